@@ -1,0 +1,31 @@
+# Every third-party library comes from Debian's packages (scripts/setup).
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(fmt REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(TEXTCAT REQUIRED IMPORTED_TARGET libexttextcat)
+
+# SOCI 4.0 ships no CMake package: link its libraries by name.
+find_path(SOCI_INCLUDE_DIR soci/soci.h REQUIRED)
+find_library(SOCI_CORE soci_core REQUIRED)
+find_library(SOCI_POSTGRESQL soci_postgresql REQUIRED)
+find_library(SOCI_MYSQL soci_mysql REQUIRED)
+find_library(SOCI_ODBC soci_odbc REQUIRED)
+add_library(soci_all INTERFACE)
+target_include_directories(soci_all SYSTEM INTERFACE ${SOCI_INCLUDE_DIR} /usr/include/postgresql /usr/include/mariadb)
+target_link_libraries(soci_all INTERFACE ${SOCI_POSTGRESQL} ${SOCI_MYSQL} ${SOCI_ODBC} ${SOCI_CORE} ${CMAKE_DL_LIBS})
+
+if(ZEMBROTA_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(ZEMBROTA_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,25 @@
+// The host's logging function. A message has a relevance level (1 = most
+// relevant), one or more parts joined by blanks, and an optional colour name
+// (RED, GREEN, BLUE, YELLOW, CYAN, MAGENTA, WHITE, BLACK). Messages whose
+// relevance is above the configured threshold are dropped. Never throws.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace hostkit {
+
+void pn_log(int relevance, std::string_view message, std::string_view text_color = {});
+void pn_log(int relevance, std::initializer_list<std::string_view> parts, std::string_view text_color = {});
+
+// Where the threshold comes from. The NL module installs a reader of its
+// configuration ([logging] log_up_to_relevance); without one the threshold is 1.
+void set_log_threshold_source(std::function<int()> source);
+
+// Where lines go (stderr by default); tests capture them here.
+using LogSink = std::function<void(int relevance, const std::string& line, std::string_view text_color)>;
+void set_log_sink(LogSink sink);  // an empty sink restores stderr
+
+}  // namespace hostkit

@@ -1,0 +1,62 @@
+#include "hostkit/modules.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace hostkit {
+namespace {
+
+struct Registry {
+  std::recursive_mutex mutex;
+  std::map<std::string, std::unique_ptr<ModuleInfo>> modules;
+  std::set<std::string> loaded;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+}  // namespace
+
+bool register_module(ModuleInfo info) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto name = info.name;
+  r.modules[name] = std::make_unique<ModuleInfo>(std::move(info));
+  return true;
+}
+
+const ModuleInfo& load_module(const std::string& name) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.modules.find(name);
+  if (it == r.modules.end()) throw ModuleNotFound("No module named '" + name + "'");
+  const ModuleInfo& info = *it->second;
+  if (r.loaded.insert(name).second) {
+    // Mark first, so cycles among modules that load each other end here.
+    for (const auto& dep : info.loads) {
+      if (r.modules.count(dep)) load_module(dep);
+    }
+    if (info.on_load) info.on_load();
+  }
+  return info;
+}
+
+bool module_is_loaded(const std::string& name) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  return r.loaded.count(name) != 0;
+}
+
+std::vector<std::string> registered_modules() {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  std::vector<std::string> names;
+  for (const auto& [name, info] : r.modules) names.push_back(name);
+  return names;
+}
+
+}  // namespace hostkit

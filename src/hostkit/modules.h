@@ -1,0 +1,34 @@
+// Module loader: every deliverable registers itself under its dotted name
+// (zembrota.modules.nlp.platform.data_substrate, ...) at static-initialisation
+// time; the host loads modules by name. Loading runs the module's `on_load`
+// once, which may only build constants, patterns, locks and empty caches: no
+// I/O, no threads, no connections.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace hostkit {
+
+struct ModuleInfo {
+  std::string name;                       // dotted name
+  std::vector<std::string> loads;         // dotted names of the modules it calls
+  std::function<void()> on_load;          // optional
+};
+
+class ModuleNotFound : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Returns true so it can initialise a static: `static bool r = register_module({...});`
+bool register_module(ModuleInfo info);
+// Loads the module (and, first, the modules it names in `loads`) once per
+// process and returns it; throws ModuleNotFound with the name when unknown.
+const ModuleInfo& load_module(const std::string& name);
+bool module_is_loaded(const std::string& name);
+std::vector<std::string> registered_modules();
+
+}  // namespace hostkit

@@ -1,0 +1,99 @@
+#include "hostkit/value.h"
+
+#include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace hostkit {
+
+double Value::number() const {
+  switch (kind()) {
+    case Kind::Bool: return as_bool() ? 1.0 : 0.0;
+    case Kind::Int: return static_cast<double>(as_int());
+    case Kind::Real: return as_real();
+    default: return 0.0;
+  }
+}
+
+std::string format_date(Date d) {
+  return fmt::format("{:04d}-{:02d}-{:02d}", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                     static_cast<unsigned>(d.day()));
+}
+
+std::string format_datetime(DateTime t) {
+  using namespace std::chrono;
+  auto day = floor<days>(t);
+  hh_mm_ss<microseconds> hms{t - day};
+  std::string out = format_date(year_month_day{day});
+  out += fmt::format(" {:02d}:{:02d}:{:02d}", hms.hours().count(), hms.minutes().count(), hms.seconds().count());
+  if (hms.subseconds().count() != 0) out += fmt::format(".{:06d}", hms.subseconds().count());
+  return out;
+}
+
+static std::string real_text(double d) {
+  if (std::isnan(d)) return "nan";
+  if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, d);
+  std::string s(buf, res.ptr);
+  // Shortest round-trip form; whole numbers keep a ".0" as in Python.
+  if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+  return s;
+}
+
+std::string Value::to_text() const {
+  switch (kind()) {
+    case Kind::Null: return "";
+    case Kind::Bool: return as_bool() ? "True" : "False";
+    case Kind::Int: return std::to_string(as_int());
+    case Kind::Real: return real_text(as_real());
+    case Kind::Text: return as_text();
+    case Kind::Date: return format_date(as_date());
+    case Kind::DateTime: return format_datetime(as_datetime());
+  }
+  return "";
+}
+
+static int kind_rank(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Null: return 0;
+    case Value::Kind::Bool:
+    case Value::Kind::Int:
+    case Value::Kind::Real: return 1;
+    case Value::Kind::Text: return 2;
+    case Value::Kind::Date: return 3;
+    case Value::Kind::DateTime: return 4;
+  }
+  return 5;
+}
+
+bool operator==(const Value& a, const Value& b) {
+  if (a.is_number() && b.is_number()) {
+    if (a.is_real() || b.is_real()) return a.number() == b.number();
+    auto ai = a.is_bool() ? std::int64_t{a.as_bool()} : a.as_int();
+    auto bi = b.is_bool() ? std::int64_t{b.as_bool()} : b.as_int();
+    return ai == bi;
+  }
+  return a.v_ == b.v_;
+}
+
+bool operator<(const Value& a, const Value& b) {
+  int ra = kind_rank(a), rb = kind_rank(b);
+  if (ra != rb) return ra < rb;
+  switch (ra) {
+    case 1:
+      if (!a.is_real() && !b.is_real()) {
+        auto ai = a.is_bool() ? std::int64_t{a.as_bool()} : a.as_int();
+        auto bi = b.is_bool() ? std::int64_t{b.as_bool()} : b.as_int();
+        return ai < bi;
+      }
+      return a.number() < b.number();
+    case 2: return a.as_text() < b.as_text();
+    case 3: return a.as_date() < b.as_date();
+    case 4: return a.as_datetime() < b.as_datetime();
+    default: return false;
+  }
+}
+
+}  // namespace hostkit
