@@ -1,18 +1,29 @@
 #include "apps/zembrota/commands.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 
-#include "apps/zembrota/serve.h"
-
 namespace zembrota::app {
+namespace {
 
-static void print_usage() {
-  std::fputs(
-      "usage: zembrota <command> [options]\n"
-      "commands:\n"
-      "  serve [--host ADDR] [--port N]   run the host application with the NL module\n",
-      stderr);
+std::map<std::string, Command>& commands() {
+  static std::map<std::string, Command> table;
+  return table;
+}
+
+void print_usage() {
+  std::fputs("usage: zembrota <command> [options]\ncommands:\n", stderr);
+  for (const auto& [name, command] : commands())
+    std::fprintf(stderr, "  %s %s\n      %s\n", name.c_str(), command.usage.c_str(), command.summary.c_str());
+}
+
+}  // namespace
+
+bool register_command(Command command) {
+  auto name = command.name;
+  commands()[name] = std::move(command);
+  return true;
 }
 
 int run_command(const std::vector<std::string>& args) {
@@ -20,11 +31,19 @@ int run_command(const std::vector<std::string>& args) {
     print_usage();
     return args.empty() ? 2 : 0;
   }
+  auto it = commands().find(args[0]);
+  if (it == commands().end()) {
+    std::fprintf(stderr, "zembrota: unknown command '%s'\n", args[0].c_str());
+    print_usage();
+    return 2;
+  }
   std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (args[0] == "serve") return serve_command(rest);
-  std::fprintf(stderr, "zembrota: unknown command '%s'\n", args[0].c_str());
-  print_usage();
-  return 2;
+  try {
+    return it->second.run(rest);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zembrota %s: %s\n", args[0].c_str(), e.what());
+    return 1;
+  }
 }
 
 }  // namespace zembrota::app

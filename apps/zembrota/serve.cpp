@@ -1,4 +1,4 @@
-#include "apps/zembrota/serve.h"
+#include "apps/zembrota/commands.h"
 
 #include <csignal>
 #include <cstdio>
@@ -14,7 +14,7 @@ void on_signal(int) {
 }
 }  // namespace
 
-int serve_command(const std::vector<std::string>& args) {
+static int serve_command(const std::vector<std::string>& args) {
   std::string host = "127.0.0.1";
   int port = 8000;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -40,5 +40,8 @@ int serve_command(const std::vector<std::string>& args) {
   }
   return 0;
 }
+
+static const bool registered = register_command(
+    {"serve", "[--host ADDR] [--port N]", "run the host application with the NL module", &serve_command});
 
 }  // namespace zembrota::app
