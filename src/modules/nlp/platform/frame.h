@@ -1,0 +1,258 @@
+// Frame: a small in-memory table of named columns of Values with a row-label
+// column (the index), the shape in which result tables, schema tables, pivots
+// and reports travel through the module.
+//
+// Semantics follow the data-frame conventions the rest of the module was written
+// against: row labels survive filters, sorts and de-duplication (lookups return
+// the labels of the original rows); a cell is "missing" when it is null or a NaN
+// real; aggregates skip missing cells; sorts put missing cells last. Column names
+// may repeat (as after a rename); lookup by name takes the first one.
+//
+// Anything relational and heavy (wide joins, set operations over big tables)
+// goes through in-memory SQLite instead; Frame stays small and predictable.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "hostkit/value.h"
+
+namespace zembrota {
+
+using Value = hostkit::Value;
+
+// A missing cell: null, or a real that is NaN.
+bool is_missing(const Value& v);
+
+class Frame;
+
+// Read-only view of one row of a frame; valid while the frame is unchanged.
+class RowRef {
+ public:
+  RowRef(const Frame& frame, std::size_t position) : frame_(&frame), position_(position) {}
+  // Cell of the named column (first column of that name); throws
+  // std::out_of_range when there is no such column.
+  const Value& operator[](std::string_view column) const;
+  const Value& at(std::size_t column_position) const;
+  const Value& label() const;
+  std::size_t position() const { return position_; }
+
+ private:
+  const Frame* frame_;
+  std::size_t position_;
+};
+
+enum class Aggregate { Sum, Mean, Count, Min, Max, NUnique, First };
+
+// One output column of a group-by: `func` over `column`, named `as` (or the
+// source column's name when `as` is empty).
+struct Aggregation {
+  std::string column;
+  Aggregate func = Aggregate::Sum;
+  std::string as = {};
+};
+
+struct SortKey {
+  std::string column;
+  bool ascending = true;
+};
+
+struct GroupByOptions {
+  // Groups in ascending key order; false keeps the order of first appearance.
+  bool sort = true;
+  // Rows with a missing key take no part.
+  bool dropna = true;
+};
+
+struct PivotOptions {
+  // Row keys. One key becomes the result's row labels (index named after it);
+  // several keys become leading ordinary columns and the labels are 0..n-1.
+  std::vector<std::string> index;
+  // Column keys (at most one); empty for a pivot of the measures alone.
+  std::vector<std::string> columns = {};
+  // Measures; empty means every column that is not a key.
+  std::vector<std::string> values = {};
+  Aggregate aggfunc = Aggregate::Mean;
+  // Put into result cells that no source row fills.
+  std::optional<Value> fill_value = std::nullopt;
+  // Drop result columns whose cells are all missing.
+  bool dropna = true;
+};
+
+enum class JoinKind { Inner, Left, Outer };
+
+struct MergeOptions {
+  // Key columns present in both frames; or left_on/right_on of equal length.
+  std::vector<std::string> on = {};
+  JoinKind how = JoinKind::Inner;
+  std::vector<std::string> left_on = {};
+  std::vector<std::string> right_on = {};
+  std::string left_suffix = "_x";
+  std::string right_suffix = "_y";
+};
+
+enum class Keep { First, Last, None };
+
+struct DropDuplicatesOptions {
+  // Columns that make rows equal; empty means all columns.
+  std::vector<std::string> subset = {};
+  Keep keep = Keep::First;
+};
+
+struct ConcatOptions {
+  // Renumber the row labels 0..n-1 instead of keeping each frame's labels.
+  bool ignore_index = false;
+};
+
+struct HtmlOptions {
+  // Added after "dataframe" in the table's class attribute.
+  std::string css_class = {};
+  bool index = true;
+  bool header = true;
+  // HTML-escape cell texts and labels.
+  bool escape = true;
+  std::string na_rep = "NaN";
+  int border = 1;
+  // Formats every real cell when set; otherwise reals of a column share the
+  // number of decimals needed to show each of them at six significant digits.
+  std::function<std::string(double)> float_format = {};
+};
+
+struct MarkdownOptions {
+  bool index = true;
+};
+
+class Frame {
+ public:
+  Frame() = default;
+
+  // From (name, values) pairs; every column as long as the first. Throws
+  // std::invalid_argument on unequal lengths. Row labels are 0..n-1.
+  static Frame from_columns(std::vector<std::pair<std::string, std::vector<Value>>> columns);
+  // From rows of cells, each as long as `names`; throws std::invalid_argument otherwise.
+  static Frame from_rows(std::vector<std::string> names, const std::vector<std::vector<Value>>& rows);
+  // From a JSON array of objects: columns in order of first appearance, absent
+  // keys missing (null); nested arrays/objects are kept as their JSON text.
+  // Throws std::invalid_argument when the JSON is not an array of objects.
+  static Frame from_records(const nlohmann::ordered_json& records);
+  // Rows stacked in order; columns are the union in order of first appearance,
+  // cells a frame lacks are null.
+  static Frame concat(const std::vector<Frame>& frames, const ConcatOptions& options = {});
+
+  // ---- shape and labels
+  std::size_t rows() const { return index_.size(); }
+  std::size_t cols() const { return columns_.size(); }
+  std::pair<std::size_t, std::size_t> shape() const { return {rows(), cols()}; }
+  // True when there are no rows or no columns.
+  bool empty() const { return rows() == 0 || cols() == 0; }
+
+  const std::vector<std::string>& column_names() const { return names_; }
+  bool has_column(std::string_view name) const { return column_position(name).has_value(); }
+  std::optional<std::size_t> column_position(std::string_view name) const;
+
+  // Row labels (the index) and the index's own name ("" when unnamed).
+  const std::vector<Value>& index() const { return index_; }
+  const std::string& index_name() const { return index_name_; }
+  // Replaces the labels; throws std::invalid_argument on a length mismatch.
+  void set_index(std::vector<Value> labels, std::string name = {});
+  // Makes the named column the row labels (and removes it from the columns).
+  Frame set_index(std::string_view column) const;
+  // Labels 0..n-1; with `drop` false the old labels become the first column,
+  // named after the index ("index" when unnamed).
+  Frame reset_index(bool drop = false) const;
+  std::optional<std::size_t> position_of_label(const Value& label) const;
+
+  // Pivot labels of a column: the (measure, column key) pair of a two-level
+  // pivot, empty for an ordinary column. Such a column's name is the pair's
+  // Python repr, e.g. "('amount', 2024)".
+  const std::vector<Value>& column_levels(std::size_t position) const { return levels_.at(position); }
+
+  // ---- cells and columns
+  // Throw std::out_of_range when there is no such column.
+  const std::vector<Value>& column(std::string_view name) const;
+  std::vector<Value>& column(std::string_view name);
+  const std::vector<Value>& column_at(std::size_t position) const { return columns_.at(position); }
+  std::vector<Value>& column_at(std::size_t position) { return columns_.at(position); }
+  const Value& at(std::size_t row, std::string_view column) const;
+  RowRef row(std::size_t position) const { return RowRef(*this, position); }
+
+  // Replaces the first column of that name, or appends a new one. Throws
+  // std::invalid_argument when the length differs from rows() (unless the
+  // frame has no columns yet, when it sets the row count).
+  void set_column(std::string name, std::vector<Value> values);
+  void insert_column(std::size_t position, std::string name, std::vector<Value> values);
+  // Removes the first column of that name; false when there is none.
+  bool drop_column(std::string_view name);
+  // Appends a row (cells in column order); the label defaults to the row count.
+  void append_row(std::vector<Value> cells, std::optional<Value> label = std::nullopt);
+
+  // ---- column kinds (all over the non-missing cells; a column of only
+  // missing cells is none of these)
+  bool is_numeric_column(std::string_view name) const;   // int or real (not bool)
+  bool is_datetime_column(std::string_view name) const;  // date or date-time
+  bool is_text_column(std::string_view name) const;      // text
+  bool is_bool_column(std::string_view name) const;
+  std::vector<std::string> numeric_column_names() const;
+  std::vector<std::string> non_numeric_column_names() const;
+
+  // Distinct non-missing values in order of first appearance, and their count.
+  std::vector<Value> unique(std::string_view column) const;
+  std::size_t nunique(std::string_view column) const { return unique(column).size(); }
+
+  // ---- row and column operations (each returns a new frame)
+  Frame select(const std::vector<std::string>& columns) const;
+  Frame filter(const std::vector<bool>& mask) const;
+  Frame filter(const std::function<bool(const RowRef&)>& keep) const;
+  Frame take(const std::vector<std::size_t>& positions) const;
+  Frame head(std::size_t n = 5) const;
+  Frame tail(std::size_t n = 5) const;
+  // Stable; missing cells last in both directions.
+  Frame sort(const std::vector<SortKey>& keys) const;
+  Frame sort_index(bool ascending = true) const;
+  Frame rename(const std::map<std::string, std::string>& names) const;
+  Frame drop_duplicates(const DropDuplicatesOptions& options = {}) const;
+  // Keeps the first of columns sharing a name.
+  Frame drop_duplicate_columns() const;
+  // Missing cells of the given columns (all when empty) become `value`.
+  Frame fill_missing(const Value& value, const std::vector<std::string>& columns = {}) const;
+  // Rows with a missing cell in the given columns (all when empty) go.
+  Frame drop_missing(const std::vector<std::string>& columns = {}) const;
+
+  // Key columns first, then one column per aggregation; labels 0..n-1.
+  Frame group_by(const std::vector<std::string>& keys, const std::vector<Aggregation>& aggregations,
+                 const GroupByOptions& options = {}) const;
+  Frame pivot(const PivotOptions& options) const;
+  Frame merge(const Frame& right, const MergeOptions& options) const;
+
+  // ---- exports
+  // [{"col": cell, ...}, ...] in row order; dates and date-times as their text.
+  nlohmann::ordered_json to_records() const;
+  // A plain <table class="dataframe ..."> with escaped cells.
+  std::string to_html(const HtmlOptions& options = {}) const;
+  // A pipe table: text columns left-aligned, numeric columns right-aligned.
+  std::string to_markdown(const MarkdownOptions& options = {}) const;
+
+  // Same labels, names and cells (cells compared by kind and value; NaN equals NaN).
+  friend bool operator==(const Frame& a, const Frame& b);
+
+ private:
+  std::size_t require_column(std::string_view name) const;
+  void add_column(std::string name, std::vector<Value> values, std::vector<Value> levels = {});
+  Frame with_rows(const std::vector<std::size_t>& positions) const;
+
+  std::vector<std::string> names_;
+  std::vector<std::vector<Value>> columns_;
+  std::vector<std::vector<Value>> levels_;
+  std::vector<Value> index_;
+  std::string index_name_;
+};
+
+}  // namespace zembrota
