@@ -1,0 +1,266 @@
+// SQLite connections through the native library, so every cell keeps the
+// exact type SQLite stored (integer, real, text, null); columns declared as
+// DATE, DATETIME/TIMESTAMP or BOOLEAN are read back as such.
+#include <sqlite3.h>
+
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "hostkit/drivers/drivers.h"
+
+namespace hostkit::db::drivers {
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool parse_int(std::string_view s, int& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// "YYYY-MM-DD" or "YYYY-MM-DD[ T]HH:MM[:SS[.ffffff]]"; anything else stays text.
+Value parse_temporal(std::string_view text, bool want_datetime) {
+  using namespace std::chrono;
+  int y, m, d;
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !parse_int(text.substr(0, 4), y) ||
+      !parse_int(text.substr(5, 2), m) || !parse_int(text.substr(8, 2), d))
+    return Value(text);
+  year_month_day ymd{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
+  if (!ymd.ok()) return Value(text);
+  if (text.size() == 10) {
+    if (!want_datetime) return Value(ymd);
+    return Value(DateTime{local_days{ymd}});
+  }
+  if (text.size() < 16 || (text[10] != ' ' && text[10] != 'T') || text[13] != ':') return Value(text);
+  int hh, mm, ss = 0;
+  if (!parse_int(text.substr(11, 2), hh) || !parse_int(text.substr(14, 2), mm)) return Value(text);
+  long long micros = 0;
+  if (text.size() >= 19 && text[16] == ':') {
+    if (!parse_int(text.substr(17, 2), ss)) return Value(text);
+    if (text.size() > 20 && text[19] == '.') {
+      auto frac = text.substr(20, 6);
+      int digits = 0;
+      for (char c : frac) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) break;
+        micros = micros * 10 + (c - '0');
+        ++digits;
+      }
+      for (; digits < 6; ++digits) micros *= 10;
+    }
+  }
+  DateTime t = local_days{ymd} + hours{hh} + minutes{mm} + seconds{ss} + microseconds{micros};
+  return Value(t);
+}
+
+Value read_cell(sqlite3_stmt* stmt, int i) {
+  const char* decl = sqlite3_column_decltype(stmt, i);
+  std::string declared = decl ? lower(decl) : std::string();
+  switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_NULL: return Value();
+    case SQLITE_INTEGER: {
+      auto v = static_cast<long long>(sqlite3_column_int64(stmt, i));
+      if (declared.find("bool") != std::string::npos) return Value(v != 0);
+      return Value(v);
+    }
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, i));
+    default: {
+      std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                            static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+      if (declared.find("timestamp") != std::string::npos || declared.find("datetime") != std::string::npos)
+        return parse_temporal(text, true);
+      if (declared == "date") return parse_temporal(text, false);
+      return Value(text);
+    }
+  }
+}
+
+void bind_value(sqlite3_stmt* stmt, int index, const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Null: sqlite3_bind_null(stmt, index); break;
+    case Value::Kind::Bool: sqlite3_bind_int(stmt, index, v.as_bool() ? 1 : 0); break;
+    case Value::Kind::Int: sqlite3_bind_int64(stmt, index, v.as_int()); break;
+    case Value::Kind::Real: sqlite3_bind_double(stmt, index, v.as_real()); break;
+    default: {
+      std::string text = v.to_text();
+      sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+bool only_blanks_or_comments(const char* tail) {
+  std::string_view rest(tail);
+  size_t i = 0;
+  while (i < rest.size()) {
+    if (std::isspace(static_cast<unsigned char>(rest[i])) || rest[i] == ';') {
+      ++i;
+    } else if (rest.substr(i, 2) == "--") {
+      auto nl = rest.find('\n', i);
+      i = nl == std::string_view::npos ? rest.size() : nl + 1;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+class SqliteConnection final : public Connection {
+ public:
+  explicit SqliteConnection(sqlite3* db) : db_(db) {}
+  ~SqliteConnection() override { close(); }
+
+  std::string dialect() const override { return "sqlite"; }
+
+  Result execute(std::string_view sql, const Params& params) override {
+    ensure_open();
+    auto [text, flat] = expand_list_params(sql, params);
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &stmt, &tail) != SQLITE_OK)
+      throw DatabaseError(sqlite3_errmsg(db_));
+    struct Finalize {
+      sqlite3_stmt* s;
+      ~Finalize() { sqlite3_finalize(s); }
+    } finalize{stmt};
+    if (!stmt) return Result{};  // blank text or only a comment
+    if (tail && !only_blanks_or_comments(tail)) throw DatabaseError("You can only execute one statement at a time.");
+    bind_all(stmt, flat);
+    begin_if_needed(stmt);
+
+    Result result;
+    int ncols = sqlite3_column_count(stmt);
+    result.has_result_set = ncols > 0;
+    for (int i = 0; i < ncols; ++i) result.columns.emplace_back(sqlite3_column_name(stmt, i));
+    for (;;) {
+      int rc = sqlite3_step(stmt);
+      if (rc == SQLITE_ROW) {
+        Row row;
+        row.reserve(static_cast<size_t>(ncols));
+        for (int i = 0; i < ncols; ++i) row.push_back(read_cell(stmt, i));
+        result.rows.push_back(std::move(row));
+      } else if (rc == SQLITE_DONE) {
+        break;
+      } else {
+        throw DatabaseError(sqlite3_errmsg(db_));
+      }
+    }
+    result.rowcount = result.has_result_set ? static_cast<long long>(result.rows.size())
+                                            : static_cast<long long>(sqlite3_changes(db_));
+    return result;
+  }
+
+  void commit() override {
+    ensure_open();
+    if (!sqlite3_get_autocommit(db_)) run("COMMIT");
+  }
+  void rollback() override {
+    ensure_open();
+    if (!sqlite3_get_autocommit(db_)) run("ROLLBACK");
+  }
+  void close() override {
+    if (!db_) return;
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+  bool closed() const override { return db_ == nullptr; }
+
+ private:
+  void ensure_open() const {
+    if (!db_) throw DatabaseError("Cannot operate on a closed database.");
+  }
+  void run(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string msg = err ? err : "unknown error";
+      sqlite3_free(err);
+      throw DatabaseError(msg);
+    }
+  }
+  // Like a DB-API driver, a statement that writes opens a transaction that
+  // lasts until commit() or rollback(); reads run outside one.
+  void begin_if_needed(sqlite3_stmt* stmt) {
+    if (sqlite3_get_autocommit(db_) && !sqlite3_stmt_readonly(stmt)) {
+      std::string_view sql = sqlite3_sql(stmt);
+      size_t i = 0;
+      while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+      auto head = lower(sql.substr(i, 8));
+      if (head.rfind("begin", 0) == 0 || head.rfind("commit", 0) == 0 || head.rfind("end", 0) == 0 ||
+          head.rfind("rollback", 0) == 0 || head.rfind("pragma", 0) == 0 || head.rfind("vacuum", 0) == 0)
+        return;
+      run("BEGIN");
+    }
+  }
+  void bind_all(sqlite3_stmt* stmt, const Params& params) {
+    int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+      const char* name = sqlite3_bind_parameter_name(stmt, i);
+      if (!name) throw DatabaseError("Positional parameters are not supported; use :name");
+      std::string_view key(name + 1);
+      const Param* found = nullptr;
+      for (const auto& p : params)
+        if (p.name == key) found = &p;
+      if (!found) throw DatabaseError(fmt::format("A value is required for bind parameter '{}'", key));
+      bind_value(stmt, i, found->value);
+    }
+  }
+
+  sqlite3* db_;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> open_sqlite(const Url& url) {
+  std::string path = url.database.value_or("");
+  bool memory = path.empty() || path == ":memory:";
+  if (!memory) {
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && !std::filesystem::is_directory(parent))
+      throw DatabaseError(fmt::format("Cannot open SQLite database '{}': the folder '{}' does not exist", path,
+                                      parent.string()));
+  }
+  sqlite3* db = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+  if (sqlite3_open_v2(memory ? ":memory:" : path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close_v2(db);
+    throw DatabaseError(fmt::format("Cannot open SQLite database '{}': {}", path, msg));
+  }
+  sqlite3_busy_timeout(db, 10000);
+  sqlite3_extended_result_codes(db, 0);
+  if (!memory) sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+  return std::make_unique<SqliteConnection>(db);
+}
+
+std::pair<std::string, Params> expand_list_params(std::string_view sql, const Params& params) {
+  bool any_list = false;
+  for (const auto& p : params) any_list = any_list || p.is_list;
+  if (!any_list) return {std::string(sql), params};
+  Params flat;
+  for (const auto& p : params)
+    if (!p.is_list) flat.push_back(p);
+  std::string text = rewrite_named_parameters(sql, [&](const std::string& name) {
+    for (const auto& p : params) {
+      if (p.name != name || !p.is_list) continue;
+      if (p.list.empty()) return std::string("NULL");  // IN (NULL) matches nothing
+      std::string out;
+      for (size_t i = 0; i < p.list.size(); ++i) {
+        std::string item = fmt::format("{}__{}", name, i + 1);
+        flat.push_back(Param{item, p.list[i]});
+        out += (i ? ", :" : ":") + item;
+      }
+      return out;
+    }
+    return ":" + name;
+  });
+  return {text, flat};
+}
+
+}  // namespace hostkit::db::drivers

@@ -1,0 +1,211 @@
+#include "hostkit/models.h"
+
+#include <deque>
+#include <mutex>
+#include <shared_mutex>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "hostkit/db.h"
+
+namespace hostkit {
+namespace {
+
+// Models live in a deque so references handed out stay valid as more are added.
+struct ModelStore {
+  std::shared_mutex mutex;
+  std::deque<Model> models;
+};
+
+ModelStore& store() {
+  static ModelStore s;
+  return s;
+}
+
+const Value& null_value() {
+  static const Value v;
+  return v;
+}
+
+}  // namespace
+
+const ColumnDef* Model::column(std::string_view name) const {
+  for (const auto& c : columns)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+int Model::column_index(std::string_view name) const {
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<const ColumnDef*> Model::primary_key() const {
+  std::vector<const ColumnDef*> pk;
+  for (const auto& c : columns)
+    if (c.primary_key) pk.push_back(&c);
+  return pk;
+}
+
+const Model& register_model(Model model) {
+  auto& s = store();
+  std::unique_lock lock(s.mutex);
+  for (const auto& base : model.bases) {
+    bool found = false;
+    for (const auto& m : s.models) found = found || m.class_name == base;
+    if (!found) throw std::invalid_argument(fmt::format("Model {}: unknown base model {}", model.class_name, base));
+  }
+  for (auto& m : s.models) {
+    if (m.class_name == model.class_name) {
+      m = std::move(model);
+      return m;
+    }
+  }
+  s.models.push_back(std::move(model));
+  return s.models.back();
+}
+
+std::vector<const Model*> all_models() {
+  auto& s = store();
+  std::shared_lock lock(s.mutex);
+  std::vector<const Model*> out;
+  for (const auto& m : s.models) out.push_back(&m);
+  return out;
+}
+
+std::vector<const Model*> direct_subclasses(std::string_view class_name) {
+  auto& s = store();
+  std::shared_lock lock(s.mutex);
+  std::vector<const Model*> out;
+  for (const auto& m : s.models) {
+    if (class_name == "SQLModel" ? m.bases.empty() : false) {
+      out.push_back(&m);
+      continue;
+    }
+    for (const auto& b : m.bases)
+      if (b == class_name) {
+        out.push_back(&m);
+        break;
+      }
+  }
+  return out;
+}
+
+const Model* find_model(std::string_view class_name) {
+  auto& s = store();
+  std::shared_lock lock(s.mutex);
+  for (const auto& m : s.models)
+    if (m.class_name == class_name) return &m;
+  return nullptr;
+}
+
+const Model* find_model_by_table(std::string_view table_name) {
+  auto& s = store();
+  std::shared_lock lock(s.mutex);
+  for (const auto& m : s.models)
+    if (m.has_table() && m.table_name == table_name) return &m;
+  return nullptr;
+}
+
+Record::Record(const Model& model) : model_(&model), values_(model.columns.size()) {
+  for (size_t i = 0; i < model.columns.size(); ++i)
+    if (model.columns[i].default_value) values_[i] = *model.columns[i].default_value;
+}
+
+const Value& Record::get(std::string_view column) const {
+  int i = model_->column_index(column);
+  return i < 0 ? null_value() : values_[static_cast<size_t>(i)];
+}
+
+void Record::set(std::string_view column, Value value) {
+  int i = model_->column_index(column);
+  if (i < 0) throw std::out_of_range(fmt::format("{} has no column '{}'", model_->class_name, column));
+  values_[static_cast<size_t>(i)] = std::move(value);
+}
+
+const Value& Record::pk() const {
+  for (size_t i = 0; i < model_->columns.size(); ++i)
+    if (model_->columns[i].primary_key) return values_[i];
+  return null_value();
+}
+
+std::string get_pk_field_name(const Model& model) {
+  auto pk = model.primary_key();
+  return pk.empty() ? std::string() : pk.front()->name;
+}
+
+std::string build_model_str_label(const Record& record) {
+  const Model& m = record.model();
+  static const char* const preferred[] = {"name", "title", "full_name", "company_name", "product_name"};
+  for (const char* key : preferred) {
+    const Value& v = record.get(key);
+    if (!v.is_null() && !v.to_text().empty()) return v.to_text();
+  }
+  for (const auto& c : m.columns) {
+    if (c.primary_key || c.name.size() < 5) continue;
+    if (c.name.compare(c.name.size() - 5, 5, "_name") == 0) {
+      const Value& v = record.get(c.name);
+      if (!v.is_null() && !v.to_text().empty()) return v.to_text();
+    }
+  }
+  return fmt::format("{} #{}", m.class_name, record.pk().to_text());
+}
+
+namespace {
+
+std::string sql_type(const ColumnDef& c, const std::string& dialect) {
+  switch (c.kind) {
+    case ColumnKind::Integer: return dialect == "postgresql" ? "BIGINT" : "INTEGER";
+    case ColumnKind::Real: return dialect == "postgresql" ? "DOUBLE PRECISION" : "DOUBLE";
+    case ColumnKind::Boolean: return "BOOLEAN";
+    case ColumnKind::Date: return "DATE";
+    case ColumnKind::DateTime: return dialect == "postgresql" ? "TIMESTAMP" : "DATETIME";
+    case ColumnKind::Text: return c.type_name == "VARCHAR" && dialect != "sqlite" ? "VARCHAR(255)" : "TEXT";
+  }
+  return "TEXT";
+}
+
+}  // namespace
+
+std::vector<std::string> create_table_statements(const std::string& dialect) {
+  std::vector<std::string> out;
+  for (const Model* m : all_models()) {
+    if (!m->has_table()) continue;
+    std::string sql = "CREATE TABLE IF NOT EXISTS " + db::quote_identifier(m->table_name, dialect) + " (";
+    bool first = true;
+    auto pk = m->primary_key();
+    for (const auto& c : m->columns) {
+      if (!first) sql += ", ";
+      first = false;
+      sql += db::quote_identifier(c.name, dialect) + " ";
+      bool auto_pk = pk.size() == 1 && c.primary_key && c.kind == ColumnKind::Integer;
+      if (auto_pk && dialect == "sqlite")
+        sql += "INTEGER PRIMARY KEY";
+      else if (auto_pk && dialect == "postgresql")
+        sql += "BIGSERIAL PRIMARY KEY";
+      else if (auto_pk && dialect == "mysql")
+        sql += "BIGINT AUTO_INCREMENT PRIMARY KEY";
+      else
+        sql += sql_type(c, dialect);
+      if (!c.nullable && !c.primary_key) sql += " NOT NULL";
+    }
+    if (pk.size() > 1) {
+      sql += ", PRIMARY KEY (";
+      for (size_t i = 0; i < pk.size(); ++i) sql += (i ? ", " : "") + db::quote_identifier(pk[i]->name, dialect);
+      sql += ")";
+    }
+    for (const auto& c : m->columns) {
+      if (c.foreign_key.empty()) continue;
+      auto dot = c.foreign_key.find('.');
+      sql += ", FOREIGN KEY (" + db::quote_identifier(c.name, dialect) + ") REFERENCES " +
+             db::quote_identifier(c.foreign_key.substr(0, dot), dialect) + " (" + db::quote_identifier(c.foreign_key.substr(dot + 1), dialect) + ")";
+    }
+    sql += ")";
+    out.push_back(std::move(sql));
+  }
+  return out;
+}
+
+}  // namespace hostkit

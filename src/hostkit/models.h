@@ -1,0 +1,97 @@
+// The host's table models: a registry of model classes with their table,
+// ordered columns, relationships and class tree, and dynamic records.
+//
+// Models are described by data, not by C++ types, because the NL module finds
+// them by name at run time (an entity type name, a table name, a class name).
+// Every model class derives, directly or through other models, from the root
+// "SQLModel"; the registry keeps each class's direct subclasses in definition
+// order.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hostkit/value.h"
+
+namespace hostkit {
+
+enum class ColumnKind { Integer, Real, Text, Boolean, Date, DateTime };
+
+struct ColumnDef {
+  std::string name;             // attribute key, also the column name in the table
+  std::string type_name;        // name of the column type class: "Integer", "VARCHAR", "TEXT", "Date", ...
+  ColumnKind kind = ColumnKind::Text;
+  bool nullable = true;
+  bool primary_key = false;
+  std::optional<Value> default_value;
+  std::string comment;          // the column's description
+  std::string foreign_key;      // "table.column", or empty
+  std::vector<std::string> declared_values;  // allowed values, when the column is an enumeration
+  std::string label;            // English display label ("Unit price"); empty: derived from the name
+  std::string label_es;         // Spanish display label
+};
+
+struct Relationship {
+  std::string name;             // attribute name on the model ("customer", "order_lines")
+  std::string target;           // class name of the related model
+  std::string local_column;     // column of this model ...
+  std::string remote_column;    // ... equal to this column of the target
+  bool many = false;            // true: one-to-many (a list), false: many-to-one
+};
+
+struct Model {
+  std::string class_name;
+  std::string table_name;       // empty for a data-only model (no table of its own)
+  std::string description;      // the class's documentation text
+  std::string label_es;         // Spanish display name
+  std::vector<ColumnDef> columns;
+  std::vector<Relationship> relationships;
+  std::vector<std::string> bases;  // class names of the direct base models; empty: SQLModel
+
+  bool has_table() const { return !table_name.empty(); }
+  const ColumnDef* column(std::string_view name) const;  // exact name
+  std::vector<const ColumnDef*> primary_key() const;
+  int column_index(std::string_view name) const;          // -1 when absent
+};
+
+// Registers a model (its bases must be registered first); returns it. A class
+// name registered twice replaces the earlier definition in place.
+const Model& register_model(Model model);
+// Every registered model in registration order.
+std::vector<const Model*> all_models();
+// Direct subclasses of `class_name` ("SQLModel" for the root), in definition order.
+std::vector<const Model*> direct_subclasses(std::string_view class_name);
+// Exact class-name lookup.
+const Model* find_model(std::string_view class_name);
+const Model* find_model_by_table(std::string_view table_name);
+
+// One row of a model's table.
+class Record {
+ public:
+  explicit Record(const Model& model);
+  const Model& model() const { return *model_; }
+  const Value& get(std::string_view column) const;   // null Value for unknown columns
+  void set(std::string_view column, Value value);    // throws std::out_of_range for unknown columns
+  const std::vector<Value>& values() const { return values_; }
+  std::vector<Value>& values() { return values_; }
+  // The value of the first primary-key column.
+  const Value& pk() const;
+
+ private:
+  const Model* model_;
+  std::vector<Value> values_;
+};
+
+// Name of the first primary-key column of a model ("eid" for the NL models).
+std::string get_pk_field_name(const Model& model);
+// The display title of a record: its first title-like column ("name",
+// "..._name", "title", ...) when set, else "<ClassName> #<pk>".
+std::string build_model_str_label(const Record& record);
+
+// CREATE TABLE statements for every registered table model, for the dialect.
+std::vector<std::string> create_table_statements(const std::string& dialect);
+
+}  // namespace hostkit

@@ -1,0 +1,153 @@
+#include "hostkit/nl_models.h"
+
+namespace hostkit {
+namespace {
+
+ColumnDef col(std::string name, ColumnKind kind, std::string comment = {}) {
+  ColumnDef c;
+  c.name = std::move(name);
+  c.kind = kind;
+  c.comment = std::move(comment);
+  switch (kind) {
+    case ColumnKind::Integer: c.type_name = "Integer"; break;
+    case ColumnKind::Real: c.type_name = "Float"; break;
+    case ColumnKind::Boolean: c.type_name = "Boolean"; break;
+    case ColumnKind::Date: c.type_name = "Date"; break;
+    case ColumnKind::DateTime: c.type_name = "DateTime"; break;
+    case ColumnKind::Text: c.type_name = "VARCHAR"; break;
+  }
+  return c;
+}
+
+ColumnDef eid_column() {
+  ColumnDef c = col("eid", ColumnKind::Integer, "Entity id");
+  c.primary_key = true;
+  c.nullable = false;
+  return c;
+}
+
+ColumnDef with_default(ColumnDef c, Value v) {
+  c.default_value = std::move(v);
+  return c;
+}
+
+ColumnDef foreign(ColumnDef c, std::string target) {
+  c.foreign_key = std::move(target);
+  return c;
+}
+
+Model link_model(std::string name, std::string from_table, std::string to_table, std::string doc) {
+  Model m;
+  m.class_name = name;
+  m.table_name = name;
+  m.description = std::move(doc);
+  m.columns = {eid_column(), foreign(col("eid_from", ColumnKind::Integer), from_table + ".eid"),
+               foreign(col("eid_to", ColumnKind::Integer), to_table + ".eid")};
+  return m;
+}
+
+HostModels register_all() {
+  Model user;
+  user.class_name = "User";
+  user.table_name = "pn_user";
+  user.description = "A person who signs in to the application.";
+  user.columns = {eid_column(), col("login", ColumnKind::Text), col("full_name", ColumnKind::Text),
+                  col("password_hash", ColumnKind::Text), with_default(col("role", ColumnKind::Text), "User")};
+  user.columns.back().declared_values = {"Admin", "User"};
+  const Model& User = register_model(user);
+
+  Model chat;
+  chat.class_name = "NLChat";
+  chat.table_name = "pn_nlchat";
+  chat.description = "A natural-language chat: a sequence of asks and their answers.";
+  chat.columns = {eid_column(),
+                  col("nl_chat_name", ColumnKind::Text),
+                  with_default(col("nl_chat_language", ColumnKind::Text), "en"),
+                  with_default(col("show_nl_chat_composition", ColumnKind::Boolean), false),
+                  with_default(col("show_results_context", ColumnKind::Boolean), false),
+                  with_default(col("nl_chat_view_type", ColumnKind::Text), "table"),
+                  with_default(col("large_row_threshold", ColumnKind::Integer), 100),
+                  with_default(col("nl_chat_large_results_view_type", ColumnKind::Text), "table"),
+                  with_default(col("maximum_chart_columns", ColumnKind::Integer), 2),
+                  with_default(col("row_limit", ColumnKind::Integer), 1000),
+                  col("scope_modules", ColumnKind::Text),
+                  col("scope_db_connector_eids", ColumnKind::Text),
+                  col("scope_document_urls", ColumnKind::Text),
+                  col("created_by", ColumnKind::Text),
+                  col("creation_date", ColumnKind::DateTime)};
+  const Model& NLChat = register_model(chat);
+
+  Model sentence;
+  sentence.class_name = "NLSentence";
+  sentence.table_name = "pn_nlsentence";
+  sentence.description = "One ask of a chat, in English or Spanish.";
+  sentence.columns = {eid_column(),
+                      col("nl_sentence", ColumnKind::Text, "The text of the ask"),
+                      col("nl_asks_sentence", ColumnKind::Text),
+                      col("nl_sentence_name", ColumnKind::Text),
+                      col("nl_sentence_description", ColumnKind::Text),
+                      with_default(col("nl_sentence_language", ColumnKind::Text), "en"),
+                      with_default(col("show_nl_sentence_composition", ColumnKind::Boolean), false),
+                      with_default(col("show_results_context", ColumnKind::Boolean), false),
+                      with_default(col("nl_sentence_view_type", ColumnKind::Text), "table"),
+                      with_default(col("large_row_threshold", ColumnKind::Integer), 100),
+                      with_default(col("nl_sentence_large_results_view_type", ColumnKind::Text), "table"),
+                      with_default(col("maximum_chart_columns", ColumnKind::Integer), 2),
+                      with_default(col("row_limit", ColumnKind::Integer), 1000),
+                      col("pn_user_who_asked", ColumnKind::Text),
+                      col("creation_date", ColumnKind::DateTime)};
+  sentence.relationships = {{"nl_answers", "NLAnswer", "eid", "eid_from", true}};
+  const Model& NLSentence = register_model(sentence);
+
+  Model answer;
+  answer.class_name = "NLAnswer";
+  answer.table_name = "pn_nlanswer";
+  answer.description = "A stored answer of a sentence: the generated query or the rendered content.";
+  answer.columns = {eid_column(),
+                    col("nl_answer_name", ColumnKind::Text),
+                    col("nl_sentence", ColumnKind::Text),
+                    col("nl_answer_description", ColumnKind::Text),
+                    col("nl_sentence_language", ColumnKind::Text),
+                    col("db_query_dialect", ColumnKind::Text),
+                    col("db_query_string", ColumnKind::Text),
+                    col("action_to_execute", ColumnKind::Text),
+                    col("nl_answer_labels", ColumnKind::Text),
+                    col("nl_answer_content_json", ColumnKind::Text),
+                    col("creation_date", ColumnKind::DateTime)};
+  for (auto& c : answer.columns)
+    if (c.name == "db_query_dialect") c.declared_values = {"RQL", "SQL", "ORM SQL", "ORM"};
+  const Model& NLAnswer = register_model(answer);
+
+  Model connector;
+  connector.class_name = "DbConnector";
+  connector.table_name = "pn_dbconnector";
+  connector.description = "A registered external database that asks can run against.";
+  connector.columns = {eid_column(),
+                       col("database_alias", ColumnKind::Text),
+                       col("database_name", ColumnKind::Text),
+                       col("database_server_type", ColumnKind::Text),
+                       col("host_name", ColumnKind::Text),
+                       with_default(col("database_host_port", ColumnKind::Integer), 0),
+                       col("database_user_name", ColumnKind::Text),
+                       col("database_password", ColumnKind::Text),
+                       with_default(col("database_analytical_db_id", ColumnKind::Integer), 0),
+                       with_default(col("database_priority", ColumnKind::Real), 0.0)};
+  const Model& DbConnector = register_model(connector);
+
+  const Model& has_nl_sentence =
+      register_model(link_model("has_nl_sentence", "pn_nlchat", "pn_nlsentence", "A chat has a sentence."));
+  const Model& is_interpreted_as =
+      register_model(link_model("is_interpreted_as", "pn_nlsentence", "pn_nlanswer", "A sentence is answered by an answer."));
+  const Model& connects_via_db_connection = register_model(
+      link_model("connects_via_db_connection", "pn_nlanswer", "pn_dbconnector", "An answer ran on a database connector."));
+  return {User, NLChat, NLSentence, NLAnswer, DbConnector, has_nl_sentence, is_interpreted_as, connects_via_db_connection};
+}
+
+}  // namespace
+
+const HostModels& host_models() {
+  static const HostModels models = register_all();
+  return models;
+}
+
+}  // namespace hostkit

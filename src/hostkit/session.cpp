@@ -1,0 +1,141 @@
+#include "hostkit/session.h"
+
+#include <fmt/format.h>
+
+namespace hostkit {
+namespace {
+
+std::string column_list(const Model& model, const std::string& dialect) {
+  std::string out;
+  for (size_t i = 0; i < model.columns.size(); ++i)
+    out += (i ? ", " : "") + db::quote_identifier(model.columns[i].name, dialect);
+  return out;
+}
+
+Record to_record(const Model& model, const db::Row& row) {
+  Record r(model);
+  for (size_t i = 0; i < row.size() && i < r.values().size(); ++i) r.values()[i] = row[i];
+  return r;
+}
+
+const ColumnDef& require_pk(const Model& model) {
+  auto pk = model.primary_key();
+  if (pk.empty()) throw std::invalid_argument(fmt::format("Model {} has no primary key", model.class_name));
+  return *pk.front();
+}
+
+}  // namespace
+
+Session::Session(std::shared_ptr<db::Engine> engine) : engine_(std::move(engine)) {}
+
+Session::~Session() { close(); }
+
+db::Connection& Session::connection() {
+  if (!connection_ || connection_->closed()) connection_ = engine_->connect();
+  return *connection_;
+}
+
+std::optional<Record> Session::get(const Model& model, const Value& pk) {
+  auto dialect = this->dialect();
+  const auto& key = require_pk(model);
+  auto result = connection().execute(
+      fmt::format("SELECT {} FROM {} WHERE {} = :pk", column_list(model, dialect),
+                  db::quote_identifier(model.table_name, dialect), db::quote_identifier(key.name, dialect)),
+      {{"pk", pk}});
+  if (result.rows.empty()) return std::nullopt;
+  return to_record(model, result.rows.front());
+}
+
+std::vector<Record> Session::select(const Model& model, std::string_view where, const db::Params& params) {
+  auto dialect = this->dialect();
+  std::string sql = fmt::format("SELECT {} FROM {}", column_list(model, dialect),
+                                db::quote_identifier(model.table_name, dialect));
+  if (!where.empty()) sql += fmt::format(" WHERE {}", where);
+  if (auto pk = model.primary_key(); !pk.empty()) sql += " ORDER BY " + db::quote_identifier(pk.front()->name, dialect);
+  auto result = connection().execute(sql, params);
+  std::vector<Record> out;
+  out.reserve(result.rows.size());
+  for (const auto& row : result.rows) out.push_back(to_record(model, row));
+  return out;
+}
+
+void Session::insert(Record& record) {
+  const Model& model = record.model();
+  auto dialect = this->dialect();
+  std::string names, markers;
+  db::Params params;
+  const ColumnDef* generated = nullptr;
+  for (size_t i = 0; i < model.columns.size(); ++i) {
+    const auto& c = model.columns[i];
+    if (c.primary_key && c.kind == ColumnKind::Integer && record.values()[i].is_null()) {
+      generated = &c;
+      continue;
+    }
+    std::string p = fmt::format("p{}", i);
+    names += (names.empty() ? "" : ", ") + db::quote_identifier(c.name, dialect);
+    markers += (markers.empty() ? ":" : ", :") + p;
+    params.push_back({p, record.values()[i]});
+  }
+  std::string sql = fmt::format("INSERT INTO {} ({}) VALUES ({})", db::quote_identifier(model.table_name, dialect),
+                                names, markers);
+  if (names.empty()) sql = fmt::format("INSERT INTO {} DEFAULT VALUES", db::quote_identifier(model.table_name, dialect));
+  if (generated && (dialect == "sqlite" || dialect == "postgresql")) {
+    sql += " RETURNING " + db::quote_identifier(generated->name, dialect);
+    auto result = connection().execute(sql, params);
+    if (!result.rows.empty()) record.set(generated->name, result.rows.front().front());
+    return;
+  }
+  connection().execute(sql, params);
+  if (generated) {
+    auto id = connection().execute(dialect == "mysql" ? "SELECT LAST_INSERT_ID()" : "SELECT @@IDENTITY");
+    if (!id.rows.empty()) record.set(generated->name, id.rows.front().front());
+  }
+}
+
+void Session::update(const Record& record) {
+  const Model& model = record.model();
+  auto dialect = this->dialect();
+  const auto& key = require_pk(model);
+  std::string sets;
+  db::Params params;
+  for (size_t i = 0; i < model.columns.size(); ++i) {
+    const auto& c = model.columns[i];
+    if (c.primary_key) continue;
+    std::string p = fmt::format("p{}", i);
+    sets += (sets.empty() ? "" : ", ") + db::quote_identifier(c.name, dialect) + " = :" + p;
+    params.push_back({p, record.values()[i]});
+  }
+  params.push_back({"pk", record.pk()});
+  if (sets.empty()) return;
+  connection().execute(fmt::format("UPDATE {} SET {} WHERE {} = :pk", db::quote_identifier(model.table_name, dialect),
+                                   sets, db::quote_identifier(key.name, dialect)),
+                       params);
+}
+
+void Session::remove(const Record& record) {
+  const Model& model = record.model();
+  auto dialect = this->dialect();
+  const auto& key = require_pk(model);
+  connection().execute(fmt::format("DELETE FROM {} WHERE {} = :pk", db::quote_identifier(model.table_name, dialect),
+                                   db::quote_identifier(key.name, dialect)),
+                       {{"pk", record.pk()}});
+}
+
+db::Result Session::execute(std::string_view sql, const db::Params& params) { return connection().execute(sql, params); }
+
+void Session::commit() {
+  if (connection_ && !connection_->closed()) connection_->commit();
+}
+
+void Session::rollback() {
+  if (connection_ && !connection_->closed()) connection_->rollback();
+}
+
+void Session::close() {
+  if (connection_) connection_->close();
+  connection_.reset();
+}
+
+std::unique_ptr<Session> get_session() { return std::make_unique<Session>(db::get_engine()); }
+
+}  // namespace hostkit

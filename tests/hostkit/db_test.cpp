@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "hostkit/db.h"
+#include "hostkit/nl_models.h"
+#include "hostkit/session.h"
+#include "support/test_support.h"
+
+using namespace hostkit;
+using namespace hostkit::db;
+
+TEST(DbUrl, ParsesTheUsualForms) {
+  struct Case {
+    std::string text, driver, user, password, host, database;
+    int port;
+  };
+  const Case cases[] = {
+      {"postgresql://bob:s%40cret@db.example:5433/sales", "postgresql", "bob", "s@cret", "db.example", "sales", 5433},
+      {"mysql+pymysql://root@127.0.0.1/shop", "mysql+pymysql", "root", "", "127.0.0.1", "shop", 0},
+      {"sqlite:///relative/file.db", "sqlite", "", "", "", "relative/file.db", 0},
+      {"sqlite:////abs/file.db", "sqlite", "", "", "", "/abs/file.db", 0},
+      {"postgresql://u:p@[::1]:5432/x", "postgresql", "u", "p", "::1", "x", 5432},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Url u = Url::parse(c.text);
+    EXPECT_EQ(u.drivername, c.driver);
+    EXPECT_EQ(u.username.value_or(""), c.user);
+    EXPECT_EQ(u.password.value_or(""), c.password);
+    EXPECT_EQ(u.host.value_or(""), c.host);
+    EXPECT_EQ(u.database.value_or(""), c.database);
+    EXPECT_EQ(u.port.value_or(0), c.port);
+  }
+  EXPECT_EQ(Url::parse("postgresql://bob:pw@h:1/db").render(), "postgresql://bob:***@h:1/db");
+  EXPECT_EQ(Url::parse("postgresql+psycopg2://h/db").dialect(), "postgresql");
+  EXPECT_THROW(Url::parse("no-scheme"), std::invalid_argument);
+  EXPECT_THROW(Url::parse("postgresql://h:99x/db"), std::invalid_argument);
+}
+
+TEST(DbNamedParameters, RewriteSkipsLiteralsAndCasts) {
+  auto out = rewrite_named_parameters("SELECT ':a', x::text, :b FROM t WHERE y = :c_1",
+                                      [](const std::string& n) { return "$" + n; });
+  EXPECT_EQ(out, "SELECT ':a', x::text, $b FROM t WHERE y = $c_1");
+}
+
+TEST(DbQuoting, DoublesEmbeddedQuotes) {
+  EXPECT_EQ(quote_identifier("a\"b", "sqlite"), "\"a\"\"b\"");
+  EXPECT_EQ(quote_identifier("a`b", "mysql"), "`a``b`");
+}
+
+class SqliteDb : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir;
+  Engine engine{Url::parse("sqlite:///" + (dir.path() / "t.db").string())};
+};
+
+TEST_F(SqliteDb, TypedCellsParametersAndListExpansion) {
+  auto c = engine.connect();
+  c->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, price REAL, day DATE, at DATETIME, ok BOOLEAN)");
+  c->execute("INSERT INTO t (name, price, day, at, ok) VALUES (:n, :p, :d, :a, :o)",
+             {{"n", "O'Brien"}, {"p", 2.5}, {"d", "2024-05-17"}, {"a", "2024-05-17 10:11:12"}, {"o", true}});
+  c->execute("INSERT INTO t (name, price) VALUES ('b', 3)");
+  c->commit();
+  auto r = c->execute("SELECT id, name, price, day, at, ok FROM t WHERE id IN (:ids) ORDER BY id",
+                      {list_param("ids", {1, 2})});
+  ASSERT_EQ(r.rows.size(), 2u);
+  EXPECT_TRUE(r.has_result_set);
+  EXPECT_EQ(r.columns[1], "name");
+  EXPECT_EQ(r.rows[0][1], Value("O'Brien"));
+  EXPECT_TRUE(r.rows[0][2].is_real());
+  EXPECT_TRUE(r.rows[0][3].is_date());
+  EXPECT_TRUE(r.rows[0][4].is_datetime());
+  EXPECT_TRUE(r.rows[0][5].is_bool());
+  EXPECT_TRUE(r.rows[1][2].is_real());  // REAL affinity turns 3 into 3.0
+  auto none = c->execute("SELECT id FROM t WHERE id IN (:ids)", {list_param("ids", {})});
+  EXPECT_TRUE(none.rows.empty());
+  EXPECT_THROW(c->execute("SELECT :missing"), DatabaseError);
+}
+
+TEST_F(SqliteDb, ChangesWithoutCommitAreRolledBackOnClose) {
+  {
+    auto c = engine.connect();
+    c->execute("CREATE TABLE t (x INTEGER)");
+    c->commit();
+    auto r = c->execute("INSERT INTO t VALUES (1)");
+    EXPECT_EQ(r.rowcount, 1);
+    EXPECT_FALSE(r.has_result_set);
+  }
+  auto c = engine.connect();
+  EXPECT_TRUE(c->execute("SELECT * FROM t").rows.empty());
+}
+
+TEST_F(SqliteDb, RefusesASecondStatement) {
+  auto c = engine.connect();
+  c->execute("CREATE TABLE t (x INTEGER)");
+  EXPECT_THROW(c->execute("SELECT 1; DROP TABLE t"), DatabaseError);
+  EXPECT_NO_THROW(c->execute("SELECT 1;  -- trailing comment"));
+  EXPECT_EQ(c->execute("SELECT count(*) FROM t").rows.size(), 1u);
+}
+
+TEST(SqliteOpen, MissingFolderGivesAClearMessage) {
+  Engine engine(Url::parse("sqlite:////no/such/folder/x.db"));
+  try {
+    engine.connect();
+    FAIL() << "expected an error";
+  } catch (const DatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("/no/such/folder"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("does not exist"), std::string::npos);
+  }
+}
+
+TEST_F(SqliteDb, SessionRoundTripsRecords) {
+  const auto& m = host_models();
+  auto engine_ptr = std::make_shared<Engine>(engine.url());
+  Session s(engine_ptr);
+  for (const auto& sql : create_table_statements("sqlite")) s.execute(sql);
+  Record chat(m.NLChat);
+  chat.set("nl_chat_name", "Sales");
+  s.insert(chat);
+  ASSERT_FALSE(chat.pk().is_null());
+  s.commit();
+  s.close();
+  auto loaded = Session(engine_ptr).get(m.NLChat, chat.pk());
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->get("nl_chat_name"), Value("Sales"));
+  EXPECT_EQ(loaded->get("row_limit"), Value(1000));  // model default stored
+  EXPECT_EQ(build_model_str_label(*loaded), "Sales");  // title from the first *_name column
+}
