@@ -1,0 +1,92 @@
+#include "langpipe/sentences.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace langpipe {
+namespace {
+
+// One ICU sentence iterator per thread and language: creating one costs far
+// more than a parse of a short text.
+icu::BreakIterator* thread_iterator(const std::string& lang) {
+  thread_local std::map<std::string, std::unique_ptr<icu::BreakIterator>> iterators;
+  auto& slot = iterators[lang];
+  if (!slot) {
+    UErrorCode status = U_ZERO_ERROR;
+    slot.reset(icu::BreakIterator::createSentenceInstance(icu::Locale(lang.empty() ? "en" : lang.c_str()), status));
+    if (U_FAILURE(status)) slot.reset();
+  }
+  return slot.get();
+}
+
+// Byte offsets of the sentence breaks ICU finds in `text`.
+std::vector<size_t> icu_breaks(const std::string& text, const std::string& lang) {
+  std::vector<size_t> breaks;
+  icu::BreakIterator* it = thread_iterator(lang);
+  if (!it) return breaks;
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  it->setText(u);
+  // Map UTF-16 offsets back to UTF-8 bytes by walking both in step.
+  std::vector<int32_t> u16_breaks;
+  for (int32_t b = it->next(); b != icu::BreakIterator::DONE; b = it->next()) u16_breaks.push_back(b);
+  size_t byte = 0;
+  int32_t unit = 0;
+  size_t next = 0;
+  while (next < u16_breaks.size()) {
+    if (unit >= u16_breaks[next]) {
+      breaks.push_back(byte);
+      ++next;
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(text[byte]);
+    size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    unit += len == 4 ? 2 : 1;
+    byte += len;
+    if (byte >= text.size()) {
+      while (next < u16_breaks.size()) {
+        breaks.push_back(text.size());
+        ++next;
+      }
+    }
+  }
+  return breaks;
+}
+
+}  // namespace
+
+bool SentenceSplitter::suppresses_break(std::string_view token) const {
+  static const std::array<std::string_view, 24> english = {
+      "Mr.", "Mrs.", "Ms.", "Dr.", "Prof.", "Sr.", "Jr.", "St.", "vs.", "e.g.", "i.e.", "No.", "Mt.",
+      "Ave.", "Gen.", "Gov.", "Sen.", "Rep.", "Lt.", "Col.", "Capt.", "approx.", "cf.", "Fig."};
+  static const std::array<std::string_view, 22> spanish = {
+      "Sr.", "Sra.", "Srta.", "Dr.", "Dra.", "Lic.", "Ing.", "Ud.", "Uds.", "Vd.", "pág.", "núm.",
+      "tel.", "Av.", "Avda.", "aprox.", "p.ej.", "ej.", "Dto.", "dpto.", "admón.", "Cía."};
+  for (auto a : lang_ == "es" ? std::vector<std::string_view>(spanish.begin(), spanish.end())
+                              : std::vector<std::string_view>(english.begin(), english.end()))
+    if (token == a) return true;
+  // Initials: "J. Smith"
+  return token.size() == 2 && token[1] == '.' && token[0] >= 'A' && token[0] <= 'Z';
+}
+
+void SentenceSplitter::split(DocData& doc) const {
+  if (doc.tokens.empty()) return;
+  for (auto& t : doc.tokens) t.sent_start = false;
+  doc.tokens.front().sent_start = true;
+  std::vector<size_t> breaks = icu_breaks(doc.text, lang_);
+  size_t k = 0;  // first token at or after the current break
+  for (size_t b : breaks) {
+    while (k < doc.tokens.size() && doc.tokens[k].idx < b) ++k;
+    if (k == 0 || k >= doc.tokens.size()) continue;
+    const auto& prev = doc.tokens[k - 1];
+    std::string_view prev_text = std::string_view(doc.text).substr(prev.idx, prev.len);
+    if (suppresses_break(prev_text)) continue;
+    doc.tokens[k].sent_start = true;
+  }
+}
+
+}  // namespace langpipe

@@ -1,0 +1,21 @@
+// Sentence boundaries: ICU's sentence rules, with breaks after known
+// abbreviations ("Mr.", "Sra.", "e.g.") suppressed. Boundaries always fall
+// on token boundaries; the first token of each sentence gets `sent_start`.
+#pragma once
+#include <string>
+
+#include "langpipe/doc.h"
+
+namespace langpipe {
+
+class SentenceSplitter {
+ public:
+  explicit SentenceSplitter(std::string lang) : lang_(std::move(lang)) {}
+  void split(DocData& doc) const;
+
+ private:
+  bool suppresses_break(std::string_view token) const;
+  std::string lang_;
+};
+
+}  // namespace langpipe
