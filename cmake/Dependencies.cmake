@@ -20,7 +20,11 @@ find_library(SOCI_MYSQL soci_mysql REQUIRED)
 find_library(SOCI_ODBC soci_odbc REQUIRED)
 add_library(soci_all INTERFACE)
 target_include_directories(soci_all SYSTEM INTERFACE ${SOCI_INCLUDE_DIR} /usr/include/postgresql /usr/include/mariadb)
-target_link_libraries(soci_all INTERFACE ${SOCI_POSTGRESQL} ${SOCI_MYSQL} ${SOCI_ODBC} ${SOCI_CORE} ${CMAKE_DL_LIBS})
+find_library(PQ_LIB pq REQUIRED)
+find_library(MARIADB_LIB mariadb REQUIRED)
+find_library(ODBC_LIB odbc REQUIRED)
+target_link_libraries(soci_all INTERFACE ${SOCI_POSTGRESQL} ${SOCI_MYSQL} ${SOCI_ODBC} ${SOCI_CORE}
+                      ${PQ_LIB} ${MARIADB_LIB} ${ODBC_LIB} ${CMAKE_DL_LIBS})
 
 if(ZEMBROTA_TESTS)
   find_package(GTest REQUIRED)

@@ -169,10 +169,11 @@ std::string sql_type(const ColumnDef& c, const std::string& dialect) {
 
 }  // namespace
 
-std::vector<std::string> create_table_statements(const std::string& dialect) {
+std::vector<std::string> create_table_statements(const std::string& dialect,
+                                                 const std::function<bool(const Model&)>& include) {
   std::vector<std::string> out;
   for (const Model* m : all_models()) {
-    if (!m->has_table()) continue;
+    if (!m->has_table() || (include && !include(*m))) continue;
     std::string sql = "CREATE TABLE IF NOT EXISTS " + db::quote_identifier(m->table_name, dialect) + " (";
     bool first = true;
     auto pk = m->primary_key();

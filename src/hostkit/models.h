@@ -8,6 +8,7 @@
 // order.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,6 +93,8 @@ std::string get_pk_field_name(const Model& model);
 std::string build_model_str_label(const Record& record);
 
 // CREATE TABLE statements for every registered table model, for the dialect.
-std::vector<std::string> create_table_statements(const std::string& dialect);
+// `include` picks the models (all when empty).
+std::vector<std::string> create_table_statements(const std::string& dialect,
+                                                 const std::function<bool(const Model&)>& include = {});
 
 }  // namespace hostkit

@@ -1,0 +1,24 @@
+// zembrota demo-db [--db URL]: creates the host tables and the demo company's
+// data when the database has none; never writes over existing data.
+#include <cstdio>
+
+#include "apps/zembrota/commands.h"
+#include "apps/zembrota/host_database.h"
+#include "hostkit/demo/demo.h"
+
+namespace zembrota::app {
+namespace {
+
+int demo_db_command(const std::vector<std::string>& args) {
+  auto options = parse_database_option(args);
+  if (!options) return 2;
+  auto summary = prepare_host_database();
+  std::printf("zembrota: %s\n", summary.c_str());
+  return 0;
+}
+
+const bool registered = register_command(
+    {"demo-db", "[--db URL]", "create the host tables and the demo data (never over existing data)", &demo_db_command});
+
+}  // namespace
+}  // namespace zembrota::app

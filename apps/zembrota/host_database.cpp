@@ -1,0 +1,38 @@
+#include "apps/zembrota/host_database.h"
+
+#include <cstdio>
+
+#include "hostkit/db.h"
+#include "hostkit/demo/demo.h"
+
+namespace zembrota::app {
+
+std::optional<std::vector<std::string>> parse_database_option(const std::vector<std::string>& args) {
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--db") {
+      if (i + 1 >= args.size()) {
+        std::fprintf(stderr, "zembrota: --db needs a database URL\n");
+        return std::nullopt;
+      }
+      try {
+        hostkit::db::Url::parse(args[i + 1]);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "zembrota: %s\n", e.what());
+        return std::nullopt;
+      }
+      hostkit::db::configure_host_database(args[++i]);
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  return rest;
+}
+
+std::string prepare_host_database() {
+  auto engine = hostkit::db::get_engine();
+  auto summary = hostkit::demo::ensure_demo_database(*engine);
+  return engine->url().render() + ": " + summary.message;
+}
+
+}  // namespace zembrota::app

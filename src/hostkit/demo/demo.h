@@ -1,0 +1,27 @@
+// The demo business domain: a small trading company (countries, cities,
+// customers, categories, suppliers, products, employees, orders, order lines,
+// invoices, payments) with English names and Spanish labels, and a
+// deterministic generator of its data.
+#pragma once
+
+#include <string>
+
+#include "hostkit/db.h"
+
+namespace hostkit::demo {
+
+// Registers the demo models (once; thread-safe).
+void register_demo_models();
+
+struct DemoSummary {
+  bool created = false;         // false: the database already had the demo tables
+  long long order_lines = 0;    // rows in order_line after the call
+  std::string message;
+};
+
+// Creates the host tables that are missing and, when the database has no demo
+// tables yet, fills them with the generated data in one transaction. Never
+// writes over existing demo data.
+DemoSummary ensure_demo_database(db::Engine& engine);
+
+}  // namespace hostkit::demo

@@ -1,0 +1,361 @@
+// Deterministic demo data: the same rows on every machine, so tests and
+// examples can name exact results. Dates run from 2022 to December 2026.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "hostkit/demo/demo.h"
+#include "hostkit/models.h"
+#include "hostkit/nl_models.h"
+#include "hostkit/session.h"
+
+namespace hostkit::demo {
+namespace {
+
+using namespace std::chrono;
+
+// A small, fully specified generator (splitmix64), so the data never depends
+// on the standard library's distribution algorithms.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  int between(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+  double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
+  template <class T>
+  const T& pick(const std::vector<T>& v) { return v[next() % v.size()]; }
+
+ private:
+  std::uint64_t state_;
+};
+
+double money(double v) { return std::round(v * 100.0) / 100.0; }
+
+Date day_from(sys_days d) { return year_month_day{d}; }
+
+struct CitySpec {
+  const char* city;
+  int country;  // index in kCountries
+};
+
+const std::vector<std::array<const char*, 3>> kCountries = {
+    {"Spain", "ES", "Europe"},          {"United Kingdom", "GB", "Europe"}, {"France", "FR", "Europe"},
+    {"Germany", "DE", "Europe"},        {"Italy", "IT", "Europe"},          {"Portugal", "PT", "Europe"},
+    {"United States", "US", "North America"}, {"Mexico", "MX", "Latin America"}, {"Argentina", "AR", "Latin America"}};
+
+const std::vector<CitySpec> kCities = {
+    {"Madrid", 0},   {"Barcelona", 0},  {"Valencia", 0},     {"Seville", 0},       {"Bilbao", 0},
+    {"London", 1},   {"Manchester", 1}, {"Paris", 2},        {"Lyon", 2},          {"Berlin", 3},
+    {"Munich", 3},   {"Rome", 4},       {"Milan", 4},        {"Lisbon", 5},        {"Porto", 5},
+    {"New York", 6}, {"Chicago", 6},    {"San Francisco", 6}, {"Mexico City", 7},  {"Guadalajara", 7},
+    {"Buenos Aires", 8}};
+
+struct CategorySpec {
+  const char* name;
+  const char* description;
+  std::vector<std::pair<const char*, double>> products;  // name, base price
+};
+
+const std::vector<CategorySpec> kCategories = {
+    {"Laptops", "Portable computers",
+     {{"Laptop Pro 14", 1499}, {"Laptop Air 13", 1099}, {"Laptop Basic 15", 649}, {"Gaming Laptop 17", 1899}}},
+    {"Monitors", "Computer screens",
+     {{"Monitor 24 inch", 189}, {"Monitor 27 inch 4K", 399}, {"Curved Monitor 34", 549}}},
+    {"Phones", "Mobile phones",
+     {{"Smartphone X", 899}, {"Smartphone Lite", 349}, {"Rugged Phone", 429}, {"Flip Phone", 129}}},
+    {"Accessories", "Cables, chargers and small devices",
+     {{"USB-C Cable", 12}, {"Wireless Mouse", 29}, {"Mechanical Keyboard", 89}, {"Laptop Bag", 45},
+      {"Power Bank", 39}, {"Webcam HD", 69}}},
+    {"Audio", "Headphones and speakers",
+     {{"Noise Cancelling Headphones", 249}, {"Wireless Earbuds", 129}, {"Bluetooth Speaker", 79}}},
+    {"Furniture", "Office furniture",
+     {{"Office Chair", 229}, {"Standing Desk", 499}, {"Bookshelf", 149}, {"Filing Cabinet", 179}}},
+    {"Office Supplies", "Paper, pens and other consumables",
+     {{"Printer Paper Box", 35}, {"Ballpoint Pens Pack", 8}, {"Stapler", 14}, {"Notebook A4", 6}, {"Whiteboard", 95}}},
+    {"Printers", "Printers and scanners",
+     {{"Laser Printer", 299}, {"Inkjet Printer", 119}, {"Document Scanner", 259}}},
+    {"Networking", "Routers, switches and access points",
+     {{"Wi-Fi Router", 139}, {"Network Switch 24 ports", 219}, {"Access Point", 109}}},
+    {"Software", "Licences and subscriptions",
+     {{"Office Suite Licence", 99}, {"Antivirus Subscription", 49}, {"Accounting Software", 299}}},
+};
+
+const std::vector<std::string> kFirstNames = {"Ana",   "Luis",  "María",  "Carlos", "Lucía",  "Javier", "Elena",
+                                              "David", "Sofía", "Pablo",  "Laura",  "Miguel", "Emma",   "James",
+                                              "Olivia", "Noah", "Sophie", "Lukas",  "Giulia", "Pedro",  "Camila"};
+const std::vector<std::string> kLastNames = {"García", "Martínez", "López",  "Sánchez", "Pérez",  "Gómez",
+                                             "Smith",  "Johnson",  "Brown",  "Müller",  "Rossi",  "Silva",
+                                             "Dubois", "Fernández", "Ruiz",  "Díaz",    "Moreno", "Wilson"};
+const std::vector<std::string> kCompanyWords = {"Acme",    "Globex",   "Iberia",  "Nova",    "Atlas",   "Vertex",
+                                                "Summit",  "Orion",    "Delta",   "Pioneer", "Horizon", "Zenith",
+                                                "Alameda", "Castilla", "Levante", "Mistral", "Boreal",  "Aurora"};
+const std::vector<std::string> kCompanyKinds = {"Trading", "Solutions", "Systems",  "Retail", "Group",
+                                                "Partners", "Logistics", "Supplies", "Labs",   "Industries"};
+
+std::string slug(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c)) out += static_cast<char>(std::tolower(c));
+    else if (c == ' ' && !out.empty() && out.back() != '.') out += '.';
+  }
+  return out;
+}
+
+class Generator {
+ public:
+  explicit Generator(Session& s) : s_(s) {}
+
+  long long run() {
+    countries();
+    cities();
+    categories_and_suppliers_and_products();
+    employees();
+    customers();
+    return orders();
+  }
+
+ private:
+  Record make(const char* model) { return Record(*find_model(model)); }
+
+  // Global ids are handed out in one sequence and registered in `entities`.
+  long long add(Record& r) {
+    long long id = ++next_eid_;
+    r.set("eid", id);
+    s_.insert(r);
+    Record reg(*find_model("Entities"));
+    reg.set("eid", id);
+    reg.set("type", r.model().class_name);
+    s_.insert(reg);
+    return id;
+  }
+
+  void countries() {
+    for (const auto& c : kCountries) {
+      Record r = make("Country");
+      r.set("country_name", c[0]);
+      r.set("country_code", c[1]);
+      r.set("region", c[2]);
+      country_ids_.push_back(add(r));
+    }
+  }
+
+  void cities() {
+    for (const auto& c : kCities) {
+      Record r = make("City");
+      r.set("city_name", c.city);
+      r.set("country_id", country_ids_[static_cast<size_t>(c.country)]);
+      city_ids_.push_back(add(r));
+    }
+  }
+
+  void categories_and_suppliers_and_products() {
+    for (int i = 0; i < 12; ++i) {
+      Record r = make("Supplier");
+      std::string name = kCompanyWords[static_cast<size_t>(i + 3) % kCompanyWords.size()] + " " +
+                         kCompanyKinds[static_cast<size_t>(i) % kCompanyKinds.size()];
+      r.set("supplier_name", name);
+      r.set("contact_email", "sales@" + slug(name) + ".example");
+      r.set("city_id", rng_.pick(city_ids_));
+      supplier_ids_.push_back(add(r));
+    }
+    static const std::vector<std::string> colors = {"Black", "White", "Red", "Blue", "Green", "Grey"};
+    for (const auto& cat : kCategories) {
+      Record c = make("Category");
+      c.set("category_name", cat.name);
+      c.set("category_description", cat.description);
+      long long cat_id = add(c);
+      for (const auto& [name, price] : cat.products) {
+        Record p = make("Product");
+        p.set("product_name", name);
+        p.set("category_id", cat_id);
+        p.set("supplier_id", rng_.pick(supplier_ids_));
+        p.set("color", rng_.pick(colors));
+        p.set("unit_price", money(price));
+        p.set("unit_cost", money(price * (0.55 + 0.2 * rng_.unit())));
+        p.set("stock_quantity", rng_.between(0, 500));
+        p.set("discontinued", rng_.between(0, 9) == 0);
+        products_.push_back({add(p), price});
+      }
+    }
+  }
+
+  void employees() {
+    static const std::vector<std::string> titles = {"Sales Representative", "Sales Representative",
+                                                    "Account Manager", "Support Agent"};
+    for (int i = 0; i < 24; ++i) {
+      Record r = make("Employee");
+      r.set("employee_name", rng_.pick(kFirstNames) + " " + rng_.pick(kLastNames));
+      bool manager = i < 4;
+      r.set("job_title", manager ? std::string("Sales Manager") : rng_.pick(titles));
+      r.set("hire_date", day_from(sys_days{year{2015} / 1 / 1} + days{rng_.between(0, 2500)}));
+      r.set("salary", money(manager ? 62000 + rng_.between(0, 18000) : 31000 + rng_.between(0, 22000)));
+      r.set("city_id", city_ids_[static_cast<size_t>(rng_.between(0, 4))]);  // the Spanish offices
+      r.set("manager_id", manager ? Value() : Value(employee_ids_[static_cast<size_t>(i % 4)]));
+      employee_ids_.push_back(add(r));
+    }
+  }
+
+  void customers() {
+    static const std::vector<std::string> segments = {"Retail", "Wholesale", "Online"};
+    for (int i = 0; i < 420; ++i) {
+      Record r = make("Customer");
+      bool company = rng_.between(0, 2) != 0;
+      std::string name = company ? rng_.pick(kCompanyWords) + " " + rng_.pick(kCompanyKinds)
+                                 : rng_.pick(kFirstNames) + " " + rng_.pick(kLastNames);
+      r.set("customer_name", name);
+      r.set("customer_type", company ? "Company" : "Individual");
+      r.set("segment", rng_.pick(segments));
+      r.set("email", fmt::format("{}{}@{}.example", slug(name), i, company ? "corp" : "mail"));
+      r.set("phone", fmt::format("+34 6{:02d} {:03d} {:03d}", rng_.between(0, 99), rng_.between(0, 999), rng_.between(0, 999)));
+      // Madrid and Barcelona hold more customers, as a real company's would.
+      size_t city = rng_.between(0, 3) == 0 ? static_cast<size_t>(rng_.between(0, 1))
+                                            : static_cast<size_t>(rng_.between(0, static_cast<int>(city_ids_.size()) - 1));
+      r.set("city_id", city_ids_[city]);
+      r.set("signup_date", day_from(sys_days{year{2021} / 1 / 1} + days{rng_.between(0, 1400)}));
+      r.set("credit_limit", money(company ? 5000 + 500 * rng_.between(0, 40) : 500 + 100 * rng_.between(0, 30)));
+      customer_ids_.push_back(add(r));
+    }
+  }
+
+  long long orders() {
+    static const std::vector<std::string> methods = {"Card", "Card", "Transfer", "Cash"};
+    const sys_days first{year{2022} / 1 / 1};
+    const sys_days last{year{2026} / 12 / 15};
+    const int span = (last - first).count();
+    long long lines = 0;
+    for (int i = 0; i < 4200; ++i) {
+      sys_days order_day = first + days{static_cast<int>(static_cast<long long>(i) * span / 4200) + rng_.between(0, 2)};
+      if (order_day > last) order_day = last;
+      int age = (last - order_day).count();
+      std::string status = rng_.between(0, 24) == 0 ? "Cancelled"
+                           : age < 10               ? (rng_.between(0, 1) ? "Pending" : "Shipped")
+                           : age < 30               ? "Shipped"
+                                                    : "Delivered";
+      Record o = make("Order");
+      o.set("order_number", fmt::format("SO-{}-{:05d}", static_cast<int>(year_month_day{order_day}.year()), i + 1));
+      o.set("customer_id", rng_.pick(customer_ids_));
+      o.set("employee_id", employee_ids_[static_cast<size_t>(rng_.between(4, static_cast<int>(employee_ids_.size()) - 1))]);
+      o.set("order_date", day_from(order_day));
+      if (status == "Shipped" || status == "Delivered") o.set("shipped_date", day_from(order_day + days{rng_.between(1, 6)}));
+      o.set("order_status", status);
+      o.set("total_amount", 0.0);
+      long long order_id = add(o);
+
+      double total = 0;
+      int n = rng_.between(1, 5);
+      for (int k = 0; k < n; ++k) {
+        const auto& [product_id, price] = products_[static_cast<size_t>(rng_.between(0, static_cast<int>(products_.size()) - 1))];
+        int qty = price > 300 ? rng_.between(1, 3) : rng_.between(1, 12);
+        double discount = rng_.between(0, 4) == 0 ? 0.05 * rng_.between(1, 3) : 0.0;
+        double line_total = money(qty * price * (1 - discount));
+        Record l = make("OrderLine");
+        l.set("order_id", order_id);
+        l.set("product_id", product_id);
+        l.set("quantity", qty);
+        l.set("unit_price", money(price));
+        l.set("discount", discount);
+        l.set("line_total", line_total);
+        add(l);
+        total += line_total;
+        ++lines;
+      }
+      o.set("total_amount", money(total));
+      s_.update(o);
+      if (status == "Cancelled" || status == "Pending") continue;
+
+      Record inv = make("Invoice");
+      sys_days inv_day = order_day + days{rng_.between(0, 3)};
+      sys_days due = inv_day + days{30};
+      bool paid = (last - due).count() > 0 ? rng_.between(0, 11) != 0 : rng_.between(0, 1) == 0;
+      inv.set("invoice_number", fmt::format("INV-{}-{:05d}", static_cast<int>(year_month_day{inv_day}.year()), i + 1));
+      inv.set("order_id", order_id);
+      inv.set("invoice_date", day_from(inv_day));
+      inv.set("due_date", day_from(due));
+      inv.set("invoice_amount", money(total));
+      inv.set("invoice_status", paid ? "Paid" : ((last - due).count() > 0 ? "Overdue" : "Pending"));
+      long long inv_id = add(inv);
+      if (!paid) continue;
+      Record pay = make("Payment");
+      pay.set("invoice_id", inv_id);
+      pay.set("payment_date", day_from(std::min(last, inv_day + days{rng_.between(2, 40)})));
+      pay.set("payment_amount", money(total));
+      pay.set("payment_method", rng_.pick(methods));
+      add(pay);
+    }
+    return lines;
+  }
+
+  Session& s_;
+  Random rng_{20240517};
+  long long next_eid_ = 0;
+  std::vector<long long> country_ids_, city_ids_, supplier_ids_, employee_ids_, customer_ids_;
+  std::vector<std::pair<long long, double>> products_;
+};
+
+std::vector<std::string> existing_tables(Session& s) {
+  std::string sql = s.dialect() == "sqlite"
+                        ? "SELECT name FROM sqlite_master WHERE type = 'table'"
+                        : "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()";
+  std::vector<std::string> names;
+  for (const auto& row : s.execute(sql).rows) names.push_back(row.front().to_text());
+  return names;
+}
+
+bool is_host_table(const Model& m) {
+  const auto& h = host_models();
+  for (const Model* hm : {&h.User, &h.NLChat, &h.NLSentence, &h.NLAnswer, &h.DbConnector, &h.has_nl_sentence,
+                          &h.is_interpreted_as, &h.connects_via_db_connection})
+    if (hm == &m) return true;
+  return false;
+}
+
+}  // namespace
+
+DemoSummary ensure_demo_database(db::Engine& engine) {
+  register_demo_models();
+  host_models();
+  auto shared = std::make_shared<db::Engine>(engine.url());
+  Session s(shared);
+  DemoSummary summary;
+  auto tables = existing_tables(s);
+  auto has = [&](const std::string& t) { return std::find(tables.begin(), tables.end(), t) != tables.end(); };
+  bool had_demo = has("order_line");
+  bool foreign = false;  // tables of some other application: leave them alone
+  for (const auto& t : tables) {
+    const Model* m = find_model_by_table(t);
+    foreign = foreign || !m;
+  }
+  bool fill = !had_demo && !foreign;
+  for (const auto& sql : create_table_statements(s.dialect(), [&](const Model& m) { return fill || had_demo || is_host_table(m); }))
+    s.execute(sql);
+  s.commit();
+  if (!fill && !had_demo) {
+    summary.message = "the database holds other tables; no demo data was added";
+    return summary;
+  }
+  if (fill) {
+    Generator g(s);
+    g.run();
+    s.commit();
+    summary.created = true;
+  }
+  auto count = s.execute("SELECT COUNT(*) FROM order_line");
+  summary.order_lines = count.rows.empty() ? 0 : count.rows.front().front().as_int();
+  summary.message = summary.created
+                        ? fmt::format("created the demo data ({} order lines)", summary.order_lines)
+                        : fmt::format("kept the existing data ({} order lines)", summary.order_lines);
+  return summary;
+}
+
+}  // namespace hostkit::demo

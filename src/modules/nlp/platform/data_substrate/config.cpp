@@ -1,0 +1,386 @@
+#include "modules/nlp/platform/data_substrate/config.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "modules/nlp/platform/compat.h"
+
+namespace zembrota::data_substrate {
+namespace {
+
+constexpr int kMaxInterpolationDepth = 10;
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// A value may only hold "%%" and "%(name)s" references; a lone '%' is an error
+// when the value is set or read.
+void check_interpolation_syntax(std::string_view value, std::string_view key) {
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '%') continue;
+    if (i + 1 < value.size() && value[i + 1] == '%') {
+      ++i;
+      continue;
+    }
+    if (i + 1 < value.size() && value[i + 1] == '(') {
+      auto close = value.find(")s", i + 2);
+      if (close != std::string_view::npos) {
+        i = close + 1;
+        continue;
+      }
+      throw ConfigInterpolationError(fmt::format("bad interpolation variable reference '{}' in option '{}'",
+                                                 value.substr(i), key));
+    }
+    throw ConfigInterpolationError(
+        fmt::format("'%' must be followed by '%' or '(', found: '{}' in option '{}'", value.substr(i), key));
+  }
+}
+
+}  // namespace
+
+// ---- reading values -------------------------------------------------------
+
+const std::string* Config::raw(const std::string& section, const std::string& key) const {
+  auto it = sections_.find(section);
+  if (it == sections_.end()) return nullptr;
+  if (auto v = it->second.values.find(key); v != it->second.values.end()) return &v->second;
+  if (auto d = defaults_.values.find(key); d != defaults_.values.end()) return &d->second;
+  return nullptr;
+}
+
+std::string Config::interpolate(const std::string& section, const std::string& value, int depth) const {
+  if (depth > kMaxInterpolationDepth)
+    throw ConfigInterpolationError(
+        fmt::format("recursion limit exceeded while interpolating a value of section '{}'", section));
+  std::string out;
+  out.reserve(value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (c != '%') {
+      out += c;
+      continue;
+    }
+    if (i + 1 < value.size() && value[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    if (i + 1 < value.size() && value[i + 1] == '(') {
+      auto close = value.find(")s", i + 2);
+      if (close == std::string::npos)
+        throw ConfigInterpolationError(fmt::format("bad interpolation variable reference '{}'", value.substr(i)));
+      std::string name = lower(value.substr(i + 2, close - i - 2));
+      const std::string* ref = raw(section, name);
+      if (!ref)
+        throw ConfigInterpolationError(
+            fmt::format("Bad value substitution: section [{}], key '{}' is not defined", section, name));
+      out += interpolate(section, *ref, depth + 1);
+      i = close + 1;
+      continue;
+    }
+    throw ConfigInterpolationError(fmt::format("'%' must be followed by '%' or '(', found: '{}'", value.substr(i)));
+  }
+  return out;
+}
+
+bool Config::has_section(const std::string& section) const { return sections_.count(section) != 0; }
+
+std::vector<std::string> Config::sections() const { return section_order_; }
+
+bool Config::has_option(const std::string& section, std::string_view key) const {
+  return raw(section, lower(key)) != nullptr;
+}
+
+std::vector<std::string> Config::options(const std::string& section) const {
+  auto it = sections_.find(section);
+  if (it == sections_.end()) throw ConfigMissingError(fmt::format("No section: '{}'", section));
+  std::vector<std::string> out = it->second.order;
+  for (const auto& k : defaults_.order)
+    if (!it->second.values.count(k)) out.push_back(k);
+  return out;
+}
+
+std::optional<std::string> Config::find(const std::string& section, std::string_view key) const {
+  const std::string* v = raw(section, lower(key));
+  if (!v) return std::nullopt;
+  return interpolate(section, *v, 1);
+}
+
+std::string Config::get(const std::string& section, std::string_view key) const {
+  if (!has_section(section)) throw ConfigMissingError(fmt::format("No section: '{}'", section));
+  auto v = find(section, key);
+  if (!v) throw ConfigMissingError(fmt::format("No option '{}' in section: '{}'", lower(key), section));
+  return *v;
+}
+
+std::string Config::get(const std::string& section, std::string_view key, std::string_view fallback) const {
+  auto v = find(section, key);
+  return v ? *v : std::string(fallback);
+}
+
+// Integers and reals follow Python's int() and float() text rules.
+static long long to_int(const std::string& value) {
+  try {
+    return compat::py_int(value);
+  } catch (const std::exception&) {
+    throw ConfigValueError(fmt::format("invalid literal for int() with base 10: '{}'", value));
+  }
+}
+
+static double to_real(const std::string& value) {
+  try {
+    return compat::py_float(value);
+  } catch (const std::exception&) {
+    throw ConfigValueError(fmt::format("could not convert string to float: '{}'", value));
+  }
+}
+
+long long Config::getint(const std::string& section, std::string_view key) const {
+  return to_int(get(section, key));
+}
+
+long long Config::getint(const std::string& section, std::string_view key, long long fallback) const {
+  auto v = find(section, key);
+  return v ? to_int(*v) : fallback;
+}
+
+double Config::getfloat(const std::string& section, std::string_view key) const {
+  return to_real(get(section, key));
+}
+
+double Config::getfloat(const std::string& section, std::string_view key, double fallback) const {
+  auto v = find(section, key);
+  return v ? to_real(*v) : fallback;
+}
+
+static bool to_boolean(const std::string& value) {
+  auto v = lower(value);
+  if (v == "1" || v == "yes" || v == "true" || v == "on") return true;
+  if (v == "0" || v == "no" || v == "false" || v == "off") return false;
+  throw ConfigValueError(fmt::format("Not a boolean: {}", value));
+}
+
+bool Config::getboolean(const std::string& section, std::string_view key) const {
+  return to_boolean(get(section, key));
+}
+
+bool Config::getboolean(const std::string& section, std::string_view key, bool fallback) const {
+  auto v = find(section, key);
+  return v ? to_boolean(*v) : fallback;
+}
+
+// ---- building ---------------------------------------------------------------
+
+void Config::add_section(const std::string& section) {
+  if (section == "DEFAULT" || sections_.count(section)) return;
+  sections_[section];
+  section_order_.push_back(section);
+}
+
+void Config::set(const std::string& section, std::string_view key, std::string value) {
+  std::string k = lower(key);
+  check_interpolation_syntax(value, k);
+  Section& s = section == "DEFAULT" ? defaults_ : sections_.at(section);
+  if (!s.values.count(k)) s.order.push_back(k);
+  s.values[k] = std::move(value);
+}
+
+// INI rules: "[name]" headers; "key = value" or "key: value" split at the
+// first '=' or ':'; full-line '#'/';' comments; deeper-indented lines continue
+// the previous value; repeated sections or keys within one file are errors.
+void Config::read_string(std::string_view text, const std::string& file_name) {
+  struct Pending {
+    Section* section = nullptr;
+    std::string key;
+    std::vector<std::string> lines;
+    size_t indent = 0;
+  } pending;
+  auto flush = [&] {
+    if (!pending.section) return;
+    while (pending.lines.size() > 1 && pending.lines.back().empty()) pending.lines.pop_back();
+    std::string value;
+    for (size_t i = 0; i < pending.lines.size(); ++i) value += (i ? "\n" : "") + pending.lines[i];
+    pending.section->values[pending.key] = std::move(value);
+    pending.section = nullptr;
+  };
+  auto fail = [&](int line_no, std::string_view what, std::string_view line) {
+    throw ConfigParseError(fmt::format("File contains parsing errors: {}\n\t[line {:2d}]: {} {}", file_name, line_no,
+                                       what, line));
+  };
+
+  std::vector<std::string> sections_in_file;
+  std::vector<std::pair<std::string, std::string>> keys_in_file;  // (section, key)
+  Section* current = nullptr;
+  std::string current_name;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  int line_no = 0;
+  while (std::getline(in, line)) {
+    ++line_no;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string_view stripped = trim(line);
+    if (!stripped.empty() && (stripped.front() == '#' || stripped.front() == ';')) continue;
+    if (stripped.empty()) {
+      if (pending.section) pending.lines.emplace_back();  // kept only if a continuation follows
+      continue;
+    }
+    size_t indent = line.find_first_not_of(" \t");
+    if (pending.section && indent > pending.indent) {
+      pending.lines.emplace_back(stripped);
+      continue;
+    }
+    flush();
+    if (stripped.front() == '[' && stripped.find(']') != std::string_view::npos) {
+      auto close = stripped.rfind(']');
+      std::string name(stripped.substr(1, close - 1));
+      if (name.empty()) fail(line_no, "empty section name", line);
+      if (std::find(sections_in_file.begin(), sections_in_file.end(), name) != sections_in_file.end())
+        throw ConfigParseError(fmt::format("While reading from '{}' [line {:2d}]: section '{}' already exists",
+                                           file_name, line_no, name));
+      sections_in_file.push_back(name);
+      add_section(name);
+      current = name == "DEFAULT" ? &defaults_ : &sections_[name];
+      current_name = name;
+      continue;
+    }
+    if (!current)
+      throw ConfigParseError(
+          fmt::format("File contains no section headers.\nfile: '{}', line: {}\n'{}'", file_name, line_no, line));
+    auto delim = stripped.find_first_of("=:");
+    if (delim == std::string_view::npos) fail(line_no, "no '=' or ':' in", line);
+    std::string key = lower(trim(stripped.substr(0, delim)));
+    if (key.empty()) fail(line_no, "empty key in", line);
+    std::pair<std::string, std::string> id{current_name, key};
+    if (std::find(keys_in_file.begin(), keys_in_file.end(), id) != keys_in_file.end())
+      throw ConfigParseError(fmt::format("While reading from '{}' [line {:2d}]: option '{}' in section '{}' already exists",
+                                         file_name, line_no, key, current_name));
+    keys_in_file.push_back(id);
+    if (!current->values.count(key)) current->order.push_back(key);
+    pending.section = current;
+    pending.key = key;
+    pending.lines = {std::string(trim(stripped.substr(delim + 1)))};
+    pending.indent = indent;
+  }
+  flush();
+}
+
+// ---- the memoised reader ----------------------------------------------------
+
+namespace {
+
+struct EnvOverride {
+  const char* section;
+  const char* key;
+  const char* variable;
+};
+constexpr EnvOverride kEnvOverrides[] = {
+    {"nlp", "llm_provider", "LLM_PROVIDER"},
+    {"nlp", "answer_asks_via_llm", "HADRELLE_NLP_ANSWER_VIA_LLM"},
+    {"nlp", "render_load_type", "HADRELLE_NLP_RENDER_LOAD_TYPE"},
+    {"logging", "log_up_to_relevance", "HADRELLE_NLP_LOG_LEVEL"},
+};
+
+struct Signature {
+  std::vector<std::pair<std::string, std::optional<long long>>> stamps;  // path, mtime in ns
+  std::vector<std::optional<std::string>> overrides;
+  bool operator==(const Signature&) const = default;
+};
+
+Signature config_signature(const std::vector<std::filesystem::path>& paths) {
+  Signature sig;
+  for (const auto& p : paths) {
+    struct stat st {};
+    std::optional<long long> mtime;
+    if (::stat(p.c_str(), &st) == 0) mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    sig.stamps.emplace_back(p.string(), mtime);
+  }
+  for (const auto& o : kEnvOverrides) {
+    const char* v = std::getenv(o.variable);
+    sig.overrides.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+  }
+  return sig;
+}
+
+// The configuration and the signature it was built for are published together.
+struct Memo {
+  std::shared_ptr<const Config> config;
+  Signature signature;
+};
+std::mutex g_memo_mutex;
+std::shared_ptr<const Memo> g_memo;
+
+std::shared_ptr<const Config> parse_candidates(const std::vector<std::filesystem::path>& paths) {
+  auto config = std::make_shared<Config>();
+  for (const auto& p : paths) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) continue;  // missing or unreadable: skipped silently
+    std::stringstream text;
+    text << in.rdbuf();
+    config->read_string(text.str(), p.string());
+  }
+  for (const auto& o : kEnvOverrides) {
+    const char* v = std::getenv(o.variable);
+    if (!v) continue;
+    config->add_section(o.section);
+    config->set(o.section, o.key, v);
+  }
+  return config;
+}
+
+}  // namespace
+
+std::filesystem::path packaged_nlp_dir() {
+  if (const char* home = std::getenv("ZEMBROTA_HOME"); home && *home)
+    return std::filesystem::path(home) / "src" / "modules" / "nlp";
+  return std::filesystem::path(ZEMBROTA_SOURCE_DIR) / "src" / "modules" / "nlp";
+}
+
+std::vector<std::filesystem::path> pn_config_candidate_paths() {
+  auto cwd = std::filesystem::current_path();  // throws when the folder is gone
+  return {packaged_nlp_dir() / "pn_config.ini", cwd / "config" / "pn_config.ini", cwd / "pn_config.ini"};
+}
+
+std::shared_ptr<const Config> pn_obtain_config() {
+  auto paths = pn_config_candidate_paths();
+  auto signature = config_signature(paths);
+  {
+    std::lock_guard lock(g_memo_mutex);
+    if (g_memo && g_memo->signature == signature) return g_memo->config;
+  }
+  // Parse outside the lock; two stale callers may both parse, the later wins.
+  auto memo = std::make_shared<const Memo>(Memo{parse_candidates(paths), std::move(signature)});
+  std::lock_guard lock(g_memo_mutex);
+  g_memo = memo;
+  return memo->config;
+}
+
+void pn_reset_config_cache() {
+  std::lock_guard lock(g_memo_mutex);
+  g_memo.reset();
+}
+
+std::filesystem::path pn_resolve_nlp_config_file(const std::filesystem::path& host_path,
+                                                 const std::filesystem::path& package_relative_path) {
+  std::error_code ec;
+  if (std::filesystem::exists(host_path, ec)) return host_path;
+  return packaged_nlp_dir() / "config" / package_relative_path;
+}
+
+}  // namespace zembrota::data_substrate

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "hostkit/db.h"
+#include "hostkit/demo/demo.h"
+#include "support/test_support.h"
+
+using namespace hostkit;
+
+namespace {
+long long count(db::Engine& e, const std::string& sql) { return e.connect()->execute(sql).rows.at(0).at(0).as_int(); }
+}  // namespace
+
+TEST(DemoDatabase, CreatedOnceWithDeterministicData) {
+  testsupport::TempDir dir;
+  db::Engine engine(db::Url::parse("sqlite:///" + (dir.path() / "demo.db").string()));
+  auto first = demo::ensure_demo_database(engine);
+  EXPECT_TRUE(first.created);
+  EXPECT_GE(first.order_lines, 10000);
+  EXPECT_EQ(count(engine, "SELECT COUNT(DISTINCT strftime('%Y', order_date)) FROM \"order\""), 5);
+  // Every line belongs to an order and a product; totals add up.
+  EXPECT_EQ(count(engine, "SELECT COUNT(*) FROM order_line l LEFT JOIN \"order\" o ON o.eid = l.order_id "
+                          "LEFT JOIN product p ON p.eid = l.product_id WHERE o.eid IS NULL OR p.eid IS NULL"),
+            0);
+  EXPECT_EQ(count(engine, "SELECT COUNT(*) FROM \"order\" o WHERE abs(o.total_amount - (SELECT SUM(line_total) "
+                          "FROM order_line l WHERE l.order_id = o.eid)) > 0.02"),
+            0);
+  EXPECT_GT(count(engine, "SELECT COUNT(*) FROM customer c JOIN city ON city.eid = c.city_id WHERE city_name = 'Madrid'"), 20);
+  // Global ids: each record is registered once with its type.
+  EXPECT_EQ(count(engine, "SELECT COUNT(*) FROM entities WHERE type = 'Customer'"), count(engine, "SELECT COUNT(*) FROM customer"));
+
+  // A second run keeps the data as it is.
+  engine.connect()->execute("DELETE FROM payment");  // not committed: rolled back on close
+  auto c = engine.connect();
+  c->execute("UPDATE customer SET customer_name = 'Renamed' WHERE eid = (SELECT MIN(eid) FROM customer)");
+  c->commit();
+  auto second = demo::ensure_demo_database(engine);
+  EXPECT_FALSE(second.created);
+  EXPECT_EQ(second.order_lines, first.order_lines);
+  EXPECT_EQ(count(engine, "SELECT COUNT(*) FROM customer WHERE customer_name = 'Renamed'"), 1);
+
+  // The same seed gives the same data elsewhere.
+  db::Engine other(db::Url::parse("sqlite:///" + (dir.path() / "other.db").string()));
+  demo::ensure_demo_database(other);
+  EXPECT_EQ(count(other, "SELECT CAST(SUM(line_total) * 100 AS INTEGER) FROM order_line"),
+            count(engine, "SELECT CAST(SUM(line_total) * 100 AS INTEGER) FROM order_line"));
+}
+
+TEST(DemoDatabase, NeverFillsADatabaseOfAnotherApplication) {
+  testsupport::TempDir dir;
+  db::Engine engine(db::Url::parse("sqlite:///" + (dir.path() / "foreign.db").string()));
+  {
+    auto c = engine.connect();
+    c->execute("CREATE TABLE invoices_legacy (id INTEGER)");
+    c->commit();
+  }
+  auto summary = demo::ensure_demo_database(engine);
+  EXPECT_FALSE(summary.created);
+  EXPECT_EQ(count(engine, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'order_line'"), 0);
+  EXPECT_EQ(count(engine, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'pn_nlchat'"), 1) << "host tables are created";
+}
