@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -297,25 +301,59 @@ constexpr EnvOverride kEnvOverrides[] = {
     {"logging", "log_up_to_relevance", "HADRELLE_NLP_LOG_LEVEL"},
 };
 
+// What a memo was built for: the working directory, the modification time of
+// each candidate file (or its absence) and the override variables' values.
+// Built without allocations on the hot path: a current memo costs one getcwd,
+// three stat calls and four environment lookups.
 struct Signature {
-  std::vector<std::pair<std::string, std::optional<long long>>> stamps;  // path, mtime in ns
-  std::vector<std::optional<std::string>> overrides;
+  std::string cwd;
+  std::array<std::optional<std::pair<long long, long long>>, 3> stamps;  // (seconds, nanoseconds)
+  std::array<std::optional<std::string>, 4> overrides;
   bool operator==(const Signature&) const = default;
 };
 
-Signature config_signature(const std::vector<std::filesystem::path>& paths) {
-  Signature sig;
-  for (const auto& p : paths) {
-    struct stat st {};
-    std::optional<long long> mtime;
-    if (::stat(p.c_str(), &st) == 0) mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    sig.stamps.emplace_back(p.string(), mtime);
+std::optional<std::pair<long long, long long>> stamp_of(const char* path) {
+  struct stat st {};
+  if (::stat(path, &st) != 0) return std::nullopt;
+  return std::make_pair(static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec));
+}
+
+// Recomputed only when ZEMBROTA_HOME changes.
+const std::string& packaged_config_path() {
+  thread_local std::string home = "\x01";
+  thread_local std::string path;
+  const char* now = std::getenv("ZEMBROTA_HOME");
+  if (home != (now ? now : "")) {
+    home = now ? now : "";
+    path = (packaged_nlp_dir() / "pn_config.ini").string();
   }
-  for (const auto& o : kEnvOverrides) {
-    const char* v = std::getenv(o.variable);
-    sig.overrides.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+  return path;
+}
+
+std::string current_directory() {
+  char buf[4096];
+  if (!::getcwd(buf, sizeof buf)) throw std::filesystem::filesystem_error("cannot read the working directory",
+                                                                        std::error_code(errno, std::generic_category()));
+  return buf;
+}
+
+// Fills `sig` for the current directory; reuses its string buffers.
+void read_signature(Signature& sig) {
+  sig.cwd = current_directory();
+  std::string path;
+  path.reserve(sig.cwd.size() + 24);
+  sig.stamps[0] = stamp_of(packaged_config_path().c_str());
+  path.assign(sig.cwd).append("/config/pn_config.ini");
+  sig.stamps[1] = stamp_of(path.c_str());
+  path.assign(sig.cwd).append("/pn_config.ini");
+  sig.stamps[2] = stamp_of(path.c_str());
+  for (size_t i = 0; i < 4; ++i) {
+    const char* v = std::getenv(kEnvOverrides[i].variable);
+    if (!v)
+      sig.overrides[i].reset();
+    else if (!sig.overrides[i] || *sig.overrides[i] != v)
+      sig.overrides[i] = std::string(v);
   }
-  return sig;
 }
 
 // The configuration and the signature it was built for are published together.
@@ -353,19 +391,19 @@ std::filesystem::path packaged_nlp_dir() {
 }
 
 std::vector<std::filesystem::path> pn_config_candidate_paths() {
-  auto cwd = std::filesystem::current_path();  // throws when the folder is gone
-  return {packaged_nlp_dir() / "pn_config.ini", cwd / "config" / "pn_config.ini", cwd / "pn_config.ini"};
+  std::filesystem::path cwd = current_directory();  // throws when the folder is gone
+  return {packaged_config_path(), cwd / "config" / "pn_config.ini", cwd / "pn_config.ini"};
 }
 
 std::shared_ptr<const Config> pn_obtain_config() {
-  auto paths = pn_config_candidate_paths();
-  auto signature = config_signature(paths);
+  thread_local Signature signature;
+  read_signature(signature);
   {
     std::lock_guard lock(g_memo_mutex);
     if (g_memo && g_memo->signature == signature) return g_memo->config;
   }
   // Parse outside the lock; two stale callers may both parse, the later wins.
-  auto memo = std::make_shared<const Memo>(Memo{parse_candidates(paths), std::move(signature)});
+  auto memo = std::make_shared<const Memo>(Memo{parse_candidates(pn_config_candidate_paths()), signature});
   std::lock_guard lock(g_memo_mutex);
   g_memo = memo;
   return memo->config;
