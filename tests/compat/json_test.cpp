@@ -1,0 +1,156 @@
+// json_dumps / json_loads against outputs taken from Python 3.11's json module.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "modules/nlp/platform/compat.h"
+
+namespace zembrota::compat {
+namespace {
+
+using nlohmann::ordered_json;
+
+struct DumpCase {
+  const char* input;  // JSON text (parsed with nlohmann, key order kept)
+  DumpOptions options;
+  const char* expected;
+};
+
+class JsonDumps : public ::testing::TestWithParam<DumpCase> {};
+
+TEST_P(JsonDumps, MatchesPython) {
+  const auto& c = GetParam();
+  EXPECT_EQ(json_dumps(ordered_json::parse(c.input), c.options), c.expected) << c.input;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonDumps,
+    ::testing::Values(
+        DumpCase{R"({"a": 1, "b": [1, 2.5, "x"], "c": null, "d": true})", {},
+                 R"({"a": 1, "b": [1, 2.5, "x"], "c": null, "d": true})"},
+        DumpCase{R"({"a": 1, "b": [1, 2.5, "x"], "c": null, "d": true})", {.indent = 2},
+                 "{\n  \"a\": 1,\n  \"b\": [\n    1,\n    2.5,\n    \"x\"\n  ],\n  \"c\": null,\n  \"d\": true\n}"},
+        DumpCase{R"({"a": 1, "b": [1, 2.5, "x"], "c": {}, "d": []})", {.indent = 4},
+                 "{\n    \"a\": 1,\n    \"b\": [\n        1,\n        2.5,\n        \"x\"\n    ],\n    \"c\": {},\n"
+                 "    \"d\": []\n}"},
+        DumpCase{R"({"a": [1, {"x": []}]})", {.indent = 0}, "{\n\"a\": [\n1,\n{\n\"x\": []\n}\n]\n}"},
+        DumpCase{R"({"b": 1, "a": {"d": 1, "c": 2}})", {.sort_keys = true}, R"({"a": {"c": 2, "d": 1}, "b": 1})"},
+        DumpCase{R"({"b": 1, "a": {"d": 1, "c": 2}})", {}, R"({"b": 1, "a": {"d": 1, "c": 2}})"},
+        DumpCase{R"({"a": 1, "b": 2})", {.item_separator = ",", .key_separator = ":"}, R"({"a":1,"b":2})"},
+        // An explicit ", " with indent leaves the trailing space Python leaves.
+        DumpCase{R"({"a": [1, 2]})", {.indent = 2, .item_separator = ", "}, "{\n  \"a\": [\n    1, \n    2\n  ]\n}"},
+        DumpCase{"\"caf\u00e9 \u20ac \U0001F600\"", {}, R"("caf\u00e9 \u20ac \ud83d\ude00")"},
+        DumpCase{"\"caf\u00e9 \u20ac \U0001F600\"", {.ensure_ascii = false}, "\"caf\u00e9 \u20ac \U0001F600\""},
+        DumpCase{R"("q\"b\\ \n\r\t\b\f \u0001 \u001f \u007f /")", {},
+                 R"("q\"b\\ \n\r\t\b\f \u0001 \u001f \u007f /")"},
+        DumpCase{R"("q\"b\\ \n\r\t\b\f \u0001 \u001f \u007f /")", {.ensure_ascii = false},
+                 "\"q\\\"b\\\\ \\n\\r\\t\\b\\f \\u0001 \\u001f \x7f /\""},
+        DumpCase{"[1.0, 0.1, 1e-05, 1e16, 1e+22, 123456789012345.6, 1e15, 0.0001, -0.0, 1.5e-7, 2.5, 100.0, 3.14159, "
+                 "1.7976931348623157e308, 5e-324]",
+                 {},
+                 "[1.0, 0.1, 1e-05, 1e+16, 1e+22, 123456789012345.6, 1000000000000000.0, 0.0001, -0.0, 1.5e-07, 2.5, "
+                 "100.0, 3.14159, 1.7976931348623157e+308, 5e-324]"},
+        DumpCase{"[9223372036854775807, -9223372036854775808, 18446744073709551615, 0, -1]", {},
+                 "[9223372036854775807, -9223372036854775808, 18446744073709551615, 0, -1]"},
+        DumpCase{"[]", {.indent = 2}, "[]"}, DumpCase{"{}", {}, "{}"}, DumpCase{"\"\"", {}, "\"\""}));
+
+TEST(JsonDumpsFloats, NonFiniteAsPythonWritesThem) {
+  ordered_json v = {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  EXPECT_EQ(json_dumps(v), "[NaN, Infinity, -Infinity]");
+  EXPECT_THROW(json_dumps(v, {.allow_nan = false}), ValueError);
+}
+
+TEST(JsonDumpsFloats, IntAndFloatStayApart) {
+  ordered_json v = {{"i", 3}, {"f", 3.0}, {"u", 3u}};
+  EXPECT_EQ(json_dumps(v), R"({"i": 3, "f": 3.0, "u": 3})");
+}
+
+TEST(JsonDumpsText, InvalidUtf8BecomesReplacementCharacter) {
+  ordered_json v = std::string("a\xff" "b\xe2\x82");
+  EXPECT_EQ(json_dumps(v), R"("a\ufffdb\ufffd\ufffd")");
+  EXPECT_EQ(json_dumps(v, {.ensure_ascii = false}), "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\"");
+}
+
+TEST(JsonDumpsText, PlainJsonIsAccepted) {
+  nlohmann::json v = {{"b", 1}, {"a", 2}};  // std::map: already sorted
+  EXPECT_EQ(json_dumps(v), R"({"a": 2, "b": 1})");
+}
+
+// ---------------------------------------------------------------- json_loads
+
+TEST(JsonLoads, AcceptsPythonNonFiniteNumbers) {
+  auto v = json_loads(R"({"a": NaN, "b": Infinity, "c": -Infinity, "d": [NaN]})");
+  EXPECT_TRUE(std::isnan(v["a"].get<double>()));
+  EXPECT_EQ(v["b"].get<double>(), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(v["c"].get<double>(), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(json_dumps(v), R"({"a": NaN, "b": Infinity, "c": -Infinity, "d": [NaN]})");
+}
+
+TEST(JsonLoads, KeepsKeyOrderAndNumberKinds) {
+  auto v = json_loads(R"( {"z": 1, "a": 1.0, "m": 1e2, "n": -0, "big": 18446744073709551615, "huge": 123456789012345678901234} )");
+  EXPECT_EQ(json_dumps(v), R"({"z": 1, "a": 1.0, "m": 100.0, "n": 0, "big": 18446744073709551615, "huge": 1.2345678901234569e+23})");
+  EXPECT_TRUE(v["z"].is_number_integer());
+  EXPECT_TRUE(v["a"].is_number_float());
+}
+
+TEST(JsonLoads, RepeatedKeyKeepsFirstPlaceAndLastValue) {
+  EXPECT_EQ(json_dumps(json_loads(R"({"a": 1, "b": 2, "a": 3})")), R"({"a": 3, "b": 2})");
+}
+
+TEST(JsonLoads, StringEscapes) {
+  auto v = json_loads(R"(["\u00e9\ud83d\ude00", "\"\\\/\b\f\n\r\t", "\ud800x"])");
+  EXPECT_EQ(v[0].get<std::string>(), "\u00e9\U0001F600");
+  EXPECT_EQ(v[1].get<std::string>(), "\"\\/\b\f\n\r\t");
+  EXPECT_EQ(v[2].get<std::string>(), "\uFFFDx");
+  EXPECT_EQ(json_loads("\"caf\u00e9\"").get<std::string>(), "caf\u00e9");
+}
+
+struct BadJson {
+  const char* text;
+  const char* message;  // Python's JSONDecodeError text
+};
+
+class JsonLoadsErrors : public ::testing::TestWithParam<BadJson> {};
+
+TEST_P(JsonLoadsErrors, MatchPythonMessages) {
+  try {
+    json_loads(GetParam().text);
+    FAIL() << "no error for " << GetParam().text;
+  } catch (const JSONDecodeError& e) {
+    EXPECT_STREQ(e.what(), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonLoadsErrors,
+    ::testing::Values(BadJson{"", "Expecting value: line 1 column 1 (char 0)"},
+                      BadJson{"[1, 2", "Expecting ',' delimiter: line 1 column 6 (char 5)"},
+                      BadJson{"{\"a\" 1}", "Expecting ':' delimiter: line 1 column 6 (char 5)"},
+                      BadJson{"{'a': 1}", "Expecting property name enclosed in double quotes: line 1 column 2 (char 1)"},
+                      BadJson{"[1,]", "Expecting value: line 1 column 4 (char 3)"},
+                      BadJson{"{\n \"a\": nan}", "Expecting value: line 2 column 7 (char 8)"},
+                      BadJson{"1 2", "Extra data: line 1 column 3 (char 2)"},
+                      BadJson{"\"abc", "Unterminated string starting at: line 1 column 1 (char 0)"},
+                      BadJson{"\"a\tb\"", "Invalid control character at: line 1 column 3 (char 2)"},
+                      BadJson{R"("\x")", "Invalid \\escape: line 1 column 2 (char 1)"},
+                      BadJson{R"("\u12")", "Invalid \\uXXXX escape: line 1 column 3 (char 2)"},
+                      BadJson{"[\"\u00e9\u00e9\", x]", "Expecting value: line 1 column 8 (char 7)"},
+                      BadJson{"+1", "Expecting value: line 1 column 1 (char 0)"},
+                      BadJson{"\xEF\xBB\xBF{}", "Unexpected UTF-8 BOM (decode using utf-8-sig): line 1 column 1 (char 0)"}));
+
+TEST(JsonLoads, DeepNestingIsAnErrorNotACrash) {
+  std::string deep(100000, '[');
+  EXPECT_THROW(json_loads(deep), JSONDecodeError);
+}
+
+TEST(JsonRoundTrip, DumpsOfLoadsIsIdentity) {
+  const char* texts[] = {R"({"a": [1, 2.5, {"b": null}], "c": "\u00e9", "d": false})",
+                         R"([1e-07, 12345678.9, -1.5, 0.0])"};
+  for (const char* t : texts) EXPECT_EQ(json_dumps(json_loads(t)), t);
+}
+
+}  // namespace
+}  // namespace zembrota::compat
