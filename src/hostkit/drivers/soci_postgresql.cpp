@@ -1,0 +1,250 @@
+// PostgreSQL: the session is opened by SOCI's postgresql backend; statements run
+// on its libpq connection with typed, server-side bound parameters
+// (PQexecParams), which also refuses more than one statement per call, and
+// cells are read by their column type (int, real, numeric, bool, date,
+// timestamp, text), keeping sub-second precision.
+#include <libpq-fe.h>
+#include <soci/postgresql/soci-postgresql.h>
+#include <soci/soci.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "hostkit/drivers/drivers.h"
+#include "hostkit/drivers/soci_common.h"
+
+namespace hostkit::db::drivers {
+namespace {
+
+// Type oids of the built-in types we read or send.
+enum PgType : unsigned {
+  kBool = 16,
+  kInt8 = 20,
+  kInt2 = 21,
+  kInt4 = 23,
+  kOid = 26,
+  kFloat4 = 700,
+  kFloat8 = 701,
+  kNumeric = 1700,
+  kDate = 1082,
+  kTimestamp = 1114,
+  kTimestampTz = 1184,
+};
+
+std::string conninfo_quote(std::string_view v) {
+  std::string out = "'";
+  for (char c : v) {
+    if (c == '\\' || c == '\'') out += '\\';
+    out += c;
+  }
+  return out + "'";
+}
+
+std::string build_conninfo(const Url& url) {
+  std::string info;
+  auto add = [&](std::string_view key, std::string_view value) {
+    info += fmt::format("{}{}={}", info.empty() ? "" : " ", key, conninfo_quote(value));
+  };
+  if (url.host) add("host", *url.host);
+  if (url.port) add("port", std::to_string(*url.port));
+  if (url.database) add("dbname", *url.database);
+  if (url.username) add("user", *url.username);
+  if (url.password) add("password", *url.password);
+  add("connect_timeout", detail::query_value(url, "connect_timeout",
+                                              std::to_string(detail::kDefaultConnectTimeoutSeconds)));
+  add("client_encoding", "UTF8");
+  for (const auto& [key, value] : url.query)
+    if (key != "connect_timeout" && key != "client_encoding") add(key, value);
+  return info;
+}
+
+std::string lower_head(std::string_view sql, size_t n) {
+  size_t i = 0;
+  while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+  std::string out;
+  for (; i < sql.size() && out.size() < n; ++i) out += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i])));
+  return out;
+}
+
+// Statements that manage transactions themselves or cannot run inside one.
+bool runs_outside_transaction(std::string_view sql) {
+  std::string head = lower_head(sql, 24);
+  for (const char* word : {"begin", "start", "commit", "rollback", "end", "abort", "vacuum", "create database",
+                           "drop database", "prepare transaction", "savepoint", "release"})
+    if (head.rfind(word, 0) == 0) return true;
+  return head.find("concurrently") != std::string::npos;
+}
+
+std::string real_text(double d) {
+  if (std::isnan(d)) return "NaN";
+  if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+  return fmt::format("{:.17g}", d);
+}
+
+// Text form and type oid of one parameter (oid 0 lets the server infer the
+// type from the context, which is what a text value should do).
+std::pair<std::string, unsigned> param_text(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Null: return {"", 0};
+    case Value::Kind::Bool: return {v.as_bool() ? "t" : "f", kBool};
+    case Value::Kind::Int: return {std::to_string(v.as_int()), kInt8};
+    case Value::Kind::Real: return {real_text(v.as_real()), kFloat8};
+    case Value::Kind::Date: return {v.to_text(), kDate};
+    case Value::Kind::DateTime: return {v.to_text(), kTimestamp};
+    case Value::Kind::Text: return {v.as_text(), 0};
+  }
+  return {v.to_text(), 0};
+}
+
+Value read_cell(const PGresult* res, int row, int col, unsigned type) {
+  if (PQgetisnull(res, row, col)) return Value();
+  std::string_view text(PQgetvalue(res, row, col), static_cast<size_t>(PQgetlength(res, row, col)));
+  switch (type) {
+    case kBool: return Value(text == "t");
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid: return detail::parse_decimal(text);
+    case kFloat4:
+    case kFloat8: {
+      if (text == "NaN") return Value(std::nan(""));
+      if (text == "Infinity") return Value(HUGE_VAL);
+      if (text == "-Infinity") return Value(-HUGE_VAL);
+      return Value(std::strtod(std::string(text).c_str(), nullptr));
+    }
+    case kNumeric: return text == "NaN" ? Value(std::nan("")) : detail::parse_decimal(text);
+    case kDate: return detail::parse_date(text);
+    case kTimestamp:
+    case kTimestampTz: return detail::parse_datetime(text);
+    default: return Value(text);
+  }
+}
+
+class PostgresConnection final : public Connection {
+ public:
+  PostgresConnection(std::unique_ptr<soci::session> session, Url url)
+      : session_(std::move(session)), url_(std::move(url)) {
+    auto* backend = static_cast<soci::postgresql_session_backend*>(session_->get_backend());
+    conn_ = backend->conn_;
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  }
+  ~PostgresConnection() override { close(); }
+
+  std::string dialect() const override { return "postgresql"; }
+
+  Result execute(std::string_view sql, const Params& params) override {
+    ensure_open();
+    auto [text, flat] = expand_list_params(sql, params);
+    auto positional = detail::to_positional(text, flat, true, [](size_t i) { return "$" + std::to_string(i); });
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE && !runs_outside_transaction(positional.text)) run("BEGIN");
+
+    std::vector<std::string> texts;
+    std::vector<unsigned> types;
+    std::vector<const char*> values;
+    texts.reserve(positional.values.size());
+    for (const Value* v : positional.values) {
+      auto [t, oid] = param_text(*v);
+      texts.push_back(std::move(t));
+      types.push_back(oid);
+    }
+    for (size_t i = 0; i < texts.size(); ++i) values.push_back(positional.values[i]->is_null() ? nullptr : texts[i].c_str());
+
+    PGresult* res = PQexecParams(conn_, positional.text.c_str(), static_cast<int>(values.size()),
+                                 reinterpret_cast<const ::Oid*>(types.data()), values.data(), nullptr, nullptr, 0);
+    struct Clear {
+      PGresult* r;
+      ~Clear() { PQclear(r); }
+    } clear{res};
+    return to_result(res);
+  }
+
+  void commit() override {
+    ensure_open();
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) run("COMMIT");
+  }
+  void rollback() override {
+    ensure_open();
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) run("ROLLBACK");
+  }
+  void close() override {
+    if (!session_) return;
+    try {
+      if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        PQclear(PQexec(conn_, "ROLLBACK"));
+      session_->close();
+    } catch (...) {
+    }
+    session_.reset();
+    conn_ = nullptr;
+  }
+  bool closed() const override { return !session_; }
+
+ private:
+  void ensure_open() const {
+    if (!session_) throw DatabaseError("Cannot operate on a closed database.");
+  }
+
+  [[noreturn]] void fail(const char* message) const {
+    std::string text = message && *message ? message : PQerrorMessage(conn_);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    throw DatabaseError(detail::scrub_password(text, url_));
+  }
+
+  void run(const char* sql) {
+    PGresult* res = PQexec(conn_, sql);
+    auto status = PQresultStatus(res);
+    std::string message = PQresultErrorMessage(res);
+    PQclear(res);
+    if (status != PGRES_COMMAND_OK) fail(message.c_str());
+  }
+
+  Result to_result(PGresult* res) const {
+    Result result;
+    switch (PQresultStatus(res)) {
+      case PGRES_EMPTY_QUERY: return result;
+      case PGRES_COMMAND_OK: {
+        const char* tuples = PQcmdTuples(res);
+        result.rowcount = tuples && *tuples ? std::atoll(tuples) : -1;
+        return result;
+      }
+      case PGRES_TUPLES_OK: break;
+      default: fail(res ? PQresultErrorMessage(res) : nullptr);
+    }
+    const int ncols = PQnfields(res), nrows = PQntuples(res);
+    result.has_result_set = true;
+    std::vector<unsigned> types(static_cast<size_t>(ncols));
+    for (int c = 0; c < ncols; ++c) {
+      result.columns.emplace_back(PQfname(res, c));
+      types[static_cast<size_t>(c)] = PQftype(res, c);
+    }
+    result.rows.reserve(static_cast<size_t>(nrows));
+    for (int r = 0; r < nrows; ++r) {
+      Row row;
+      row.reserve(static_cast<size_t>(ncols));
+      for (int c = 0; c < ncols; ++c) row.push_back(read_cell(res, r, c, types[static_cast<size_t>(c)]));
+      result.rows.push_back(std::move(row));
+    }
+    result.rowcount = nrows;
+    return result;
+  }
+
+  std::unique_ptr<soci::session> session_;
+  Url url_;
+  PGconn* conn_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> open_postgresql(const Url& url) {
+  try {
+    auto session = std::make_unique<soci::session>(*soci::factory_postgresql(), build_conninfo(url));
+    return std::make_unique<PostgresConnection>(std::move(session), url);
+  } catch (const soci::soci_error& e) {
+    throw DatabaseError(detail::scrub_password(e.what(), url));
+  }
+}
+
+}  // namespace hostkit::db::drivers
