@@ -1,0 +1,94 @@
+// The module's one reader of dates written by people: English and Spanish,
+// absolute forms ("2024-05-17", "17/05/2024", "May 17, 2024", "17 de mayo de
+// 2024", "10:30pm", a lone "2024" or "17") and expressions measured from a
+// reference moment ("yesterday", "ayer", "hace 3 días", "in 2 weeks", "last
+// monday", "el mes pasado", "next month").
+//
+// A reading is a point in time plus the finest unit the text named (its
+// grain); period_of() turns it into the calendar span it designates, which is
+// where readings of periods ("last year", "entre enero y marzo") plug in.
+//
+// Parts a text leaves out come from the reference moment: the year, month and
+// day of "now" (the day clamped to the month's length), and midnight for the
+// time of an absolute date. Relative expressions keep the time of "now"
+// unless the text gives one. Time-zone marks (Z, UTC, +02:00) are read and
+// dropped: readings are wall-clock times.
+//
+// Also here: reading a date with one strptime-style format.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hostkit/value.h"
+
+namespace zembrota::data_substrate {
+
+enum class DateGrain { year, month, week, day, hour, minute, second };
+
+// Where a weekday named on its own ("monday") falls.
+enum class LoneWeekday {
+  on_or_before_today,  // the most recent one, today included
+  on_or_after_today,   // the coming one, today included
+};
+
+struct DateReadOptions {
+  // Vocabularies to read with, in order of preference: the first that reads the
+  // whole text wins (it also decides whether 3/4 is March 4 or 3 April). Empty
+  // means every language the reader knows. An unknown code throws
+  // UnknownDateLanguage.
+  std::vector<std::string> languages = {"en", "es"};
+  // Skip words that belong to no date instead of rejecting the text.
+  bool fuzzy = false;
+  // Read expressions measured from "now" (yesterday, hace 3 días, next month,
+  // noon, ...). Without them only calendar forms are read.
+  bool relative_expressions = true;
+  LoneWeekday lone_weekday = LoneWeekday::on_or_before_today;
+  // The reference moment; the current local time when absent.
+  std::optional<hostkit::DateTime> now = std::nullopt;
+};
+
+struct DateReading {
+  hostkit::DateTime when;
+  DateGrain grain = DateGrain::day;
+  // Measured from the reference moment rather than written out.
+  bool relative = false;
+  // The vocabulary that read the text ("en", "es").
+  std::string language;
+};
+
+// Half-open span [begin, end).
+struct DatePeriod {
+  hostkit::DateTime begin;
+  hostkit::DateTime end;
+};
+
+class UnknownDateLanguage : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// The date a text names, or no value when it names none (or names an
+// impossible one: 31/02/2024, 25:00, a year beyond 9999).
+std::optional<DateReading> read_date(std::string_view text, const DateReadOptions& options = {});
+
+// The calendar span a reading designates: its year, month, ISO week (Monday
+// first), day, hour, minute or second.
+DatePeriod period_of(const DateReading& reading);
+
+// Language codes the reader has a vocabulary for.
+const std::vector<std::string>& known_date_languages();
+
+// The current local wall-clock time.
+hostkit::DateTime current_local_time();
+
+// Reads the whole of `text` with a strptime-style format (directives %Y %y %m
+// %d %b %B %H %M %S %%; a blank in the format matches one or more blanks;
+// letters match in any case) and returns the calendar date, or no value when
+// the text does not match or names an impossible date.
+std::optional<hostkit::Date> read_date_with_format(std::string_view text, std::string_view format);
+
+}  // namespace zembrota::data_substrate
