@@ -22,11 +22,11 @@ namespace zembrota::data_substrate {
 // One clause that a keyword opens in a query.
 struct QueryClause {
   // The section keyword as the caller passed it.
-  std::string section_keyword;
+  std::string section_keyword = {};
   // The words, as written, that stood at the base level between the last split
   // character before the keyword and the keyword itself; always empty when the
   // modifiers are not taken separately.
-  std::vector<std::string> section_keyword_modifiers_list;
+  std::vector<std::string> section_keyword_modifiers_list = {};
   // The keyword with its modifiers, for callers that rebuild a condition:
   // - modifiers not taken separately: the keyword;
   // - no modifiers: "AND <keyword>";
@@ -34,13 +34,13 @@ struct QueryClause {
   // - modifiers holding the connective AND or OR (in any letter case), which
   //   then also hold the condition before it: "<modifiers> <keyword>"
   //   ("X price > 3 OR NOT EXISTS"): the connective is already there.
-  std::string section_keyword_with_modifiers;
+  std::string section_keyword_with_modifiers = {};
   // The clause words joined by blanks and laid out: no blanks around "(",
   // ")" and ",", and a line break in front of every "," and every BEING,
   // UNION, EXISTS, WHERE, GROUPBY and ORDERBY.
-  std::string query_clause_text;
+  std::string query_clause_text = {};
   // The clause words, as written, before layout.
-  std::vector<std::string> query_clause_words;
+  std::vector<std::string> query_clause_words = {};
 
   bool operator==(const QueryClause&) const = default;
 };
@@ -81,12 +81,12 @@ std::vector<QueryClause> obtain_query_within_level_clauses(std::string_view rql_
 struct SectionParameters {
   int base_query_level_offset = 0;
   bool obtain_section_keyword_modifiers_separately = false;
-  std::vector<std::string> section_delimiter_keywords;
+  std::vector<std::string> section_delimiter_keywords = {};
 };
 
 struct SectionDefinition {
-  std::string section;  // the clause name, which is also its opening keyword
-  SectionParameters section_parameters;
+  std::string section = {};  // the clause name, which is also its opening keyword
+  SectionParameters section_parameters = {};
 };
 
 // The 14 top-level clauses of a query, in order: DISTINCT, ANY, SET, DELETE,
@@ -141,8 +141,8 @@ std::vector<std::string> pn_split_text_within_levels(std::string_view text, cons
 
 // A variable of a select part and the summary function around it.
 struct VariableSegment {
-  std::string variable_name;
-  std::optional<std::string> function;
+  std::string variable_name = {};
+  std::optional<std::string> function = std::nullopt;
 
   bool operator==(const VariableSegment&) const = default;
 };
