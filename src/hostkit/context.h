@@ -1,0 +1,85 @@
+// Context variables: per-request values (the user, the locale, ...) that
+// follow a request's work across threads.
+//
+// Each thread runs in a current context, a small map from variable to value.
+// Context::capture() copies the current one; ctx.run(f) runs f with ctx as the
+// current context on this thread and keeps what f set in ctx, so a streamed
+// page advanced on several worker threads in turn sees the same values each
+// time it re-enters its captured context.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace hostkit {
+
+namespace detail {
+struct ContextData {
+  std::map<const void*, std::shared_ptr<const void>> values;
+  std::atomic<bool> entered{false};
+};
+std::shared_ptr<ContextData>& current_context_data();
+}  // namespace detail
+
+class Context {
+ public:
+  // A copy of the calling thread's current context.
+  static Context capture();
+  // Runs `f` inside this context; throws std::runtime_error when the context
+  // is already entered (on this or another thread).
+  void run(const std::function<void()>& f);
+
+ private:
+  explicit Context(std::shared_ptr<detail::ContextData> data) : data_(std::move(data)) {}
+  std::shared_ptr<detail::ContextData> data_;
+};
+
+template <class T>
+class ContextVar {
+ public:
+  // What set() returns: enough to put the previous value back.
+  struct Token {
+    std::optional<std::shared_ptr<const void>> previous;
+  };
+
+  explicit ContextVar(std::string name, T default_value = T{})
+      : name_(std::move(name)), default_(std::make_shared<const T>(std::move(default_value))) {}
+  ContextVar(const ContextVar&) = delete;
+  ContextVar& operator=(const ContextVar&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  // The value in the current context, or the default.
+  T get() const {
+    auto& data = detail::current_context_data();
+    auto it = data->values.find(this);
+    return it == data->values.end() ? *default_ : *static_cast<const T*>(it->second.get());
+  }
+
+  Token set(T value) {
+    auto& data = detail::current_context_data();
+    Token token;
+    if (auto it = data->values.find(this); it != data->values.end()) token.previous = it->second;
+    data->values[this] = std::make_shared<const T>(std::move(value));
+    return token;
+  }
+
+  void reset(const Token& token) {
+    auto& data = detail::current_context_data();
+    if (token.previous)
+      data->values[this] = *token.previous;
+    else
+      data->values.erase(this);
+  }
+
+ private:
+  std::string name_;
+  std::shared_ptr<const T> default_;
+};
+
+}  // namespace hostkit

@@ -1,0 +1,30 @@
+// Translation of the system's English texts into the locale of the current
+// request ("en" or "es"). English passes through; Spanish comes from the
+// catalogue src/hostkit/locale/es.json. Callers fill placeholders after
+// translating.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hostkit/context.h"
+
+namespace hostkit {
+
+std::string _(std::string_view text);
+std::string translate(std::string_view text, std::string_view locale);
+
+const std::vector<std::string>& supported_locales();  // {"en", "es"}
+
+using LocaleToken = ContextVar<std::string>::Token;
+// Sets the locale of the current request context ("es-ES" counts as "es";
+// unsupported locales count as "en"); returns a token for reset.
+LocaleToken set_request_locale(std::string_view locale);
+void reset_request_locale(const LocaleToken& token);
+std::string get_request_locale();
+// The supported locale with the highest weight in an Accept-Language header,
+// else "en".
+std::string resolve_locale_from_accept_language(std::string_view header);
+
+}  // namespace hostkit

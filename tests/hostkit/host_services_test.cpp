@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "hostkit/context.h"
+#include "hostkit/files.h"
+#include "hostkit/i18n.h"
+#include "hostkit/log.h"
+#include "hostkit/modules.h"
+#include "support/test_support.h"
+
+using namespace hostkit;
+
+TEST(ContextVars, CapturedContextKeepsChangesAcrossThreads) {
+  static ContextVar<int> counter("counter", 0);
+  auto token = counter.set(1);
+  Context ctx = Context::capture();
+  counter.set(99);  // later changes of the caller do not reach the capture
+  for (int step = 0; step < 3; ++step) {
+    std::thread worker([&] { ctx.run([] { counter.set(counter.get() + 1); }); });
+    worker.join();
+  }
+  int seen = 0;
+  ctx.run([&] { seen = counter.get(); });
+  EXPECT_EQ(seen, 4);
+  EXPECT_EQ(counter.get(), 99);
+  std::thread fresh([] { EXPECT_EQ(counter.get(), 0) << "a new thread starts with defaults"; });
+  fresh.join();
+  counter.reset(token);
+  EXPECT_EQ(counter.get(), 0);
+}
+
+TEST(ContextVars, AContextCannotBeEnteredTwice) {
+  Context ctx = Context::capture();
+  ctx.run([&] { EXPECT_THROW(ctx.run([] {}), std::runtime_error); });
+  EXPECT_NO_THROW(ctx.run([] {}));
+}
+
+TEST(Locale, AcceptLanguageAndTranslation) {
+  struct Case {
+    const char* header;
+    const char* locale;
+  };
+  const Case cases[] = {{"es-ES,es;q=0.9,en;q=0.8", "es"}, {"en-US,en;q=0.9", "en"}, {"fr-FR,es;q=0.5", "es"},
+                        {"de", "en"},  {"", "en"}, {"en;q=0.2, es;q=0.7", "es"}, {"es;q=0", "en"}};
+  for (const auto& c : cases) EXPECT_EQ(resolve_locale_from_accept_language(c.header), c.locale) << c.header;
+
+  const std::string text = "NLChat not found";
+  EXPECT_EQ(_(text), text);
+  auto token = set_request_locale("es-MX");
+  EXPECT_EQ(get_request_locale(), "es");
+  EXPECT_EQ(_(text), "No se ha encontrado el chat");
+  EXPECT_EQ(_("A text with no translation"), "A text with no translation");
+  reset_request_locale(token);
+  EXPECT_EQ(get_request_locale(), "en");
+}
+
+TEST(Files, AtomicReplaceUnderConcurrentWriters) {
+  testsupport::TempDir dir;
+  auto path = dir.path() / "sub" / "registry.json";
+  std::vector<std::thread> writers;
+  for (int i = 0; i < 8; ++i)
+    writers.emplace_back([&, i] {
+      for (int k = 0; k < 20; ++k) {
+        with_file_lock(path, [&] {
+          std::string old = std::filesystem::exists(path) ? testsupport::read_file(path) : "";
+          atomic_write_file(path, old + std::to_string(i) + "\n", /*locked=*/true);
+        });
+      }
+    });
+  for (auto& w : writers) w.join();
+  auto text = testsupport::read_file(path);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 160) << "no read-modify-write was lost";
+  int leftovers = 0;
+  for (auto& entry : std::filesystem::directory_iterator(path.parent_path())) leftovers += entry.path() != path;
+  EXPECT_EQ(leftovers, 0) << "no temporary file stays behind";
+}
+
+TEST(Log, ThresholdSinkAndNeverThrowing) {
+  std::vector<std::string> lines;
+  set_log_sink([&](int, const std::string& line, std::string_view) { lines.push_back(line); });
+  set_log_threshold_source([] { return 1; });
+  pn_log(1, {"Signal receiver error:", "boom"});
+  pn_log(2, "hidden at threshold 1");
+  set_log_threshold_source([]() -> int { throw std::runtime_error("broken configuration"); });
+  pn_log(1, "still logged with the default threshold");
+  set_log_threshold_source(nullptr);
+  set_log_sink(nullptr);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Signal receiver error: boom", "still logged with the default threshold"}));
+}
+
+TEST(Modules, LoadsRegisteredModulesOnceAndNamesUnknownOnes) {
+  static int loads = 0;
+  register_module({.name = "zembrota.test.a", .loads = {"zembrota.test.b"}, .on_load = [] { ++loads; }});
+  register_module({.name = "zembrota.test.b", .loads = {"zembrota.test.a"}, .on_load = [] { loads += 10; }});
+  load_module("zembrota.test.a");
+  load_module("zembrota.test.a");
+  EXPECT_EQ(loads, 11);
+  EXPECT_TRUE(module_is_loaded("zembrota.test.b"));
+  try {
+    load_module("zembrota.modules.nope");
+    FAIL();
+  } catch (const ModuleNotFound& e) {
+    EXPECT_NE(std::string(e.what()).find("zembrota.modules.nope"), std::string::npos);
+  }
+}
