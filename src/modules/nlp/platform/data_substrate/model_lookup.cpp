@@ -1,0 +1,156 @@
+#include "modules/nlp/platform/data_substrate/model_lookup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "hostkit/log.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/utilities.h"
+
+namespace zembrota::data_substrate {
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool ends_with(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Prioritised names (by suffix, then in order), then the rest, cut to the maximum.
+std::vector<std::string> rank_title_names(const std::vector<std::string>& names, const MainAttributeOptions& options) {
+  std::vector<std::string> ranked;
+  for (const auto& suffix : options.preferred_model_field__names_suffixes)
+    for (const auto& name : names)
+      if (ends_with(name, suffix) && std::find(ranked.begin(), ranked.end(), name) == ranked.end())
+        ranked.push_back(name);
+  for (const auto& name : names)
+    if (std::find(ranked.begin(), ranked.end(), name) == ranked.end()) ranked.push_back(name);
+  if (!options.maximum_model_main_attribute_names) return ranked;
+  int max = *options.maximum_model_main_attribute_names;
+  int keep = max >= 0 ? std::min<int>(max, static_cast<int>(ranked.size()))
+                      : std::max<int>(0, static_cast<int>(ranked.size()) + max);
+  ranked.resize(static_cast<size_t>(keep));
+  return ranked;
+}
+
+std::string quoted_sql_text(std::string_view value) {
+  std::string out = "'";
+  for (char c : value) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+bool is_text_type(std::string_view t) {
+  return t == "String" || t == "VARCHAR" || t == "TEXT" || t == "CharField" || t == "TextField";
+}
+
+bool is_date_type(std::string_view t) {
+  return t == "Date" || t == "Datetime" || t == "DATE" || t == "TIMESTAMP" || t == "DateField" ||
+         t == "DateTimeField" || t == "TimeField";
+}
+
+}  // namespace
+
+const hostkit::Model* pn_obtain_model_by_name(std::string_view model_name) {
+  const std::string target = lower(model_name);
+  std::unordered_set<const hostkit::Model*> seen;
+  std::vector<std::string> stack = {"SQLModel"};
+  while (!stack.empty()) {
+    std::string current = std::move(stack.back());
+    stack.pop_back();
+    for (const hostkit::Model* m : hostkit::direct_subclasses(current)) {
+      if (!seen.insert(m).second) continue;
+      stack.push_back(m->class_name);
+      if (lower(m->class_name) == target || lower(m->table_name) == target) return m;
+    }
+  }
+  return nullptr;
+}
+
+std::pair<const hostkit::ColumnDef*, std::optional<std::string>> pn_obtain_model_attribute_by_name(
+    std::string_view model_name, std::string_view attribute_name) {
+  const hostkit::Model* model = pn_obtain_model_by_name(model_name);
+  if (!model) {
+    hostkit::pn_log(1, fmt::format("Model {} not found", model_name));
+    return {nullptr, std::nullopt};
+  }
+  const std::string target = lower(attribute_name);
+  for (const auto& column : model->columns)
+    if (lower(column.name) == target) return {&column, column.name};
+  return {nullptr, std::nullopt};
+}
+
+std::string pn_format_model_attribute_value(std::string_view model_name, std::string_view attribute_name,
+                                            std::string_view attribute_value) {
+  const hostkit::ColumnDef* column = pn_obtain_model_attribute_by_name(model_name, attribute_name).first;
+  const std::string type = column ? column->type_name : std::string();
+  if (is_text_type(type)) {
+    std::string without_double_quotes;
+    for (char c : attribute_value)
+      if (c != '"') without_double_quotes += c;
+    return quoted_sql_text(without_double_quotes);
+  }
+  if (is_date_type(type)) {
+    const std::string word = lower(attribute_value);
+    if (word == "today()" || word == "now") return "NOW()";
+    if (word == "today() - 1") return "NOW() - INTERVAL '1 day'";
+    if (word == "today() + 1") return "NOW() + INTERVAL '1 day'";
+    if (pn_is_date(attribute_value)) return quoted_sql_text(attribute_value);
+  }
+  return std::string(attribute_value);
+}
+
+std::vector<std::string> obtain_model_main_attribute_names(const hostkit::Model* model,
+                                                           const MainAttributeOptions& options) {
+  if (!model) return {};
+  std::vector<std::string> names;
+  for (const auto& column : model->columns)
+    if (!column.primary_key) names.push_back(column.name);
+  return rank_title_names(names, options);
+}
+
+std::vector<std::string> obtain_table_main_attribute_names(const std::vector<std::string>& column_names,
+                                                           const MainAttributeOptions& options,
+                                                           const std::set<std::string>& excluded_column_names) {
+  std::vector<std::string> names;
+  for (const auto& name : column_names)
+    if (!excluded_column_names.count(name)) names.push_back(name);
+  return rank_title_names(names, options);
+}
+
+std::string obtain_model_admin_url_from_model_object(const hostkit::Record& model_object) {
+  const hostkit::Value& eid = model_object.get("eid");
+  if (eid.is_null() && !model_object.model().column("eid"))
+    throw std::invalid_argument(fmt::format("{} has no eid", model_object.model().class_name));
+  return fmt::format("/admin/{}/details/{}", lower(model_object.model().class_name), eid.to_text());
+}
+
+std::string absolute_url(const hostkit::Record& model_object) {
+  const std::string model_name = lower(model_object.model().class_name);
+  const hostkit::Value& eid = model_object.get("eid");
+  long long eid_value = 0;
+  if (eid.is_int()) {
+    eid_value = eid.as_int();
+  } else if (eid.is_real()) {
+    eid_value = static_cast<long long>(eid.as_real());
+  } else if (eid.is_text()) {
+    try {
+      eid_value = compat::py_int(eid.as_text());
+    } catch (const std::exception&) {
+      eid_value = 0;
+    }
+  }
+  if (!model_name.empty() && eid_value > 0) return fmt::format("/{}/show/{}", model_name, eid_value);
+  return obtain_model_admin_url_from_model_object(model_object);
+}
+
+}  // namespace zembrota::data_substrate
