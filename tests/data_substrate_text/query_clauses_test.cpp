@@ -69,9 +69,9 @@ TEST(QueryClauses, OnlyRelativeLevelsMatter) {
 }
 
 TEST(QueryClauses, KeywordsMustBeGivenInUpperCase) {
-  EXPECT_TRUE(obtain_query_within_level_clauses("Any X WHERE X is Book", "Any",
-                                                {.section_delimiter_keywords = Words{"WHERE"}})
-                  .empty());
+  EXPECT_TRUE(
+      obtain_query_within_level_clauses("Any X WHERE X is Book", "Any", {.section_delimiter_keywords = Words{"WHERE"}})
+          .empty());
 }
 
 TEST(QueryClauses, DelimiterListErrors) {
@@ -111,9 +111,11 @@ TEST(QueryClauses, ModifiersWithTheirOwnConnectiveGetNoAnd) {
     std::string with_modifiers;
   };
   const std::vector<Case> cases = {
-      {"Any X WHERE X is Book, X price > 3 OR NOT EXISTS(Y lent X)", {"X", "price", ">", "3", "OR", "NOT"},
+      {"Any X WHERE X is Book, X price > 3 OR NOT EXISTS(Y lent X)",
+       {"X", "price", ">", "3", "OR", "NOT"},
        "X price > 3 OR NOT EXISTS"},
-      {"Any X WHERE X is Book, X price > 3 and EXISTS(Y lent X)", {"X", "price", ">", "3", "and"},
+      {"Any X WHERE X is Book, X price > 3 and EXISTS(Y lent X)",
+       {"X", "price", ">", "3", "and"},
        "X price > 3 and EXISTS"},
       {"Any X WHERE X is Book, ANDY EXISTS(Y lent X)", {"ANDY"}, "AND ANDY EXISTS"},
   };
@@ -145,8 +147,8 @@ TEST(QueryClauses, NestedKeywordsStayInTheClause) {
   ASSERT_EQ(where.size(), 1u);
   EXPECT_EQ(where[0].query_clause_text, "X in(Any Y \nWHERE Y is A )");
 
-  const auto exists = obtain_query_within_level_clauses("Any X WHERE X is A, NOT EXISTS(Y lent X, EXISTS(Z sold Y))",
-                                                        "EXISTS");
+  const auto exists =
+      obtain_query_within_level_clauses("Any X WHERE X is A, NOT EXISTS(Y lent X, EXISTS(Z sold Y))", "EXISTS");
   ASSERT_EQ(exists.size(), 1u);
   EXPECT_EQ(exists[0].query_clause_words,
             (Words{"(", "Y", "lent", "X", ",", "EXISTS", "(", "Z", "sold", "Y", ")", ")"}));
@@ -154,12 +156,11 @@ TEST(QueryClauses, NestedKeywordsStayInTheClause) {
 }
 
 TEST(QueryClauses, LevelAndSplitCharactersAreParameters) {
-  const auto clauses = obtain_query_within_level_clauses(
-      "Any X WHERE X is A ; NOT EXISTS [ Y lent X ] ; Z", "EXISTS",
-      {.section_delimiter_keywords = Words{"]"},
-       .split_characters = {";"},
-       .level_start_characters = {"["},
-       .level_end_characters = {"]"}});
+  const auto clauses = obtain_query_within_level_clauses("Any X WHERE X is A ; NOT EXISTS [ Y lent X ] ; Z", "EXISTS",
+                                                         {.section_delimiter_keywords = Words{"]"},
+                                                          .split_characters = {";"},
+                                                          .level_start_characters = {"["},
+                                                          .level_end_characters = {"]"}});
   ASSERT_EQ(clauses.size(), 1u);
   EXPECT_EQ(clauses[0].section_keyword_modifiers_list, Words{"NOT"});
   EXPECT_EQ(clauses[0].query_clause_text, "[ Y lent X ]");

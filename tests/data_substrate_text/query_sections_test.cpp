@@ -13,9 +13,8 @@ namespace {
 using zembrota::data_substrate::parse_query_sections;
 using zembrota::data_substrate::rql_sections_definitions;
 
-const std::vector<std::string> kSectionOrder = {"DISTINCT", "ANY",    "SET",    "DELETE", "INSERT",
-                                                "GROUPBY",  "ORDERBY", "LIMIT",  "WHERE",  "EXISTS",
-                                                "WITH",     "BEING",  "HAVING", "UNION"};
+const std::vector<std::string> kSectionOrder = {"DISTINCT", "ANY",   "SET",    "DELETE", "INSERT", "GROUPBY", "ORDERBY",
+                                                "LIMIT",    "WHERE", "EXISTS", "WITH",   "BEING",  "HAVING",  "UNION"};
 
 struct SectionsCase {
   const char* name;
@@ -44,8 +43,7 @@ TEST_P(QuerySectionsTable, ClauseTexts) {
 INSTANTIATE_TEST_SUITE_P(
     Queries, QuerySectionsTable,
     testing::Values(
-        SectionsCase{"empty", "", {}},
-        SectionsCase{"blank", "  \t\n ", {}},
+        SectionsCase{"empty", "", {}}, SectionsCase{"blank", "  \t\n ", {}},
         SectionsCase{"select_and_where",
                      "Any X WHERE X is Book, X title T",
                      {{"ANY", "Any X"}, {"WHERE", "\nWHERE X is Book\n,X title T"}}},
@@ -92,9 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Any X WHERE X title 'a,b'",
                      {{"ANY", "Any X"}, {"WHERE", "\nWHERE X title 'a\n,b'"}}},
         SectionsCase{"unbalanced_parenthesis_leaves_where_open", "Any X WHERE X is A) WHERE B", {{"ANY", "Any X"}}},
-        SectionsCase{"sql_update",
-                     "UPDATE t SET a = 1 WHERE id = 2",
-                     {{"SET", "SET a = 1"}, {"WHERE", "\nWHERE id = 2"}}},
+        SectionsCase{
+            "sql_update", "UPDATE t SET a = 1 WHERE id = 2", {{"SET", "SET a = 1"}, {"WHERE", "\nWHERE id = 2"}}},
         SectionsCase{"sql_select", "SELECT * FROM t LIMIT 5", {{"LIMIT", "LIMIT 5"}}},
         SectionsCase{"delete",
                      "DELETE Book X WHERE X title 'a'",

@@ -85,8 +85,7 @@ TEST(VariableSegments, Table) {
       {"Any X WITH Y BEING (Any Y)", {{"X", std::nullopt}}},
       {"Any Anyone, X", {{"Anyone", std::nullopt}, {"X", std::nullopt}}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(pn_extract_variable_segments_from_query_section(c.sql), c.expected) << c.sql;
+  for (const auto& c : cases) EXPECT_EQ(pn_extract_variable_segments_from_query_section(c.sql), c.expected) << c.sql;
 }
 
 }  // namespace

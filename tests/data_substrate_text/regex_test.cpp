@@ -1,13 +1,13 @@
 // The regex wrapper must behave like Python's `re` where our callers rely on
 // it. Expected values were produced with Python 3 on the same inputs; offsets
 // are UTF-8 byte offsets.
+#include "modules/nlp/platform/regex.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "modules/nlp/platform/regex.h"
 
 namespace {
 
@@ -35,9 +35,15 @@ TEST_P(RegexMatchTable, FindsWhatPythonFinds) {
   const Regex regex(c.pattern, c.options);
   std::optional<zembrota::RegexMatch> m;
   switch (c.kind) {
-    case Kind::search: m = regex.search(c.text); break;
-    case Kind::match: m = regex.match(c.text); break;
-    case Kind::fullmatch: m = regex.fullmatch(c.text); break;
+    case Kind::search:
+      m = regex.search(c.text);
+      break;
+    case Kind::match:
+      m = regex.match(c.text);
+      break;
+    case Kind::fullmatch:
+      m = regex.fullmatch(c.text);
+      break;
   }
   ASSERT_EQ(m.has_value(), c.expected.has_value());
   if (!m) return;
@@ -55,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"dollar_accepts_one_final_newline", Kind::match, "abc$", "abc\n", {}, "abc", 0, 3},
         MatchCase{"dollar_refuses_two_newlines", Kind::match, "abc$", "abc\n\n", {}, std::nullopt},
         MatchCase{"big_z_is_the_very_end", Kind::match, R"(abc\Z)", "abc\n", {}, std::nullopt},
-        MatchCase{"ignore_case_folds_accents", Kind::search, "ÉCOLE", "une école", {.ignore_case = true}, "école", 4,
-                  10},
+        MatchCase{
+            "ignore_case_folds_accents", Kind::search, "ÉCOLE", "une école", {.ignore_case = true}, "école", 4, 10},
         MatchCase{"dot_skips_newline", Kind::search, "a.b", "a\nb", {}, std::nullopt},
         MatchCase{"dotall_dot_takes_newline", Kind::search, "a.b", "a\nb", {.dotall = true}, "a\nb", 0, 3},
         MatchCase{"multiline_caret", Kind::search, "^b", "a\nb", {.multiline = true}, "b", 2, 3},

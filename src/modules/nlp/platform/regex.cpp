@@ -46,9 +46,7 @@ std::string pcre2_message(int code) {
   return std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
 }
 
-bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool hex_run_at(std::string_view text, std::size_t from, std::size_t length) {
   if (from + length > text.size()) return false;
@@ -189,14 +187,22 @@ class ReplacementTemplate {
 
   static char simple_escape(char c) {
     switch (c) {
-      case 'a': return '\a';
-      case 'b': return '\b';
-      case 'f': return '\f';
-      case 'n': return '\n';
-      case 'r': return '\r';
-      case 't': return '\t';
-      case 'v': return '\v';
-      default: return '\0';
+      case 'a':
+        return '\a';
+      case 'b':
+        return '\b';
+      case 'f':
+        return '\f';
+      case 'n':
+        return '\n';
+      case 'r':
+        return '\r';
+      case 't':
+        return '\t';
+      case 'v':
+        return '\v';
+      default:
+        return '\0';
     }
   }
 
@@ -223,7 +229,8 @@ class ReplacementTemplate {
   std::size_t parse_octal(std::string_view text, std::size_t i, std::string& literal) {
     std::size_t end = i + 2;
     unsigned value = 0;
-    while (end < text.size() && end < i + 4 && text[end] >= '0' && text[end] <= '7') value = value * 8 + (text[end++] - '0');
+    while (end < text.size() && end < i + 4 && text[end] >= '0' && text[end] <= '7')
+      value = value * 8 + (text[end++] - '0');
     append_code_point(value, literal);
     return end - 1;
   }
@@ -320,7 +327,9 @@ std::optional<std::string_view> RegexMatch::group_or_null(std::string_view name)
   return group_or_null(index_of(name));
 }
 
-std::string_view RegexMatch::group(std::size_t index) const { return group_or_null(index).value_or(std::string_view{}); }
+std::string_view RegexMatch::group(std::size_t index) const {
+  return group_or_null(index).value_or(std::string_view{});
+}
 std::string_view RegexMatch::group(std::string_view name) const { return group(index_of(name)); }
 
 std::vector<std::optional<std::string>> RegexMatch::groups() const {
@@ -346,8 +355,8 @@ std::optional<RegexMatch> Regex::run(std::string_view text, std::size_t pos, uns
   std::unique_ptr<pcre2_match_data, detail::MatchDataDeleter> data(
       pcre2_match_data_create_from_pattern(pattern_->code.get(), nullptr));
   if (!data) throw RegexError("out of memory matching a regular expression");
-  const int rc = pcre2_match(pattern_->code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), pos,
-                             options, data.get(), nullptr);
+  const int rc = pcre2_match(pattern_->code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), pos, options,
+                             data.get(), nullptr);
   if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
   if (rc < 0) throw RegexError("matching '" + pattern_->pattern + "' failed: " + pcre2_message(rc));
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());

@@ -142,16 +142,16 @@ class Regex {
   // Matches keep pointers into the text: refuse texts that die at the end of
   // the call.
   template <typename T>
-    requires std::same_as<std::remove_const_t<T>, std::string>
+  requires std::same_as<std::remove_const_t<T>, std::string>
   void search(T&&, std::size_t = 0) const = delete;
   template <typename T>
-    requires std::same_as<std::remove_const_t<T>, std::string>
+  requires std::same_as<std::remove_const_t<T>, std::string>
   void match(T&&, std::size_t = 0) const = delete;
   template <typename T>
-    requires std::same_as<std::remove_const_t<T>, std::string>
+  requires std::same_as<std::remove_const_t<T>, std::string>
   void fullmatch(T&&) const = delete;
   template <typename T>
-    requires std::same_as<std::remove_const_t<T>, std::string>
+  requires std::same_as<std::remove_const_t<T>, std::string>
   void find_all(T&&) const = delete;
 
  private:

@@ -49,7 +49,14 @@ char32_t decode_at(std::string_view text, std::size_t pos, std::size_t& length) 
 bool is_python_space(char32_t c) {
   if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F);
   switch (c) {
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
       return true;
     default:
       return c >= 0x2000 && c <= 0x200A;
@@ -310,7 +317,8 @@ class ClauseScanner {
       result_.push_back(QueryClause{
           .section_keyword = std::string(s_.section_keyword),
           .section_keyword_modifiers_list = modifiers_,
-          .section_keyword_with_modifiers = keyword_with_modifiers(s_.section_keyword, modifiers_, s_.modifiers_separately),
+          .section_keyword_with_modifiers =
+              keyword_with_modifiers(s_.section_keyword, modifiers_, s_.modifiers_separately),
           .query_clause_text = layout_clause_text(clause_words_),
           .query_clause_words = clause_words_,
       });
@@ -391,10 +399,11 @@ const std::vector<SectionDefinition>& rql_sections_definitions() {
   static const std::vector<SectionDefinition> table = [] {
     const std::vector<std::string> after_select = {"GROUPBY", "ORDERBY", "LIMIT", "WHERE", "WITH", "HAVING", "UNION"};
     const auto entry = [](std::string section, std::vector<std::string> delimiters, bool modifiers_separately = false) {
-      return SectionDefinition{.section = std::move(section),
-                               .section_parameters = {.base_query_level_offset = 0,
-                                                      .obtain_section_keyword_modifiers_separately = modifiers_separately,
-                                                      .section_delimiter_keywords = std::move(delimiters)}};
+      return SectionDefinition{
+          .section = std::move(section),
+          .section_parameters = {.base_query_level_offset = 0,
+                                 .obtain_section_keyword_modifiers_separately = modifiers_separately,
+                                 .section_delimiter_keywords = std::move(delimiters)}};
     };
     return std::vector<SectionDefinition>{
         entry("DISTINCT", {"ANY"}),
@@ -447,10 +456,10 @@ const std::vector<QueryClausesOptions>& section_scan_options() {
     std::vector<QueryClausesOptions> list;
     for (const auto& definition : rql_sections_definitions()) {
       const SectionParameters& parameters = definition.section_parameters;
-      list.push_back({.base_query_level_offset = parameters.base_query_level_offset,
-                      .section_delimiter_keywords = parameters.section_delimiter_keywords,
-                      .obtain_section_keyword_modifiers_separately =
-                          parameters.obtain_section_keyword_modifiers_separately});
+      list.push_back(
+          {.base_query_level_offset = parameters.base_query_level_offset,
+           .section_delimiter_keywords = parameters.section_delimiter_keywords,
+           .obtain_section_keyword_modifiers_separately = parameters.obtain_section_keyword_modifiers_separately});
     }
     return list;
   }();
@@ -536,7 +545,8 @@ std::vector<VariableSegment> pn_extract_variable_segments_from_query_section(std
   std::size_t from = 0;
   while (true) {
     const std::size_t comma = select_part.find(',', from);
-    const std::string_view piece = std::string_view(select_part).substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    const std::string_view piece =
+        std::string_view(select_part).substr(from, comma == std::string::npos ? std::string::npos : comma - from);
     segments.push_back(pn_extract_variable_and_function(strip(piece)));
     if (comma == std::string::npos) break;
     from = comma + 1;

@@ -135,7 +135,8 @@ struct SplitWithinLevelsOptions {
 // Splits `text` at split characters standing at one of the chosen levels, as
 // in a WHERE clause's conditions or an IN list's values. A trailing split
 // character yields no empty last element; an empty text gives one empty element.
-std::vector<std::string> pn_split_text_within_levels(std::string_view text, const SplitWithinLevelsOptions& options = {});
+std::vector<std::string> pn_split_text_within_levels(std::string_view text,
+                                                     const SplitWithinLevelsOptions& options = {});
 
 // ---- Variables of a select part ---------------------------------------------------
 
