@@ -1,64 +1,94 @@
-#include "apps/zembrota/commands.h"
-#include "apps/zembrota/host_database.h"
-#include "hostkit/modules.h"
+// zembrota serve: the host application with the NL module on 127.0.0.1:8000.
+#include <pthread.h>
+#include <signal.h>
 
-#include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 
-#include <httplib.h>
+#include "apps/zembrota/commands.h"
+#include "apps/zembrota/host_database.h"
+#include "hostkit/http.h"
+#include "hostkit/modules.h"
 
 namespace zembrota::app {
 namespace {
-httplib::Server* g_server = nullptr;
-void on_signal(int) {
-  if (g_server) g_server->stop();
-}
-}  // namespace
 
-static int serve_command(const std::vector<std::string>& args) {
-  auto rest = parse_database_option(args);
-  if (!rest) return 2;
+struct ServeOptions {
   std::string host = "127.0.0.1";
   int port = 8000;
-  for (size_t i = 0; i < rest->size(); ++i) {
-    const auto& a = (*rest)[i];
-    if (a == "--host" && i + 1 < rest->size()) {
-      host = (*rest)[++i];
-    } else if (a == "--port" && i + 1 < rest->size()) {
+};
+
+std::optional<ServeOptions> parse_serve_options(const std::vector<std::string>& args) {
+  ServeOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const auto& a = args[i];
+    if (a == "--host" && i + 1 < args.size()) {
+      o.host = args[++i];
+    } else if (a == "--port" && i + 1 < args.size()) {
       try {
-        port = std::stoi((*rest)[++i]);
+        o.port = std::stoi(args[++i]);
       } catch (const std::exception&) {
-        port = -1;
+        o.port = -1;
       }
-      if (port <= 0 || port > 65535) {
-        std::fprintf(stderr, "zembrota serve: --port needs a number from 1 to 65535\n");
-        return 2;
+      if (o.port < 0 || o.port > 65535) {
+        std::fprintf(stderr, "zembrota serve: --port needs a number from 0 (any free port) to 65535\n");
+        return std::nullopt;
       }
     } else {
       std::fprintf(stderr, "zembrota serve: unknown option '%s'\n", a.c_str());
-      return 2;
+      return std::nullopt;
     }
   }
+  return o;
+}
+
+hostkit::http::Router health_router() {
+  hostkit::http::Router router;
+  router.get("/health", [](hostkit::http::Request&) { return hostkit::http::Response::json_text(R"({"status": "ok"})"); },
+             {.tags = {"health"}, .requires_user = false});
+  return router;
+}
+
+int serve_command(const std::vector<std::string>& args) {
+  auto rest = parse_database_option(args);
+  if (!rest) return 2;
+  auto options = parse_serve_options(*rest);
+  if (!options) return 2;
+
+  // SIGINT/SIGTERM are taken by a waiting thread, which stops the server
+  // cleanly; worker threads never see them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
   hostkit::load_module("zembrota.modules.nlp.platform.data_substrate");
   std::printf("zembrota: database %s\n", prepare_host_database().c_str());
-  httplib::Server server;
-  server.Get("/api/health", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"status": "ok"})", "application/json");
-  });
-  g_server = &server;
-  std::signal(SIGINT, on_signal);
-  std::signal(SIGTERM, on_signal);
-  std::printf("zembrota: serving on http://%s:%d/\n", host.c_str(), port);
+
+  hostkit::http::Server server({.host = options->host, .port = options->port});
+  server.mount("/api", health_router());
+  int port = server.bind();
+  std::printf("zembrota: serving on http://%s:%d/\n", options->host.c_str(), port);
   std::fflush(stdout);
-  if (!server.listen(host, port)) {
-    std::fprintf(stderr, "zembrota serve: cannot listen on %s:%d\n", host.c_str(), port);
-    return 1;
-  }
+
+  std::thread waiter([&] {
+    int sig = 0;
+    sigwait(&signals, &sig);
+    std::printf("zembrota: stopping\n");
+    std::fflush(stdout);
+    server.stop();
+  });
+  server.run();
+  // The server stopped by itself (never expected): wake the waiter.
+  pthread_kill(waiter.native_handle(), SIGTERM);
+  waiter.join();
   return 0;
 }
 
-static const bool registered = register_command(
-    {"serve", "[--host ADDR] [--port N] [--db URL]", "run the host application with the NL module", &serve_command});
+const bool registered = register_command({"serve", "[--host ADDR] [--port N] [--db URL]",
+                                          "run the host application with the NL module", &serve_command});
 
+}  // namespace
 }  // namespace zembrota::app

@@ -1,0 +1,223 @@
+#include "hostkit/http.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include <httplib.h>
+
+#include "hostkit/log.h"
+
+namespace hostkit::http {
+namespace {
+
+std::string json_escape(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out;
+}
+
+std::vector<std::string_view> split_path(std::string_view path) {
+  std::vector<std::string_view> parts;
+  size_t i = 0;
+  while (i < path.size()) {
+    while (i < path.size() && path[i] == '/') ++i;
+    size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    if (j > i) parts.push_back(path.substr(i, j - i));
+    i = j;
+  }
+  return parts;
+}
+
+// Matches "/a/{x}/b" against a path; "{x:path}" takes the rest of the path.
+bool match(std::string_view pattern, std::string_view path, std::map<std::string, std::string>& params) {
+  auto pp = split_path(pattern);
+  auto parts = split_path(path);
+  size_t i = 0;
+  for (; i < pp.size(); ++i) {
+    std::string_view seg = pp[i];
+    bool is_param = seg.size() > 2 && seg.front() == '{' && seg.back() == '}';
+    if (is_param && seg.substr(seg.size() - 6) == ":path}") {
+      std::string rest;
+      for (size_t k = i; k < parts.size(); ++k) rest += (k > i ? "/" : "") + std::string(parts[k]);
+      params[std::string(seg.substr(1, seg.size() - 7))] = rest;
+      return true;
+    }
+    if (i >= parts.size()) return false;
+    if (is_param)
+      params[std::string(seg.substr(1, seg.size() - 2))] = httplib::detail::decode_url(std::string(parts[i]), false);
+    else if (seg != parts[i])
+      return false;
+  }
+  return i == parts.size();
+}
+
+bool truthy_env(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v) return false;
+  std::string s(v);
+  return s == "1" || s == "true" || s == "True" || s == "yes";
+}
+
+}  // namespace
+
+std::optional<std::string> Request::query_param(std::string_view name) const {
+  for (const auto& [k, v] : query)
+    if (k == name) return v;
+  return std::nullopt;
+}
+
+std::string Request::header(std::string_view lower_case_name) const {
+  auto it = headers.find(std::string(lower_case_name));
+  return it == headers.end() ? std::string() : it->second;
+}
+
+Response Response::json_text(std::string json, int status) {
+  Response r;
+  r.status = status;
+  r.body = std::move(json);
+  return r;
+}
+
+Response Response::html(std::string html, int status) {
+  Response r;
+  r.status = status;
+  r.content_type = "text/html; charset=utf-8";
+  r.body = std::move(html);
+  return r;
+}
+
+Response Response::error(int status, std::string_view detail) {
+  return json_text("{\"detail\": \"" + json_escape(detail) + "\"}", status);
+}
+
+void Router::add(std::string method, std::string pattern, Handler handler, RouteOptions options) {
+  routes_.push_back({std::move(method), std::move(pattern), std::move(handler), std::move(options)});
+}
+
+std::optional<User> default_authenticator(const Request&) {
+  if (truthy_env("HADRELLE_AUTH_DISABLED")) return User{0, "dev", "Admin"};
+  return std::nullopt;
+}
+
+struct Server::Impl {
+  ServerOptions options;
+  std::vector<Route> routes;  // with prefixes applied
+  Authenticator authenticator = default_authenticator;
+  httplib::Server server;
+  std::mutex mutex;
+  bool bound = false;
+  int port = 0;
+};
+
+Server::Server(ServerOptions options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
+
+Server::~Server() = default;
+
+void Server::mount(std::string prefix, const Router& router) {
+  while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+  for (auto route : router.routes()) {
+    route.pattern = prefix + route.pattern;
+    impl_->routes.push_back(std::move(route));
+  }
+}
+
+void Server::set_authenticator(Authenticator authenticator) { impl_->authenticator = std::move(authenticator); }
+
+Response Server::handle(Request& request) const {
+  bool path_known = false;
+  for (const auto& route : impl_->routes) {
+    std::map<std::string, std::string> params;
+    if (!match(route.pattern, request.path, params)) continue;
+    path_known = true;
+    if (route.method != request.method) continue;
+    request.path_params = std::move(params);
+    try {
+      if (route.options.requires_user || route.options.requires_admin) {
+        request.user = impl_->authenticator ? impl_->authenticator(request) : std::nullopt;
+        if (!request.user) return Response::error(401, "Not authenticated");
+        if (route.options.requires_admin && !request.user->is_admin()) return Response::error(403, "Not allowed");
+      }
+      return route.handler(request);
+    } catch (const HttpError& e) {
+      return Response::error(e.status(), e.detail());
+    } catch (const std::exception& e) {
+      pn_log(1, {"HTTP", request.method, request.path, "failed:", e.what()}, "RED");
+      return Response::error(500, "Internal Server Error");
+    }
+  }
+  return path_known ? Response::error(405, "Method Not Allowed") : Response::error(404, "Not Found");
+}
+
+int Server::bind() {
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->bound) return impl_->port;
+  auto& svr = impl_->server;
+  auto dispatch = [this](const httplib::Request& in, httplib::Response& out) {
+    Request req;
+    req.method = in.method;
+    req.path = in.path;
+    for (const auto& [k, v] : in.params) req.query.emplace_back(k, v);
+    for (const auto& [k, v] : in.headers) {
+      std::string name = k;
+      for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      req.headers[name] = v;
+    }
+    req.body = in.body;
+    Response res = handle(req);
+    out.status = res.status;
+    for (const auto& [k, v] : res.headers) out.set_header(k, v);
+    if (res.stream) {
+      auto stream = res.stream;
+      out.set_chunked_content_provider(res.content_type, [stream](size_t, httplib::DataSink& sink) {
+        auto chunk = stream();
+        if (!chunk) {
+          sink.done();
+          return true;
+        }
+        return sink.write(chunk->data(), chunk->size());
+      });
+    } else {
+      out.set_content(res.body, res.content_type);
+    }
+  };
+  svr.Get(".*", dispatch);
+  svr.Post(".*", dispatch);
+  svr.Put(".*", dispatch);
+  svr.Patch(".*", dispatch);
+  svr.Delete(".*", dispatch);
+  if (impl_->options.port == 0) {
+    impl_->port = svr.bind_to_any_port(impl_->options.host);
+  } else {
+    impl_->port = svr.bind_to_port(impl_->options.host, impl_->options.port) ? impl_->options.port : -1;
+  }
+  if (impl_->port < 0)
+    throw std::runtime_error("cannot listen on " + impl_->options.host + ":" + std::to_string(impl_->options.port));
+  impl_->bound = true;
+  return impl_->port;
+}
+
+void Server::run() {
+  bind();
+  impl_->server.listen_after_bind();
+}
+
+void Server::stop() { impl_->server.stop(); }
+
+}  // namespace hostkit::http

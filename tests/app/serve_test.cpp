@@ -1,0 +1,99 @@
+// The zembrota executable as a person runs it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include <httplib.h>
+
+#include "support/test_support.h"
+
+namespace {
+
+struct Child {
+  pid_t pid = -1;
+  FILE* out = nullptr;
+};
+
+// Starts the binary with its stdout on a pipe.
+Child spawn(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    if (chdir(cwd.c_str()) != 0) _exit(127);
+    std::vector<char*> argv{const_cast<char*>(ZEMBROTA_BINARY)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(ZEMBROTA_BINARY, argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  return {pid, fdopen(fds[0], "r")};
+}
+
+int wait_exit(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+TEST(Serve, PrintsTheUrlServesHealthAndStopsOnSigterm) {
+  testsupport::TempDir dir;
+  Child child = spawn({"serve", "--port", "0"}, dir.path());
+  ASSERT_GT(child.pid, 0);
+  char line[512];
+  int port = 0;
+  while (std::fgets(line, sizeof line, child.out)) {
+    std::string text(line);
+    auto at = text.find("http://127.0.0.1:");
+    if (at != std::string::npos) {
+      port = std::stoi(text.substr(at + 17));
+      break;
+    }
+  }
+  ASSERT_GT(port, 0) << "the URL is printed";
+  httplib::Client client("127.0.0.1", port);
+  auto health = client.Get("/api/health");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
+  EXPECT_NE(health->body.find("\"ok\""), std::string::npos);
+  auto missing = client.Get("/api/no-such-route");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_EQ(missing->body, R"({"detail": "Not Found"})");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "zembrota.db")) << "the demo database is created";
+  kill(child.pid, SIGTERM);
+  EXPECT_EQ(wait_exit(child.pid), 0);
+  fclose(child.out);
+}
+
+TEST(Serve, BadOptionsAndAnUnusableDatabaseGiveMessagesNotCrashes) {
+  testsupport::TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {{"serve", "--port", "http"}, 2},
+      {{"serve", "--bogus"}, 2},
+      {{"serve", "--db", "not a url"}, 2},
+      {{"demo-db", "--db", "sqlite:////no/such/folder/x.db"}, 1},
+      {{"frobnicate"}, 2},
+  };
+  for (const auto& c : cases) {
+    Child child = spawn(c.args, dir.path());
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, child.out)) {
+    }
+    fclose(child.out);
+    EXPECT_EQ(wait_exit(child.pid), c.exit_code) << c.args.back();
+  }
+}
