@@ -1,0 +1,136 @@
+#include "langpipe/form_mapper.h"
+
+#include "langpipe/text_util.h"
+
+namespace langpipe {
+namespace {
+
+const std::string kEmpty;
+
+std::string key_of(const std::string& a, const std::string& b) { return a + '\x1f' + b; }
+
+const std::string& most_frequent(const std::map<std::string, int>& counts) {
+  const std::string* best = &kEmpty;
+  int best_n = -1;
+  for (const auto& [out, n] : counts)
+    if (n > best_n) { best_n = n; best = &out; }
+  return *best;
+}
+
+}  // namespace
+
+void FormMapper::add(const std::string& lower_form, const std::string& cls, const std::string& output) {
+  ++exact_counts_[key_of(cls, lower_form)][output];
+  ++class_counts_[cls][output];
+  size_t cps = text::count_code_points(lower_form);
+  for (size_t k = 1; k <= kMaxSuffix && k <= cps; ++k) ++suffix_counts_[key_of(cls, text::suffix(lower_form, k))][output];
+}
+
+void FormMapper::finish() {
+  for (const auto& [cls, counts] : class_counts_) default_[cls] = most_frequent(counts);
+  for (const auto& [key, counts] : suffix_counts_) {
+    // keep a suffix only when its answer differs from the next shorter one
+    size_t sep = key.find('\x1f');
+    std::string cls = key.substr(0, sep), suf = key.substr(sep + 1);
+    const std::string& mine = most_frequent(counts);
+    std::string shorter = text::count_code_points(suf) > 1 ? text::suffix(suf, text::count_code_points(suf) - 1) : "";
+    const std::string* parent = &default_[cls];
+    if (!shorter.empty()) {
+      auto it = suffix_counts_.find(key_of(cls, shorter));
+      if (it != suffix_counts_.end()) parent = &most_frequent(it->second);
+    }
+    if (mine != *parent) suffix_[key] = mine;
+  }
+  for (const auto& [key, counts] : exact_counts_) {
+    size_t sep = key.find('\x1f');
+    const std::string& mine = most_frequent(counts);
+    const std::string* by_suffix = suffix_output(key.substr(sep + 1), key.substr(0, sep));
+    if (!by_suffix || *by_suffix != mine) exact_[key] = mine;
+  }
+  exact_counts_.clear();
+  suffix_counts_.clear();
+  class_counts_.clear();
+}
+
+const std::string* FormMapper::suffix_output(const std::string& lower_form, const std::string& cls) const {
+  size_t cps = text::count_code_points(lower_form);
+  for (size_t k = std::min(kMaxSuffix, cps); k >= 1; --k) {
+    auto it = suffix_.find(key_of(cls, text::suffix(lower_form, k)));
+    if (it != suffix_.end()) return &it->second;
+  }
+  auto it = default_.find(cls);
+  return it == default_.end() ? nullptr : &it->second;
+}
+
+const std::string& FormMapper::lookup(const std::string& lower_form, const std::string& cls) const {
+  auto it = exact_.find(key_of(cls, lower_form));
+  if (it != exact_.end()) return it->second;
+  const std::string* s = suffix_output(lower_form, cls);
+  return s ? *s : kEmpty;
+}
+
+bool FormMapper::knows(const std::string& lower_form, const std::string& cls) const {
+  return exact_.count(key_of(cls, lower_form)) > 0;
+}
+
+void FormMapper::save(ByteWriter& w) const {
+  for (const auto* table : {&exact_, &suffix_, &default_}) {
+    std::map<std::string, std::string> sorted(table->begin(), table->end());
+    w.varint(sorted.size());
+    for (const auto& [k, v] : sorted) {
+      w.str(k);
+      w.str(v);
+    }
+  }
+}
+
+FormMapper FormMapper::load(ByteReader& r) {
+  FormMapper m;
+  for (auto* table : {&m.exact_, &m.suffix_, &m.default_}) {
+    size_t n = r.count(1 << 26);
+    table->reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+      std::string key = r.str();
+      (*table)[key] = r.str();
+    }
+  }
+  return m;
+}
+
+static size_t common_prefix_bytes(const std::string& a, const std::string& b) {
+  size_t pa = 0, last_boundary = 0;
+  while (pa < a.size() && pa < b.size()) {
+    size_t qa = pa, qb = pa;
+    char32_t ca = text::next_code_point(a, qa);
+    char32_t cb = text::next_code_point(b, qb);
+    if (ca != cb || qa != qb) break;
+    pa = qa;
+    last_boundary = pa;
+  }
+  return last_boundary;
+}
+
+std::string lemma_rule(const std::string& form, const std::string& lemma) {
+  std::string lower = text::to_lower(form);
+  bool use_lower = text::to_lower(lemma) == lemma;
+  if (lemma == form && !use_lower) return "K0|";
+  const std::string& base = use_lower ? lower : form;
+  size_t p = common_prefix_bytes(base, lemma);
+  size_t cut = text::count_code_points(std::string_view(base).substr(p));
+  return std::string(use_lower ? "L" : "K") + std::to_string(cut) + "|" + lemma.substr(p);
+}
+
+std::string apply_lemma_rule(const std::string& form, const std::string& rule) {
+  if (rule.size() < 3) return form;
+  size_t bar = rule.find('|');
+  if (bar == std::string::npos) return form;
+  std::string base = rule[0] == 'L' ? text::to_lower(form) : form;
+  size_t cut = 0;
+  for (size_t k = 1; k < bar; ++k) cut = cut * 10 + static_cast<size_t>(rule[k] - '0');
+  size_t cps = text::count_code_points(base);
+  if (cut > cps) return base;  // a rule learnt on longer words: keep the word
+  std::string kept = text::prefix(base, cps - cut);
+  return kept + rule.substr(bar + 1);
+}
+
+}  // namespace langpipe

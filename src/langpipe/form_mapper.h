@@ -1,0 +1,42 @@
+// Maps (word form, tag class) to an output text learnt from a treebank: an
+// exact table for seen words, and for unseen words the most frequent output
+// of the longest known suffix within the class. The lemmatizer stores edit
+// rules as outputs, the morphology its feature strings.
+#pragma once
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "langpipe/model_io.h"
+
+namespace langpipe {
+
+class FormMapper {
+ public:
+  static constexpr size_t kMaxSuffix = 5;
+
+  // Training: count one observation.
+  void add(const std::string& lower_form, const std::string& cls, const std::string& output);
+  // Freezes the counts into tables (drops suffix entries that add nothing).
+  void finish();
+
+  // The output for a form of a class; "" when nothing at all is known.
+  const std::string& lookup(const std::string& lower_form, const std::string& cls) const;
+  bool knows(const std::string& lower_form, const std::string& cls) const;
+
+  void save(ByteWriter& w) const;
+  static FormMapper load(ByteReader& r);
+
+ private:
+  const std::string* suffix_output(const std::string& lower_form, const std::string& cls) const;
+  std::map<std::string, std::map<std::string, int>> exact_counts_, suffix_counts_, class_counts_;
+  std::unordered_map<std::string, std::string> exact_, suffix_, default_;
+};
+
+// Lemma edit rules: "L" or "K" (start from the lower-cased or the original
+// form), the number of code points to cut at the end, "|", text to append.
+std::string lemma_rule(const std::string& form, const std::string& lemma);
+std::string apply_lemma_rule(const std::string& form, const std::string& rule);
+
+}  // namespace langpipe

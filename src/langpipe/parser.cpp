@@ -1,0 +1,504 @@
+#include "langpipe/parser.h"
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <random>
+
+#include "langpipe/features.h"
+#include "langpipe/text_util.h"
+
+namespace langpipe {
+namespace {
+
+constexpr int kShift = 0, kLeft = 1, kRight = 2;
+constexpr uint64_t kNone = 0x77ull;
+const uint64_t kRootHash = feat::hash_str("<ROOT>");
+const uint64_t kRareHash = feat::hash_str("<rare>");
+
+uint64_t distance_bucket(int d) {
+  if (d < 0) d = -d;
+  if (d <= 4) return static_cast<uint64_t>(d);
+  if (d <= 6) return 5;
+  if (d <= 9) return 6;
+  return 7;
+}
+
+template <class T>
+void shuffle_fixed(std::vector<T>& v, std::mt19937_64& rng) {
+  for (size_t k = v.size(); k > 1; --k) std::swap(v[k - 1], v[rng() % k]);
+}
+
+}  // namespace
+
+std::string compose_parser_tag(const std::string& tag_class, const std::string& feats,
+                               const std::vector<std::string>& features) {
+  std::string tag = tag_class;
+  if (features.empty()) return tag;
+  std::string_view rest = feats;
+  while (!rest.empty()) {
+    size_t bar = rest.find('|');
+    std::string_view item = rest.substr(0, bar);
+    rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+    std::string_view name = item.substr(0, item.find('='));
+    for (const auto& f : features)
+      if (name == f) {
+        tag += '|';
+        tag += item;
+      }
+  }
+  return tag;
+}
+
+// Parser configuration: stack, buffer front, arcs, and per-token child
+// summaries the features read.
+struct Parser::State {
+  int n = 0;  // words; index n is the root
+  std::vector<int> stack;
+  int b = 0;
+  std::vector<int> head, label;
+  std::vector<int> lc1, lc2, rc1, rc2, nl, nr;
+  std::vector<uint64_t> lset, rset;
+  const std::vector<Lex>* lex = nullptr;
+
+  explicit State(const std::vector<Lex>& words) : n(static_cast<int>(words.size())), lex(&words) {
+    size_t m = words.size() + 1;
+    head.assign(m, -2);
+    label.assign(m, -1);
+    lc1.assign(m, -1);
+    lc2.assign(m, -1);
+    rc1.assign(m, -1);
+    rc2.assign(m, -1);
+    nl.assign(m, 0);
+    nr.assign(m, 0);
+    lset.assign(m, 0);
+    rset.assign(m, 0);
+    stack.reserve(m);
+  }
+  bool terminal() const { return stack.empty() && b == n; }
+  int s(size_t k) const { return stack.size() > k ? stack[stack.size() - 1 - k] : -1; }
+  bool valid(int move) const {
+    switch (move) {
+      case kShift: return b < n;
+      case kLeft: return !stack.empty() && (b < n || stack.size() == 1);
+      case kRight: return stack.size() >= 2;
+      default: return false;
+    }
+  }
+  void add_arc(int h, int d, int lab) {
+    head[static_cast<size_t>(d)] = h;
+    label[static_cast<size_t>(d)] = lab;
+    auto H = static_cast<size_t>(h);
+    uint64_t bit = uint64_t{1} << (static_cast<unsigned>(lab) & 63);
+    if (d < h) {
+      ++nl[H];
+      lset[H] |= bit;
+      if (lc1[H] < 0 || d < lc1[H]) { lc2[H] = lc1[H]; lc1[H] = d; }
+      else if (lc2[H] < 0 || d < lc2[H]) lc2[H] = d;
+    } else {
+      ++nr[H];
+      rset[H] |= bit;
+      if (rc1[H] < 0 || d > rc1[H]) { rc2[H] = rc1[H]; rc1[H] = d; }
+      else if (rc2[H] < 0 || d > rc2[H]) rc2[H] = d;
+    }
+  }
+  // Applies a move; `lab` labels the arc it makes.
+  void apply(int move, int lab) {
+    if (move == kShift) {
+      stack.push_back(b++);
+    } else if (move == kLeft) {
+      int d = stack.back();
+      stack.pop_back();
+      add_arc(b, d, lab);
+    } else {
+      int d = stack.back();
+      stack.pop_back();
+      add_arc(stack.back(), d, lab);
+    }
+  }
+  // The arc a move would make: (head, dependent), or (-1, -1) for SHIFT.
+  std::pair<int, int> arc_of(int move) const {
+    if (move == kLeft) return {b, stack.back()};
+    if (move == kRight) return {stack[stack.size() - 2], stack.back()};
+    return {-1, -1};
+  }
+  uint64_t w(int k) const { return k < 0 ? kNone : (*lex)[static_cast<size_t>(k)].w; }
+  uint64_t t(int k) const { return k < 0 ? kNone : (*lex)[static_cast<size_t>(k)].t; }
+  uint64_t l(int k) const { return k < 0 ? kNone : static_cast<uint64_t>(label[static_cast<size_t>(k)] + 3); }
+  int at(const std::vector<int>& v, int k) const { return k < 0 ? -1 : v[static_cast<size_t>(k)]; }
+};
+
+std::vector<Parser::Lex> Parser::describe(const std::vector<ParserWord>& words) const {
+  std::vector<Lex> lex(words.size() + 1);
+  for (size_t k = 0; k < words.size(); ++k) {
+    std::string lower = text::to_lower(words[k].form);
+    lex[k].w = vocab_.count(lower) ? feat::hash_str(lower) : kRareHash;
+    lex[k].t = feat::hash_str(words[k].tag);
+    lex[k].punct = text::all_of_punct(words[k].form);
+  }
+  lex.back() = {kRootHash, kRootHash, false};
+  return lex;
+}
+
+void Parser::move_features(const State& s, std::vector<uint64_t>& out) const {
+  using feat::f;
+  out.clear();
+  int s0 = s.s(0), s1 = s.s(1), s2 = s.s(2);
+  int b0 = s.b, b1 = s.b + 1 <= s.n ? s.b + 1 : -1, b2 = s.b + 2 <= s.n ? s.b + 2 : -1;
+  int s0L = s.at(s.lc1, s0), s0L2 = s.at(s.lc2, s0), s0R = s.at(s.rc1, s0), s0R2 = s.at(s.rc2, s0);
+  int s1L = s.at(s.lc1, s1), s1R = s.at(s.rc1, s1);
+  int b0L = s.at(s.lc1, b0), b0L2 = s.at(s.lc2, b0);
+  uint64_t s0w = s.w(s0), s0t = s.t(s0), s1w = s.w(s1), s1t = s.t(s1), b0w = s.w(b0), b0t = s.t(b0);
+  uint64_t b1w = s.w(b1), b1t = s.t(b1), b2t = s.t(b2), s2t = s.t(s2);
+  out.push_back(f(1, s0w));
+  out.push_back(f(2, s0t));
+  out.push_back(f(3, s0w, s0t));
+  out.push_back(f(4, s1w));
+  out.push_back(f(5, s1t));
+  out.push_back(f(6, s1w, s1t));
+  out.push_back(f(7, b0w));
+  out.push_back(f(8, b0t));
+  out.push_back(f(9, b0w, b0t));
+  out.push_back(f(10, b1w));
+  out.push_back(f(11, b1t));
+  out.push_back(f(12, b1w, b1t));
+  out.push_back(f(13, s.w(b2)));
+  out.push_back(f(14, b2t));
+  out.push_back(f(15, s2t));
+  out.push_back(f(16, s.w(s2)));
+  out.push_back(f(17, s0w, s0t, b0w, b0t));
+  out.push_back(f(18, s0w, s0t, b0w));
+  out.push_back(f(19, s0w, b0w, b0t));
+  out.push_back(f(20, s0w, s0t, b0t));
+  out.push_back(f(21, s0t, b0w, b0t));
+  out.push_back(f(22, s0w, b0w));
+  out.push_back(f(23, s0t, b0t));
+  out.push_back(f(24, b0t, b1t));
+  out.push_back(f(25, s1w, s1t, s0w, s0t));
+  out.push_back(f(26, s1t, s0t));
+  out.push_back(f(27, s1w, s0w));
+  out.push_back(f(28, s1t, s0w));
+  out.push_back(f(29, s1w, s0t));
+  out.push_back(f(30, s1t, b0t));
+  out.push_back(f(31, s1w, b0w));
+  out.push_back(f(32, b0t, b1t, b2t));
+  out.push_back(f(33, s0t, b0t, b1t));
+  out.push_back(f(34, s1t, s0t, b0t));
+  out.push_back(f(35, s2t, s1t, s0t));
+  out.push_back(f(36, s0t, s.t(s0L), b0t));
+  out.push_back(f(37, s0t, s.t(s0R), b0t));
+  out.push_back(f(38, s0t, b0t, s.t(b0L)));
+  out.push_back(f(39, s1t, s.t(s1R), s0t));
+  out.push_back(f(40, s1t, s.t(s1L), s0t));
+  out.push_back(f(41, s1t, s0t, s.t(s0R)));
+  out.push_back(f(42, s1t, s0t, s.t(s0L)));
+  uint64_t d = s0 >= 0 ? (b0 == s.n ? 9 : distance_bucket(b0 - s0)) : kNone;
+  uint64_t d1 = (s0 >= 0 && s1 >= 0) ? distance_bucket(s0 - s1) : kNone;
+  out.push_back(f(43, d, s0w));
+  out.push_back(f(44, d, s0t));
+  out.push_back(f(45, d, b0w));
+  out.push_back(f(46, d, b0t));
+  out.push_back(f(47, d, s0t, b0t));
+  out.push_back(f(48, d1, s1t, s0t));
+  out.push_back(f(49, d1, s1w, s0w));
+  uint64_t s0nl = static_cast<uint64_t>(s.at(s.nl, s0) + 1), s0nr = static_cast<uint64_t>(s.at(s.nr, s0) + 1);
+  uint64_t s1nl = static_cast<uint64_t>(s.at(s.nl, s1) + 1), s1nr = static_cast<uint64_t>(s.at(s.nr, s1) + 1);
+  uint64_t b0nl = static_cast<uint64_t>(s.at(s.nl, b0) + 1);
+  out.push_back(f(50, s0w, s0nr));
+  out.push_back(f(51, s0t, s0nr));
+  out.push_back(f(52, s0w, s0nl));
+  out.push_back(f(53, s0t, s0nl));
+  out.push_back(f(54, s1w, s1nr));
+  out.push_back(f(55, s1t, s1nr));
+  out.push_back(f(56, b0w, b0nl));
+  out.push_back(f(57, b0t, b0nl));
+  out.push_back(f(58, s1t, s1nl));
+  out.push_back(f(59, s.w(s0L)));
+  out.push_back(f(60, s.t(s0L)));
+  out.push_back(f(61, s.l(s0L)));
+  out.push_back(f(62, s.w(s0R)));
+  out.push_back(f(63, s.t(s0R)));
+  out.push_back(f(64, s.l(s0R)));
+  out.push_back(f(65, s.w(s1R)));
+  out.push_back(f(66, s.t(s1R)));
+  out.push_back(f(67, s.l(s1R)));
+  out.push_back(f(68, s.w(b0L)));
+  out.push_back(f(69, s.t(b0L)));
+  out.push_back(f(70, s.l(b0L)));
+  out.push_back(f(71, s.t(s1L), s.l(s1L)));
+  out.push_back(f(72, s.t(s0L2)));
+  out.push_back(f(73, s.l(s0L2)));
+  out.push_back(f(74, s0t, s.t(s0L), s.t(s0L2)));
+  out.push_back(f(75, s.t(s0R2)));
+  out.push_back(f(76, s.l(s0R2)));
+  out.push_back(f(77, s0t, s.t(s0R), s.t(s0R2)));
+  out.push_back(f(78, s.t(b0L2)));
+  out.push_back(f(79, s.l(b0L2)));
+  out.push_back(f(80, b0t, s.t(b0L), s.t(b0L2)));
+  uint64_t s0ls = s0 >= 0 ? s.lset[static_cast<size_t>(s0)] : kNone, s0rs = s0 >= 0 ? s.rset[static_cast<size_t>(s0)] : kNone;
+  uint64_t b0ls = s.lset[static_cast<size_t>(b0)], s1rs = s1 >= 0 ? s.rset[static_cast<size_t>(s1)] : kNone;
+  out.push_back(f(81, s0w, s0ls));
+  out.push_back(f(82, s0t, s0ls));
+  out.push_back(f(83, s0w, s0rs));
+  out.push_back(f(84, s0t, s0rs));
+  out.push_back(f(85, b0w, b0ls));
+  out.push_back(f(86, b0t, b0ls));
+  out.push_back(f(87, s1t, s1rs));
+  out.push_back(f(88, b0 == s.n ? 1 : 0, std::min<uint64_t>(s.stack.size(), 4)));
+  // punctuation between s0 and b0, and between s1 and s0
+  int punct = 0;
+  if (s0 >= 0)
+    for (int k = s0 + 1; k < b0 && k < s.n; ++k) punct += (*s.lex)[static_cast<size_t>(k)].punct;
+  out.push_back(f(89, std::min(punct, 2), s0t, b0t));
+  out.push_back(f(90, s.l(s0L), s.l(s0R), s0t));
+}
+
+void Parser::label_features(const State& s, int h, int d, std::vector<uint64_t>& out) const {
+  using feat::f;
+  out.clear();
+  uint64_t hw = s.w(h), ht = s.t(h), dw = s.w(d), dt = s.t(d);
+  uint64_t dir = d < h ? 1 : 2;
+  uint64_t dist = h == s.n ? 9 : distance_bucket(h - d);
+  int dL = s.at(s.lc1, d), dR = s.at(s.rc1, d), dL2 = s.at(s.lc2, d);
+  auto D = static_cast<size_t>(d), H = static_cast<size_t>(h);
+  out.push_back(f(101, 0));
+  out.push_back(f(102, hw));
+  out.push_back(f(103, ht));
+  out.push_back(f(104, dw));
+  out.push_back(f(105, dt));
+  out.push_back(f(106, ht, dt, dir));
+  out.push_back(f(107, hw, dt, dir));
+  out.push_back(f(108, ht, dw, dir));
+  out.push_back(f(109, hw, dw));
+  out.push_back(f(110, ht, dt, dist));
+  out.push_back(f(111, dt, dir));
+  out.push_back(f(112, s.l(dL), dt));
+  out.push_back(f(113, s.l(dR), dt));
+  out.push_back(f(114, s.lset[D], dt));
+  out.push_back(f(115, s.rset[D], dt));
+  out.push_back(f(116, s.w(dL), s.l(dL)));
+  out.push_back(f(117, s.w(dL), dt, ht));
+  out.push_back(f(118, s.w(dR), s.l(dR)));
+  out.push_back(f(119, s.lset[H], ht, dir));
+  out.push_back(f(120, s.rset[H], ht, dir));
+  out.push_back(f(121, s.t(d - 1), dt, ht));
+  out.push_back(f(122, s.t(d + 1 <= s.n ? d + 1 : -1), dt, ht));
+  out.push_back(f(123, s.w(dL2), s.l(dL2)));
+  out.push_back(f(124, s.lset[D], s.rset[D], dt, ht));
+  out.push_back(f(125, dw, dir));
+  out.push_back(f(126, s.w(dL), s.w(dL2), dt));
+  out.push_back(f(127, s.l(s.at(s.lc1, h)), ht, dir));
+  out.push_back(f(128, dw, ht, dir, dist));
+}
+
+int Parser::predict_label(const State& s, int h, int d, std::vector<uint64_t>& scratch, std::vector<float>& scores) const {
+  if (h == s.n) return 0;  // label 0 is the root label
+  label_features(s, h, d, scratch);
+  std::fill(scores.begin(), scores.end(), 0.0f);
+  labeler_.score(scratch.data(), scratch.size(), scores.data());
+  scores[0] = -1e30f;
+  return static_cast<int>(std::max_element(scores.begin(), scores.end()) - scores.begin());
+}
+
+void Parser::parse(const std::vector<ParserWord>& words, std::vector<int>& heads, std::vector<int>& labels) const {
+  std::vector<Lex> lex = describe(words);
+  State s(lex);
+  std::vector<uint64_t> feats, scratch;
+  feats.reserve(96);
+  float move_scores[3];
+  std::vector<float> label_scores(labels_.size());
+  while (!s.terminal()) {
+    int best = -1;
+    if (s.valid(kShift) + s.valid(kLeft) + s.valid(kRight) == 1) {
+      best = s.valid(kShift) ? kShift : s.valid(kLeft) ? kLeft : kRight;
+    } else {
+      move_features(s, feats);
+      move_scores[0] = move_scores[1] = move_scores[2] = 0.0f;
+      moves_.score(feats.data(), feats.size(), move_scores);
+      for (int m = 0; m < 3; ++m)
+        if (s.valid(m) && (best < 0 || move_scores[m] > move_scores[best])) best = m;
+    }
+    int lab = -1;
+    if (best != kShift) {
+      auto [h, d] = s.arc_of(best);
+      lab = predict_label(s, h, d, scratch, label_scores);
+    }
+    s.apply(best, lab);
+  }
+  heads.assign(words.size(), -1);
+  labels.assign(words.size(), 0);
+  for (size_t k = 0; k < words.size(); ++k) {
+    heads[k] = s.head[k] == s.n ? -1 : s.head[k];
+    labels[k] = s.label[k] < 0 ? 0 : s.label[k];
+  }
+}
+
+// ---- training ----
+
+struct ParserTraining {
+  static int cost(const Parser::State& s, int move, const std::vector<int>& gold,
+                  const std::vector<std::vector<int>>& gold_children, const std::vector<char>& in_stack) {
+    if (move == kShift) {
+      int b = s.b;
+      int c = 0;
+      int g = gold[static_cast<size_t>(b)];
+      if (g >= 0 && g != s.s(0) && g < s.n && in_stack[static_cast<size_t>(g)]) ++c;
+      for (int d : gold_children[static_cast<size_t>(b)])
+        if (in_stack[static_cast<size_t>(d)]) ++c;
+      return c;
+    }
+    int s0 = s.s(0);
+    int g = gold[static_cast<size_t>(s0)];
+    int c = 0;
+    if (move == kLeft) {
+      if (g != s.b && (g == s.s(1) || g > s.b)) ++c;
+    } else {
+      if (g != s.s(1) && g >= s.b) ++c;
+    }
+    for (int d : gold_children[static_cast<size_t>(s0)])
+      if (d >= s.b) ++c;
+    return c;
+  }
+
+  static Parser run(const std::vector<GoldSentence>& sentences, const std::vector<std::vector<std::string>>& tags,
+                    const ParserTrainOptions& opt) {
+    Parser p;
+    // labels (root first) and the word vocabulary
+    std::map<std::string, int> label_counts, word_counts;
+    for (const auto& s : sentences)
+      for (const auto& w : s.words) {
+        if (w.head >= 0) ++label_counts[w.deprel];
+        ++word_counts[text::to_lower(w.form)];
+      }
+    p.labels_.push_back("root");
+    for (const auto& [lab, n] : label_counts)
+      if (lab != "root" && p.labels_.size() < 250) p.labels_.push_back(lab);
+    std::map<std::string, int> label_index;
+    for (size_t k = 0; k < p.labels_.size(); ++k) label_index[p.labels_[k]] = static_cast<int>(k);
+    for (const auto& [w, n] : word_counts)
+      if (n >= opt.min_word_count) p.vocab_.insert(w);
+    p.tag_features_ = opt.tag_features;
+
+    PerceptronTrainer moves(3), labeler(static_cast<int>(p.labels_.size()));
+    std::vector<size_t> order(sentences.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::mt19937_64 rng(opt.seed);
+    std::vector<uint64_t> feats, lfeats;
+    std::vector<float> lscores(p.labels_.size());
+    for (int epoch = 0; epoch < opt.epochs; ++epoch) {
+      shuffle_fixed(order, rng);
+      size_t correct_heads = 0, total = 0;
+      for (size_t si : order) {
+        const auto& sent = sentences[si];
+        int n = static_cast<int>(sent.words.size());
+        if (n == 0) continue;
+        std::vector<ParserWord> words(static_cast<size_t>(n));
+        std::vector<int> gold(static_cast<size_t>(n) + 1, -1), gold_label(static_cast<size_t>(n), 0);
+        for (int k = 0; k < n; ++k) {
+          const auto& w = sent.words[static_cast<size_t>(k)];
+          words[static_cast<size_t>(k)] = {w.form, tags[si][static_cast<size_t>(k)]};
+          gold[static_cast<size_t>(k)] = w.head < 0 ? n : w.head;
+          auto it = label_index.find(w.deprel);
+          gold_label[static_cast<size_t>(k)] = w.head < 0 ? 0 : (it == label_index.end() ? 0 : it->second);
+        }
+        {
+          std::vector<int> heads(gold.begin(), gold.end() - 1);
+          for (auto& h : heads) h = h == n ? -1 : h;
+          projectivize(heads);
+          for (int k = 0; k < n; ++k) gold[static_cast<size_t>(k)] = heads[static_cast<size_t>(k)] < 0 ? n : heads[static_cast<size_t>(k)];
+        }
+        std::vector<std::vector<int>> gold_children(static_cast<size_t>(n) + 1);
+        for (int k = 0; k < n; ++k) gold_children[static_cast<size_t>(gold[static_cast<size_t>(k)])].push_back(k);
+        std::vector<Parser::Lex> lex = p.describe(words);
+        Parser::State st(lex);
+        std::vector<char> in_stack(static_cast<size_t>(n) + 1, 0);
+        while (!st.terminal()) {
+          int n_valid = st.valid(kShift) + st.valid(kLeft) + st.valid(kRight);
+          int chosen;
+          if (n_valid == 1) {
+            chosen = st.valid(kShift) ? kShift : st.valid(kLeft) ? kLeft : kRight;
+          } else {
+            p.move_features(st, feats);
+            float sc[3] = {0, 0, 0};
+            moves.score(feats.data(), feats.size(), sc);
+            int costs[3];
+            int min_cost = 1 << 30;
+            for (int m = 0; m < 3; ++m) {
+              costs[m] = st.valid(m) ? cost(st, m, gold, gold_children, in_stack) : (1 << 30);
+              min_cost = std::min(min_cost, costs[m]);
+            }
+            int guess = -1, best_gold = -1;
+            for (int m = 0; m < 3; ++m) {
+              if (!st.valid(m)) continue;
+              if (guess < 0 || sc[m] > sc[guess]) guess = m;
+              if (costs[m] == min_cost && (best_gold < 0 || sc[m] > sc[best_gold])) best_gold = m;
+            }
+            if (costs[guess] > min_cost) moves.update(feats.data(), feats.size(), best_gold, guess);
+            moves.tick();
+            bool explore = epoch > 0 && (static_cast<double>(rng() % 1000000) / 1e6) < opt.explore_probability;
+            chosen = (costs[guess] == min_cost || explore) ? guess : best_gold;
+          }
+          int lab = -1;
+          if (chosen != kShift) {
+            auto [h, d] = st.arc_of(chosen);
+            if (h == n) {
+              lab = 0;
+            } else {
+              p.label_features(st, h, d, lfeats);
+              std::fill(lscores.begin(), lscores.end(), 0.0f);
+              labeler.score(lfeats.data(), lfeats.size(), lscores.data());
+              lscores[0] = -1e30f;
+              lab = static_cast<int>(std::max_element(lscores.begin(), lscores.end()) - lscores.begin());
+              if (gold[static_cast<size_t>(d)] == h) {
+                labeler.update(lfeats.data(), lfeats.size(), gold_label[static_cast<size_t>(d)], lab);
+                labeler.tick();
+              }
+            }
+            correct_heads += gold[static_cast<size_t>(d)] == h;
+            ++total;
+            in_stack[static_cast<size_t>(d)] = 0;
+          } else {
+            in_stack[static_cast<size_t>(st.b)] = 1;
+          }
+          st.apply(chosen, lab);
+        }
+      }
+      if (opt.log)
+        *opt.log << "  parser epoch " << epoch + 1 << ": train UAS (with exploration) "
+                 << 100.0 * static_cast<double>(correct_heads) / static_cast<double>(std::max<size_t>(total, 1))
+                 << ", features " << moves.n_features() << " / " << labeler.n_features() << "\n";
+    }
+    p.moves_ = moves.finish(opt.prune);
+    p.labeler_ = labeler.finish(opt.prune);
+    return p;
+  }
+};
+
+Parser Parser::train(const std::vector<GoldSentence>& sentences, const std::vector<std::vector<std::string>>& tags,
+                     const ParserTrainOptions& options) {
+  return ParserTraining::run(sentences, tags, options);
+}
+
+void Parser::save(ByteWriter& w) const {
+  w.strings(labels_);
+  w.strings(tag_features_);
+  std::vector<std::string> vocab(vocab_.begin(), vocab_.end());
+  std::sort(vocab.begin(), vocab.end());
+  w.strings(vocab);
+  moves_.save(w);
+  labeler_.save(w);
+}
+
+Parser Parser::load(ByteReader& r) {
+  Parser p;
+  p.labels_ = r.strings();
+  if (p.labels_.empty() || p.labels_.size() > 250) r.fail("bad label list");
+  p.tag_features_ = r.strings();
+  for (auto& v : r.strings()) p.vocab_.insert(std::move(v));
+  p.moves_ = LinearModel::load(r);
+  p.labeler_ = LinearModel::load(r);
+  if (p.moves_.n_classes() != 3 || p.labeler_.n_classes() != p.n_labels()) r.fail("parser weights do not match");
+  return p;
+}
+
+}  // namespace langpipe

@@ -1,0 +1,75 @@
+// Transition-based dependency parser: arc-hybrid transitions with the root
+// at the end of the buffer (one root per sentence), an averaged perceptron
+// choosing SHIFT / LEFT / RIGHT, trained with a dynamic oracle and
+// exploration, and a second perceptron that labels each arc when it is made
+// (the dependent is complete then, so its own children inform the label).
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "langpipe/perceptron.h"
+#include "langpipe/treebank.h"
+
+namespace langpipe {
+
+struct ParserTrainOptions {
+  int epochs = 15;
+  uint64_t seed = 1;
+  float explore_probability = 0.9f;  // follow the model's own (wrong) moves from the second epoch
+  float prune = 0.0f;
+  int min_word_count = 2;  // rarer words are one "<rare>" feature
+  // Morphological features appended to the tag the parser sees (for a
+  // language whose tags alone are coarse).
+  std::vector<std::string> tag_features;
+  std::ostream* log = nullptr;
+};
+
+// The tag a parser sees: the tagger's class plus the listed features of the
+// word's morphology, e.g. "VERB|VERB|VerbForm=Inf".
+std::string compose_parser_tag(const std::string& tag_class, const std::string& feats,
+                               const std::vector<std::string>& features);
+
+// One word as the parser sees it.
+struct ParserWord {
+  std::string form;  // the token's norm
+  std::string tag;   // the tagger's class, e.g. "NOUN|NNS"
+};
+
+class Parser {
+ public:
+  // heads: 0-based, -1 for the root; labels: indices into label().
+  void parse(const std::vector<ParserWord>& words, std::vector<int>& heads, std::vector<int>& labels) const;
+  const std::string& label(int k) const { return labels_[static_cast<size_t>(k)]; }
+  int n_labels() const { return static_cast<int>(labels_.size()); }
+  const std::vector<std::string>& tag_features() const { return tag_features_; }
+
+  void save(ByteWriter& w) const;
+  static Parser load(ByteReader& r);
+  // `tags[s][i]` is the tag the parser should see for word i of sentence s
+  // (predicted tags, so training matches parse time).
+  static Parser train(const std::vector<GoldSentence>& sentences, const std::vector<std::vector<std::string>>& tags,
+                      const ParserTrainOptions& options);
+
+  struct Lex {
+    uint64_t w, t;
+    bool punct;
+  };
+  struct State;
+
+ private:
+  std::vector<Lex> describe(const std::vector<ParserWord>& words) const;
+  void move_features(const State& s, std::vector<uint64_t>& out) const;
+  void label_features(const State& s, int head, int dep, std::vector<uint64_t>& out) const;
+  int predict_label(const State& s, int head, int dep, std::vector<uint64_t>& scratch, std::vector<float>& scores) const;
+
+  std::vector<std::string> labels_;
+  std::vector<std::string> tag_features_;
+  std::unordered_set<std::string> vocab_;  // words frequent enough to be features of their own
+  LinearModel moves_, labeler_;
+  friend struct ParserTraining;
+};
+
+}  // namespace langpipe

@@ -1,0 +1,249 @@
+#include "langpipe/pipeline.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "langpipe/english_labels.h"
+#include "langpipe/entity_ruler.h"
+#include "langpipe/form_mapper.h"
+#include "langpipe/model_layout.h"
+#include "langpipe/parser.h"
+#include "langpipe/sentences.h"
+#include "langpipe/tagger.h"
+#include "langpipe/text_util.h"
+#include "langpipe/tokenizer.h"
+
+namespace langpipe {
+
+struct Pipeline::Impl {
+  ModelInfo info;
+  Tokenizer tokenizer;
+  SentenceSplitter splitter;
+  std::optional<Tagger> tagger;
+  FormMapper lemmas, morph;
+  std::optional<Parser> parser;
+
+  explicit Impl(const std::string& lang) : tokenizer(lang), splitter(lang) { info.lang = lang; }
+};
+
+namespace {
+
+template <class T, class Fn>
+T load_component(const std::filesystem::path& file, const char* component, Fn&& read) {
+  std::string payload = read_model_file(file, component);
+  ByteReader r(payload, "model file " + file.string());
+  T value = read(r);
+  r.expect_end();
+  return value;
+}
+
+std::string read_text_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ModelError("model file " + path.string() + " is missing or unreadable");
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string class_name(const Tagger& t, int cls) { return t.upos(cls) + "|" + t.xpos(cls); }
+
+void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t end) {
+  size_t n = static_cast<size_t>(end - begin);
+  std::vector<std::string> forms(n);
+  for (size_t k = 0; k < n; ++k) forms[k] = d.tokens[static_cast<size_t>(begin) + k].norm;
+  std::vector<int> tags = p.tagger->predict(forms);
+  std::vector<ParserWord> words(n);
+  for (size_t k = 0; k < n; ++k) {
+    TokenData& t = d.tokens[static_cast<size_t>(begin) + k];
+    std::string cls = class_name(*p.tagger, tags[k]);
+    std::string lower = text::to_lower(t.norm);
+    t.pos = p.tagger->upos(tags[k]);
+    t.tag = p.tagger->xpos(tags[k]);
+    t.lemma = apply_lemma_rule(t.norm, p.lemmas.lookup(lower, cls));
+    t.morph = p.morph.lookup(lower, cls);
+    words[k] = {t.norm, p.parser ? compose_parser_tag(cls, t.morph, p.parser->tag_features()) : cls};
+  }
+  if (!p.parser) return;
+  std::vector<int> heads, labels;
+  p.parser->parse(words, heads, labels);
+  for (size_t k = 0; k < n; ++k) {
+    TokenData& t = d.tokens[static_cast<size_t>(begin) + k];
+    if (heads[k] < 0) {
+      t.head = begin + static_cast<int32_t>(k);
+      t.dep = "ROOT";
+    } else {
+      t.head = begin + heads[k];
+      t.dep = p.parser->label(labels[k]);
+    }
+  }
+}
+
+}  // namespace
+
+Pipeline Pipeline::blank(std::string_view lang) { return Pipeline(std::make_shared<Impl>(std::string(lang))); }
+
+Pipeline Pipeline::load(const std::filesystem::path& dir) {
+  std::string meta_text = read_text_file(dir / layout::kMeta);
+  nlohmann::json meta;
+  try {
+    meta = nlohmann::json::parse(meta_text);
+  } catch (const std::exception& e) {
+    throw ModelError("model file " + (dir / layout::kMeta).string() + " is not valid JSON: " + e.what());
+  }
+  if (!meta.is_object() || !meta.contains("lang") || !meta["lang"].is_string())
+    throw ModelError("model file " + (dir / layout::kMeta).string() + " names no language");
+  auto impl = std::make_shared<Impl>(meta["lang"].get<std::string>());
+  impl->info.name = meta.value("name", "");
+  impl->info.version = meta.value("version", "");
+  impl->info.meta_json = meta_text;
+  auto words = load_component<std::vector<std::string>>(dir / layout::kTokenizer, "tokenizer",
+                                                        [](ByteReader& r) { return r.strings(); });
+  impl->tokenizer.set_known_words(std::unordered_set<std::string>(words.begin(), words.end()));
+  impl->tagger = load_component<Tagger>(dir / layout::kTagger, "tagger", [](ByteReader& r) { return Tagger::load(r); });
+  impl->lemmas = load_component<FormMapper>(dir / layout::kLemmatizer, "lemmatizer", [](ByteReader& r) { return FormMapper::load(r); });
+  impl->morph = load_component<FormMapper>(dir / layout::kMorphology, "morphology", [](ByteReader& r) { return FormMapper::load(r); });
+  impl->parser = load_component<Parser>(dir / layout::kParser, "parser", [](ByteReader& r) { return Parser::load(r); });
+  return Pipeline(std::move(impl));
+}
+
+std::filesystem::path find_model_dir(std::string_view lang) {
+  std::vector<std::filesystem::path> candidates;
+  if (const char* dir = std::getenv("LANGPIPE_MODEL_DIR"); dir && *dir) candidates.emplace_back(std::filesystem::path(dir) / lang);
+  if (const char* home = std::getenv("ZEMBROTA_HOME"); home && *home)
+    candidates.emplace_back(std::filesystem::path(home) / "models" / "langpipe" / lang);
+#ifdef LANGPIPE_SOURCE_MODEL_DIR
+  candidates.emplace_back(std::filesystem::path(LANGPIPE_SOURCE_MODEL_DIR) / lang);
+#endif
+  candidates.emplace_back(std::filesystem::path("models") / "langpipe" / lang);
+  for (const auto& c : candidates) {
+    std::error_code ec;
+    if (std::filesystem::exists(c / layout::kMeta, ec)) return c;
+  }
+  return {};
+}
+
+Pipeline Pipeline::load_packaged(std::string_view lang) {
+  auto dir = find_model_dir(lang);
+  if (dir.empty()) throw ModelError("no packaged langpipe model for language '" + std::string(lang) + "'");
+  return load(dir);
+}
+
+Doc Pipeline::make_doc(std::string_view text) const {
+  auto d = std::make_unique<DocData>();
+  d->lang = impl_->info.lang;
+  d->text = std::string(text);
+  impl_->tokenizer.tokenize(*d);
+  impl_->splitter.split(*d);
+  return Doc(std::move(d));
+}
+
+void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
+  DocData& d = doc.data();
+  if (impl_->tagger) {
+    for (const Span& s : doc.sents()) {
+      tag_and_parse(*impl_, d, s.start(), s.end());
+      if (impl_->parser && options.english_labels && impl_->info.lang == "en")
+        convert_to_english_scheme(d, s.start(), s.end());
+    }
+    d.tagged = true;
+    d.parsed = impl_->parser.has_value();
+    d.invalidate();
+  }
+  if (options.entities) find_entities(d);
+}
+
+Doc Pipeline::operator()(std::string_view text, const AnnotateOptions& options) const {
+  Doc doc = make_doc(text);
+  annotate(doc, options);
+  return doc;
+}
+
+ConlluSentence Pipeline::annotate_conllu(const ConlluSentence& sentence) const {
+  ConlluSentence out = sentence;
+  const bool spanish = impl_->info.lang == "es";
+  // Build tokens from the file's words; Spanish "del"/"al" become one token
+  // as the models were trained.
+  auto d = std::make_unique<DocData>();
+  d->lang = impl_->info.lang;
+  std::vector<int> token_of_word(sentence.words.size() + 1, -1);
+  std::vector<bool> merged(sentence.words.size() + 1, false);
+  for (size_t k = 0; k < sentence.words.size(); ++k) {
+    const auto& w = sentence.words[k];
+    const ConlluMultiword* mw = sentence.multiword_at(w.id);
+    std::string lower = mw ? text::to_lower(mw->form) : "";
+    TokenData t;
+    t.idx = static_cast<uint32_t>(d->text.size());
+    if (spanish && mw && mw->last == mw->first + 1 && (lower == "del" || lower == "al")) {
+      t.norm = mw->form;
+      t.space_after = mw->space_after();
+      token_of_word[static_cast<size_t>(w.id)] = static_cast<int>(d->tokens.size());
+      token_of_word[static_cast<size_t>(w.id) + 1] = static_cast<int>(d->tokens.size());
+      merged[static_cast<size_t>(w.id)] = true;
+      ++k;
+    } else {
+      t.norm = w.form;
+      t.space_after = true;
+      token_of_word[static_cast<size_t>(w.id)] = static_cast<int>(d->tokens.size());
+    }
+    t.len = static_cast<uint32_t>(t.norm.size());
+    d->text += t.norm;
+    d->text += ' ';
+    d->tokens.push_back(std::move(t));
+  }
+  if (!d->tokens.empty()) d->tokens.front().sent_start = true;
+  Doc doc(std::move(d));
+  if (doc.empty()) return out;
+  AnnotateOptions options;
+  options.english_labels = false;
+  options.entities = false;
+  annotate(doc, options);
+  const DocData& data = doc.data();
+  std::vector<int> word_of_token(data.tokens.size(), 0);
+  for (size_t id = sentence.words.size(); id >= 1; --id)
+    if (token_of_word[id] >= 0) word_of_token[static_cast<size_t>(token_of_word[id])] = static_cast<int>(id);
+  for (auto& w : out.words) {
+    int tk = token_of_word[static_cast<size_t>(w.id)];
+    const TokenData& t = data.tokens[static_cast<size_t>(tk)];
+    bool is_article = tk >= 0 && word_of_token[static_cast<size_t>(tk)] != w.id;
+    int head_word = t.head == tk ? 0 : word_of_token[static_cast<size_t>(t.head)];
+    if (is_article) {
+      w.lemma = "el";
+      w.upos = "DET";
+      w.xpos = "_";
+      w.feats = "Definite=Def|Gender=Masc|Number=Sing|PronType=Art";
+      w.head = t.head == tk ? 0 : head_word;
+      w.deprel = "det";
+    } else {
+      w.lemma = merged[static_cast<size_t>(w.id)] ? text::to_lower(w.form) : t.lemma;
+      w.upos = t.pos;
+      w.xpos = spanish || t.tag.empty() ? "_" : t.tag;
+      w.feats = merged[static_cast<size_t>(w.id)] || t.morph.empty() ? "_" : t.morph;
+      if (impl_->parser) {
+        w.head = head_word;
+        w.deprel = t.dep == "ROOT" ? "root" : t.dep;
+      }
+    }
+    if (!impl_->parser) {
+      w.head = -1;
+      w.deprel = "_";
+    }
+    w.deps = "_";
+  }
+  return out;
+}
+
+const std::string& Pipeline::lang() const { return impl_->info.lang; }
+bool Pipeline::has_parser() const { return impl_->parser.has_value(); }
+const ModelInfo& Pipeline::info() const { return impl_->info; }
+
+std::vector<std::string> Pipeline::pipe_names() const {
+  std::vector<std::string> names{"tokenizer", "senter"};
+  if (impl_->tagger) names.insert(names.end(), {"tagger", "morphologizer", "lemmatizer"});
+  if (impl_->parser) names.push_back("parser");
+  names.push_back("entity_ruler");
+  return names;
+}
+
+}  // namespace langpipe

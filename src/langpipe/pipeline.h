@@ -1,0 +1,70 @@
+// A language pipeline: tokenizer, sentence splitter and, when trained
+// models are loaded, tagger, lemmatizer, morphology, dependency parser and
+// the rule-based entity recogniser. A Pipeline is cheap to copy (it shares
+// its immutable components) and safe to use from several threads at once.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "langpipe/conllu.h"
+#include "langpipe/doc.h"
+#include "langpipe/model_io.h"
+
+namespace langpipe {
+
+struct AnnotateOptions {
+  // English only: relabel the universal-dependencies analysis into the
+  // English scheme (dobj, pobj, prep, attr, ...). Off gives the UD analysis.
+  bool english_labels = true;
+  bool entities = true;
+};
+
+struct ModelInfo {
+  std::string lang;
+  std::string name;
+  std::string version;
+  std::string meta_json;  // the model folder's meta.json as text
+};
+
+class Pipeline {
+ public:
+  // Loads a model folder (meta.json, tokenizer.bin, tagger.bin, lemmatizer.bin,
+  // morphology.bin, parser.bin). Throws ModelError naming the damaged file.
+  static Pipeline load(const std::filesystem::path& model_dir);
+  // Tokenizer and sentence splitter only.
+  static Pipeline blank(std::string_view lang);
+  // The packaged model folder of a language ("en", "es"); see find_model_dir.
+  static Pipeline load_packaged(std::string_view lang);
+
+  Doc operator()(std::string_view text, const AnnotateOptions& options = {}) const;
+  // Tokens and sentences only.
+  Doc make_doc(std::string_view text) const;
+  // Tags, lemmatises, parses and finds entities over the doc's existing tokens
+  // and sentences.
+  void annotate(Doc& doc, const AnnotateOptions& options = {}) const;
+
+  // CoNLL-U in, CoNLL-U out: keeps the file's words and sentences and writes
+  // predicted lemmas, tags, features, heads and labels in the UD scheme.
+  ConlluSentence annotate_conllu(const ConlluSentence& sentence) const;
+
+  const std::string& lang() const;
+  bool has_parser() const;
+  const ModelInfo& info() const;
+  std::vector<std::string> pipe_names() const;  // "tokenizer", "senter", "tagger", ...
+
+  struct Impl;
+
+ private:
+  explicit Pipeline(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+  std::shared_ptr<const Impl> impl_;
+};
+
+// Where the packaged model of a language lives: $LANGPIPE_MODEL_DIR/<lang>,
+// $ZEMBROTA_HOME/models/langpipe/<lang>, the source tree's models/langpipe/<lang>,
+// ./models/langpipe/<lang>; the first that holds a meta.json. Empty when none.
+std::filesystem::path find_model_dir(std::string_view lang);
+
+}  // namespace langpipe

@@ -1,0 +1,250 @@
+#include "langpipe/tagger.h"
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <random>
+#include <set>
+
+#include "langpipe/features.h"
+#include "langpipe/text_util.h"
+
+namespace langpipe {
+namespace {
+
+constexpr uint64_t kNone = 0x5A5A5A5Aull;
+constexpr uint64_t kUnknownAmb = feat::hash_str("<unk-amb>");
+
+// Fisher-Yates with the raw engine output, so orders are the same everywhere.
+template <class T>
+void shuffle_fixed(std::vector<T>& v, std::mt19937_64& rng) {
+  for (size_t k = v.size(); k > 1; --k) std::swap(v[k - 1], v[rng() % k]);
+}
+
+}  // namespace
+
+std::vector<Tagger::Word> Tagger::describe(const std::vector<std::string>& forms) const {
+  std::vector<Word> words(forms.size());
+  for (size_t k = 0; k < forms.size(); ++k) {
+    const std::string& f = forms[k];
+    std::string lower = text::to_lower(f);
+    Word& w = words[k];
+    w.word = feat::hash_str(f);
+    w.lower = feat::hash_str(lower);
+    w.shape = feat::hash_str(text::word_shape(f));
+    for (size_t s = 0; s < 4; ++s) w.suf[s] = feat::hash_str(text::suffix(lower, s + 1));
+    w.pre[0] = feat::hash_str(text::prefix(lower, 1));
+    w.pre[1] = feat::hash_str(text::prefix(lower, 3));
+    auto it = ambiguity_.find(lower);
+    w.amb = it == ambiguity_.end() ? kUnknownAmb : it->second;
+  }
+  return words;
+}
+
+void Tagger::extract(const std::vector<Word>& W, size_t i, int p1, int p2, std::vector<uint64_t>& out) const {
+  using feat::f;
+  out.clear();
+  const Word& w = W[i];
+  auto at = [&](long k) -> const Word* {
+    return (k < 0 || k >= static_cast<long>(W.size())) ? nullptr : &W[static_cast<size_t>(k)];
+  };
+  long li = static_cast<long>(i);
+  const Word* m1 = at(li - 1);
+  const Word* m2 = at(li - 2);
+  const Word* n1 = at(li + 1);
+  const Word* n2 = at(li + 2);
+  uint64_t m1l = m1 ? m1->lower : kNone, m2l = m2 ? m2->lower : kNone;
+  uint64_t n1l = n1 ? n1->lower : kNone, n2l = n2 ? n2->lower : kNone;
+  uint64_t up1 = static_cast<uint64_t>(p1 + 7), up2 = static_cast<uint64_t>(p2 + 7);
+  out.push_back(f(0, 0));
+  out.push_back(f(1, w.lower));
+  for (uint64_t s = 0; s < 4; ++s) out.push_back(f(2 + s, w.suf[s]));
+  out.push_back(f(6, w.pre[0]));
+  out.push_back(f(7, w.pre[1]));
+  out.push_back(f(8, w.shape));
+  out.push_back(f(9, w.word));
+  out.push_back(f(10, up1));
+  out.push_back(f(11, up1, up2));
+  out.push_back(f(12, up1, w.lower));
+  out.push_back(f(13, m1l));
+  out.push_back(f(14, m1 ? m1->suf[2] : kNone));
+  out.push_back(f(15, n1l));
+  out.push_back(f(16, n1 ? n1->suf[2] : kNone));
+  out.push_back(f(17, m2l));
+  out.push_back(f(18, n2l));
+  out.push_back(f(19, w.amb));
+  out.push_back(f(20, n1 ? n1->amb : kNone));
+  out.push_back(f(21, n2 ? n2->amb : kNone));
+  out.push_back(f(22, m1l, w.lower));
+  out.push_back(f(23, w.lower, n1l));
+  out.push_back(f(24, up1, n1l));
+  out.push_back(f(25, w.amb, up1));
+  out.push_back(f(26, w.shape, i == 0 ? 1 : 0));
+  out.push_back(f(27, n1 ? n1->amb : kNone, w.lower));
+  out.push_back(f(28, w.suf[2], up1));
+  out.push_back(f(29, w.amb, n1 ? n1->amb : kNone));
+  out.push_back(f(30, m1 ? m1->amb : kNone, w.amb));
+}
+
+std::vector<int> Tagger::predict(const std::vector<std::string>& forms) const {
+  std::vector<Word> words = describe(forms);
+  std::vector<int> tags(forms.size(), 0);
+  std::vector<uint64_t> feats;
+  std::vector<float> scores(static_cast<size_t>(n_classes()));
+  int p1 = -1, p2 = -2;
+  for (size_t i = 0; i < forms.size(); ++i) {
+    auto dict = tagdict_.find(text::to_lower(forms[i]));
+    int best = 0;
+    if (dict != tagdict_.end()) {
+      best = dict->second;
+    } else {
+      extract(words, i, p1, p2, feats);
+      std::fill(scores.begin(), scores.end(), 0.0f);
+      model_.score(feats.data(), feats.size(), scores.data());
+      best = static_cast<int>(std::max_element(scores.begin(), scores.end()) - scores.begin());
+    }
+    tags[i] = best;
+    p2 = p1;
+    p1 = best;
+  }
+  return tags;
+}
+
+int Tagger::class_of(const std::string& upos, const std::string& xpos) const {
+  for (size_t k = 0; k < upos_.size(); ++k)
+    if (upos_[k] == upos && xpos_[k] == xpos) return static_cast<int>(k);
+  return -1;
+}
+
+Tagger Tagger::train(const std::vector<GoldSentence>& sentences, const TaggerTrainOptions& options) {
+  Tagger t;
+  // Classes, most frequent first; word statistics for the dictionary and the
+  // ambiguity classes.
+  std::map<std::pair<std::string, std::string>, int> class_counts;
+  for (const auto& s : sentences)
+    for (const auto& w : s.words) ++class_counts[{w.upos, w.xpos.empty() ? w.upos : w.xpos}];
+  std::vector<std::pair<int, std::pair<std::string, std::string>>> order;
+  for (const auto& [k, n] : class_counts) order.push_back({-n, k});
+  std::sort(order.begin(), order.end());
+  if (order.size() > 250) order.resize(250);
+  std::map<std::pair<std::string, std::string>, int> class_index;
+  for (const auto& [n, k] : order) {
+    class_index[k] = static_cast<int>(t.upos_.size());
+    t.upos_.push_back(k.first);
+    t.xpos_.push_back(k.second);
+  }
+  std::map<std::string, std::map<int, int>> word_classes;
+  std::vector<std::vector<int>> gold(sentences.size());
+  for (size_t s = 0; s < sentences.size(); ++s) {
+    for (const auto& w : sentences[s].words) {
+      auto it = class_index.find({w.upos, w.xpos.empty() ? w.upos : w.xpos});
+      int cls = it == class_index.end() ? 0 : it->second;
+      gold[s].push_back(cls);
+      ++word_classes[text::to_lower(w.form)][cls];
+    }
+  }
+  for (const auto& [word, counts] : word_classes) {
+    int total = 0, best_n = 0, best = 0;
+    for (const auto& [cls, n] : counts) {
+      total += n;
+      if (n > best_n) { best_n = n; best = cls; }
+    }
+    std::string sig;  // classes that make up at least 5% of the word's uses
+    for (const auto& [cls, n] : counts)
+      if (n * 20 >= total) sig += std::to_string(cls) + ",";
+    if (total >= 2) t.ambiguity_[word] = feat::hash_str(sig);
+    if (total >= 20 && best_n * 1000 >= total * 997) t.tagdict_[word] = best;
+  }
+  PerceptronTrainer trainer(t.n_classes());
+  std::vector<size_t> order_idx(sentences.size());
+  for (size_t k = 0; k < order_idx.size(); ++k) order_idx[k] = k;
+  std::mt19937_64 rng(options.seed);
+  std::vector<uint64_t> feats;
+  std::vector<float> scores(static_cast<size_t>(t.n_classes()));
+  for (int epoch = 0; epoch < options.epochs; ++epoch) {
+    shuffle_fixed(order_idx, rng);
+    size_t correct = 0, total = 0;
+    for (size_t s : order_idx) {
+      std::vector<std::string> forms;
+      for (const auto& w : sentences[s].words) forms.push_back(w.form);
+      std::vector<Word> words = t.describe(forms);
+      int p1 = -1, p2 = -2;
+      for (size_t i = 0; i < forms.size(); ++i) {
+        int truth = gold[s][i];
+        int guess;
+        auto dict = t.tagdict_.find(text::to_lower(forms[i]));
+        if (dict != t.tagdict_.end()) {
+          guess = dict->second;
+        } else {
+          t.extract(words, i, p1, p2, feats);
+          std::fill(scores.begin(), scores.end(), 0.0f);
+          trainer.score(feats.data(), feats.size(), scores.data());
+          guess = static_cast<int>(std::max_element(scores.begin(), scores.end()) - scores.begin());
+          trainer.update(feats.data(), feats.size(), truth, guess);
+        }
+        trainer.tick();
+        correct += guess == truth;
+        ++total;
+        p2 = p1;
+        p1 = guess;  // condition on own predictions, as at parse time
+      }
+    }
+    if (options.log)
+      *options.log << "  tagger epoch " << epoch + 1 << ": train accuracy " << (100.0 * static_cast<double>(correct) / static_cast<double>(total)) << "\n";
+  }
+  t.model_ = trainer.finish(options.prune);
+  return t;
+}
+
+void Tagger::save(ByteWriter& w) const {
+  w.strings(upos_);
+  w.strings(xpos_);
+  std::map<std::string, int> dict(tagdict_.begin(), tagdict_.end());
+  w.varint(dict.size());
+  for (const auto& [word, cls] : dict) {
+    w.str(word);
+    w.varint(static_cast<uint64_t>(cls));
+  }
+  std::map<std::string, uint64_t> amb(ambiguity_.begin(), ambiguity_.end());
+  // Ambiguity signatures are few: store them once and refer by index.
+  std::map<uint64_t, uint32_t> sig_index;
+  for (const auto& [word, h] : amb) sig_index.emplace(h, 0);
+  uint32_t k = 0;
+  for (auto& [h, idx] : sig_index) idx = k++;
+  w.varint(sig_index.size());
+  for (const auto& [h, idx] : sig_index) w.u64(h);
+  w.varint(amb.size());
+  for (const auto& [word, h] : amb) {
+    w.str(word);
+    w.varint(sig_index[h]);
+  }
+  model_.save(w);
+}
+
+Tagger Tagger::load(ByteReader& r) {
+  Tagger t;
+  t.upos_ = r.strings();
+  t.xpos_ = r.strings();
+  if (t.upos_.empty() || t.upos_.size() != t.xpos_.size()) r.fail("bad tag classes");
+  size_t n = r.count(1 << 24);
+  for (size_t k = 0; k < n; ++k) {
+    std::string word = r.str();
+    size_t cls = r.count(t.upos_.size() - 1);
+    t.tagdict_[word] = static_cast<int>(cls);
+  }
+  size_t n_sig = r.count(1 << 24);
+  std::vector<uint64_t> sigs(n_sig);
+  for (auto& h : sigs) h = r.u64();
+  size_t n_amb = r.count(1 << 24);
+  for (size_t k = 0; k < n_amb; ++k) {
+    std::string word = r.str();
+    size_t idx = r.count(n_sig == 0 ? 0 : n_sig - 1);
+    if (n_sig == 0) r.fail("ambiguity classes missing");
+    t.ambiguity_[word] = sigs[idx];
+  }
+  t.model_ = LinearModel::load(r);
+  if (t.model_.n_classes() != t.n_classes()) r.fail("tagger weights do not match its classes");
+  return t;
+}
+
+}  // namespace langpipe

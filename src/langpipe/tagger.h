@@ -1,0 +1,50 @@
+// Part-of-speech tagger: greedy left-to-right averaged perceptron. Each class
+// is a (universal tag, fine tag) pair; English fine tags are Penn tags, and
+// for Spanish (whose main treebank has none) the fine tag is the universal tag.
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "langpipe/perceptron.h"
+#include "langpipe/treebank.h"
+
+namespace langpipe {
+
+struct TaggerTrainOptions {
+  int epochs = 10;
+  uint64_t seed = 1;
+  float prune = 0.0f;
+  std::ostream* log = nullptr;
+};
+
+class Tagger {
+ public:
+  // Tags of one sentence given its word forms (the tokens' `norm`).
+  std::vector<int> predict(const std::vector<std::string>& forms) const;
+  const std::string& upos(int cls) const { return upos_[static_cast<size_t>(cls)]; }
+  const std::string& xpos(int cls) const { return xpos_[static_cast<size_t>(cls)]; }
+  int n_classes() const { return static_cast<int>(upos_.size()); }
+
+  void save(ByteWriter& w) const;
+  static Tagger load(ByteReader& r);
+  static Tagger train(const std::vector<GoldSentence>& sentences, const TaggerTrainOptions& options);
+
+  struct Word {  // per-word feature hashes
+    uint64_t word, lower, shape, suf[4], pre[2], amb;
+  };
+
+ private:
+  std::vector<Word> describe(const std::vector<std::string>& forms) const;
+  void extract(const std::vector<Word>& words, size_t i, int p1, int p2, std::vector<uint64_t>& out) const;
+  int class_of(const std::string& upos, const std::string& xpos) const;
+
+  LinearModel model_;
+  std::vector<std::string> upos_, xpos_;
+  std::unordered_map<std::string, int> tagdict_;      // frequent unambiguous words -> class
+  std::unordered_map<std::string, uint64_t> ambiguity_;  // word -> hash of the classes it was seen with
+};
+
+}  // namespace langpipe

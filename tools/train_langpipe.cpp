@@ -1,0 +1,414 @@
+// train_langpipe: trains the language pipelines from the Universal
+// Dependencies treebanks, deterministically (fixed seeds), evaluates them on
+// the held-out test sets through the same code path a parse uses, and writes
+// one model folder per language.
+//
+//   train_langpipe [--data DIR] [--out DIR] [--lang en|es|all] [--quick]
+//
+// English: EWT train (dev for reporting while tuning, test for the final
+// figures). Spanish: GSD dev + PUD for training, GSD test for the figures.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "langpipe/conllu.h"
+#include "langpipe/form_mapper.h"
+#include "langpipe/model_layout.h"
+#include "langpipe/parser.h"
+#include "langpipe/pipeline.h"
+#include "langpipe/tagger.h"
+#include "langpipe/text_util.h"
+#include "langpipe/tokenizer.h"
+#include "langpipe/treebank.h"
+
+namespace fs = std::filesystem;
+using namespace langpipe;
+
+namespace {
+
+std::mutex g_log_mutex;
+
+void log_line(const std::string& lang, const std::string& line) {
+  std::lock_guard lock(g_log_mutex);
+  std::cout << "[" << lang << "] " << line << std::endl;
+}
+
+struct Options {
+  fs::path data = "../shared/data/ud";
+  fs::path out = "models/langpipe";
+  std::string lang = "all";
+  bool quick = false;
+  int tagger_epochs = 10;
+  int parser_epochs = 15;
+  int folds = 4;
+};
+
+struct Corpus {
+  std::vector<ConlluSentence> train, test, dev;
+  std::vector<std::string> sources;
+};
+
+std::vector<ConlluSentence> read(const Options& o, const std::string& name) { return read_conllu_file(o.data / name); }
+
+// Label spellings of the smaller Spanish treebanks aligned with GSD's.
+void harmonise_spanish_labels(std::vector<ConlluSentence>& list) {
+  static const std::map<std::string, std::string> to_gsd = {
+      {"flat:name", "flat"}, {"obl:tmod", "obl"}, {"expl:pass", "expl:pv"}, {"expl:impers", "expl:pv"},
+      {"compound:prt", "compound"}, {"discourse:filler", "discourse"}};
+  for (auto& s : list)
+    for (auto& w : s.words) {
+      auto it = to_gsd.find(w.deprel);
+      if (it != to_gsd.end()) w.deprel = it->second;
+      w.xpos = "_";  // GSD has no fine tags: Spanish classes are universal tags
+    }
+}
+
+Corpus load_corpus(const Options& o, const std::string& lang) {
+  Corpus c;
+  if (lang == "en") {
+    c.train = read(o, "en_ewt-ud-train.conllu");
+    c.dev = read(o, "en_ewt-ud-dev.conllu");
+    c.test = read(o, "en_ewt-ud-test.conllu");
+    c.sources = {"UD English EWT (train)"};
+  } else {
+    c.train = read(o, "es_gsd-ud-dev.conllu");
+    auto pud = read(o, "es_pud-ud-test.conllu");
+    harmonise_spanish_labels(c.train);
+    harmonise_spanish_labels(pud);
+    c.train.insert(c.train.end(), pud.begin(), pud.end());
+    c.test = read(o, "es_gsd-ud-test.conllu");
+    c.sources = {"UD Spanish GSD (dev)", "UD Spanish PUD (test)"};
+  }
+  return c;
+}
+
+std::vector<std::string> tag_strings(const Tagger& t, const std::vector<int>& classes) {
+  std::vector<std::string> out;
+  for (int c : classes) out.push_back(t.upos(c) + "|" + t.xpos(c));
+  return out;
+}
+
+std::vector<std::string> forms_of(const GoldSentence& s) {
+  std::vector<std::string> f;
+  for (const auto& w : s.words) f.push_back(w.form);
+  return f;
+}
+
+// Predicted tags for the training set by k-fold jackknifing, so the parser
+// learns from tags as noisy as it will see at parse time.
+std::vector<std::vector<std::string>> jackknife_tags(const std::vector<GoldSentence>& gold, const Options& o,
+                                                     const std::string& lang) {
+  std::vector<std::vector<std::string>> tags(gold.size());
+  std::vector<std::thread> threads;
+  for (int fold = 0; fold < o.folds; ++fold) {
+    threads.emplace_back([&, fold]() {
+      std::vector<GoldSentence> train;
+      for (size_t k = 0; k < gold.size(); ++k)
+        if (static_cast<int>(k % static_cast<size_t>(o.folds)) != fold) train.push_back(gold[k]);
+      TaggerTrainOptions to;
+      to.epochs = o.tagger_epochs;
+      to.seed = 100 + static_cast<uint64_t>(fold);
+      Tagger t = Tagger::train(train, to);
+      for (size_t k = static_cast<size_t>(fold); k < gold.size(); k += static_cast<size_t>(o.folds))
+        tags[k] = tag_strings(t, t.predict(forms_of(gold[k])));
+    });
+  }
+  for (auto& t : threads) t.join();
+  log_line(lang, "jackknifed tags ready");
+  return tags;
+}
+
+// Words the Spanish clitic rule would split but the treebank keeps whole.
+std::vector<std::string> tokenizer_known_words(const std::vector<ConlluSentence>& train, const std::string& lang) {
+  std::vector<std::string> out;
+  if (lang != "es") return out;
+  Tokenizer plain(lang);
+  std::map<std::string, bool> seen;
+  for (const auto& s : train)
+    for (const auto& w : s.words) {
+      const ConlluMultiword* mw = nullptr;
+      for (const auto& m : s.multiwords)
+        if (w.id >= m.first && w.id <= m.last) mw = &m;
+      if (mw) continue;
+      std::string lower = text::to_lower(w.form);
+      if (seen.count(lower)) continue;
+      seen[lower] = true;
+      if (plain(w.form).size() > 1 && text::all_of_alpha(w.form)) out.push_back(lower);
+    }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+struct Scores {
+  size_t words = 0, upos = 0, xpos = 0, feats = 0, lemma = 0, uas = 0, las = 0, las_full = 0;
+  double pct(size_t n) const { return words ? 100.0 * static_cast<double>(n) / static_cast<double>(words) : 0.0; }
+};
+
+std::string universal(const std::string& deprel) { return deprel.substr(0, deprel.find(':')); }
+
+Scores evaluate(const Pipeline& p, const std::vector<ConlluSentence>& gold, double* seconds) {
+  Scores s;
+  auto start = std::chrono::steady_clock::now();
+  std::vector<ConlluSentence> predicted;
+  predicted.reserve(gold.size());
+  for (const auto& g : gold) predicted.push_back(p.annotate_conllu(g));
+  *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (size_t k = 0; k < gold.size(); ++k) {
+    for (size_t i = 0; i < gold[k].words.size(); ++i) {
+      const auto& g = gold[k].words[i];
+      const auto& q = predicted[k].words[i];
+      ++s.words;
+      s.upos += g.upos == q.upos;
+      s.xpos += g.xpos == q.xpos;
+      s.feats += g.feats == q.feats;
+      s.lemma += g.lemma == q.lemma;
+      if (g.head == q.head) {
+        ++s.uas;
+        s.las += universal(g.deprel) == universal(q.deprel);
+        s.las_full += g.deprel == q.deprel;
+      }
+    }
+  }
+  return s;
+}
+
+// Token-level F1 of the tokenizer against the treebank's surface tokens.
+double tokenizer_f1(const Pipeline& p, const std::vector<ConlluSentence>& gold, const std::string& lang) {
+  size_t gold_n = 0, pred_n = 0, match = 0;
+  for (const auto& s : gold) {
+    std::string text = s.text();
+    std::vector<std::pair<size_t, size_t>> gold_spans;
+    size_t pos = 0;
+    auto add = [&](const std::string& form) {
+      size_t at = text.find(form, pos);
+      if (at == std::string::npos) return;
+      gold_spans.emplace_back(at, at + form.size());
+      pos = at + form.size();
+    };
+    for (size_t i = 0; i < s.words.size(); ++i) {
+      const auto& w = s.words[i];
+      const ConlluMultiword* mw = s.multiword_at(w.id);
+      if (mw) {
+        bool keep_whole = lang == "es" && mw->last == mw->first + 1 &&
+                          (text::to_lower(mw->form) == "del" || text::to_lower(mw->form) == "al");
+        if (keep_whole || lang == "es") {
+          // Spanish clitic words are spelled differently from the surface
+          // ("da" in "dámelo"): compare the whole token there.
+          add(mw->form);
+        } else {
+          for (int id = mw->first; id <= mw->last; ++id) add(s.words[static_cast<size_t>(id - 1)].form);
+        }
+        i = static_cast<size_t>(mw->last) - 1;
+        continue;
+      }
+      add(w.form);
+    }
+    Doc doc = p.make_doc(text);
+    std::vector<std::pair<size_t, size_t>> pred_spans;
+    for (size_t k = 0; k < static_cast<size_t>(doc.size()); ++k) {
+      auto t = doc[static_cast<int32_t>(k)];
+      size_t a = t.idx(), b = t.idx() + t.text().size();
+      pred_spans.emplace_back(a, b);
+    }
+    if (lang == "es") {
+      // join pieces of one whitespace-free verb+clitic group
+      std::vector<std::pair<size_t, size_t>> joined;
+      for (size_t k = 0; k < pred_spans.size(); ++k) {
+        auto t = doc[static_cast<int32_t>(k)];
+        bool clitic_piece = k > 0 && pred_spans[k - 1].second == pred_spans[k].first &&
+                            text::all_of_alpha(t.text()) && text::all_of_alpha(doc[static_cast<int32_t>(k - 1)].text());
+        if (clitic_piece) joined.back().second = pred_spans[k].second;
+        else joined.push_back(pred_spans[k]);
+      }
+      pred_spans = joined;
+    }
+    gold_n += gold_spans.size();
+    pred_n += pred_spans.size();
+    std::sort(gold_spans.begin(), gold_spans.end());
+    for (const auto& sp : pred_spans)
+      if (std::binary_search(gold_spans.begin(), gold_spans.end(), sp)) ++match;
+  }
+  double prec = pred_n ? static_cast<double>(match) / static_cast<double>(pred_n) : 0;
+  double rec = gold_n ? static_cast<double>(match) / static_cast<double>(gold_n) : 0;
+  return prec + rec > 0 ? 100.0 * 2 * prec * rec / (prec + rec) : 0;
+}
+
+void write_attribution(const fs::path& dir, const std::string& lang) {
+  std::ofstream out(dir / layout::kAttribution);
+  out << "# Attribution\n\n"
+      << "The files in this folder are statistical models trained by `tools/train_langpipe` from\n"
+      << "Universal Dependencies treebanks. They are derived works of those treebanks and are\n"
+      << "distributed under the same licence, Creative Commons Attribution-ShareAlike 4.0\n"
+      << "International (CC BY-SA 4.0), https://creativecommons.org/licenses/by-sa/4.0/.\n\n";
+  if (lang == "en") {
+    out << "- UD English EWT: Natalia Silveira, Timothy Dozat, Marie-Catherine de Marneffe, Samuel\n"
+        << "  Bowman, Miriam Connor, John Bauer and Christopher D. Manning, and the UD English EWT\n"
+        << "  contributors. Licence: CC BY-SA 4.0 (see LICENSE-en_ewt.txt in the training data).\n";
+  } else {
+    out << "- UD Spanish GSD: the UD Spanish GSD contributors. Licence: CC BY-SA 4.0\n"
+        << "  (see LICENSE-es_gsd.txt in the training data).\n"
+        << "- UD Spanish PUD: the UD Spanish PUD contributors. Licence: CC BY-SA 4.0\n"
+        << "  (see LICENSE-es_pud.txt in the training data).\n";
+  }
+  out << "\nChanges: the treebanks' annotation was used to learn model weights and lookup tables;\n"
+      << "no treebank text is stored beyond word lists (vocabulary, lemma and feature tables).\n";
+}
+
+template <class T>
+void save_component(const fs::path& file, const char* name, const T& component) {
+  ByteWriter w;
+  component.save(w);
+  write_model_file(file, name, w.buffer());
+}
+
+void train_language(const Options& o, const std::string& lang) {
+  auto t0 = std::chrono::steady_clock::now();
+  Corpus c = load_corpus(o, lang);
+  if (o.quick) c.train.resize(std::min<size_t>(c.train.size(), 2000));
+  std::vector<GoldSentence> gold = to_gold(c.train, lang);
+  log_line(lang, fmt::format("{} training sentences", gold.size()));
+
+  std::vector<std::vector<std::string>> tags = jackknife_tags(gold, o, lang);
+  TaggerTrainOptions to;
+  to.epochs = o.tagger_epochs;
+  to.seed = 7;
+  Tagger tagger = Tagger::train(gold, to);
+  log_line(lang, "tagger trained");
+
+  FormMapper lemmas, morph;
+  for (const auto& s : gold)
+    for (const auto& w : s.words) {
+      std::string cls = w.upos + "|" + (w.xpos.empty() ? w.upos : w.xpos);
+      std::string lower = text::to_lower(w.form);
+      lemmas.add(lower, cls, lemma_rule(w.form, w.lemma));
+      morph.add(lower, cls, w.feats);
+    }
+  lemmas.finish();
+  morph.finish();
+
+  ParserTrainOptions po;
+  if (lang == "es") {
+    // Universal tags alone are coarse; verb form, pronoun type and case
+    // tell the parser much of what English fine tags do.
+    po.tag_features = {"VerbForm", "Mood", "PronType", "Case"};
+    po.min_word_count = 1;
+  }
+  for (size_t s = 0; s < gold.size(); ++s)
+    for (size_t i = 0; i < gold[s].words.size(); ++i) {
+      const std::string& cls = tags[s][i];
+      tags[s][i] = compose_parser_tag(cls, morph.lookup(text::to_lower(gold[s].words[i].form), cls), po.tag_features);
+    }
+  po.epochs = lang == "es" ? o.parser_epochs + 5 : o.parser_epochs;
+  po.seed = 11;
+  std::ostringstream plog;
+  po.log = &plog;
+  Parser parser = Parser::train(gold, tags, po);
+  log_line(lang, "parser trained:\n" + plog.str());
+
+  fs::path dir = o.out / lang;
+  fs::create_directories(dir);
+  ByteWriter tw;
+  tw.strings(tokenizer_known_words(c.train, lang));
+  write_model_file(dir / layout::kTokenizer, "tokenizer", tw.buffer());
+  save_component(dir / layout::kTagger, "tagger", tagger);
+  save_component(dir / layout::kLemmatizer, "lemmatizer", lemmas);
+  save_component(dir / layout::kMorphology, "morphology", morph);
+  save_component(dir / layout::kParser, "parser", parser);
+  write_attribution(dir, lang);
+  // A provisional meta.json so the folder loads for evaluation.
+  nlohmann::ordered_json meta;
+  meta["lang"] = lang;
+  meta["name"] = lang == "en" ? "langpipe_en" : "langpipe_es";
+  meta["version"] = "1.0.0";
+  meta["sources"] = c.sources;
+  meta["licence"] = "CC BY-SA 4.0 (see ATTRIBUTION.md)";
+  {
+    std::ofstream(dir / layout::kMeta) << meta.dump(2) << "\n";
+  }
+
+  Pipeline p = Pipeline::load(dir);
+  double secs = 0;
+  nlohmann::ordered_json acc;
+  auto report = [&](const std::string& name, const std::vector<ConlluSentence>& set) {
+    if (set.empty()) return;
+    Scores s = evaluate(p, set, &secs);
+    nlohmann::ordered_json j;
+    j["words"] = s.words;
+    j["upos"] = std::round(s.pct(s.upos) * 100) / 100;
+    if (lang == "en") j["xpos"] = std::round(s.pct(s.xpos) * 100) / 100;
+    j["ufeats"] = std::round(s.pct(s.feats) * 100) / 100;
+    j["lemma"] = std::round(s.pct(s.lemma) * 100) / 100;
+    j["uas"] = std::round(s.pct(s.uas) * 100) / 100;
+    j["las"] = std::round(s.pct(s.las) * 100) / 100;
+    j["las_full_labels"] = std::round(s.pct(s.las_full) * 100) / 100;
+    j["tokenizer_f1"] = std::round(tokenizer_f1(p, set, lang) * 100) / 100;
+    acc[name] = j;
+    log_line(lang, fmt::format("{}: {} words, UPOS {:.2f} XPOS {:.2f} UFeats {:.2f} Lemma {:.2f} UAS {:.2f} LAS {:.2f} "
+                               "(full labels {:.2f}); tokenizer F1 {:.2f}; {:.0f} words/s",
+                               name, s.words, s.pct(s.upos), s.pct(s.xpos), s.pct(s.feats), s.pct(s.lemma), s.pct(s.uas),
+                               s.pct(s.las), s.pct(s.las_full), j["tokenizer_f1"].get<double>(),
+                               static_cast<double>(s.words) / secs));
+  };
+  if (lang == "en") report("en_ewt-ud-dev", c.dev);
+  report(lang == "en" ? "en_ewt-ud-test" : "es_gsd-ud-test", c.test);
+  meta["accuracy"] = acc;
+  meta["training_seconds"] = std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  std::ofstream(dir / layout::kMeta) << meta.dump(2) << "\n";
+  log_line(lang, "model written to " + dir.string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int k = 1; k < argc; ++k) {
+    std::string a = argv[k];
+    auto next = [&]() -> std::string {
+      if (k + 1 >= argc) throw std::runtime_error("missing value after " + a);
+      return argv[++k];
+    };
+    try {
+      if (a == "--data") o.data = next();
+      else if (a == "--out") o.out = next();
+      else if (a == "--lang") o.lang = next();
+      else if (a == "--quick") o.quick = true;
+      else if (a == "--tagger-epochs") o.tagger_epochs = std::stoi(next());
+      else if (a == "--parser-epochs") o.parser_epochs = std::stoi(next());
+      else {
+        std::cerr << "usage: train_langpipe [--data DIR] [--out DIR] [--lang en|es|all] [--quick]\n";
+        return 2;
+      }
+    } catch (const std::exception& e) {
+      std::cerr << "train_langpipe: " << e.what() << "\n";
+      return 2;
+    }
+  }
+  std::vector<std::string> langs;
+  if (o.lang == "all") langs = {"en", "es"};
+  else langs = {o.lang};
+  std::vector<std::thread> threads;
+  int status = 0;
+  for (const auto& lang : langs)
+    threads.emplace_back([&, lang]() {
+      try {
+        train_language(o, lang);
+      } catch (const std::exception& e) {
+        log_line(lang, std::string("failed: ") + e.what());
+        status = 1;
+      }
+    });
+  for (auto& t : threads) t.join();
+  return status;
+}
