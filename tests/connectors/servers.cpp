@@ -1,4 +1,4 @@
-#include "servers.h"
+#include "../connectors/servers.h"
 
 #include <unistd.h>
 
