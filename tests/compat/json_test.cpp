@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "100.0, 3.14159, 1.7976931348623157e+308, 5e-324]"},
         DumpCase{"[9223372036854775807, -9223372036854775808, 18446744073709551615, 0, -1]", {},
                  "[9223372036854775807, -9223372036854775808, 18446744073709551615, 0, -1]"},
-        DumpCase{"[]", {.indent = 2}, "[]"}, DumpCase{"{}", {}, "{}"}, DumpCase{"\"\"", {}, "\"\""}));
+        DumpCase{"[1]", {.indent = -3}, "[\n1\n]"}, DumpCase{"[]", {.indent = 2}, "[]"}, DumpCase{"{}", {}, "{}"}, DumpCase{"\"\"", {}, "\"\""}));
 
 TEST(JsonDumpsFloats, NonFiniteAsPythonWritesThem) {
   ordered_json v = {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};

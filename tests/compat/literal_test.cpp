@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"'\"'", "'\"'"},
         LiteralCase{"'\\''", "\"'\""},
         LiteralCase{"'both \\' and \"'", "'both \\' and \"'"},
-        LiteralCase{" \t[1]", "[1]"}, LiteralCase{"[1.5, -0.0, 1e400, -1e400]", "[1.5, -0.0, inf, -inf]"}));
+        LiteralCase{" \t[1]", "[1]"}, LiteralCase{"'\\777\\08'", "'\u01ff\\x008'"}, LiteralCase{"[1.5, -0.0, 1e400, -1e400]", "[1.5, -0.0, inf, -inf]"}));
 
 TEST(LiteralEvalTree, KindsAndAccess) {
   PyValue v = literal_eval("{'name': 'x', 'ids': (1, 2), 'ok': True, 'none': None, 'r': 2.5}");

@@ -176,7 +176,7 @@ std::string float_repr(double d) {
   std::from_chars(sci.data() + e_pos + 1 + (sci[e_pos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
 
   std::string out = negative ? "-" : "";
-  if (exponent >= -5 + 1 && exponent < 16) {
+  if (exponent >= -4 && exponent < 16) {
     // Fixed notation, always with a fractional part.
     if (exponent >= 0) {
       auto int_digits = static_cast<std::size_t>(exponent) + 1;
@@ -335,8 +335,14 @@ class JsonWriter {
 
 template <typename J>
 std::string dump_any(const J& value, const DumpOptions& options) {
-  if (options.indent && *options.indent < 0) throw ValueError("indent must not be negative");
   std::string out;
+  if (options.indent && *options.indent < 0) {
+    // Python repeats a space a negative number of times: no indent at all.
+    DumpOptions flat = options;
+    flat.indent = 0;
+    JsonWriter(flat, out).write(value, 0);
+    return out;
+  }
   JsonWriter(options, out).write(value, 0);
   return out;
 }
@@ -1095,7 +1101,7 @@ class LiteralParser {
     }
     if (e >= '0' && e <= '7') {
       unsigned v = static_cast<unsigned>(e - '0');
-      for (int n = 1; n < 3 && at('0') + at('1') + at('2') + at('3') + at('4') + at('5') + at('6') + at('7'); ++n)
+      for (int n = 1; n < 3 && i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '7'; ++n)
         v = v * 8 + static_cast<unsigned>(s_[i_++] - '0');
       append_utf8(out, v);
       return;

@@ -64,7 +64,7 @@ class JSONDecodeError : public ValueError {
 // ---------------------------------------------------------------- JSON
 
 struct DumpOptions {
-  // Pretty-print with this many spaces per level (0: newlines, no indent).
+  // Pretty-print with this many spaces per level (0 or less: newlines only).
   std::optional<int> indent = std::nullopt;
   bool ensure_ascii = true;
   bool sort_keys = false;
@@ -188,8 +188,8 @@ std::int64_t py_int(std::string_view text);
 // case. Throws ValueError "could not convert string to float: '<text>'".
 double py_float(std::string_view text);
 
-// Python truthiness: None, False, 0, 0.0, NaN is true (as in Python), empty
-// text and empty containers are false; dates are true.
+// Python truthiness: None, False, 0, 0.0, empty text and empty containers are
+// false; everything else is true, NaN and dates included.
 bool truthy(const Value& v);
 bool truthy(const PyValue& v);
 bool truthy(const nlohmann::ordered_json& v);

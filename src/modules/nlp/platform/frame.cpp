@@ -13,8 +13,6 @@
 
 namespace zembrota {
 
-bool is_missing(const Value& v) { return v.is_null() || (v.is_real() && std::isnan(v.as_real())); }
-
 // ---------------------------------------------------------------- RowRef
 
 const Value& RowRef::operator[](std::string_view column) const { return frame_->at(position_, column); }

@@ -12,6 +12,7 @@
 // goes through in-memory SQLite instead; Frame stays small and predictable.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -30,7 +31,7 @@ namespace zembrota {
 using Value = hostkit::Value;
 
 // A missing cell: null, or a real that is NaN.
-bool is_missing(const Value& v);
+inline bool is_missing(const Value& v) { return v.is_null() || (v.is_real() && std::isnan(v.as_real())); }
 
 class Frame;
 
@@ -121,8 +122,10 @@ struct HtmlOptions {
   bool escape = true;
   std::string na_rep = "NaN";
   int border = 1;
-  // Formats every real cell when set; otherwise reals of a column share the
-  // number of decimals needed to show each of them at six significant digits.
+  // Formats every present real cell when set. Otherwise the reals of a column
+  // get six decimals with trailing zeros trimmed alike ("1.50", "2.25"), or
+  // scientific notation when a value would show as zero or a large value
+  // makes the texts long ("1.234567e+06").
   std::function<std::string(double)> float_format = {};
 };
 
@@ -164,10 +167,10 @@ class Frame {
   // Replaces the labels; throws std::invalid_argument on a length mismatch.
   void set_index(std::vector<Value> labels, std::string name = {});
   // Makes the named column the row labels (and removes it from the columns).
-  Frame set_index(std::string_view column) const;
+  [[nodiscard]] Frame set_index(std::string_view column) const;
   // Labels 0..n-1; with `drop` false the old labels become the first column,
   // named after the index ("index" when unnamed).
-  Frame reset_index(bool drop = false) const;
+  [[nodiscard]] Frame reset_index(bool drop = false) const;
   std::optional<std::size_t> position_of_label(const Value& label) const;
 
   // Pivot labels of a column: the (measure, column key) pair of a two-level
@@ -176,7 +179,8 @@ class Frame {
   const std::vector<Value>& column_levels(std::size_t position) const { return levels_.at(position); }
 
   // ---- cells and columns
-  // Throw std::out_of_range when there is no such column.
+  // Throw std::out_of_range when there is no such column. Through the mutable
+  // forms cells may change, the length must not.
   const std::vector<Value>& column(std::string_view name) const;
   std::vector<Value>& column(std::string_view name);
   const std::vector<Value>& column_at(std::size_t position) const { return columns_.at(position); }
@@ -208,29 +212,29 @@ class Frame {
   std::size_t nunique(std::string_view column) const { return unique(column).size(); }
 
   // ---- row and column operations (each returns a new frame)
-  Frame select(const std::vector<std::string>& columns) const;
-  Frame filter(const std::vector<bool>& mask) const;
-  Frame filter(const std::function<bool(const RowRef&)>& keep) const;
-  Frame take(const std::vector<std::size_t>& positions) const;
-  Frame head(std::size_t n = 5) const;
-  Frame tail(std::size_t n = 5) const;
+  [[nodiscard]] Frame select(const std::vector<std::string>& columns) const;
+  [[nodiscard]] Frame filter(const std::vector<bool>& mask) const;
+  [[nodiscard]] Frame filter(const std::function<bool(const RowRef&)>& keep) const;
+  [[nodiscard]] Frame take(const std::vector<std::size_t>& positions) const;
+  [[nodiscard]] Frame head(std::size_t n = 5) const;
+  [[nodiscard]] Frame tail(std::size_t n = 5) const;
   // Stable; missing cells last in both directions.
-  Frame sort(const std::vector<SortKey>& keys) const;
-  Frame sort_index(bool ascending = true) const;
-  Frame rename(const std::map<std::string, std::string>& names) const;
-  Frame drop_duplicates(const DropDuplicatesOptions& options = {}) const;
+  [[nodiscard]] Frame sort(const std::vector<SortKey>& keys) const;
+  [[nodiscard]] Frame sort_index(bool ascending = true) const;
+  [[nodiscard]] Frame rename(const std::map<std::string, std::string>& names) const;
+  [[nodiscard]] Frame drop_duplicates(const DropDuplicatesOptions& options = {}) const;
   // Keeps the first of columns sharing a name.
-  Frame drop_duplicate_columns() const;
+  [[nodiscard]] Frame drop_duplicate_columns() const;
   // Missing cells of the given columns (all when empty) become `value`.
-  Frame fill_missing(const Value& value, const std::vector<std::string>& columns = {}) const;
+  [[nodiscard]] Frame fill_missing(const Value& value, const std::vector<std::string>& columns = {}) const;
   // Rows with a missing cell in the given columns (all when empty) go.
-  Frame drop_missing(const std::vector<std::string>& columns = {}) const;
+  [[nodiscard]] Frame drop_missing(const std::vector<std::string>& columns = {}) const;
 
   // Key columns first, then one column per aggregation; labels 0..n-1.
-  Frame group_by(const std::vector<std::string>& keys, const std::vector<Aggregation>& aggregations,
+  [[nodiscard]] Frame group_by(const std::vector<std::string>& keys, const std::vector<Aggregation>& aggregations,
                  const GroupByOptions& options = {}) const;
-  Frame pivot(const PivotOptions& options) const;
-  Frame merge(const Frame& right, const MergeOptions& options) const;
+  [[nodiscard]] Frame pivot(const PivotOptions& options) const;
+  [[nodiscard]] Frame merge(const Frame& right, const MergeOptions& options) const;
 
   // ---- exports
   // [{"col": cell, ...}, ...] in row order; dates and date-times as their text.
@@ -246,7 +250,7 @@ class Frame {
  private:
   std::size_t require_column(std::string_view name) const;
   void add_column(std::string name, std::vector<Value> values, std::vector<Value> levels = {});
-  Frame with_rows(const std::vector<std::size_t>& positions) const;
+  [[nodiscard]] Frame with_rows(const std::vector<std::size_t>& positions) const;
 
   std::vector<std::string> names_;
   std::vector<std::vector<Value>> columns_;

@@ -50,10 +50,52 @@ bool KeyEq::operator()(const std::vector<Value>& a, const std::vector<Value>& b)
   return true;
 }
 
+namespace {
+
+int kind_rank(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Null: return 0;
+    case Value::Kind::Bool:
+    case Value::Kind::Int:
+    case Value::Kind::Real: return 1;
+    case Value::Kind::Text: return 2;
+    case Value::Kind::Date: return 3;
+    case Value::Kind::DateTime: return 4;
+  }
+  return 5;
+}
+
+template <typename T>
+int three_way(const T& a, const T& b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+std::int64_t int_of(const Value& v) { return v.is_bool() ? std::int64_t{v.as_bool()} : v.as_int(); }
+
+// One pass of hostkit::Value's total order (the order of operator<).
+int compare_present(const Value& a, const Value& b) {
+  int ra = kind_rank(a), rb = kind_rank(b);
+  if (ra != rb) return ra < rb ? -1 : 1;
+  switch (ra) {
+    case 1:
+      if (!a.is_real() && !b.is_real()) return three_way(int_of(a), int_of(b));
+      return three_way(a.number(), b.number());
+    case 2: {
+      int c = a.as_text().compare(b.as_text());
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    case 3: return three_way(a.as_date(), b.as_date());
+    case 4: return three_way(a.as_datetime(), b.as_datetime());
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 int compare_missing_last(const Value& a, const Value& b, bool ascending) {
   bool ma = is_missing(a), mb = is_missing(b);
   if (ma || mb) return ma == mb ? 0 : (ma ? 1 : -1);
-  int c = a < b ? -1 : (b < a ? 1 : 0);
+  int c = compare_present(a, b);
   return ascending ? c : -c;
 }
 

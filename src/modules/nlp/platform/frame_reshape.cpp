@@ -2,6 +2,7 @@
 // Python's == (1, 1.0 and True are one key) and every missing key equals
 // every other, as in the data-frame library these tables came from.
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <stdexcept>
 #include <unordered_map>
@@ -227,7 +228,7 @@ Frame Frame::pivot(const PivotOptions& options) const {
     cells.reserve(row_groups.size());
     bool any_present = false;
     for (const auto& g : row_groups) {
-      Rows rows_here = rows_of_group(g);
+      const Rows& rows_here = rows_of_group(g);
       Value cell = rows_here.empty() ? Value() : aggregate(options.aggfunc, source.columns_[measure], rows_here, names_[measure]);
       if (is_missing(cell) && options.fill_value) cell = *options.fill_value;
       any_present = any_present || !is_missing(cell);
@@ -239,20 +240,26 @@ Frame Frame::pivot(const PivotOptions& options) const {
 
   if (column_keys.empty()) {
     for (std::size_t m = 0; m < measures.size(); ++m)
-      add_measure(measures[m], {}, measure_columns[m], [](const Group& g) { return g.rows; });
+      add_measure(measures[m], {}, measure_columns[m], [](const Group& g) -> const Rows& { return g.rows; });
     return out;
   }
+  // Rows of each (row group, column key) cell, found in one pass.
   const auto& z_column = source.columns_[column_keys[0]];
   auto z_values = distinct_sorted(z_column);
+  std::unordered_map<Value, std::size_t, detail::KeyHash, detail::KeyEq> z_slot;
+  for (std::size_t z = 0; z < z_values.size(); ++z) z_slot.emplace(z_values[z], z);
+  std::vector<std::map<std::size_t, Rows>> cell_rows(row_groups.size());
+  for (std::size_t g = 0; g < row_groups.size(); ++g)
+    for (std::size_t r : row_groups[g].rows) cell_rows[g][z_slot.at(z_column[r])].push_back(r);
   for (std::size_t m = 0; m < measures.size(); ++m) {
-    for (const Value& z : z_values) {
+    for (std::size_t z = 0; z < z_values.size(); ++z) {
       // The label is the pair as Python prints a tuple: ('amount', 2024).
-      auto label = fmt::format("({}, {})", compat::py_repr_text(measures[m]), compat::py_repr(z));
-      add_measure(label, {Value(measures[m]), z}, measure_columns[m], [&](const Group& g) {
-        Rows here;
-        for (std::size_t r : g.rows)
-          if (detail::key_equal(z_column[r], z)) here.push_back(r);
-        return here;
+      auto label = fmt::format("({}, {})", compat::py_repr_text(measures[m]), compat::py_repr(z_values[z]));
+      add_measure(label, {Value(measures[m]), z_values[z]}, measure_columns[m], [&](const Group& g) -> const Rows& {
+        static const Rows kNoRows;
+        const auto& cells = cell_rows[static_cast<std::size_t>(&g - row_groups.data())];
+        auto it = cells.find(z);
+        return it == cells.end() ? kNoRows : it->second;
       });
     }
   }
