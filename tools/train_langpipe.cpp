@@ -50,9 +50,12 @@ struct Options {
   fs::path out = "models/langpipe";
   std::string lang = "all";
   bool quick = false;
+  bool spanish_coser = false;  // add the spoken COSER treebank to the Spanish training data
   int tagger_epochs = 10;
   int parser_epochs = 15;
   int folds = 4;
+  float explore = 0.9f;
+  int min_count = 2;
 };
 
 struct Corpus {
@@ -90,6 +93,12 @@ Corpus load_corpus(const Options& o, const std::string& lang) {
     c.train.insert(c.train.end(), pud.begin(), pud.end());
     c.test = read(o, "es_gsd-ud-test.conllu");
     c.sources = {"UD Spanish GSD (dev)", "UD Spanish PUD (test)"};
+    if (o.spanish_coser) {
+      auto coser = read(o, "es_coser-ud-test.conllu");
+      harmonise_spanish_labels(coser);
+      c.train.insert(c.train.end(), coser.begin(), coser.end());
+      c.sources.push_back("UD Spanish COSER (test)");
+    }
   }
   return c;
 }
@@ -311,6 +320,8 @@ void train_language(const Options& o, const std::string& lang) {
       tags[s][i] = compose_parser_tag(cls, morph.lookup(text::to_lower(gold[s].words[i].form), cls), po.tag_features);
     }
   po.epochs = lang == "es" ? o.parser_epochs + 5 : o.parser_epochs;
+  po.explore_probability = o.explore;
+  if (lang == "en") po.min_word_count = o.min_count;
   po.seed = 11;
   std::ostringstream plog;
   po.log = &plog;
@@ -384,6 +395,9 @@ int main(int argc, char** argv) {
       else if (a == "--out") o.out = next();
       else if (a == "--lang") o.lang = next();
       else if (a == "--quick") o.quick = true;
+      else if (a == "--es-coser") o.spanish_coser = true;
+      else if (a == "--explore") o.explore = std::stof(next());
+      else if (a == "--min-count") o.min_count = std::stoi(next());
       else if (a == "--tagger-epochs") o.tagger_epochs = std::stoi(next());
       else if (a == "--parser-epochs") o.parser_epochs = std::stoi(next());
       else {

@@ -1,0 +1,123 @@
+// zembrota parse: shows what the language pipeline makes of a text.
+//   zembrota parse [--lang en|es] [--json] [--ud] "text"
+//   zembrota parse --lang en --conllu < file.conllu > predicted.conllu
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/zembrota/commands.h"
+#include "langpipe/conllu.h"
+#include "langpipe/pipeline.h"
+
+namespace zembrota::app {
+namespace {
+
+struct ParseArgs {
+  std::string lang = "en";
+  bool json = false;
+  bool conllu = false;
+  bool ud = false;
+  std::string text;
+};
+
+bool read_args(const std::vector<std::string>& args, ParseArgs& out) {
+  for (size_t k = 0; k < args.size(); ++k) {
+    const std::string& a = args[k];
+    if (a == "--lang" && k + 1 < args.size()) out.lang = args[++k];
+    else if (a == "--json") out.json = true;
+    else if (a == "--conllu") out.conllu = true;
+    else if (a == "--ud") out.ud = true;
+    else if (!a.empty() && a[0] == '-' && a != "-") {
+      std::fprintf(stderr, "zembrota parse: unknown option '%s'\n", a.c_str());
+      return false;
+    } else {
+      if (!out.text.empty()) out.text += ' ';
+      out.text += a;
+    }
+  }
+  if (out.lang != "en" && out.lang != "es") {
+    std::fprintf(stderr, "zembrota parse: --lang must be en or es\n");
+    return false;
+  }
+  return true;
+}
+
+std::string head_text(const langpipe::Token& t) { return t.head() == t ? "-" : std::to_string(t.head().i()); }
+
+void print_table(const langpipe::Doc& doc) {
+  int sent_no = 0;
+  for (const auto& sent : doc.sents()) {
+    std::printf("# sentence %d: %s\n", ++sent_no, std::string(sent.text()).c_str());
+    std::printf("%-4s %-18s %-18s %-6s %-6s %-6s %-10s %s\n", "i", "text", "lemma", "pos", "tag", "head", "dep", "morph");
+    for (const auto& t : sent.tokens())
+      std::printf("%-4d %-18s %-18s %-6s %-6s %-6s %-10s %s\n", t.i(), std::string(t.text()).c_str(), t.lemma_().c_str(),
+                  t.pos_().c_str(), t.tag_().c_str(), head_text(t).c_str(), t.dep_().c_str(), t.morph().str().c_str());
+  }
+  if (!doc.ents().empty()) {
+    std::printf("# entities:");
+    for (const auto& e : doc.ents()) std::printf(" [%s %s]", std::string(e.text()).c_str(), e.label_().c_str());
+    std::printf("\n");
+  }
+}
+
+void print_json(const langpipe::Doc& doc) {
+  nlohmann::ordered_json j;
+  j["lang"] = doc.lang();
+  j["text"] = doc.text();
+  j["tokens"] = nlohmann::ordered_json::array();
+  for (const auto& t : doc) {
+    nlohmann::ordered_json tok;
+    tok["i"] = t.i();
+    tok["text"] = std::string(t.text());
+    tok["idx"] = t.idx();
+    tok["lemma"] = t.lemma_();
+    tok["pos"] = t.pos_();
+    tok["tag"] = t.tag_();
+    tok["dep"] = t.dep_();
+    tok["head"] = t.head().i();
+    tok["morph"] = t.morph().str();
+    tok["ent_type"] = t.ent_type_();
+    tok["ent_iob"] = t.ent_iob_();
+    tok["whitespace"] = std::string(t.whitespace_());
+    j["tokens"].push_back(std::move(tok));
+  }
+  j["sents"] = nlohmann::ordered_json::array();
+  for (const auto& s : doc.sents()) j["sents"].push_back({{"start", s.start()}, {"end", s.end()}, {"text", std::string(s.text())}});
+  j["ents"] = nlohmann::ordered_json::array();
+  for (const auto& e : doc.ents()) j["ents"].push_back({{"start", e.start()}, {"end", e.end()}, {"label", e.label_()}, {"text", std::string(e.text())}});
+  std::printf("%s\n", j.dump(2).c_str());
+}
+
+int parse_command(const std::vector<std::string>& args) {
+  ParseArgs a;
+  if (!read_args(args, a)) return 2;
+  langpipe::Pipeline nlp = langpipe::Pipeline::load_packaged(a.lang);
+  if (a.conllu) {
+    auto sentences = langpipe::read_conllu(std::cin, "standard input");
+    for (const auto& s : sentences) std::fputs(langpipe::format_conllu(nlp.annotate_conllu(s)).c_str(), stdout);
+    return 0;
+  }
+  if (a.text.empty() || a.text == "-") {
+    std::stringstream in;
+    in << std::cin.rdbuf();
+    a.text = in.str();
+  }
+  langpipe::AnnotateOptions options;
+  options.english_labels = !a.ud;
+  langpipe::Doc doc = nlp(a.text, options);
+  if (a.json) print_json(doc);
+  else print_table(doc);
+  return 0;
+}
+
+const bool registered = register_command(
+    {"parse", "[--lang en|es] [--json] [--ud] [--conllu] TEXT",
+     "print the tokens of TEXT with lemma, tags, head and label (--conllu: CoNLL-U from standard input)",
+     &parse_command});
+
+}  // namespace
+}  // namespace zembrota::app
