@@ -187,6 +187,20 @@ TEST_F(SalesFrame, FillAndDropMissing) {
   EXPECT_THAT(texts(sales.drop_missing({"qty"}).index()), ElementsAre("0", "1", "3", "4", "5"));
 }
 
+// Scaling first makes 2.675 * 100 exactly 267.5, which rounds to 268: the
+// table rounding differs from compat::round_half_even (2.67) on purpose.
+TEST(FrameRound, ScalesAndRoundsHalfToEven) {
+  Frame f = Frame::from_columns({{"r", {2.675, 0.125, 0.375, -2.5, kNaN, Value()}}, {"i", {1250, 1350, -1250, 15, 25, 7}},
+                                 {"t", {"a", "b", "c", "d", "e", "f"}}});
+  EXPECT_THAT(texts(f.round(2).column("r")), ElementsAre("2.68", "0.12", "0.38", "-2.5", "nan", "None"));
+  EXPECT_THAT(texts(f.round(0).column("r")), ElementsAre("3.0", "0.0", "0.0", "-2.0", "nan", "None"));
+  EXPECT_THAT(texts(f.round(2).column("i")), ElementsAre("1250", "1350", "-1250", "15", "25", "7"));
+  EXPECT_THAT(texts(f.round(-2).column("i")), ElementsAre("1200", "1400", "-1200", "0", "0", "0"));
+  EXPECT_THAT(texts(f.round(-1).column("i")), ElementsAre("1250", "1350", "-1250", "20", "20", "10"));
+  EXPECT_EQ(texts(f.round(1, {"i"}).column("r")), texts(f.column("r")));
+  EXPECT_EQ(f.round(1).column("t"), f.column("t"));
+}
+
 TEST_F(SalesFrame, SetAndResetIndex) {
   Frame by_product = sales.set_index("product");
   EXPECT_EQ(by_product.index_name(), "product");

@@ -408,6 +408,42 @@ Frame Frame::drop_missing(const std::vector<std::string>& columns) const {
   return with_rows(keep);
 }
 
+namespace {
+
+double round_scaled(double x, int decimals) {
+  if (decimals >= 0) {
+    double f = std::pow(10.0, decimals);
+    return std::nearbyint(x * f) / f;
+  }
+  double f = std::pow(10.0, -decimals);
+  return std::nearbyint(x / f) * f;
+}
+
+// Integer to a multiple of 10^-decimals, ties to the even multiple.
+std::int64_t round_int(std::int64_t x, int decimals) {
+  if (decimals >= 0) return x;
+  if (decimals < -18) return 0;
+  std::int64_t unit = 1;
+  for (int k = 0; k < -decimals; ++k) unit *= 10;
+  std::int64_t q = x / unit, r = x % unit;
+  std::int64_t twice = 2 * (r < 0 ? -r : r);
+  if (twice > unit || (twice == unit && q % 2 != 0)) q += x < 0 ? -1 : 1;
+  return q * unit;
+}
+
+}  // namespace
+
+Frame Frame::round(int decimals, const std::vector<std::string>& columns) const {
+  Frame out = *this;
+  for (std::size_t c : positions_or_all(*this, columns)) {
+    for (Value& v : out.columns_[c]) {
+      if (v.is_real() && std::isfinite(v.as_real())) v = Value(round_scaled(v.as_real(), decimals));
+      else if (v.is_int()) v = Value(static_cast<long long>(round_int(v.as_int(), decimals)));
+    }
+  }
+  return out;
+}
+
 bool operator==(const Frame& a, const Frame& b) {
   auto same_list = [](const std::vector<Value>& x, const std::vector<Value>& y) {
     return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), detail::same_cell);

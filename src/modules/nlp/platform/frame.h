@@ -229,6 +229,12 @@ class Frame {
   [[nodiscard]] Frame fill_missing(const Value& value, const std::vector<std::string>& columns = {}) const;
   // Rows with a missing cell in the given columns (all when empty) go.
   [[nodiscard]] Frame drop_missing(const std::vector<std::string>& columns = {}) const;
+  // Reals of the given columns (all when empty) rounded as the data-frame
+  // library rounds: scaled by 10^decimals, rounded half to even, scaled back
+  // (0.125 gives 0.12, and 2.675 gives 2.68 since 2.675 * 100 is 267.5 in
+  // binary, where Python's round() says 2.67); integers change only for a
+  // negative `decimals` (1250 -> 1200); other cells stay.
+  [[nodiscard]] Frame round(int decimals, const std::vector<std::string>& columns = {}) const;
 
   // Key columns first, then one column per aggregation; labels 0..n-1.
   [[nodiscard]] Frame group_by(const std::vector<std::string>& keys, const std::vector<Aggregation>& aggregations,
