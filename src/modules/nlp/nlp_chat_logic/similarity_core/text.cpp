@@ -1,0 +1,76 @@
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace zembrota::similarity_core::text {
+namespace {
+
+bool is_ascii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+bool is_space(UChar32 c) {
+  return (c >= 9 && c <= 13) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Calls `f(begin, end, is_space)` for each code point of `s`.
+template <class F>
+void each_code_point(std::string_view s, F&& f) {
+  int32_t i = 0;
+  const auto n = static_cast<int32_t>(s.size());
+  while (i < n) {
+    int32_t start = i;
+    UChar32 c;
+    U8_NEXT(s.data(), i, n, c);
+    f(static_cast<std::size_t>(start), static_cast<std::size_t>(i), c >= 0 && is_space(c));
+  }
+}
+
+}  // namespace
+
+std::string lower(std::string_view s) {
+  if (is_ascii(s)) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+  }
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+  u.toLower(icu::Locale::getRoot());
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+std::vector<std::string> split(std::string_view s) {
+  std::vector<std::string> words;
+  std::size_t word_start = std::string_view::npos;
+  each_code_point(s, [&](std::size_t b, std::size_t, bool space) {
+    if (space) {
+      if (word_start != std::string_view::npos) words.emplace_back(s.substr(word_start, b - word_start));
+      word_start = std::string_view::npos;
+    } else if (word_start == std::string_view::npos) {
+      word_start = b;
+    }
+  });
+  if (word_start != std::string_view::npos) words.emplace_back(s.substr(word_start));
+  return words;
+}
+
+std::string strip(std::string_view s) {
+  std::size_t first = std::string_view::npos, last_end = 0;
+  each_code_point(s, [&](std::size_t b, std::size_t e, bool space) {
+    if (space) return;
+    if (first == std::string_view::npos) first = b;
+    last_end = e;
+  });
+  if (first == std::string_view::npos) return {};
+  return std::string(s.substr(first, last_end - first));
+}
+
+}  // namespace zembrota::similarity_core::text

@@ -1,0 +1,15 @@
+// Python's str methods that the matchers rely on, for UTF-8 texts: lower()
+// (full Unicode lower case), split() (runs of Unicode white space) and strip().
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zembrota::similarity_core::text {
+
+std::string lower(std::string_view s);
+std::vector<std::string> split(std::string_view s);
+std::string strip(std::string_view s);
+
+}  // namespace zembrota::similarity_core::text
