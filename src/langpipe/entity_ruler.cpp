@@ -124,7 +124,8 @@ struct Matcher {
       if (is_number(at(k))) ++k;
       if (period_word(at(k))) return k + 1;
     }
-    if (period_word(a) && in(at(i + 1), {"ago"}) ) return i + 2;
+    if (period_word(a) && in(at(i + 1), {"ago", "pasado", "pasada", "anterior", "próximo", "próxima", "actual"}))
+      return i + 2;
     if (is_number(a) && period_word(at(i + 1)) && at(i + 2) == "ago") return i + 3;
     if (a.size() == 2 && (a[0] == 'q') && a[1] >= '1' && a[1] <= '4') {
       if (year(at(i + 1))) return i + 2;

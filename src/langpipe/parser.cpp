@@ -61,8 +61,9 @@ struct Parser::State {
   std::vector<uint64_t> lset, rset;
   const std::vector<Lex>* lex = nullptr;
 
-  explicit State(const std::vector<Lex>& words) : n(static_cast<int>(words.size())), lex(&words) {
-    size_t m = words.size() + 1;
+  // `words` holds the sentence's words followed by the root entry.
+  explicit State(const std::vector<Lex>& words) : n(static_cast<int>(words.size()) - 1), lex(&words) {
+    size_t m = words.size();
     head.assign(m, -2);
     label.assign(m, -1);
     lc1.assign(m, -1);

@@ -161,13 +161,13 @@ bool is_lower_word(std::string_view s) {
 bool like_num(std::string_view s) {
   if (s.empty()) return false;
   size_t start = (s[0] == '+' || s[0] == '-' || s[0] == '~' || s[0] == '$') ? 1 : 0;
-  bool digit = false;
+  bool digit = false, other = false;
   for (size_t k = start; k < s.size(); ++k) {
     char c = s[k];
     if (c >= '0' && c <= '9') digit = true;
-    else if (c != ',' && c != '.' && c != '/') return false;
+    else if (c != ',' && c != '.' && c != '/') other = true;
   }
-  if (digit) return true;
+  if (digit && !other) return true;
   static const char* const words[] = {
       "zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven",
       "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen",
