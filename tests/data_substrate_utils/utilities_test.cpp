@@ -175,6 +175,7 @@ TEST(PnUniqueList, KeepsFirstOccurrencesInOrder) {
   EXPECT_EQ(ds::pn_unique_list(texts), (std::vector<std::string>{"b", "a", "c"}));
   EXPECT_EQ(texts.size(), 5u);  // input untouched
   EXPECT_TRUE(ds::pn_unique_list(std::vector<int>{}).empty());
+  EXPECT_EQ(ds::pn_unique_list({3, 1, 3, 2, 1}), (std::vector<int>{3, 1, 2}));
 }
 
 TEST(PnUniqueList, ValuesEqualAcrossKindsAreDuplicates) {

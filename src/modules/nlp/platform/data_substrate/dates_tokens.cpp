@@ -81,7 +81,8 @@ std::vector<Token> tokenize_ascii(std::string_view text) {
 }
 
 std::vector<Token> tokenize_unicode(std::string_view text) {
-  icu::UnicodeString folded = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
+  icu::UnicodeString folded = icu::UnicodeString::fromUTF8(piece);
   folded.toLower(icu::Locale::getRoot());
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);

@@ -4,11 +4,14 @@
 // language of a text.
 #pragma once
 
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -131,6 +134,10 @@ template <typename Range>
 auto pn_unique_list(const Range& list_to_make_unique) {
   return detail::unique_in_order(list_to_make_unique);
 }
+template <typename T>
+std::vector<T> pn_unique_list(std::initializer_list<T> list_to_make_unique) {
+  return detail::unique_in_order(list_to_make_unique);
+}
 // The same for JSON values, with Python's equality. A JSON array in, an array
 // out; any other JSON value throws compat::TypeError.
 std::vector<nlohmann::ordered_json> pn_unique_list(const std::vector<nlohmann::ordered_json>& list_to_make_unique);
@@ -139,6 +146,10 @@ nlohmann::ordered_json pn_unique_list(const nlohmann::ordered_json& list_to_make
 // The same rule, for lists of records or shared objects.
 template <typename Range>
 auto pn_unique_list_of_objects(const Range& list_of_objects) {
+  return detail::unique_in_order(list_of_objects);
+}
+template <typename T>
+std::vector<T> pn_unique_list_of_objects(std::initializer_list<T> list_of_objects) {
   return detail::unique_in_order(list_of_objects);
 }
 
