@@ -1,0 +1,152 @@
+// Business asks of the kind the system answers, parsed by the packaged
+// models: the subject, main verb and object (or the root and object of an
+// imperative) must get these heads and labels. English uses the English
+// scheme (dobj, pobj, prep, ...); Spanish keeps UD labels.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "langpipe/pipeline.h"
+
+namespace {
+
+struct Ask {
+  const char* lang;
+  const char* text;
+  // "word:label<head" for each checked word; "word:ROOT" for the root
+  std::vector<std::string> arcs;
+};
+
+const langpipe::Pipeline& nlp(const std::string& lang) {
+  static std::map<std::string, langpipe::Pipeline> cache;
+  auto it = cache.find(lang);
+  if (it == cache.end()) it = cache.emplace(lang, langpipe::Pipeline::load_packaged(lang)).first;
+  return it->second;
+}
+
+std::string arc_of(const langpipe::Token& t) {
+  std::string s = std::string(t.text()) + ":" + t.dep_();
+  if (t.head() != t) s += "<" + std::string(t.head().text());
+  return s;
+}
+
+class BusinessAsks : public ::testing::TestWithParam<Ask> {};
+
+TEST_P(BusinessAsks, KeyWordsGetTheirHeadsAndLabels) {
+  const Ask& ask = GetParam();
+  langpipe::Doc doc = nlp(ask.lang)(ask.text);
+  std::map<std::string, std::string> by_word;
+  std::ostringstream all;
+  for (auto t : doc) {
+    by_word.emplace(std::string(t.text()), arc_of(t));
+    all << arc_of(t) << ' ';
+  }
+  for (const auto& expected : ask.arcs) {
+    std::string word = expected.substr(0, expected.find(':'));
+    auto it = by_word.find(word);
+    ASSERT_NE(it, by_word.end()) << "no token '" << word << "' in: " << ask.text;
+    EXPECT_EQ(it->second, expected) << ask.text << "\n  parse: " << all.str();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    English, BusinessAsks,
+    ::testing::Values(
+        Ask{"en", "show me the customers from Madrid",
+            {"show:ROOT", "me:dative<show", "customers:dobj<show", "from:prep<customers", "Madrid:pobj<from"}},
+        Ask{"en", "how many orders were shipped in 2024?",
+            {"shipped:ROOT", "orders:nsubjpass<shipped", "were:auxpass<shipped", "in:prep<shipped", "2024:pobj<in"}},
+        Ask{"en", "total sales by product category last year",
+            {"sales:ROOT", "by:prep<sales", "category:pobj<by", "year:npadvmod<sales"}},
+        Ask{"en", "list all invoices that are overdue",
+            {"list:ROOT", "invoices:dobj<list", "are:relcl<invoices", "overdue:acomp<are"}},
+        Ask{"en", "which customers bought more than 10 products?",
+            {"bought:ROOT", "customers:nsubj<bought", "products:dobj<bought"}},
+        Ask{"en", "show the top 5 products by revenue", {"show:ROOT", "products:dobj<show", "revenue:pobj<by"}},
+        Ask{"en", "give me the employees who work in Sales",
+            {"give:ROOT", "me:dative<give", "employees:dobj<give", "work:relcl<employees", "who:nsubj<work"}},
+        Ask{"en", "count the orders placed by each customer",
+            {"count:ROOT", "orders:dobj<count", "placed:acl<orders", "by:agent<placed", "customer:pobj<by"}},
+        Ask{"en", "find suppliers located in Germany",
+            {"find:ROOT", "suppliers:dobj<find", "located:acl<suppliers", "Germany:pobj<in"}},
+        Ask{"en", "display the monthly revenue for 2023", {"display:ROOT", "revenue:dobj<display", "2023:pobj<for"}},
+        Ask{"en", "who sold the most cars last month?",
+            {"sold:ROOT", "who:nsubj<sold", "cars:dobj<sold", "month:npadvmod<sold"}},
+        Ask{"en", "show me all unpaid invoices", {"show:ROOT", "invoices:dobj<show", "unpaid:amod<invoices"}},
+        Ask{"en", "list the products with low stock",
+            {"list:ROOT", "products:dobj<list", "with:prep<products", "stock:pobj<with"}},
+        Ask{"en", "what are the best selling products?", {"are:ROOT", "what:attr<are", "products:nsubj<are"}},
+        Ask{"en", "show orders shipped to London",
+            {"show:ROOT", "orders:dobj<show", "shipped:acl<orders", "London:pobj<to"}},
+        Ask{"en", "which employee has the highest salary?",
+            {"has:ROOT", "employee:nsubj<has", "salary:dobj<has"}},
+        Ask{"en", "show me the sales of each store",
+            {"show:ROOT", "sales:dobj<show", "of:prep<sales", "store:pobj<of"}},
+        Ask{"en", "compare revenue between 2022 and 2023",
+            {"compare:ROOT", "revenue:dobj<compare", "2022:pobj<between", "2023:conj<2022", "and:cc<2022"}},
+        Ask{"en", "the customers ordered books",
+            {"ordered:ROOT", "customers:nsubj<ordered", "books:dobj<ordered"}},
+        Ask{"en", "managers approve the expenses",
+            {"approve:ROOT", "managers:nsubj<approve", "expenses:dobj<approve"}},
+        Ask{"en", "show the projects assigned to Maria",
+            {"show:ROOT", "projects:dobj<show", "assigned:acl<projects", "Maria:pobj<to"}},
+        Ask{"en", "how many customers live in Paris?",
+            {"live:ROOT", "customers:nsubj<live", "in:prep<live", "Paris:pobj<in"}},
+        Ask{"en", "list the top ten customers by total purchases",
+            {"list:ROOT", "customers:dobj<list", "purchases:pobj<by"}},
+        Ask{"en", "send the report to the finance team",
+            {"send:ROOT", "report:dobj<send", "to:prep<send", "team:pobj<to"}},
+        Ask{"en", "show the number of tickets opened per week",
+            {"show:ROOT", "number:dobj<show", "tickets:pobj<of"}},
+        Ask{"en", "export the orders to Excel", {"export:ROOT", "orders:dobj<export", "Excel:pobj<to"}},
+        Ask{"en", "the warehouse received the goods",
+            {"received:ROOT", "warehouse:nsubj<received", "goods:dobj<received"}},
+        Ask{"en", "show the invoices issued in 2024",
+            {"show:ROOT", "invoices:dobj<show", "issued:acl<invoices", "2024:pobj<in"}},
+        Ask{"en", "what is the average order value per customer?",
+            {"is:ROOT", "value:nsubj<is", "what:attr<is", "customer:pobj<per"}},
+        Ask{"en", "find all orders with a discount above 20%",
+            {"find:ROOT", "orders:dobj<find", "with:prep<orders", "discount:pobj<with"}},
+        Ask{"en", "get the names of customers from Spain",
+            {"get:ROOT", "names:dobj<get", "of:prep<names", "customers:pobj<of"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Spanish, BusinessAsks,
+    ::testing::Values(
+        Ask{"es", "muéstrame las facturas pendientes de pago",
+            {"muéstra:ROOT", "facturas:obj<muéstra", "pendientes:amod<facturas", "pago:nmod<facturas"}},
+        Ask{"es", "muestra los clientes de Madrid", {"muestra:ROOT", "clientes:obj<muestra", "Madrid:nmod<clientes"}},
+        Ask{"es", "¿cuántas ventas hubo en 2024?", {"hubo:ROOT", "2024:obl<hubo", "en:case<2024"}},
+        Ask{"es", "dame el total de ventas por categoría", {"da:ROOT", "me:obl:arg<da", "total:obj<da"}},
+        Ask{"es", "¿qué clientes compraron más de diez productos?", {"compraron:ROOT", "clientes:nsubj<compraron"}},
+        Ask{"es", "los clientes compraron libros",
+            {"compraron:ROOT", "clientes:nsubj<compraron", "libros:obj<compraron"}},
+        Ask{"es", "el gerente aprobó los gastos", {"aprobó:ROOT", "gerente:nsubj<aprobó", "gastos:obj<aprobó"}},
+        Ask{"es", "¿quién vendió más coches el mes pasado?",
+            {"vendió:ROOT", "quién:nsubj<vendió", "coches:obj<vendió", "mes:obl<vendió"}},
+        Ask{"es", "muestra los empleados que trabajan en ventas",
+            {"muestra:ROOT", "empleados:obj<muestra", "trabajan:acl:relcl<empleados", "ventas:obl<trabajan"}},
+        Ask{"es", "busca los proveedores de Alemania",
+            {"busca:ROOT", "proveedores:obj<busca", "Alemania:nmod<proveedores"}},
+        Ask{"es", "¿cuál es el valor medio de los pedidos?", {"valor:ROOT", "es:cop<valor", "cuál:nsubj<valor"}},
+        Ask{"es", "calcula el beneficio total del año pasado",
+            {"calcula:ROOT", "beneficio:obj<calcula", "año:nmod<beneficio"}},
+        Ask{"es", "enséñame los pedidos enviados a Barcelona",
+            {"enséña:ROOT", "me:obl:arg<enséña", "pedidos:obj<enséña", "enviados:acl<pedidos"}},
+        Ask{"es", "los empleados reciben un salario mensual",
+            {"reciben:ROOT", "empleados:nsubj<reciben", "salario:obj<reciben"}},
+        Ask{"es", "¿cuántos clientes viven en Sevilla?",
+            {"viven:ROOT", "clientes:nsubj<viven", "Sevilla:obl<viven"}},
+        Ask{"es", "lista las facturas del cliente García",
+            {"lista:ROOT", "facturas:obj<lista", "cliente:nmod<facturas", "del:case<cliente"}},
+        Ask{"es", "el sistema genera los informes cada semana",
+            {"genera:ROOT", "sistema:nsubj<genera", "informes:obj<genera"}},
+        Ask{"es", "muestra los productos más vendidos",
+            {"muestra:ROOT", "productos:obj<muestra", "vendidos:amod<productos"}},
+        Ask{"es", "¿qué proveedor entregó los materiales?",
+            {"entregó:ROOT", "proveedor:nsubj<entregó", "materiales:obj<entregó"}},
+        Ask{"es", "el cliente pagó las facturas", {"pagó:ROOT", "cliente:nsubj<pagó", "facturas:obj<pagó"}},
+        Ask{"es", "muestra las ventas de 2023", {"muestra:ROOT", "ventas:obj<muestra"}}));
+
+}  // namespace
