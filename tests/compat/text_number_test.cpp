@@ -326,6 +326,15 @@ TEST(PyValueStrRepr, ContainersAndStrings) {
   EXPECT_EQ(py_repr(PyValue::tuple({PyValue::none()})), "(None,)");
 }
 
+// ---------------------------------------------------------------- html.escape
+
+TEST(HtmlEscape, MatchesPython) {
+  EXPECT_EQ(html_escape("<a href=\"x\">Tom & Jerry's</a>"),
+            "&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&#x27;s&lt;/a&gt;");
+  EXPECT_EQ(html_escape("\"'&", false), "\"'&amp;");
+  EXPECT_EQ(html_escape("caf\u00e9"), "caf\u00e9");
+}
+
 // ---------------------------------------------------------------- truthiness
 
 TEST(Truthy, FollowsPython) {

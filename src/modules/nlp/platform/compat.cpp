@@ -1629,4 +1629,20 @@ bool truthy(const ordered_json& v) {
   }
 }
 
+std::string html_escape(std::string_view text, bool quote) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += quote ? "&quot;" : "\""; break;
+      case '\'': out += quote ? "&#x27;" : "'"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace zembrota::compat

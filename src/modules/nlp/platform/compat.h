@@ -194,4 +194,8 @@ bool truthy(const Value& v);
 bool truthy(const PyValue& v);
 bool truthy(const nlohmann::ordered_json& v);
 
+// Python's html.escape: '&', '<', '>' always; with `quote`, also '"' as
+// "&quot;" and '\'' as "&#x27;" (safe inside attribute values).
+std::string html_escape(std::string_view text, bool quote = true);
+
 }  // namespace zembrota::compat
