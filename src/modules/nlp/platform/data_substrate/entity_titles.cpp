@@ -1,0 +1,190 @@
+#include "modules/nlp/platform/data_substrate/entity_titles.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "hostkit/log.h"
+#include "hostkit/models.h"
+#include "hostkit/session.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/basic_sql.h"
+#include "modules/nlp/platform/data_substrate/entity_lookup.h"
+#include "modules/nlp/platform/data_substrate/model_lookup.h"
+
+namespace zembrota::data_substrate {
+namespace {
+
+struct EntityColumn {
+  std::size_t position;
+  const hostkit::Model* model;
+};
+
+// Title of one cell, cached per call by (class name, id).
+class TitleCache {
+ public:
+  explicit TitleCache(hostkit::Session& session) : session_(session) {}
+
+  Value title(const hostkit::Model& model, const Value& cell) {
+    auto id = _coerce_eid_value(cell);
+    if (!id) return cell;
+    auto key = std::make_pair(model.class_name, *id);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+      std::optional<hostkit::Record> record;
+      try {
+        record = session_.get(model, *id);
+      } catch (const std::exception&) {
+        record.reset();  // a failed load counts as no record
+      }
+      it = cache_.emplace(key, record ? Value(hostkit::build_model_str_label(*record)) : cell).first;
+    }
+    return it->second.is_null() ? cell : it->second;
+  }
+
+ private:
+  hostkit::Session& session_;
+  std::map<std::pair<std::string, long long>, Value> cache_;
+};
+
+// Python's int(): reals truncate toward zero, texts may carry a sign and
+// blanks, booleans are 0 and 1.
+std::optional<long long> plain_integer(const Value& v) {
+  try {
+    if (v.is_bool()) return v.as_bool() ? 1 : 0;
+    if (v.is_int()) return v.as_int();
+    if (v.is_real()) {
+      if (!std::isfinite(v.as_real())) return std::nullopt;
+      return static_cast<long long>(v.as_real());
+    }
+    if (v.is_text()) return compat::py_int(v.as_text());
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+EntityTitlesResult replace_df_values_with_rset_entity_names(Frame* rset_df, const PN_Rset*) {
+  EntityTitlesResult result;
+  if (!rset_df) return result;
+  if (rset_df->empty()) {
+    result.table = *rset_df;
+    return result;
+  }
+  std::vector<EntityColumn> columns;
+  const auto& names = rset_df->column_names();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    auto token = _parse_entity_type_from_column(Value(names[i]));
+    if (!token) continue;
+    if (const hostkit::Model* model = pn_obtain_model_by_name(*token)) columns.push_back({i, model});
+  }
+  if (columns.empty()) {
+    result.table = *rset_df;
+    return result;
+  }
+
+  std::map<std::string, std::string> relabel;
+  try {
+    hostkit::Session session(hostkit::db::get_engine());
+    session.connection();  // a database that cannot be opened fails here, under the guard
+    TitleCache titles(session);
+    for (const auto& column : columns) {
+      const std::string label = rset_df->column_names()[column.position];
+      std::vector<Value> converted = rset_df->column_at(column.position);
+      for (auto& cell : converted) cell = titles.title(*column.model, cell);
+      rset_df->column_at(column.position) = std::move(converted);
+      const std::string& class_name = column.model->class_name;
+      if (class_name != label) relabel[label] = class_name;
+      bool known = false;
+      for (const auto& [k, v] : result.entity_type_map) known = known || k == class_name;
+      if (!known) result.entity_type_map.emplace_back(class_name, class_name);
+    }
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, std::string("replace_df_values_with_rset_entity_names: could not resolve entity eids: ") + e.what());
+    result.table = *rset_df;
+    return result;
+  }
+  result.table = relabel.empty() ? *rset_df : rset_df->rename(relabel);
+  return result;
+}
+
+Frame replace_df_values_with_entity_names(const Frame& df, bool) {
+  Frame copy = df;
+  std::vector<EntityColumn> columns;
+  std::vector<const hostkit::Model*> models;  // in order of first appearance
+  const auto& names = copy.column_names();
+  static constexpr std::string_view kSuffix = "_entity";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& label = names[i];
+    if (label.size() < kSuffix.size() || label.compare(label.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+      continue;
+    std::string model_name = label;
+    for (auto at = model_name.find(kSuffix); at != std::string::npos; at = model_name.find(kSuffix))
+      model_name.erase(at, kSuffix.size());
+    if (const hostkit::Model* model = pn_obtain_model_by_name(model_name)) {
+      columns.push_back({i, model});
+      if (std::find(models.begin(), models.end(), model) == models.end()) models.push_back(model);
+    }
+  }
+  if (columns.empty()) return copy;
+
+  std::map<const hostkit::Model*, std::vector<Value>> ids;
+  for (const auto& column : columns) {
+    auto& set = ids[column.model];
+    for (const auto& cell : copy.column_at(column.position))
+      if (auto id = plain_integer(cell); id && std::find(set.begin(), set.end(), Value(*id)) == set.end())
+        set.emplace_back(*id);
+  }
+
+  std::map<std::pair<const hostkit::Model*, long long>, hostkit::Record> records;
+  {
+    auto [session, created] = _get_session();
+    struct CloseIfOwned {
+      hostkit::Session* s;
+      bool owned;
+      ~CloseIfOwned() {
+        if (owned) s->close();
+      }
+    } guard{session.get(), created};
+    for (const hostkit::Model* model : models) {
+      const auto& set = ids[model];
+      if (set.empty()) continue;
+      std::string key = hostkit::get_pk_field_name(*model);
+      auto found = session->select(*model, hostkit::db::quote_identifier(key, session->dialect()) + " IN (:ids)",
+                                   {hostkit::db::list_param("ids", set)});
+      for (auto& record : found) {
+        long long id = 0;
+        if (auto v = plain_integer(record.get("eid"))) id = *v;
+        else if (auto w = plain_integer(record.get("id"))) id = *w;
+        records.emplace(std::make_pair(model, id), std::move(record));
+      }
+    }
+  }
+
+  for (const auto& column : columns) {
+    for (auto& cell : copy.column_at(column.position)) {
+      try {
+        auto id = plain_integer(cell);
+        if (!id) continue;
+        auto it = records.find({column.model, *id});
+        if (it == records.end()) continue;
+        cell = Value(fmt::format("<a href=\"{}\">{}</a>", compat::html_escape(absolute_url(it->second)),
+                                 compat::html_escape(hostkit::build_model_str_label(it->second))));
+      } catch (const std::exception&) {
+        // A cell that cannot be linked keeps its value.
+      }
+    }
+  }
+  return copy;
+}
+
+std::vector<std::vector<hostkit::Value>> replace_query_results_with_object_labels(
+    const std::optional<std::string>&, const std::optional<std::vector<std::string>>&,
+    const std::optional<std::vector<std::vector<hostkit::Value>>>& sql_rows) {
+  return sql_rows ? *sql_rows : std::vector<std::vector<hostkit::Value>>{};
+}
+
+}  // namespace zembrota::data_substrate

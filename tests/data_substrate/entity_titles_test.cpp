@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "hostkit/db.h"
+#include "hostkit/demo/demo.h"
+#include "hostkit/log.h"
+#include "modules/nlp/platform/data_substrate/entity_titles.h"
+#include "support/test_support.h"
+
+using namespace zembrota;
+using namespace zembrota::data_substrate;
+
+class EntityTitles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hostkit::db::configure_host_database("sqlite:///" + (dir.path() / "host.db").string());
+    hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
+    auto c = hostkit::db::get_engine()->connect();
+    auto rows = c->execute("SELECT eid, customer_name FROM customer ORDER BY eid LIMIT 2").rows;
+    first = rows[0][0].as_int();
+    second = rows[1][0].as_int();
+    first_name = rows[0][1].as_text();
+    second_name = rows[1][1].as_text();
+    hostkit::set_log_sink([this](int, const std::string& line, std::string_view) { logged.push_back(line); });
+  }
+  void TearDown() override {
+    hostkit::set_log_sink(nullptr);
+    hostkit::db::configure_host_database("");
+  }
+  testsupport::TempDir dir;
+  long long first = 0, second = 0;
+  std::string first_name, second_name;
+  std::vector<std::string> logged;
+};
+
+TEST_F(EntityTitles, IdsBecomeTitlesUnderTheModelName) {
+  Frame df = Frame::from_columns({{"CUSTOMER__id", {first, second, first, 99999999}},
+                                  {"city_name", {"Madrid", "Paris", "Rome", "Lyon"}},
+                                  {"count", {1, 2, 3, 4}}});
+  auto result = replace_df_values_with_rset_entity_names(&df);
+  ASSERT_TRUE(result.table);
+  EXPECT_EQ(result.table->column_names(), (std::vector<std::string>{"Customer", "city_name", "count"}));
+  const auto& titles = result.table->column("Customer");
+  EXPECT_EQ(titles[0], Value(first_name));
+  EXPECT_EQ(titles[1], Value(second_name));
+  EXPECT_EQ(titles[3], Value(99999999)) << "an id without record keeps its value";
+  EXPECT_EQ(result.entity_type_map, (EntityTypeMap{{"Customer", "Customer"}}));
+  EXPECT_EQ(df.column_names()[0], "CUSTOMER__id") << "the caller's table keeps its labels ...";
+  EXPECT_EQ(df.column("CUSTOMER__id")[0], Value(first_name)) << "... and holds the titles";
+  EXPECT_EQ(result.table->column("count"), df.column("count"));
+}
+
+TEST_F(EntityTitles, WholeRealsResolveAndGapsStay) {
+  Frame df = Frame::from_columns({{"customer_id", {static_cast<double>(first), std::nan(""), 2.5}},
+                                  {"customer__eid", {second, Value(), "abc"}}});
+  auto result = replace_df_values_with_rset_entity_names(&df);
+  const auto& t = *result.table;
+  EXPECT_EQ(t.column_names(), (std::vector<std::string>{"Customer", "Customer"})) << "both columns relabelled";
+  EXPECT_EQ(t.column_at(0)[0], Value(first_name));
+  EXPECT_TRUE(std::isnan(t.column_at(0)[1].as_real()));
+  EXPECT_EQ(t.column_at(0)[2], Value(2.5));
+  EXPECT_EQ(t.column_at(1)[0], Value(second_name));
+  EXPECT_EQ(result.entity_type_map.size(), 1u) << "two columns of one model give one entry";
+}
+
+TEST_F(EntityTitles, TablesWithoutEntityColumnsNullAndEmpty) {
+  Frame plain = Frame::from_columns({{"unicorn_id", {1}}, {"total", {2}}});
+  auto r1 = replace_df_values_with_rset_entity_names(&plain);
+  EXPECT_EQ(*r1.table, plain);
+  EXPECT_TRUE(r1.entity_type_map.empty());
+  auto r2 = replace_df_values_with_rset_entity_names(nullptr);
+  EXPECT_FALSE(r2.table);
+  Frame empty;
+  EXPECT_TRUE(replace_df_values_with_rset_entity_names(&empty).table->empty());
+}
+
+TEST_F(EntityTitles, AnUnreachableDatabaseIsLoggedAndNothingIsRelabelled) {
+  hostkit::db::configure_host_database("sqlite:////no/such/folder/x.db");
+  Frame df = Frame::from_columns({{"customer_id", {first}}});
+  auto result = replace_df_values_with_rset_entity_names(&df);
+  EXPECT_EQ(result.table->column_names()[0], "customer_id");
+  EXPECT_EQ(result.table->column_at(0)[0], Value(first));
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].rfind("replace_df_values_with_rset_entity_names: could not resolve entity eids: ", 0), 0u);
+}
+
+TEST_F(EntityTitles, OrmEntityColumnsBecomeEscapedLinks) {
+  {
+    auto c = hostkit::db::get_engine()->connect();
+    c->execute("UPDATE customer SET customer_name = '<b>Bold & Co</b>' WHERE eid = :e", {{"e", second}});
+    c->commit();
+  }
+  Frame df = Frame::from_columns({{"Customer_entity", {first, std::to_string(second), 99999999, "x"}}, {"n", {1, 2, 3, 4}}});
+  Frame out = replace_df_values_with_entity_names(df);
+  const auto& cells = out.column("Customer_entity");
+  EXPECT_EQ(cells[0], Value("<a href=\"/customer/show/" + std::to_string(first) + "\">" + first_name + "</a>"));
+  EXPECT_EQ(cells[1], Value("<a href=\"/customer/show/" + std::to_string(second) + "\">&lt;b&gt;Bold &amp; Co&lt;/b&gt;</a>"));
+  EXPECT_EQ(cells[2], Value(99999999));
+  EXPECT_EQ(cells[3], Value("x"));
+  EXPECT_EQ(df.column("Customer_entity")[0], Value(first)) << "the input is not changed";
+  Frame none = Frame::from_columns({{"a", {1}}});
+  EXPECT_EQ(replace_df_values_with_entity_names(none), none);
+}
+
+TEST(RowsHandBack, GivesTheRowsBack) {
+  std::vector<std::vector<hostkit::Value>> rows = {{1, "a"}};
+  EXPECT_EQ(replace_query_results_with_object_labels("SELECT 1", std::nullopt, rows), rows);
+  EXPECT_TRUE(replace_query_results_with_object_labels().empty());
+}
