@@ -245,26 +245,13 @@ std::vector<std::string> column_texts(const std::vector<Value>& cells, const std
   }
 }
 
-std::string escape_html(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 // ================================================================ HTML
 
 std::string Frame::to_html(const HtmlOptions& options) const {
-  auto esc = [&](std::string_view t) { return options.escape ? escape_html(t) : std::string(t); };
+  // Cells escape &, < and > only, as the data-frame library did.
+  auto esc = [&](std::string_view t) { return options.escape ? compat::html_escape(t, false) : std::string(t); };
   std::vector<std::vector<std::string>> texts;
   texts.reserve(cols());
   for (const auto& column : columns_) texts.push_back(column_texts(column, options.na_rep, options.float_format));
