@@ -17,7 +17,7 @@ namespace {
 std::filesystem::path ud_dir() {
   if (const char* d = std::getenv("LANGPIPE_UD_DIR")) return d;
   // bench/langpipe.cpp -> repository -> ../shared/data/ud
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared" / "data" / "ud";
+  return std::filesystem::absolute(__FILE__).parent_path().parent_path().parent_path() / "shared" / "data" / "ud";
 }
 
 struct Texts {

@@ -230,8 +230,9 @@ void find_entities(DocData& doc) {
     while (k < n && !doc.tokens[static_cast<size_t>(k)].sent_start) ++k;
     return k;
   };
+  int limit = 0;
   for (int i = 0; i < n;) {
-    int limit = sentence_end(i);
+    if (i >= limit) limit = sentence_end(i);
     int end = 0;
     std::string label;
     auto attempt = [&](int e, const char* lab) {

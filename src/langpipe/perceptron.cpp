@@ -124,25 +124,36 @@ void LinearModel::save(ByteWriter& w) const {
 }
 
 LinearModel LinearModel::load(ByteReader& r) {
-  int n_classes = static_cast<int>(r.count(256));
+  // Decodes straight into the flat arrays: models hold millions of features.
+  LinearModel m;
+  m.n_classes_ = static_cast<int>(r.count(256));
   size_t n = r.count(size_t{1} << 28);
-  std::vector<std::pair<uint32_t, std::vector<Entry>>> features;
-  features.reserve(n);
+  m.n_features_ = n;
+  uint32_t cap = 16;
+  while (cap < n * 2) cap <<= 1;
+  m.mask_ = cap - 1;
+  m.table_.assign(cap, Slot{});
   uint64_t key = 0;
   for (size_t k = 0; k < n; ++k) {
-    key += r.varint();
-    if (key > UINT32_MAX || key == 0 || (k > 0 && key == features.back().first)) r.fail("feature keys out of order");
-    size_t count = r.count(static_cast<size_t>(n_classes));
-    std::vector<Entry> entries(count);
-    for (auto& e : entries) {
-      e.cls = r.pod<uint8_t>();
-      if (e.cls >= n_classes) r.fail("class index out of range");
-      e.weight = from_half(r.pod<uint16_t>());
-      if (!std::isfinite(e.weight)) r.fail("weight out of range");
+    uint64_t delta = r.varint();
+    if (delta == 0 && k > 0) r.fail("feature keys out of order");
+    key += delta;
+    if (key > UINT32_MAX || key == 0) r.fail("feature keys out of order");
+    size_t count = r.count(static_cast<size_t>(m.n_classes_));
+    auto k32 = static_cast<uint32_t>(key);
+    uint32_t s = slot_of(k32, m.mask_);
+    while (m.table_[s].key != 0) s = (s + 1) & m.mask_;
+    m.table_[s] = Slot{k32, static_cast<uint32_t>(m.weights_.size()), static_cast<uint32_t>(count)};
+    for (size_t j = 0; j < count; ++j) {
+      auto cls = r.pod<uint8_t>();
+      if (cls >= m.n_classes_) r.fail("class index out of range");
+      float w = from_half(r.pod<uint16_t>());
+      if (!std::isfinite(w)) r.fail("weight out of range");
+      m.classes_.push_back(cls);
+      m.weights_.push_back(w);
     }
-    features.emplace_back(static_cast<uint32_t>(key), std::move(entries));
   }
-  return build(n_classes, features);
+  return m;
 }
 
 void PerceptronTrainer::score(const uint64_t* feats, size_t n, float* scores) const {
