@@ -2,7 +2,8 @@
 // connection string built from the URL:
 //   mssql://user:pw@host:1433/db?driver=ODBC+Driver+18+for+SQL+Server
 //     -> DRIVER={ODBC Driver 18 for SQL Server};SERVER=host,1433;DATABASE=db;UID=user;PWD=pw
-//   odbc:///var/data/app.db?driver=SQLite3 -> DRIVER={SQLite3};DATABASE=/var/data/app.db
+//   odbc:////var/data/app.db?driver=SQLite3 -> DRIVER={SQLite3};DATABASE=/var/data/app.db
+//   odbc+sqlite3:////var/data/app.db -> the same (the driver named in the scheme)
 // "dsn" names a configured data source instead of a driver, and "odbc_connect"
 // gives the whole connection string. Other query keys are passed on.
 #include <soci/odbc/soci-odbc.h>
@@ -41,6 +42,15 @@ std::string default_driver(const std::string& dialect) {
   return dialect;
 }
 
+// "odbc+<driver name>" names the ODBC driver in the URL's scheme (as a
+// connector's server type can); otherwise the server type's usual driver.
+std::string driver_of(const Url& url) {
+  const std::string dialect = url.dialect();
+  auto plus = url.drivername.find('+');
+  if (dialect == "odbc" && plus != std::string::npos) return url.drivername.substr(plus + 1);
+  return default_driver(dialect);
+}
+
 // An attribute value, braced when it holds characters that end or open one.
 std::string attribute_value(std::string_view v) {
   if (v.find_first_of(";{}= ") == std::string_view::npos && !v.empty()) return std::string(v);
@@ -64,7 +74,7 @@ std::string build_connect_string(const Url& url) {
   if (!dsn.empty())
     add("DSN", dsn);
   else
-    add("DRIVER", detail::query_value(url, "driver", default_driver(dialect)));
+    add("DRIVER", detail::query_value(url, "driver", driver_of(url)));
   if (url.host) {
     if (dialect == "mssql" && url.port)
       add("SERVER", fmt::format("{},{}", *url.host, *url.port));

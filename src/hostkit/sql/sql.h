@@ -134,6 +134,7 @@ class Select {
 
   const std::vector<Item>& items() const;
   bool is_compound() const;
+  std::optional<long long> current_limit() const;
   // The model whose records the rows are: set when the only select entry is a
   // whole entity and there is no union.
   const Model* entity_model() const;

@@ -132,6 +132,8 @@ const std::vector<Select::Item>& Select::items() const { return data_->items; }
 
 bool Select::is_compound() const { return !data_->unions.empty(); }
 
+std::optional<long long> Select::current_limit() const { return data_->limit; }
+
 const Model* Select::entity_model() const {
   if (is_compound() || data_->items.size() != 1) return nullptr;
   if (const auto* e = std::get_if<Entity>(&data_->items.front())) return &e->model();

@@ -1,0 +1,48 @@
+// Engines and connections for a connector (or the own database, given no
+// connector or the "local_app_db" one). Connections belong to the caller, who
+// closes them; closing without commit rolls back.
+#pragma once
+
+#include <memory>
+
+#include "hostkit/db.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
+
+namespace zembrota::data_substrate {
+
+// The host engine for the own database; a new engine on the connector's URL
+// otherwise (never cached: two calls give two engines).
+std::shared_ptr<hostkit::db::Engine> pn_obtain_db(const DbConnector* DbConnector_entity);
+
+struct ConnectOptions {
+  // Relevance level of the log line of a failed external connection.
+  int log_level = 2;
+};
+
+// A driver-level connection. External PostgreSQL, MySQL/MariaDB and SQLite
+// connectors connect directly from their fields (default ports 5432 and
+// 3306; SQLite without a database name opens a private in-memory database);
+// every other server type goes through an engine on the connector's URL
+// (ODBC). A failure to connect to an external database is logged once with
+// the connector's alias ("pn_connect_to_db: failed to connect to external DB
+// '<alias>':", credentials scrubbed) and raised again.
+std::unique_ptr<hostkit::db::Connection> pn_connect_to_db(const DbConnector* DbConnector_entity,
+                                                          const ConnectOptions& options = {});
+
+// A connection through an engine: the host engine's for the own database, a
+// new engine's on the connector's URL otherwise. Errors reach the caller.
+std::unique_ptr<hostkit::db::Connection> pn_connect_to_db_via_sqlalchemy(const DbConnector* DbConnector_entity);
+
+// Sets a statement time-out on the connection in the dialect's own way:
+// PostgreSQL statement_timeout, MariaDB max_statement_time, MySQL
+// max_execution_time. Returns false where the dialect has none (SQLite, ODBC)
+// or the server refused it. A zero or negative time-out does nothing.
+bool pn_set_statement_timeout(hostkit::db::Connection& connection, long long timeout_ms);
+
+// Makes what follows on the connection read-only where the dialect allows it
+// (PostgreSQL and MySQL read-only transaction, SQLite query_only): a command
+// that would change data then fails in the database itself. Returns false when
+// the dialect offers no such mode (ODBC) or the server refused it.
+bool pn_enter_read_only(hostkit::db::Connection& connection);
+
+}  // namespace zembrota::data_substrate
