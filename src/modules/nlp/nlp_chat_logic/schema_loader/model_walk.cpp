@@ -34,13 +34,17 @@ std::vector<std::string> name_words(std::string_view name) {
 }  // namespace
 
 std::vector<const hostkit::Model*> _iter_sqlmodel_models() {
+  return walk_model_tree([](std::string_view name) { return hostkit::direct_subclasses(name); });
+}
+
+std::vector<const hostkit::Model*> walk_model_tree(const DirectSubclasses& direct_subclasses) {
   std::vector<const hostkit::Model*> found;
   std::set<std::string> seen;
   std::vector<std::string> stack = {"SQLModel"};
   while (!stack.empty()) {
     const std::string base = stack.back();
     stack.pop_back();
-    for (const hostkit::Model* sub : hostkit::direct_subclasses(base)) {
+    for (const hostkit::Model* sub : direct_subclasses(base)) {
       if (!seen.insert(sub->class_name).second) continue;
       stack.push_back(sub->class_name);
       if (sub->has_table()) found.push_back(sub);

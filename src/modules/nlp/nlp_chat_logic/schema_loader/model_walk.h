@@ -3,6 +3,7 @@
 // (the NL system's own tables and secret-like columns).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ namespace zembrota::schema_loader {
 // through its direct subclasses in definition order, handing out each
 // table-backed one as soon as it is met (A1, A2, C2, C1 for A1 > C1, A2 > C2).
 std::vector<const hostkit::Model*> _iter_sqlmodel_models();
+
+// The same walk over any class tree, given a class's direct subclasses.
+using DirectSubclasses = std::function<std::vector<const hostkit::Model*>(std::string_view class_name)>;
+std::vector<const hostkit::Model*> walk_model_tree(const DirectSubclasses& direct_subclasses);
 
 // True when the model's columns include both "eid_from" and "eid_to": the link
 // of a many-to-many relation.

@@ -1,0 +1,41 @@
+// A connector's schema for answering and the suggestion paths, with a
+// short-lived, process-wide cache in front of the reflection: the host's own
+// database is reflected at most once per time to live and locale; every other
+// connector is reflected live when answering, so an answer always sees the
+// connector's current schema.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "hostkit/models.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+
+namespace zembrota::schema_loader {
+
+// The connector's part of a cache key: its eid when set and not zero, else its
+// alias, else its name, else "unknown". An eid never equals a text key.
+using ConnectorCacheKey = std::variant<long long, std::string>;
+ConnectorCacheKey _db_connector_cache_key(const hostkit::Record& DbConnector_entity);
+
+struct CachedSchemaOptions {
+  long long ttl_seconds = 60;
+  std::optional<std::string> locale = std::nullopt;
+};
+
+// The connector's schema from the cache while the entry is younger than its
+// time to live (the clock is read before reflecting, so the reflection's own
+// time counts against it), else reflected again and stored. A zero or negative
+// time to live always reflects. A failed reflection reaches the caller and
+// leaves the cache as it was. Callers share the returned tables; they only read.
+SchemaPtr schema_loader_data_model_from_db_cached(const hostkit::Record& DbConnector_entity,
+                                                  const CachedSchemaOptions& options = {});
+
+// For answering: the host's own database ("local_app_db", exactly) through the
+// cache with the time to live of [nlp] app_db_schema_cache_seconds (60 when it
+// is missing or unreadable); any other connector reflected live.
+SchemaPtr schema_loader_data_model_for_answering(const hostkit::Record& DbConnector_entity,
+                                                 const std::optional<std::string>& locale = std::nullopt);
+
+}  // namespace zembrota::schema_loader
