@@ -8,14 +8,14 @@
 namespace zembrota::similarity_core {
 namespace {
 
-Scores word_by_word(std::string_view term, std::span<const Candidate> candidates, const ScorerOptions& options) {
+Scores word_by_word(std::string_view term, const std::vector<Candidate>& candidates, const ScorerOptions& options) {
   if (!options.match_probability_threshold)
     throw compat::TypeError(
         "pn_word_by_word_text_scores() missing 1 required keyword-only argument: 'match_probability_threshold'");
   return pn_word_by_word_text_scores(term, candidates, *options.match_probability_threshold);
 }
 
-Scores semantic(std::string_view term, std::span<const Candidate> candidates, const ScorerOptions& options) {
+Scores semantic(std::string_view term, const std::vector<Candidate>& candidates, const ScorerOptions& options) {
   SemanticScoreOptions o{.prepare = options.prepare};
   if (options.term_cache) o.term_cache = *options.term_cache;
   return pn_semantic_text_scores(term, candidates, o);
@@ -54,12 +54,12 @@ std::vector<Match> accepted(const std::vector<Candidate>& candidates, const Scor
 
 const std::vector<std::pair<std::string, ScorerFunction>>& SCORERS() {
   static const std::vector<std::pair<std::string, ScorerFunction>> table = {
-      {"fuzzy", [](std::string_view t, std::span<const Candidate> c,
+      {"fuzzy", [](std::string_view t, const std::vector<Candidate>& c,
                    const ScorerOptions&) { return pn_fuzzy_text_scores(t, c); }},
       {"word_by_word", &word_by_word},
-      {"word_overlap", [](std::string_view t, std::span<const Candidate> c,
+      {"word_overlap", [](std::string_view t, const std::vector<Candidate>& c,
                           const ScorerOptions&) { return pn_word_overlap_text_scores(t, c); }},
-      {"word_subset", [](std::string_view t, std::span<const Candidate> c,
+      {"word_subset", [](std::string_view t, const std::vector<Candidate>& c,
                          const ScorerOptions&) { return pn_word_subset_text_scores(t, c); }},
       {"semantic", &semantic},
   };

@@ -29,7 +29,7 @@ struct ScorerOptions {
   std::optional<std::string> term_cache = std::nullopt;              // "semantic"
 };
 
-using ScorerFunction = std::function<Scores(std::string_view term, std::span<const Candidate> candidates,
+using ScorerFunction = std::function<Scores(std::string_view term, const std::vector<Candidate>& candidates,
                                             const ScorerOptions& options)>;
 
 // "fuzzy", "word_by_word", "word_overlap", "word_subset", "semantic", in this order.

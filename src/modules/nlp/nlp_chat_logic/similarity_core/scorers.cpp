@@ -19,7 +19,7 @@ std::string text_of(const Value& v) {
 }
 
 // Distinct alternative texts of all candidates, in first-seen order.
-std::vector<std::string> distinct_alternatives(std::span<const Candidate> candidates,
+std::vector<std::string> distinct_alternatives(const std::vector<Candidate>& candidates,
                                                const std::function<std::string(const std::string&)>& prepare = {}) {
   std::vector<std::string> out;
   std::unordered_set<std::string> seen;
@@ -72,7 +72,7 @@ std::vector<std::string> _alternatives(const Candidate& candidate) {
   return out;
 }
 
-Scores _best_per_candidate(std::span<const Candidate> candidates,
+Scores _best_per_candidate(const std::vector<Candidate>& candidates,
                            const std::unordered_map<std::string, double>& score_by_text) {
   Scores scores;
   scores.reserve(candidates.size());
@@ -91,7 +91,7 @@ Scores _best_per_candidate(std::span<const Candidate> candidates,
   return scores;
 }
 
-Scores pn_fuzzy_text_scores(std::string_view term, std::span<const Candidate> candidates) {
+Scores pn_fuzzy_text_scores(std::string_view term, const std::vector<Candidate>& candidates) {
   const std::string trimmed = text::strip(term);
   const std::vector<std::string> texts = distinct_alternatives(candidates);
   if (texts.empty() || trimmed.empty()) return Scores(candidates.size(), 0.0);
@@ -104,7 +104,7 @@ Scores pn_fuzzy_text_scores(std::string_view term, std::span<const Candidate> ca
   return _best_per_candidate(candidates, score_by_text);
 }
 
-Scores pn_word_by_word_text_scores(std::string_view term, std::span<const Candidate> candidates,
+Scores pn_word_by_word_text_scores(std::string_view term, const std::vector<Candidate>& candidates,
                                    double match_probability_threshold) {
   const std::string words_to_find(term);
   std::unordered_map<std::string, double> score_by_text;
@@ -132,7 +132,7 @@ std::vector<std::string> tokenize_for_word_overlap(std::string_view value) {
   return tokens;
 }
 
-Scores pn_word_overlap_text_scores(std::string_view term, std::span<const Candidate> candidates) {
+Scores pn_word_overlap_text_scores(std::string_view term, const std::vector<Candidate>& candidates) {
   const auto term_counts = counts_of(tokenize_for_word_overlap(term));
   std::vector<int> raw;
   raw.reserve(candidates.size());
@@ -161,7 +161,7 @@ std::vector<std::string> _plain_words(std::string_view value) {
   return text::split(lowered);
 }
 
-Scores pn_word_subset_text_scores(std::string_view term, std::span<const Candidate> candidates) {
+Scores pn_word_subset_text_scores(std::string_view term, const std::vector<Candidate>& candidates) {
   const auto term_words = distinct_words(term);
   Scores scores;
   scores.reserve(candidates.size());
@@ -179,7 +179,7 @@ Scores pn_word_subset_text_scores(std::string_view term, std::span<const Candida
   return scores;
 }
 
-Scores pn_semantic_text_scores(std::string_view term, std::span<const Candidate> candidates,
+Scores pn_semantic_text_scores(std::string_view term, const std::vector<Candidate>& candidates,
                                const SemanticScoreOptions& options) {
   const auto& prepare = options.prepare;
   auto prepared = [&](const std::string& t) { return prepare ? prepare(t) : t; };

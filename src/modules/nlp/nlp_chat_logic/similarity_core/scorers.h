@@ -65,16 +65,16 @@ class EmbeddingModelUnavailable : public std::runtime_error {
 std::vector<std::string> _alternatives(const Candidate& candidate);
 // For each candidate the highest score that `score_by_text` holds for one of
 // its alternatives (a text missing from the map counts 0.0; no alternatives: 0.0).
-Scores _best_per_candidate(std::span<const Candidate> candidates,
+Scores _best_per_candidate(const std::vector<Candidate>& candidates,
                            const std::unordered_map<std::string, double>& score_by_text);
 
 // Character similarity: the 0-100 ratio of the default-processed term and
 // text, divided by 100. The term is trimmed; a blank term scores all zeros.
-Scores pn_fuzzy_text_scores(std::string_view term, std::span<const Candidate> candidates);
+Scores pn_fuzzy_text_scores(std::string_view term, const std::vector<Candidate>& candidates);
 
 // The term matcher's word-by-word percentage of the term's words found in each
 // text, divided by 100 (0, or at least the threshold / 100).
-Scores pn_word_by_word_text_scores(std::string_view term, std::span<const Candidate> candidates,
+Scores pn_word_by_word_text_scores(std::string_view term, const std::vector<Candidate>& candidates,
                                    double match_probability_threshold);
 
 // The 19 function words that word-overlap tokenising drops.
@@ -84,13 +84,13 @@ const std::vector<std::string>& _WORD_OVERLAP_STOPWORDS();
 std::vector<std::string> tokenize_for_word_overlap(std::string_view text);
 // Shared tokens (counted with repeats) of the term and each candidate's best
 // text, divided by the best such count of the call (1 when it is 0).
-Scores pn_word_overlap_text_scores(std::string_view term, std::span<const Candidate> candidates);
+Scores pn_word_overlap_text_scores(std::string_view term, const std::vector<Candidate>& candidates);
 
 // Lower-cased words at white space and "_".
 std::vector<std::string> _plain_words(std::string_view text);
 // A text whose distinct words all occur among the term's words scores the
 // share of the term's distinct words it covers; any other text 0.
-Scores pn_word_subset_text_scores(std::string_view term, std::span<const Candidate> candidates);
+Scores pn_word_subset_text_scores(std::string_view term, const std::vector<Candidate>& candidates);
 
 struct SemanticScoreOptions {
   // Applied to the term and to every candidate text before embedding (and
@@ -104,7 +104,7 @@ struct SemanticScoreOptions {
 // go to the label cache). Throws EmbeddingModelUnavailable with "The
 // sentence-transformer model is unavailable." when the model cannot be used
 // and the term or a text is not cached.
-Scores pn_semantic_text_scores(std::string_view term, std::span<const Candidate> candidates,
+Scores pn_semantic_text_scores(std::string_view term, const std::vector<Candidate>& candidates,
                                const SemanticScoreOptions& options = {});
 
 }  // namespace zembrota::similarity_core
