@@ -24,6 +24,17 @@ hostkit::Record sentence_in(const std::string& language) {
   return sentence;
 }
 
+// The host's and the demo company's models, as the host registers them; models
+// other tests of this binary register are left out.
+DataSchema demo_schema(const std::string& language) {
+  schematest::register_host_and_demo_models();
+  auto sentence = sentence_in(language);
+  std::vector<const hostkit::Model*> models;
+  for (const hostkit::Model* m : _iter_sqlmodel_models())
+    if (schematest::is_host_or_demo_model(m->class_name)) models.push_back(m);
+  return build_host_model_schema(models, sentence_locale(&sentence));
+}
+
 std::vector<const hostkit::Model*> pointers(const std::vector<hostkit::Model>& models) {
   std::vector<const hostkit::Model*> out;
   for (const auto& m : models) out.push_back(&m);
@@ -31,23 +42,15 @@ std::vector<const hostkit::Model*> pointers(const std::vector<hostkit::Model>& m
 }
 
 TEST(DemoSchema, EnglishTablesMatchGolden) {
-  schematest::register_host_and_demo_models();
-  auto sentence = sentence_in("en");
-  schematest::expect_golden("demo_schema_en.json",
-                            schematest::schema_json(schema_loader_data_model_from_apps_models(nullptr, &sentence)));
+  schematest::expect_golden("demo_schema_en.json", schematest::schema_json(demo_schema("en")));
 }
 
 TEST(DemoSchema, SpanishTablesMatchGolden) {
-  schematest::register_host_and_demo_models();
-  auto sentence = sentence_in("es");
-  schematest::expect_golden("demo_schema_es.json",
-                            schematest::schema_json(schema_loader_data_model_from_apps_models(nullptr, &sentence)));
+  schematest::expect_golden("demo_schema_es.json", schematest::schema_json(demo_schema("es")));
 }
 
 TEST(DemoSchema, SpanishLabelsComeFromTheModelsAndNamesStayEnglish) {
-  schematest::register_host_and_demo_models();
-  auto sentence = sentence_in("es");
-  DataSchema s = schema_loader_data_model_from_apps_models(nullptr, &sentence);
+  DataSchema s = demo_schema("es");
   auto lines = schematest::rows_where(s.entity_types, col::ENTITY_TYPE_NAME, {"OrderLine"});
   ASSERT_EQ(lines.rows(), 1u);
   EXPECT_EQ(lines.at(0, col::ENTITY_TYPE_NAME_LOCALE).as_text(), "Línea de pedido");

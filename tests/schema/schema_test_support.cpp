@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,14 @@ namespace schematest {
 void register_host_and_demo_models() {
   hostkit::host_models();
   hostkit::demo::register_demo_models();
+}
+
+bool is_host_or_demo_model(const std::string& class_name) {
+  static const std::set<std::string> names = {
+      "User",     "NLChat",   "NLSentence", "NLAnswer", "DbConnector", "has_nl_sentence", "is_interpreted_as",
+      "connects_via_db_connection", "Country", "City", "Customer", "Category", "Supplier", "Product", "Employee",
+      "Order",    "OrderLine", "Invoice",   "Payment",  "Entities"};
+  return names.count(class_name) > 0;
 }
 
 hostkit::Model make_model(std::string class_name, std::string table, std::vector<ColumnSpec> columns,

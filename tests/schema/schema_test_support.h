@@ -18,6 +18,8 @@ namespace schematest {
 
 // The host's NL models first, then the demo company's, as the host registers them.
 void register_host_and_demo_models();
+// True for the class names of those models.
+bool is_host_or_demo_model(const std::string& class_name);
 
 // A model built by hand for builder tests (never registered).
 struct ColumnSpec {
