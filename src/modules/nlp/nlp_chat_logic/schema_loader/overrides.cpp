@@ -24,12 +24,12 @@ std::string trim_blanks(const std::string& text) {
   return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
 }
 
-bool inside(const std::filesystem::path& folder, const std::filesystem::path& path) {
-  auto f = folder.begin(), p = path.begin();
-  for (; f != folder.end(); ++f, ++p) {
-    if (f->empty()) continue;  // the trailing separator of a folder
+// True when `path` lies below `folder` (both absolute and normalised).
+bool inside(std::filesystem::path folder, const std::filesystem::path& path) {
+  if (folder.filename().empty()) folder = folder.parent_path();  // a trailing separator
+  auto p = path.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f, ++p)
     if (p == path.end() || *f != *p) return false;
-  }
   return p != path.end();
 }
 
