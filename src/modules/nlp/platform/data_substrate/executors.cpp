@@ -1,0 +1,123 @@
+// pn_execute_sql and the small executor services around it.
+#include "modules/nlp/platform/data_substrate/executors.h"
+
+#include "hostkit/log.h"
+#include "modules/nlp/platform/data_substrate/connections.h"
+#include "modules/nlp/platform/data_substrate/connector_secrets.h"
+#include "modules/nlp/platform/data_substrate/mutation.h"
+#include "modules/nlp/platform/data_substrate/orm_rows.h"
+#include "modules/nlp/platform/data_substrate/result_tables.h"
+
+namespace zembrota::data_substrate {
+namespace {
+
+// The frame of fetched rows under `names`, or under positional labels when the
+// names do not fit the rows (or could not be found).
+Frame frame_of(const std::vector<hostkit::db::Row>& rows, const std::optional<std::vector<std::string>>& names) {
+  size_t width = rows.empty() ? (names ? names->size() : 0) : rows.front().size();
+  bool named = names && names->size() == width;
+  std::vector<std::vector<Value>> columns(width);
+  for (auto& c : columns) c.reserve(rows.size());
+  for (const auto& row : rows) {
+    if (row.size() != width) throw std::invalid_argument("Rows of different widths");
+    for (size_t i = 0; i < width; ++i) columns[i].push_back(row[i]);
+  }
+  std::vector<std::pair<std::string, std::vector<Value>>> named_columns;
+  named_columns.reserve(width);
+  for (size_t i = 0; i < width; ++i)
+    named_columns.emplace_back(named ? (*names)[i] : std::to_string(i), std::move(columns[i]));
+  return Frame::from_columns(std::move(named_columns));
+}
+
+std::optional<std::vector<std::string>> column_names(const hostkit::db::Result& result, std::string_view sql) {
+  if (!result.columns.empty()) return result.columns;
+  try {
+    return pn_extract_column_names_from_SQL(sql);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::string password_of(const DbConnector* c) {
+  if (!c) return {};
+  const hostkit::Value& v = c->get("database_password");
+  return v.is_text() ? v.as_text() : std::string();
+}
+
+}  // namespace
+
+QueryResult pn_execute_sql(std::string_view sql_query_command, const ExecuteSqlOptions& options) {
+  std::vector<hostkit::db::Row> rows;
+  Frame df;
+  std::optional<SqlCursor> cursor;
+  std::shared_ptr<hostkit::db::Connection> connection;
+  long long rowcount = 0;
+  bool success = false;
+  std::string password = password_of(options.DbConnector_entity);
+  try {
+    std::optional<DbConnector> own;
+    const DbConnector* target = options.DbConnector_entity;
+    if (!target) {
+      own = _app_db_connector();
+      target = &*own;
+    }
+    connection = pn_connect_to_db(target, {.log_level = options.log_level});
+    cursor = SqlCursor{};
+    const auto [mutating, kind] = executable_command_is_mutable(sql_query_command);
+    if (options.execute_command && (!mutating || options.execute_mutable_command)) {
+      // A read runs where the database itself refuses writes (when the dialect
+      // has such a mode), whatever the text test made of the command.
+      if (!options.execute_mutable_command) pn_enter_read_only(*connection);
+      if (options.timeout_ms && *options.timeout_ms != 0) pn_set_statement_timeout(*connection, *options.timeout_ms);
+      hostkit::db::Result result = connection->execute(sql_query_command, options.sql_command_parameters);
+      cursor->description = result.columns;
+      cursor->rowcount = result.rowcount;
+      rowcount = result.rowcount;
+      rows = std::move(result.rows);
+      if (options.results_row_limit && *options.results_row_limit > 0 &&
+          rows.size() > static_cast<size_t>(*options.results_row_limit))
+        rows.resize(static_cast<size_t>(*options.results_row_limit));
+      auto names = column_names(result, sql_query_command);
+      try {
+        df = frame_of(rows, names);
+      } catch (const std::exception&) {
+        df = frame_of(rows, std::nullopt);
+      }
+      if (rowcount < 0) rowcount = static_cast<long long>(rows.size());
+      success = true;
+      if (mutating) connection->commit();
+    }
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"pn_execute_sql error:", scrub_credentials(e.what(), password)});
+    success = false;
+    // Never hand back a connection inside a failed transaction.
+    if (connection && !connection->closed()) {
+      try {
+        connection->rollback();
+      } catch (...) {
+      }
+    }
+  }
+  RsetRows rset_rows;
+  rset_rows.reserve(rows.size());
+  for (auto& row : rows) rset_rows.emplace_back(std::move(row));
+  return QueryResult{PN_Rset(std::move(rset_rows), std::move(df), std::string(sql_query_command), rowcount),
+                     std::move(cursor), std::move(connection), success};
+}
+
+std::tuple<std::optional<RsetRows>, Frame, bool> pn_execute_query_from_db_query(
+    std::string_view, const std::optional<std::vector<std::string>>&, const hostkit::db::Params&) {
+  return {std::nullopt, Frame(), false};
+}
+
+bool orm_execution_supported() { return true; }
+
+void pn_execute_rql() { throw NotImplementedError("RQL execution is disabled in the Hadrelle NLP port (SQL-only branch)."); }
+
+void create_entity_instance() { throw NotImplementedError("Entity creation is not supported in the Hadrelle NLP port."); }
+
+void obtain_entity_instance() {
+  throw NotImplementedError("Entity instance lookup is not supported in the Hadrelle NLP port.");
+}
+
+}  // namespace zembrota::data_substrate
