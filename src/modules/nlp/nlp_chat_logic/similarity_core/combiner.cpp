@@ -66,7 +66,7 @@ const std::vector<std::pair<std::string, ScorerFunction>>& SCORERS() {
   return table;
 }
 
-std::vector<Match> pn_similarity_matches(std::string_view term, std::vector<Candidate> candidates,
+std::vector<Match> pn_similarity_matches(std::string_view term, const std::vector<Candidate>& candidates,
                                          const SimilarityMatchOptions& options) {
   if (candidates.empty()) return {};
   const bool cascade = options.mode == "cascade";

@@ -62,7 +62,7 @@ struct SimilarityMatchOptions {
 // Throws compat::ValueError "Unknown matching mode: <mode>" for a mode other
 // than "cascade" and "product" (when there are candidates), UnknownScorer for
 // a name it reaches that SCORERS lacks; other scorer errors pass through.
-std::vector<Match> pn_similarity_matches(std::string_view term, std::vector<Candidate> candidates,
+std::vector<Match> pn_similarity_matches(std::string_view term, const std::vector<Candidate>& candidates,
                                          const SimilarityMatchOptions& options = {});
 
 }  // namespace zembrota::similarity_core

@@ -204,7 +204,11 @@ std::size_t lcs_with(const PatternMasks<C>& pattern, std::basic_string_view<D> t
 
 // LCS of two short ASCII texts: one machine word, masks on the stack.
 std::size_t lcs_ascii_short(std::string_view pattern, std::string_view text) {
-  std::array<std::uint64_t, 128> masks{};
+  // Only the entries that the two texts read are cleared: cheaper than
+  // clearing all 128 for names of a few characters.
+  std::array<std::uint64_t, 128> masks;
+  for (unsigned char ch : pattern) masks[ch] = 0;
+  for (unsigned char ch : text) masks[ch] = 0;
   for (std::size_t i = 0; i < pattern.size(); ++i)
     masks[static_cast<unsigned char>(pattern[i])] |= std::uint64_t{1} << i;
   std::uint64_t v = ~std::uint64_t{0};
@@ -483,7 +487,10 @@ std::vector<ExtractMatch> best_first(std::vector<ExtractMatch> scored, std::opti
 std::string full_process(std::string_view text, bool force_ascii) {
   if (is_ascii(text)) {
     std::string out = process_ascii(text);
-    return std::string(strip_blanks(out));
+    const std::size_t last = out.find_last_not_of(' ');
+    out.erase(last == std::string::npos ? 0 : last + 1);
+    out.erase(0, out.find_first_not_of(' '));
+    return out;
   }
   std::u32string cps = decode_utf8(text);
   std::u32string kept;
