@@ -1,0 +1,428 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/semantic_fallback/schema_matches.h"
+#include "modules/nlp/nlp_chat_logic/semantic_fallback/settings.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/utilities.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+
+using Result = AttributeCandidateMatcher::Result;
+
+// An exact name in exact mode is as good a match as there is: it scores 100
+// (times the factor), so the caller's strictly-greater test adopts it.
+constexpr double kExactMatchProbability = 100.0;
+constexpr std::size_t kLogRuleWidth = 91;
+
+const std::vector<std::string> kAttributeTypes = {"attribute"};
+const std::vector<std::string> kAggregateTypes = {"attribute_aggregate_modifier"};
+const std::vector<std::string> kModifierKeywordTypes = {"attribute_aggregate_modifier", "comparison_operand",
+                                                        "conjunction_operand"};
+
+std::vector<std::string> column_texts(const Frame& table, const char* column) {
+  std::vector<std::string> out;
+  const auto& cells = table.column(column);
+  out.reserve(cells.size());
+  for (const Value& c : cells) out.push_back(detail::cell_text(c));
+  return out;
+}
+
+Frame rows_where(const Frame& table, const std::function<bool(std::size_t)>& keep) {
+  std::vector<bool> mask(table.rows());
+  for (std::size_t i = 0; i < table.rows(); ++i) mask[i] = keep(i);
+  return table.filter(mask);
+}
+
+void log_closing(std::string_view term, const Result& result) {
+  const std::string rule(kLogRuleWidth, '_');
+  hostkit::pn_log(2, "");
+  hostkit::pn_log(2, rule);
+  hostkit::pn_log(2, "attribute_names_df determined for <" + detail::lower(term) + "> : ");
+  hostkit::pn_log(2, detail::table_text(result.attribute_names_df));
+  hostkit::pn_log(2, {"match_probability:", detail::number_text(result.match_probability)});
+  hostkit::pn_log(2, rule);
+  hostkit::pn_log(2, "");
+}
+
+bool is_blank_name(std::string_view name) { return name.empty() || name == " "; }
+
+void collect_entity_names(const ElementList* list, std::vector<std::string>& out) {
+  if (!list) return;
+  for (const Element& e : *list) {
+    if (const auto* r = e.entity_type())
+      out.push_back(r->schema_entity_type_name);
+    else if (const ElementList* items = e.items())
+      collect_entity_names(items, out);
+  }
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+bool is_keyword(const std::string& word, const std::string& locale, const SynonymsTable& synonyms_df) {
+  const auto found = identify_keywords(locale, word, {.include_keyword_types = kModifierKeywordTypes,
+                                                      .synonyms_df = synonyms_df});
+  return !contains(found.non_keywords, word);
+}
+
+// The lower-cased words that belong to the schema's own vocabulary around the
+// attribute: its name and label, its owner's name, every entity type name and
+// every word of every entity type label of the table.
+std::unordered_set<std::string> attribute_self_tokens(const schema_attribute_class& record,
+                                                      const std::vector<std::string>& name_words,
+                                                      const Frame* schema_entity_attributes) {
+  std::unordered_set<std::string> tokens;
+  for (const auto& w : name_words) tokens.insert(detail::lower(w));
+  for (const auto& w : detail::split_words(record.schema_attribute_name)) tokens.insert(detail::lower(w));
+  if (!record.schema_attribute_label.empty())
+    for (const auto& w : detail::split_words(record.schema_attribute_label)) tokens.insert(detail::lower(w));
+  if (!record.schema_attribute_subject_name.empty()) tokens.insert(detail::lower(record.schema_attribute_subject_name));
+  if (schema_entity_attributes && schema_entity_attributes->rows() > 0) {
+    for (const Value& v : schema_entity_attributes->unique("ENTITY_TYPE_NAME"))
+      tokens.insert(detail::lower(detail::cell_text(v)));
+    for (const Value& v : schema_entity_attributes->unique("ENTITY_TYPE_NAME_LOCALE"))
+      for (const auto& w : detail::split_words(detail::cell_text(v))) tokens.insert(detail::lower(w));
+  }
+  return tokens;
+}
+
+// Moves the term's keyword and value words into the record's first modifier group.
+void add_modifier_words(schema_attribute_class& record, std::string_view term, const Frame* schema_entity_attributes,
+                        const std::string& locale, const SynonymsTable& synonyms_df) {
+  const std::vector<std::string> term_words = detail::split_words(term);
+  const std::vector<std::string> name_white_words = detail::split_words(record.schema_attribute_name);
+  std::vector<std::string> candidate_words;
+  for (const auto& w : term_words)
+    if (!contains(name_white_words, w)) candidate_words.push_back(w);
+
+  std::vector<std::string> name_words = {record.schema_attribute_name};
+  if (!record.schema_attribute_name.empty()) name_words = separator_words(record.schema_attribute_name);
+
+  std::vector<std::string> keyword_words;
+  for (const auto& w : candidate_words)
+    if (!contains(name_words, w) && is_keyword(w, locale, synonyms_df)) keyword_words.push_back(w);
+
+  const auto self_tokens = attribute_self_tokens(record, name_words, schema_entity_attributes);
+  const bool self_token_present = std::any_of(term_words.begin(), term_words.end(), [&](const std::string& w) {
+    return self_tokens.count(detail::lower(w)) > 0;
+  });
+  std::vector<std::string> value_words;
+  if (self_token_present)
+    for (const auto& w : candidate_words)
+      if (!self_tokens.count(detail::lower(w)) && !is_keyword(w, locale, synonyms_df)) value_words.push_back(w);
+
+  std::vector<std::string> words = keyword_words;
+  words.insert(words.end(), value_words.begin(), value_words.end());
+  if (!record.schema_attribute_modifiers) record.schema_attribute_modifiers = std::make_shared<ModifierList>();
+  ModifierList& groups = *record.schema_attribute_modifiers;
+  if (!groups.empty() && groups.front().is_group()) {
+    for (const auto& w : words) groups.front().group()->emplace_back(w);
+  } else if (!words.empty()) {
+    groups.emplace_back(new_modifier_group(words));
+  }
+}
+
+std::string records_repr(const std::vector<schema_attribute_class>& records) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i) out += ", ";
+    out += Element(records[i]).repr();
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the candidate-level matcher
+
+std::string AttributeCandidateMatcher::normalize_attribute_label(const Value& attribute_label) {
+  std::string text = detail::cell_text(attribute_label);
+  std::replace(text.begin(), text.end(), '_', ' ');
+  return detail::lower(similarity_core::text::strip(text));
+}
+
+Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(const Frame& possible,
+                                                                                std::string_view attribute_name,
+                                                                                double factor) const {
+  Result result;
+  std::string term(attribute_name);
+  if (possible.rows() > 0) {
+    const std::vector<std::string> words = detail::split_words(term);
+    if (words.size() >= 2) {
+      std::unordered_set<std::string> labels;
+      for (const Value& v : possible.column("ENTITY_ATTR_NAME")) labels.insert(normalize_attribute_label(v));
+      for (const Value& v : possible.column("ENTITY_ATTR_NAME_LOCALE")) labels.insert(normalize_attribute_label(v));
+      if (!labels.count(normalize_attribute_label(Value(term)))) {
+        for (std::size_t n = words.size() - 1; n >= 1; --n) {
+          const std::string leading = detail::join(std::vector<std::string>(words.begin(), words.begin() + n), " ");
+          if (labels.count(normalize_attribute_label(Value(leading)))) {
+            hostkit::pn_log(2, "🔧 ATTR_NAME_REDUCTION reduced attribute_name from <" + term +
+                                   "> to its leading exact attribute-label match <" + leading +
+                                   "> (trailing words are the value, kept as the attribute modifier).");
+            term = leading;
+            break;
+          }
+        }
+      }
+    }
+    const auto synonyms = identify_keywords(locale_, detail::lower(term),
+                                            {.include_keyword_types = kAttributeTypes, .synonyms_df = synonyms_df_});
+    bool found_by_synonym = false;
+    if (!synonyms.keywords.empty() && synonyms.keywords != " ") {
+      term = synonyms.keywords;
+      result = find_attributes_from_possible_attributes(possible, term, factor);
+      found_by_synonym = result.attribute_names_df.rows() > 0;
+    }
+    if (!found_by_synonym) {
+      const auto aggregates = identify_keywords(locale_, detail::lower(term),
+                                                {.include_keyword_types = kAggregateTypes, .synonyms_df = synonyms_df_});
+      if (!aggregates.keywords.empty() && aggregates.keywords != " ") {
+        if (!aggregates.non_keywords.empty()) {
+          term = detail::join(aggregates.non_keywords, " ");
+          result = find_attributes_from_possible_attributes(possible, term, factor);
+        } else {
+          result = Result{};
+        }
+      } else {
+        result = find_attributes_from_possible_attributes(possible, term, factor);
+      }
+    }
+  }
+  log_closing(term, result);
+  return result;
+}
+
+Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const Frame& possible,
+                                                                           std::string_view attribute_name,
+                                                                           double factor,
+                                                                           std::size_t max_len_for_word_by_word) const {
+  Result result;
+  const std::string term(attribute_name);
+  if (term.empty()) {
+    log_closing(term, result);
+    return result;
+  }
+  const double threshold = match_probability_threshold_ / factor;
+  if (find_exact_attribute_name_) {
+    const std::string wanted = detail::lower(term);
+    const auto& names = possible.column("ENTITY_ATTR_NAME");
+    const auto& labels = possible.column("ENTITY_ATTR_NAME_LOCALE");
+    result.attribute_names_df = rows_where(possible, [&](std::size_t i) {
+      return (names[i].is_text() && detail::lower(names[i].as_text()) == wanted) ||
+             (labels[i].is_text() && detail::lower(labels[i].as_text()) == wanted);
+    });
+    if (result.attribute_names_df.rows() > 0) result.match_probability = kExactMatchProbability * factor;
+  } else if (possible.rows() > 0) {
+    const std::vector<std::string> names = column_texts(possible, "ENTITY_ATTR_NAME");
+    const std::vector<std::string> labels = column_texts(possible, "ENTITY_ATTR_NAME_LOCALE");
+    std::vector<std::string> names_then_labels = names;
+    names_then_labels.insert(names_then_labels.end(), labels.begin(), labels.end());
+    const BestTextMatch m = best_text_match(term, names_then_labels, threshold);
+    result.match_probability = m.match_probability * factor;
+    if (m.match_found) {
+      const std::string& best = *m.best_match_text;
+      result.attribute_names_df =
+          rows_where(possible, [&](std::size_t i) { return names[i] == best || labels[i] == best; });
+    } else if (possible.rows() <= max_len_for_word_by_word) {
+      // Every text is scored once per call: names repeat across entity types.
+      std::unordered_map<std::string, double> percentage_of;
+      auto score = [&](const std::string& text) {
+        auto it = percentage_of.find(text);
+        if (it == percentage_of.end())
+          it = percentage_of.emplace(text, pn_words_within_other_words_percentage(term, text, threshold)).first;
+        return it->second * factor;
+      };
+      result.match_probability = 0;
+      std::string best_text = " ";
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        const double name_score = score(names[i]);
+        if (name_score > result.match_probability) {
+          result.match_probability = name_score;
+          best_text = names[i];
+          result.attribute_names_df = rows_where(possible, [&](std::size_t k) { return names[k] == best_text; });
+        }
+        const double label_score = score(labels[i]);
+        if (label_score > result.match_probability && label_score > name_score) {
+          result.match_probability = compat::round_half_even(label_score);
+          best_text = labels[i];
+          result.attribute_names_df = rows_where(possible, [&](std::size_t k) { return labels[k] == best_text; });
+        }
+      }
+      hostkit::pn_log(2, "");
+      hostkit::pn_log(2, {"Found word by word similarity best match for:", term, "with:", best_text,
+                          "with match_probability:", detail::number_text(result.match_probability)});
+      hostkit::pn_log(2, detail::table_text(result.attribute_names_df));
+      hostkit::pn_log(2, "");
+    } else {
+      result.match_probability = 0;
+    }
+  }
+  log_closing(term, result);
+  return result;
+}
+
+// ---------------------------------------------------------------- determine_attribute_in_schema
+
+AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_name, std::string_view attribute_name,
+                                             std::size_t object_element_seq, const SvoSubSentenceRef* SVO_sub_sentence,
+                                             const Frame* schema_entity_attributes,
+                                             const ElementList* schema_subjects_so_far_in_sentence,
+                                             const ElementList* schema_objects_so_far_in_sentence,
+                                             const SynonymsTable& synonyms_df, const AttributeMatchOptions& options) {
+  AttributeMatch out;
+  out.schema_subject_name = std::string(schema_subject_name);
+  out.SVO_attribute_modifiers_lists = new_modifier_list({{}});
+  if (SVO_sub_sentence) {
+    const std::vector<ModifierListPtr>* entries = nullptr;
+    if (options.identify_attribute_as_subject_or_object == "Subject") entries = &SVO_sub_sentence->subject_modifiers;
+    if (options.identify_attribute_as_subject_or_object == "Object") entries = &SVO_sub_sentence->object_modifiers;
+    if (entries && entries->size() > object_element_seq && (*entries)[object_element_seq])
+      out.SVO_attribute_modifiers_lists = (*entries)[object_element_seq];
+  }
+
+  const AttributeCandidateMatcher matcher(options.find_exact_attribute_name, options.locale,
+                                          options.match_probability_threshold, synonyms_df);
+  const double factor = options.attribute_found_in_schema_entities_so_far_probability_factor;
+  Frame selected;
+  double best = 0;
+  std::string last_attribute_name = " ";
+
+  if (schema_entity_attributes && schema_entity_attributes->rows() > 0) {
+    const Frame& table = *schema_entity_attributes;
+    std::vector<std::string> entities;
+    collect_entity_names(schema_subjects_so_far_in_sentence, entities);
+    collect_entity_names(schema_objects_so_far_in_sentence, entities);
+    entities = data_substrate::pn_unique_list(entities);
+    hostkit::pn_log(1, {"Find attributes for ", attribute_name, " in these schema_entities_so_far_in_sentence",
+                        detail::texts_repr(entities)});
+
+    const std::vector<std::string> owners = column_texts(table, "ENTITY_TYPE_NAME");
+    const std::vector<std::string> owner_labels = column_texts(table, "ENTITY_TYPE_NAME_LOCALE");
+    const bool all_types = options.attribute_types == std::vector<std::string>{"*"};
+    std::vector<std::string> types;
+    if (!all_types) types = column_texts(table, "ATTRIBUTE_TYPE_NAME");
+    auto type_ok = [&](std::size_t i) { return all_types || contains(options.attribute_types, types[i]); };
+    auto owned_by = [&](std::size_t i, const std::vector<std::string>& names) {
+      return contains(names, owners[i]) || contains(names, owner_labels[i]);
+    };
+    auto take = [&](Result r) {
+      if (r.match_probability > best) {
+        best = r.match_probability;
+        selected = std::move(r.attribute_names_df);
+        return true;
+      }
+      return false;
+    };
+
+    // 5.1 the sub-sentence's subject.
+    const std::vector<std::string> subject = {std::string(schema_subject_name)};
+    const Frame subject_rows = is_blank_name(schema_subject_name)
+                                   ? table.head(0)
+                                   : rows_where(table, [&](std::size_t i) { return type_ok(i) && owned_by(i, subject); });
+    take(matcher.determine_attributes_from_possible_attributes(subject_rows, attribute_name, factor));
+
+    // 5.2 the entity types of the sentence, the latest one preferred.
+    const Frame sentence_rows = rows_where(table, [&](std::size_t i) { return type_ok(i) && owned_by(i, entities); });
+    Result sentence_result = matcher.determine_attributes_from_possible_attributes(sentence_rows, attribute_name, factor);
+    const Frame returned = sentence_result.attribute_names_df;
+    if (take(std::move(sentence_result))) {
+      for (auto it = entities.rbegin(); it != entities.rend(); ++it) {
+        const Value wanted(*it);
+        Frame of_entity = returned.filter([&](const RowRef& row) { return row["ENTITY_TYPE_NAME"] == wanted; });
+        if (of_entity.rows() > 0) {
+          selected = std::move(of_entity);
+          break;
+        }
+      }
+    }
+
+    // 5.3 the sub-sentence's subject words, over the same candidates.
+    if (SVO_sub_sentence)
+      for (const std::string& subject_text : SVO_sub_sentence->subjects) {
+        Result r = matcher.determine_attributes_from_possible_attributes(sentence_rows, subject_text, factor);
+        const bool had_rows = r.attribute_names_df.rows() > 0;
+        take(std::move(r));
+        if (had_rows) break;
+      }
+
+    // 5.4 the whole schema.
+    if (selected.rows() == 0) {
+      const Frame all_rows = all_types ? table : rows_where(table, type_ok);
+      take(matcher.determine_attributes_from_possible_attributes(all_rows, attribute_name, 1.0));
+    }
+
+    // 5.5 meaning, within the sentence's entity types and the subject.
+    if (selected.rows() == 0 && options.use_semantic_matching && semantic_fallback::semantic_matching_is_enabled()) {
+      std::vector<std::string> scope = entities;
+      if (!is_blank_name(schema_subject_name)) scope.emplace_back(schema_subject_name);
+      if (!scope.empty()) {
+        const Frame scope_rows = rows_where(table, [&](std::size_t i) { return type_ok(i) && owned_by(i, scope); });
+        const auto matches = semantic_fallback::find_semantic_attribute_matches(Value(std::string(attribute_name)),
+                                                                                &scope_rows, synonyms_df.get());
+        if (!matches.empty()) {
+          const auto position = scope_rows.position_of_label(matches.front().row_label);
+          if (position) {
+            selected = scope_rows.take({*position});
+            best = static_cast<double>(matches.front().match_probability);
+            hostkit::pn_log(2, {"Found semantic similarity match for attribute:", attribute_name, "with:",
+                                detail::cell_text(selected.at(0, "ENTITY_ATTR_NAME")), "with match_probability:",
+                                detail::number_text(best)});
+          }
+        }
+      }
+    }
+  }
+
+  // 6. One record per selected row; the one at the asked position is kept.
+  std::vector<schema_attribute_class> records;
+  for (std::size_t i = 0; i < selected.rows(); ++i) {
+    const std::string owner = detail::cell_text(selected.at(i, "ENTITY_TYPE_NAME"));
+    const std::string name = detail::cell_text(selected.at(i, "ENTITY_ATTR_NAME"));
+    records.push_back({.schema_attribute_name = name,
+                       .schema_attribute_var_name = detail::upper(owner) + "_" + detail::upper(name),
+                       .schema_attribute_label = detail::cell_text(selected.at(i, "ENTITY_ATTR_NAME_LOCALE")),
+                       .schema_attribute_subject_name = owner,
+                       .schema_attribute_subject_var_name = detail::upper(owner),
+                       .schema_attribute_modifiers = out.SVO_attribute_modifiers_lists,
+                       .match_probability = MatchProbability(best),
+                       .svo_name = std::string(attribute_name)});
+    last_attribute_name = name;
+  }
+  if (!records.empty()) {
+    const std::size_t keep = std::min(records.size() - 1, options.schema_attribute_max_row_to_select);
+    out.schema_attributes.push_back(std::move(records[keep]));
+    out.match_probability = best;
+    // 7. The term's keyword and value words join the element's first group.
+    add_modifier_words(out.schema_attributes.front(), attribute_name, schema_entity_attributes, options.locale,
+                       synonyms_df);
+    out.SVO_attribute_modifiers_lists = out.schema_attributes.front().schema_attribute_modifiers;
+  }
+
+  const std::string rule(kLogRuleWidth, '_');
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, rule);
+  hostkit::pn_log(1, "schema_attribute_name determined for <" + detail::lower(attribute_name) + "> : <" +
+                         last_attribute_name + "> for schema_attribute_subject_name:<" +
+                         std::string(schema_subject_name) + ">");
+  hostkit::pn_log(1, "Determined attribute as Subj: <" + std::string(schema_subject_name) + ">");
+  hostkit::pn_log(1, {"schema_attributes:", records_repr(out.schema_attributes)});
+  hostkit::pn_log(1, {"SVO_attribute_modifiers_lists:", modifier_list_repr(out.SVO_attribute_modifiers_lists)});
+  hostkit::pn_log(1, {"match_probability:", detail::number_text(out.match_probability)});
+  hostkit::pn_log(1, rule);
+  hostkit::pn_log(1, "");
+  return out;
+}
+
+}  // namespace zembrota::sro_query_builder

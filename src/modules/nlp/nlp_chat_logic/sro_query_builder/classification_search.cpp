@@ -1,0 +1,303 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "hostkit/db.h"
+#include "hostkit/log.h"
+#include "hostkit/sql/sql.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
+#include "modules/nlp/platform/data_substrate/model_lookup.h"
+#include "modules/nlp/platform/data_substrate/utilities.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+
+const std::vector<std::string> kExcludedPos = {"PRON", "ADP"};
+const std::vector<std::string> kExcludedKeywordTypes = {"object_modifier", "chart_type"};
+constexpr const char* kPatternParameter = "attribute_value_pattern";
+constexpr char kLikeEscape = '!';
+
+// ---------------------------------------------------------------- the classification pipelines
+
+std::mutex g_pipelines_mutex;
+std::map<std::string, ClassificationPipeline> g_pipelines;  // nlp_for_classification, one per locale
+
+ClassificationPipeline pipeline_for(const std::string& locale, const std::function<ClassificationData()>& data,
+                                    const ClassificationServices& services) {
+  std::lock_guard lock(g_pipelines_mutex);
+  if (auto it = g_pipelines.find(locale); it != g_pipelines.end()) return it->second;
+  ClassificationPipeline built = services.initialize_nlp_model(locale, data());
+  g_pipelines.emplace(locale, built);
+  return built;
+}
+
+std::vector<std::string> column_texts(const Frame& table, const char* column) {
+  std::vector<std::string> out;
+  if (!table.has_column(column)) return out;
+  for (const Value& v : table.column(column)) out.push_back(detail::cell_text(v));
+  return out;
+}
+
+std::string tokens_text(const std::vector<SvoToken>& tokens) {
+  std::vector<std::string> texts;
+  for (const auto& t : tokens) texts.push_back(t.text);
+  return detail::texts_repr(texts);
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+void collect_entity_names(const ElementList& list, std::vector<std::string>& out) {
+  for (const Element& e : list) {
+    if (const auto* r = e.entity_type())
+      out.push_back(r->schema_entity_type_name);
+    else if (const ElementList* items = e.items())
+      collect_entity_names(*items, out);
+  }
+}
+
+// ---------------------------------------------------------------- the value search
+
+std::string text_type_for(const std::string& dialect) {
+  if (dialect == "mysql" || dialect == "mariadb") return "CHAR";
+  if (dialect == "sqlite" || dialect == "postgresql") return "TEXT";
+  return "VARCHAR(4000)";
+}
+
+// The first stored value of the attribute that contains the text, or none.
+std::optional<Value> find_attribute_value(const std::string& entity_type_name, const std::string& attribute_name,
+                                          const std::string& attribute_value) {
+  const hostkit::Model* model = data_substrate::pn_obtain_model_by_name(entity_type_name);
+  if (!model || !model->column(attribute_name)) return std::nullopt;
+  if (schema_loader::is_internal_table(model->table_name) || schema_loader::is_secret_like_column_name(attribute_name))
+    return std::nullopt;
+  const std::string dialect = hostkit::db::get_engine()->dialect();
+  const std::string column = hostkit::db::quote_identifier(model->table_name, dialect) + "." +
+                             hostkit::db::quote_identifier(attribute_name, dialect);
+  hostkit::sql::Entity entity(*model);
+  hostkit::sql::Select find_attribute_value_orm({entity.column(attribute_name)->label("ATTRIBUTE_VALUE")});
+  find_attribute_value_orm.select_from(entity)
+      .where(hostkit::sql::raw("lower(CAST(" + column + " AS " + text_type_for(dialect) + ")) LIKE lower(:" +
+                               kPatternParameter + ") ESCAPE '" + std::string(1, kLikeEscape) + "'"))
+      .limit(1);
+  auto result = data_substrate::pn_execute_orm(
+      find_attribute_value_orm,
+      {.orm_command_parameters = {hostkit::db::Param(kPatternParameter, _value_search_like_pattern(attribute_value))},
+       .sql_column_names = std::vector<std::string>{"ATTRIBUTE_VALUE"},
+       .readable_df_values_with_entity_names = false});
+  const auto& rset = result.rset;
+  if (rset.rowcount <= 0 || !rset.rset || rset.rset->empty()) return std::nullopt;
+  const auto& first_rset_row = rset.rset->front();
+  if (const auto* row = std::get_if<hostkit::db::Row>(&first_rset_row)) {
+    if (row->empty()) return std::nullopt;
+    return row->front();
+  }
+  return Value(data_substrate::rset_row_text(first_rset_row));
+}
+
+struct ValueSearchBest {
+  double probability = 0;
+  EntityTypeAndAttribute names;
+};
+
+void search_scope(ValueSearchBest& best, const Frame& attributes, const std::vector<std::string>& classified_types,
+                  const std::vector<std::string>& classified_attributes, std::vector<std::string> scope_names,
+                  double factor, const std::string& attribute_value) {
+  if (scope_names.empty()) scope_names = {"*"};
+  const auto& owners = attributes.column("ENTITY_TYPE_NAME");
+  const auto& names = attributes.column("ENTITY_ATTR_NAME");
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    const std::string owner = detail::cell_text(owners[i]);
+    const std::string name = detail::cell_text(names[i]);
+    if (!contains(classified_types, owner) || !contains(scope_names, owner) || !contains(classified_attributes, name))
+      continue;
+    std::optional<Value> found;
+    if (native_data_access_dialect == "RQL")
+      data_substrate::pn_execute_rql();
+    else
+      found = find_attribute_value(owner, name, attribute_value);
+    if (!found) continue;
+    const std::vector<std::string> found_text = {detail::cell_text(*found)};
+    const double weighted = best_text_match(attribute_value, found_text, 0).match_probability * factor;
+    if (weighted > best.probability) {
+      best.probability = weighted;
+      best.names = {owner, name};
+    }
+  }
+}
+
+std::vector<SvoToken> term_token(const std::vector<SvoToken>& tokens, bool role_matches, std::size_t seq) {
+  if (!role_matches || tokens.size() <= seq) return {};
+  return {tokens[seq]};
+}
+
+void keep_classifiable(std::vector<SvoToken>& tokens, const ClassificationServices& services,
+                       std::string_view locale, const SynonymsTable& synonyms_df) {
+  std::erase_if(tokens, [&](const SvoToken& t) {
+    if (!services.is_subjects_pos(t.pos_) || contains(kExcludedPos, t.pos_)) return true;
+    const auto found = identify_keywords(locale, detail::lower(t.text),
+                                         {.include_keyword_types = kExcludedKeywordTypes, .synonyms_df = synonyms_df});
+    return found.non_keywords.empty();
+  });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the services binding
+
+namespace {
+std::mutex g_services_mutex;
+std::optional<ClassificationServices> g_services;
+}  // namespace
+
+void bind_classification_services(ClassificationServices services) {
+  std::lock_guard lock(g_services_mutex);
+  g_services = std::move(services);
+}
+
+ClassificationServices classification_services() {
+  std::lock_guard lock(g_services_mutex);
+  if (!g_services)
+    throw ClassificationServicesNotBound("the sentence parsing pipeline has not bound its classification services");
+  return *g_services;
+}
+
+// ---------------------------------------------------------------- the three operations
+
+std::string _value_search_like_pattern(std::string_view attribute_value) {
+  std::string out = "%";
+  for (char c : attribute_value) {
+    if (c == '%' || c == '_' || c == kLikeEscape) out += kLikeEscape;
+    out += c;
+  }
+  return out + "%";
+}
+
+EntityTypeAndAttribute determine_attribute_in_schema_from_classification_or_attribute_value_search(
+    std::size_t object_element_seq, const SvoSubSentenceRef* SVO_sub_sentence, std::string_view locale,
+    const Frame* schema_entity_attributes, std::string_view classification_or_value_search_method,
+    const ElementList& schema_subjects, const ElementList& schema_objects,
+    std::string_view identify_attribute_as_subject_or_object, double match_probability_threshold,
+    const ClassificationOrValueSearchOptions& options) {
+  if (!options.determine_attributes_from_classification || !options.entity || !SVO_sub_sentence) return {};
+  std::vector<SvoToken> subject_tokens = term_token(
+      SVO_sub_sentence->subject_tokens, identify_attribute_as_subject_or_object == "Subject", object_element_seq);
+  std::vector<SvoToken> object_tokens = term_token(
+      SVO_sub_sentence->object_tokens, identify_attribute_as_subject_or_object == "Object", object_element_seq);
+  if (subject_tokens.empty() && object_tokens.empty()) return {};
+  const ClassificationServices services = classification_services();
+  keep_classifiable(subject_tokens, services, locale, options.synonyms_df);
+  keep_classifiable(object_tokens, services, locale, options.synonyms_df);
+  if (subject_tokens.empty() && object_tokens.empty()) return {};
+  if (classification_or_value_search_method == "nlp classification")
+    return determine_attribute_in_schema_from_classification(object_tokens, subject_tokens, options.entity,
+                                                             std::string(locale), match_probability_threshold,
+                                                             schema_entity_attributes);
+  return determine_attribute_in_schema_from_attribute_value_search(
+      options.entity, locale, object_tokens, subject_tokens, match_probability_threshold, schema_entity_attributes,
+      schema_subjects, schema_objects, options.DbConnector_entity);
+}
+
+EntityTypeAndAttribute determine_attribute_in_schema_from_classification(
+    const std::vector<SvoToken>& SVO_object_tokens, const std::vector<SvoToken>& SVO_subject_tokens,
+    const hostkit::Record* entity, const std::string& locale, double match_probability_threshold,
+    const Frame* schema_entity_attributes) {
+  const ClassificationServices services = classification_services();
+  const Frame entity_types = services.initialize_entity_types_classification();
+  const Frame attribute_types = services.initialize_attribute_types_classification();
+  auto data = [&] {
+    return services.train_entity_types_classification_data(entity, locale, schema_entity_attributes,
+                                                           column_texts(attribute_types, "attribute_type_name"),
+                                                           column_texts(entity_types, "entity_type_name"));
+  };
+  const ClassificationPipeline nlp = pipeline_for(locale, data, services);
+  const Frame tokens_df = services.create_tokens_list(nlp, SVO_subject_tokens, SVO_object_tokens);
+
+  std::vector<SvoToken> tokens = SVO_subject_tokens;
+  tokens.insert(tokens.end(), SVO_object_tokens.begin(), SVO_object_tokens.end());
+  EntityTypeAndAttribute result;
+  for (std::size_t i = 0; i < tokens_df.rows(); ++i) {
+    const double probability = tokens_df.at(i, "best_class_probability").number() * 100.0;
+    const std::string token = detail::cell_text(tokens_df.at(i, "token"));
+    if (probability > match_probability_threshold) {
+      const auto words = detail::split_words(detail::cell_text(tokens_df.at(i, "best_class")));
+      if (words.size() >= 2) result = {words[0], words[1]};
+    } else {
+      const SvoToken* t = i < tokens.size() ? &tokens[i] : nullptr;
+      hostkit::pn_log(2, "");
+      hostkit::pn_log(2, {"NOT determine_attribute_from_classification for:", token, t ? t->pos_ : "",
+                          t ? t->dep_ : "", detail::number_text(probability)});
+      hostkit::pn_log(2, "");
+    }
+  }
+  hostkit::pn_log(2, "");
+  hostkit::pn_log(2, "determine_attribute_from_classification for:");
+  hostkit::pn_log(2, {"SVO_subject_tokens:", tokens_text(SVO_subject_tokens)});
+  hostkit::pn_log(2, {"SVO_object_tokens:", tokens_text(SVO_object_tokens)});
+  hostkit::pn_log(2, {"Entity Type - Attribute determined:", result.schema_entity_type_name,
+                      result.schema_attribute_name});
+  hostkit::pn_log(2, detail::table_text(tokens_df));
+  hostkit::pn_log(2, "");
+  return result;
+}
+
+EntityTypeAndAttribute determine_attribute_in_schema_from_attribute_value_search(
+    const hostkit::Record* /*entity*/, std::string_view /*locale*/, const std::vector<SvoToken>& SVO_object_tokens,
+    const std::vector<SvoToken>& SVO_subject_tokens, double /*match_probability_threshold*/,
+    const Frame* schema_entity_attributes, const ElementList& schema_subjects, const ElementList& schema_objects,
+    const data_substrate::DbConnector* DbConnector_entity, double factor) {
+  const ClassificationServices services = classification_services();
+  const std::vector<std::string> classified_types =
+      column_texts(services.initialize_entity_types_classification(), "entity_type_name");
+  const std::vector<std::string> classified_attributes =
+      column_texts(services.initialize_attribute_types_classification(), "attribute_type_name");
+  std::vector<std::string> sentence_entities;
+  collect_entity_names(schema_subjects, sentence_entities);
+  collect_entity_names(schema_objects, sentence_entities);
+  sentence_entities = data_substrate::pn_unique_list(sentence_entities);
+
+  std::string attribute_value;
+  for (const auto& t : SVO_object_tokens) attribute_value += t.whole_entity_text;
+  for (const auto& t : SVO_subject_tokens) attribute_value += t.whole_entity_text;
+
+  ValueSearchBest best;
+  if (schema_entity_attributes && data_substrate::_is_local_connector(DbConnector_entity)) {
+    search_scope(best, *schema_entity_attributes, classified_types, classified_attributes, sentence_entities, factor,
+                 attribute_value);
+    search_scope(best, *schema_entity_attributes, classified_types, classified_attributes, classified_types, 1.0,
+                 attribute_value);
+  }
+  hostkit::pn_log(2, "");
+  hostkit::pn_log(2, "determine_attribute_from_value_search for:");
+  hostkit::pn_log(2, {"SVO_subject_tokens:", tokens_text(SVO_subject_tokens)});
+  hostkit::pn_log(2, {"SVO_object_tokens:", tokens_text(SVO_object_tokens)});
+  hostkit::pn_log(2, {"Entity Type - Attribute determined:", best.names.schema_entity_type_name,
+                      best.names.schema_attribute_name});
+  hostkit::pn_log(2, "");
+  return best.names;
+}
+
+namespace testing {
+
+std::size_t classification_pipeline_count() {
+  std::lock_guard lock(g_pipelines_mutex);
+  return g_pipelines.size();
+}
+
+void clear_classification_pipelines() {
+  std::lock_guard lock(g_pipelines_mutex);
+  g_pipelines.clear();
+}
+
+}  // namespace testing
+
+}  // namespace zembrota::sro_query_builder

@@ -1,0 +1,84 @@
+// Attributes of stored values: when a subject or object term names a value (a
+// city, a category) rather than an entity type or attribute, find the entity
+// type and attribute that hold it, either by classifying the term's text
+// ("nlp classification") or by searching it among the stored values of the
+// host's own database (the value search). Candidates are limited to the entity
+// types and attribute names of the two classification files; neither method
+// changes anything.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hostkit/models.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/svo_input.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
+#include "modules/nlp/platform/frame.h"
+
+namespace zembrota::sro_query_builder {
+
+// " " for a name that was not determined.
+struct EntityTypeAndAttribute {
+  std::string schema_entity_type_name = " ";
+  std::string schema_attribute_name = " ";
+  friend bool operator==(const EntityTypeAndAttribute&, const EntityTypeAndAttribute&) = default;
+};
+
+struct ClassificationOrValueSearchOptions {
+  // False gives the blank result at once.
+  bool determine_attributes_from_classification = true;
+  // The calling entity; none gives the blank result.
+  const hostkit::Record* entity = nullptr;
+  SynonymsTable synonyms_df = nullptr;
+  // The sentence's connector; none for the host's own database.
+  const data_substrate::DbConnector* DbConnector_entity = nullptr;
+};
+
+// Takes the term's token (role "Subject" or "Object", position
+// `object_element_seq`), drops pronouns, adpositions, tokens whose part of
+// speech is not a subject's and tokens made only of object-modifier or
+// chart-type keywords, and hands the rest to the classification (method
+// "nlp classification") or to the value search (any other method).
+EntityTypeAndAttribute determine_attribute_in_schema_from_classification_or_attribute_value_search(
+    std::size_t object_element_seq, const SvoSubSentenceRef* SVO_sub_sentence, std::string_view locale,
+    const Frame* schema_entity_attributes, std::string_view classification_or_value_search_method,
+    const ElementList& schema_subjects, const ElementList& schema_objects,
+    std::string_view identify_attribute_as_subject_or_object, double match_probability_threshold,
+    const ClassificationOrValueSearchOptions& options = {});
+
+// The class of each token (first word the entity type, second the attribute)
+// when its score times 100 exceeds the threshold; the last such token decides.
+// The classification pipeline is built once per locale and process.
+EntityTypeAndAttribute determine_attribute_in_schema_from_classification(
+    const std::vector<SvoToken>& SVO_object_tokens, const std::vector<SvoToken>& SVO_subject_tokens,
+    const hostkit::Record* entity, const std::string& locale, double match_probability_threshold,
+    const Frame* schema_entity_attributes);
+
+// The tokens' whole-entity text searched (case-insensitively, as a part of the
+// stored value) in each candidate attribute of the host's own database; the
+// found value closest to the text wins, those of the sentence's entity types
+// weighted by the factor. Only attributes of the given schema whose entity
+// type and name the classification files list are searched, never an internal
+// table or a secret-like column; the text's "%" and "_" match themselves.
+// Another connector's database is not searched.
+EntityTypeAndAttribute determine_attribute_in_schema_from_attribute_value_search(
+    const hostkit::Record* entity, std::string_view locale, const std::vector<SvoToken>& SVO_object_tokens,
+    const std::vector<SvoToken>& SVO_subject_tokens, double match_probability_threshold,
+    const Frame* schema_entity_attributes, const ElementList& schema_subjects, const ElementList& schema_objects,
+    const data_substrate::DbConnector* DbConnector_entity,
+    double attribute_found_in_schema_entities_so_far_probability_factor = 1.5);
+
+// The pattern of the value search: the text with "!", "%" and "_" escaped by
+// "!", between two "%".
+std::string _value_search_like_pattern(std::string_view attribute_value);
+
+namespace testing {
+// Classification pipelines built so far (one per locale).
+std::size_t classification_pipeline_count();
+void clear_classification_pipelines();
+}  // namespace testing
+
+}  // namespace zembrota::sro_query_builder

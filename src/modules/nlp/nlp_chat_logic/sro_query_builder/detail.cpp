@@ -1,0 +1,77 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+
+#include <cmath>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/platform/compat.h"
+
+namespace zembrota::sro_query_builder::detail {
+
+std::string number_text(double value) {
+  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+    return std::to_string(static_cast<long long>(value));
+  return compat::float_repr(value);
+}
+
+std::string texts_repr(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i) out += ", ";
+    out += compat::py_repr_text(texts[i]);
+  }
+  return out + "]";
+}
+
+std::string optional_text(const std::optional<std::string>& text) { return text ? *text : "None"; }
+
+std::string cell_text(const hostkit::Value& cell) { return cell.is_text() ? cell.as_text() : compat::py_str(cell); }
+
+std::string table_text(const Frame& table) {
+  if (table.rows() == 0) {
+    std::string out = "Empty table\nColumns: [";
+    for (std::size_t i = 0; i < table.column_names().size(); ++i) out += (i ? ", " : "") + table.column_names()[i];
+    return out + "]\nIndex: []";
+  }
+  std::string out;
+  for (const auto& name : table.column_names()) out += "  " + name;
+  for (std::size_t r = 0; r < table.rows(); ++r) {
+    out += "\n" + cell_text(table.index()[r]);
+    for (std::size_t c = 0; c < table.cols(); ++c) out += "  " + cell_text(table.column_at(c)[r]);
+  }
+  return out;
+}
+
+std::vector<std::string> split_words(std::string_view text) { return similarity_core::text::split(text); }
+
+std::string join(const std::vector<std::string>& words, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i) out += separator;
+    out += words[i];
+  }
+  return out;
+}
+
+std::string upper(std::string_view text) {
+  bool ascii = true;
+  for (unsigned char c : text)
+    if (c >= 0x80) ascii = false;
+  std::string out;
+  if (ascii) {
+    out.assign(text);
+    for (char& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+  }
+  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
+      .toUpper(icu::Locale::getRoot())
+      .toUTF8String(out);
+  return out;
+}
+
+std::string lower(std::string_view text) { return similarity_core::text::lower(text); }
+
+}  // namespace zembrota::sro_query_builder::detail

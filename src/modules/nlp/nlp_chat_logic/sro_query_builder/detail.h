@@ -1,0 +1,36 @@
+// Internal helpers of the query builder's sources: the text forms that log
+// lines print (Python's str/repr of numbers, lists and tables) and small text
+// utilities. Not part of the deliverable's interface.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hostkit/value.h"
+#include "modules/nlp/platform/frame.h"
+
+namespace zembrota::sro_query_builder::detail {
+
+// str() of a number: integral values without a fraction ("85"), others as
+// Python prints a float ("81.25", "56.666666666666664").
+std::string number_text(double value);
+// repr() of a list of texts: ['a', 'b'].
+std::string texts_repr(const std::vector<std::string>& texts);
+// str() of an optional text: the text, or "None".
+std::string optional_text(const std::optional<std::string>& text);
+// A table as the log shows it: the column names, then one line per row with
+// its label and cells ("Empty table" for none).
+std::string table_text(const Frame& table);
+
+// The cell's text: text as stored, anything else by Python's str().
+std::string cell_text(const hostkit::Value& cell);
+// The text's words split at runs of white space (Python's str.split()).
+std::vector<std::string> split_words(std::string_view text);
+std::string join(const std::vector<std::string>& words, std::string_view separator);
+// Python's str.upper() and str.lower() (full Unicode case mapping).
+std::string upper(std::string_view text);
+std::string lower(std::string_view text);
+
+}  // namespace zembrota::sro_query_builder::detail

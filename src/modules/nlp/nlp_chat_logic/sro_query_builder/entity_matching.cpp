@@ -1,0 +1,222 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
+
+#include <algorithm>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/semantic_fallback/attribute_guard.h"
+#include "modules/nlp/nlp_chat_logic/semantic_fallback/schema_matches.h"
+#include "modules/nlp/nlp_chat_logic/semantic_fallback/settings.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/synonyms_index.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
+#include "modules/nlp/platform/compat.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+
+using detail::SynonymsIndex;
+
+// An exact synonym names the entity type outright; it scores as a perfect
+// match so that no weak attribute match of the same term can beat it.
+constexpr double kExactSynonymProbability = 100.0;
+
+bool keyword_type_accepted(const std::string& type, const std::vector<std::string>& include) {
+  if (type.empty()) return true;
+  return std::find(include.begin(), include.end(), "*") != include.end() ||
+         std::find(include.begin(), include.end(), type) != include.end();
+}
+
+// The synonym of the first row of `name` whose synonym is `written` (ignoring
+// case) and that was derived from an attribute value.
+std::optional<std::string> attribute_value_of(const SynonymsIndex& index, const std::string& name,
+                                              std::string_view written) {
+  if (!index.has_source_attribute) return std::nullopt;
+  const auto* rows = index.rows_with_synonym(detail::lower(written));
+  if (!rows) return std::nullopt;
+  for (std::size_t row : *rows)
+    if (index.terms[row] == name && index.source_attribute[row]) return index.synonyms[row];
+  return std::nullopt;
+}
+
+struct EntityTypeColumns {
+  std::vector<std::string> names;
+  std::vector<std::string> labels;
+};
+
+EntityTypeColumns entity_type_columns(const Frame& schema_entity_types) {
+  EntityTypeColumns out;
+  const auto& names = schema_entity_types.column("ENTITY_TYPE_NAME");
+  const auto& labels = schema_entity_types.column("ENTITY_TYPE_NAME_LOCALE");
+  for (std::size_t i = 0; i < schema_entity_types.rows(); ++i) {
+    out.names.push_back(detail::cell_text(names[i]));
+    out.labels.push_back(detail::cell_text(labels[i]));
+  }
+  return out;
+}
+
+Frame rows_where(const Frame& table, const std::function<bool(std::size_t)>& keep) {
+  std::vector<bool> mask(table.rows());
+  for (std::size_t i = 0; i < table.rows(); ++i) mask[i] = keep(i);
+  return table.filter(mask);
+}
+
+struct TierOutcome {
+  std::string name{kUnresolvedName};
+  std::string label{kUnresolvedName};
+  double probability = 0;
+  std::optional<std::string> injected_value;
+  Frame matching_rows;
+};
+
+// Tier 2: the entity-type synonyms by fuzzy ratio.
+void fuzzy_synonym_tier(TierOutcome& out, std::string_view SO_name, const SynonymsIndex& index,
+                        double match_probability_threshold) {
+  if (index.entity_rows.empty()) return;
+  const BestTextMatch m = best_text_match(SO_name, index.entity_synonyms, match_probability_threshold);
+  if (!m.match_found) return;
+  std::size_t first = 0;
+  for (std::size_t k = 0; k < index.entity_rows.size(); ++k)
+    if (index.synonyms[index.entity_rows[k]] == *m.best_match_text) {
+      first = index.entity_rows[k];
+      break;
+    }
+  out.name = index.terms[first];
+  out.label = out.name;
+  out.probability = compat::round_half_even(m.match_probability);
+  if (index.source_attribute[first]) out.injected_value = index.synonyms[first];
+  hostkit::pn_log(2, "");
+  hostkit::pn_log(2, {"Found fuzzy synonym match:", SO_name, "with synonym:", *m.best_match_text, "-> entity type:",
+                      out.name, "with deterimined_match_probability:", detail::number_text(out.probability)});
+  hostkit::pn_log(2, "");
+}
+
+// Tiers 3 and 4: names and locale labels of the entity types table.
+void name_and_label_tiers(TierOutcome& out, std::string_view SO_name, const Frame& schema_entity_types,
+                          double match_probability_threshold) {
+  const EntityTypeColumns columns = entity_type_columns(schema_entity_types);
+  std::vector<std::string> names_then_labels = columns.names;
+  names_then_labels.insert(names_then_labels.end(), columns.labels.begin(), columns.labels.end());
+  const BestTextMatch m = best_text_match(SO_name, names_then_labels, match_probability_threshold);
+  out.probability = m.match_probability;
+  if (m.match_found) {
+    const std::string& best = *m.best_match_text;
+    out.matching_rows = rows_where(schema_entity_types,
+                                   [&](std::size_t i) { return columns.names[i] == best || columns.labels[i] == best; });
+    return;
+  }
+  const WordByWordMatch w =
+      best_word_by_word_name_or_label_match(SO_name, columns.names, &columns.labels, match_probability_threshold);
+  out.probability = w.match_probability;
+  if (w.match_probability > 0) {
+    const auto& compared = w.matched_label ? columns.labels : columns.names;
+    out.matching_rows = rows_where(schema_entity_types, [&](std::size_t i) { return compared[i] == w.matched_text; });
+  } else {
+    out.matching_rows = schema_entity_types.head(0);
+  }
+  hostkit::pn_log(2, "");
+  hostkit::pn_log(2, {"Found pn_words_within_other_words_percentage similarity:", SO_name, "with:", w.matched_text,
+                      "with deterimined_match_probability:", detail::number_text(out.probability)});
+  hostkit::pn_log(2, detail::table_text(out.matching_rows));
+  hostkit::pn_log(2, "");
+}
+
+// Tier 5: meaning, behind its flag, its settings and the attribute guard.
+void semantic_tier(TierOutcome& out, std::string_view SO_name, const Frame& schema_entity_types,
+                   const SynonymsTable& synonyms_df, const EntityTypeMatchOptions& options) {
+  if (!options.use_semantic_matching || !semantic_fallback::semantic_matching_is_enabled()) return;
+  const Value term{std::string(SO_name)};
+  if (semantic_fallback::term_names_a_schema_attribute(term, options.schema_entity_attributes)) return;
+  const auto candidates =
+      semantic_fallback::find_semantic_entity_type_matches(term, &schema_entity_types, synonyms_df.get());
+  if (candidates.empty()) return;
+  const auto& best = candidates.front();
+  out.probability = static_cast<double>(best.match_probability);
+  const auto& names = schema_entity_types.column("ENTITY_TYPE_NAME");
+  out.matching_rows = rows_where(schema_entity_types, [&](std::size_t i) { return names[i] == best.ENTITY_TYPE_NAME; });
+  hostkit::pn_log(2, "");
+  hostkit::pn_log(2, {"Found semantic similarity match for:", SO_name, "with:", detail::cell_text(best.ENTITY_TYPE_NAME),
+                      "with deterimined_match_probability:", detail::number_text(out.probability)});
+  hostkit::pn_log(2, "");
+}
+
+EntityTypeRecord make_record(std::string_view SO_type, schema_entity_type_class fields) {
+  if (SO_type == "Subject") return schema_subject_entity_type_class(std::move(fields));
+  return schema_object_entity_type_class(std::move(fields));
+}
+
+}  // namespace
+
+std::string _normalize_entity_type_name_for_matching(std::string_view name) {
+  std::string lowered = detail::lower(name);
+  lowered.erase(std::remove(lowered.begin(), lowered.end(), '_'), lowered.end());
+  return lowered;
+}
+
+std::string determine_schema_name_by_synonym(std::string_view possible_schema_object_name, std::string_view object_name,
+                                             const SynonymLookupOptions& options) {
+  if (possible_schema_object_name != kUnresolvedName || !options.synonyms_df)
+    return std::string(possible_schema_object_name);
+  const auto index = detail::synonyms_index(options.synonyms_df);
+  if (const auto* rows = index->rows_with_synonym(detail::lower(object_name)))
+    for (std::size_t row : *rows)
+      if (keyword_type_accepted(index->keyword_types[row], options.include_keyword_types)) return index->terms[row];
+  return std::string(possible_schema_object_name);
+}
+
+EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, const ModifierListPtr& SO_modifiers,
+                                                   const Frame* schema_entity_types, std::string_view SO_type,
+                                                   double match_probability_threshold,
+                                                   const SynonymsTable& synonyms_df,
+                                                   const EntityTypeMatchOptions& options) {
+  TierOutcome out;
+  const auto index = synonyms_df ? detail::synonyms_index(synonyms_df) : nullptr;
+
+  // Tier 1: exact synonym.
+  out.name = determine_schema_name_by_synonym(kUnresolvedName, SO_name, {.synonyms_df = synonyms_df});
+  out.label = out.name;
+  if (out.name != kUnresolvedName) {
+    out.probability = kExactSynonymProbability;
+    if (index) out.injected_value = attribute_value_of(*index, out.name, SO_name);
+  }
+
+  if (out.name == kUnresolvedName && schema_entity_types) {
+    hostkit::pn_log(1, "");
+    hostkit::pn_log(1, {"SO_element Subject:", SO_name, "->", detail::lower(SO_name)});
+    hostkit::pn_log(1, "");
+    if (index && synonyms_df->rows() > 0) fuzzy_synonym_tier(out, SO_name, *index, match_probability_threshold);
+    if (out.name == kUnresolvedName) {
+      name_and_label_tiers(out, SO_name, *schema_entity_types, match_probability_threshold);
+      if (out.matching_rows.rows() == 0) semantic_tier(out, SO_name, *schema_entity_types, synonyms_df, options);
+      if (out.matching_rows.rows() > 0) {
+        out.name = detail::cell_text(out.matching_rows.at(0, "ENTITY_TYPE_NAME"));
+        out.label = detail::cell_text(out.matching_rows.at(0, "ENTITY_TYPE_NAME_LOCALE"));
+      }
+    }
+  }
+
+  // The written term may still name an attribute value of the entity type found.
+  if (!out.injected_value && options.attribute_value_source_term && !options.attribute_value_source_term->empty() &&
+      out.name != kUnresolvedName && index)
+    out.injected_value = attribute_value_of(*index, out.name, *options.attribute_value_source_term);
+
+  ModifierListPtr modifiers = SO_modifiers ? SO_modifiers : std::make_shared<ModifierList>();
+  if (out.injected_value) {
+    modifiers = std::make_shared<ModifierList>(*modifiers);
+    modifiers->emplace_back(new_modifier_group({*out.injected_value}));
+  }
+  EntityTypeMatch result{make_record(SO_type, {.schema_entity_type_name = out.name,
+                                               .schema_entity_type_var_name = detail::upper(out.name),
+                                               .schema_entity_type_label = out.label,
+                                               .schema_entity_type_modifiers = modifiers,
+                                               .match_probability = MatchProbability(out.probability),
+                                               .svo_name = std::string(SO_name)}),
+                         out.probability};
+
+  hostkit::pn_log(1, {".    schema_entity_type_names_df for SO_name:", SO_name, std::string(40, '_')});
+  hostkit::pn_log(1, detail::table_text(out.matching_rows));
+  hostkit::pn_log(1, std::string(63, '_'));
+  return result;
+}
+
+}  // namespace zembrota::sro_query_builder

@@ -1,0 +1,318 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/fuzzy.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/sentence_context.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/table_memo.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/data_substrate/utilities.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+
+namespace fuzzy = similarity_core::fuzzy;
+namespace text = similarity_core::text;
+
+bool includes_all(const std::vector<std::string>& types) {
+  return std::find(types.begin(), types.end(), "*") != types.end();
+}
+
+bool type_included(const std::string& type, const std::vector<std::string>& types, bool all) {
+  return all || std::find(types.begin(), types.end(), type) != types.end();
+}
+
+std::size_t code_points(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// The highest ratio two texts of these lengths can reach.
+int ratio_bound(std::size_t a, std::size_t b) {
+  if (a == 0 && b == 0) return 100;
+  return static_cast<int>(std::nearbyint(200.0 * static_cast<double>(std::min(a, b)) / static_cast<double>(a + b)));
+}
+
+// ---------------------------------------------------------------- compiled vocabulary
+
+// The keyword dictionary of one table and list of keyword types, with every
+// synonym already in the form the fuzzy ratio compares (the default
+// processor's), grouped by length so that a lookup only scores synonyms whose
+// length lets them reach the threshold. Lookups of a text are memoised: the
+// dictionary never changes, so a text always finds the same term.
+class KeywordVocabulary {
+ public:
+  struct Hit {
+    int term = -1;  // index into the dictionary, -1: none
+    int probability = 0;
+  };
+
+  explicit KeywordVocabulary(KeywordDictionary dictionary) : dictionary_(std::move(dictionary)) {
+    for (std::size_t t = 0; t < dictionary_.size(); ++t)
+      for (const auto& synonym : dictionary_[t].second) {
+        std::string processed = fuzzy::default_processor(synonym);
+        const std::size_t length = code_points(processed);
+        if (by_length_.size() <= length) by_length_.resize(length + 1);
+        by_length_[length].push_back({std::move(processed), static_cast<int>(t)});
+      }
+  }
+
+  const KeywordDictionary& dictionary() const { return dictionary_; }
+  const std::string& term(int index) const { return dictionary_[static_cast<std::size_t>(index)].first; }
+
+  // The term whose synonyms best match the lower-cased text (best_text_match
+  // per term at the threshold, the strictly greatest reported probability
+  // winning, the first term on ties).
+  Hit lookup(std::string_view lowered_text, double threshold) const {
+    const std::string stripped = text::strip(lowered_text);
+    if (stripped.empty() || dictionary_.empty()) return {};
+    std::string processed = fuzzy::default_processor(stripped);
+    std::string key = memo_key(processed, threshold);
+    {
+      std::shared_lock lock(memo_->mutex);
+      if (auto it = memo_->hits.find(key); it != memo_->hits.end()) return it->second;
+    }
+    Hit hit = score(processed, threshold);
+    std::unique_lock lock(memo_->mutex);
+    if (memo_->hits.size() >= kMemoCapacity) memo_->hits.clear();
+    memo_->hits.emplace(std::move(key), hit);
+    return hit;
+  }
+
+ private:
+  struct Entry {
+    std::string processed;
+    int term;
+  };
+  static constexpr std::size_t kMemoCapacity = 1 << 16;
+
+  static std::string memo_key(const std::string& processed, double threshold) {
+    std::string key(sizeof threshold, '\0');
+    std::memcpy(key.data(), &threshold, sizeof threshold);
+    return key + processed;
+  }
+
+  Hit score(const std::string& processed, double threshold) const {
+    const std::size_t length = code_points(processed);
+    Hit best;
+    for (std::size_t l = 0; l < by_length_.size(); ++l) {
+      const int bound = ratio_bound(length, l);
+      if (bound < threshold || bound <= 0 || bound < best.probability) continue;
+      for (const Entry& e : by_length_[l]) {
+        if (best.term >= 0 && bound == best.probability && e.term > best.term) continue;
+        const int s = fuzzy::ratio(processed, e.processed);
+        if (s < threshold || s <= 0) continue;
+        if (s > best.probability || (s == best.probability && e.term < best.term)) best = {e.term, s};
+      }
+    }
+    return best;
+  }
+
+  KeywordDictionary dictionary_;
+  std::vector<std::vector<Entry>> by_length_;
+  struct Memo {
+    std::shared_mutex mutex;
+    std::unordered_map<std::string, Hit> hits;
+  };
+  std::unique_ptr<Memo> memo_ = std::make_unique<Memo>();
+};
+
+// Compiled vocabularies by table object and keyword-type list.
+detail::TableMemo<KeywordVocabulary>& vocabulary_cache() {
+  static detail::TableMemo<KeywordVocabulary> cache;
+  return cache;
+}
+
+std::string types_key(const std::vector<std::string>& types) {
+  if (includes_all(types)) return "*";
+  std::string key;
+  for (const auto& t : types) key += '\x1f' + t;
+  return key;
+}
+
+const std::shared_ptr<const KeywordVocabulary>& empty_vocabulary() {
+  static const auto empty = std::make_shared<const KeywordVocabulary>(KeywordDictionary{});
+  return empty;
+}
+
+std::shared_ptr<const KeywordVocabulary> vocabulary_for(const SynonymsTable& table,
+                                                        const std::vector<std::string>& types) {
+  if (!table) return empty_vocabulary();
+  return vocabulary_cache().get(table, types_key(types), [&](const Frame& frame) {
+    return KeywordVocabulary(define_keywords("", types, &frame));
+  });
+}
+
+// ---------------------------------------------------------------- identify_keywords helpers
+
+std::vector<std::string> split_on_blank(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t pos = text.find(' ', start);
+    if (pos == std::string_view::npos) {
+      out.emplace_back(text.substr(start));
+      return out;
+    }
+    out.emplace_back(text.substr(start, pos - start));
+    start = pos + 1;
+  }
+}
+
+// Python's str.isnumeric(): non-empty, and every character has a numeric
+// type (digits, decimals, and numerals such as fractions or Han numbers).
+bool is_numeric_word(std::string_view word) {
+  if (word.empty()) return false;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(word.data());
+  const auto length = static_cast<std::int32_t>(word.size());
+  for (std::int32_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0 || u_getNumericValue(c) == U_NO_NUMERIC_VALUE) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> translated_keyword(std::string_view from_lang, const std::string& word,
+                                              bool& used_translator) {
+  if (is_numeric_word(word) || data_substrate::pn_is_date(word) || data_substrate::pn_is_float(Value(word)))
+    return std::nullopt;
+  if (from_lang == "en") return word;
+  used_translator = true;
+  Translator translator = set_translator({.from_lang = std::string(from_lang), .to_lang = "en"});
+  return translator.translate(word);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- dictionary
+
+KeywordDictionary define_keywords(std::string_view /*locale*/, const std::vector<std::string>& include_keyword_types,
+                                  const Frame* synonyms_df) {
+  KeywordDictionary dictionary;
+  if (!synonyms_df) return dictionary;
+  const auto& types = synonyms_df->column("keyword_type");
+  const auto& terms = synonyms_df->column("term");
+  const auto& synonyms = synonyms_df->column("synonym");
+  const bool all = includes_all(include_keyword_types);
+
+  // Rows grouped by type (types in order of first occurrence), then by term.
+  std::vector<std::string> type_order;
+  std::unordered_map<std::string, std::vector<std::size_t>> rows_by_type;
+  for (std::size_t i = 0; i < synonyms_df->rows(); ++i) {
+    std::string type = detail::cell_text(types[i]);
+    auto [it, added] = rows_by_type.try_emplace(type);
+    if (added) type_order.push_back(type);
+    it->second.push_back(i);
+  }
+  std::unordered_map<std::string, std::size_t> position_of_term;
+  for (const auto& type : type_order) {
+    if (!type_included(type, include_keyword_types, all)) continue;
+    std::vector<std::string> term_order;
+    std::unordered_map<std::string, std::vector<std::string>> synonyms_of_term;
+    std::unordered_map<std::string, std::unordered_set<std::string>> seen;
+    for (std::size_t row : rows_by_type[type]) {
+      std::string term = detail::cell_text(terms[row]);
+      auto [it, added] = synonyms_of_term.try_emplace(term);
+      if (added) term_order.push_back(term);
+      std::string synonym = detail::cell_text(synonyms[row]);
+      if (seen[term].insert(synonym).second) it->second.push_back(std::move(synonym));
+    }
+    for (const auto& term : term_order) {
+      auto& collected = synonyms_of_term[term];
+      if (auto it = position_of_term.find(term); it != position_of_term.end()) {
+        auto& list = dictionary[it->second].second;
+        list.insert(list.end(), collected.begin(), collected.end());
+      } else {
+        position_of_term.emplace(term, dictionary.size());
+        dictionary.emplace_back(term, std::move(collected));
+      }
+    }
+  }
+  return dictionary;
+}
+
+// ---------------------------------------------------------------- identify_keywords
+
+bool keyword_verb_lemma_fallback_is_enabled() {
+  return data_substrate::pn_obtain_config()->getboolean("nlp", "keyword_verb_lemma_fallback", true);
+}
+
+IdentifiedKeywords identify_keywords(std::string_view from_lang, std::string_view text_to_identify_keywords_in,
+                                     const IdentifyKeywordsOptions& options) {
+  const auto vocabulary = vocabulary_for(options.synonyms_df, options.include_keyword_types);
+  const double threshold = options.match_probability_threshold;
+  auto keyword_of_word = [&](std::string_view word) -> std::optional<std::string> {
+    const KeywordVocabulary::Hit hit = vocabulary->lookup(text::lower(word), threshold);
+    if (hit.term < 0) return std::nullopt;
+    return vocabulary->term(hit.term);
+  };
+
+  IdentifiedKeywords result;
+  bool used_translator = false;
+  if (auto whole = keyword_of_word(text_to_identify_keywords_in)) {
+    result.keywords = *whole;
+  } else {
+    std::vector<std::string> keywords;
+    std::optional<bool> lemma_retry;  // read once, at the first word that needs it
+    for (const std::string& word : split_on_blank(text_to_identify_keywords_in)) {
+      std::optional<std::string> keyword = keyword_of_word(word);
+      if (!keyword) {
+        if (!lemma_retry) lemma_retry = keyword_verb_lemma_fallback_is_enabled();
+        if (*lemma_retry) {
+          auto lemma = similarity_core::verb_lemma_in_sentence(word);
+          if (lemma && !lemma->empty()) {
+            keyword = keyword_of_word(*lemma);
+            if (keyword)
+              hostkit::pn_log(2, {"Keyword found by the verb lemma:", word, "->", *lemma, "->", *keyword});
+          }
+        }
+      }
+      if (!keyword && options.use_translator_if_needed) keyword = translated_keyword(from_lang, word, used_translator);
+      if (keyword && !keyword->empty())
+        keywords.push_back(std::move(*keyword));
+      else
+        result.non_keywords.push_back(word);
+    }
+    result.keywords = detail::join(keywords, " ");
+  }
+
+  hostkit::pn_log(3, "");
+  hostkit::pn_log(3, "In identify_keywords, text_to_identify_keywords_in: <" + std::string(text_to_identify_keywords_in) + ">");
+  hostkit::pn_log(3, "pn_nlp_keywords: <" + result.keywords + ">");
+  hostkit::pn_log(3, {"used translator", used_translator ? "True" : "False"});
+  hostkit::pn_log(3, "pn_non_keywords_list: <" + detail::texts_repr(result.non_keywords) + ">");
+  hostkit::pn_log(2, "");
+  return result;
+}
+
+bool is_structural_keyword_term(std::string_view locale, std::string_view term, const SynonymsTable& synonyms_df) {
+  if (text::strip(term).empty()) return false;
+  return !identify_keywords(locale, term,
+                            {.include_keyword_types = STRUCTURAL_KEYWORD_TYPES(), .synonyms_df = synonyms_df})
+              .keywords.empty();
+}
+
+namespace testing {
+std::size_t cached_vocabulary_count() { return vocabulary_cache().size(); }
+}  // namespace testing
+
+}  // namespace zembrota::sro_query_builder

@@ -1,0 +1,106 @@
+// The keyword vocabulary: the synonyms table of the request locale turned into
+// a keyword dictionary (term -> its synonyms), and the keyword lookup of the
+// native path: which keyword terms a text expresses and which of its words are
+// not keywords.
+//
+// A synonyms table is shared and never changed by its readers (the schema
+// loader caches one per locale; the attribute-value synonyms make a new one),
+// so the matcher compiles the vocabulary of a table once per list of keyword
+// types and reuses it for as long as the table object lives; the results are
+// those of rebuilding the dictionary on every call.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "modules/nlp/platform/frame.h"
+
+namespace zembrota::sro_query_builder {
+
+// A synonyms table (columns term, synonym, keyword_type, interpretation and,
+// in an augmented copy, source_attribute); null stands for none.
+using SynonymsTable = std::shared_ptr<const Frame>;
+
+// Terms in dictionary order, each with its synonyms.
+using KeywordDictionary = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// Keyword types in order of first occurrence (those included: all when the
+// list holds "*"), within a type its terms in order of first row, each with
+// its distinct synonyms; a term under two included types keeps its first place
+// and gets the later synonyms appended. Empty without a table. `locale` is
+// not used. Throws std::out_of_range when a column is missing.
+KeywordDictionary define_keywords(std::string_view locale, const std::vector<std::string>& include_keyword_types = {"*"},
+                                  const Frame* synonyms_df = nullptr);
+
+struct IdentifyKeywordsOptions {
+  double match_probability_threshold = 85;
+  bool use_translator_if_needed = false;
+  std::vector<std::string> include_keyword_types = {"*"};
+  SynonymsTable synonyms_df = nullptr;
+};
+
+struct IdentifiedKeywords {
+  // One term (whole-text match), or the terms of the words joined by blanks;
+  // possibly empty.
+  std::string keywords;
+  // The words (split at single blanks, case kept) that yielded no keyword.
+  std::vector<std::string> non_keywords;
+};
+
+// The whole text is matched against every term's synonyms first; when no term
+// reaches the threshold, each word on its own, then the verb lemma of a word
+// that found nothing (when [nlp] keyword_verb_lemma_fallback is on).
+IdentifiedKeywords identify_keywords(std::string_view from_lang, std::string_view text_to_identify_keywords_in,
+                                     const IdentifyKeywordsOptions& options = {});
+
+// True when the trimmed term is not empty and identify_keywords finds a
+// keyword of the structural types in it (threshold 85).
+bool is_structural_keyword_term(std::string_view locale, std::string_view term, const SynonymsTable& synonyms_df);
+
+// [nlp] keyword_verb_lemma_fallback, read at every call (true when missing).
+bool keyword_verb_lemma_fallback_is_enabled();
+
+// ---------------------------------------------------------------- translation
+
+// A client of an online translation service ("mymemory" by default).
+class Translator {
+ public:
+  Translator(std::string from_lang, std::string to_lang, std::string provider);
+  // The text in the target language. Throws std::runtime_error when the
+  // service cannot be reached or answers without a translation, and
+  // std::invalid_argument for a provider this client does not speak.
+  std::string translate(std::string_view text) const;
+
+  const std::string& from_lang() const { return from_lang_; }
+  const std::string& to_lang() const { return to_lang_; }
+  const std::string& provider() const { return provider_; }
+
+ private:
+  std::string from_lang_, to_lang_, provider_;
+};
+
+struct TranslatorOptions {
+  std::string from_lang = "autodetect";
+  std::string to_lang = "en";
+  std::string provider = "mymemory";
+};
+Translator set_translator(const TranslatorOptions& options = {});
+
+// How a translation request reaches the service: (text, from, to, provider)
+// -> translated text. Replaceable (tests); an empty function restores HTTP.
+using TranslationTransport =
+    std::function<std::string(std::string_view text, const std::string& from_lang, const std::string& to_lang,
+                              const std::string& provider)>;
+void set_translation_transport(TranslationTransport transport);
+
+namespace testing {
+// Compiled vocabularies currently cached (tables still alive or not yet purged).
+std::size_t cached_vocabulary_count();
+}  // namespace testing
+
+}  // namespace zembrota::sro_query_builder

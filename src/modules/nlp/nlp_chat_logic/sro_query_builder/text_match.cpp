@@ -1,0 +1,283 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/fuzzy.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/platform/compat.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+
+namespace fuzzy = similarity_core::fuzzy;
+namespace text = similarity_core::text;
+
+// Relevance 1.5 of the word percentages: shown from threshold 2 on.
+constexpr int kWordPercentageLogLevel = 2;
+
+constexpr std::array<char, 10> kSeparators = {' ', '_', '\t', ',', ';', ':', '|', '-', '/', '.'};
+
+std::string matches_repr(const std::vector<fuzzy::ExtractMatch>& matches) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    if (i) out += ", ";
+    out += "(" + compat::py_repr_text(matches[i].choice) + ", " + std::to_string(matches[i].score) + ")";
+  }
+  return out + "]";
+}
+
+std::vector<std::string> split_at(std::string_view text, std::string_view separator) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t pos = text.find(separator, start);
+    if (pos == std::string_view::npos) {
+      out.emplace_back(text.substr(start));
+      return out;
+    }
+    out.emplace_back(text.substr(start, pos - start));
+    start = pos + separator.size();
+  }
+}
+
+std::size_t code_points(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- separators
+
+namespace detect_delimiter {
+std::optional<std::string> detect(std::string_view text) {
+  std::array<std::size_t, kSeparators.size()> counts{};
+  for (char c : text)
+    for (std::size_t i = 0; i < kSeparators.size(); ++i)
+      if (c == kSeparators[i]) ++counts[i];
+  std::size_t best = kSeparators.size();
+  for (std::size_t i = 0; i < kSeparators.size(); ++i)
+    if (counts[i] > 0 && (best == kSeparators.size() || counts[i] > counts[best])) best = i;
+  if (best == kSeparators.size()) return std::nullopt;
+  return std::string(1, kSeparators[best]);
+}
+}  // namespace detect_delimiter
+
+std::vector<std::string> separator_words(std::string_view text) {
+  if (text.empty()) return {std::string()};
+  auto separator = detect_delimiter::detect(text);
+  if (!separator) return {std::string(text)};
+  return split_at(text, *separator);
+}
+
+// ---------------------------------------------------------------- fuzzy best match
+
+namespace {
+
+// The extraction's result (up to five best, equal scores in candidate order)
+// turned into the three values, with the two log lines.
+BestTextMatch finish_best_text_match(const std::string& stripped, bool extracted,
+                                     const std::vector<fuzzy::ExtractMatch>& matches,
+                                     double match_probability_threshold) {
+  BestTextMatch result;
+  if (extracted) {
+    if (!matches.empty()) {
+      result.best_match_text = matches.front().choice;
+      result.match_probability = matches.front().score;
+    }
+    if (result.match_probability < match_probability_threshold) {
+      result.best_match_text = std::nullopt;
+      result.match_probability = 0;
+    } else {
+      result.match_found = true;
+    }
+  }
+  hostkit::pn_log(3, {"matches for:", stripped, matches_repr(matches)});
+  hostkit::pn_log(3, {"best_match_text:", detail::optional_text(result.best_match_text), "match_probability:",
+                      std::to_string(result.match_probability)});
+  return result;
+}
+
+constexpr std::size_t kExtractLimit = 5;
+
+}  // namespace
+
+BestTextMatch best_text_match(std::string_view text_to_evaluate, std::span<const std::string> list_of_texts_to_choose_from,
+                              double match_probability_threshold) {
+  const std::string stripped = text::strip(text_to_evaluate);
+  std::vector<fuzzy::ExtractMatch> matches;
+  const bool extract = !list_of_texts_to_choose_from.empty() && !stripped.empty();
+  if (extract)
+    matches = fuzzy::extract(stripped, list_of_texts_to_choose_from,
+                             {.scorer = fuzzy::Scorer::Ratio, .limit = kExtractLimit});
+  return finish_best_text_match(stripped, extract, matches, match_probability_threshold);
+}
+
+PreparedTexts::PreparedTexts(std::vector<std::string> texts) : texts_(std::move(texts)) {
+  processed_.reserve(texts_.size());
+  for (const auto& t : texts_) processed_.push_back(fuzzy::default_processor(t));
+}
+
+BestTextMatch best_text_match(std::string_view text_to_evaluate, const PreparedTexts& candidates,
+                              double match_probability_threshold) {
+  const std::string stripped = text::strip(text_to_evaluate);
+  std::vector<fuzzy::ExtractMatch> matches;
+  const bool extract = !candidates.empty() && !stripped.empty();
+  if (extract) {
+    const std::string query = fuzzy::default_processor(stripped);
+    std::vector<fuzzy::ExtractMatch> scored;
+    scored.reserve(candidates.texts().size());
+    for (std::size_t i = 0; i < candidates.texts().size(); ++i)
+      scored.push_back({candidates.texts()[i], fuzzy::ratio(query, candidates.processed()[i]), i});
+    const std::size_t keep = std::min(kExtractLimit, scored.size());
+    std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(keep), scored.end(),
+                      [](const fuzzy::ExtractMatch& a, const fuzzy::ExtractMatch& b) {
+                        return a.score != b.score ? a.score > b.score : a.index < b.index;
+                      });
+    scored.resize(keep);
+    matches = std::move(scored);
+  }
+  return finish_best_text_match(stripped, extract, matches, match_probability_threshold);
+}
+
+// ---------------------------------------------------------------- word percentages
+
+double pn_words_within_other_words_percentage_using_best_text_match(std::string_view words_to_find,
+                                                                    std::string_view in_these_words,
+                                                                    double match_probability_threshold) {
+  const std::vector<std::string> words = separator_words(text::lower(words_to_find));
+  const std::vector<std::string> in_list = separator_words(text::lower(in_these_words));
+  double percentage = 0.0;
+  std::size_t matched_words = 0;
+  for (std::size_t seq = 0; seq < words.size(); ++seq) {
+    if (seq == 0) percentage = 100.0;
+    const BestTextMatch m = best_text_match(words[seq], in_list, match_probability_threshold);
+    if (m.match_probability > 0) ++matched_words;
+    percentage = percentage * m.match_probability / 100.0;
+  }
+  const double n = static_cast<double>(in_list.size());
+  const double penalization = std::fabs(static_cast<double>(matched_words) - n) / n;
+  percentage = percentage * (1.0 - penalization / 4.0);
+  return percentage < match_probability_threshold ? 0.0 : percentage;
+}
+
+double pn_words_within_other_words_percentage_using_plain_in_strings(std::string_view words_to_find,
+                                                                     std::string_view in_these_words,
+                                                                     double match_probability_threshold) {
+  const std::vector<std::string> in_list = separator_words(in_these_words);
+  std::vector<std::string> in_lower;
+  in_lower.reserve(in_list.size());
+  for (const auto& entry : in_list) in_lower.push_back(text::lower(entry));
+  const std::vector<std::string> words = text::split(text::lower(words_to_find));
+
+  double total = 0.0, percentage = 0.0;
+  std::size_t matched_words_length = 0;
+  for (std::size_t seq = 0; seq < words.size(); ++seq) {
+    const std::string& word = words[seq];
+    int starts = 0, contains = 0;
+    bool word_matched = false;
+    for (const auto& entry : in_lower) {
+      if (starts_with(entry, word)) {
+        starts = 40;
+        word_matched = true;
+      }
+      if (entry.find(word) != std::string::npos) {
+        contains = 40;
+        word_matched = true;
+      }
+      if (word_matched) matched_words_length += code_points(word);
+    }
+    total += starts + contains;
+    percentage = total / static_cast<double>(seq + 1);
+  }
+  // No word found (also: nothing sought, or nothing to search): no penalty to weigh.
+  if (percentage == 0.0) return 0.0;
+  const double length = static_cast<double>(code_points(in_these_words));
+  const double penalization = std::fabs(static_cast<double>(matched_words_length) - length) / length / 4.0;
+  percentage = percentage * (1.0 - penalization);
+  if (percentage < match_probability_threshold) return 0.0;
+  const std::string rule(77, '_');
+  hostkit::pn_log(kWordPercentageLogLevel, "");
+  hostkit::pn_log(kWordPercentageLogLevel, rule);
+  hostkit::pn_log(kWordPercentageLogLevel, "In pn_words_within_other_words_percentage_using_plain_in_strings:");
+  hostkit::pn_log(kWordPercentageLogLevel,
+                  {"words_to_find:", "<" + std::string(words_to_find) + ">", "in_these_words:",
+                   "<" + std::string(in_these_words) + ">", "words_matching_similarity_percentage:",
+                   detail::number_text(percentage)});
+  hostkit::pn_log(kWordPercentageLogLevel, rule);
+  hostkit::pn_log(kWordPercentageLogLevel, "");
+  return percentage;
+}
+
+double pn_words_within_other_words_percentage(std::string_view words_to_find, std::string_view in_these_words,
+                                              double match_probability_threshold,
+                                              const WordsPercentageOptions& options) {
+  double by_best_text_match = 0.0, by_plain_in_strings = 0.0;
+  if (options.use_words_matching_similarity_percentage_using_best_text_match)
+    by_best_text_match = pn_words_within_other_words_percentage_using_best_text_match(words_to_find, in_these_words,
+                                                                                       match_probability_threshold);
+  if (options.use_words_matching_similarity_percentage_using_plain_in_strings)
+    by_plain_in_strings = pn_words_within_other_words_percentage_using_plain_in_strings(words_to_find, in_these_words,
+                                                                                         match_probability_threshold);
+  const double result = by_plain_in_strings > by_best_text_match ? by_plain_in_strings : by_best_text_match;
+  if (result > 0) {
+    const int level = kWordPercentageLogLevel;
+    hostkit::pn_log(level, "");
+    hostkit::pn_log(level, {"In pn_words_within_other_words_percentage to find:<", words_to_find, "> in <",
+                            in_these_words, ">"});
+    hostkit::pn_log(level, "In pn_words_within_other_words_percentage");
+    hostkit::pn_log(level, {"match_probability_threshold:", detail::number_text(match_probability_threshold)});
+    hostkit::pn_log(level, {"words_matching_similarity_percentage_using_best_text_match:",
+                            detail::number_text(by_best_text_match)});
+    hostkit::pn_log(level, {"words_matching_similarity_percentage_using_plain_in_strings:",
+                            detail::number_text(by_plain_in_strings)});
+    hostkit::pn_log(level, {"words_matching_similarity_percentage:", detail::number_text(result)});
+    hostkit::pn_log(level, "");
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------- word by word
+
+WordByWordMatch best_word_by_word_name_or_label_match(std::string_view term, std::span<const std::string> names,
+                                                      const std::vector<std::string>* labels,
+                                                      double match_probability_threshold) {
+  std::unordered_map<std::string, double> probability_by_text;
+  auto probability_of = [&](const std::string& candidate) {
+    auto it = probability_by_text.find(candidate);
+    if (it != probability_by_text.end()) return it->second;
+    double p = pn_words_within_other_words_percentage(term, candidate, match_probability_threshold);
+    probability_by_text.emplace(candidate, p);
+    return p;
+  };
+  WordByWordMatch result;
+  for (std::size_t row = 0; row < names.size(); ++row) {
+    const double name_probability = probability_of(names[row]);
+    if (name_probability > result.match_probability) {
+      result.match_probability = static_cast<int>(compat::round_half_even(name_probability));
+      result.matched_text = names[row];
+      result.matched_label = false;
+    }
+    if (labels) {
+      const double label_probability = probability_of((*labels)[row]);
+      if (label_probability > result.match_probability && label_probability > name_probability) {
+        result.match_probability = static_cast<int>(compat::round_half_even(label_probability));
+        result.matched_text = (*labels)[row];
+        result.matched_label = true;
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace zembrota::sro_query_builder
