@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
+
 #include <fstream>
 #include <set>
 
@@ -100,6 +102,63 @@ zembrota::Frame rows_where(const zembrota::Frame& table, const std::string& colu
     const auto& v = row[column];
     return v.is_text() && std::find(values.begin(), values.end(), v.as_text()) != values.end();
   });
+}
+
+std::string server_name(Server server) {
+  switch (server) {
+    case Server::Sqlite: return "SQLite";
+    case Server::Postgres: return "PostgreSQL";
+    case Server::MariaDB: return "MariaDB";
+    case Server::OdbcSqlite: return "SQLite through ODBC";
+  }
+  return "?";
+}
+
+namespace {
+
+std::optional<std::string> services_setting(const std::string& key) {
+  if (const char* v = std::getenv(key.c_str()); v && *v) return std::string(v);
+  const char* dir = std::getenv("ZEMBROTA_TEST_SERVICES_DIR");
+  std::ifstream in(std::filesystem::path(dir && *dir ? dir : "/tmp/zembrota-test-services") / "services.env");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> server_url(Server server, const std::filesystem::path& dir, std::string& why_absent) {
+  std::optional<std::string> url;
+  switch (server) {
+    case Server::Sqlite: return "sqlite:///" + (dir / "fixture.db").string();
+    case Server::OdbcSqlite: url = "odbc:///" + (dir / "odbc_fixture.db").string() + "?driver=SQLite3"; break;
+    case Server::Postgres: url = services_setting("ZEMBROTA_TEST_POSTGRES_URL"); break;
+    case Server::MariaDB: url = services_setting("ZEMBROTA_TEST_MARIADB_URL"); break;
+  }
+  if (!url) {
+    why_absent = "no address configured";
+    return std::nullopt;
+  }
+  try {
+    auto parsed = hostkit::db::Url::parse(*url);
+    parsed.query.emplace_back("connect_timeout", "3");
+    hostkit::db::Engine(parsed).connect()->close();
+  } catch (const std::exception& e) {
+    why_absent = e.what();
+    return std::nullopt;
+  }
+  return url;
+}
+
+std::string unique_prefix(const std::string& stem) { return stem + std::to_string(::getpid()); }
+
+void run_sql(const std::string& url, const std::vector<std::string>& statements) {
+  hostkit::db::Engine engine(hostkit::db::Url::parse(url));
+  auto connection = engine.connect();
+  for (const auto& statement : statements) connection->execute(statement);
+  connection->commit();
+  connection->close();
 }
 
 }  // namespace schematest

@@ -59,4 +59,28 @@ std::vector<std::string> texts(const zembrota::Frame& table, const std::string& 
 zembrota::Frame rows_where(const zembrota::Frame& table, const std::string& column,
                            const std::vector<std::string>& values);
 
+// ---------------------------------------------------------------- databases
+
+enum class Server { Sqlite, Postgres, MariaDB, OdbcSqlite };
+std::string server_name(Server server);
+
+// The URL of a test database of that kind: a file in `dir` for SQLite (native
+// or through the ODBC driver), the address scripts/test-services wrote for the
+// servers. No value, with the reason, when the server does not answer.
+std::optional<std::string> server_url(Server server, const std::filesystem::path& dir, std::string& why_absent);
+
+// A table-name prefix no other test process uses at the same time.
+std::string unique_prefix(const std::string& stem);
+
+// Runs statements on the database at `url` and commits.
+void run_sql(const std::string& url, const std::vector<std::string>& statements);
+
 }  // namespace schematest
+
+// Skips the current test with a message naming the absent server.
+#define SCHEMATEST_REQUIRE_SERVER(url, server, why)                                                           \
+  do {                                                                                                        \
+    if (!(url))                                                                                               \
+      GTEST_SKIP() << "*** " << schematest::server_name(server) << " is not available: " << (why)            \
+                   << " (run scripts/test-services start) ***";                                              \
+  } while (0)

@@ -69,6 +69,26 @@ std::string attribute_value(std::string_view v) {
   return out + "}";
 }
 
+// The ODBC driver a server type uses when the URL names none (the same choice
+// the host's ODBC connections make).
+std::string default_driver(const std::string& dialect) {
+  static const std::pair<const char*, const char*> table[] = {
+      {"mssql", "ODBC Driver 18 for SQL Server"},
+      {"oracle", "Oracle"},
+      {"snowflake", "SnowflakeDSIIDriver"},
+      {"clickhouse", "ClickHouse ODBC Driver (Unicode)"},
+      {"duckdb", "DuckDB Driver"},
+      {"db2", "IBM DB2 ODBC DRIVER"},
+      {"informix", "IBM INFORMIX ODBC DRIVER"},
+      {"bigquery", "Simba ODBC Driver for Google BigQuery"},
+      {"sqlite", "SQLite3"},
+      {"odbc", "SQLite3"},
+  };
+  for (const auto& [name, driver] : table)
+    if (dialect == name) return driver;
+  return dialect;
+}
+
 std::string query_value(const hostkit::db::Url& url, std::string_view key) {
   for (const auto& [k, v] : url.query)
     if (k == key) return v;
@@ -87,7 +107,7 @@ std::string connection_string(const hostkit::db::Url& url) {
     add("DSN", dsn);
   } else {
     std::string driver = query_value(url, "driver");
-    if (driver.empty()) driver = dialect == "odbc" || dialect == "sqlite" ? "SQLite3" : dialect;
+    if (driver.empty()) driver = default_driver(dialect);
     add("DRIVER", driver);
   }
   if (url.host) add("SERVER", dialect == "mssql" && url.port ? fmt::format("{},{}", *url.host, *url.port) : *url.host);

@@ -1,0 +1,154 @@
+// zembrota schema: shows the data schema that asks are matched against, so an
+// administrator can see what the engine knows.
+//   zembrota schema [--lang en|es] [--json]            the host's models
+//   zembrota schema --db URL [--lang en|es] [--json]   a connector's database at URL,
+//                                                      with its overrides file
+// The connector behind --db is named after the URL's database (the file name
+// without extension for SQLite), which is also the name of its overrides file.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/zembrota/commands.h"
+#include "hostkit/db.h"
+#include "hostkit/demo/demo.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/overrides.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
+
+namespace zembrota::app {
+namespace {
+
+namespace sl = zembrota::schema_loader;
+
+struct SchemaArgs {
+  std::optional<std::string> db;
+  std::string lang = "en";
+  bool json = false;
+};
+
+bool read_args(const std::vector<std::string>& args, SchemaArgs& out) {
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const std::string& a = args[k];
+    if (a == "--db" && k + 1 < args.size()) {
+      out.db = args[++k];
+    } else if (a == "--lang" && k + 1 < args.size()) {
+      out.lang = args[++k];
+    } else if (a == "--json") {
+      out.json = true;
+    } else {
+      std::fprintf(stderr, "zembrota schema: unknown or incomplete option '%s'\n", a.c_str());
+      return false;
+    }
+  }
+  if (out.lang != "en" && out.lang != "es") {
+    std::fprintf(stderr, "zembrota schema: --lang must be en or es\n");
+    return false;
+  }
+  return true;
+}
+
+// What the overrides file of a connector contributes.
+struct OverridesState {
+  std::optional<std::filesystem::path> path;
+  std::string state;  // "applied", "not found", "not applied: <problem>", "none"
+};
+
+OverridesState overrides_state(const std::string& alias) {
+  OverridesState out;
+  out.path = sl::connector_schema_overrides_path(alias);
+  if (!out.path) {
+    out.state = "none (no overrides folder is configured)";
+    return out;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(*out.path, ec)) {
+    out.state = "not found";
+    return out;
+  }
+  auto document = sl::load_connector_schema_overrides(alias);
+  if (!document) {
+    out.state = "not applied: the file cannot be read as JSON";
+  } else if (sl::overrides_are_empty(*document)) {
+    out.state = "empty";
+  } else if (auto problem = sl::overrides_format_problem(*document)) {
+    out.state = "not applied: " + *problem;
+  } else {
+    out.state = "applied";
+  }
+  return out;
+}
+
+std::string connector_name(const hostkit::db::Url& url) {
+  std::string database = url.database.value_or("");
+  if (url.dialect() == "sqlite" || url.dialect() == "odbc") database = std::filesystem::path(database).stem().string();
+  return database.empty() ? "unknown" : database;
+}
+
+void print_text(const std::string& source, const std::string& lang, const std::string& overrides,
+                const sl::DataSchema& schema) {
+  std::printf("%s (locale: %s)\n", source.c_str(), lang.c_str());
+  std::printf("Overrides file: %s\n", overrides.c_str());
+  const std::pair<const char*, const Frame*> tables[] = {{"Entity types", &schema.entity_types},
+                                                         {"Entity attributes", &schema.entity_attributes},
+                                                         {"Relations", &schema.relations}};
+  for (const auto& [title, table] : tables)
+    std::printf("\n%s (%zu)\n%s\n", title, table->rows(), table->to_markdown({.index = false}).c_str());
+}
+
+int schema_command(const std::vector<std::string>& args) {
+  SchemaArgs options;
+  if (!read_args(args, options)) return 2;
+  sl::DataSchema schema;
+  std::string source;
+  nlohmann::ordered_json overrides_json = nullptr;
+  std::string overrides_text;
+  try {
+    if (!options.db) {
+      hostkit::host_models();
+      hostkit::demo::register_demo_models();
+      schema = sl::build_host_model_schema(sl::_iter_sqlmodel_models(), options.lang);
+      source = "Schema of the host's models";
+      overrides_text = "none (the host's models take no overrides file)";
+    } else {
+      hostkit::db::Url url = hostkit::db::Url::parse(*options.db);
+      const std::string alias = connector_name(url);
+      hostkit::db::Engine engine(url);
+      schema = sl::schema_loader_data_model_from_engine(engine, alias, {.locale = options.lang});
+      source = "Schema of the database " + url.render() + " as connector \"" + alias + "\"";
+      OverridesState state = overrides_state(alias);
+      overrides_text = (state.path ? state.path->string() + " -- " : std::string()) + state.state;
+      overrides_json = {{"path", state.path ? nlohmann::ordered_json(state.path->string()) : nlohmann::ordered_json()},
+                        {"state", state.state}};
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zembrota schema: %s\n", e.what());
+    return 1;
+  }
+  if (options.json) {
+    nlohmann::ordered_json out;
+    out["source"] = source;
+    out["locale"] = options.lang;
+    out["overrides"] = overrides_json;
+    out["entity_types"] = schema.entity_types.to_records();
+    out["entity_attributes"] = schema.entity_attributes.to_records();
+    out["relations"] = schema.relations.to_records();
+    std::printf("%s\n", out.dump(2).c_str());
+  } else {
+    print_text(source, options.lang, overrides_text, schema);
+  }
+  return 0;
+}
+
+const bool registered = register_command(
+    {"schema", "[--db URL] [--lang en|es] [--json]",
+     "print the data schema asks are matched against (entity types, attributes, relations)", &schema_command});
+
+}  // namespace
+}  // namespace zembrota::app
