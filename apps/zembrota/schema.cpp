@@ -1,10 +1,12 @@
 // zembrota schema: shows the data schema that asks are matched against, so an
 // administrator can see what the engine knows.
 //   zembrota schema [--lang en|es] [--json]            the host's models
-//   zembrota schema --db URL [--lang en|es] [--json]   a connector's database at URL,
-//                                                      with its overrides file
+//   zembrota schema --db URL [--alias NAME] [--lang en|es] [--json]
+//                                   a connector's database at URL, with its overrides file
 // The connector behind --db is named after the URL's database (the file name
-// without extension for SQLite), which is also the name of its overrides file.
+// without extension for SQLite) unless --alias names it; the name is also the
+// name of its overrides file. --alias local_app_db shows the database as the
+// host's own one: without the NL system's tables and secret-like columns.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -29,6 +31,7 @@ namespace sl = zembrota::schema_loader;
 
 struct SchemaArgs {
   std::optional<std::string> db;
+  std::optional<std::string> alias;
   std::string lang = "en";
   bool json = false;
 };
@@ -38,6 +41,8 @@ bool read_args(const std::vector<std::string>& args, SchemaArgs& out) {
     const std::string& a = args[k];
     if (a == "--db" && k + 1 < args.size()) {
       out.db = args[++k];
+    } else if (a == "--alias" && k + 1 < args.size()) {
+      out.alias = args[++k];
     } else if (a == "--lang" && k + 1 < args.size()) {
       out.lang = args[++k];
     } else if (a == "--json") {
@@ -46,6 +51,10 @@ bool read_args(const std::vector<std::string>& args, SchemaArgs& out) {
       std::fprintf(stderr, "zembrota schema: unknown or incomplete option '%s'\n", a.c_str());
       return false;
     }
+  }
+  if (out.alias && !out.db) {
+    std::fprintf(stderr, "zembrota schema: --alias names the connector of --db URL\n");
+    return false;
   }
   if (out.lang != "en" && out.lang != "es") {
     std::fprintf(stderr, "zembrota schema: --lang must be en or es\n");
@@ -118,9 +127,10 @@ int schema_command(const std::vector<std::string>& args) {
       overrides_text = "none (the host's models take no overrides file)";
     } else {
       hostkit::db::Url url = hostkit::db::Url::parse(*options.db);
-      const std::string alias = connector_name(url);
+      const std::string alias = options.alias ? *options.alias : connector_name(url);
       hostkit::db::Engine engine(url);
-      schema = sl::schema_loader_data_model_from_engine(engine, alias, {.locale = options.lang});
+      schema = sl::schema_loader_data_model_from_engine(
+          engine, alias, {.locale = options.lang, .host_database = alias == sl::LOCAL_APP_DB_ALIAS});
       source = "Schema of the database " + url.render() + " as connector \"" + alias + "\"";
       OverridesState state = overrides_state(alias);
       overrides_text = (state.path ? state.path->string() + " -- " : std::string()) + state.state;
@@ -147,7 +157,7 @@ int schema_command(const std::vector<std::string>& args) {
 }
 
 const bool registered = register_command(
-    {"schema", "[--db URL] [--lang en|es] [--json]",
+    {"schema", "[--db URL [--alias NAME]] [--lang en|es] [--json]",
      "print the data schema asks are matched against (entity types, attributes, relations)", &schema_command});
 
 }  // namespace
