@@ -5,6 +5,9 @@
 // junctions, and the connector records that lead to a database.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "hostkit/db.h"
@@ -308,6 +311,29 @@ TEST(ConnectorReflection, ServerConnectorsThroughTheirRecords) {
     EXPECT_TRUE(log.contains("schema_loader_data_model_from_db: failed to introspect database \"probe_db\":"));
     for (const auto& line : log.lines()) EXPECT_EQ(line.find("not-the-password-42"), std::string::npos) << line;
   }
+}
+
+TEST(ConnectorReflection, TheReflectionsConnectionIsClosedWhenItEnds) {
+  TempDir dir;
+  std::string why;
+  auto url = schematest::server_url(Server::Postgres, dir.path(), why);
+  SCHEMATEST_REQUIRE_SERVER(url, Server::Postgres, why);
+  const std::string tag = schematest::unique_prefix("zsclose");
+  auto tagged = hostkit::db::Url::parse(*url);
+  tagged.query.emplace_back("application_name", tag);
+  hostkit::db::Engine engine(tagged);
+  for (int i = 0; i < 3; ++i) reflect_database(engine);
+  hostkit::db::Engine observer(hostkit::db::Url::parse(*url));
+  auto watch = observer.connect();
+  long long open = -1;
+  for (int attempt = 0; attempt < 40 && open != 0; ++attempt) {
+    if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    open = schematest::int_cell(watch->execute("SELECT count(*) FROM pg_stat_activity WHERE application_name = :tag",
+                                               {{"tag", tag}}).rows.at(0).at(0));
+    watch->rollback();
+  }
+  watch->close();
+  EXPECT_EQ(open, 0);
 }
 
 TEST(ConnectorReflection, HostDatabaseThroughTheLocalConnector) {

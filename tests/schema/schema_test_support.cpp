@@ -153,6 +153,13 @@ std::optional<std::string> server_url(Server server, const std::filesystem::path
 
 std::string unique_prefix(const std::string& stem) { return stem + std::to_string(::getpid()); }
 
+long long int_cell(const hostkit::Value& v) {
+  if (v.is_int()) return v.as_int();
+  if (v.is_real()) return static_cast<long long>(v.as_real());
+  if (v.is_text()) return std::stoll(v.as_text());
+  return -1;
+}
+
 void run_sql(const std::string& url, const std::vector<std::string>& statements) {
   hostkit::db::Engine engine(hostkit::db::Url::parse(url));
   auto connection = engine.connect();

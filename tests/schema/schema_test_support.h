@@ -72,6 +72,9 @@ std::optional<std::string> server_url(Server server, const std::filesystem::path
 // A table-name prefix no other test process uses at the same time.
 std::string unique_prefix(const std::string& stem);
 
+// An integer cell as a driver may hand it back (integer, real or text).
+long long int_cell(const hostkit::Value& v);
+
 // Runs statements on the database at `url` and commits.
 void run_sql(const std::string& url, const std::vector<std::string>& statements);
 
