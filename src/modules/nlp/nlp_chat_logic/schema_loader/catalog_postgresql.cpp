@@ -9,19 +9,22 @@
 namespace zembrota::schema_loader::detail {
 namespace {
 
+// Comments are read by the table's oid: a text-to-regclass cast would fail
+// outright when another session drops a table while the catalogue is read.
 constexpr const char* kTables =
-    "SELECT t.table_name, "
-    "       obj_description((quote_ident(t.table_schema) || '.' || quote_ident(t.table_name))::regclass, 'pg_class') "
+    "SELECT t.table_name, obj_description(cl.oid, 'pg_class') "
     "FROM information_schema.tables AS t "
+    "JOIN pg_catalog.pg_namespace AS n ON n.nspname = t.table_schema "
+    "JOIN pg_catalog.pg_class AS cl ON cl.relnamespace = n.oid AND cl.relname = t.table_name "
     "WHERE t.table_schema = current_schema() AND t.table_type = 'BASE TABLE' "
     "ORDER BY t.table_name";
 
 constexpr const char* kColumns =
     "SELECT c.table_name, c.column_name, c.data_type, c.udt_schema, c.udt_name, c.character_maximum_length, "
-    "       c.numeric_precision, c.numeric_scale, c.column_default, "
-    "       col_description((quote_ident(c.table_schema) || '.' || quote_ident(c.table_name))::regclass, "
-    "                       c.ordinal_position::integer) "
+    "       c.numeric_precision, c.numeric_scale, c.column_default, col_description(cl.oid, c.ordinal_position::integer) "
     "FROM information_schema.columns AS c "
+    "JOIN pg_catalog.pg_namespace AS n ON n.nspname = c.table_schema "
+    "JOIN pg_catalog.pg_class AS cl ON cl.relnamespace = n.oid AND cl.relname = c.table_name "
     "WHERE c.table_schema = current_schema() "
     "ORDER BY c.table_name, c.ordinal_position";
 
