@@ -1,0 +1,106 @@
+// The SVO extraction primitives: subjects, verbs, objects, copular clauses,
+// whole (compound) entities, predicates and neighbouring words of a sentence
+// parsed by langpipe, for English (the English label scheme: nsubj, dobj,
+// pobj, prep, attr, ...) and Spanish (UD labels: nsubj, obj, obl, case, cop,
+// ...). The label and tag sets below decide which words are subjects,
+// objects, modifiers, comparisons and connectors; the reader and the schema
+// term matcher read them by name.
+//
+// Every token returned belongs to the parse of the argument.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "langpipe/doc.h"
+
+namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence {
+
+using langpipe::Token;
+using Tokens = std::vector<Token>;
+
+// Labels that start a clause which becomes a sub-sentence of its own: adverbial
+// clauses (because, if, when, ...) and relative clauses.
+const std::set<std::string>& CAUSAL_MODIFIER_DEPS();
+// Parts of speech of modifier words, of comparison words (their bounds follow
+// them in one group) and of connecting words kept inside a group.
+const std::set<std::string>& MODIFIER_POS();
+const std::set<std::string>& MODIFIER_COMPARISON_POS();
+const std::set<std::string>& CONJUNCTIONS_POS();
+const std::set<std::string>& SUBJECTS_POS();
+const std::set<std::string>& OBJECTS_POS();
+// Labels of a verb's subjects and of its objects (direct, indirect,
+// prepositional through a preposition on the verb, attributes, time nouns).
+const std::set<std::string>& SUBJECT_DEPS();
+const std::set<std::string>& OBJECT_DEPS();
+
+// One subject-verb-object triple as found; its text form is a Python tuple.
+struct SvoEntry {
+  std::string subject;
+  std::string verb;
+  std::string object;
+  std::string str() const;
+};
+
+struct FoundSVOs {
+  std::vector<SvoEntry> SVOs;
+  Tokens subjects;  // head tokens, sentence order
+  Tokens verbs;
+  Tokens objects;
+};
+
+// The verbs of the sentence (main predicates, coordinated verbs, verbs of
+// clauses, and a sentence-initial command word the tagger took for a noun
+// when it has an object), their subjects and their objects.
+FoundSVOs findSVOs(const langpipe::Doc& sentence);
+
+struct CopularClause {
+  Token copular_verb;
+  Tokens copular_subjects;
+};
+// Clauses built on a copula ("cop" label: the linked word is the head), whose
+// head is not already one of `verbs`: the copula and the clause's subjects
+// (the linked noun itself when it is a noun).
+std::vector<CopularClause> findCopularClauses(const langpipe::Doc& sentence, const Tokens& verbs);
+
+struct WholeEntity {
+  Tokens tokens;     // in sentence order, the token included
+  std::string text;  // the tokens' text with the sentence's spacing
+};
+// The compound entity the token belongs to: its head noun with compound,
+// flat and fixed parts ("item hierarchies", "customer Acme", "Nueva York").
+WholeEntity obtain_whole_entity(const Token& token);
+
+struct Predicates {
+  Tokens predicate_tokens;
+};
+// The words that qualify a verb or predicate word: adverbs, adverbial nouns,
+// prepositional phrases, complements, particles (each with what hangs on it,
+// without determiners and punctuation). `include_modifier_pos` also takes the
+// other dependants whose part of speech is a modifier's.
+Predicates obtain_token_predicates(const Token& token, bool include_modifier_pos = false);
+
+struct NeighbourOptions {
+  bool only_obtain_compound_tokens = false;
+};
+// The tokens of the token's subtree left (right) of it, in order, appended to
+// `tokens`; with only_obtain_compound_tokens, only its compound parts.
+Tokens my_left_tokens(const Token& token, Tokens tokens, const NeighbourOptions& options = {});
+Tokens my_right_tokens(const Token& token, Tokens tokens, const NeighbourOptions& options = {});
+
+// The token's phrase: its subtree in order without determiners and
+// punctuation, and without the token itself when it is a plain relational
+// preposition ("of", "by", "with", "de", "por", ...), so that the words a
+// preposition introduces group together.
+Tokens my_surrounding_tokens(const Token& token);
+
+// True for a linked word of comparison (an adjective or adverb of comparative
+// or superlative degree, or a comparison word such as "equal" or "igual"), or
+// a word whose complement is one: the head of a subject then qualifies it.
+bool is_small_clause_comparison(const Token& token);
+
+// Possessive words ("their", "'s", "sus", "cuya").
+bool is_possessive_token(const Token& token);
+
+}  // namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence

@@ -1,0 +1,158 @@
+// Whole entities, predicates, neighbouring words and the word tests.
+#include <algorithm>
+
+#include "modules/nlp/nlp_chat_logic/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
+
+namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence {
+namespace {
+
+bool in(const std::set<std::string>& set, const std::string& value) { return set.count(value) > 0; }
+
+// Labels that join the parts of one name: "item hierarchies", "Nueva York".
+const std::set<std::string>& entity_part_deps() {
+  static const std::set<std::string> s = {"compound", "flat", "flat:name", "flat:foreign", "fixed"};
+  return s;
+}
+
+bool is_entity_part(const Token& t) {
+  if (t.head() == t) return false;
+  if (in(entity_part_deps(), t.dep_())) return true;
+  // "cliente Acme": a proper name in apposition right after its noun.
+  return t.dep_() == "appos" && t.pos_() == "PROPN" && t.i() == t.head().i() + 1;
+}
+
+void collect_entity_parts(const Token& t, Tokens& out) {
+  out.push_back(t);
+  for (const auto& child : t.children())
+    if (is_entity_part(child)) collect_entity_parts(child, out);
+}
+
+// Dependants that qualify a word as predicates, taken with what hangs on them.
+const std::set<std::string>& predicate_deps() {
+  static const std::set<std::string> s = {"advmod", "npadvmod", "prep",     "agent",    "acomp",     "xcomp",
+                                          "oprd",   "prt",      "compound:prt", "obl",  "obl:tmod",  "nmod:tmod",
+                                          "neg",    "amod",     "nummod",   "nmod",     "obl:agent", "advmod:emph"};
+  return s;
+}
+
+// Dependants that are never predicates: arguments, function words, clauses.
+const std::set<std::string>& non_predicate_deps() {
+  static const std::set<std::string> s = {
+      "punct", "cc",    "det",   "case",  "mark",  "aux",       "auxpass",   "aux:pass", "cop",       "conj",
+      "nsubj", "nsubjpass", "nsubj:pass", "csubj", "csubjpass", "dobj", "obj", "iobj", "dative", "relcl",
+      "acl:relcl", "advcl", "parataxis", "expl", "expl:pv", "expl:pass", "expl:impers", "predet", "poss"};
+  return s;
+}
+
+bool is_phrase_filler(const Token& t) { return t.pos_() == "DET" || t.pos_() == "PUNCT"; }
+
+void append_phrase(const Token& t, Tokens& out) {
+  for (const auto& s : t.subtree())
+    if (!is_phrase_filler(s)) out.push_back(s);
+}
+
+const std::set<std::string>& relational_prepositions() {
+  static const std::set<std::string> s = {"of", "by",  "with", "in",  "for", "from", "on",   "at", "per",
+                                          "de", "del", "por",  "con", "en",  "para", "a",    "al", "to"};
+  return s;
+}
+
+const std::set<std::string>& comparison_words() {
+  static const std::set<std::string> s = {
+      "equal",   "greater",  "less",     "more",    "fewer",   "higher",   "lower",   "larger", "smaller", "bigger",
+      "above",   "below",    "over",     "under",   "most",    "least",    "top",     "bottom", "maximum", "minimum",
+      "igual",   "mayor",    "menor",    "superior", "inferior", "más",     "menos",   "máximo", "mínimo", "encima",
+      "debajo",  "mejor",    "peor"};
+  return s;
+}
+
+std::string lower_ascii(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+WholeEntity obtain_whole_entity(const Token& token) {
+  Token head = token;
+  while (is_entity_part(head)) head = head.head();
+  WholeEntity entity;
+  collect_entity_parts(head, entity.tokens);
+  std::sort(entity.tokens.begin(), entity.tokens.end());
+  for (size_t k = 0; k < entity.tokens.size(); ++k) {
+    entity.text += entity.tokens[k].text();
+    if (k + 1 < entity.tokens.size()) entity.text += entity.tokens[k].whitespace_().empty() ? "" : " ";
+  }
+  return entity;
+}
+
+Predicates obtain_token_predicates(const Token& token, bool include_modifier_pos) {
+  Predicates out;
+  for (const auto& child : token.children()) {
+    const std::string& dep = child.dep_();
+    bool take = in(predicate_deps(), dep) ||
+                (include_modifier_pos && !in(non_predicate_deps(), dep) && in(MODIFIER_POS(), child.pos_()));
+    if (take && !is_phrase_filler(child)) append_phrase(child, out.predicate_tokens);
+  }
+  return out;
+}
+
+Tokens my_left_tokens(const Token& token, Tokens tokens, const NeighbourOptions& options) {
+  if (options.only_obtain_compound_tokens) {
+    for (const auto& t : obtain_whole_entity(token).tokens)
+      if (t.i() < token.i()) tokens.push_back(t);
+    return tokens;
+  }
+  for (const auto& t : token.subtree())
+    if (t.i() < token.i()) tokens.push_back(t);
+  return tokens;
+}
+
+Tokens my_right_tokens(const Token& token, Tokens tokens, const NeighbourOptions& options) {
+  if (options.only_obtain_compound_tokens) {
+    for (const auto& t : obtain_whole_entity(token).tokens)
+      if (t.i() > token.i()) tokens.push_back(t);
+    return tokens;
+  }
+  for (const auto& t : token.subtree())
+    if (t.i() > token.i()) tokens.push_back(t);
+  return tokens;
+}
+
+Tokens my_surrounding_tokens(const Token& token) {
+  bool skip_self = token.pos_() == "ADP" && in(relational_prepositions(), lower_ascii(token.text()));
+  Tokens out;
+  for (const auto& t : token.subtree()) {
+    if (is_phrase_filler(t)) continue;
+    if (skip_self && t == token) continue;
+    out.push_back(t);
+  }
+  return out;
+}
+
+bool is_small_clause_comparison(const Token& token) {
+  if (token.pos_() == "ADJ" || token.pos_() == "ADV") {
+    auto degree = token.morph().get("Degree");
+    if (std::find(degree.begin(), degree.end(), "Cmp") != degree.end()) return true;
+    if (std::find(degree.begin(), degree.end(), "Sup") != degree.end()) return true;
+    if (in(comparison_words(), lower_ascii(token.text()))) return true;
+  }
+  for (const auto& child : token.children()) {
+    if ((child.dep_() == "acomp" || child.dep_() == "attr") && child != token &&
+        (child.pos_() == "ADJ" || child.pos_() == "ADV") && is_small_clause_comparison(child))
+      return true;
+  }
+  return false;
+}
+
+bool is_possessive_token(const Token& token) {
+  const std::string& dep = token.dep_();
+  if (dep == "poss" || dep == "nmod:poss") return true;
+  const std::string& tag = token.tag_();
+  if (tag == "PRP$" || tag == "WP$" || tag == "POS") return true;
+  auto poss = token.morph().get("Poss");
+  return std::find(poss.begin(), poss.end(), "Yes") != poss.end();
+}
+
+}  // namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence

@@ -1,0 +1,267 @@
+#include "modules/nlp/nlp_chat_logic/svo_reader/composition.h"
+
+#include <algorithm>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
+#include "modules/nlp/platform/data_substrate/utilities.h"
+
+namespace zembrota::svo_reader {
+namespace {
+
+namespace svo = SVO_extraction_from_NL_sentence;
+using langpipe::Token;
+
+const std::string kLine93(93, '_');
+
+bool contains(const TokenList& tokens, const Token& t) { return std::find(tokens.begin(), tokens.end(), t) != tokens.end(); }
+
+bool has_admitted_tag(const Token& t) {
+  const std::string& pos = t.pos_();
+  return svo::MODIFIER_COMPARISON_POS().count(pos) || svo::MODIFIER_POS().count(pos) || svo::CONJUNCTIONS_POS().count(pos);
+}
+
+TokenList concat(const TokenList& a, const TokenList& b) {
+  TokenList out = a;
+  out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+
+// One call's view of the parse around its subject or object.
+class ModifierSearch {
+ public:
+  ModifierSearch(const Token& so, const TokenList& subjects, const TokenList& objects)
+      : so_(so), compound_(svo::obtain_whole_entity(so).tokens) {
+    for (const auto& entry : concat(subjects, objects)) {
+      if (entry == so) continue;
+      for (const auto& t : svo::obtain_whole_entity(entry).tokens) excluded_.push_back(t);
+    }
+  }
+
+  const TokenList& compound_tokens() const { return compound_; }
+
+  // The admitted words around `t`, outside this and the other entities.
+  TokenList surrounding_modifiers(const Token& t) const {
+    TokenList kept;
+    for (const auto& s : svo::my_surrounding_tokens(t)) {
+      if (!has_admitted_tag(s) || svo::is_possessive_token(s) || contains(compound_, s)) continue;
+      if (!contains(excluded_, s)) kept.push_back(s);
+    }
+    return kept;
+  }
+
+ private:
+  Token so_;
+  TokenList compound_;
+  TokenList excluded_;
+};
+
+bool collected(const std::vector<TokenList>& groups, const TokenList& singles, const Token& t) {
+  for (const auto& g : groups)
+    if (contains(g, t)) return true;
+  return contains(singles, t);
+}
+
+bool is_comparison(const Token& t) { return svo::MODIFIER_COMPARISON_POS().count(t.pos_()) > 0; }
+bool is_connecting(const Token& t) { return svo::CONJUNCTIONS_POS().count(t.pos_()) > 0; }
+
+// A comparison followed by its bounds; the next comparison ends the group
+// unless a connecting word joins it to the comparison before it.
+TokenList walk_group(const TokenList& candidates, const std::vector<TokenList>& groups, const TokenList& singles) {
+  TokenList selected;
+  for (size_t k = 0; k < candidates.size(); ++k) {
+    const Token& c = candidates[k];
+    if (k >= 2 && is_comparison(c) && !(is_connecting(candidates[k - 1]) && is_comparison(candidates[k - 2]))) break;
+    if (!collected(groups, singles, c)) selected.push_back(c);
+  }
+  return selected;
+}
+
+void apply_number_rule(const Token& j, const TokenList& surrounding, std::vector<TokenList>& groups, TokenList& singles) {
+  if (j.pos_() != "NUM" || surrounding.empty()) return;
+  for (const auto& s : surrounding)
+    if (s.pos_() != "NUM") return;
+  if (collected(groups, singles, j)) return;
+  TokenList* target = &singles;
+  for (auto& g : groups) {
+    if (std::any_of(surrounding.begin(), surrounding.end(), [&](const Token& s) { return contains(g, s); })) {
+      target = &g;
+      break;
+    }
+  }
+  target->push_back(j);
+  std::stable_sort(target->begin(), target->end(), [](const Token& a, const Token& b) { return a.i() < b.i(); });
+}
+
+std::vector<std::string> whole_texts(const TokenList& tokens) {
+  std::vector<std::string> out;
+  out.reserve(tokens.size());
+  for (const auto& t : tokens) out.push_back(svo::obtain_whole_entity(t).text);
+  return out;
+}
+
+std::vector<std::vector<std::string>> group_texts(const std::vector<TokenList>& groups) {
+  std::vector<std::vector<std::string>> out;
+  out.reserve(groups.size());
+  for (const auto& g : groups) out.push_back(whole_texts(g));
+  return out;
+}
+
+bool member_of_entity(const Token& t, const Token& of) { return contains(svo::obtain_whole_entity(of).tokens, t); }
+
+TokenList verb_modifiers_of(const Token& verb, const TokenList& subjects, const TokenList& objects) {
+  TokenList modifiers;
+  if (verb.dep_() == "cop") {
+    Token predicate = verb.head();
+    TokenList candidates = {predicate};
+    for (const auto& t : svo::obtain_token_predicates(predicate, true).predicate_tokens) candidates.push_back(t);
+    for (const auto& t : data_substrate::pn_unique_list(candidates)) {
+      if (t == verb) continue;
+      const std::string& dep = t.dep_();
+      if (t.pos_() == "PRON" && (dep == "obl" || dep == "nsubj" || dep == "obj")) continue;
+      modifiers.push_back(t);
+    }
+  } else {
+    modifiers = data_substrate::pn_unique_list(svo::obtain_token_predicates(verb, true).predicate_tokens);
+  }
+  TokenList terms = concat(subjects, objects);
+  TokenList outside_terms;
+  for (const auto& t : modifiers)
+    if (std::none_of(terms.begin(), terms.end(), [&](const Token& term) { return member_of_entity(t, term); }))
+      outside_terms.push_back(t);
+  TokenList kept;
+  for (size_t a = 0; a < outside_terms.size(); ++a) {
+    bool inside_other = false;
+    for (size_t b = 0; b < outside_terms.size() && !inside_other; ++b)
+      if (a != b && member_of_entity(outside_terms[a], outside_terms[b])) inside_other = true;
+    if (!inside_other) kept.push_back(outside_terms[a]);
+  }
+  return kept;
+}
+
+std::pair<SVO_sub_sentence_class, std::string> compose(const std::string& sentence_text,
+                                                       const langpipe::Doc& root_sub_sentence_corpus,
+                                                       const std::string& sub_sentence_type,
+                                                       const SharedList<Token>& subjects, const Token& verb,
+                                                       const SharedList<Token>& objects) {
+  std::string structure_text;
+  TokenList verb_modifiers = verb_modifiers_of(verb, *subjects, *objects);
+
+  auto subject_modifiers = std::make_shared<ModifierEntries>();
+  for (size_t i = 0; i < subjects->size(); ++i) {
+    auto found = compose_body_of_SO_modifiers(structure_text, (*subjects)[i], *subjects, *subjects,
+                                              {.type_of_element = "Obj", .element_sequence = static_cast<int>(i)});
+    structure_text = found.sub_sentence_SVO_structure_text;
+    subject_modifiers->push_back(group_texts(found.so_modifiers_lists));
+  }
+  auto object_modifiers = std::make_shared<ModifierEntries>();
+  for (size_t j = 0; j < objects->size(); ++j) {
+    auto found = compose_body_of_SO_modifiers(structure_text, (*objects)[j], *subjects, *objects,
+                                              {.type_of_element = "Obj", .element_sequence = static_cast<int>(j)});
+    structure_text = found.sub_sentence_SVO_structure_text;
+    auto& groups = found.so_modifiers_lists;
+    bool all_empty = std::all_of(groups.begin(), groups.end(), [](const TokenList& g) { return g.empty(); });
+    if (j + 1 == objects->size() && all_empty && !verb_modifiers.empty()) groups.push_back(verb_modifiers);
+    object_modifiers->push_back(group_texts(groups));
+  }
+
+  SVO_sub_sentence_class record({.type = sub_sentence_type,
+                                 .nl_sentence_text = sentence_text,
+                                 .nl_sub_sentence_text = root_sub_sentence_corpus.text(),
+                                 .subject_tokens = subjects,
+                                 .subjects = new_list(whole_texts(*subjects)),
+                                 .verb_tokens = new_list<Token>({verb}),
+                                 .verbs = new_list<std::string>({std::string(verb.text())}),
+                                 .object_tokens = objects,
+                                 .objects = new_list(whole_texts(*objects)),
+                                 .subject_modifiers = subject_modifiers,
+                                 .object_modifiers = object_modifiers});
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, {"SVO_sub_sentence_structure:", record.str()});
+  hostkit::pn_log(1, {"verb_modifiers for verb: <" + std::string(verb.text()) + "> are:", list_form(verb_modifiers)});
+  return {std::move(record), structure_text};
+}
+
+}  // namespace
+
+SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, const Token& so,
+                                         const TokenList& subjects, const TokenList& objects,
+                                         const SoModifierOptions& options) {
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, kLine93);
+  const std::string so_text(so.text());
+  hostkit::pn_log(1, {"type_of_element :", options.type_of_element, "sentence_subject_or_object:", so_text});
+  ModifierSearch search(so, subjects, objects);
+  hostkit::pn_log(1, {"my_so_compound_tokens:", list_form(search.compound_tokens())});
+
+  TokenList adjacent;
+  for (const auto& t : search.compound_tokens()) {
+    for (const auto& l : t.lefts()) adjacent.push_back(l);
+    for (const auto& r : t.rights()) adjacent.push_back(r);
+  }
+  const std::string& dep = so.dep_();
+  if (options.type_of_element == "Obj" && (dep == "nsubj" || dep == "nsubjpass") &&
+      svo::is_small_clause_comparison(so.head()))
+    adjacent.push_back(so.head());
+
+  TokenList terms = concat(subjects, objects);
+  TokenList modifier_adjacent;
+  for (const auto& t : adjacent) {
+    if (contains(terms, t)) continue;
+    if (has_admitted_tag(t) && !svo::is_possessive_token(t)) modifier_adjacent.push_back(t);
+  }
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, {"so_modifier_adjacent_tokens for :", so_text, "are:", list_form(modifier_adjacent)});
+
+  SoModifiers result;
+  result.sub_sentence_SVO_structure_text = structure_text;
+  auto& groups = result.so_modifiers_lists;
+  TokenList singles;
+  for (const auto& j : modifier_adjacent) {
+    TokenList surrounding = search.surrounding_modifiers(j);
+    for (const auto& s : surrounding) {
+      TokenList candidates = search.surrounding_modifiers(s);
+      if (candidates.size() < 2) continue;
+      TokenList group = walk_group(candidates, groups, singles);
+      if (group.size() >= 2) groups.push_back(std::move(group));
+    }
+    for (const auto& s : surrounding) {
+      if (search.surrounding_modifiers(s).size() >= 2) continue;
+      if (!collected(groups, singles, s)) singles.push_back(s);
+    }
+    apply_number_rule(j, surrounding, groups, singles);
+    hostkit::pn_log(1, "");
+    hostkit::pn_log(1, {"sub_sentence_object_modifiers_lists for :", std::string(j.text()), "are:", list_form(groups)});
+    hostkit::pn_log(1, "");
+  }
+  if (!singles.empty()) groups.push_back(singles);
+  TokenList flat;
+  for (const auto& g : groups) flat.insert(flat.end(), g.begin(), g.end());
+  result.so_modifiers = data_substrate::pn_unique_list(flat);
+
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, {"type_of_element :", options.type_of_element, "sentence_subject_or_object:", so_text});
+  hostkit::pn_log(1, {"sub_sentence_object_modifiers_lists:", list_form(groups)});
+  hostkit::pn_log(1, {"so_modifiers determined:", list_form(result.so_modifiers)});
+  hostkit::pn_log(1, "");
+  for (const auto& m : result.so_modifiers) hostkit::pn_log(1, {"--   so_modifier:", m.text(), m.pos_(), m.dep_()});
+  hostkit::pn_log(1, kLine93);
+  hostkit::pn_log(1, "");
+  return result;
+}
+
+std::pair<SVO_sub_sentence_class, std::string> compose_SVO_sub_sentence_structure(
+    const langpipe::Doc& sentence_corpus, const langpipe::Doc& root_sub_sentence_corpus,
+    const std::string& sub_sentence_type, const SharedList<Token>& subjects, const Token& verb,
+    const SharedList<Token>& objects) {
+  return compose(sentence_corpus.text(), root_sub_sentence_corpus, sub_sentence_type, subjects, verb, objects);
+}
+
+std::pair<SVO_sub_sentence_class, std::string> compose_SVO_sub_sentence_structure(
+    const std::string& sentence_text, const langpipe::Doc& root_sub_sentence_corpus,
+    const std::string& sub_sentence_type, const SharedList<Token>& subjects, const Token& verb,
+    const SharedList<Token>& objects) {
+  return compose(sentence_text, root_sub_sentence_corpus, sub_sentence_type, subjects, verb, objects);
+}
+
+}  // namespace zembrota::svo_reader

@@ -1,0 +1,351 @@
+#include "modules/nlp/nlp_chat_logic/svo_reader/intent.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/normalisation.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/stored_answers.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+
+namespace zembrota::svo_reader {
+namespace {
+
+using langpipe::Token;
+using Tokens = std::vector<Token>;
+
+bool in(const std::vector<std::string>& list, const std::string& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool has(const std::vector<std::string>& values, const std::string& v) { return in(values, v); }
+
+std::mutex lookup_lock;
+ActionKeywordLookup custom_lookup;
+
+std::string action_keywords(const std::string& locale, const std::string& text, const SynonymsTable& synonyms_df) {
+  ActionKeywordLookup lookup;
+  {
+    std::lock_guard guard(lookup_lock);
+    lookup = custom_lookup;
+  }
+  if (lookup) return lookup(locale, text, synonyms_df);
+  return sro_query_builder::identify_keywords(
+             locale, text, {.include_keyword_types = {"action_to_execute"}, .synonyms_df = synonyms_df})
+      .keywords;
+}
+
+std::vector<std::string> split_words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+std::optional<Token> first_root(const langpipe::Doc& doc) {
+  for (const auto& t : doc)
+    if (t.dep_() == "ROOT") return t;
+  return std::nullopt;
+}
+
+std::set<int> subtree_positions(const Token& t) {
+  std::set<int> positions;
+  for (const auto& s : t.subtree()) positions.insert(s.i());
+  return positions;
+}
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string py_list_of_texts(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (size_t k = 0; k < texts.size(); ++k) out += (k ? ", " : "") + compat::py_repr_text(texts[k]);
+  return out + "]";
+}
+
+// The state of one split: the parse, its intent verbs and the lead-in test.
+class IntentSplit {
+ public:
+  IntentSplit(const langpipe::Doc& doc, LeadInTest is_lead_in) : doc_(doc), is_lead_in_(std::move(is_lead_in)) {}
+
+  std::optional<Token> object_of(const Token& verb) const {
+    for (const auto& c : verb.children())
+      if (c != verb && in(INTENT_OBJECT_DEPS(), c.dep_())) return c;
+    return std::nullopt;
+  }
+
+  std::vector<std::string> compound_lemmas(const Token& noun) const {
+    std::vector<std::string> lemmas;
+    for (const auto& c : noun.lefts())
+      if (c.dep_() == "compound") lemmas.push_back(lower(c.lemma_()));
+    lemmas.push_back(lower(noun.lemma_()));
+    return lemmas;
+  }
+
+  bool in_main_clause_of(const Token& token, const Token& verb) const {
+    Token at = token.head();
+    while (at != verb) {
+      if (at.pos_() == "VERB" || at.pos_() == "AUX" || in(INTENT_CLAUSE_DEPS(), at.dep_())) return false;
+      if (at.head() == at) return false;
+      at = at.head();
+    }
+    return true;
+  }
+
+  bool refers_back(const Token& verb) const {
+    auto object = object_of(verb);
+    if (!object) return false;
+    if (object->pos_() == "PRON") return true;
+    for (const auto& c : object->children())
+      if (c != *object && c.dep_() == "poss" && c.pos_() == "PRON") return true;
+    auto lemmas = compound_lemmas(*object);
+    for (const auto& earlier : intent_verbs_) {
+      auto earlier_object = object_of(earlier);
+      if (earlier_object && compound_lemmas(*earlier_object) == lemmas) return true;
+    }
+    return false;
+  }
+
+  void collect_intent_verbs(const Token& verb) {
+    for (const auto& t : verb.subtree()) {
+      if (t == verb) continue;
+      if (!in(INTENT_STEP_DEPS(), t.dep_()) || t.pos_() != "VERB" || !in_main_clause_of(t, verb)) continue;
+      if (_is_base_form_or_imperative_verb(t) && !is_lead_in_(t) && object_of(verb) && !refers_back(t))
+        intent_verbs_.push_back(t);
+      collect_intent_verbs(t);
+    }
+  }
+
+  bool is_edge_connector(const Token& t) const {
+    const std::string& dep = t.dep_();
+    if (dep == "cc" || dep == "punct") return true;
+    return dep == "advmod" && is_intent_verb(t.head());
+  }
+
+  bool is_intent_verb(const Token& t) const {
+    return std::find(intent_verbs_.begin(), intent_verbs_.end(), t) != intent_verbs_.end();
+  }
+
+  std::string text_of(Tokens tokens) const {
+    size_t b = 0, e = tokens.size();
+    while (b < e && is_edge_connector(tokens[b]) && !is_intent_verb(tokens[b])) ++b;
+    while (e > b && is_edge_connector(tokens[e - 1])) --e;
+    std::string text;
+    for (size_t k = b; k < e; ++k) text += tokens[k].text_with_ws();
+    size_t first = text.find_first_not_of(" \t\r\n");
+    size_t last = text.find_last_not_of(" \t\r\n");
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+  }
+
+  std::vector<std::string> split(const Token& root, const Token& first_intent_verb) {
+    intent_verbs_ = {first_intent_verb};
+    collect_intent_verbs(first_intent_verb);
+    if (intent_verbs_.size() == 1) return {};
+    std::sort(intent_verbs_.begin(), intent_verbs_.end());
+
+    std::set<int> context = context_positions(root, first_intent_verb);
+    std::string context_text = context_text_of(context, first_intent_verb);
+    std::vector<std::string> sentences;
+    for (const auto& v : intent_verbs_) {
+      std::set<int> excluded = context;
+      for (const auto& later : intent_verbs_)
+        if (later.i() > v.i() && v.is_ancestor(later))
+          for (int p : subtree_positions(later)) excluded.insert(p);
+      Tokens own;
+      for (const auto& t : v.subtree())
+        if (!excluded.count(t.i())) own.push_back(t);
+      std::string intent_sentence = text_of(own);
+      sentences.push_back(context_text.empty() ? intent_sentence : context_text + " " + intent_sentence);
+    }
+    return sentences;
+  }
+
+ private:
+  std::set<int> context_positions(const Token& root, const Token& first_intent_verb) const {
+    std::set<int> context;
+    if (root != first_intent_verb) {
+      auto first = subtree_positions(first_intent_verb);
+      for (int p : subtree_positions(root))
+        if (!first.count(p)) context.insert(p);
+    } else {
+      for (const auto& c : root.children())
+        if (c != root && is_lead_in_(c))
+          for (int p : subtree_positions(c)) context.insert(p);
+    }
+    for (const auto& c : first_intent_verb.lefts())
+      if (!in(INTENT_NOT_CONTEXT_DEPS(), c.dep_()))
+        for (int p : subtree_positions(c)) context.insert(p);
+    return context;
+  }
+
+  std::string context_text_of(const std::set<int>& context, const Token& first_intent_verb) const {
+    Tokens tokens;
+    for (const auto& t : doc_)
+      if (context.count(t.i())) tokens.push_back(t);
+    std::string text = text_of(tokens);
+    if (text.empty() || text.back() == ':') return text;
+    std::optional<Token> last_word;
+    for (const auto& t : tokens)
+      if (!is_edge_connector(t)) last_word = t;
+    if (!last_word) return text + ",";
+    for (const auto& t : tokens)
+      if (t.i() > last_word->i() && t.text() == ":") return text + ":";
+    if (last_word->head() == first_intent_verb && (last_word->dep_() == "intj" || last_word->dep_() == "advmod"))
+      return text;
+    return text + ",";
+  }
+
+  const langpipe::Doc& doc_;
+  LeadInTest is_lead_in_;
+  Tokens intent_verbs_;
+};
+
+}  // namespace
+
+const std::vector<std::string>& INTENT_STEP_DEPS() {
+  static const std::vector<std::string> deps = {"conj", "dep", "parataxis"};
+  return deps;
+}
+const std::vector<std::string>& INTENT_OBJECT_DEPS() {
+  static const std::vector<std::string> deps = {"dobj", "obj"};
+  return deps;
+}
+const std::vector<std::string>& INTENT_CLAUSE_DEPS() {
+  static const std::vector<std::string> deps = {"relcl", "acl:relcl", "acl", "advcl", "ccomp", "xcomp", "csubj"};
+  return deps;
+}
+const std::vector<std::string>& INTENT_NOT_CONTEXT_DEPS() {
+  static const std::vector<std::string> deps = {"nsubj", "nsubjpass", "expl", "aux", "auxpass", "neg", "punct", "cc"};
+  return deps;
+}
+
+void set_action_keyword_lookup(ActionKeywordLookup lookup) {
+  std::lock_guard guard(lookup_lock);
+  custom_lookup = std::move(lookup);
+}
+
+bool _resolves_to_action(const Token& token, const std::string& action_to_execute, const std::string& locale,
+                         const SynonymsTable& synonyms_df) {
+  if (action_to_execute.empty() || token.pos_() != "VERB") return false;
+  return has(split_words(action_keywords(locale, std::string(token.text()), synonyms_df)), action_to_execute);
+}
+
+bool _is_base_form_or_imperative_verb(const Token& token) {
+  if (token.pos_() != "VERB") return false;
+  if (token.tag_() == "VB") return true;
+  auto morph = token.morph();
+  return has(morph.get("VerbForm"), "Inf") || has(morph.get("Mood"), "Imp");
+}
+
+std::optional<Token> _intent_verb_of(const Token& root, const LeadInTest& is_action_lead_in) {
+  if (!is_action_lead_in(root)) return root;
+  for (const auto& t : root.subtree())
+    if (_is_base_form_or_imperative_verb(t) && !is_action_lead_in(t)) return t;
+  return std::nullopt;
+}
+
+std::string identify_sentence_intent_text(const std::string& sentence_text, const std::string& action_to_execute,
+                                          const std::string& locale, const IntentTextOptions& options) {
+  if (sentence_text.empty()) return sentence_text;
+  Nlp nlp = options.nlp_pipeline ? options.nlp_pipeline : _loaded_nlp_pipeline(locale);
+  if (!nlp) {
+    hostkit::pn_log(1, "Sentence intent: no spaCy pipeline loaded for locale '" + locale + "'; using the whole sentence.");
+    return sentence_text;
+  }
+  LeadInTest is_lead_in = [&](const Token& t) {
+    return _resolves_to_action(t, action_to_execute, locale, options.synonyms_df);
+  };
+  ParseHandle doc = (*nlp)(sanitize_sentence_for_parsing(sentence_text));
+  auto root = first_root(*doc);
+  if (!root) return sentence_text;
+  auto verb = _intent_verb_of(*root, is_lead_in);
+  if (!verb) {
+    hostkit::pn_log(1, "Sentence intent: the lead-in '" + std::string(root->text()) +
+                           "' has no intent verb below it; using the whole sentence.");
+    return sentence_text;
+  }
+  std::set<int> excluded;
+  for (const auto& t : verb->subtree()) {
+    if (t == *verb) continue;
+    const std::string& dep = t.dep_();
+    if (dep == "relcl" || dep == "acl:relcl" || is_lead_in(t))
+      for (int p : subtree_positions(t)) excluded.insert(p);
+  }
+  std::string intent;
+  for (const auto& t : verb->subtree()) {
+    if (excluded.count(t.i()) || t.is_punct()) continue;
+    if (!intent.empty()) intent += ' ';
+    intent += t.text();
+  }
+  hostkit::pn_log(1, "\xF0\x9F\x8E\xAF Sentence intent: '" + intent + "' (intent verb '" + std::string(verb->text()) +
+                         "', parse ROOT '" + std::string(root->text()) + "')",
+                  "BLUE");
+  return intent;
+}
+
+std::vector<std::string> split_sentence_into_intent_sentences(const std::string& sentence_text,
+                                                              const std::string& locale,
+                                                              const SynonymsTable& synonyms_df,
+                                                              const Nlp& nlp_pipeline) {
+  if (sentence_text.empty()) return {sentence_text};
+  Nlp nlp = nlp_pipeline ? nlp_pipeline : _loaded_nlp_pipeline(locale);
+  if (!nlp) return {sentence_text};
+  ParseHandle doc = (*nlp)(sanitize_sentence_for_parsing(sentence_text));
+  if (doc->sents().size() != 1) return {sentence_text};
+  auto root = first_root(*doc);
+  if (!root) return {sentence_text};
+  LeadInTest is_lead_in = [&](const Token& t) { return _resolves_to_action(t, LEAD_IN_ACTION, locale, synonyms_df); };
+  auto first_intent_verb = _intent_verb_of(*root, is_lead_in);
+  if (!first_intent_verb) return {sentence_text};
+  IntentSplit split(*doc, is_lead_in);
+  auto sentences = split.split(*root, *first_intent_verb);
+  if (sentences.empty()) return {sentence_text};
+  hostkit::pn_log(1,
+                  "\xE2\x9C\x82\xEF\xB8\x8F Split into " + std::to_string(sentences.size()) + " intent sentences: " +
+                      py_list_of_texts(sentences),
+                  "BLUE");
+  return sentences;
+}
+
+std::vector<std::string> split_sentences_by_intent(const void* self, const hostkit::Record& entity,
+                                                   const std::vector<std::string>& sentence_texts, const void* redis_db,
+                                                   const Frame* schema_entity_attributes,
+                                                   bool use_db_query_in_nlp_if_available) {
+  if (!data_substrate::pn_obtain_config()->getboolean("nlp", "split_sentences_by_intent", true)) return sentence_texts;
+  std::vector<std::string> result;
+  Nlp nlp;
+  std::string locale;
+  SynonymsTable synonyms;
+  for (const auto& text : sentence_texts) {
+    if (use_db_query_in_nlp_if_available) {
+      auto answer = obtain_existing_db_query_for_sentence(
+          self, entity, text, {.db_query_dialect = std::vector<std::string>{"SQL", "ORM SQL"}});
+      if (answer) {
+        auto non_blank = [&](const char* column) {
+          const hostkit::Value& v = answer->get(column);
+          return v.is_text() && v.as_text().find_first_not_of(" \t\r\n\f\v") != std::string::npos;
+        };
+        if (non_blank("db_query_string") || non_blank("nl_answer_content_json")) {
+          result.push_back(text);
+          continue;
+        }
+      }
+    }
+    if (!nlp) {
+      std::tie(nlp, locale) = initialize_nlp(entity, redis_db, schema_entity_attributes, false);
+      synonyms = schema_loader::initialize_synonyms(locale, redis_db, {.cache_synonyms = true});
+    }
+    for (auto& s : split_sentence_into_intent_sentences(text, locale, synonyms, nlp)) result.push_back(std::move(s));
+  }
+  return result;
+}
+
+}  // namespace zembrota::svo_reader

@@ -1,0 +1,27 @@
+// Text rewrites before a sentence reaches the parser. Neither changes the
+// stored text of a sentence: the sanitised text is parser input only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zembrota::svo_reader {
+
+// ".", "?", "!", ":", ";", "…".
+const std::vector<std::string>& SENTENCE_FINAL_PUNCTUATION();
+
+// Trailing white space removed and "." added unless the text already ends with
+// a sentence-final mark. A text that is empty or blank comes back unchanged.
+// Without a final mark the parser takes a trailing number for the object and
+// splits two coordinated filters into two sentences.
+std::string sanitize_sentence_for_parsing(const std::string& sentence_text);
+std::optional<std::string> sanitize_sentence_for_parsing(const std::optional<std::string>& sentence_text);
+
+// 'What is a X?' / 'Who are the X?' becomes 'Explain X.' (the imperative shape
+// the SVO extraction understands); every other element is kept as it is.
+std::vector<std::string> _normalize_explain_question_sentences(const std::vector<std::string>& sentence_texts);
+std::vector<std::optional<std::string>> _normalize_explain_question_sentences(
+    const std::vector<std::optional<std::string>>& sentence_texts);
+
+}  // namespace zembrota::svo_reader

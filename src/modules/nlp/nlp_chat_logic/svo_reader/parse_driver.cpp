@@ -1,0 +1,398 @@
+#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+
+#include <list>
+#include <map>
+#include <mutex>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "hostkit/log.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/sentence_context.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/details_html.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/intent.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/normalisation.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/stored_answers.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/transformation.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+
+namespace zembrota::svo_reader {
+
+// ------------------------------------------------------ handled sentence texts
+
+struct HandledSentenceTexts::Impl {
+  size_t max_per_chat;
+  size_t max_chats;
+  mutable std::mutex lock;
+  std::list<std::string> recency;  // chat keys, most recently used first
+  std::map<std::string, std::pair<std::list<std::string>::iterator, std::vector<std::string>>> by_chat;
+};
+
+HandledSentenceTexts::HandledSentenceTexts(size_t max_per_chat, size_t max_chats) : impl_(std::make_shared<Impl>()) {
+  impl_->max_per_chat = std::max<size_t>(1, max_per_chat);
+  impl_->max_chats = std::max<size_t>(1, max_chats);
+}
+
+void HandledSentenceTexts::append(const std::string& chat_key, std::string text) {
+  std::lock_guard guard(impl_->lock);
+  auto it = impl_->by_chat.find(chat_key);
+  if (it == impl_->by_chat.end()) {
+    if (impl_->by_chat.size() >= impl_->max_chats) {
+      impl_->by_chat.erase(impl_->recency.back());
+      impl_->recency.pop_back();
+    }
+    impl_->recency.push_front(chat_key);
+    it = impl_->by_chat.emplace(chat_key, std::make_pair(impl_->recency.begin(), std::vector<std::string>{})).first;
+  } else {
+    impl_->recency.splice(impl_->recency.begin(), impl_->recency, it->second.first);
+  }
+  auto& texts = it->second.second;
+  texts.push_back(std::move(text));
+  if (texts.size() > impl_->max_per_chat) texts.erase(texts.begin(), texts.end() - static_cast<long>(impl_->max_per_chat));
+}
+
+std::vector<std::string> HandledSentenceTexts::snapshot(const std::string& chat_key) const {
+  std::lock_guard guard(impl_->lock);
+  auto it = impl_->by_chat.find(chat_key);
+  return it == impl_->by_chat.end() ? std::vector<std::string>{} : it->second.second;
+}
+
+size_t HandledSentenceTexts::size(const std::string& chat_key) const { return snapshot(chat_key).size(); }
+
+HandledSentenceTexts& shared_handled_sentence_texts() {
+  static HandledSentenceTexts texts;
+  return texts;
+}
+
+namespace {
+
+const std::string kLine79(79, '_');
+const std::string kLine64(64, '_');
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string strip_chars(const std::string& s, const std::string& chars) {
+  size_t b = s.find_first_not_of(chars);
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(chars);
+  return s.substr(b, e - b + 1);
+}
+
+std::string strip(const std::string& s) { return strip_chars(s, " \t\n\r\f\v"); }
+
+bool blank(const std::string& s) { return std::all_of(s.begin(), s.end(), is_space); }
+
+// Python's str.splitlines(): line feed, carriage return (alone or before a
+// line feed), and the other Unicode line and paragraph separators.
+std::vector<std::string> split_lines(const std::string& text) {
+  static const std::vector<std::string> separators = {"\r\n", "\n", "\r", "\v", "\f", "\x1c", "\x1d", "\x1e",
+                                                      "\xc2\x85", "\xe2\x80\xa8", "\xe2\x80\xa9"};
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t k = 0; k < text.size();) {
+    bool cut = false;
+    for (const auto& sep : separators) {
+      if (text.compare(k, sep.size(), sep) == 0) {
+        lines.push_back(line);
+        line.clear();
+        k += sep.size();
+        cut = true;
+        break;
+      }
+    }
+    if (!cut) line += text[k++];
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// The lines of one segmented text that are sentences to answer.
+std::vector<std::string> kept_lines(const std::string& sentence_text) {
+  std::vector<std::string> lines;
+  std::string ends_trimmed = strip_chars(sentence_text, "\r\n");
+  if (ends_trimmed.find('\n') != std::string::npos) {
+    for (auto& l : split_lines(sentence_text))
+      if (!blank(l)) lines.push_back(l);
+  } else {
+    lines.push_back(sentence_text);
+  }
+  std::vector<std::string> kept;
+  for (auto line : lines) {
+    std::erase(line, '\r');
+    std::erase(line, '\n');
+    line = strip(line);
+    if (strip_chars(line, ".").empty()) continue;
+    if (line[0] == '#' || line[0] == '\'' || line[0] == '"') continue;
+    kept.push_back(line);
+  }
+  return kept;
+}
+
+const langpipe::Pipeline& segmenter_for(const std::string& lang) {
+  static std::mutex lock;
+  static std::map<std::string, std::shared_ptr<const langpipe::Pipeline>> segmenters;
+  std::lock_guard guard(lock);
+  auto& s = segmenters[lang];
+  if (!s) s = std::make_shared<const langpipe::Pipeline>(langpipe::Pipeline::blank(lang));
+  return *s;
+}
+
+std::string text_value(const hostkit::Record& record, const char* column) {
+  const hostkit::Value& v = record.get(column);
+  return v.is_text() ? v.as_text() : "";
+}
+
+std::string chat_key_of(const hostkit::Record& entity) {
+  if (auto chat = scope_resolver::chat_eid_of(entity)) return "chat:" + std::to_string(*chat);
+  const hostkit::Value& eid = entity.get("eid");
+  return eid.is_int() ? entity.model().class_name + ":" + std::to_string(eid.as_int()) : "";
+}
+
+// Restores the previous matching parse, whatever leaves the scope.
+class MatchingParseScope {
+ public:
+  explicit MatchingParseScope(const langpipe::Doc& doc)
+      : token_(similarity_core::set_matching_sentence_doc(similarity_core::make_matching_sentence_doc(doc))) {}
+  ~MatchingParseScope() { similarity_core::reset_matching_sentence_doc(token_); }
+  MatchingParseScope(const MatchingParseScope&) = delete;
+  MatchingParseScope& operator=(const MatchingParseScope&) = delete;
+
+ private:
+  similarity_core::MatchingSentenceDocToken token_;
+};
+
+std::string sub_sentences_html(const std::vector<SVO_sub_sentence_class>& records) {
+  std::string html = "<br><br><h3>Syntactic Structure</h3><hr>";
+  for (const auto& record : records) {
+    SVO_sub_sentence_class copy = record.my_copy();
+    copy.subject_tokens = new_list<langpipe::Token>();
+    copy.object_tokens = new_list<langpipe::Token>();
+    copy.verb_tokens = new_list<langpipe::Token>();
+    html += "<br><br><hr>" + json_to_html_table(copy.attribute_mapping());
+  }
+  return html;
+}
+
+void log_kept_lines(const std::vector<std::string>& kept) {
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, kLine79);
+  hostkit::pn_log(1, "Sentences that will be parsed and executed");
+  for (const auto& line : kept) hostkit::pn_log(1, line);
+  hostkit::pn_log(1, kLine79);
+  hostkit::pn_log(1, "");
+}
+
+void log_sentence_end(int included, const std::vector<SVO_sub_sentence_class>& records) {
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, kLine64);
+  hostkit::pn_log(1, "END OF ROOT SENTENCE " + std::string(43, '_'));
+  hostkit::pn_log(1, {"sub_sentences_included :", std::to_string(included)});
+  std::string listing;
+  for (const auto& r : records) listing += r.str();
+  hostkit::pn_log(2, {"SVO_sub_sentences_structures :", listing});
+  hostkit::pn_log(1, kLine64);
+}
+
+}  // namespace
+
+nlohmann::ordered_json SentenceRecord::to_json() const {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  j["sentence_doc_as_html"] = sentence_doc_as_html;
+  j["SVO_structure_text"] = SVO_structure_text;
+  j["sentence_text"] = sentence_text;
+  nlohmann::ordered_json subs = nlohmann::ordered_json::array();
+  for (const auto& r : SVO_sub_sentences_structures_in_a_sentence) {
+    auto m = r.attribute_mapping();
+    m["subject_tokens"] = nlohmann::ordered_json::array();
+    m["verb_tokens"] = nlohmann::ordered_json::array();
+    m["object_tokens"] = nlohmann::ordered_json::array();
+    subs.push_back(std::move(m));
+  }
+  j["SVO_sub_sentences_structures_in_a_sentence"] = std::move(subs);
+  if (existing_NLAnswer_entity && existing_NLAnswer_entity->get("eid").is_int())
+    j["existing_NLAnswer_entity"] = existing_NLAnswer_entity->get("eid").as_int();
+  else
+    j["existing_NLAnswer_entity"] = nullptr;
+  j["replay_existing_NLAnswer"] = replay_existing_NLAnswer;
+  j["colloquial_context"] = colloquial_context ? nlohmann::ordered_json(colloquial_context->replaced_text)
+                                               : nlohmann::ordered_json(nullptr);
+  j["sentence_doc"] = sentence_doc ? nlohmann::ordered_json(sentence_doc->text()) : nlohmann::ordered_json(nullptr);
+  return j;
+}
+
+SplitLines split_lines_to_parse(const hostkit::Record& entity, const std::vector<std::string>& doc_lines_to_parse_text_list,
+                                const std::string& doc_to_parse_text, const std::optional<std::string>& locale,
+                                const Nlp& nlp, bool include_dbpedia, const void* redis_db,
+                                const Frame* schema_entity_attributes, bool split_sentence_texts_to_parse_using_nlp) {
+  SplitLines out{locale, nlp, {}};
+  if (split_sentence_texts_to_parse_using_nlp) {
+    auto [pipeline, new_locale] = initialize_nlp(entity, redis_db, schema_entity_attributes, include_dbpedia);
+    out.nlp = pipeline;
+    out.locale = new_locale;
+    for (const auto& text : doc_lines_to_parse_text_list) {
+      auto doc = (*pipeline)(text);
+      for (const auto& sent : doc->sents()) out.sentence_texts.emplace_back(sent.text());
+    }
+  } else if (!doc_to_parse_text.empty()) {
+    const auto& segmenter = segmenter_for(text_value(entity, "nl_sentence_language"));
+    auto doc = segmenter.make_doc(doc_to_parse_text);
+    for (const auto& sent : doc.sents()) out.sentence_texts.emplace_back(sent.text());
+  }
+  out.sentence_texts = _normalize_explain_question_sentences(out.sentence_texts);
+  return out;
+}
+
+ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit::Record& entity,
+                                                const std::optional<std::string>& doc_to_parse_text,
+                                                const void* redis_db, const Frame* schema_entity_attributes,
+                                                const ParseAskOptions& options) {
+  auto config = data_substrate::pn_obtain_config();
+  const bool use_stored = options.use_db_query_in_nlp_if_available.has_value()
+                              ? *options.use_db_query_in_nlp_if_available
+                              : config->getboolean("nlp", "use_db_query_in_nlp_if_available");
+  ParsedAsk ask;
+  const std::string ask_text = doc_to_parse_text.value_or("");
+  std::vector<std::string> lines;
+  if (!ask_text.empty()) lines.push_back(ask_text);
+  SplitLines split = split_lines_to_parse(entity, lines, ask_text, ask.locale, ask.nlp, options.include_dbpedia,
+                                          redis_db, schema_entity_attributes);
+  ask.locale = split.locale;
+  ask.nlp = split.nlp;
+
+  std::vector<std::string> kept;
+  for (const auto& text : split.sentence_texts) {
+    for (auto& line : kept_lines(text)) kept.push_back(std::move(line));
+    log_kept_lines(kept);
+  }
+  kept = split_sentences_by_intent(self, entity, kept, redis_db, schema_entity_attributes, use_stored);
+
+  const std::string chat_key = options.sentences_text_to_parse_for_all_sentences ? "" : chat_key_of(entity);
+  auto handled_texts = [&]() {
+    return options.sentences_text_to_parse_for_all_sentences ? *options.sentences_text_to_parse_for_all_sentences
+                                                             : shared_handled_sentence_texts().snapshot(chat_key);
+  };
+  auto remember = [&](std::string text) {
+    if (options.sentences_text_to_parse_for_all_sentences)
+      options.sentences_text_to_parse_for_all_sentences->push_back(std::move(text));
+    else
+      shared_handled_sentence_texts().append(chat_key, std::move(text));
+  };
+
+  std::optional<std::vector<colloquial_lexicon::ColloquialTermRow>> colloquial_definitions;
+  std::shared_ptr<const Frame> synonyms;
+  for (const auto& sentence_text : kept) {
+    std::optional<hostkit::Record> answer;
+    if (use_stored)
+      answer = obtain_existing_db_query_for_sentence(
+          self, entity, sentence_text,
+          {.search_in_reused_sentence_texts = handled_texts(), .db_query_dialect = std::vector<std::string>{"SQL", "ORM SQL"}});
+    const bool usable = answer && !text_value(*answer, "db_query_string").empty();
+    const bool replayable = !usable && answer && !blank(text_value(*answer, "nl_answer_content_json"));
+    remember(usable || replayable ? text_value(*answer, "nl_answer_description") : sentence_text);
+
+    SentenceRecord record;
+    record.sentence_text = sentence_text;
+    record.sentence_doc_as_html = "<h5>" + compat::html_escape(sentence_text) + "</h5>";
+    record.existing_NLAnswer_entity = answer;
+    record.replay_existing_NLAnswer = replayable;
+    const bool vorodov = usable && nl_answer_action_to_execute(*answer) == std::optional<std::string>("vorodov");
+    const bool parsed = (!usable && !replayable) || vorodov;
+
+    if (!colloquial_definitions) {
+      std::string synonyms_locale = ask.locale && !ask.locale->empty() ? *ask.locale : text_value(entity, "nl_sentence_language");
+      synonyms = schema_loader::initialize_synonyms(synonyms_locale, redis_db, {.cache_synonyms = true});
+      colloquial_definitions = colloquial_lexicon::colloquial_term_rows(synonyms.get());
+    }
+    if (!colloquial_definitions->empty() &&
+        (parsed || colloquial_lexicon::may_contain_colloquial_lexicon(sentence_text, *colloquial_definitions))) {
+      std::tie(ask.nlp, ask.locale) = initialize_nlp(entity, redis_db, schema_entity_attributes, options.include_dbpedia);
+      record.colloquial_context =
+          colloquial_lexicon::build_sentence_context(sentence_text, synonyms.get(), ask.nlp.get(), parsed);
+    }
+
+    int included = 0;
+    if (parsed) {
+      std::tie(ask.nlp, ask.locale) = initialize_nlp(entity, redis_db, schema_entity_attributes, options.include_dbpedia);
+      const std::string to_parse = record.colloquial_context ? record.colloquial_context->replaced_text : sentence_text;
+      record.sentence_doc = (*ask.nlp)(sanitize_sentence_for_parsing(to_parse));
+      TransformResult transformed;
+      {
+        MatchingParseScope matching(*record.sentence_doc);
+        transformed = transform_sentence_corpus_into_SVO_structure(*ask.nlp, record.SVO_sub_sentences_structures_in_a_sentence,
+                                                                   "", record.sentence_doc, "Sentence", "", 0,
+                                                                   record.sentence_doc_as_html);
+      }
+      included = transformed.sub_sentences_included;
+      record.sentence_doc_as_html = transformed.doc_as_html + sub_sentences_html(record.SVO_sub_sentences_structures_in_a_sentence);
+    }
+    log_sentence_end(included, record.SVO_sub_sentences_structures_in_a_sentence);
+    ask.SVO_structures_in_all_ask_sentences_info_list.push_back(std::move(record));
+  }
+  return ask;
+}
+
+// ---------------------------------------------------------------- display
+
+namespace {
+
+std::string groups_text(const ModifierEntries& entries) { return list_form(entries); }
+
+void write_text(std::ostream& out, const std::vector<SentenceRecord>& records) {
+  for (size_t k = 0; k < records.size(); ++k) {
+    const auto& r = records[k];
+    out << "# sentence " << k + 1 << ": " << r.sentence_text << "\n";
+    if (r.existing_NLAnswer_entity)
+      out << "  stored answer: " << r.existing_NLAnswer_entity->get("eid").to_text()
+          << (r.replay_existing_NLAnswer ? " (replayed)" : " (query reused)") << "\n";
+    if (r.SVO_sub_sentences_structures_in_a_sentence.empty()) out << "  (no sub-sentences)\n";
+    for (const auto& s : r.SVO_sub_sentences_structures_in_a_sentence) {
+      out << "  " << s.type << "  [" << s.nl_sub_sentence_text << "]\n";
+      out << "    subjects:          " << list_form(*s.subjects) << "\n";
+      out << "    verbs:             " << list_form(*s.verbs) << "\n";
+      out << "    objects:           " << list_form(*s.objects) << "\n";
+      out << "    subject_modifiers: " << groups_text(*s.subject_modifiers) << "\n";
+      out << "    object_modifiers:  " << groups_text(*s.object_modifiers) << "\n";
+    }
+  }
+}
+
+}  // namespace
+
+void write_sentence_records(std::ostream& out, const std::vector<SentenceRecord>& records, bool json) {
+  if (!json) {
+    write_text(out, records);
+    return;
+  }
+  nlohmann::ordered_json all = nlohmann::ordered_json::array();
+  for (const auto& r : records) {
+    auto j = r.to_json();
+    j.erase("sentence_doc_as_html");
+    all.push_back(std::move(j));
+  }
+  out << all.dump(2) << "\n";
+}
+
+int print_svo_sentence_records(std::ostream& out, const std::string& text, const std::string& lang,
+                               const SvoPrintOptions& options) {
+  if (!options.show_trace) hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
+  int status = 0;
+  try {
+    hostkit::Record sentence(hostkit::host_models().NLSentence);
+    sentence.set("nl_sentence", hostkit::Value(text));
+    sentence.set("nl_sentence_language", hostkit::Value(lang));
+    auto ask = parse_NL_sentence_into_SVO_structures(nullptr, sentence, text, nullptr, nullptr,
+                                                     {.use_db_query_in_nlp_if_available = false});
+    write_sentence_records(out, ask.SVO_structures_in_all_ask_sentences_info_list, options.json);
+  } catch (const std::exception& e) {
+    out << "error: " << e.what() << "\n";
+    status = 1;
+  }
+  if (!options.show_trace) hostkit::set_log_sink({});
+  return status;
+}
+
+}  // namespace zembrota::svo_reader

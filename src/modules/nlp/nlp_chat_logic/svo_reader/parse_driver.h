@@ -1,0 +1,109 @@
+// The entry of the native answering path into language analysis: an ask
+// becomes sentence records (one per sentence to answer, in ask order), each
+// with its SVO sub-sentences, its stored answer when one can be replayed or
+// reused, its colloquial context and the display HTML of its parse.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "hostkit/models.h"
+#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/svo_record.h"
+#include "modules/nlp/platform/frame.h"
+
+namespace zembrota::svo_reader {
+
+// One sentence of an ask ("SVO_structures_in_a_sentence_info").
+struct SentenceRecord {
+  std::string sentence_doc_as_html;
+  std::string SVO_structure_text;  // always ""
+  std::string sentence_text;       // as the intent split left it
+  std::vector<SVO_sub_sentence_class> SVO_sub_sentences_structures_in_a_sentence;
+  std::optional<hostkit::Record> existing_NLAnswer_entity;
+  bool replay_existing_NLAnswer = false;
+  std::shared_ptr<const colloquial_lexicon::ColloquialSentenceContext> colloquial_context;
+  ParseHandle sentence_doc;  // null when the sentence was not parsed
+
+  // The record's keys in order; sub-sentences without their tokens, the stored
+  // answer as its eid, the parse as its text.
+  nlohmann::ordered_json to_json() const;
+};
+
+struct ParsedAsk {
+  std::vector<SentenceRecord> SVO_structures_in_all_ask_sentences_info_list;
+  Nlp nlp;                            // the pipeline last obtained, or null
+  std::optional<std::string> locale;  // its locale, or none
+};
+
+// The texts of the sentences handled so far, which the stored-answer lookup
+// tries (newest first) as the earlier sentence a follow-up reuses. Kept per
+// chat, the newest `max_per_chat` texts of at most `max_chats` chats (the
+// least recently used chat goes first), so it stays bounded while a chat's own
+// recent sentences stay findable. Thread-safe.
+class HandledSentenceTexts {
+ public:
+  explicit HandledSentenceTexts(size_t max_per_chat = 100, size_t max_chats = 2000);
+  void append(const std::string& chat_key, std::string text);
+  std::vector<std::string> snapshot(const std::string& chat_key) const;
+  size_t size(const std::string& chat_key) const;
+
+ private:
+  struct Impl;
+  std::shared_ptr<Impl> impl_;
+};
+// The process-wide store used when a caller passes none.
+HandledSentenceTexts& shared_handled_sentence_texts();
+
+struct ParseAskOptions {
+  // None: [nlp] use_db_query_in_nlp_if_available (a missing key throws).
+  std::optional<bool> use_db_query_in_nlp_if_available = std::nullopt;
+  bool include_dbpedia = false;
+  // The caller's own list of handled texts; null: the process-wide store.
+  std::vector<std::string>* sentences_text_to_parse_for_all_sentences = nullptr;
+};
+
+ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit::Record& entity,
+                                                const std::optional<std::string>& doc_to_parse_text,
+                                                const void* redis_db, const Frame* schema_entity_attributes,
+                                                const ParseAskOptions& options = {});
+
+struct SplitLines {
+  std::optional<std::string> locale;
+  Nlp nlp;
+  std::vector<std::string> sentence_texts;
+};
+// The ask cut into sentence texts (rule-based segmenter by default, or the
+// locale's pipeline), with 'What is a X?' questions rewritten.
+SplitLines split_lines_to_parse(const hostkit::Record& entity, const std::vector<std::string>& doc_lines_to_parse_text_list,
+                                const std::string& doc_to_parse_text, const std::optional<std::string>& locale,
+                                const Nlp& nlp, bool include_dbpedia, const void* redis_db,
+                                const Frame* schema_entity_attributes,
+                                bool split_sentence_texts_to_parse_using_nlp = false);
+
+// ---------------------------------------------------------------- display
+
+struct SvoPrintOptions {
+  bool json = false;
+  bool show_trace = false;  // false: the reader's trace lines are dropped while it runs
+};
+
+// Parses `text` as an ask in `lang` ("en" or "es") without stored answers and
+// prints its sentence records: one block per sentence with every sub-sentence's
+// type, subjects, verbs, objects and modifiers, or (json) one JSON document.
+// This is what `zembrota parse --svo` shows. Returns 0, or 1 after printing the
+// error when the ask cannot be parsed.
+int print_svo_sentence_records(std::ostream& out, const std::string& text, const std::string& lang,
+                               const SvoPrintOptions& options = {});
+
+// The same output for records already made.
+void write_sentence_records(std::ostream& out, const std::vector<SentenceRecord>& records, bool json);
+
+}  // namespace zembrota::svo_reader

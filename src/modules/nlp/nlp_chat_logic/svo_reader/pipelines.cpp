@@ -1,0 +1,214 @@
+#include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/classification.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/model_cache_resolver/model_cache_resolver.h"
+#include "modules/nlp/platform/pipeline_fetcher/pipeline_fetcher.h"
+
+namespace zembrota::svo_reader {
+namespace {
+
+std::vector<std::string> lower_words(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) || c >= 0x80) {
+      word += static_cast<char>(std::tolower(c));
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+double overlap(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  if (a.empty() || b.empty()) return 0.0;
+  int shared = 0;
+  for (const auto& w : a)
+    if (std::find(b.begin(), b.end(), w) != b.end()) ++shared;
+  return shared / std::sqrt(static_cast<double>(a.size() * b.size()));
+}
+
+const ClassificationData& placeholder_classification() {
+  static const ClassificationData data = {{"no classification", {""}}};
+  return data;
+}
+
+// One locale's pipeline: built once under its own lock, published atomically.
+struct LocaleSlot {
+  std::mutex build_lock;
+  std::atomic<std::shared_ptr<const NlpPipeline>> pipeline;
+};
+
+struct PipelineRegistry {
+  std::mutex lock;  // guards the map only
+  std::map<std::string, std::shared_ptr<LocaleSlot>> slots;
+  std::atomic<std::shared_ptr<const std::pair<Nlp, std::string>>> current;
+};
+
+PipelineRegistry& registry() {
+  static PipelineRegistry r;
+  return r;
+}
+
+std::shared_ptr<LocaleSlot> slot_for(const std::string& locale) {
+  auto& r = registry();
+  std::lock_guard guard(r.lock);
+  auto& slot = r.slots[locale];
+  if (!slot) slot = std::make_shared<LocaleSlot>();
+  return slot;
+}
+
+std::shared_ptr<LocaleSlot> existing_slot(const std::string& locale) {
+  auto& r = registry();
+  std::lock_guard guard(r.lock);
+  auto it = r.slots.find(locale);
+  return it == r.slots.end() ? nullptr : it->second;
+}
+
+Nlp use_as_current(const std::string& locale, Nlp pipeline) {
+  registry().current.store(std::make_shared<const std::pair<Nlp, std::string>>(pipeline, locale));
+  return pipeline;
+}
+
+Nlp build_pipeline(const std::string& locale, bool high_accuracy, const ClassificationData& classification_data) {
+  hostkit::pn_log(1, {"", "_______________________________________________________________________________"});
+  hostkit::pn_log(1, {"Creating the nlp pipeline for language:", locale}, "BLUE");
+  const ClassificationData& data = classification_data.empty() ? placeholder_classification() : classification_data;
+  // The online component would embed with the sentence model; resolving its
+  // local copy keeps a build free of network access.
+  (void)model_cache_resolver::resolve_local_sentence_model(model_cache_resolver::DEFAULT_SENTENCE_MODEL_NAME);
+  std::string package = spacy_model_name_for_locale(locale, high_accuracy);
+  hostkit::pn_log(1, "Loading model: " + package + " with config mode: " +
+                         (high_accuracy ? "Online/Transformer" : "Offline/Spacy"),
+                  "BLUE");
+  try {
+    return std::make_shared<const NlpPipeline>(pipeline_fetcher::load_spacy_model(package), package, data);
+  } catch (const pipeline_fetcher::PipelinePackageError&) {
+    hostkit::pn_log(1, "Error: Model '" + package + "' could not be loaded or downloaded automatically.", "RED");
+    throw;
+  }
+}
+
+}  // namespace
+
+TextClassifier::TextClassifier(ClassificationData data) : data_(std::move(data)) {
+  for (const auto& [label, samples] : data_) {
+    std::vector<std::vector<std::string>> words;
+    for (const auto& sample : samples) words.push_back(lower_words(sample));
+    sample_words_.push_back(std::move(words));
+  }
+}
+
+Classification TextClassifier::classify(std::string_view text) const {
+  Classification out;
+  if (data_.empty()) return out;
+  if (data_.size() == 1) return {{data_[0].first, 1.0}};
+  auto words = lower_words(text);
+  std::vector<double> scores;
+  double total = 0.0;
+  for (const auto& samples : sample_words_) {
+    double best = 0.0;
+    for (const auto& sample : samples) best = std::max(best, overlap(words, sample));
+    scores.push_back(best + 1e-3);  // a little mass for every class keeps unseen texts uniform
+    total += scores.back();
+  }
+  for (size_t k = 0; k < data_.size(); ++k) out.emplace_back(data_[k].first, scores[k] / total);
+  return out;
+}
+
+NlpPipeline::NlpPipeline(langpipe::Pipeline pipeline, std::string package_name, ClassificationData classification_data)
+    : pipeline_(std::move(pipeline)), package_name_(std::move(package_name)), classifier_(std::move(classification_data)) {}
+
+ParseHandle NlpPipeline::operator()(std::string_view text) const {
+  return std::make_shared<const langpipe::Doc>(pipeline_(text));
+}
+
+Classification NlpPipeline::cats(std::string_view text) const { return classifier_.classify(text); }
+
+std::vector<std::string> NlpPipeline::pipe_names() const {
+  auto names = pipeline_.pipe_names();
+  names.push_back("classy_classification");
+  return names;
+}
+
+std::string spacy_model_name_for_locale(const std::string& locale, bool high_accuracy) {
+  if (locale == "en") return high_accuracy ? "en_core_web_trf" : "en_core_web_lg";
+  if (locale == "es") return high_accuracy ? "es_dep_news_trf" : "es_core_news_lg";
+  return "";
+}
+
+Nlp initialize_nlp_model(const std::string& locale, const void* /*redis_db*/, const InitializeNlpModelOptions& options) {
+  const bool high_accuracy = data_substrate::pn_obtain_config()->getboolean("nlp", "enable_nlp_using_external_libraries");
+  auto slot = slot_for(locale);
+  if (Nlp ready = slot->pipeline.load()) return use_as_current(locale, ready);
+  std::lock_guard guard(slot->build_lock);
+  if (Nlp ready = slot->pipeline.load()) return use_as_current(locale, ready);
+  Nlp built = build_pipeline(locale, high_accuracy, options.classification_data);
+  slot->pipeline.store(built);
+  return use_as_current(locale, built);
+}
+
+Nlp initialize_nlp_model_with_classification(const hostkit::Record* entity, const std::string& locale,
+                                             const void* redis_db, const Frame* schema_entity_attributes) {
+  auto entity_types = initialize_entity_types_classification(redis_db);
+  auto attribute_types = initialize_attribute_types_classification(redis_db);
+  ClassificationData data = train_entity_types_classification_data(
+      entity, locale, schema_entity_attributes, classification_names(*attribute_types, "attribute_type_name"),
+      classification_names(*entity_types, "entity_type_name"));
+  return initialize_nlp_model(locale, redis_db, {.cache_nlp = false, .classification_data = std::move(data)});
+}
+
+std::pair<Nlp, std::string> initialize_nlp(const hostkit::Record& entity, const void* redis_db,
+                                           const Frame* schema_entity_attributes, bool include_dbpedia) {
+  const hostkit::Value& language = entity.get("nl_sentence_language");
+  const std::string new_locale = language.is_text() ? language.as_text() : "";
+  auto [current, previous_locale] = current_nlp_pipeline();
+  if (current && previous_locale != new_locale) {
+    hostkit::pn_log(1, "");
+    hostkit::pn_log(1, {"nlp pipeline: switching from language", previous_locale, "to", new_locale});
+  }
+  Nlp pipeline = initialize_nlp_model_with_classification(&entity, new_locale, redis_db, schema_entity_attributes);
+  if (include_dbpedia) {
+    // No knowledge-base linker is available offline; entity spans keep no
+    // external record and the semantic context shows their links only.
+    hostkit::pn_log(1, "DBpedia entity linking is not available; continuing without it.", "YELLOW");
+  }
+  return {pipeline, new_locale};
+}
+
+Nlp _loaded_nlp_pipeline(const std::string& locale) {
+  auto slot = existing_slot(locale);
+  return slot ? slot->pipeline.load() : nullptr;
+}
+
+std::pair<Nlp, std::string> current_nlp_pipeline() {
+  auto current = registry().current.load();
+  if (!current) return {nullptr, ""};
+  return *current;
+}
+
+namespace detail {
+
+void install_pipeline_for_tests(const std::string& locale, Nlp pipeline) {
+  slot_for(locale)->pipeline.store(pipeline);
+}
+
+void forget_pipelines_for_tests() {
+  auto& r = registry();
+  std::lock_guard guard(r.lock);
+  r.slots.clear();
+  r.current.store(nullptr);
+}
+
+}  // namespace detail
+}  // namespace zembrota::svo_reader
