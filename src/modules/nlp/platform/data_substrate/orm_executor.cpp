@@ -6,16 +6,13 @@
 #include "modules/nlp/platform/data_substrate/basic_sql.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/connector_secrets.h"
+#include "modules/nlp/platform/data_substrate/entity_titles.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/mutation.h"
 #include "modules/nlp/platform/data_substrate/orm_rows.h"
 #include "modules/nlp/platform/data_substrate/orm_spec.h"
 #include "modules/nlp/platform/data_substrate/result_tables.h"
 #include "modules/nlp/platform/data_substrate/signals.h"
-#if __has_include("modules/nlp/platform/data_substrate/entity_titles.h")
-#include "modules/nlp/platform/data_substrate/entity_titles.h"
-#define ZEMBROTA_HAS_ENTITY_TITLES 1
-#endif
 
 namespace zembrota::data_substrate {
 namespace {
@@ -183,9 +180,7 @@ QueryResult pn_execute_orm(const OrmCommand& orm_query_command, const ExecuteOrm
     for (size_t i = 0; i < out.df.cols(); ++i) columns.emplace_back(names[i], out.df.column_at(i));
     out.df = Frame::from_columns(std::move(columns));
   }
-#ifdef ZEMBROTA_HAS_ENTITY_TITLES
   if (options.readable_df_values_with_entity_names) out.df = replace_df_values_with_entity_names(out.df);
-#endif
   QueryResult result{PN_Rset(std::move(out.rows), std::move(out.df), command_text, out.rowcount), std::nullopt, nullptr,
                      out.success};
 
