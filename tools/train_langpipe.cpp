@@ -15,6 +15,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -56,6 +57,10 @@ struct Options {
   int folds = 4;
   float explore = 0.9f;
   int min_count = 2;
+  // While tuning: keep the jackknifed tags and the tagger of a run in this
+  // folder and reuse them in the next, so only the parser is retrained.
+  fs::path cache;
+  bool tune = false;  // report on the development set only
 };
 
 struct Corpus {
@@ -137,6 +142,35 @@ std::vector<std::vector<std::string>> jackknife_tags(const std::vector<GoldSente
   for (auto& t : threads) t.join();
   log_line(lang, "jackknifed tags ready");
   return tags;
+}
+
+template <class T>
+void save_component(const fs::path& file, const char* name, const T& component) {
+  ByteWriter w;
+  component.save(w);
+  write_model_file(file, name, w.buffer());
+}
+
+// Tag cache: one line per sentence, tags separated by spaces.
+std::vector<std::vector<std::string>> read_cached_tags(const fs::path& file, size_t n_sentences) {
+  std::vector<std::vector<std::string>> tags;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    tags.emplace_back();
+    for (std::string t; words >> t;) tags.back().push_back(t);
+  }
+  if (tags.size() != n_sentences) tags.clear();
+  return tags;
+}
+
+void write_cached_tags(const fs::path& file, const std::vector<std::vector<std::string>>& tags) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file);
+  for (const auto& sentence : tags) {
+    for (size_t k = 0; k < sentence.size(); ++k) out << (k ? " " : "") << sentence[k];
+    out << "\n";
+  }
 }
 
 // Words the Spanish clitic rule would split but the treebank keeps whole.
@@ -275,12 +309,6 @@ void write_attribution(const fs::path& dir, const std::string& lang) {
       << "no treebank text is stored beyond word lists (vocabulary, lemma and feature tables).\n";
 }
 
-template <class T>
-void save_component(const fs::path& file, const char* name, const T& component) {
-  ByteWriter w;
-  component.save(w);
-  write_model_file(file, name, w.buffer());
-}
 
 void train_language(const Options& o, const std::string& lang) {
   auto t0 = std::chrono::steady_clock::now();
@@ -289,11 +317,22 @@ void train_language(const Options& o, const std::string& lang) {
   std::vector<GoldSentence> gold = to_gold(c.train, lang);
   log_line(lang, fmt::format("{} training sentences", gold.size()));
 
-  std::vector<std::vector<std::string>> tags = jackknife_tags(gold, o, lang);
+  std::vector<std::vector<std::string>> tags;
+  std::optional<Tagger> cached_tagger;
+  if (!o.cache.empty()) {
+    tags = read_cached_tags(o.cache / (lang + "-jackknife.txt"), gold.size());
+    if (fs::exists(o.cache / (lang + "-tagger.bin")))
+      cached_tagger = Tagger::load_file(o.cache / (lang + "-tagger.bin"));
+  }
+  if (tags.empty()) {
+    tags = jackknife_tags(gold, o, lang);
+    if (!o.cache.empty()) write_cached_tags(o.cache / (lang + "-jackknife.txt"), tags);
+  }
   TaggerTrainOptions to;
   to.epochs = o.tagger_epochs;
   to.seed = 7;
-  Tagger tagger = Tagger::train(gold, to);
+  Tagger tagger = cached_tagger ? *cached_tagger : Tagger::train(gold, to);
+  if (!o.cache.empty() && !cached_tagger) save_component(o.cache / (lang + "-tagger.bin"), "tagger", tagger);
   log_line(lang, "tagger trained");
 
   FormMapper lemmas, morph;
@@ -373,7 +412,7 @@ void train_language(const Options& o, const std::string& lang) {
                                static_cast<double>(s.words) / secs));
   };
   if (lang == "en") report("en_ewt-ud-dev", c.dev);
-  report(lang == "en" ? "en_ewt-ud-test" : "es_gsd-ud-test", c.test);
+  if (!o.tune) report(lang == "en" ? "en_ewt-ud-test" : "es_gsd-ud-test", c.test);
   meta["accuracy"] = acc;
   meta["training_seconds"] = std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   std::ofstream(dir / layout::kMeta) << meta.dump(2) << "\n";
@@ -400,6 +439,8 @@ int main(int argc, char** argv) {
       else if (a == "--min-count") o.min_count = std::stoi(next());
       else if (a == "--tagger-epochs") o.tagger_epochs = std::stoi(next());
       else if (a == "--parser-epochs") o.parser_epochs = std::stoi(next());
+      else if (a == "--cache") o.cache = next();
+      else if (a == "--tune") o.tune = true;
       else {
         std::cerr << "usage: train_langpipe [--data DIR] [--out DIR] [--lang en|es|all] [--quick]\n";
         return 2;

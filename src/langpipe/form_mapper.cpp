@@ -1,5 +1,6 @@
 #include "langpipe/form_mapper.h"
 
+#include "langpipe/features.h"
 #include "langpipe/text_util.h"
 
 namespace langpipe {
@@ -8,6 +9,24 @@ namespace {
 const std::string kEmpty;
 
 std::string key_of(const std::string& a, const std::string& b) { return a + '\x1f' + b; }
+
+// The hash of a text-table key "class\x1ftext" without building it.
+uint64_t hashed_key(std::string_view cls, std::string_view text) {
+  uint64_t h = feat::hash_more(feat::hash_str(cls), "\x1f");
+  return feat::hash_more(h, text);
+}
+
+uint64_t hashed_key(const std::string& key) { return feat::hash_str(key); }
+
+// The last `n` code points of `s` (all of it when shorter).
+std::string_view suffix_view(std::string_view s, size_t n) {
+  size_t pos = s.size();
+  for (size_t count = 0; pos > 0 && count < n; ++count) {
+    --pos;
+    while (pos > 0 && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) --pos;
+  }
+  return s.substr(pos);
+}
 
 const std::string& most_frequent(const std::map<std::string, int>& counts) {
   const std::string* best = &kEmpty;
@@ -50,6 +69,22 @@ void FormMapper::finish() {
   exact_counts_.clear();
   suffix_counts_.clear();
   class_counts_.clear();
+  index();
+}
+
+void FormMapper::index() {
+  std::unordered_map<std::string, uint32_t> ids;
+  auto id_of = [&](const std::string& out) {
+    auto [it, added] = ids.emplace(out, static_cast<uint32_t>(outputs_.size()));
+    if (added) outputs_.push_back(out);
+    return it->second;
+  };
+  outputs_.clear();
+  exact_index_.reserve(exact_.size());
+  for (const auto& [key, out] : exact_) exact_index_.insert(hashed_key(key), id_of(out));
+  suffix_index_.reserve(suffix_.size());
+  for (const auto& [key, out] : suffix_) suffix_index_.insert(hashed_key(key), id_of(out));
+  for (const auto& [cls, out] : default_) default_index_.insert(feat::hash_str(cls), id_of(out));
 }
 
 const std::string* FormMapper::suffix_output(const std::string& lower_form, const std::string& cls) const {
@@ -62,15 +97,19 @@ const std::string* FormMapper::suffix_output(const std::string& lower_form, cons
   return it == default_.end() ? nullptr : &it->second;
 }
 
-const std::string& FormMapper::lookup(const std::string& lower_form, const std::string& cls) const {
-  auto it = exact_.find(key_of(cls, lower_form));
-  if (it != exact_.end()) return it->second;
-  const std::string* s = suffix_output(lower_form, cls);
-  return s ? *s : kEmpty;
+const std::string& FormMapper::lookup(std::string_view lower_form, std::string_view cls) const {
+  if (const uint32_t* id = exact_index_.find(hashed_key(cls, lower_form))) return outputs_[*id];
+  uint64_t cls_prefix = feat::hash_more(feat::hash_str(cls), "\x1f");
+  size_t cps = text::count_code_points(lower_form);
+  for (size_t k = std::min(kMaxSuffix, cps); k >= 1; --k)
+    if (const uint32_t* id = suffix_index_.find(feat::hash_more(cls_prefix, suffix_view(lower_form, k))))
+      return outputs_[*id];
+  if (const uint32_t* id = default_index_.find(feat::hash_str(cls))) return outputs_[*id];
+  return kEmpty;
 }
 
-bool FormMapper::knows(const std::string& lower_form, const std::string& cls) const {
-  return exact_.count(key_of(cls, lower_form)) > 0;
+bool FormMapper::knows(std::string_view lower_form, std::string_view cls) const {
+  return exact_index_.contains(hashed_key(cls, lower_form));
 }
 
 void FormMapper::save(ByteWriter& w) const {
@@ -94,6 +133,7 @@ FormMapper FormMapper::load(ByteReader& r) {
       (*table)[key] = r.str();
     }
   }
+  m.index();
   return m;
 }
 

@@ -5,9 +5,11 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "langpipe/hash_index.h"
 #include "langpipe/model_io.h"
 
 namespace langpipe {
@@ -22,16 +24,22 @@ class FormMapper {
   void finish();
 
   // The output for a form of a class; "" when nothing at all is known.
-  const std::string& lookup(const std::string& lower_form, const std::string& cls) const;
-  bool knows(const std::string& lower_form, const std::string& cls) const;
+  // Allocation-free: the tables are consulted by hash.
+  const std::string& lookup(std::string_view lower_form, std::string_view cls) const;
+  bool knows(std::string_view lower_form, std::string_view cls) const;
 
   void save(ByteWriter& w) const;
   static FormMapper load(ByteReader& r);
 
  private:
   const std::string* suffix_output(const std::string& lower_form, const std::string& cls) const;
+  // Builds the hashed tables from the text tables.
+  void index();
   std::map<std::string, std::map<std::string, int>> exact_counts_, suffix_counts_, class_counts_;
   std::unordered_map<std::string, std::string> exact_, suffix_, default_;
+  // hash of (table, class, text) -> index into outputs_
+  HashIndex exact_index_, suffix_index_, default_index_;
+  std::vector<std::string> outputs_;
 };
 
 // Lemma edit rules: "L" or "K" (start from the lower-cased or the original

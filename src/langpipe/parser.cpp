@@ -132,8 +132,8 @@ struct Parser::State {
 std::vector<Parser::Lex> Parser::describe(const std::vector<ParserWord>& words) const {
   std::vector<Lex> lex(words.size() + 1);
   for (size_t k = 0; k < words.size(); ++k) {
-    std::string lower = text::to_lower(words[k].form);
-    lex[k].w = vocab_.count(lower) ? feat::hash_str(lower) : kRareHash;
+    uint64_t lower = feat::hash_str(text::to_lower(words[k].form));
+    lex[k].w = vocab_index_.contains(lower) ? lower : kRareHash;
     lex[k].t = feat::hash_str(words[k].tag);
     lex[k].punct = text::all_of_punct(words[k].form);
   }
@@ -377,7 +377,10 @@ struct ParserTraining {
     std::map<std::string, int> label_index;
     for (size_t k = 0; k < p.labels_.size(); ++k) label_index[p.labels_[k]] = static_cast<int>(k);
     for (const auto& [w, n] : word_counts)
-      if (n >= opt.min_word_count) p.vocab_.insert(w);
+      if (n >= opt.min_word_count) {
+        p.vocab_.insert(w);
+        p.vocab_index_.insert(feat::hash_str(w), 1);
+      }
     p.tag_features_ = opt.tag_features;
 
     PerceptronTrainer moves(3), labeler(static_cast<int>(p.labels_.size()));
@@ -495,7 +498,10 @@ Parser Parser::load(ByteReader& r) {
   p.labels_ = r.strings();
   if (p.labels_.empty() || p.labels_.size() > 250) r.fail("bad label list");
   p.tag_features_ = r.strings();
-  for (auto& v : r.strings()) p.vocab_.insert(std::move(v));
+  for (auto& v : r.strings()) {
+    p.vocab_index_.insert(feat::hash_str(v), 1);
+    p.vocab_.insert(std::move(v));
+  }
   p.moves_ = LinearModel::load(r);
   p.labeler_ = LinearModel::load(r);
   if (p.moves_.n_classes() != 3 || p.labeler_.n_classes() != p.n_labels()) r.fail("parser weights do not match");

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "langpipe/hash_index.h"
 #include "langpipe/perceptron.h"
 #include "langpipe/treebank.h"
 
@@ -68,6 +69,7 @@ class Parser {
   std::vector<std::string> labels_;
   std::vector<std::string> tag_features_;
   std::unordered_set<std::string> vocab_;  // words frequent enough to be features of their own
+  HashIndex vocab_index_;                  // the same by hash of the word
   LinearModel moves_, labeler_;
   friend struct ParserTraining;
 };

@@ -57,47 +57,150 @@ float from_half(uint16_t h) {
 }
 
 inline uint32_t slot_of(uint32_t key, uint32_t mask) { return (key * 2654435761u) & mask; }
+
+// Features scored per batch: enough to keep many cache misses in flight.
+constexpr size_t kBatch = 64;
 }  // namespace
 
-const LinearModel::Slot* LinearModel::find(uint32_t key) const {
-  if (table_.empty()) return nullptr;
-  for (uint32_t s = slot_of(key, mask_);; s = (s + 1) & mask_) {
-    const Slot& slot = table_[s];
-    if (slot.key == key) return &slot;
-    if (slot.key == 0) return nullptr;
+void LinearModel::init_table(size_t n_features) {
+  uint32_t cap = 16;
+  while (cap < n_features * 2) cap <<= 1;
+  mask_ = cap - 1;
+  n_features_ = 0;
+  n_weights_ = 0;
+  table_.clear();
+  weights_.clear();
+  inline_table_.clear();
+  if (is_inline()) inline_table_.assign(cap, InlineSlot{});
+  else table_.assign(cap, Slot{});
+}
+
+void LinearModel::insert(uint32_t key, const uint8_t* classes, const float* weights, size_t count) {
+  if (is_inline()) {
+    uint32_t s = slot_of(key, mask_);
+    while (inline_table_[s].key != 0 && inline_table_[s].key != key) s = (s + 1) & mask_;
+    InlineSlot& slot = inline_table_[s];
+    if (slot.key == key) return;  // duplicate key: keep the first
+    slot.key = key;
+    for (size_t j = 0; j < count; ++j) slot.w[classes[j]] = weights[j];
+  } else {
+    uint32_t s = slot_of(key, mask_);
+    while (table_[s].key != 0 && table_[s].key != key) s = (s + 1) & mask_;
+    Slot& slot = table_[s];
+    if (slot.key == key) return;
+    slot = Slot{key, static_cast<uint32_t>(weights_.size()), static_cast<uint32_t>(count)};
+    for (size_t j = 0; j < count; ++j) weights_.push_back({classes[j], weights[j]});
+  }
+  ++n_features_;
+  n_weights_ += count;
+}
+
+void LinearModel::score_inline(const uint64_t* feats, size_t n, float* scores) const {
+  uint32_t keys[kBatch], pos[kBatch];
+  const size_t width = static_cast<size_t>(n_classes_);
+  for (size_t first = 0; first < n; first += kBatch) {
+    size_t m = std::min(kBatch, n - first);
+    for (size_t k = 0; k < m; ++k) {
+      keys[k] = feature_key(feats[first + k]);
+      pos[k] = slot_of(keys[k], mask_);
+      __builtin_prefetch(&inline_table_[pos[k]]);
+    }
+    for (size_t k = 0; k < m; ++k) {
+      for (uint32_t s = pos[k];; s = (s + 1) & mask_) {
+        const InlineSlot& slot = inline_table_[s];
+        if (slot.key == keys[k]) {
+          for (size_t j = 0; j < width; ++j) scores[j] += slot.w[j];
+          break;
+        }
+        if (slot.key == 0) break;
+      }
+    }
+  }
+}
+
+void LinearModel::score_sparse(const uint64_t* feats, size_t n, float* scores) const {
+  uint32_t keys[kBatch], pos[kBatch];
+  const Slot* found[kBatch];
+  for (size_t first = 0; first < n; first += kBatch) {
+    size_t m = std::min(kBatch, n - first);
+    for (size_t k = 0; k < m; ++k) {
+      keys[k] = feature_key(feats[first + k]);
+      pos[k] = slot_of(keys[k], mask_);
+      __builtin_prefetch(&table_[pos[k]]);
+    }
+    size_t hits = 0;
+    for (size_t k = 0; k < m; ++k) {
+      for (uint32_t s = pos[k];; s = (s + 1) & mask_) {
+        const Slot& slot = table_[s];
+        if (slot.key == keys[k]) {
+          found[hits++] = &slot;
+          __builtin_prefetch(&weights_[slot.start]);
+          break;
+        }
+        if (slot.key == 0) break;
+      }
+    }
+    for (size_t k = 0; k < hits; ++k) {
+      const Weight* w = weights_.data() + found[k]->start;
+      for (uint32_t j = 0; j < found[k]->count; ++j) scores[w[j].cls] += w[j].w;
+    }
   }
 }
 
 void LinearModel::score(const uint64_t* feats, size_t n, float* scores) const {
-  for (size_t k = 0; k < n; ++k) {
-    const Slot* slot = find(feature_key(feats[k]));
-    if (!slot) continue;
-    const uint8_t* cls = classes_.data() + slot->start;
-    const float* w = weights_.data() + slot->start;
-    for (uint32_t j = 0; j < slot->count; ++j) scores[cls[j]] += w[j];
+  if (n_features_ == 0) return;
+  if (is_inline()) score_inline(feats, n, scores);
+  else score_sparse(feats, n, scores);
+}
+
+template <class Fn>
+void LinearModel::for_each_feature(Fn&& fn) const {
+  std::vector<std::pair<uint32_t, uint32_t>> order;  // (key, slot)
+  order.reserve(n_features_);
+  if (is_inline()) {
+    for (uint32_t s = 0; s < inline_table_.size(); ++s)
+      if (inline_table_[s].key != 0) order.emplace_back(inline_table_[s].key, s);
+  } else {
+    for (uint32_t s = 0; s < table_.size(); ++s)
+      if (table_[s].key != 0) order.emplace_back(table_[s].key, s);
+  }
+  std::sort(order.begin(), order.end());
+  std::vector<uint8_t> classes;
+  std::vector<float> weights;
+  for (const auto& [key, s] : order) {
+    classes.clear();
+    weights.clear();
+    if (is_inline()) {
+      for (int c = 0; c < n_classes_; ++c)
+        if (inline_table_[s].w[c] != 0.0f) {
+          classes.push_back(static_cast<uint8_t>(c));
+          weights.push_back(inline_table_[s].w[c]);
+        }
+    } else {
+      const Slot& slot = table_[s];
+      for (uint32_t j = 0; j < slot.count; ++j) {
+        classes.push_back(static_cast<uint8_t>(weights_[slot.start + j].cls));
+        weights.push_back(weights_[slot.start + j].w);
+      }
+    }
+    fn(key, classes, weights);
   }
 }
 
 LinearModel LinearModel::build(int n_classes, const std::vector<std::pair<uint32_t, std::vector<Entry>>>& features) {
   LinearModel m;
   m.n_classes_ = n_classes;
-  m.n_features_ = features.size();
-  uint32_t cap = 16;
-  while (cap < features.size() * 2) cap <<= 1;
-  m.mask_ = cap - 1;
-  m.table_.assign(cap, Slot{});
+  m.init_table(features.size());
+  std::vector<uint8_t> classes;
+  std::vector<float> weights;
   for (const auto& [key, entries] : features) {
-    uint32_t s = slot_of(key, m.mask_);
-    while (m.table_[s].key != 0 && m.table_[s].key != key) s = (s + 1) & m.mask_;
-    Slot& slot = m.table_[s];
-    if (slot.key == key) continue;  // duplicate key: keep the first
-    slot.key = key;
-    slot.start = static_cast<uint32_t>(m.weights_.size());
-    slot.count = static_cast<uint32_t>(entries.size());
+    classes.clear();
+    weights.clear();
     for (const auto& e : entries) {
-      m.classes_.push_back(e.cls);
-      m.weights_.push_back(e.weight);
+      classes.push_back(e.cls);
+      weights.push_back(e.weight);
     }
+    m.insert(key, classes.data(), weights.data(), entries.size());
   }
   return m;
 }
@@ -105,54 +208,44 @@ LinearModel LinearModel::build(int n_classes, const std::vector<std::pair<uint32
 // File form: classes, features sorted by key (delta-coded), weights as
 // half-precision floats.
 void LinearModel::save(ByteWriter& w) const {
-  std::vector<const Slot*> slots;
-  for (const Slot& s : table_)
-    if (s.key != 0) slots.push_back(&s);
-  std::sort(slots.begin(), slots.end(), [](const Slot* a, const Slot* b) { return a->key < b->key; });
   w.varint(static_cast<uint64_t>(n_classes_));
-  w.varint(slots.size());
+  w.varint(n_features_);
   uint32_t prev = 0;
-  for (const Slot* s : slots) {
-    w.varint(s->key - prev);
-    prev = s->key;
-    w.varint(s->count);
-    for (uint32_t j = 0; j < s->count; ++j) {
-      w.pod<uint8_t>(classes_[s->start + j]);
-      w.pod<uint16_t>(to_half(weights_[s->start + j]));
+  for_each_feature([&](uint32_t key, const std::vector<uint8_t>& classes, const std::vector<float>& weights) {
+    w.varint(key - prev);
+    prev = key;
+    w.varint(classes.size());
+    for (size_t j = 0; j < classes.size(); ++j) {
+      w.pod<uint8_t>(classes[j]);
+      w.pod<uint16_t>(to_half(weights[j]));
     }
-  }
+  });
 }
 
 LinearModel LinearModel::load(ByteReader& r) {
-  // Decodes straight into the flat arrays: models hold millions of features.
   LinearModel m;
   m.n_classes_ = static_cast<int>(r.count(256));
   size_t n = r.count(size_t{1} << 28);
-  m.n_features_ = n;
-  uint32_t cap = 16;
-  while (cap < n * 2) cap <<= 1;
-  m.mask_ = cap - 1;
-  m.table_.assign(cap, Slot{});
+  m.init_table(n);
+  if (!m.is_inline()) m.weights_.reserve(n * 2);
   uint64_t key = 0;
+  uint8_t classes[256];
+  float weights[256];
   for (size_t k = 0; k < n; ++k) {
     uint64_t delta = r.varint();
     if (delta == 0 && k > 0) r.fail("feature keys out of order");
     key += delta;
     if (key > UINT32_MAX || key == 0) r.fail("feature keys out of order");
     size_t count = r.count(static_cast<size_t>(m.n_classes_));
-    auto k32 = static_cast<uint32_t>(key);
-    uint32_t s = slot_of(k32, m.mask_);
-    while (m.table_[s].key != 0) s = (s + 1) & m.mask_;
-    m.table_[s] = Slot{k32, static_cast<uint32_t>(m.weights_.size()), static_cast<uint32_t>(count)};
     for (size_t j = 0; j < count; ++j) {
-      auto cls = r.pod<uint8_t>();
-      if (cls >= m.n_classes_) r.fail("class index out of range");
-      float w = from_half(r.pod<uint16_t>());
-      if (!std::isfinite(w)) r.fail("weight out of range");
-      m.classes_.push_back(cls);
-      m.weights_.push_back(w);
+      classes[j] = r.pod<uint8_t>();
+      if (classes[j] >= m.n_classes_) r.fail("class index out of range");
+      weights[j] = from_half(r.pod<uint16_t>());
+      if (!std::isfinite(weights[j])) r.fail("weight out of range");
     }
+    m.insert(static_cast<uint32_t>(key), classes, weights, count);
   }
+  m.weights_.shrink_to_fit();
   return m;
 }
 

@@ -29,8 +29,9 @@ class LinearModel {
   LinearModel() = default;
   int n_classes() const { return n_classes_; }
   size_t n_features() const { return n_features_; }
-  size_t n_weights() const { return weights_.size(); }
-  // Adds each feature's weights to `scores` (n_classes entries).
+  size_t n_weights() const { return n_weights_; }
+  // Adds each feature's weights to `scores` (n_classes entries). All table
+  // probes are issued before any is read, so their cache misses overlap.
   void score(const uint64_t* feats, size_t n, float* scores) const;
   void save(ByteWriter& w) const;
   static LinearModel load(ByteReader& r);
@@ -42,19 +43,41 @@ class LinearModel {
   };
   static LinearModel build(int n_classes, const std::vector<std::pair<uint32_t, std::vector<Entry>>>& features);
 
+  // Models with at most this many classes keep every feature's weights
+  // inside its table slot (one memory access per feature).
+  static constexpr int kInlineClasses = 3;
+
  private:
+  // Sparse form: a slot points at `count` (class, weight) pairs.
   struct Slot {
     uint32_t key = 0;
     uint32_t start = 0;
     uint32_t count = 0;
   };
-  const Slot* find(uint32_t key) const;
+  struct Weight {
+    uint32_t cls;
+    float w;
+  };
+  // Inline form: the slot holds one weight per class.
+  struct InlineSlot {
+    uint32_t key = 0;
+    float w[kInlineClasses] = {};
+  };
+  bool is_inline() const { return n_classes_ <= kInlineClasses; }
+  void init_table(size_t n_features);
+  void insert(uint32_t key, const uint8_t* classes, const float* weights, size_t count);
+  void score_sparse(const uint64_t* feats, size_t n, float* scores) const;
+  void score_inline(const uint64_t* feats, size_t n, float* scores) const;
+  template <class Fn>
+  void for_each_feature(Fn&& fn) const;  // fn(key, classes, weights, count) in key order
+
   int n_classes_ = 0;
   size_t n_features_ = 0;
+  size_t n_weights_ = 0;
   uint32_t mask_ = 0;
   std::vector<Slot> table_;
-  std::vector<uint8_t> classes_;
-  std::vector<float> weights_;
+  std::vector<Weight> weights_;
+  std::vector<InlineSlot> inline_table_;
 };
 
 class PerceptronTrainer {

@@ -47,8 +47,6 @@ std::string read_text_file(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string class_name(const Tagger& t, int cls) { return t.upos(cls) + "|" + t.xpos(cls); }
-
 void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t end) {
   size_t n = static_cast<size_t>(end - begin);
   std::vector<std::string> forms(n);
@@ -57,7 +55,7 @@ void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t e
   std::vector<ParserWord> words(n);
   for (size_t k = 0; k < n; ++k) {
     TokenData& t = d.tokens[static_cast<size_t>(begin) + k];
-    std::string cls = class_name(*p.tagger, tags[k]);
+    const std::string& cls = p.tagger->class_name(tags[k]);
     std::string lower = text::to_lower(t.norm);
     t.pos = p.tagger->upos(tags[k]);
     t.tag = p.tagger->xpos(tags[k]);

@@ -21,22 +21,55 @@ void shuffle_fixed(std::vector<T>& v, std::mt19937_64& rng) {
   for (size_t k = v.size(); k > 1; --k) std::swap(v[k - 1], v[rng() % k]);
 }
 
+std::string_view suffix_view(std::string_view s, size_t n) {
+  size_t pos = s.size();
+  for (size_t count = 0; pos > 0 && count < n; ++count) {
+    --pos;
+    while (pos > 0 && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) --pos;
+  }
+  return s.substr(pos);
+}
+
+std::string_view prefix_view(std::string_view s, size_t n) {
+  size_t pos = 0;
+  for (size_t count = 0; pos < s.size() && count < n; ++count) text::next_code_point(s, pos);
+  return s.substr(0, pos);
+}
+
 }  // namespace
+
+void Tagger::index() {
+  names_.clear();
+  for (size_t k = 0; k < upos_.size(); ++k) names_.push_back(upos_[k] + "|" + xpos_[k]);
+  tagdict_index_ = HashIndex();
+  tagdict_index_.reserve(tagdict_.size());
+  for (const auto& [word, cls] : tagdict_) tagdict_index_.insert(feat::hash_str(word), static_cast<uint32_t>(cls));
+  ambiguity_sigs_.clear();
+  std::unordered_map<uint64_t, uint32_t> sig_ids;
+  ambiguity_index_ = HashIndex();
+  ambiguity_index_.reserve(ambiguity_.size());
+  for (const auto& [word, sig] : ambiguity_) {
+    auto [it, added] = sig_ids.emplace(sig, static_cast<uint32_t>(ambiguity_sigs_.size()));
+    if (added) ambiguity_sigs_.push_back(sig);
+    ambiguity_index_.insert(feat::hash_str(word), it->second);
+  }
+}
 
 std::vector<Tagger::Word> Tagger::describe(const std::vector<std::string>& forms) const {
   std::vector<Word> words(forms.size());
+  std::string lower;
   for (size_t k = 0; k < forms.size(); ++k) {
     const std::string& f = forms[k];
-    std::string lower = text::to_lower(f);
+    lower = text::to_lower(f);
     Word& w = words[k];
     w.word = feat::hash_str(f);
     w.lower = feat::hash_str(lower);
     w.shape = feat::hash_str(text::word_shape(f));
-    for (size_t s = 0; s < 4; ++s) w.suf[s] = feat::hash_str(text::suffix(lower, s + 1));
-    w.pre[0] = feat::hash_str(text::prefix(lower, 1));
-    w.pre[1] = feat::hash_str(text::prefix(lower, 3));
-    auto it = ambiguity_.find(lower);
-    w.amb = it == ambiguity_.end() ? kUnknownAmb : it->second;
+    for (size_t s = 0; s < 4; ++s) w.suf[s] = feat::hash_str(suffix_view(lower, s + 1));
+    w.pre[0] = feat::hash_str(prefix_view(lower, 1));
+    w.pre[1] = feat::hash_str(prefix_view(lower, 3));
+    const uint32_t* amb = ambiguity_index_.find(w.lower);
+    w.amb = amb ? ambiguity_sigs_[*amb] : kUnknownAmb;
   }
   return words;
 }
@@ -93,10 +126,9 @@ std::vector<int> Tagger::predict(const std::vector<std::string>& forms) const {
   std::vector<float> scores(static_cast<size_t>(n_classes()));
   int p1 = -1, p2 = -2;
   for (size_t i = 0; i < forms.size(); ++i) {
-    auto dict = tagdict_.find(text::to_lower(forms[i]));
     int best = 0;
-    if (dict != tagdict_.end()) {
-      best = dict->second;
+    if (const uint32_t* dict = tagdict_index_.find(words[i].lower)) {
+      best = static_cast<int>(*dict);
     } else {
       extract(words, i, p1, p2, feats);
       std::fill(scores.begin(), scores.end(), 0.0f);
@@ -155,6 +187,7 @@ Tagger Tagger::train(const std::vector<GoldSentence>& sentences, const TaggerTra
     if (total >= 2) t.ambiguity_[word] = feat::hash_str(sig);
     if (total >= 20 && best_n * 1000 >= total * 997) t.tagdict_[word] = best;
   }
+  t.index();
   PerceptronTrainer trainer(t.n_classes());
   std::vector<size_t> order_idx(sentences.size());
   for (size_t k = 0; k < order_idx.size(); ++k) order_idx[k] = k;
@@ -172,9 +205,8 @@ Tagger Tagger::train(const std::vector<GoldSentence>& sentences, const TaggerTra
       for (size_t i = 0; i < forms.size(); ++i) {
         int truth = gold[s][i];
         int guess;
-        auto dict = t.tagdict_.find(text::to_lower(forms[i]));
-        if (dict != t.tagdict_.end()) {
-          guess = dict->second;
+        if (const uint32_t* dict = t.tagdict_index_.find(words[i].lower)) {
+          guess = static_cast<int>(*dict);
         } else {
           t.extract(words, i, p1, p2, feats);
           std::fill(scores.begin(), scores.end(), 0.0f);
@@ -221,6 +253,14 @@ void Tagger::save(ByteWriter& w) const {
   model_.save(w);
 }
 
+Tagger Tagger::load_file(const std::filesystem::path& file) {
+  std::string payload = read_model_file(file, "tagger");
+  ByteReader r(payload, "model file " + file.string());
+  Tagger t = load(r);
+  r.expect_end();
+  return t;
+}
+
 Tagger Tagger::load(ByteReader& r) {
   Tagger t;
   t.upos_ = r.strings();
@@ -244,6 +284,7 @@ Tagger Tagger::load(ByteReader& r) {
   }
   t.model_ = LinearModel::load(r);
   if (t.model_.n_classes() != t.n_classes()) r.fail("tagger weights do not match its classes");
+  t.index();
   return t;
 }
 

@@ -3,11 +3,13 @@
 // for Spanish (whose main treebank has none) the fine tag is the universal tag.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "langpipe/hash_index.h"
 #include "langpipe/perceptron.h"
 #include "langpipe/treebank.h"
 
@@ -26,10 +28,13 @@ class Tagger {
   std::vector<int> predict(const std::vector<std::string>& forms) const;
   const std::string& upos(int cls) const { return upos_[static_cast<size_t>(cls)]; }
   const std::string& xpos(int cls) const { return xpos_[static_cast<size_t>(cls)]; }
+  // "UPOS|XPOS", the class's name in the lemma and feature tables.
+  const std::string& class_name(int cls) const { return names_[static_cast<size_t>(cls)]; }
   int n_classes() const { return static_cast<int>(upos_.size()); }
 
   void save(ByteWriter& w) const;
   static Tagger load(ByteReader& r);
+  static Tagger load_file(const std::filesystem::path& file);  // a tagger.bin
   static Tagger train(const std::vector<GoldSentence>& sentences, const TaggerTrainOptions& options);
 
   struct Word {  // per-word feature hashes
@@ -40,11 +45,17 @@ class Tagger {
   std::vector<Word> describe(const std::vector<std::string>& forms) const;
   void extract(const std::vector<Word>& words, size_t i, int p1, int p2, std::vector<uint64_t>& out) const;
   int class_of(const std::string& upos, const std::string& xpos) const;
+  // Fills the hashed lookup tables and class names from the text tables.
+  void index();
 
   LinearModel model_;
-  std::vector<std::string> upos_, xpos_;
+  std::vector<std::string> upos_, xpos_, names_;
   std::unordered_map<std::string, int> tagdict_;      // frequent unambiguous words -> class
   std::unordered_map<std::string, uint64_t> ambiguity_;  // word -> hash of the classes it was seen with
+  // The same keyed by the hash of the lower-cased word; ambiguity values
+  // index ambiguity_sigs_.
+  HashIndex tagdict_index_, ambiguity_index_;
+  std::vector<uint64_t> ambiguity_sigs_;
 };
 
 }  // namespace langpipe

@@ -2,6 +2,8 @@
 
 #include <unicode/uchar.h>
 
+#include <unordered_set>
+
 namespace langpipe::text {
 
 char32_t next_code_point(std::string_view s, size_t& pos) {
@@ -168,7 +170,9 @@ bool like_num(std::string_view s) {
     else if (c != ',' && c != '.' && c != '/') other = true;
   }
   if (digit && !other) return true;
-  static const char* const words[] = {
+  // Number words: none is longer than "dieciséis" (10 bytes).
+  if (digit || s.size() > 10) return false;
+  static const std::unordered_set<std::string_view> words = {
       "zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven",
       "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen",
       "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety", "hundred",
@@ -176,10 +180,7 @@ bool like_num(std::string_view s) {
       "cinco", "seis", "siete", "ocho", "nueve", "diez", "once", "doce", "trece", "catorce", "quince",
       "dieciséis", "veinte", "treinta", "cuarenta", "cincuenta", "sesenta", "setenta", "ochenta",
       "noventa", "cien", "ciento", "mil", "millón", "millones"};
-  std::string lower = to_lower(s);
-  for (const char* w : words)
-    if (lower == w) return true;
-  return false;
+  return words.count(to_lower(s)) > 0;
 }
 
 std::string word_shape(std::string_view s) {

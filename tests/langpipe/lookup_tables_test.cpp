@@ -1,0 +1,65 @@
+// The hashed lookup tables behind the per-token lookups and the linear
+// models: every inserted key stays findable as the tables grow, and a model
+// survives a save/load round trip in both of its memory forms.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "langpipe/features.h"
+#include "langpipe/hash_index.h"
+#include "langpipe/perceptron.h"
+
+namespace {
+
+TEST(HashIndex, KeysStayFindableWhileTheTableGrows) {
+  langpipe::HashIndex index;
+  for (uint32_t k = 0; k < 5000; ++k) index.insert(langpipe::feat::hash_str("word" + std::to_string(k)), k);
+  EXPECT_EQ(index.size(), 5000u);
+  for (uint32_t k = 0; k < 5000; ++k) {
+    const uint32_t* v = index.find(langpipe::feat::hash_str("word" + std::to_string(k)));
+    ASSERT_NE(v, nullptr) << k;
+    EXPECT_EQ(*v, k);
+  }
+  EXPECT_FALSE(index.contains(langpipe::feat::hash_str("word5000")));
+  index.insert(langpipe::feat::hash_str("word7"), 70);  // replaces
+  EXPECT_EQ(*index.find(langpipe::feat::hash_str("word7")), 70u);
+  EXPECT_EQ(index.size(), 5000u);
+  EXPECT_TRUE(langpipe::HashIndex().find(0) == nullptr);
+}
+
+TEST(HashIndex, ContinuedHashEqualsHashOfConcatenation) {
+  using langpipe::feat::hash_more;
+  using langpipe::feat::hash_str;
+  EXPECT_EQ(hash_more(hash_str("NOUN|NN"), "\x1f" "orders"), hash_str("NOUN|NN\x1f" "orders"));
+}
+
+// A model with `classes` classes whose feature k has weight k+1 for class k % classes.
+langpipe::LinearModel small_model(int classes) {
+  std::vector<std::pair<uint32_t, std::vector<langpipe::LinearModel::Entry>>> features;
+  for (uint32_t k = 0; k < 300; ++k)
+    features.push_back({langpipe::feature_key(k + 1000), {{static_cast<uint8_t>(k % classes), static_cast<float>(k % 7 + 1)}}});
+  return langpipe::LinearModel::build(classes, features);
+}
+
+TEST(LinearModel, ScoresSurviveSaveAndLoadInBothForms) {
+  for (int classes : {3, 40}) {  // weights inside the slots, and in a side array
+    langpipe::LinearModel m = small_model(classes);
+    std::vector<uint64_t> feats;
+    for (uint64_t k = 990; k < 1400; k += 3) feats.push_back(k);  // hits and misses, more than one batch
+    std::vector<float> before(static_cast<size_t>(classes)), after(static_cast<size_t>(classes));
+    m.score(feats.data(), feats.size(), before.data());
+    langpipe::ByteWriter w;
+    m.save(w);
+    langpipe::ByteReader r(w.buffer(), "model");
+    langpipe::LinearModel loaded = langpipe::LinearModel::load(r);
+    r.expect_end();
+    loaded.score(feats.data(), feats.size(), after.data());
+    EXPECT_EQ(before, after) << classes << " classes";
+    EXPECT_EQ(loaded.n_features(), 300u);
+    float total = 0;
+    for (float s : before) total += s;
+    EXPECT_GT(total, 0.0f);
+  }
+}
+
+}  // namespace
