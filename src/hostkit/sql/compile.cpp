@@ -175,10 +175,13 @@ class Compiler {
     const SelectData& d = s.data();
     if (d.unions.empty()) return core(d, outer);
     int anon = 0;
+    // A member that orders or limits (or is itself compound) becomes a
+    // subquery, the one form all dialects accept inside a UNION.
     auto member = [&](const Select& m) {
       const SelectData& md = m.data();
-      bool wrap = md.limit || md.offset || !md.order_by.empty() || !md.unions.empty();
-      std::string inner = &m == &s ? core(md, outer) : select_sql(m, outer);
+      const bool first = &m == &s;
+      bool wrap = md.limit || md.offset || !md.order_by.empty() || (!first && !md.unions.empty());
+      std::string inner = first ? core(md, outer) : select_sql(m, outer);
       return wrap ? fmt::format("SELECT * FROM ({}) AS {}", inner, q(fmt::format("anon_{}", ++anon))) : inner;
     };
     std::string out = member(s);
