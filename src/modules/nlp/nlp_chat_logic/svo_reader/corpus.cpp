@@ -1,5 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/svo_reader/corpus.h"
 
+#include <optional>
+
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
 
@@ -26,6 +28,54 @@ int cut_position(const langpipe::Doc& doc) {
   return n;
 }
 
+// All the tokens of one parse, in order.
+bool is_whole_parse(const std::vector<langpipe::Token>& tokens) {
+  if (tokens.empty()) return false;
+  const langpipe::DocData* doc = tokens.front().doc_data();
+  if (static_cast<size_t>(doc->tokens.size()) != tokens.size()) return false;
+  for (size_t k = 0; k < tokens.size(); ++k)
+    if (tokens[k].doc_data() != doc || tokens[k].i() != static_cast<int32_t>(k)) return false;
+  return true;
+}
+
+// The re-joined text of a whole parse, annotated by copying that parse, when
+// the tokenizer cuts the re-joined text into the very same tokens and
+// sentences: the tagger and the parser read tokens, never the spacing, so the
+// pipeline would give the same analysis.
+std::optional<ParseHandle> same_analysis(const NlpPipeline& nlp, const std::vector<langpipe::Token>& tokens,
+                                         const std::string& text) {
+  const langpipe::DocData& source = *tokens.front().doc_data();
+  langpipe::Doc doc = nlp.pipeline().make_doc(text);
+  auto& target = doc.data();
+  if (target.tokens.size() != source.tokens.size()) return std::nullopt;
+  for (size_t k = 0; k < source.tokens.size(); ++k) {
+    const auto& from = source.tokens[k];
+    const auto& to = target.tokens[k];
+    if (to.sent_start != from.sent_start || tokens[k].text() != doc[static_cast<int32_t>(k)].text()) return std::nullopt;
+  }
+  for (size_t k = 0; k < source.tokens.size(); ++k) {
+    const auto& from = source.tokens[k];
+    auto& to = target.tokens[k];
+    to.head = from.head;
+    to.norm = from.norm;
+    to.lemma = from.lemma;
+    to.pos = from.pos;
+    to.tag = from.tag;
+    to.dep = from.dep;
+    to.morph = from.morph;
+    to.ent_type = from.ent_type;
+    to.ent_iob = from.ent_iob;
+  }
+  target.lang = source.lang;
+  target.ents = source.ents;
+  target.parsed = source.parsed;
+  target.tagged = source.tagged;
+  target.ents_set = source.ents_set;
+  target.token_ext = source.token_ext;
+  target.invalidate();
+  return std::make_shared<const langpipe::Doc>(std::move(doc));
+}
+
 }  // namespace
 
 std::string join_tokens_text(const std::vector<langpipe::Token>& tokens_list) {
@@ -38,7 +88,10 @@ std::string join_tokens_text(const std::vector<langpipe::Token>& tokens_list) {
 }
 
 ParseHandle convert_tokens_into_corpus(const NlpPipeline& nlp, const std::vector<langpipe::Token>& tokens_list) {
-  return nlp(join_tokens_text(tokens_list));
+  std::string text = join_tokens_text(tokens_list);
+  if (is_whole_parse(tokens_list) && tokens_list.front().doc_data()->parsed)
+    if (auto copy = same_analysis(nlp, tokens_list, text)) return *copy;
+  return nlp(text);
 }
 
 std::pair<ParseHandle, ParseHandle> SVO_sub_sentence_corpus_without_next_sub_sentences(const NlpPipeline& nlp,

@@ -130,7 +130,18 @@ NlpPipeline::NlpPipeline(langpipe::Pipeline pipeline, std::string package_name, 
     : pipeline_(std::move(pipeline)), package_name_(std::move(package_name)), classifier_(std::move(classification_data)) {}
 
 ParseHandle NlpPipeline::operator()(std::string_view text) const {
-  return std::make_shared<const langpipe::Doc>(pipeline_(text));
+  // An ask's sentence is parsed by the intent split and again by the parse
+  // driver on the same thread; the parse is immutable, so the second call
+  // takes the first one's.
+  thread_local const NlpPipeline* last_pipeline = nullptr;
+  thread_local std::string last_text;
+  thread_local ParseHandle last_parse;
+  if (last_pipeline == this && last_parse && last_text == text) return last_parse;
+  ParseHandle parse = std::make_shared<const langpipe::Doc>(pipeline_(text));
+  last_pipeline = this;
+  last_text.assign(text);
+  last_parse = parse;
+  return parse;
 }
 
 Classification NlpPipeline::cats(std::string_view text) const { return classifier_.classify(text); }
@@ -160,6 +171,13 @@ Nlp initialize_nlp_model(const std::string& locale, const void* /*redis_db*/, co
 
 Nlp initialize_nlp_model_with_classification(const hostkit::Record* entity, const std::string& locale,
                                              const void* redis_db, const Frame* schema_entity_attributes) {
+  // The vocabularies only train a pipeline that is still to be built; a built
+  // one keeps the classes of its build, so they are not read again per ask.
+  if (auto slot = existing_slot(locale))
+    if (Nlp ready = slot->pipeline.load()) {
+      (void)data_substrate::pn_obtain_config()->getboolean("nlp", "enable_nlp_using_external_libraries");
+      return use_as_current(locale, ready);
+    }
   auto entity_types = initialize_entity_types_classification(redis_db);
   auto attribute_types = initialize_attribute_types_classification(redis_db);
   ClassificationData data = train_entity_types_classification_data(

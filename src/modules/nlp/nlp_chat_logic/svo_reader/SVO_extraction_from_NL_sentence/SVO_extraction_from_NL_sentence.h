@@ -61,7 +61,7 @@ struct CopularClause {
 };
 // Clauses built on a copula ("cop" label: the linked word is the head), whose
 // head is not already one of `verbs`: the copula and the clause's subjects
-// (the linked noun itself when it is a noun).
+// (question words left out; the linked noun itself when it is a noun).
 std::vector<CopularClause> findCopularClauses(const langpipe::Doc& sentence, const Tokens& verbs);
 
 struct WholeEntity {
@@ -92,7 +92,8 @@ Tokens my_right_tokens(const Token& token, Tokens tokens, const NeighbourOptions
 // The token's phrase: its subtree in order without determiners and
 // punctuation, and without the token itself when it is a plain relational
 // preposition ("of", "by", "with", "de", "por", ...), so that the words a
-// preposition introduces group together.
+// preposition introduces group together. Parts of a compound name are left
+// out: their head stands for the whole name.
 Tokens my_surrounding_tokens(const Token& token);
 
 // True for a linked word of comparison (an adjective or adverb of comparative

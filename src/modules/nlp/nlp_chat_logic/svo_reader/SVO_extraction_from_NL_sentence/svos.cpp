@@ -29,6 +29,13 @@ bool is_speaker_or_listener(const Token& t) {
          std::find(person.begin(), person.end(), "2") != person.end();
 }
 
+// "Cuál", "what", "who": the asked-for value, not a term of the clause.
+bool is_question_word(const Token& t) {
+  if (t.pos_() != "PRON") return false;
+  auto type = t.morph().get("PronType");
+  return std::find(type.begin(), type.end(), "Int") != type.end();
+}
+
 bool has_child_with(const Token& t, const std::set<std::string>& deps) {
   for (const auto& c : t.children())
     if (c != t && in(deps, c.dep_())) return true;
@@ -137,7 +144,9 @@ std::vector<CopularClause> findCopularClauses(const langpipe::Doc& sentence, con
     if (t.dep_() != "cop") continue;
     Token linked = t.head();
     if (linked == t || contains(verbs, linked)) continue;
-    Tokens subjects = subjects_of(linked);
+    Tokens subjects;
+    for (const auto& s : subjects_of(linked))
+      if (!is_question_word(s)) subjects.push_back(s);
     if (is_term(linked, SUBJECTS_POS())) add_unique(subjects, linked);
     if (subjects.empty()) continue;
     sort_by_position(subjects);

@@ -126,6 +126,9 @@ Tokens my_surrounding_tokens(const Token& token) {
   for (const auto& t : token.subtree()) {
     if (is_phrase_filler(t)) continue;
     if (skip_self && t == token) continue;
+    // A part of a name stands in the phrase through its head, whose whole
+    // entity text names it once.
+    if (t != token && is_entity_part(t)) continue;
     out.push_back(t);
   }
   return out;
