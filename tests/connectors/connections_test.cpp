@@ -124,9 +124,13 @@ TEST(Connections, AFailedExternalConnectionIsLoggedOnceWithTheAliasOnlyAndRaised
 
 TEST(Connections, ServerTypesTakeTheirDriversWithDefaultPorts) {
   testsupport::TempDir dir;
+  conntest::AbsentServers absent;
   for (auto server : {conntest::Server::Postgres, conntest::Server::MariaDB}) {
     auto database = conntest::test_database(server, dir);
-    if (!database.url) continue;
+    if (!database.url) {
+      absent.add(server, database);
+      continue;
+    }
     auto url = hostkit::db::Url::parse(*database.url);
     const char* type = server == conntest::Server::Postgres ? " PostgreSQL " : "MariaDB";
     DbConnector c = make({type, *url.host, *url.port, *url.username, *url.password, *url.database});
@@ -140,10 +144,12 @@ TEST(Connections, ServerTypesTakeTheirDriversWithDefaultPorts) {
   EXPECT_EQ(conn->dialect(), "odbc");
   EXPECT_EQ(conn->execute("SELECT 40 + 2").rows[0][0], Value(42));
   EXPECT_FALSE(pn_set_statement_timeout(*conn, 2000));
+  CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
 TEST(Connections, StatementTimeOutsStopLongStatements) {
   testsupport::TempDir dir;
+  conntest::AbsentServers absent;
   struct Slow {
     conntest::Server server;
     const char* sql;
@@ -151,7 +157,10 @@ TEST(Connections, StatementTimeOutsStopLongStatements) {
   for (const Slow& s : {Slow{conntest::Server::Postgres, "SELECT pg_sleep(5)"},
                         Slow{conntest::Server::MariaDB, "SELECT SLEEP(5)"}}) {
     auto database = conntest::test_database(s.server, dir);
-    if (!database.url) continue;
+    if (!database.url) {
+      absent.add(s.server, database);
+      continue;
+    }
     SCOPED_TRACE(conntest::server_name(s.server));
     auto conn = hostkit::db::Engine(hostkit::db::Url::parse(*database.url)).connect();
     ASSERT_TRUE(pn_set_statement_timeout(*conn, 300));
@@ -164,13 +173,18 @@ TEST(Connections, StatementTimeOutsStopLongStatements) {
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
   }
+  CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
 TEST(Connections, ReadOnlyModeMakesTheDatabaseRefuseWrites) {
   testsupport::TempDir dir;
+  conntest::AbsentServers absent;
   for (auto server : {conntest::Server::Sqlite, conntest::Server::Postgres, conntest::Server::MariaDB}) {
     auto database = conntest::test_database(server, dir);
-    if (!database.url) continue;
+    if (!database.url) {
+      absent.add(server, database);
+      continue;
+    }
     SCOPED_TRACE(conntest::server_name(server));
     std::string table = conntest::unique_name("ro_table");
     conntest::TableCleanup cleanup(*database.url, {table});
@@ -184,6 +198,7 @@ TEST(Connections, ReadOnlyModeMakesTheDatabaseRefuseWrites) {
     EXPECT_NO_THROW(conn->execute("SELECT x FROM " + table));
     EXPECT_THROW(conn->execute("INSERT INTO " + table + " VALUES (1)"), hostkit::db::DatabaseError);
   }
+  CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
 TEST(BasicSql, DriverPlaceholdersBecomeNamedOnes) {

@@ -194,9 +194,13 @@ TEST(ServerDriver, AServerThatIsDownFailsFastWithoutThePassword) {
 
 TEST(ServerDriver, RefusedLoginMessagesCarryNoPassword) {
   testsupport::TempDir dir;
+  conntest::AbsentServers absent;
   for (Server s : {Server::Postgres, Server::MariaDB}) {
     auto database = conntest::test_database(s, dir);
-    if (!database.url) continue;
+    if (!database.url) {
+      absent.add(s, database);
+      continue;
+    }
     Url url = Url::parse(*database.url);
     url.password = "Wr0ngPassw0rd'\\";
     try {
@@ -206,6 +210,7 @@ TEST(ServerDriver, RefusedLoginMessagesCarryNoPassword) {
       EXPECT_EQ(std::string(e.what()).find("Wr0ngPassw0rd"), std::string::npos) << e.what();
     }
   }
+  CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
 }  // namespace

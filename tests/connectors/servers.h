@@ -43,7 +43,20 @@ class TableCleanup {
   std::vector<std::string> tables_;
 };
 
+// The servers a test that loops over several could not reach; the test skips
+// itself loudly at its end (CONNTEST_SKIP_IF_ABSENT) after checking the others.
+struct AbsentServers {
+  std::string text;
+  void add(Server s, const TestDatabase& d) { text += server_name(s) + " (" + d.why_absent + "); "; }
+};
+
 }  // namespace conntest
+
+#define CONNTEST_SKIP_IF_ABSENT(absent)                                                              \
+  do {                                                                                               \
+    if (!(absent).text.empty())                                                                      \
+      GTEST_SKIP() << "*** not checked on " << (absent).text << "(run scripts/test-services start) ***"; \
+  } while (0)
 
 // Skips the current test with a message naming the absent server.
 #define CONNTEST_REQUIRE(database, server)                                                         \
