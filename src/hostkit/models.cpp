@@ -131,6 +131,18 @@ const Value& Record::pk() const {
   return null_value();
 }
 
+ColumnDef eid_column() {
+  ColumnDef c;
+  c.name = "eid";
+  c.kind = ColumnKind::Integer;
+  c.type_name = "Integer";
+  c.primary_key = true;
+  c.nullable = false;
+  c.label = "Id";
+  c.label_es = "Id";
+  return c;
+}
+
 std::string get_pk_field_name(const Model& model) {
   auto pk = model.primary_key();
   return pk.empty() ? std::string() : pk.front()->name;

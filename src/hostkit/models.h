@@ -86,6 +86,9 @@ class Record {
   std::vector<Value> values_;
 };
 
+// The integer primary key "eid" that every host model has.
+ColumnDef eid_column();
+
 // Name of the first primary-key column of a model ("eid" for the NL models).
 std::string get_pk_field_name(const Model& model);
 // The display title of a record: its first title-like column ("name",

@@ -19,13 +19,6 @@ ColumnDef col(std::string name, ColumnKind kind, std::string comment = {}) {
   return c;
 }
 
-ColumnDef eid_column() {
-  ColumnDef c = col("eid", ColumnKind::Integer, "Entity id");
-  c.primary_key = true;
-  c.nullable = false;
-  return c;
-}
-
 ColumnDef with_default(ColumnDef c, Value v) {
   c.default_value = std::move(v);
   return c;

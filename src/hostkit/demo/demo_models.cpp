@@ -37,15 +37,7 @@ void define(const char* class_name, const char* table, const char* label_es, con
   m.table_name = table;
   m.label_es = label_es;
   m.description = doc;
-  ColumnDef eid;
-  eid.name = "eid";
-  eid.kind = ColumnKind::Integer;
-  eid.type_name = "Integer";
-  eid.primary_key = true;
-  eid.nullable = false;
-  eid.label = "Id";
-  eid.label_es = "Id";
-  m.columns.push_back(eid);
+  m.columns.push_back(eid_column());
   for (auto& c : cols) {
     ColumnDef d;
     d.name = c.name;
@@ -148,17 +140,11 @@ void define_all() {
   entities.class_name = "Entities";
   entities.table_name = "entities";
   entities.description = "Registry of entity ids and their types.";
-  ColumnDef eid;
-  eid.name = "eid";
-  eid.kind = ColumnKind::Integer;
-  eid.type_name = "Integer";
-  eid.primary_key = true;
-  eid.nullable = false;
   ColumnDef type;
   type.name = "type";
   type.kind = ColumnKind::Text;
   type.type_name = "VARCHAR";
-  entities.columns = {eid, type};
+  entities.columns = {eid_column(), type};
   register_model(std::move(entities));
 }
 
