@@ -1,0 +1,223 @@
+// Attribute matching: the candidate-level matcher's term preparation and
+// tiers, the order of candidate sets, exact-name mode, and the keyword and
+// value words that move into the sub-sentence's own modifier groups.
+#include <gtest/gtest.h>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
+#include "sro_fixtures.h"
+
+namespace {
+
+using namespace zembrota::sro_query_builder;
+using zembrota::Frame;
+using hostkit::Value;
+
+Frame candidates(const std::vector<std::pair<std::string, std::string>>& name_and_label,
+                 const std::string& owner = "Task") {
+  std::vector<std::vector<Value>> rows;
+  for (const auto& [name, label] : name_and_label) rows.push_back({owner, owner, name, label, "VARCHAR"});
+  return Frame::from_rows(
+      {"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE", "ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE", "ATTRIBUTE_TYPE_NAME"},
+      rows);
+}
+
+AttributeCandidateMatcher matcher(bool exact = false) {
+  return AttributeCandidateMatcher(exact, "en", 85, srotest::vocabulary("en"));
+}
+
+std::vector<std::string> names_of(const Frame& rows) {
+  std::vector<std::string> out;
+  for (const Value& v : rows.column("ENTITY_ATTR_NAME")) out.push_back(v.as_text());
+  return out;
+}
+
+// ---------------------------------------------------------------- candidate-level matcher
+
+TEST(CandidateMatcher, LeadingLabelReductionKeepsTheValueWordsOut) {
+  srotest::LogCapture log;
+  const Frame rows = candidates({{"name", "name"}, {"status", "status"}, {"item_name", "Item name"}});
+  const auto status = matcher().determine_attributes_from_possible_attributes(rows, "status calculating");
+  EXPECT_EQ(names_of(status.attribute_names_df), std::vector<std::string>{"status"});
+  EXPECT_EQ(status.match_probability, 100);
+  EXPECT_TRUE(log.contains("🔧 ATTR_NAME_REDUCTION reduced attribute_name from <status calculating> to its leading "
+                           "exact attribute-label match <status>"));
+  // A whole-term label is not reduced, and the longest leading label wins.
+  EXPECT_EQ(names_of(matcher().determine_attributes_from_possible_attributes(rows, "item name").attribute_names_df),
+            std::vector<std::string>{"item_name"});
+  EXPECT_EQ(names_of(matcher().determine_attributes_from_possible_attributes(rows, "Item Name Calculating")
+                         .attribute_names_df),
+            std::vector<std::string>{"item_name"});
+  EXPECT_EQ(log.count("ATTR_NAME_REDUCTION"), 2u);
+}
+
+TEST(CandidateMatcher, SummaryWordsAndSynonymsPrepareTheTerm) {
+  srotest::QuietLog quiet;
+  const Frame rows = candidates({{"amount", "amount"}, {"unit_price", "unit_price"}, {"customer_name", "Name"}});
+  EXPECT_EQ(names_of(matcher().determine_attributes_from_possible_attributes(rows, "total amount").attribute_names_df),
+            std::vector<std::string>{"amount"});
+  const auto only_summary = matcher().determine_attributes_from_possible_attributes(rows, "total");
+  EXPECT_EQ(only_summary.attribute_names_df.rows(), 0u);
+  EXPECT_EQ(only_summary.match_probability, 0);
+  EXPECT_EQ(names_of(matcher().determine_attributes_from_possible_attributes(rows, "client name").attribute_names_df),
+            std::vector<std::string>{"customer_name"});
+  EXPECT_EQ(names_of(matcher().determine_attributes_from_possible_attributes(rows, "price").attribute_names_df),
+            std::vector<std::string>{"unit_price"});
+}
+
+TEST(CandidateMatcher, FactorLowersTheThresholdAndRaisesTheScore) {
+  srotest::QuietLog quiet;
+  // "Quantity" against "quantity_on_hand": 2*8/24, a ratio of 67.
+  const Frame rows = candidates({{"quantity_on_hand", "quantity_on_hand"}});
+  const auto weighted = matcher().find_attributes_from_possible_attributes(rows, "Quantity", 1.5);
+  EXPECT_DOUBLE_EQ(weighted.match_probability, 67 * 1.5);
+  EXPECT_EQ(weighted.attribute_names_df.rows(), 1u);
+  const auto plain = matcher().find_attributes_from_possible_attributes(rows, "Quantity", 1.0);
+  EXPECT_EQ(plain.match_probability, 0);
+  EXPECT_EQ(plain.attribute_names_df.rows(), 0u);
+}
+
+TEST(CandidateMatcher, SharedLabelsReturnEveryRowAndWordByWordStopsAt200Rows) {
+  srotest::QuietLog quiet;
+  Frame shared = candidates({{"unit_price", "Price"}}, "Product");
+  shared.append_row({"OrderLine", "OrderLine", "line_price", "Price", "VARCHAR"});
+  EXPECT_EQ(names_of(matcher().find_attributes_from_possible_attributes(shared, "price").attribute_names_df),
+            (std::vector<std::string>{"unit_price", "line_price"}));
+
+  std::vector<std::pair<std::string, std::string>> many(200, {"zz", "zz"});
+  many.front() = {"unit price", "unit price"};
+  const auto within = matcher().find_attributes_from_possible_attributes(candidates(many), "price");
+  EXPECT_DOUBLE_EQ(within.match_probability, 87.5);
+  many.push_back({"zz", "zz"});
+  const auto beyond = matcher().find_attributes_from_possible_attributes(candidates(many), "price");
+  EXPECT_EQ(beyond.match_probability, 0);
+  EXPECT_EQ(beyond.attribute_names_df.rows(), 0u);
+}
+
+TEST(CandidateMatcher, ExactModeMatchesNamesIgnoringCaseAndScoresThem) {
+  srotest::QuietLog quiet;
+  const Frame rows = candidates({{"item_name", "Item name"}, {"item_names", "x"}});
+  const auto found = matcher(true).find_attributes_from_possible_attributes(rows, "ITEM_NAME", 1.5);
+  EXPECT_EQ(names_of(found.attribute_names_df), std::vector<std::string>{"item_name"});
+  EXPECT_DOUBLE_EQ(found.match_probability, 150);
+  EXPECT_EQ(matcher(true).find_attributes_from_possible_attributes(rows, "item nam").match_probability, 0);
+  EXPECT_EQ(AttributeCandidateMatcher::normalize_attribute_label(Value(" Item_Name ")), "item name");
+}
+
+TEST(CandidateMatcher, EmptyInputsGiveNoMatch) {
+  srotest::QuietLog quiet;
+  EXPECT_EQ(matcher().find_attributes_from_possible_attributes(candidates({{"a", "a"}}), "").match_probability, 0);
+  EXPECT_EQ(matcher().determine_attributes_from_possible_attributes(candidates({}), "total").match_probability, 0);
+}
+
+// ---------------------------------------------------------------- determine_attribute_in_schema
+
+TEST(AttributeDetermination, NoTableNoRecordButTheClosingLog) {
+  srotest::LogCapture log;
+  const auto none = determine_attribute_in_schema("", "price", 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(none.schema_attributes.empty());
+  EXPECT_EQ(none.match_probability, 0);
+  EXPECT_FALSE(log.contains("Find attributes for "));
+  EXPECT_TRUE(log.contains("schema_attribute_name determined for <price> : < > for schema_attribute_subject_name:<>"));
+}
+
+TEST(AttributeDetermination, ExactModeFindsTheNamedAttributeOfTheSubject) {
+  srotest::QuietLog quiet;
+  const auto schema = srotest::demo_schema("en");
+  const auto m = determine_attribute_in_schema("Product", "UNIT_PRICE", 1, nullptr, &schema->entity_attributes, nullptr,
+                                               nullptr, srotest::vocabulary("en"),
+                                               {.find_exact_attribute_name = true});
+  ASSERT_EQ(m.schema_attributes.size(), 1u);
+  EXPECT_EQ(m.schema_attributes[0].schema_attribute_subject_name, "Product");
+  EXPECT_EQ(m.schema_attributes[0].schema_attribute_var_name, "PRODUCT_UNIT_PRICE");
+  EXPECT_DOUBLE_EQ(m.match_probability, 150);
+  const auto nothing = determine_attribute_in_schema("Product", "unit", 1, nullptr, &schema->entity_attributes,
+                                                     nullptr, nullptr, srotest::vocabulary("en"),
+                                                     {.find_exact_attribute_name = true});
+  EXPECT_TRUE(nothing.schema_attributes.empty());
+}
+
+TEST(AttributeDetermination, KeywordWordsJoinTheSubSentencesOwnFirstGroup) {
+  srotest::QuietLog quiet;
+  const auto schema = srotest::demo_schema("en");
+  SvoSubSentenceRef svo;
+  svo.object_modifiers = {new_modifier_list({{"x"}}), new_modifier_list({{"greater", "5"}})};
+  auto held_by_svo = svo.object_modifiers[1];
+  const auto m = determine_attribute_in_schema("Product", "average price", 1, &svo, &schema->entity_attributes,
+                                               nullptr, nullptr, srotest::vocabulary("en"));
+  ASSERT_EQ(m.schema_attributes.size(), 1u);
+  EXPECT_EQ(modifier_list_repr(held_by_svo), "[['greater', '5', 'average']]");
+  EXPECT_EQ(m.SVO_attribute_modifiers_lists, held_by_svo);
+  EXPECT_EQ(m.schema_attributes[0].schema_attribute_modifiers, held_by_svo);
+  EXPECT_EQ(modifier_list_repr(svo.object_modifiers[0]), "[['x']]");
+
+  // Without a group, the words become a new group of the element's list.
+  SvoSubSentenceRef bare;
+  bare.subject_modifiers = {std::make_shared<ModifierList>()};
+  const auto s = determine_attribute_in_schema("Product", "average price", 0, &bare, &schema->entity_attributes,
+                                               nullptr, nullptr, srotest::vocabulary("en"),
+                                               {.identify_attribute_as_subject_or_object = "Subject"});
+  EXPECT_EQ(modifier_list_repr(bare.subject_modifiers[0]), "[['average']]");
+  EXPECT_EQ(modifier_list_repr(s.SVO_attribute_modifiers_lists), "[['average']]");
+}
+
+TEST(AttributeDetermination, ValueWordsNeedASchemaWordInTheTerm) {
+  srotest::QuietLog quiet;
+  const auto schema = srotest::demo_schema("en");
+  auto words_for = [&](const std::string& term) {
+    return modifier_list_repr(determine_attribute_in_schema("Order", term, 0, nullptr, &schema->entity_attributes,
+                                                            nullptr, nullptr, srotest::vocabulary("en"))
+                                  .SVO_attribute_modifiers_lists);
+  };
+  EXPECT_EQ(words_for("order status Shipped"), "[['Shipped']]");
+  EXPECT_EQ(words_for("order_status"), "[[]]");
+  EXPECT_EQ(words_for("order status greater Shipped"), "[['greater', 'Shipped']]");
+}
+
+TEST(AttributeDetermination, RowPositionTypesAndElementPositions) {
+  srotest::QuietLog quiet;
+  const auto schema = srotest::demo_schema("en");
+  auto owner_of = [&](const AttributeMatchOptions& options, const std::string& term = "unit price") {
+    const auto m = determine_attribute_in_schema(" ", term, 0, nullptr, &schema->entity_attributes, nullptr, nullptr,
+                                                 srotest::vocabulary("en"), options);
+    return m.schema_attributes.empty() ? std::string("-") : m.schema_attributes[0].schema_attribute_subject_name;
+  };
+  EXPECT_EQ(owner_of({}), "Product");
+  EXPECT_EQ(owner_of({.schema_attribute_max_row_to_select = 1}), "OrderLine");
+  EXPECT_EQ(owner_of({.schema_attribute_max_row_to_select = 3}), "OrderLine");
+  EXPECT_EQ(owner_of({.attribute_types = {"Float"}}), "Product");
+  EXPECT_EQ(owner_of({.attribute_types = {"VARCHAR"}}), "-");
+  EXPECT_EQ(owner_of({.attribute_types = {"*", "VARCHAR"}}), "-");
+
+  SvoSubSentenceRef svo;
+  svo.object_modifiers = {new_modifier_list({{"a"}}), new_modifier_list({{"b"}})};
+  const auto beyond = determine_attribute_in_schema(" ", "zebra", 2, &svo, &schema->entity_attributes, nullptr,
+                                                    nullptr, srotest::vocabulary("en"));
+  EXPECT_EQ(modifier_list_repr(beyond.SVO_attribute_modifiers_lists), "[[]]");
+}
+
+TEST(AttributeDetermination, SubSentenceSubjectsAreTriedOverTheSentencesEntityTypes) {
+  srotest::QuietLog quiet;
+  const auto schema = srotest::demo_schema("en");
+  ElementList objects = {schema_object_entity_type_class({.schema_entity_type_name = "Product"})};
+  SvoSubSentenceRef svo;
+  svo.subjects = {"unknown", "unit price"};
+  const auto m = determine_attribute_in_schema(" ", "zzzz", 0, &svo, &schema->entity_attributes, nullptr, &objects,
+                                               srotest::vocabulary("en"));
+  ASSERT_EQ(m.schema_attributes.size(), 1u);
+  EXPECT_EQ(m.schema_attributes[0].schema_attribute_name, "unit_price");
+  // "price" is a declared synonym of unit_price: a perfect match, times the factor.
+  EXPECT_DOUBLE_EQ(m.match_probability, 150);
+  EXPECT_EQ(m.schema_attributes[0].svo_name, "zzzz");
+}
+
+TEST(AttributeDetermination, SubjectWinsTiesWithTheSentencesEntityTypes) {
+  srotest::QuietLog quiet;
+  const auto schema = srotest::demo_schema("en");
+  ElementList subjects = {schema_subject_entity_type_class({.schema_entity_type_name = "OrderLine"})};
+  const auto m = determine_attribute_in_schema("Product", "unit price", 0, nullptr, &schema->entity_attributes,
+                                               &subjects, nullptr, srotest::vocabulary("en"));
+  ASSERT_EQ(m.schema_attributes.size(), 1u);
+  EXPECT_EQ(m.schema_attributes[0].schema_attribute_subject_name, "Product");
+}
+
+}  // namespace

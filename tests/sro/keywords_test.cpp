@@ -1,0 +1,199 @@
+// The keyword vocabulary: the dictionary's order, the whole-text and word
+// phases of identify_keywords, the verb-lemma retry, translation, structural
+// terms, and the compiled vocabulary giving exactly the results of matching
+// every term's synonyms afresh.
+#include <gtest/gtest.h>
+
+#include "modules/nlp/nlp_chat_logic/similarity_core/sentence_context.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "sro_fixtures.h"
+
+namespace {
+
+using namespace zembrota::sro_query_builder;
+using srotest::synonyms_from_csv;
+using srotest::vocabulary;
+
+IdentifiedKeywords keywords_of(const std::string& text, std::vector<std::string> types = {"*"},
+                               double threshold = 85, const std::string& locale = "en") {
+  return identify_keywords(locale, text,
+                           {.match_probability_threshold = threshold,
+                            .include_keyword_types = std::move(types),
+                            .synonyms_df = vocabulary(locale)});
+}
+
+// keyword_of_word as the vocabulary defines it: best_text_match of the text
+// against each term's synonyms, the strictly best reported probability winning.
+std::optional<std::string> reference_keyword(const KeywordDictionary& dictionary, const std::string& text,
+                                             double threshold) {
+  int best = 0;
+  std::optional<std::string> term;
+  for (const auto& [t, synonyms] : dictionary) {
+    const BestTextMatch m = best_text_match(zembrota::compat::py_str(zembrota::compat::PyValue::str(text)), synonyms,
+                                            threshold);
+    if (m.match_found && m.match_probability > best) {
+      best = m.match_probability;
+      term = t;
+    }
+  }
+  return term;
+}
+
+TEST(KeywordDictionary, TypesThenTermsInFirstOccurrenceOrder) {
+  const auto table = synonyms_from_csv(
+      "term,synonym,keyword_type,interpretation\n"
+      "b,b1,t1,\nz,z1,t2,\nb,b2,t1,\nb,b1,t1,\na,a1,t1,\nb,b3,t2,\nb,b1,t2,\n");
+  const KeywordDictionary all = define_keywords("en", {"*"}, table.get());
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0], (std::pair<std::string, std::vector<std::string>>{"b", {"b1", "b2", "b3", "b1"}}));
+  EXPECT_EQ(all[1].first, "a");
+  EXPECT_EQ(all[2].first, "z");
+  const KeywordDictionary second = define_keywords("en", {"t2"}, table.get());
+  EXPECT_EQ(second[0], (std::pair<std::string, std::vector<std::string>>{"z", {"z1"}}));
+  EXPECT_TRUE(define_keywords("en", {"*"}, nullptr).empty());
+}
+
+TEST(IdentifyKeywords, WholeTextBeforeWords) {
+  srotest::QuietLog quiet;
+  const auto whole = keywords_of("bar chart");
+  EXPECT_EQ(whole.keywords, "bar");
+  EXPECT_TRUE(whole.non_keywords.empty());
+
+  const auto words = keywords_of("average unit price", {"attribute_aggregate_modifier"});
+  EXPECT_EQ(words.keywords, "avg");
+  EXPECT_EQ(words.non_keywords, (std::vector<std::string>{"unit", "price"}));
+
+  EXPECT_EQ(keywords_of("total sum", {"attribute_aggregate_modifier"}).keywords, "sum sum");
+  EXPECT_EQ(keywords_of("Show", {"relation_type"}).non_keywords, std::vector<std::string>{"Show"});
+  EXPECT_EQ(keywords_of("Show", {"action_to_execute"}).keywords, "list");
+}
+
+TEST(IdentifyKeywords, EveryBlankSeparatesAWord) {
+  srotest::QuietLog quiet;
+  const auto doubled = keywords_of("zebra  giraffe");
+  EXPECT_EQ(doubled.non_keywords, (std::vector<std::string>{"zebra", "", "giraffe"}));
+  const auto empty = keywords_of("");
+  EXPECT_EQ(empty.keywords, "");
+  EXPECT_EQ(empty.non_keywords, std::vector<std::string>{""});
+  const auto none = identify_keywords("en", "show me", {});
+  EXPECT_EQ(none.non_keywords, (std::vector<std::string>{"show", "me"}));
+}
+
+TEST(IdentifyKeywords, EqualWholeTextScoresKeepTheFirstTerm) {
+  srotest::QuietLog quiet;
+  const auto table = synonyms_from_csv(
+      "term,synonym,keyword_type,interpretation\nfirst,colour,x,\nsecond,color,y,\nthird,colours,x,\n");
+  // "colors" scores 83 against colour, 91 against color and 92 against colours.
+  EXPECT_EQ(identify_keywords("en", "colors", {.match_probability_threshold = 80, .synonyms_df = table}).keywords,
+            "third");
+  EXPECT_EQ(identify_keywords("en", "colo", {.match_probability_threshold = 80, .synonyms_df = table}).keywords,
+            "second");
+  const auto tie = synonyms_from_csv("term,synonym,keyword_type,interpretation\nfirst,abcd,x,\nsecond,abce,x,\n");
+  EXPECT_EQ(identify_keywords("en", "abcf", {.match_probability_threshold = 50, .synonyms_df = tie}).keywords, "first");
+}
+
+TEST(IdentifyKeywords, SpanishOperandsAndValues) {
+  srotest::QuietLog quiet;
+  const auto more_than = keywords_of("más de 100", {"comparison_operand", "conjunction_operand"}, 85, "es");
+  EXPECT_EQ(more_than.keywords, ">");
+  EXPECT_EQ(more_than.non_keywords, (std::vector<std::string>{"de", "100"}));
+  EXPECT_EQ(keywords_of("más de", {"comparison_operand"}, 85, "es").non_keywords, std::vector<std::string>{});
+  const auto words = keywords_of("precio más alto y total", {"comparison_operand", "conjunction_operand"}, 85, "es");
+  EXPECT_EQ(words.keywords, "> and");
+  EXPECT_EQ(words.non_keywords, (std::vector<std::string>{"precio", "alto", "total"}));
+}
+
+TEST(IdentifyKeywords, VerbLemmaRetryFollowsTheSetting) {
+  srotest::QuietLog quiet;
+  auto doc = std::make_shared<zembrota::similarity_core::MatchingSentenceDoc>();
+  doc->tokens = {{"Who", "PRON", "who"}, {"found", "VERB", "find"}, {"it", "PRON", "it"}};
+  const auto token = zembrota::similarity_core::set_matching_sentence_doc(doc);
+  EXPECT_EQ(keywords_of("found", {"action_to_execute"}).keywords, "find");
+  {
+    testsupport::TempDir dir;
+    dir.write("pn_config.ini", "[nlp]\nkeyword_verb_lemma_fallback = false\n");
+    testsupport::ScopedCwd cwd(dir.path());
+    EXPECT_FALSE(keyword_verb_lemma_fallback_is_enabled());
+    EXPECT_EQ(keywords_of("found", {"action_to_execute"}).non_keywords, std::vector<std::string>{"found"});
+  }
+  zembrota::similarity_core::reset_matching_sentence_doc(token);
+  EXPECT_EQ(keywords_of("found", {"action_to_execute"}).keywords, "");
+}
+
+TEST(IdentifyKeywords, TranslationTurnsOtherWordsIntoKeywordText) {
+  srotest::QuietLog quiet;
+  const auto english = identify_keywords(
+      "en", "show zebras 42 2024-05-17 3.5",
+      {.use_translator_if_needed = true, .include_keyword_types = {"action_to_execute"}, .synonyms_df = vocabulary("en")});
+  EXPECT_EQ(english.keywords, "list zebras");
+  EXPECT_EQ(english.non_keywords, (std::vector<std::string>{"42", "2024-05-17", "3.5"}));
+
+  std::vector<std::string> asked;
+  set_translation_transport([&](std::string_view text, const std::string& from, const std::string& to,
+                                const std::string& provider) {
+    asked.push_back(std::string(text) + " " + from + ">" + to + " " + provider);
+    return std::string("cats");
+  });
+  const auto spanish = identify_keywords(
+      "es", "gatos", {.use_translator_if_needed = true, .include_keyword_types = {"chart_type"}, .synonyms_df = vocabulary("es")});
+  set_translation_transport({});
+  EXPECT_EQ(spanish.keywords, "cats");
+  EXPECT_EQ(asked, std::vector<std::string>{"gatos es>en mymemory"});
+}
+
+TEST(StructuralKeywords, OnlyStructureVocabularyCounts) {
+  srotest::QuietLog quiet;
+  const auto table = vocabulary("en");
+  EXPECT_FALSE(is_structural_keyword_term("en", "", table));
+  EXPECT_FALSE(is_structural_keyword_term("en", "   ", table));
+  EXPECT_TRUE(is_structural_keyword_term("en", "bar chart", table));
+  EXPECT_TRUE(is_structural_keyword_term("en", "count", table));
+  EXPECT_TRUE(is_structural_keyword_term("en", "their customers", table));
+  EXPECT_FALSE(is_structural_keyword_term("en", "clients", table));
+  EXPECT_FALSE(is_structural_keyword_term("en", "customers", table));
+}
+
+TEST(CompiledVocabulary, GivesTheResultsOfMatchingEveryTermAfresh) {
+  srotest::QuietLog quiet;
+  const std::vector<std::string> texts = {
+      "show", "shows", "totl", "average", "averages", "greater than", "greater thn", "bar chart", "barchart",
+      "pie", "their", "its", "clients", "client", "price", "prices", "bought", "by", "per", "top", "topp",
+      "descending", "sorted by", "number of", "number", "?", "-", "", "  ", "MEAN", "Más", "más de", "y", "o"};
+  for (const std::string locale : {"en", "es"})
+    for (const std::vector<std::string>& types :
+         {std::vector<std::string>{"*"}, std::vector<std::string>{"attribute_aggregate_modifier", "comparison_operand"},
+          std::vector<std::string>{"entity_type"}})
+      for (double threshold : {50.0, 85.0, 90.0, 100.0}) {
+        const KeywordDictionary dictionary = define_keywords(locale, types, vocabulary(locale).get());
+        for (const auto& text : texts) {
+          const auto found = identify_keywords(locale, text, {.match_probability_threshold = threshold,
+                                                              .include_keyword_types = types,
+                                                              .synonyms_df = vocabulary(locale)});
+          const auto expected = reference_keyword(dictionary, zembrota::compat::py_str(
+                                                                  zembrota::compat::PyValue::str(text)), threshold);
+          if (expected) {
+            EXPECT_EQ(found.keywords, *expected) << locale << " '" << text << "' " << threshold;
+          } else if (text.find(' ') == std::string::npos) {
+            EXPECT_EQ(found.keywords, "") << locale << " '" << text << "' " << threshold;
+          }
+        }
+      }
+}
+
+TEST(CompiledVocabulary, IsKeptWhileItsTableLives) {
+  srotest::QuietLog quiet;
+  const std::size_t before = zembrota::sro_query_builder::testing::cached_vocabulary_count();
+  {
+    auto table = std::make_shared<const zembrota::Frame>(*vocabulary("en"));
+    identify_keywords("en", "show", {.synonyms_df = table});
+    identify_keywords("en", "list", {.synonyms_df = table});
+    EXPECT_EQ(zembrota::sro_query_builder::testing::cached_vocabulary_count(), before + 1);
+    identify_keywords("en", "list", {.include_keyword_types = {"chart_type"}, .synonyms_df = table});
+    EXPECT_EQ(zembrota::sro_query_builder::testing::cached_vocabulary_count(), before + 2);
+  }
+  EXPECT_EQ(zembrota::sro_query_builder::testing::cached_vocabulary_count(), before);
+}
+
+}  // namespace

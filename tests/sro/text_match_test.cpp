@@ -1,0 +1,130 @@
+// The text match primitives: fuzzy best match, the two word percentages and
+// the word-by-word choice, with the examples their scores were tuned on.
+#include <gtest/gtest.h>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
+#include "sro_fixtures.h"
+
+namespace {
+
+using namespace zembrota::sro_query_builder;
+
+TEST(BestTextMatch, NoExtractionForAnEmptyListOrABlankText) {
+  srotest::LogCapture log;
+  const std::vector<std::string> none;
+  const std::vector<std::string> one = {"a"};
+  for (const BestTextMatch& m : {best_text_match("customer", none, 85), best_text_match("   ", one, 85)}) {
+    EXPECT_FALSE(m.match_found);
+    EXPECT_EQ(m.best_match_text, std::optional<std::string>(""));
+    EXPECT_EQ(m.match_probability, 0);
+  }
+  EXPECT_EQ(log.count("matches for:"), 2u);
+  EXPECT_EQ(log.count("best_match_text:"), 2u);
+}
+
+TEST(BestTextMatch, ThresholdTiesAndStripping) {
+  srotest::QuietLog quiet;
+  const std::vector<std::string> candidates = {"City", "Customer", "CUSTOMERS"};
+  // "customers" scores 94 against Customer and 100 against CUSTOMERS.
+  const BestTextMatch exact = best_text_match("  customers ", candidates, 100);
+  EXPECT_TRUE(exact.match_found);
+  EXPECT_EQ(exact.best_match_text, std::optional<std::string>("CUSTOMERS"));
+  EXPECT_EQ(exact.match_probability, 100);
+
+  const std::vector<std::string> one = {"Customer"};
+  EXPECT_EQ(best_text_match("customers", one, 94).match_probability, 94);
+  const BestTextMatch below = best_text_match("customers", one, 95);
+  EXPECT_FALSE(below.match_found);
+  EXPECT_EQ(below.best_match_text, std::nullopt);
+  EXPECT_EQ(below.match_probability, 0);
+
+  const std::vector<std::string> twins = {"Product", "product"};
+  EXPECT_EQ(best_text_match("products", twins, 50).best_match_text, std::optional<std::string>("Product"));
+
+  const PreparedTexts prepared(candidates);
+  const BestTextMatch same = best_text_match("  customers ", prepared, 100);
+  EXPECT_EQ(same.best_match_text, exact.best_match_text);
+  EXPECT_EQ(same.match_probability, exact.match_probability);
+}
+
+TEST(SeparatorGuess, SplitsShortNamesAtTheirSeparator) {
+  EXPECT_EQ(separator_words("price elasticity of demand"),
+            (std::vector<std::string>{"price", "elasticity", "of", "demand"}));
+  EXPECT_EQ(separator_words("sales_amount"), (std::vector<std::string>{"sales", "amount"}));
+  EXPECT_EQ(separator_words("a__b"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(separator_words("Customer"), std::vector<std::string>{"Customer"});
+  EXPECT_EQ(separator_words(""), std::vector<std::string>{""});
+  EXPECT_EQ(detect_delimiter::detect("e-mail address"), std::optional<std::string>(" "));
+}
+
+TEST(WordPercentages, FuzzyVariantWeighsUnmatchedWords) {
+  srotest::QuietLog quiet;
+  EXPECT_DOUBLE_EQ(pn_words_within_other_words_percentage_using_best_text_match("elasticity",
+                                                                                "price elasticity of demand", 80),
+                   81.25);
+  EXPECT_DOUBLE_EQ(pn_words_within_other_words_percentage_using_best_text_match("unit price", "unit_price", 85), 100);
+  EXPECT_EQ(pn_words_within_other_words_percentage_using_best_text_match("unit zebra", "unit price", 85), 0);
+  EXPECT_EQ(pn_words_within_other_words_percentage_using_best_text_match("", "unit price", 0), 0);
+}
+
+TEST(WordPercentages, PlainVariantScoresPrefixesAndContainment) {
+  srotest::LogCapture log;
+  EXPECT_NEAR(pn_words_within_other_words_percentage_using_plain_in_strings("elasticity",
+                                                                            "price elasticity of demand", 0),
+              80.0 * 100.0 / 104.0, 1e-9);
+  EXPECT_EQ(log.count("In pn_words_within_other_words_percentage_using_plain_in_strings:"), 1u);
+  // Found only inside a word: 40, less the length penalty |4 - 10| / 10 / 4.
+  EXPECT_DOUBLE_EQ(pn_words_within_other_words_percentage_using_plain_in_strings("city", "elasticity", 0), 34.0);
+  EXPECT_EQ(pn_words_within_other_words_percentage_using_plain_in_strings("   ", "price", 0), 0);
+  EXPECT_EQ(pn_words_within_other_words_percentage_using_plain_in_strings("price", "", 0), 0);
+  EXPECT_EQ(pn_words_within_other_words_percentage_using_plain_in_strings("elasticity", "price elasticity", 81), 0);
+  EXPECT_EQ(log.count("In pn_words_within_other_words_percentage_using_plain_in_strings:"), 2u);
+}
+
+TEST(WordPercentages, CombinedTakesTheLargerAndLogsOnlyAMatch) {
+  srotest::LogCapture log;
+  EXPECT_DOUBLE_EQ(pn_words_within_other_words_percentage("elasticity", "price elasticity of demand", 80), 81.25);
+  EXPECT_EQ(pn_words_within_other_words_percentage("elasticity", "price elasticity of demand", 85), 0);
+  EXPECT_EQ(log.count("words_matching_similarity_percentage: 81.25"), 1u);
+  EXPECT_EQ(pn_words_within_other_words_percentage("elasticity", "price elasticity of demand", 0,
+                                                   {.use_words_matching_similarity_percentage_using_best_text_match =
+                                                        false,
+                                                    .use_words_matching_similarity_percentage_using_plain_in_strings =
+                                                        false}),
+            0);
+}
+
+TEST(WordByWord, NamesBeforeLabelsEarlierRowsFirst) {
+  srotest::QuietLog quiet;
+  EXPECT_EQ(best_word_by_word_name_or_label_match("price", {}, nullptr, 85).matched_text, " ");
+
+  // "price" holds 87.5 of "unit price" (rounded to 88) and all of "price".
+  const std::vector<std::string> names = {"unit price", "price"};
+  const std::vector<std::string> labels = {"x", "unit price"};
+  const WordByWordMatch m = best_word_by_word_name_or_label_match("price", names, &labels, 85);
+  EXPECT_EQ(m.match_probability, 100);
+  EXPECT_EQ(m.matched_text, "price");
+  EXPECT_FALSE(m.matched_label);
+
+  const std::vector<std::string> blank = {"zzz"};
+  const std::vector<std::string> label = {"unit price"};
+  const WordByWordMatch by_label = best_word_by_word_name_or_label_match("price", blank, &label, 85);
+  EXPECT_EQ(by_label.match_probability, 88);
+  EXPECT_EQ(by_label.matched_text, "unit price");
+  EXPECT_TRUE(by_label.matched_label);
+
+  const std::vector<std::string> same = {"price"};
+  EXPECT_FALSE(best_word_by_word_name_or_label_match("price", same, &same, 85).matched_label);
+  const std::vector<std::string> twins = {"unit price", "unit_price"};
+  EXPECT_EQ(best_word_by_word_name_or_label_match("price", twins, nullptr, 85).matched_text, "unit price");
+}
+
+TEST(WordByWord, ScoresEachTextOncePerCall) {
+  srotest::LogCapture log;
+  const std::vector<std::string> names = {"price", "x"};
+  const std::vector<std::string> labels = {"y", "price"};
+  best_word_by_word_name_or_label_match("price", names, &labels, 85);
+  EXPECT_EQ(log.count("In pn_words_within_other_words_percentage to find:< price > in < price >"), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Attributes of stored values: the dispatcher's filters, the classification
+// method and the value search over the demo company's database.
+#include <gtest/gtest.h>
+
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
+#include "sro_fixtures.h"
+
+namespace {
+
+using namespace zembrota::sro_query_builder;
+
+class ValueSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    classification.entity_types = {"Country", "City", "Customer", "Supplier", "Product", "Category"};
+    classification.attribute_names = {"country_name", "city_name", "customer_name", "supplier_name", "product_name",
+                                      "category_name"};
+    bind_classification_services(classification.services());
+    sentence.set("nl_sentence_language", "en");
+  }
+
+  EntityTypeAndAttribute search(const std::string& text, const ElementList& subjects = {},
+                                const zembrota::data_substrate::DbConnector* connector = nullptr) {
+    SvoSubSentenceRef svo;
+    svo.object_tokens = {srotest::token(text)};
+    return determine_attribute_in_schema_from_classification_or_attribute_value_search(
+        0, &svo, "en", &schema->entity_attributes, "value_search", subjects, {}, "Object", 50,
+        {.entity = &sentence, .synonyms_df = srotest::vocabulary("en"), .DbConnector_entity = connector});
+  }
+
+  srotest::QuietLog quiet;
+  srotest::DemoDatabase database;
+  zembrota::schema_loader::SchemaPtr schema = srotest::demo_schema("en");
+  srotest::FakeClassification classification;
+  hostkit::Record sentence{hostkit::host_models().NLSentence};
+};
+
+TEST_F(ValueSearch, FindsTheAttributeThatHoldsTheValue) {
+  EXPECT_EQ(search("Madrid"), (EntityTypeAndAttribute{"City", "city_name"}));
+  EXPECT_EQ(search("Laptops"), (EntityTypeAndAttribute{"Category", "category_name"}));
+  // Part of a longer stored value, scored by the whole value.
+  EXPECT_EQ(search("york"), (EntityTypeAndAttribute{"City", "city_name"}));
+  EXPECT_EQ(search("Atlantis"), EntityTypeAndAttribute{});
+}
+
+TEST_F(ValueSearch, PrefersTheEntityTypesOfTheSentence) {
+  // Mexico is a country (100) and part of a city name (71).
+  EXPECT_EQ(search("Mexico"), (EntityTypeAndAttribute{"Country", "country_name"}));
+  const ElementList with_city = {schema_subject_entity_type_class({.schema_entity_type_name = "City"})};
+  EXPECT_EQ(search("Mexico", with_city), (EntityTypeAndAttribute{"City", "city_name"}));
+}
+
+TEST_F(ValueSearch, PercentAndUnderscoreMatchOnlyThemselves) {
+  EXPECT_EQ(search("M_drid"), EntityTypeAndAttribute{});
+  EXPECT_EQ(search("%"), EntityTypeAndAttribute{});
+  EXPECT_EQ(search("Mad%"), EntityTypeAndAttribute{});
+  EXPECT_EQ(_value_search_like_pattern("50%_a!b"), "%50!%!_a!!b%");
+}
+
+TEST_F(ValueSearch, SearchesOnlyListedAttributesOfTheHostsOwnDatabase) {
+  classification.attribute_names = {"country_name"};
+  bind_classification_services(classification.services());
+  EXPECT_EQ(search("Madrid"), EntityTypeAndAttribute{});
+
+  hostkit::Record warehouse(hostkit::host_models().DbConnector);
+  warehouse.set("database_alias", "warehouse");
+  warehouse.set("database_server_type", "Sqlite");
+  warehouse.set("database_name", database.url());
+  EXPECT_EQ(search("Spain", {}, &warehouse), EntityTypeAndAttribute{});
+  EXPECT_EQ(search("Spain"), (EntityTypeAndAttribute{"Country", "country_name"}));
+}
+
+TEST_F(ValueSearch, DispatcherDropsTokensThatCannotBeValues) {
+  auto dispatch = [&](std::vector<SvoToken> subject_tokens, const std::string& role, std::size_t seq = 0,
+                      const ClassificationOrValueSearchOptions& extra = {}) {
+    SvoSubSentenceRef svo;
+    svo.subject_tokens = std::move(subject_tokens);
+    ClassificationOrValueSearchOptions options = extra;
+    if (!options.entity) options.entity = &sentence;
+    options.synonyms_df = srotest::vocabulary("en");
+    return determine_attribute_in_schema_from_classification_or_attribute_value_search(
+        seq, &svo, "en", &schema->entity_attributes, "value_search", {}, {}, role, 50, options);
+  };
+  const EntityTypeAndAttribute madrid{"City", "city_name"};
+  EXPECT_EQ(dispatch({srotest::token("Madrid")}, "Subject"), madrid);
+  EXPECT_EQ(dispatch({srotest::token("Madrid")}, "subject"), EntityTypeAndAttribute{});
+  EXPECT_EQ(dispatch({srotest::token("Madrid")}, "Subject", 1), EntityTypeAndAttribute{});
+  EXPECT_EQ(dispatch({srotest::token("x"), srotest::token("Madrid")}, "Subject", 1), madrid);
+  EXPECT_EQ(dispatch({srotest::token("Madrid", "PRON")}, "Subject"), EntityTypeAndAttribute{});
+  EXPECT_EQ(dispatch({srotest::token("Madrid", "ADP")}, "Subject"), EntityTypeAndAttribute{});
+  EXPECT_EQ(dispatch({srotest::token("Madrid", "VERB")}, "Subject"), EntityTypeAndAttribute{});
+  EXPECT_EQ(dispatch({srotest::token("bar chart", "NOUN")}, "Subject"), EntityTypeAndAttribute{});
+  EXPECT_EQ(dispatch({srotest::token("Madrid")}, "Subject", 0, {.determine_attributes_from_classification = false}),
+            EntityTypeAndAttribute{});
+
+  SvoSubSentenceRef svo;
+  svo.subject_tokens = {srotest::token("Madrid")};
+  EXPECT_EQ(determine_attribute_in_schema_from_classification_or_attribute_value_search(
+                0, &svo, "en", &schema->entity_attributes, "value_search", {}, {}, "Subject", 50, {}),
+            EntityTypeAndAttribute{});
+}
+
+TEST_F(ValueSearch, ClassificationTakesTheLastTokenAboveTheThreshold) {
+  srotest::LogCapture log;
+  zembrota::sro_query_builder::testing::clear_classification_pipelines();
+  classification.classes = {{"Madrid", "City city_name extra", 0.51}, {"Paris", "City city_name", 0.5},
+                            {"Store", "Store", 0.9}};
+  bind_classification_services(classification.services());
+  auto classify = [&](const std::string& text, const std::string& locale = "en") {
+    SvoSubSentenceRef svo;
+    svo.object_tokens = {srotest::token(text)};
+    return determine_attribute_in_schema_from_classification_or_attribute_value_search(
+        0, &svo, locale, &schema->entity_attributes, "nlp classification", {}, {}, "Object", 50,
+        {.entity = &sentence, .synonyms_df = srotest::vocabulary(locale)});
+  };
+  EXPECT_EQ(classify("Madrid"), (EntityTypeAndAttribute{"City", "city_name"}));
+  EXPECT_EQ(classify("Paris"), EntityTypeAndAttribute{});
+  EXPECT_EQ(log.count("NOT determine_attribute_from_classification for:"), 1u);
+  EXPECT_EQ(classify("Store"), EntityTypeAndAttribute{});
+  EXPECT_EQ(log.count("NOT determine_attribute_from_classification for:"), 1u);
+  classify("Madrid", "es");
+  EXPECT_EQ(zembrota::sro_query_builder::testing::classification_pipeline_count(), 2u);
+
+  // Any other method name is the value search.
+  SvoSubSentenceRef svo;
+  svo.object_tokens = {srotest::token("Madrid")};
+  EXPECT_EQ(determine_attribute_in_schema_from_classification_or_attribute_value_search(
+                0, &svo, "en", &schema->entity_attributes, "NLP classification", {}, {}, "Object", 50,
+                {.entity = &sentence}),
+            (EntityTypeAndAttribute{"City", "city_name"}));
+}
+
+}  // namespace
