@@ -4,9 +4,10 @@
 // sentence term against the demo company's schema (target: at most 200 µs,
 // without the value search).
 //
-// Logging runs as in the server (the configured threshold, lines below it
-// dropped); the lines that pass go to a sink that discards them, so the
-// figures include building them but not writing to a terminal.
+// Logging: lines go to a sink that discards them, so the figures include
+// building them but not writing to a terminal. Each benchmark runs twice: with
+// the server's threshold reader (the configuration, looked up on every log
+// call) and with a constant threshold, which shows the matcher's own cost.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -20,6 +21,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 
 namespace {
 
@@ -80,8 +82,18 @@ const Vocabulary& english_vocabulary() {
   return v;
 }
 
+// Arg 0: the configured threshold, read at each log call; arg 1: a constant one.
+void use_threshold(benchmark::State& state) {
+  if (state.range(0) == 0)
+    hostkit::set_log_threshold_source(
+        [] { return static_cast<int>(zembrota::data_substrate::pn_obtain_config()->getint("logging", "log_up_to_relevance", 1)); });
+  else
+    hostkit::set_log_threshold_source([] { return 1; });
+}
+
 void label(benchmark::State& state, const Vocabulary& v) {
-  state.SetLabel((v.packaged ? "packaged vocabulary, " : "fallback vocabulary, ") + std::to_string(v.table->rows()) +
+  state.SetLabel(std::string(state.range(0) == 0 ? "configured threshold, " : "constant threshold, ") +
+                 (v.packaged ? "packaged vocabulary, " : "fallback vocabulary, ") + std::to_string(v.table->rows()) +
                  " rows");
 }
 
@@ -89,16 +101,18 @@ void label(benchmark::State& state, const Vocabulary& v) {
 // share their words.
 void BM_IdentifyKeywords_TenWordAsk(benchmark::State& state) {
   const Vocabulary& v = english_vocabulary();
+  use_threshold(state);
   for (auto _ : state) benchmark::DoNotOptimize(sro::identify_keywords("en", kAsk, {.synonyms_df = v.table}));
   state.SetItemsProcessed(state.iterations());
   label(state, v);
 }
-BENCHMARK(BM_IdentifyKeywords_TenWordAsk);
+BENCHMARK(BM_IdentifyKeywords_TenWordAsk)->Arg(0)->Arg(1);
 
 // Every ask holds two words never seen before, so their lookups are scored
 // against the whole vocabulary.
 void BM_IdentifyKeywords_TenWordAskWithNewWords(benchmark::State& state) {
   const Vocabulary& v = english_vocabulary();
+  use_threshold(state);
   long long n = 0;
   for (auto _ : state) {
     const std::string ask = "show the total amount of orders per customer w" + std::to_string(n) + " x" +
@@ -109,13 +123,14 @@ void BM_IdentifyKeywords_TenWordAskWithNewWords(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   label(state, v);
 }
-BENCHMARK(BM_IdentifyKeywords_TenWordAskWithNewWords);
+BENCHMARK(BM_IdentifyKeywords_TenWordAskWithNewWords)->Arg(0)->Arg(1);
 
 // One term through entity-type matching and then attribute matching, as the
 // sub-sentence resolution does for an object term.
 void match_term(benchmark::State& state, const std::string& term) {
   const Vocabulary& v = english_vocabulary();
   const auto schema = zembrota::schema_loader::schema_loader_data_model_in_memory_db_for_locale("en");
+  use_threshold(state);
   for (auto _ : state) {
     auto entity = sro::determine_SO_entity_type_in_schema(term, sro::new_modifier_list(), &schema->entity_types,
                                                           "Object", 85, v.table);
@@ -131,9 +146,9 @@ void match_term(benchmark::State& state, const std::string& term) {
 void BM_MatchTerm_UnitPrice(benchmark::State& state) { match_term(state, "unit price"); }
 void BM_MatchTerm_Customers(benchmark::State& state) { match_term(state, "customers"); }
 void BM_MatchTerm_OrderStatusShipped(benchmark::State& state) { match_term(state, "order status Shipped"); }
-BENCHMARK(BM_MatchTerm_UnitPrice)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MatchTerm_Customers)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MatchTerm_OrderStatusShipped)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchTerm_UnitPrice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchTerm_Customers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchTerm_OrderStatusShipped)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -46,13 +46,10 @@ Frame rows_where(const Frame& table, const std::function<bool(std::size_t)>& kee
 
 void log_closing(std::string_view term, const Result& result) {
   const std::string rule(kLogRuleWidth, '_');
-  hostkit::pn_log(2, "");
-  hostkit::pn_log(2, rule);
-  hostkit::pn_log(2, "attribute_names_df determined for <" + detail::lower(term) + "> : ");
-  hostkit::pn_log(2, detail::table_text(result.attribute_names_df));
-  hostkit::pn_log(2, {"match_probability:", detail::number_text(result.match_probability)});
-  hostkit::pn_log(2, rule);
-  hostkit::pn_log(2, "");
+  detail::log_lines(2, {"", rule, "attribute_names_df determined for <" + detail::lower(term) + "> : ",
+                        detail::table_text(result.attribute_names_df),
+                        detail::line({"match_probability:", detail::number_text(result.match_probability)}), rule,
+                        ""});
 }
 
 bool is_blank_name(std::string_view name) { return name.empty() || name == " "; }
@@ -260,11 +257,10 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
           result.attribute_names_df = rows_where(possible, [&](std::size_t k) { return labels[k] == best_text; });
         }
       }
-      hostkit::pn_log(2, "");
-      hostkit::pn_log(2, {"Found word by word similarity best match for:", term, "with:", best_text,
-                          "with match_probability:", detail::number_text(result.match_probability)});
-      hostkit::pn_log(2, detail::table_text(result.attribute_names_df));
-      hostkit::pn_log(2, "");
+      detail::log_lines(2, {"",
+                            detail::line({"Found word by word similarity best match for:", term, "with:", best_text,
+                                          "with match_probability:", detail::number_text(result.match_probability)}),
+                            detail::table_text(result.attribute_names_df), ""});
     } else {
       result.match_probability = 0;
     }
@@ -359,8 +355,12 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
 
     // 5.4 the whole schema.
     if (selected.rows() == 0) {
-      const Frame all_rows = all_types ? table : rows_where(table, type_ok);
-      take(matcher.determine_attributes_from_possible_attributes(all_rows, attribute_name, 1.0));
+      if (all_types) {
+        take(matcher.determine_attributes_from_possible_attributes(table, attribute_name, 1.0));
+      } else {
+        const Frame typed_rows = rows_where(table, type_ok);
+        take(matcher.determine_attributes_from_possible_attributes(typed_rows, attribute_name, 1.0));
+      }
     }
 
     // 5.5 meaning, within the sentence's entity types and the subject.
@@ -411,17 +411,14 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
   }
 
   const std::string rule(kLogRuleWidth, '_');
-  hostkit::pn_log(1, "");
-  hostkit::pn_log(1, rule);
-  hostkit::pn_log(1, "schema_attribute_name determined for <" + detail::lower(attribute_name) + "> : <" +
-                         last_attribute_name + "> for schema_attribute_subject_name:<" +
-                         std::string(schema_subject_name) + ">");
-  hostkit::pn_log(1, "Determined attribute as Subj: <" + std::string(schema_subject_name) + ">");
-  hostkit::pn_log(1, {"schema_attributes:", records_repr(out.schema_attributes)});
-  hostkit::pn_log(1, {"SVO_attribute_modifiers_lists:", modifier_list_repr(out.SVO_attribute_modifiers_lists)});
-  hostkit::pn_log(1, {"match_probability:", detail::number_text(out.match_probability)});
-  hostkit::pn_log(1, rule);
-  hostkit::pn_log(1, "");
+  detail::log_lines(
+      1, {"", rule,
+          "schema_attribute_name determined for <" + detail::lower(attribute_name) + "> : <" + last_attribute_name +
+              "> for schema_attribute_subject_name:<" + std::string(schema_subject_name) + ">",
+          "Determined attribute as Subj: <" + std::string(schema_subject_name) + ">",
+          detail::line({"schema_attributes:", records_repr(out.schema_attributes)}),
+          detail::line({"SVO_attribute_modifiers_lists:", modifier_list_repr(out.SVO_attribute_modifiers_lists)}),
+          detail::line({"match_probability:", detail::number_text(out.match_probability)}), rule, ""});
   return out;
 }
 

@@ -233,20 +233,18 @@ EntityTypeAndAttribute determine_attribute_in_schema_from_classification(
       if (words.size() >= 2) result = {words[0], words[1]};
     } else {
       const SvoToken* t = i < tokens.size() ? &tokens[i] : nullptr;
-      hostkit::pn_log(2, "");
-      hostkit::pn_log(2, {"NOT determine_attribute_from_classification for:", token, t ? t->pos_ : "",
-                          t ? t->dep_ : "", detail::number_text(probability)});
-      hostkit::pn_log(2, "");
+      detail::log_lines(2, {"",
+                            detail::line({"NOT determine_attribute_from_classification for:", token, t ? t->pos_ : "",
+                                          t ? t->dep_ : "", detail::number_text(probability)}),
+                            ""});
     }
   }
-  hostkit::pn_log(2, "");
-  hostkit::pn_log(2, "determine_attribute_from_classification for:");
-  hostkit::pn_log(2, {"SVO_subject_tokens:", tokens_text(SVO_subject_tokens)});
-  hostkit::pn_log(2, {"SVO_object_tokens:", tokens_text(SVO_object_tokens)});
-  hostkit::pn_log(2, {"Entity Type - Attribute determined:", result.schema_entity_type_name,
-                      result.schema_attribute_name});
-  hostkit::pn_log(2, detail::table_text(tokens_df));
-  hostkit::pn_log(2, "");
+  detail::log_lines(2, {"", "determine_attribute_from_classification for:",
+                        detail::line({"SVO_subject_tokens:", tokens_text(SVO_subject_tokens)}),
+                        detail::line({"SVO_object_tokens:", tokens_text(SVO_object_tokens)}),
+                        detail::line({"Entity Type - Attribute determined:", result.schema_entity_type_name,
+                                      result.schema_attribute_name}),
+                        detail::table_text(tokens_df), ""});
   return result;
 }
 
@@ -276,13 +274,12 @@ EntityTypeAndAttribute determine_attribute_in_schema_from_attribute_value_search
     search_scope(best, *schema_entity_attributes, classified_types, classified_attributes, classified_types, 1.0,
                  attribute_value);
   }
-  hostkit::pn_log(2, "");
-  hostkit::pn_log(2, "determine_attribute_from_value_search for:");
-  hostkit::pn_log(2, {"SVO_subject_tokens:", tokens_text(SVO_subject_tokens)});
-  hostkit::pn_log(2, {"SVO_object_tokens:", tokens_text(SVO_object_tokens)});
-  hostkit::pn_log(2, {"Entity Type - Attribute determined:", best.names.schema_entity_type_name,
-                      best.names.schema_attribute_name});
-  hostkit::pn_log(2, "");
+  detail::log_lines(2, {"", "determine_attribute_from_value_search for:",
+                        detail::line({"SVO_subject_tokens:", tokens_text(SVO_subject_tokens)}),
+                        detail::line({"SVO_object_tokens:", tokens_text(SVO_object_tokens)}),
+                        detail::line({"Entity Type - Attribute determined:", best.names.schema_entity_type_name,
+                                      best.names.schema_attribute_name}),
+                        ""});
   return best.names;
 }
 

@@ -5,6 +5,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
 
@@ -40,6 +41,19 @@ std::string table_text(const Frame& table) {
   for (std::size_t r = 0; r < table.rows(); ++r) {
     out += "\n" + cell_text(table.index()[r]);
     for (std::size_t c = 0; c < table.cols(); ++c) out += "  " + cell_text(table.column_at(c)[r]);
+  }
+  return out;
+}
+
+void log_lines(int relevance, const std::vector<std::string>& lines) {
+  hostkit::pn_log(relevance, join(lines, "\n"));
+}
+
+std::string line(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (auto part : parts) {
+    if (!out.empty()) out += ' ';
+    out += part;
   }
   return out;
 }

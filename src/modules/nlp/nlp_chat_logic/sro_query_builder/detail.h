@@ -3,6 +3,7 @@
 // utilities. Not part of the deliverable's interface.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ std::string optional_text(const std::optional<std::string>& text);
 // A table as the log shows it: the column names, then one line per row with
 // its label and cells ("Empty table" for none).
 std::string table_text(const Frame& table);
+
+// Writes consecutive log lines of one relevance with one logging call: the
+// lines are joined by line feeds, so they show exactly as separate lines
+// would, while the relevance test runs once for the block.
+void log_lines(int relevance, const std::vector<std::string>& lines);
+// One log line made of message parts joined by blanks, as pn_log joins them.
+std::string line(std::initializer_list<std::string_view> parts);
 
 // The cell's text: text as stored, anything else by Python's str().
 std::string cell_text(const hostkit::Value& cell);

@@ -85,10 +85,11 @@ void fuzzy_synonym_tier(TierOutcome& out, std::string_view SO_name, const Synony
   out.label = out.name;
   out.probability = compat::round_half_even(m.match_probability);
   if (index.source_attribute[first]) out.injected_value = index.synonyms[first];
-  hostkit::pn_log(2, "");
-  hostkit::pn_log(2, {"Found fuzzy synonym match:", SO_name, "with synonym:", *m.best_match_text, "-> entity type:",
-                      out.name, "with deterimined_match_probability:", detail::number_text(out.probability)});
-  hostkit::pn_log(2, "");
+  detail::log_lines(2, {"",
+                        detail::line({"Found fuzzy synonym match:", SO_name, "with synonym:", *m.best_match_text,
+                                      "-> entity type:", out.name, "with deterimined_match_probability:",
+                                      detail::number_text(out.probability)}),
+                        ""});
 }
 
 // Tiers 3 and 4: names and locale labels of the entity types table.
@@ -114,11 +115,11 @@ void name_and_label_tiers(TierOutcome& out, std::string_view SO_name, const Fram
   } else {
     out.matching_rows = schema_entity_types.head(0);
   }
-  hostkit::pn_log(2, "");
-  hostkit::pn_log(2, {"Found pn_words_within_other_words_percentage similarity:", SO_name, "with:", w.matched_text,
-                      "with deterimined_match_probability:", detail::number_text(out.probability)});
-  hostkit::pn_log(2, detail::table_text(out.matching_rows));
-  hostkit::pn_log(2, "");
+  detail::log_lines(2, {"",
+                        detail::line({"Found pn_words_within_other_words_percentage similarity:", SO_name, "with:",
+                                      w.matched_text, "with deterimined_match_probability:",
+                                      detail::number_text(out.probability)}),
+                        detail::table_text(out.matching_rows), ""});
 }
 
 // Tier 5: meaning, behind its flag, its settings and the attribute guard.
@@ -134,10 +135,11 @@ void semantic_tier(TierOutcome& out, std::string_view SO_name, const Frame& sche
   out.probability = static_cast<double>(best.match_probability);
   const auto& names = schema_entity_types.column("ENTITY_TYPE_NAME");
   out.matching_rows = rows_where(schema_entity_types, [&](std::size_t i) { return names[i] == best.ENTITY_TYPE_NAME; });
-  hostkit::pn_log(2, "");
-  hostkit::pn_log(2, {"Found semantic similarity match for:", SO_name, "with:", detail::cell_text(best.ENTITY_TYPE_NAME),
-                      "with deterimined_match_probability:", detail::number_text(out.probability)});
-  hostkit::pn_log(2, "");
+  detail::log_lines(2, {"",
+                        detail::line({"Found semantic similarity match for:", SO_name, "with:",
+                                      detail::cell_text(best.ENTITY_TYPE_NAME), "with deterimined_match_probability:",
+                                      detail::number_text(out.probability)}),
+                        ""});
 }
 
 EntityTypeRecord make_record(std::string_view SO_type, schema_entity_type_class fields) {
@@ -181,9 +183,7 @@ EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, con
   }
 
   if (out.name == kUnresolvedName && schema_entity_types) {
-    hostkit::pn_log(1, "");
-    hostkit::pn_log(1, {"SO_element Subject:", SO_name, "->", detail::lower(SO_name)});
-    hostkit::pn_log(1, "");
+    detail::log_lines(1, {"", detail::line({"SO_element Subject:", SO_name, "->", detail::lower(SO_name)}), ""});
     if (index && synonyms_df->rows() > 0) fuzzy_synonym_tier(out, SO_name, *index, match_probability_threshold);
     if (out.name == kUnresolvedName) {
       name_and_label_tiers(out, SO_name, *schema_entity_types, match_probability_threshold);
@@ -213,9 +213,8 @@ EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, con
                                                .svo_name = std::string(SO_name)}),
                          out.probability};
 
-  hostkit::pn_log(1, {".    schema_entity_type_names_df for SO_name:", SO_name, std::string(40, '_')});
-  hostkit::pn_log(1, detail::table_text(out.matching_rows));
-  hostkit::pn_log(1, std::string(63, '_'));
+  detail::log_lines(1, {detail::line({".    schema_entity_type_names_df for SO_name:", SO_name, std::string(40, '_')}),
+                        detail::table_text(out.matching_rows), std::string(63, '_')});
   return result;
 }
 

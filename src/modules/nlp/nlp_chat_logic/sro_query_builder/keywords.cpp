@@ -295,11 +295,11 @@ IdentifiedKeywords identify_keywords(std::string_view from_lang, std::string_vie
     result.keywords = detail::join(keywords, " ");
   }
 
-  hostkit::pn_log(3, "");
-  hostkit::pn_log(3, "In identify_keywords, text_to_identify_keywords_in: <" + std::string(text_to_identify_keywords_in) + ">");
-  hostkit::pn_log(3, "pn_nlp_keywords: <" + result.keywords + ">");
-  hostkit::pn_log(3, {"used translator", used_translator ? "True" : "False"});
-  hostkit::pn_log(3, "pn_non_keywords_list: <" + detail::texts_repr(result.non_keywords) + ">");
+  detail::log_lines(3, {"", "In identify_keywords, text_to_identify_keywords_in: <" +
+                                std::string(text_to_identify_keywords_in) + ">",
+                        "pn_nlp_keywords: <" + result.keywords + ">",
+                        detail::line({"used translator", used_translator ? "True" : "False"}),
+                        "pn_non_keywords_list: <" + detail::texts_repr(result.non_keywords) + ">"});
   hostkit::pn_log(2, "");
   return result;
 }

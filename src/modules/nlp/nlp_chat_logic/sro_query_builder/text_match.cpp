@@ -102,9 +102,9 @@ BestTextMatch finish_best_text_match(const std::string& stripped, bool extracted
       result.match_found = true;
     }
   }
-  hostkit::pn_log(3, {"matches for:", stripped, matches_repr(matches)});
-  hostkit::pn_log(3, {"best_match_text:", detail::optional_text(result.best_match_text), "match_probability:",
-                      std::to_string(result.match_probability)});
+  detail::log_lines(3, {detail::line({"matches for:", stripped, matches_repr(matches)}),
+                        detail::line({"best_match_text:", detail::optional_text(result.best_match_text),
+                                      "match_probability:", std::to_string(result.match_probability)})});
   return result;
 }
 
@@ -207,15 +207,12 @@ double pn_words_within_other_words_percentage_using_plain_in_strings(std::string
   percentage = percentage * (1.0 - penalization);
   if (percentage < match_probability_threshold) return 0.0;
   const std::string rule(77, '_');
-  hostkit::pn_log(kWordPercentageLogLevel, "");
-  hostkit::pn_log(kWordPercentageLogLevel, rule);
-  hostkit::pn_log(kWordPercentageLogLevel, "In pn_words_within_other_words_percentage_using_plain_in_strings:");
-  hostkit::pn_log(kWordPercentageLogLevel,
-                  {"words_to_find:", "<" + std::string(words_to_find) + ">", "in_these_words:",
-                   "<" + std::string(in_these_words) + ">", "words_matching_similarity_percentage:",
-                   detail::number_text(percentage)});
-  hostkit::pn_log(kWordPercentageLogLevel, rule);
-  hostkit::pn_log(kWordPercentageLogLevel, "");
+  detail::log_lines(kWordPercentageLogLevel,
+                    {"", rule, "In pn_words_within_other_words_percentage_using_plain_in_strings:",
+                     detail::line({"words_to_find:", "<" + std::string(words_to_find) + ">", "in_these_words:",
+                                   "<" + std::string(in_these_words) + ">", "words_matching_similarity_percentage:",
+                                   detail::number_text(percentage)}),
+                     rule, ""});
   return percentage;
 }
 
@@ -231,18 +228,18 @@ double pn_words_within_other_words_percentage(std::string_view words_to_find, st
                                                                                          match_probability_threshold);
   const double result = by_plain_in_strings > by_best_text_match ? by_plain_in_strings : by_best_text_match;
   if (result > 0) {
-    const int level = kWordPercentageLogLevel;
-    hostkit::pn_log(level, "");
-    hostkit::pn_log(level, {"In pn_words_within_other_words_percentage to find:<", words_to_find, "> in <",
-                            in_these_words, ">"});
-    hostkit::pn_log(level, "In pn_words_within_other_words_percentage");
-    hostkit::pn_log(level, {"match_probability_threshold:", detail::number_text(match_probability_threshold)});
-    hostkit::pn_log(level, {"words_matching_similarity_percentage_using_best_text_match:",
-                            detail::number_text(by_best_text_match)});
-    hostkit::pn_log(level, {"words_matching_similarity_percentage_using_plain_in_strings:",
-                            detail::number_text(by_plain_in_strings)});
-    hostkit::pn_log(level, {"words_matching_similarity_percentage:", detail::number_text(result)});
-    hostkit::pn_log(level, "");
+    detail::log_lines(
+        kWordPercentageLogLevel,
+        {"",
+         detail::line({"In pn_words_within_other_words_percentage to find:<", words_to_find, "> in <", in_these_words,
+                       ">"}),
+         "In pn_words_within_other_words_percentage",
+         detail::line({"match_probability_threshold:", detail::number_text(match_probability_threshold)}),
+         detail::line({"words_matching_similarity_percentage_using_best_text_match:",
+                       detail::number_text(by_best_text_match)}),
+         detail::line({"words_matching_similarity_percentage_using_plain_in_strings:",
+                       detail::number_text(by_plain_in_strings)}),
+         detail::line({"words_matching_similarity_percentage:", detail::number_text(result)}), ""});
   }
   return result;
 }
