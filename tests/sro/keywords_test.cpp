@@ -2,6 +2,9 @@
 // phases of identify_keywords, the verb-lemma retry, translation, structural
 // terms, and the compiled vocabulary giving exactly the results of matching
 // every term's synonyms afresh.
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "modules/nlp/nlp_chat_logic/similarity_core/sentence_context.h"
@@ -180,6 +183,28 @@ TEST(CompiledVocabulary, GivesTheResultsOfMatchingEveryTermAfresh) {
           }
         }
       }
+}
+
+TEST(CompiledVocabulary, ConcurrentCallersShareOneVocabulary) {
+  srotest::QuietLog quiet;
+  auto table = std::make_shared<const zembrota::Frame>(*vocabulary("en"));
+  const std::vector<std::string> asks = {"show the total price per client", "average of buyers", "top 5 items",
+                                         "greater than 100 and less than 200", "bar chart of staff by country"};
+  std::vector<IdentifiedKeywords> expected;
+  for (const auto& ask : asks)
+    expected.push_back(identify_keywords("en", ask, {.synonyms_df = std::make_shared<const zembrota::Frame>(*table)}));
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i + t) % asks.size();
+        const auto found = identify_keywords("en", asks[k], {.synonyms_df = table});
+        if (found.keywords != expected[k].keywords || found.non_keywords != expected[k].non_keywords) ++mismatches;
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST(CompiledVocabulary, IsKeptWhileItsTableLives) {
