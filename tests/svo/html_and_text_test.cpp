@@ -1,0 +1,79 @@
+// Details sections, mapping lists, the sub-sentence table, and the text
+// rewrites before parsing.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "modules/nlp/nlp_chat_logic/svo_reader/details_html.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/normalisation.h"
+
+namespace zembrota::svo_reader {
+namespace {
+
+TEST(DetailsHtml, HeaderAndFooter) {
+  EXPECT_EQ(render_results_details_header_html(),
+            R"(<hr><details open align="left" style="color:var(--pn-text-tertiary, #666666);"><summary style="background-color:var(--pn-kpi-banner-bg, #E0FFFF); color:var(--pn-text-tertiary, #666666);">Show/Hide detailed results</summary><br>)");
+  EXPECT_EQ(render_results_details_header_html({.details_bar_text = "Diagram:", .shown_by_default = false,
+                                                .background_color = "white", .render_delimiter_line = false}),
+            R"(<details align="left" style="color:var(--pn-text-tertiary, #666666);"><summary style="background-color:white; color:var(--pn-text-tertiary, #666666);">Diagram:</summary><br>)");
+  EXPECT_EQ(render_results_details_footer_html(), "</details><br><hr><br>");
+  EXPECT_EQ(render_results_details_footer_html({.render_delimiter_line = false}), "</details><br>");
+  EXPECT_EQ(render_results_details_footer_html({.render_pn_commands_results = false}), "");
+}
+
+TEST(DetailsHtml, MappingItemsAreEscaped) {
+  nlohmann::ordered_json m = {{"a", 1}, {"b", "x"}, {"<k>", "<script>"}};
+  EXPECT_EQ(convert_dict_to_html(m),
+            "<li><strong>a:</strong> 1</li><li><strong>b:</strong> x</li>"
+            "<li><strong>&lt;k&gt;:</strong> &lt;script&gt;</li>");
+  EXPECT_EQ(convert_dict_to_html(nlohmann::ordered_json::array({1})), "");
+  EXPECT_EQ(convert_dict_to_html(nullptr), "");
+}
+
+TEST(DetailsHtml, SubSentenceTableEscapesUserText) {
+  nlohmann::ordered_json j = {{"objects", {"<img src=x onerror=alert(1)>"}}};
+  std::string html = json_to_html_table(j);
+  EXPECT_EQ(html.find("<img"), std::string::npos);
+  EXPECT_NE(html.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
+}
+
+TEST(Normalisation, SanitizeAddsAFinalMark) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"Show the open orders", "Show the open orders."},
+      {"Show the open orders   ", "Show the open orders."},
+      {"  Show the open orders", "  Show the open orders."},
+      {"Show the open orders?", "Show the open orders?"},
+      {"Show the open orders! ", "Show the open orders!"},
+      {"Show the open orders:", "Show the open orders:"},
+      {"Show the open orders;", "Show the open orders;"},
+      {"Show the open orders\xE2\x80\xA6", "Show the open orders\xE2\x80\xA6"},
+      {"Show the open orders...", "Show the open orders..."},
+      {"Show the orders (open)", "Show the orders (open)."},
+      {"", ""},
+      {"   ", "   "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sanitize_sentence_for_parsing(c.in), c.out) << c.in;
+  EXPECT_EQ(sanitize_sentence_for_parsing(std::optional<std::string>()), std::nullopt);
+}
+
+TEST(Normalisation, ExplainQuestions) {
+  std::vector<std::string> in = {"What is a role?",  "who are the users ?", "WHAT IS AN Order?", "  What is role?  ",
+                                 "What is animal?",  "What is another option?", "What is the total amount of open orders?",
+                                 "What is a role",   "What is a role? Show it.", "What's a role?", "Which is the role?",
+                                 "Explain role.",    "¿Qué es un pedido?"};
+  std::vector<std::string> out = {"Explain role.",  "Explain users.",  "Explain Order.",  "Explain role.",
+                                  "Explain animal.", "Explain another option.", "Explain total amount of open orders.",
+                                  "What is a role", "What is a role? Show it.", "What's a role?", "Which is the role?",
+                                  "Explain role.",  "¿Qué es un pedido?"};
+  EXPECT_EQ(_normalize_explain_question_sentences(in), out);
+  std::vector<std::optional<std::string>> with_missing = {std::nullopt, "", "What is a role?"};
+  auto rewritten = _normalize_explain_question_sentences(with_missing);
+  EXPECT_EQ(rewritten[0], std::nullopt);
+  EXPECT_EQ(rewritten[1], "");
+  EXPECT_EQ(rewritten[2], "Explain role.");
+}
+
+}  // namespace
+}  // namespace zembrota::svo_reader
