@@ -8,6 +8,7 @@
 
 #include "fetcher_fixture.h"
 #include "modules/nlp/platform/pipeline_fetcher/cache.h"
+#include "modules/nlp/platform/pipeline_fetcher/download.h"
 #include "modules/nlp/platform/pipeline_fetcher/fetch.h"
 #include "modules/nlp/platform/pipeline_fetcher/pipeline_fetcher.h"
 
@@ -120,6 +121,20 @@ TEST_F(PipelineDownload, RefusedConnectionIsADownloadError) {
     EXPECT_THAT(e.what(), HasSubstr(url));
   }
   expect_cache_untouched();
+}
+
+TEST_F(PipelineDownload, SilentServerTimesOutInsteadOfHanging) {
+  server_.serve("/slow", {.body = "late"});
+  // The one request waits, silent, for a second one that never comes.
+  server_.hold_until_concurrent("/slow", 2, std::chrono::milliseconds(2500));
+  fs::path file = work_.path() / "download";
+  std::ofstream(file).close();
+  try {
+    pf::detail::download_to_file(server_.url("/slow"), file, {.timeout = std::chrono::seconds(1)});
+    FAIL() << "no error";
+  } catch (const pf::DownloadError& e) {
+    EXPECT_EQ(e.status(), 0);
+  }
 }
 
 TEST_F(PipelineDownload, WrongChecksumIsRefusedBeforeUnpacking) {

@@ -140,6 +140,7 @@ struct LocalServer::Impl {
   struct Hold {
     int needed = 0;
     int arrived = 0;
+    std::chrono::milliseconds max_wait{0};
   };
   httplib::Server server;
   std::thread thread;
@@ -155,7 +156,7 @@ struct LocalServer::Impl {
     if (it == holds.end()) return;
     ++it->second.arrived;
     changed.notify_all();
-    changed.wait_for(guard, std::chrono::seconds(5), [&] { return holds[path].arrived >= holds[path].needed; });
+    changed.wait_for(guard, it->second.max_wait, [&] { return holds[path].arrived >= holds[path].needed; });
   }
 
   void handle(const httplib::Request& request, httplib::Response& response) {
@@ -193,9 +194,9 @@ void LocalServer::serve(const std::string& path, Answer answer) {
   impl_->answers[path] = std::move(answer);
 }
 
-void LocalServer::hold_until_concurrent(const std::string& path, int count) {
+void LocalServer::hold_until_concurrent(const std::string& path, int count, std::chrono::milliseconds max_wait) {
   std::lock_guard guard(impl_->lock);
-  impl_->holds[path] = {count, 0};
+  impl_->holds[path] = {count, 0, max_wait};
 }
 
 std::string LocalServer::url(const std::string& path) const {

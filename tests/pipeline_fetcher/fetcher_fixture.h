@@ -3,7 +3,7 @@
 // the temporary folder and the settings at private folders.
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -56,8 +56,9 @@ class LocalServer {
 
   void serve(const std::string& path, Answer answer);
   // Holds every request of `path` until `count` of them are in flight (at
-  // most a few seconds), so concurrent downloads really overlap.
-  void hold_until_concurrent(const std::string& path, int count);
+  // most `max_wait`), so concurrent downloads really overlap.
+  void hold_until_concurrent(const std::string& path, int count,
+                             std::chrono::milliseconds max_wait = std::chrono::seconds(5));
   std::string url(const std::string& path) const;
   int requests(const std::string& path) const;
   int total_requests() const;
