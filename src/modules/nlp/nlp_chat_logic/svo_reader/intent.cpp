@@ -48,6 +48,14 @@ std::vector<std::string> split_words(const std::string& text) {
   return words;
 }
 
+// "their" (a poss pronoun), and Spanish "sus"/"su", a possessive determiner
+// in the UD labels.
+bool is_possessive_pronoun(const Token& t) {
+  if (t.dep_() == "poss" && t.pos_() == "PRON") return true;
+  auto morph = t.morph();
+  return (t.pos_() == "DET" || t.pos_() == "PRON") && has(morph.get("Poss"), "Yes") && has(morph.get("PronType"), "Prs");
+}
+
 std::optional<Token> first_root(const langpipe::Doc& doc) {
   for (const auto& t : doc)
     if (t.dep_() == "ROOT") return t;
@@ -105,7 +113,7 @@ class IntentSplit {
     if (!object) return false;
     if (object->pos_() == "PRON") return true;
     for (const auto& c : object->children())
-      if (c != *object && c.dep_() == "poss" && c.pos_() == "PRON") return true;
+      if (c != *object && is_possessive_pronoun(c)) return true;
     auto lemmas = compound_lemmas(*object);
     for (const auto& earlier : intent_verbs_) {
       auto earlier_object = object_of(earlier);
@@ -238,11 +246,25 @@ bool _resolves_to_action(const Token& token, const std::string& action_to_execut
   return has(split_words(action_keywords(locale, std::string(token.text()), synonyms_df)), action_to_execute);
 }
 
+// The Spanish imperative of "tú" ("muestra", "crea", "busca") is written like
+// the present indicative of the third person singular, and the tagger often
+// reads it so; without a subject of its own it is a command.
+bool is_spanish_command_form(const Token& token) {
+  if (token.doc_data()->lang != "es") return false;
+  auto morph = token.morph();
+  if (!has(morph.get("Mood"), "Ind") || !has(morph.get("Tense"), "Pres") || !has(morph.get("Person"), "3") ||
+      !has(morph.get("Number"), "Sing"))
+    return false;
+  for (const auto& c : token.children())
+    if (c != token && (c.dep_() == "nsubj" || c.dep_() == "nsubj:pass")) return false;
+  return true;
+}
+
 bool _is_base_form_or_imperative_verb(const Token& token) {
   if (token.pos_() != "VERB") return false;
   if (token.tag_() == "VB") return true;
   auto morph = token.morph();
-  return has(morph.get("VerbForm"), "Inf") || has(morph.get("Mood"), "Imp");
+  return has(morph.get("VerbForm"), "Inf") || has(morph.get("Mood"), "Imp") || is_spanish_command_form(token);
 }
 
 std::optional<Token> _intent_verb_of(const Token& root, const LeadInTest& is_action_lead_in) {

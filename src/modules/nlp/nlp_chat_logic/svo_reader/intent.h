@@ -28,7 +28,9 @@ inline constexpr const char* LEAD_IN_ACTION = "perform";
 // Whether the token is a verb that the synonyms table resolves to the action.
 bool _resolves_to_action(const langpipe::Token& token, const std::string& action_to_execute, const std::string& locale,
                          const SynonymsTable& synonyms_df);
-// A verb in its base form or in the imperative.
+// A verb in its base form or in the imperative (in Spanish also the present
+// third person singular without a subject, the written form of the "tú"
+// imperative that the tagger reads as indicative).
 bool _is_base_form_or_imperative_verb(const langpipe::Token& token);
 
 using LeadInTest = std::function<bool(const langpipe::Token&)>;

@@ -90,10 +90,10 @@ Tokens my_left_tokens(const Token& token, Tokens tokens, const NeighbourOptions&
 Tokens my_right_tokens(const Token& token, Tokens tokens, const NeighbourOptions& options = {});
 
 // The token's phrase: its subtree in order without determiners and
-// punctuation, and without the token itself when it is a plain relational
-// preposition ("of", "by", "with", "de", "por", ...), so that the words a
-// preposition introduces group together. Parts of a compound name are left
-// out: their head stands for the whole name.
+// punctuation, without the parts of compound names (their head stands for
+// the whole name), and without relational prepositions ("of", "by", "with",
+// "de", "por", ...) and coordinating conjunctions at its edges, so that the
+// words a preposition introduces group together.
 Tokens my_surrounding_tokens(const Token& token);
 
 // True for a linked word of comparison (an adjective or adverb of comparative

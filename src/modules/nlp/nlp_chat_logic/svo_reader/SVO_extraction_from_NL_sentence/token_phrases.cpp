@@ -121,17 +121,23 @@ Tokens my_right_tokens(const Token& token, Tokens tokens, const NeighbourOptions
 }
 
 Tokens my_surrounding_tokens(const Token& token) {
-  bool skip_self = token.pos_() == "ADP" && in(relational_prepositions(), lower_ascii(token.text()));
   Tokens out;
   for (const auto& t : token.subtree()) {
     if (is_phrase_filler(t)) continue;
-    if (skip_self && t == token) continue;
     // A part of a name stands in the phrase through its head, whose whole
     // entity text names it once.
     if (t != token && is_entity_part(t)) continue;
     out.push_back(t);
   }
-  return out;
+  // Relational prepositions and coordinating conjunctions at the edges only
+  // link the phrase to what is outside it; inside it they stay.
+  auto edge = [](const Token& t) {
+    return t.pos_() == "CCONJ" || (t.pos_() == "ADP" && in(relational_prepositions(), lower_ascii(t.text())));
+  };
+  size_t b = 0, e = out.size();
+  while (b < e && edge(out[b])) ++b;
+  while (e > b && edge(out[e - 1])) --e;
+  return Tokens(out.begin() + static_cast<long>(b), out.begin() + static_cast<long>(e));
 }
 
 bool is_small_clause_comparison(const Token& token) {

@@ -1,0 +1,257 @@
+// A table of English and Spanish business asks (questions, imperatives,
+// compound asks joined by "and"/"y", dates, numbers, comparisons, orderings
+// and groupings) with the sentences they split into and, for every SVO
+// sub-sentence, its label, subjects, verbs and objects, and the words its
+// object modifiers must hold.
+//
+// The expectations were read off the packaged langpipe models; the asks are
+// ones those models parse soundly. A retrained model that changes a parse
+// shows up here first.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+#include "svo_test_support.h"
+
+namespace zembrota::svo_reader {
+namespace {
+
+struct SubSentence {
+  std::string type;
+  std::vector<std::string> subjects, verbs, objects;
+  std::vector<std::string> object_modifier_words;  // every one must appear
+};
+
+struct Sentence {
+  std::string text;
+  std::vector<SubSentence> sub_sentences;
+};
+
+struct AskCase {
+  std::string lang;
+  std::string ask;
+  std::vector<Sentence> sentences;
+};
+
+const std::vector<AskCase>& ask_cases() {
+  static const std::vector<AskCase> cases = {
+    {"en", "Show the open orders with amount greater than 100.",
+     {{"Show the open orders with amount greater than 100.", {{"Sentence_0.1", {}, {"Show"}, {"orders"}, {"100", "amount", "greater", "open", "than"}}}}}},
+    {"en", "List the top 10 customers by total sales.",
+     {{"List the top 10 customers by total sales.", {{"Sentence_0.1", {}, {"List"}, {"customers"}, {"10", "sales", "top", "total"}}}}}},
+    {"en", "How many orders were created last month?",
+     {{"How many orders were created last month?", {{"Sentence_0.1", {"orders"}, {"created"}, {"month"}, {"last"}}}}}},
+    {"en", "Show all customers from Spain.",
+     {{"Show all customers from Spain.", {{"Sentence_0.1", {}, {"Show"}, {"customers", "Spain"}, {"from"}}}}}},
+    {"en", "Find the invoices of customer Acme.",
+     {{"Find the invoices of customer Acme.", {{"Sentence_0.1", {}, {"Find"}, {"invoices"}, {"customer Acme"}}}}}},
+    {"en", "Show the sales by month.",
+     {{"Show the sales by month.", {{"Sentence_0.1", {}, {"Show"}, {"sales"}, {"month"}}}}}},
+    {"en", "Give me the orders shipped in 2023.",
+     {{"Give me the orders shipped in 2023.", {{"Sentence_0.1", {}, {"Give"}, {"orders"}, {"2023", "in", "shipped"}}}}}},
+    {"en", "Show the products and their prices.",
+     {{"Show the products and their prices.", {{"Sentence_0.1", {}, {"Show"}, {"products", "prices"}, {}}}}}},
+    {"en", "Count the orders by status.",
+     {{"Count the orders by status.", {{"Sentence_0.1", {}, {"Count"}, {"orders"}, {"status"}}}}}},
+    {"en", "Show the average price of the products.",
+     {{"Show the average price of the products.", {{"Sentence_0.1", {}, {"Show"}, {"price"}, {"average", "products"}}}}}},
+    {"en", "Show the customers and create a bar chart of their sales.",
+     {{"Show the customers", {{"Sentence_0.1", {}, {"Show"}, {"customers"}, {}}}},
+      {"create a bar chart of their sales", {{"Sentence_0.1", {}, {"create"}, {"bar chart"}, {"sales"}}}}}},
+    {"en", "Find the products and then show the vendors.",
+     {{"Find the products", {{"Sentence_0.1", {}, {"Find"}, {"products"}, {}}}},
+      {"show the vendors", {{"Sentence_0.1", {}, {"show"}, {"vendors"}, {}}}}}},
+    {"en", "Show the invoices due before 2024-01-01.",
+     {{"Show the invoices due before 2024-01-01.", {{"Sentence_0.1", {}, {"Show"}, {"invoices"}, {"2024-01-01", "before", "due"}}}}}},
+    {"en", "Display the 5 most expensive products.",
+     {{"Display the 5 most expensive products.", {{"Sentence_0.1", {}, {"Display"}, {"products"}, {"5", "expensive", "most"}}}}}},
+    {"en", "Show the total revenue per region.",
+     {{"Show the total revenue per region.", {{"Sentence_0.1", {}, {"Show"}, {"revenue"}, {"region", "total"}}}}}},
+    {"en", "Sum the amounts of the paid invoices.",
+     {{"Sum the amounts of the paid invoices.", {{"Sentence_0.1", {}, {"Sum"}, {"amounts"}, {"invoices", "paid"}}}}}},
+    {"en", "Show the orders of the last 30 days.",
+     {{"Show the orders of the last 30 days.", {{"Sentence_0.1", {}, {"Show"}, {"orders"}, {"30", "days", "last"}}}}}},
+    {"en", "Show me the vendors with a rating above 4.",
+     {{"Show me the vendors with a rating above 4.", {{"Sentence_0.1", {}, {"Show"}, {"vendors"}, {"4", "above", "rating"}}}}}},
+    {"en", "Group the sales by product category.",
+     {{"Group the sales by product category.", {{"Sentence_0.1", {}, {"Group"}, {"sales"}, {"product category"}}}}}},
+    {"en", "Find the customers who bought products in March.",
+     {{"Find the customers who bought products in March.", {{"Sentence_0.1", {}, {"Find"}, {"customers"}, {}}, {"Sub Sent_1.1", {"who"}, {"bought"}, {"products", "March"}, {"in"}}}}}},
+    {"en", "Show the stock level of each warehouse.",
+     {{"Show the stock level of each warehouse.", {{"Sentence_0.1", {}, {"Show"}, {"stock level"}, {"warehouse"}}}}}},
+    {"en", "List all open purchase orders.",
+     {{"List all open purchase orders.", {{"Sentence_0.1", {}, {"List"}, {"purchase orders"}, {"open"}}}}}},
+    {"en", "Create a pie chart of the sales by region.",
+     {{"Create a pie chart of the sales by region.", {{"Sentence_0.1", {}, {"Create"}, {"pie chart", "region"}, {"by", "sales"}}}}}},
+    {"en", "Show the orders and then count them.",
+     {{"Show the orders and then count them.", {{"Sentence_0.1", {}, {"Show"}, {"orders", "them"}, {}}, {"Sentence_0.2", {}, {"count"}, {"orders", "them"}, {"then"}}}}}},
+    {"en", "Show the invoices because the auditor needs them.",
+     {{"Show the invoices because the auditor needs them.", {{"Sentence_0.1", {}, {"Show"}, {"invoices"}, {}}, {"Sub Sent_1.1", {"auditor"}, {"needs"}, {"them"}, {}}}}}},
+    {"en", "What is a purchase order?",
+     {{"Explain purchase order.", {{"Sentence_0.1", {}, {"Explain"}, {"purchase order"}, {}}}}}},
+    {"en", "Show the first 25 rows of the orders.",
+     {{"Show the first 25 rows of the orders.", {{"Sentence_0.1", {}, {"Show"}, {"rows"}, {"25", "first", "orders"}}}}}},
+    {"en", "Compare the sales of 2022 with the sales of 2023.",
+     {{"Compare the sales of 2022 with the sales of 2023.", {{"Sentence_0.1", {}, {"Compare"}, {"sales"}, {"2022", "2023", "of", "sales"}}}}}},
+    {"en", "Find the employees in the sales department.",
+     {{"Find the employees in the sales department.", {{"Sentence_0.1", {}, {"Find"}, {"employees"}, {"sales department"}}}}}},
+    {"en", "Show the maximum discount by customer.",
+     {{"Show the maximum discount by customer.", {{"Sentence_0.1", {}, {"Show"}, {"discount"}, {"customer", "maximum"}}}}}},
+    {"en", "List the suppliers sorted by name.",
+     {{"List the suppliers sorted by name.", {{"Sentence_0.1", {}, {"List"}, {"suppliers"}, {"by", "name", "sorted"}}}}}},
+    {"en", "Show the orders that are not paid.",
+     {{"Show the orders that are not paid.", {{"Sentence_0.1", {}, {"Show"}, {"orders"}, {}}, {"Sub Sent_1.1", {"that"}, {"paid"}, {}, {}}}}}},
+    {"en", "Get the number of customers per country.",
+     {{"Get the number of customers per country.", {{"Sentence_0.1", {}, {"Get"}, {"number"}, {"country", "customers", "per"}}}}}},
+    {"en", "Find the items with quantity smaller or equal to 5.",
+     {{"Find the items with quantity smaller or equal to 5.", {{"Sentence_0.1", {}, {"Find"}, {"items"}, {"5", "equal", "or", "quantity", "smaller", "to"}}}}}},
+    {"en", "Show the revenue of January 2024.",
+     {{"Show the revenue of January 2024.", {{"Sentence_0.1", {}, {"Show"}, {"revenue"}, {"2024", "January"}}}}}},
+    {"en", "Show the products with price between 10 and 50.",
+     {{"Show the products with price between 10 and 50.", {{"Sentence_0.1", {}, {"Show"}, {"products"}, {"10", "50", "and", "between", "price"}}}}}},
+    {"es", "Muestra los pedidos abiertos con importe mayor que 100.",
+     {{"Muestra los pedidos abiertos con importe mayor que 100.", {{"Sentence_0.1", {}, {"Muestra"}, {"pedidos"}, {"100", "abiertos", "con", "importe", "mayor", "que"}}}}}},
+    {"es", "Lista los clientes de España.",
+     {{"Lista los clientes de España.", {{"Sentence_0.1", {}, {"Lista"}, {"clientes"}, {"España"}}}}}},
+    {"es", "Busca las facturas del cliente Acme.",
+     {{"Busca las facturas del cliente Acme.", {{"Sentence_0.1", {}, {"Busca"}, {"facturas"}, {"cliente Acme"}}}}}},
+    {"es", "Muestra las ventas por mes.",
+     {{"Muestra las ventas por mes.", {{"Sentence_0.1", {}, {"Muestra"}, {"ventas"}, {"mes"}}}}}},
+    {"es", "Muestra los productos y sus precios.",
+     {{"Muestra los productos y sus precios.", {{"Sentence_0.1", {}, {"Muestra"}, {"productos", "precios"}, {}}}}}},
+    {"es", "Cuenta los pedidos por estado.",
+     {{"Cuenta los pedidos por estado.", {{"Sentence_0.1", {}, {"Cuenta"}, {"pedidos"}, {"estado"}}}}}},
+    {"es", "Muestra el precio medio de los productos.",
+     {{"Muestra el precio medio de los productos.", {{"Sentence_0.1", {}, {"Muestra"}, {"precio"}, {"medio", "productos"}}}}}},
+    {"es", "Busca todos los productos y muestra sus precios.",
+     {{"Busca todos los productos y muestra sus precios.", {{"Sentence_0.1", {}, {"Busca"}, {"productos", "precios"}, {}}, {"Sentence_0.2", {}, {"muestra"}, {"productos", "precios"}, {}}}}}},
+    {"es", "Muestra los clientes y crea un gráfico de sus ventas.",
+     {{"Muestra los clientes", {{"Sentence_0.1", {}, {"Muestra"}, {"clientes"}, {}}}},
+      {"crea un gráfico de sus ventas", {{"Sentence_0.1", {}, {"crea"}, {"gráfico"}, {"ventas"}}}}}},
+    {"es", "Muestra las facturas vencidas antes de 2024.",
+     {{"Muestra las facturas vencidas antes de 2024.", {{"Sentence_0.1", {}, {"Muestra"}, {"facturas"}, {"2024", "antes", "de", "vencidas"}}}}}},
+    {"es", "Suma los importes de las facturas pagadas.",
+     {{"Suma los importes de las facturas pagadas.", {{"Sentence_0.1", {}, {"Suma"}, {"importes"}, {"facturas", "pagadas"}}}}}},
+    {"es", "Muestra los pedidos de los últimos 30 días.",
+     {{"Muestra los pedidos de los últimos 30 días.", {{"Sentence_0.1", {}, {"Muestra"}, {"pedidos"}, {"30", "días", "últimos"}}}}}},
+    {"es", "¿Qué productos tienen un precio menor que 20?",
+     {{"¿Qué productos tienen un precio menor que 20?", {{"Sentence_0.1", {"productos"}, {"tienen"}, {"precio"}, {"20", "menor", "que"}}}}}},
+    {"es", "Agrupa las ventas por categoría de producto.",
+     {{"Agrupa las ventas por categoría de producto.", {{"Sentence_0.1", {}, {"Agrupa"}, {"ventas"}, {"categoría", "de", "producto"}}}}}},
+    {"es", "Busca los clientes que compraron productos en marzo.",
+     {{"Busca los clientes que compraron productos en marzo.", {{"Sentence_0.1", {}, {"Busca"}, {"clientes"}, {}}, {"Sub Sent_1.1", {}, {"compraron"}, {"productos", "marzo"}, {"en"}}}}}},
+    {"es", "Muestra el nivel de stock de cada almacén.",
+     {{"Muestra el nivel de stock de cada almacén.", {{"Sentence_0.1", {}, {"Muestra"}, {"nivel"}, {"almacén", "de", "stock"}}}}}},
+    {"es", "Crea un gráfico de las ventas por región.",
+     {{"Crea un gráfico de las ventas por región.", {{"Sentence_0.1", {}, {"Crea"}, {"gráfico"}, {"por", "región", "ventas"}}}}}},
+    {"es", "Muestra los empleados del departamento de ventas.",
+     {{"Muestra los empleados del departamento de ventas.", {{"Sentence_0.1", {}, {"Muestra"}, {"empleados"}, {"de", "departamento", "ventas"}}}}}},
+    {"es", "Muestra el descuento máximo por cliente.",
+     {{"Muestra el descuento máximo por cliente.", {{"Sentence_0.1", {}, {"Muestra"}, {"descuento"}, {"cliente", "máximo"}}}}}},
+    {"es", "Obtén el número de clientes por país.",
+     {{"Obtén el número de clientes por país.", {{"Sentence_0.1", {}, {"Obtén"}, {"número"}, {"clientes", "país"}}}}}},
+    {"es", "Muestra los productos con precio entre 10 y 50.",
+     {{"Muestra los productos con precio entre 10 y 50.", {{"Sentence_0.1", {}, {"Muestra"}, {"productos"}, {"10", "50", "entre", "precio", "y"}}}}}},
+    {"es", "¿Cuál es el importe total de las facturas del cliente Acme?",
+     {{"¿Cuál es el importe total de las facturas del cliente Acme?", {{"Sentence_0.1", {"importe"}, {"es"}, {"importe"}, {"cliente Acme", "del", "facturas", "total"}}}}}},
+    {"es", "Muestra las ventas de 2023.",
+     {{"Muestra las ventas de 2023.", {{"Sentence_0.1", {}, {"Muestra"}, {"ventas"}, {"2023"}}}}}},
+    {"en", "Show the orders with status pending.",
+     {{"Show the orders with status pending.", {{"Sentence_0.1", {}, {"Show"}, {"orders"}, {"status pending"}}}}}},
+    {"en", "List the invoices of 2023 and create a chart of their totals.",
+     {{"List the invoices of 2023", {{"Sentence_0.1", {}, {"List"}, {"invoices"}, {"2023"}}}},
+      {"create a chart of their totals", {{"Sentence_0.1", {}, {"create"}, {"chart"}, {"totals"}}}}}},
+    {"en", "Show the customers sorted by revenue.",
+     {{"Show the customers sorted by revenue.", {{"Sentence_0.1", {}, {"Show"}, {"customers"}, {"by", "revenue", "sorted"}}}}}},
+    {"en", "Show the unpaid invoices.",
+     {{"Show the unpaid invoices.", {{"Sentence_0.1", {}, {"Show"}, {"invoices"}, {"unpaid"}}}}}},
+    {"en", "Display the orders of customer Acme from last week.",
+     {{"Display the orders of customer Acme from last week.", {{"Sentence_0.1", {}, {"Display"}, {"orders"}, {"customer Acme", "last", "week"}}}}}},
+    {"en", "Show the top 3 regions by sales.",
+     {{"Show the top 3 regions by sales.", {{"Sentence_0.1", {}, {"Show"}, {"regions", "sales"}, {"3", "by", "top"}}}}}},
+    {"en", "Calculate the total amount of the orders in January.",
+     {{"Calculate the total amount of the orders in January.", {{"Sentence_0.1", {}, {"Calculate"}, {"amount"}, {"January", "orders", "total"}}}}}},
+    {"en", "Find the suppliers with more than 10 orders.",
+     {{"Find the suppliers with more than 10 orders.", {{"Sentence_0.1", {}, {"Find"}, {"suppliers", "orders"}, {"more", "than"}}}}}},
+    {"en", "Show the products and create a pie chart.",
+     {{"Show the products", {{"Sentence_0.1", {}, {"Show"}, {"products"}, {}}}},
+      {"create a pie chart", {{"Sentence_0.1", {}, {"create"}, {"pie chart"}, {}}}}}},
+    {"en", "Show the inventory of the main warehouse.",
+     {{"Show the inventory of the main warehouse.", {{"Sentence_0.1", {}, {"Show"}, {"inventory"}, {"main", "warehouse"}}}}}},
+    {"en", "List the employees and count them.",
+     {{"List the employees and count them.", {{"Sentence_0.1", {}, {"List"}, {"employees", "them"}, {}}, {"Sentence_0.2", {}, {"count"}, {"employees", "them"}, {}}}}}},
+    {"es", "Muestra los pedidos pendientes.",
+     {{"Muestra los pedidos pendientes.", {{"Sentence_0.1", {}, {"Muestra"}, {"pedidos"}, {"pendientes"}}}}}},
+    {"es", "Muestra las ventas de enero y crea un gráfico.",
+     {{"Muestra las ventas de enero", {{"Sentence_0.1", {}, {"Muestra"}, {"ventas"}, {"enero"}}}},
+      {"crea un gráfico", {{"Sentence_0.1", {}, {"crea"}, {"gráfico"}, {}}}}}},
+    {"es", "Muestra los clientes ordenados por nombre.",
+     {{"Muestra los clientes ordenados por nombre.", {{"Sentence_0.1", {}, {"Muestra"}, {"clientes"}, {"nombre", "ordenados", "por"}}}}}},
+    {"es", "Muestra los 3 mejores vendedores.",
+     {{"Muestra los 3 mejores vendedores.", {{"Sentence_0.1", {}, {"Muestra"}, {"vendedores"}, {"3", "mejores"}}}}}},
+    {"es", "Busca los productos con stock menor que 10.",
+     {{"Busca los productos con stock menor que 10.", {{"Sentence_0.1", {}, {"Busca"}, {"productos"}, {"10", "menor que", "stock"}}}}}},
+    {"es", "Muestra las facturas del año 2023.",
+     {{"Muestra las facturas del año 2023.", {{"Sentence_0.1", {}, {"Muestra"}, {"facturas"}, {"2023", "año"}}}}}},
+    {"es", "Cuenta los clientes por ciudad.",
+     {{"Cuenta los clientes por ciudad.", {{"Sentence_0.1", {}, {"Cuenta"}, {"clientes"}, {"ciudad"}}}}}},
+    {"es", "Muestra el inventario del almacén principal.",
+     {{"Muestra el inventario del almacén principal.", {{"Sentence_0.1", {}, {"Muestra"}, {"inventario"}, {"almacén", "principal"}}}}}},
+    {"es", "Busca los empleados y cuéntalos.",
+     {{"Busca los empleados y cuéntalos.", {{"Sentence_0.1", {}, {"Busca"}, {"empleados", "los"}, {}}, {"Sentence_0.2", {}, {"cuénta"}, {"empleados", "los"}, {}}}}}},
+    {"es", "Muestra los pedidos del cliente Acme.",
+     {{"Muestra los pedidos del cliente Acme.", {{"Sentence_0.1", {}, {"Muestra"}, {"pedidos"}, {"cliente Acme"}}}}}},
+    {"es", "Calcula la media de los precios.",
+     {{"Calcula la media de los precios.", {{"Sentence_0.1", {}, {"Calcula"}, {"media"}, {"precios"}}}}}},
+    {"es", "Muestra los proveedores de Madrid.",
+     {{"Muestra los proveedores de Madrid.", {{"Sentence_0.1", {}, {"Muestra"}, {"proveedores"}, {"Madrid"}}}}}},
+  };
+  return cases;
+}
+
+std::set<std::string> modifier_words(const ModifierEntries& entries) {
+  std::set<std::string> words;
+  for (const auto& entry : entries)
+    for (const auto& group : entry) words.insert(group.begin(), group.end());
+  return words;
+}
+
+class AskTable : public svotest::PipelineTest {};
+
+TEST_F(AskTable, EveryAskGivesItsSentencesAndSubSentences) {
+  int english = 0, spanish = 0;
+  for (const auto& c : ask_cases()) {
+    (c.lang == "en" ? english : spanish)++;
+    SCOPED_TRACE(c.lang + ": " + c.ask);
+    auto ask = parse(c.lang, c.ask);
+    const auto& records = ask.SVO_structures_in_all_ask_sentences_info_list;
+    ASSERT_EQ(records.size(), c.sentences.size());
+    for (size_t s = 0; s < records.size(); ++s) {
+      const auto& got = records[s];
+      const auto& want = c.sentences[s];
+      EXPECT_EQ(got.sentence_text, want.text);
+      ASSERT_EQ(got.SVO_sub_sentences_structures_in_a_sentence.size(), want.sub_sentences.size()) << want.text;
+      for (size_t k = 0; k < want.sub_sentences.size(); ++k) {
+        const auto& r = got.SVO_sub_sentences_structures_in_a_sentence[k];
+        const auto& w = want.sub_sentences[k];
+        EXPECT_EQ(r.type, w.type);
+        EXPECT_EQ(*r.subjects, w.subjects) << w.type;
+        EXPECT_EQ(*r.verbs, w.verbs) << w.type;
+        EXPECT_EQ(*r.objects, w.objects) << w.type;
+        auto words = modifier_words(*r.object_modifiers);
+        for (const auto& word : w.object_modifier_words) EXPECT_TRUE(words.count(word)) << w.type << " lacks " << word;
+        // Parallel lists stay parallel.
+        EXPECT_EQ(r.subject_tokens->size(), r.subjects->size());
+        EXPECT_EQ(r.object_tokens->size(), r.objects->size());
+        EXPECT_EQ(r.object_modifiers->size(), r.objects->size());
+        EXPECT_EQ(r.subject_modifiers->size(), r.subjects->size());
+      }
+    }
+  }
+  EXPECT_GE(english, 40);
+  EXPECT_GE(spanish, 25);
+}
+
+}  // namespace
+}  // namespace zembrota::svo_reader
