@@ -10,6 +10,7 @@
 #include "apps/zembrota/host_database.h"
 #include "hostkit/http.h"
 #include "hostkit/modules.h"
+#include "modules/nlp/platform/data_substrate/connector_secrets.h"
 
 namespace zembrota::app {
 namespace {
@@ -65,6 +66,7 @@ int serve_command(const std::vector<std::string>& args) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   hostkit::load_module("zembrota.modules.nlp.platform.data_substrate");
+  zembrota::data_substrate::pn_warn_if_no_encryption_key();
   std::printf("zembrota: database %s\n", prepare_host_database().c_str());
 
   hostkit::http::Server server({.host = options->host, .port = options->port});

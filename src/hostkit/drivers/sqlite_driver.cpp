@@ -59,23 +59,34 @@ Value parse_temporal(std::string_view text, bool want_datetime) {
   return Value(t);
 }
 
-Value read_cell(sqlite3_stmt* stmt, int i) {
+// How a column's declared type changes the reading of its cells; worked out
+// once per statement.
+enum class Declared { Plain, Boolean, Date, DateTime };
+
+Declared declared_kind(sqlite3_stmt* stmt, int i) {
   const char* decl = sqlite3_column_decltype(stmt, i);
   std::string declared = decl ? lower(decl) : std::string();
+  if (declared.find("bool") != std::string::npos) return Declared::Boolean;
+  if (declared.find("timestamp") != std::string::npos || declared.find("datetime") != std::string::npos)
+    return Declared::DateTime;
+  if (declared == "date") return Declared::Date;
+  return Declared::Plain;
+}
+
+Value read_cell(sqlite3_stmt* stmt, int i, Declared declared) {
   switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_NULL: return Value();
     case SQLITE_INTEGER: {
       auto v = static_cast<long long>(sqlite3_column_int64(stmt, i));
-      if (declared.find("bool") != std::string::npos) return Value(v != 0);
+      if (declared == Declared::Boolean) return Value(v != 0);
       return Value(v);
     }
     case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, i));
     default: {
       std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
                             static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
-      if (declared.find("timestamp") != std::string::npos || declared.find("datetime") != std::string::npos)
-        return parse_temporal(text, true);
-      if (declared == "date") return parse_temporal(text, false);
+      if (declared == Declared::DateTime) return parse_temporal(text, true);
+      if (declared == Declared::Date) return parse_temporal(text, false);
       return Value(text);
     }
   }
@@ -136,13 +147,17 @@ class SqliteConnection final : public Connection {
     Result result;
     int ncols = sqlite3_column_count(stmt);
     result.has_result_set = ncols > 0;
-    for (int i = 0; i < ncols; ++i) result.columns.emplace_back(sqlite3_column_name(stmt, i));
+    std::vector<Declared> declared;
+    for (int i = 0; i < ncols; ++i) {
+      result.columns.emplace_back(sqlite3_column_name(stmt, i));
+      declared.push_back(declared_kind(stmt, i));
+    }
     for (;;) {
       int rc = sqlite3_step(stmt);
       if (rc == SQLITE_ROW) {
         Row row;
         row.reserve(static_cast<size_t>(ncols));
-        for (int i = 0; i < ncols; ++i) row.push_back(read_cell(stmt, i));
+        for (int i = 0; i < ncols; ++i) row.push_back(read_cell(stmt, i, declared[static_cast<size_t>(i)]));
         result.rows.push_back(std::move(row));
       } else if (rc == SQLITE_DONE) {
         break;
