@@ -1,0 +1,134 @@
+// Pipelines kept per locale, intent text and intent splitting, and the
+// schema-name replacement.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "modules/nlp/nlp_chat_logic/svo_reader/intent.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/schema_names.h"
+#include "svo_test_support.h"
+
+namespace zembrota::svo_reader {
+namespace {
+
+TEST(PipelineNames, PackageTable) {
+  EXPECT_EQ(spacy_model_name_for_locale("en", true), "en_core_web_trf");
+  EXPECT_EQ(spacy_model_name_for_locale("en", false), "en_core_web_lg");
+  EXPECT_EQ(spacy_model_name_for_locale("es", true), "es_dep_news_trf");
+  EXPECT_EQ(spacy_model_name_for_locale("es", false), "es_core_news_lg");
+  EXPECT_EQ(spacy_model_name_for_locale("fr", true), "");
+  EXPECT_EQ(spacy_model_name_for_locale("EN", true), "");
+}
+
+class Pipelines : public svotest::PipelineTest {};
+
+TEST_F(Pipelines, OnePerLocaleKeptAcrossLanguageSwitches) {
+  Nlp en = pipeline("en");
+  Nlp es = pipeline("es");
+  EXPECT_EQ(en->lang(), "en");
+  EXPECT_EQ(es->lang(), "es");
+  EXPECT_EQ(current_nlp_pipeline().second, "es");
+  // Back to English: the same pipeline, nothing rebuilt.
+  EXPECT_EQ(pipeline("en"), en);
+  EXPECT_EQ(current_nlp_pipeline().first, en);
+  EXPECT_EQ(_loaded_nlp_pipeline("es"), es);
+  EXPECT_EQ(_loaded_nlp_pipeline("fr"), nullptr);
+  auto [nlp, locale] = initialize_nlp(svotest::sentence_record("es"), nullptr, nullptr, false);
+  EXPECT_EQ(nlp, es);
+  EXPECT_EQ(locale, "es");
+}
+
+TEST_F(Pipelines, ConcurrentMixedTrafficSharesThePipelines) {
+  Nlp en = pipeline("en"), es = pipeline("es");
+  std::vector<std::thread> threads;
+  std::vector<Nlp> got(16);
+  for (int k = 0; k < 16; ++k)
+    threads.emplace_back([&, k] { got[k] = pipeline(k % 2 ? "es" : "en"); });
+  for (auto& t : threads) t.join();
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(got[k], k % 2 ? es : en);
+}
+
+TEST_F(Pipelines, UnknownLocaleFailsAndKeepsTheOthers) {
+  Nlp en = pipeline("en");
+  EXPECT_ANY_THROW(pipeline("fr"));
+  EXPECT_EQ(_loaded_nlp_pipeline("en"), en);
+  EXPECT_EQ(_loaded_nlp_pipeline("fr"), nullptr);
+}
+
+class Intent : public svotest::PipelineTest {
+ protected:
+  void SetUp() override {
+    svotest::PipelineTest::SetUp();
+    // "perform" and "execute" name the action "perform".
+    set_action_keyword_lookup([](const std::string&, const std::string& text, const SynonymsTable&) {
+      std::string lower = text;
+      for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return lower == "perform" || lower == "execute" ? std::string("perform") : std::string();
+    });
+  }
+  void TearDown() override {
+    set_action_keyword_lookup({});
+    svotest::PipelineTest::TearDown();
+  }
+  std::vector<std::string> split(const std::string& text, const std::string& lang = "en") {
+    return split_sentence_into_intent_sentences(text, lang, nullptr, pipeline(lang));
+  }
+};
+
+TEST_F(Intent, CompoundAsksSplitInOrder) {
+  EXPECT_EQ(split("Show the customers and create a bar chart of their sales."),
+            (std::vector<std::string>{"Show the customers", "create a bar chart of their sales"}));
+  EXPECT_EQ(split("Find the products and then show the vendors"),
+            (std::vector<std::string>{"Find the products", "show the vendors"}));
+  EXPECT_EQ(split("Muestra las ventas de enero y crea un gráfico.", "es"),
+            (std::vector<std::string>{"Muestra las ventas de enero", "crea un gráfico"}));
+}
+
+TEST_F(Intent, StepsThatReferBackStayWhole) {
+  for (const std::string text : {"Show the orders and then count them.", "Find all products and show their prices.",
+                                 "Propose an allocation strategy and then optimize the allocation strategy."})
+    EXPECT_EQ(split(text), std::vector<std::string>{text}) << text;
+  EXPECT_EQ(split("Busca todos los productos y muestra sus precios.", "es"),
+            std::vector<std::string>{"Busca todos los productos y muestra sus precios."});
+}
+
+TEST_F(Intent, NothingToSplit) {
+  EXPECT_EQ(split(""), std::vector<std::string>{""});
+  EXPECT_EQ(split("Show the open orders"), std::vector<std::string>{"Show the open orders"});  // as typed, no period
+  EXPECT_EQ(split("Show the orders. Then show the vendors."),
+            std::vector<std::string>{"Show the orders. Then show the vendors."});
+  EXPECT_EQ(split_sentence_into_intent_sentences("Show the orders and count the lines", "fr"),
+            std::vector<std::string>{"Show the orders and count the lines"});
+}
+
+TEST_F(Intent, IntentText) {
+  pipeline("en");
+  EXPECT_EQ(identify_sentence_intent_text("Find the orders, which have a discount", "query", "en"), "Find the orders");
+  EXPECT_EQ(identify_sentence_intent_text("Execute the following: find the open orders", "perform", "en"),
+            "find the open orders");
+  EXPECT_EQ(identify_sentence_intent_text("Perform the following.", "perform", "en"), "Perform the following.");
+  EXPECT_EQ(identify_sentence_intent_text("Show the orders. Then show the vendors.", "", "en"), "Show the orders");
+  EXPECT_EQ(identify_sentence_intent_text("", "perform", "en"), "");
+  EXPECT_EQ(identify_sentence_intent_text("Show the orders", "", "fr"), "Show the orders");
+}
+
+TEST(SchemaNames, ReplacesDisplayNamesByTechnicalNames) {
+  Frame types = Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE"},
+                                 {{Value("PurchaseOrder"), Value("Purchase Order")}, {Value("Order"), Value("Order")}});
+  Frame attributes = Frame::from_rows(
+      {"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"},
+      {{Value("unit_price"), Value("Unit Price")}, {Value("unit_price"), Value("Unit Price")},
+       {Value("name"), Value("Name")}, {Value("full_name"), Value("Name")}, {Value("net"), Value("Price (net)")}});
+  hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
+  EXPECT_EQ(replace_known_schema_names("show the unit price of each purchase order", types, attributes),
+            "show the unit_price of each PurchaseOrder");
+  EXPECT_EQ(replace_known_schema_names("UNIT PRICE of purchase orders", types, attributes), "unit_price of PurchaseOrders");
+  EXPECT_EQ(replace_known_schema_names("the Name and the price (net)", types, attributes), "the Name and the net");
+  EXPECT_EQ(replace_known_schema_names("nothing here", Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE"}, {}),
+                                       Frame::from_rows({"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"}, {})),
+            "nothing here");
+  hostkit::set_log_sink({});
+}
+
+}  // namespace
+}  // namespace zembrota::svo_reader
