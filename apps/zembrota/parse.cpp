@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+
 #include "apps/zembrota/commands.h"
 #include "langpipe/conllu.h"
 #include "langpipe/pipeline.h"
@@ -21,6 +23,7 @@ struct ParseArgs {
   bool json = false;
   bool conllu = false;
   bool ud = false;
+  bool svo = false;
   std::string text;
 };
 
@@ -31,6 +34,7 @@ bool read_args(const std::vector<std::string>& args, ParseArgs& out) {
     else if (a == "--json") out.json = true;
     else if (a == "--conllu") out.conllu = true;
     else if (a == "--ud") out.ud = true;
+    else if (a == "--svo") out.svo = true;
     else if (!a.empty() && a[0] == '-' && a != "-") {
       std::fprintf(stderr, "zembrota parse: unknown option '%s'\n", a.c_str());
       return false;
@@ -95,6 +99,13 @@ void print_json(const langpipe::Doc& doc) {
 int parse_command(const std::vector<std::string>& args) {
   ParseArgs a;
   if (!read_args(args, a)) return 2;
+  if (a.svo) {
+    if (a.text.empty()) {
+      std::fprintf(stderr, "zembrota parse --svo: give the ask to read\n");
+      return 2;
+    }
+    return svo_reader::print_svo_sentence_records(std::cout, a.text, a.lang, {.json = a.json});
+  }
   langpipe::Pipeline nlp = langpipe::Pipeline::load_packaged(a.lang);
   if (a.conllu) {
     auto sentences = langpipe::read_conllu(std::cin, "standard input");
@@ -115,8 +126,9 @@ int parse_command(const std::vector<std::string>& args) {
 }
 
 const bool registered = register_command(
-    {"parse", "[--lang en|es] [--json] [--ud] [--conllu] TEXT",
-     "print the tokens of TEXT with lemma, tags, head and label (--conllu: CoNLL-U from standard input)",
+    {"parse", "[--lang en|es] [--json] [--ud] [--conllu] [--svo] TEXT",
+     "print the tokens of TEXT with lemma, tags, head and label (--conllu: CoNLL-U from standard input;"
+     " --svo: the subject-verb-object records the reader makes of an ask)",
      &parse_command});
 
 }  // namespace
