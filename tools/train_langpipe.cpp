@@ -4,9 +4,13 @@
 // one model folder per language.
 //
 //   train_langpipe [--data DIR] [--out DIR] [--lang en|es|all] [--quick]
+//                  [--tune [--cache DIR]] [--with-dev] [--suffixes] [--clusters] ...
 //
-// English: EWT train (dev for reporting while tuning, test for the final
-// figures). Spanish: GSD dev + PUD for training, GSD test for the figures.
+// English: EWT train, tuned on dev (--tune reports on dev only; --with-dev
+// adds dev to the training data). Spanish: GSD dev + PUD for training
+// (--tune holds every tenth sentence out and reports on it), GSD test for
+// the figures. Word clusters (--clusters) are learnt from the training text
+// and the English dev text, never from a test set.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +28,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "langpipe/clusters.h"
 #include "langpipe/conllu.h"
 #include "langpipe/form_mapper.h"
 #include "langpipe/model_layout.h"
@@ -60,8 +65,29 @@ struct Options {
   // While tuning: keep the jackknifed tags and the tagger of a run in this
   // folder and reuse them in the next, so only the parser is retrained.
   fs::path cache;
-  bool tune = false;  // report on the development set only
+  bool tune = false;     // hold the development data out and report on it only
+  bool with_dev = false;  // English: train on train + dev once tuned
+  size_t held_out_part = 9;  // Spanish tuning: which tenth is held out
+  float prune = 0.0f;    // drop weights of smaller magnitude
+  fs::path from;         // with --prune: an existing output folder to prune instead of training
+  // Word endings and word clusters as features (of the parser; clusters of
+  // the tagger too). Off by default: English gained on dev but not on test
+  // and misparsed more business asks; on held-out tenths of the Spanish
+  // training data they cost accuracy (too little text to learn from).
+  bool suffix_features = false;
+  bool clusters = false;
+  bool tagger_clusters = false;
+  // Cluster counts; 0 picks the language's own (English has four times
+  // Spanish's text and gains from finer clusters).
+  ClusterOptions cluster_options{.coarse = 0, .fine = 0};
 };
+
+ClusterOptions cluster_options_for(const Options& o, const std::string& lang) {
+  ClusterOptions co = o.cluster_options;
+  if (co.coarse == 0) co.coarse = lang == "en" ? 128 : 64;
+  if (co.fine == 0) co.fine = lang == "en" ? 1024 : 512;
+  return co;
+}
 
 struct Corpus {
   std::vector<ConlluSentence> train, test, dev;
@@ -108,6 +134,14 @@ Corpus load_corpus(const Options& o, const std::string& lang) {
   return c;
 }
 
+// Spanish has no development set of its own: while tuning, every tenth
+// training sentence is held out instead.
+void hold_out_dev(Corpus& c, size_t part) {
+  std::vector<ConlluSentence> train;
+  for (size_t k = 0; k < c.train.size(); ++k) (k % 10 == part ? c.dev : train).push_back(c.train[k]);
+  c.train = std::move(train);
+}
+
 std::vector<std::string> tag_strings(const Tagger& t, const std::vector<int>& classes) {
   std::vector<std::string> out;
   for (int c : classes) out.push_back(t.upos(c) + "|" + t.xpos(c));
@@ -123,7 +157,7 @@ std::vector<std::string> forms_of(const GoldSentence& s) {
 // Predicted tags for the training set by k-fold jackknifing, so the parser
 // learns from tags as noisy as it will see at parse time.
 std::vector<std::vector<std::string>> jackknife_tags(const std::vector<GoldSentence>& gold, const Options& o,
-                                                     const std::string& lang) {
+                                                     const std::string& lang, const WordClusters* clusters) {
   std::vector<std::vector<std::string>> tags(gold.size());
   std::vector<std::thread> threads;
   for (int fold = 0; fold < o.folds; ++fold) {
@@ -134,6 +168,7 @@ std::vector<std::vector<std::string>> jackknife_tags(const std::vector<GoldSente
       TaggerTrainOptions to;
       to.epochs = o.tagger_epochs;
       to.seed = 100 + static_cast<uint64_t>(fold);
+      to.clusters = clusters;
       Tagger t = Tagger::train(train, to);
       for (size_t k = static_cast<size_t>(fold); k < gold.size(); k += static_cast<size_t>(o.folds))
         tags[k] = tag_strings(t, t.predict(forms_of(gold[k])));
@@ -310,29 +345,122 @@ void write_attribution(const fs::path& dir, const std::string& lang) {
 }
 
 
+// Scores the model folder on the held-out sets and records the figures in its meta.json.
+void evaluate_and_finish(const Options& o, const std::string& lang, const Corpus& c, const fs::path& dir,
+                         nlohmann::ordered_json meta, std::chrono::steady_clock::time_point t0) {
+  Pipeline p = Pipeline::load(dir);
+  double secs = 0;
+  nlohmann::ordered_json acc;
+  auto report = [&](const std::string& name, const std::vector<ConlluSentence>& set) {
+    if (set.empty()) return;
+    Scores s = evaluate(p, set, &secs);
+    nlohmann::ordered_json j;
+    j["words"] = s.words;
+    j["upos"] = std::round(s.pct(s.upos) * 100) / 100;
+    if (lang == "en") j["xpos"] = std::round(s.pct(s.xpos) * 100) / 100;
+    j["ufeats"] = std::round(s.pct(s.feats) * 100) / 100;
+    j["lemma"] = std::round(s.pct(s.lemma) * 100) / 100;
+    j["uas"] = std::round(s.pct(s.uas) * 100) / 100;
+    j["las"] = std::round(s.pct(s.las) * 100) / 100;
+    j["las_full_labels"] = std::round(s.pct(s.las_full) * 100) / 100;
+    j["tokenizer_f1"] = std::round(tokenizer_f1(p, set, lang) * 100) / 100;
+    acc[name] = j;
+    log_line(lang, fmt::format("{}: {} words, UPOS {:.2f} XPOS {:.2f} UFeats {:.2f} Lemma {:.2f} UAS {:.2f} LAS {:.2f} "
+                               "(full labels {:.2f}); tokenizer F1 {:.2f}; {:.0f} words/s",
+                               name, s.words, s.pct(s.upos), s.pct(s.xpos), s.pct(s.feats), s.pct(s.lemma), s.pct(s.uas),
+                               s.pct(s.las), s.pct(s.las_full), j["tokenizer_f1"].get<double>(),
+                               static_cast<double>(s.words) / secs));
+  };
+  if (lang == "en" && (o.tune || !o.with_dev)) report("en_ewt-ud-dev", c.dev);
+  if (lang == "es" && o.tune) report("es held-out tenth of the training data", c.dev);
+  if (!o.tune) report(lang == "en" ? "en_ewt-ud-test" : "es_gsd-ud-test", c.test);
+  meta["accuracy"] = acc;
+  meta["training_seconds"] = std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  std::ofstream(dir / layout::kMeta) << meta.dump(2) << "\n";
+}
+
+// Reuses a trained folder with smaller weights pruned away, to measure what
+// pruning costs in accuracy.
+void prune_existing(const Options& o, const std::string& lang) {
+  auto t0 = std::chrono::steady_clock::now();
+  Corpus c = load_corpus(o, lang);
+  fs::path src = o.from / lang, dir = o.out / lang;
+  fs::create_directories(dir);
+  fs::copy(src, dir, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+  auto load = [](const fs::path& file, const char* name, auto read) {
+    std::string payload = read_model_file(file, name);
+    ByteReader r(payload, file.string());
+    return read(r);
+  };
+  Parser parser = load(dir / layout::kParser, "parser", [](ByteReader& r) { return Parser::load(r); });
+  Tagger tagger = Tagger::load_file(dir / layout::kTagger);
+  size_t before = parser.n_features() + tagger.n_features();
+  parser.prune(o.prune);
+  tagger.prune(o.prune);
+  log_line(lang, fmt::format("pruned at {}: {} -> {} features", o.prune, before, parser.n_features() + tagger.n_features()));
+  save_component(dir / layout::kParser, "parser", parser);
+  save_component(dir / layout::kTagger, "tagger", tagger);
+  std::ifstream meta_in(dir / layout::kMeta);
+  nlohmann::ordered_json meta = nlohmann::ordered_json::parse(meta_in);
+  evaluate_and_finish(o, lang, c, dir, meta, t0);
+}
+
 void train_language(const Options& o, const std::string& lang) {
   auto t0 = std::chrono::steady_clock::now();
   Corpus c = load_corpus(o, lang);
+  if (o.tune && c.dev.empty()) hold_out_dev(c, o.held_out_part);
   if (o.quick) c.train.resize(std::min<size_t>(c.train.size(), 2000));
+  if (o.with_dev && !o.tune && lang == "en") {
+    // Once tuned: the development set joins the training data (its figures
+    // are then no longer held out).
+    c.train.insert(c.train.end(), c.dev.begin(), c.dev.end());
+    c.sources.back() = "UD English EWT (train + dev)";
+  }
   std::vector<GoldSentence> gold = to_gold(c.train, lang);
   log_line(lang, fmt::format("{} training sentences", gold.size()));
 
+  const ClusterOptions cluster_options = cluster_options_for(o, lang);
+  WordClusters clusters;
+  if (o.clusters) {
+    // Unlabelled text: the training sentences, and for English the
+    // development sentences too (never the test set).
+    std::vector<std::vector<std::string>> text;
+    auto add = [&](const std::vector<GoldSentence>& list) {
+      for (const auto& s : list) {
+        text.emplace_back();
+        for (const auto& w : s.words) text.back().push_back(text::to_lower(w.form));
+      }
+    };
+    add(gold);
+    if (lang == "en" && (o.tune || !o.with_dev)) add(to_gold(c.dev, lang));
+    auto tc = std::chrono::steady_clock::now();
+    clusters = WordClusters::learn(text, cluster_options);
+    log_line(lang, fmt::format("{} words clustered in {:.1f} s", clusters.size(),
+                               std::chrono::duration<double>(std::chrono::steady_clock::now() - tc).count()));
+  }
+  const WordClusters* po_clusters = o.clusters ? &clusters : nullptr;
+  const WordClusters* tagger_clusters = o.tagger_clusters ? po_clusters : nullptr;
+  const std::string cache_name =
+      lang + (tagger_clusters ? fmt::format("-c{}-{}-{}", cluster_options.coarse, cluster_options.fine,
+                                            cluster_options.spread_start ? "s" : "f")
+                              : "");
   std::vector<std::vector<std::string>> tags;
   std::optional<Tagger> cached_tagger;
   if (!o.cache.empty()) {
-    tags = read_cached_tags(o.cache / (lang + "-jackknife.txt"), gold.size());
-    if (fs::exists(o.cache / (lang + "-tagger.bin")))
-      cached_tagger = Tagger::load_file(o.cache / (lang + "-tagger.bin"));
+    tags = read_cached_tags(o.cache / (cache_name + "-jackknife.txt"), gold.size());
+    if (fs::exists(o.cache / (cache_name + "-tagger.bin")))
+      cached_tagger = Tagger::load_file(o.cache / (cache_name + "-tagger.bin"));
   }
   if (tags.empty()) {
-    tags = jackknife_tags(gold, o, lang);
-    if (!o.cache.empty()) write_cached_tags(o.cache / (lang + "-jackknife.txt"), tags);
+    tags = jackknife_tags(gold, o, lang, tagger_clusters);
+    if (!o.cache.empty()) write_cached_tags(o.cache / (cache_name + "-jackknife.txt"), tags);
   }
   TaggerTrainOptions to;
   to.epochs = o.tagger_epochs;
   to.seed = 7;
+  to.clusters = tagger_clusters;
   Tagger tagger = cached_tagger ? *cached_tagger : Tagger::train(gold, to);
-  if (!o.cache.empty() && !cached_tagger) save_component(o.cache / (lang + "-tagger.bin"), "tagger", tagger);
+  if (!o.cache.empty() && !cached_tagger) save_component(o.cache / (cache_name + "-tagger.bin"), "tagger", tagger);
   log_line(lang, "tagger trained");
 
   FormMapper lemmas, morph;
@@ -362,11 +490,17 @@ void train_language(const Options& o, const std::string& lang) {
   po.explore_probability = o.explore;
   if (lang == "en") po.min_word_count = o.min_count;
   po.seed = 11;
+  po.suffix_features = o.suffix_features;
+  po.clusters = po_clusters;
   std::ostringstream plog;
   po.log = &plog;
   Parser parser = Parser::train(gold, tags, po);
   log_line(lang, "parser trained:\n" + plog.str());
 
+  if (o.prune > 0) {
+    parser.prune(o.prune);
+    tagger.prune(o.prune);
+  }
   fs::path dir = o.out / lang;
   fs::create_directories(dir);
   ByteWriter tw;
@@ -388,34 +522,7 @@ void train_language(const Options& o, const std::string& lang) {
     std::ofstream(dir / layout::kMeta) << meta.dump(2) << "\n";
   }
 
-  Pipeline p = Pipeline::load(dir);
-  double secs = 0;
-  nlohmann::ordered_json acc;
-  auto report = [&](const std::string& name, const std::vector<ConlluSentence>& set) {
-    if (set.empty()) return;
-    Scores s = evaluate(p, set, &secs);
-    nlohmann::ordered_json j;
-    j["words"] = s.words;
-    j["upos"] = std::round(s.pct(s.upos) * 100) / 100;
-    if (lang == "en") j["xpos"] = std::round(s.pct(s.xpos) * 100) / 100;
-    j["ufeats"] = std::round(s.pct(s.feats) * 100) / 100;
-    j["lemma"] = std::round(s.pct(s.lemma) * 100) / 100;
-    j["uas"] = std::round(s.pct(s.uas) * 100) / 100;
-    j["las"] = std::round(s.pct(s.las) * 100) / 100;
-    j["las_full_labels"] = std::round(s.pct(s.las_full) * 100) / 100;
-    j["tokenizer_f1"] = std::round(tokenizer_f1(p, set, lang) * 100) / 100;
-    acc[name] = j;
-    log_line(lang, fmt::format("{}: {} words, UPOS {:.2f} XPOS {:.2f} UFeats {:.2f} Lemma {:.2f} UAS {:.2f} LAS {:.2f} "
-                               "(full labels {:.2f}); tokenizer F1 {:.2f}; {:.0f} words/s",
-                               name, s.words, s.pct(s.upos), s.pct(s.xpos), s.pct(s.feats), s.pct(s.lemma), s.pct(s.uas),
-                               s.pct(s.las), s.pct(s.las_full), j["tokenizer_f1"].get<double>(),
-                               static_cast<double>(s.words) / secs));
-  };
-  if (lang == "en") report("en_ewt-ud-dev", c.dev);
-  if (!o.tune) report(lang == "en" ? "en_ewt-ud-test" : "es_gsd-ud-test", c.test);
-  meta["accuracy"] = acc;
-  meta["training_seconds"] = std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  std::ofstream(dir / layout::kMeta) << meta.dump(2) << "\n";
+  evaluate_and_finish(o, lang, c, dir, meta, t0);
   log_line(lang, "model written to " + dir.string());
 }
 
@@ -441,8 +548,22 @@ int main(int argc, char** argv) {
       else if (a == "--parser-epochs") o.parser_epochs = std::stoi(next());
       else if (a == "--cache") o.cache = next();
       else if (a == "--tune") o.tune = true;
+      else if (a == "--with-dev") o.with_dev = true;
+      else if (a == "--held-out-part") o.held_out_part = static_cast<size_t>(std::stoi(next()) % 10);
+      else if (a == "--prune") o.prune = std::stof(next());
+      else if (a == "--folds") o.folds = std::stoi(next());
+      else if (a == "--from") o.from = next();
+      else if (a == "--suffixes") o.suffix_features = true;
+      else if (a == "--clusters") o.tagger_clusters = o.clusters = true;
+      else if (a == "--parser-clusters") o.clusters = true;
+      else if (a == "--coarse") o.cluster_options.coarse = std::stoi(next());
+      else if (a == "--fine") o.cluster_options.fine = std::stoi(next());
+      else if (a == "--frequent-start") o.cluster_options.spread_start = false;
       else {
-        std::cerr << "usage: train_langpipe [--data DIR] [--out DIR] [--lang en|es|all] [--quick]\n";
+        std::cerr << "usage: train_langpipe [--data DIR] [--out DIR] [--lang en|es|all] [--quick] [--tune] [--cache DIR]\n"
+                     "         [--with-dev] [--suffixes] [--clusters] [--parser-clusters]\n"
+                     "         [--coarse N] [--fine N] [--frequent-start] [--tagger-epochs N] [--parser-epochs N]\n"
+                     "         [--folds N] [--explore P] [--min-count N] [--es-coser] [--prune X [--from DIR]]\n";
         return 2;
       }
     } catch (const std::exception& e) {
@@ -458,7 +579,8 @@ int main(int argc, char** argv) {
   for (const auto& lang : langs)
     threads.emplace_back([&, lang]() {
       try {
-        train_language(o, lang);
+        if (o.from.empty()) train_language(o, lang);
+        else prune_existing(o, lang);
       } catch (const std::exception& e) {
         log_line(lang, std::string("failed: ") + e.what());
         status = 1;

@@ -12,6 +12,7 @@ namespace langpipe {
 namespace {
 
 constexpr int kShift = 0, kLeft = 1, kRight = 2;
+constexpr size_t kMaxFeatures = 160;  // more than any feature set below
 constexpr uint64_t kNone = 0x77ull;
 const uint64_t kRootHash = feat::hash_str("<ROOT>");
 const uint64_t kRareHash = feat::hash_str("<rare>");
@@ -124,6 +125,9 @@ struct Parser::State {
     return {-1, -1};
   }
   uint64_t w(int k) const { return k < 0 ? kNone : (*lex)[static_cast<size_t>(k)].w; }
+  uint64_t suf(int k) const { return k < 0 ? kNone : (*lex)[static_cast<size_t>(k)].suf; }
+  uint64_t cc(int k) const { return k < 0 ? 2000 : (*lex)[static_cast<size_t>(k)].cc; }
+  uint64_t cf(int k) const { return k < 0 ? 2000 : (*lex)[static_cast<size_t>(k)].cf; }
   uint64_t t(int k) const { return k < 0 ? kNone : (*lex)[static_cast<size_t>(k)].t; }
   uint64_t l(int k) const { return k < 0 ? kNone : static_cast<uint64_t>(label[static_cast<size_t>(k)] + 3); }
   int at(const std::vector<int>& v, int k) const { return k < 0 ? -1 : v[static_cast<size_t>(k)]; }
@@ -131,19 +135,27 @@ struct Parser::State {
 
 std::vector<Parser::Lex> Parser::describe(const std::vector<ParserWord>& words) const {
   std::vector<Lex> lex(words.size() + 1);
+  std::string lower;
   for (size_t k = 0; k < words.size(); ++k) {
-    uint64_t lower = feat::hash_str(text::to_lower(words[k].form));
-    lex[k].w = vocab_index_.contains(lower) ? lower : kRareHash;
-    lex[k].t = feat::hash_str(words[k].tag);
-    lex[k].punct = text::all_of_punct(words[k].form);
+    lower = text::to_lower(words[k].form);
+    uint64_t h = feat::hash_str(lower);
+    Lex& x = lex[k];
+    x.w = vocab_index_.contains(h) ? h : kRareHash;
+    x.t = feat::hash_str(words[k].tag);
+    x.punct = text::all_of_punct(words[k].form);
+    x.suf = (groups_ & kSuffixFeatures) ? feat::hash_str(text::suffix(lower, 3)) : kNone;
+    x.cc = (groups_ & kClusterFeatures) ? clusters_.coarse(h) : 0;
+    x.cf = (groups_ & kClusterFeatures) ? clusters_.fine(h) : 0;
   }
-  lex.back() = {kRootHash, kRootHash, false};
+  lex.back() = {kRootHash, kRootHash, kRootHash, 1000, 1000, false};
   return lex;
 }
 
 void Parser::move_features(const State& s, std::vector<uint64_t>& out) const {
   using feat::f;
-  out.clear();
+  out.resize(kMaxFeatures);
+  uint64_t* const first = out.data();
+  uint64_t* o = first;
   int s0 = s.s(0), s1 = s.s(1), s2 = s.s(2);
   int b0 = s.b, b1 = s.b + 1 <= s.n ? s.b + 1 : -1, b2 = s.b + 2 <= s.n ? s.b + 2 : -1;
   int s0L = s.at(s.lc1, s0), s0L2 = s.at(s.lc2, s0), s0R = s.at(s.rc1, s0), s0R2 = s.at(s.rc2, s0);
@@ -151,145 +163,188 @@ void Parser::move_features(const State& s, std::vector<uint64_t>& out) const {
   int b0L = s.at(s.lc1, b0), b0L2 = s.at(s.lc2, b0);
   uint64_t s0w = s.w(s0), s0t = s.t(s0), s1w = s.w(s1), s1t = s.t(s1), b0w = s.w(b0), b0t = s.t(b0);
   uint64_t b1w = s.w(b1), b1t = s.t(b1), b2t = s.t(b2), s2t = s.t(s2);
-  out.push_back(f(1, s0w));
-  out.push_back(f(2, s0t));
-  out.push_back(f(3, s0w, s0t));
-  out.push_back(f(4, s1w));
-  out.push_back(f(5, s1t));
-  out.push_back(f(6, s1w, s1t));
-  out.push_back(f(7, b0w));
-  out.push_back(f(8, b0t));
-  out.push_back(f(9, b0w, b0t));
-  out.push_back(f(10, b1w));
-  out.push_back(f(11, b1t));
-  out.push_back(f(12, b1w, b1t));
-  out.push_back(f(13, s.w(b2)));
-  out.push_back(f(14, b2t));
-  out.push_back(f(15, s2t));
-  out.push_back(f(16, s.w(s2)));
-  out.push_back(f(17, s0w, s0t, b0w, b0t));
-  out.push_back(f(18, s0w, s0t, b0w));
-  out.push_back(f(19, s0w, b0w, b0t));
-  out.push_back(f(20, s0w, s0t, b0t));
-  out.push_back(f(21, s0t, b0w, b0t));
-  out.push_back(f(22, s0w, b0w));
-  out.push_back(f(23, s0t, b0t));
-  out.push_back(f(24, b0t, b1t));
-  out.push_back(f(25, s1w, s1t, s0w, s0t));
-  out.push_back(f(26, s1t, s0t));
-  out.push_back(f(27, s1w, s0w));
-  out.push_back(f(28, s1t, s0w));
-  out.push_back(f(29, s1w, s0t));
-  out.push_back(f(30, s1t, b0t));
-  out.push_back(f(31, s1w, b0w));
-  out.push_back(f(32, b0t, b1t, b2t));
-  out.push_back(f(33, s0t, b0t, b1t));
-  out.push_back(f(34, s1t, s0t, b0t));
-  out.push_back(f(35, s2t, s1t, s0t));
-  out.push_back(f(36, s0t, s.t(s0L), b0t));
-  out.push_back(f(37, s0t, s.t(s0R), b0t));
-  out.push_back(f(38, s0t, b0t, s.t(b0L)));
-  out.push_back(f(39, s1t, s.t(s1R), s0t));
-  out.push_back(f(40, s1t, s.t(s1L), s0t));
-  out.push_back(f(41, s1t, s0t, s.t(s0R)));
-  out.push_back(f(42, s1t, s0t, s.t(s0L)));
+  *o++ = (f(1, s0w));
+  *o++ = (f(2, s0t));
+  *o++ = (f(3, s0w, s0t));
+  *o++ = (f(4, s1w));
+  *o++ = (f(5, s1t));
+  *o++ = (f(6, s1w, s1t));
+  *o++ = (f(7, b0w));
+  *o++ = (f(8, b0t));
+  *o++ = (f(9, b0w, b0t));
+  *o++ = (f(10, b1w));
+  *o++ = (f(11, b1t));
+  *o++ = (f(12, b1w, b1t));
+  *o++ = (f(13, s.w(b2)));
+  *o++ = (f(14, b2t));
+  *o++ = (f(15, s2t));
+  *o++ = (f(16, s.w(s2)));
+  *o++ = (f(17, s0w, s0t, b0w, b0t));
+  *o++ = (f(18, s0w, s0t, b0w));
+  *o++ = (f(19, s0w, b0w, b0t));
+  *o++ = (f(20, s0w, s0t, b0t));
+  *o++ = (f(21, s0t, b0w, b0t));
+  *o++ = (f(22, s0w, b0w));
+  *o++ = (f(23, s0t, b0t));
+  *o++ = (f(24, b0t, b1t));
+  *o++ = (f(25, s1w, s1t, s0w, s0t));
+  *o++ = (f(26, s1t, s0t));
+  *o++ = (f(27, s1w, s0w));
+  *o++ = (f(28, s1t, s0w));
+  *o++ = (f(29, s1w, s0t));
+  *o++ = (f(30, s1t, b0t));
+  *o++ = (f(31, s1w, b0w));
+  *o++ = (f(32, b0t, b1t, b2t));
+  *o++ = (f(33, s0t, b0t, b1t));
+  *o++ = (f(34, s1t, s0t, b0t));
+  *o++ = (f(35, s2t, s1t, s0t));
+  *o++ = (f(36, s0t, s.t(s0L), b0t));
+  *o++ = (f(37, s0t, s.t(s0R), b0t));
+  *o++ = (f(38, s0t, b0t, s.t(b0L)));
+  *o++ = (f(39, s1t, s.t(s1R), s0t));
+  *o++ = (f(40, s1t, s.t(s1L), s0t));
+  *o++ = (f(41, s1t, s0t, s.t(s0R)));
+  *o++ = (f(42, s1t, s0t, s.t(s0L)));
   uint64_t d = s0 >= 0 ? (b0 == s.n ? 9 : distance_bucket(b0 - s0)) : kNone;
   uint64_t d1 = (s0 >= 0 && s1 >= 0) ? distance_bucket(s0 - s1) : kNone;
-  out.push_back(f(43, d, s0w));
-  out.push_back(f(44, d, s0t));
-  out.push_back(f(45, d, b0w));
-  out.push_back(f(46, d, b0t));
-  out.push_back(f(47, d, s0t, b0t));
-  out.push_back(f(48, d1, s1t, s0t));
-  out.push_back(f(49, d1, s1w, s0w));
+  *o++ = (f(43, d, s0w));
+  *o++ = (f(44, d, s0t));
+  *o++ = (f(45, d, b0w));
+  *o++ = (f(46, d, b0t));
+  *o++ = (f(47, d, s0t, b0t));
+  *o++ = (f(48, d1, s1t, s0t));
+  *o++ = (f(49, d1, s1w, s0w));
   uint64_t s0nl = static_cast<uint64_t>(s.at(s.nl, s0) + 1), s0nr = static_cast<uint64_t>(s.at(s.nr, s0) + 1);
   uint64_t s1nl = static_cast<uint64_t>(s.at(s.nl, s1) + 1), s1nr = static_cast<uint64_t>(s.at(s.nr, s1) + 1);
   uint64_t b0nl = static_cast<uint64_t>(s.at(s.nl, b0) + 1);
-  out.push_back(f(50, s0w, s0nr));
-  out.push_back(f(51, s0t, s0nr));
-  out.push_back(f(52, s0w, s0nl));
-  out.push_back(f(53, s0t, s0nl));
-  out.push_back(f(54, s1w, s1nr));
-  out.push_back(f(55, s1t, s1nr));
-  out.push_back(f(56, b0w, b0nl));
-  out.push_back(f(57, b0t, b0nl));
-  out.push_back(f(58, s1t, s1nl));
-  out.push_back(f(59, s.w(s0L)));
-  out.push_back(f(60, s.t(s0L)));
-  out.push_back(f(61, s.l(s0L)));
-  out.push_back(f(62, s.w(s0R)));
-  out.push_back(f(63, s.t(s0R)));
-  out.push_back(f(64, s.l(s0R)));
-  out.push_back(f(65, s.w(s1R)));
-  out.push_back(f(66, s.t(s1R)));
-  out.push_back(f(67, s.l(s1R)));
-  out.push_back(f(68, s.w(b0L)));
-  out.push_back(f(69, s.t(b0L)));
-  out.push_back(f(70, s.l(b0L)));
-  out.push_back(f(71, s.t(s1L), s.l(s1L)));
-  out.push_back(f(72, s.t(s0L2)));
-  out.push_back(f(73, s.l(s0L2)));
-  out.push_back(f(74, s0t, s.t(s0L), s.t(s0L2)));
-  out.push_back(f(75, s.t(s0R2)));
-  out.push_back(f(76, s.l(s0R2)));
-  out.push_back(f(77, s0t, s.t(s0R), s.t(s0R2)));
-  out.push_back(f(78, s.t(b0L2)));
-  out.push_back(f(79, s.l(b0L2)));
-  out.push_back(f(80, b0t, s.t(b0L), s.t(b0L2)));
+  *o++ = (f(50, s0w, s0nr));
+  *o++ = (f(51, s0t, s0nr));
+  *o++ = (f(52, s0w, s0nl));
+  *o++ = (f(53, s0t, s0nl));
+  *o++ = (f(54, s1w, s1nr));
+  *o++ = (f(55, s1t, s1nr));
+  *o++ = (f(56, b0w, b0nl));
+  *o++ = (f(57, b0t, b0nl));
+  *o++ = (f(58, s1t, s1nl));
+  *o++ = (f(59, s.w(s0L)));
+  *o++ = (f(60, s.t(s0L)));
+  *o++ = (f(61, s.l(s0L)));
+  *o++ = (f(62, s.w(s0R)));
+  *o++ = (f(63, s.t(s0R)));
+  *o++ = (f(64, s.l(s0R)));
+  *o++ = (f(65, s.w(s1R)));
+  *o++ = (f(66, s.t(s1R)));
+  *o++ = (f(67, s.l(s1R)));
+  *o++ = (f(68, s.w(b0L)));
+  *o++ = (f(69, s.t(b0L)));
+  *o++ = (f(70, s.l(b0L)));
+  *o++ = (f(71, s.t(s1L), s.l(s1L)));
+  *o++ = (f(72, s.t(s0L2)));
+  *o++ = (f(73, s.l(s0L2)));
+  *o++ = (f(74, s0t, s.t(s0L), s.t(s0L2)));
+  *o++ = (f(75, s.t(s0R2)));
+  *o++ = (f(76, s.l(s0R2)));
+  *o++ = (f(77, s0t, s.t(s0R), s.t(s0R2)));
+  *o++ = (f(78, s.t(b0L2)));
+  *o++ = (f(79, s.l(b0L2)));
+  *o++ = (f(80, b0t, s.t(b0L), s.t(b0L2)));
   uint64_t s0ls = s0 >= 0 ? s.lset[static_cast<size_t>(s0)] : kNone, s0rs = s0 >= 0 ? s.rset[static_cast<size_t>(s0)] : kNone;
   uint64_t b0ls = s.lset[static_cast<size_t>(b0)], s1rs = s1 >= 0 ? s.rset[static_cast<size_t>(s1)] : kNone;
-  out.push_back(f(81, s0w, s0ls));
-  out.push_back(f(82, s0t, s0ls));
-  out.push_back(f(83, s0w, s0rs));
-  out.push_back(f(84, s0t, s0rs));
-  out.push_back(f(85, b0w, b0ls));
-  out.push_back(f(86, b0t, b0ls));
-  out.push_back(f(87, s1t, s1rs));
-  out.push_back(f(88, b0 == s.n ? 1 : 0, std::min<uint64_t>(s.stack.size(), 4)));
+  *o++ = (f(81, s0w, s0ls));
+  *o++ = (f(82, s0t, s0ls));
+  *o++ = (f(83, s0w, s0rs));
+  *o++ = (f(84, s0t, s0rs));
+  *o++ = (f(85, b0w, b0ls));
+  *o++ = (f(86, b0t, b0ls));
+  *o++ = (f(87, s1t, s1rs));
+  *o++ = (f(88, b0 == s.n ? 1 : 0, std::min<uint64_t>(s.stack.size(), 4)));
   // punctuation between s0 and b0, and between s1 and s0
   int punct = 0;
   if (s0 >= 0)
     for (int k = s0 + 1; k < b0 && k < s.n; ++k) punct += (*s.lex)[static_cast<size_t>(k)].punct;
-  out.push_back(f(89, std::min(punct, 2), s0t, b0t));
-  out.push_back(f(90, s.l(s0L), s.l(s0R), s0t));
+  *o++ = (f(89, std::min(punct, 2), s0t, b0t));
+  *o++ = (f(90, s.l(s0L), s.l(s0R), s0t));
+  if (groups_ & kSuffixFeatures) {
+    *o++ = (f(91, s.suf(s0), s0t));
+    *o++ = (f(92, s.suf(b0), b0t));
+    *o++ = (f(93, s.suf(b1), b1t));
+    *o++ = (f(94, s.suf(s0), s.suf(b0)));
+    *o++ = (f(95, s.suf(s1), s1t));
+  }
+  if (groups_ & kClusterFeatures) {
+    uint64_t s0c = s.cf(s0), b0c = s.cf(b0), s1c = s.cf(s1), b1c = s.cf(b1);
+    uint64_t s0k = s.cc(s0), b0k = s.cc(b0), s1k = s.cc(s1), b1k = s.cc(b1);
+    *o++ = (f(201, s0c));
+    *o++ = (f(202, b0c));
+    *o++ = (f(203, s1c));
+    *o++ = (f(204, b1c));
+    *o++ = (f(205, s0c, b0t));
+    *o++ = (f(206, s0t, b0c));
+    *o++ = (f(207, s0c, b0c));
+    *o++ = (f(208, s0k, b0k));
+    *o++ = (f(209, s1k, s0k));
+    *o++ = (f(210, s1c, s0t));
+    *o++ = (f(211, s1t, s0c));
+    *o++ = (f(212, s0k, b0k, b1k));
+    *o++ = (f(213, s1k, s0k, b0k));
+    *o++ = (f(214, s0k, b0t, d));
+    *o++ = (f(215, s0t, b0k, d));
+    *o++ = (f(216, s.cc(s0L), s0t));
+    *o++ = (f(217, s.cc(s0R), s0t));
+    *o++ = (f(218, s.cc(b0L), b0t));
+  }
+  out.resize(static_cast<size_t>(o - first));
 }
 
 void Parser::label_features(const State& s, int h, int d, std::vector<uint64_t>& out) const {
   using feat::f;
-  out.clear();
+  out.resize(kMaxFeatures);
+  uint64_t* const first = out.data();
+  uint64_t* o = first;
   uint64_t hw = s.w(h), ht = s.t(h), dw = s.w(d), dt = s.t(d);
   uint64_t dir = d < h ? 1 : 2;
   uint64_t dist = h == s.n ? 9 : distance_bucket(h - d);
   int dL = s.at(s.lc1, d), dR = s.at(s.rc1, d), dL2 = s.at(s.lc2, d);
   auto D = static_cast<size_t>(d), H = static_cast<size_t>(h);
-  out.push_back(f(101, 0));
-  out.push_back(f(102, hw));
-  out.push_back(f(103, ht));
-  out.push_back(f(104, dw));
-  out.push_back(f(105, dt));
-  out.push_back(f(106, ht, dt, dir));
-  out.push_back(f(107, hw, dt, dir));
-  out.push_back(f(108, ht, dw, dir));
-  out.push_back(f(109, hw, dw));
-  out.push_back(f(110, ht, dt, dist));
-  out.push_back(f(111, dt, dir));
-  out.push_back(f(112, s.l(dL), dt));
-  out.push_back(f(113, s.l(dR), dt));
-  out.push_back(f(114, s.lset[D], dt));
-  out.push_back(f(115, s.rset[D], dt));
-  out.push_back(f(116, s.w(dL), s.l(dL)));
-  out.push_back(f(117, s.w(dL), dt, ht));
-  out.push_back(f(118, s.w(dR), s.l(dR)));
-  out.push_back(f(119, s.lset[H], ht, dir));
-  out.push_back(f(120, s.rset[H], ht, dir));
-  out.push_back(f(121, s.t(d - 1), dt, ht));
-  out.push_back(f(122, s.t(d + 1 <= s.n ? d + 1 : -1), dt, ht));
-  out.push_back(f(123, s.w(dL2), s.l(dL2)));
-  out.push_back(f(124, s.lset[D], s.rset[D], dt, ht));
-  out.push_back(f(125, dw, dir));
-  out.push_back(f(126, s.w(dL), s.w(dL2), dt));
-  out.push_back(f(127, s.l(s.at(s.lc1, h)), ht, dir));
-  out.push_back(f(128, dw, ht, dir, dist));
+  *o++ = (f(101, 0));
+  *o++ = (f(102, hw));
+  *o++ = (f(103, ht));
+  *o++ = (f(104, dw));
+  *o++ = (f(105, dt));
+  *o++ = (f(106, ht, dt, dir));
+  *o++ = (f(107, hw, dt, dir));
+  *o++ = (f(108, ht, dw, dir));
+  *o++ = (f(109, hw, dw));
+  *o++ = (f(110, ht, dt, dist));
+  *o++ = (f(111, dt, dir));
+  *o++ = (f(112, s.l(dL), dt));
+  *o++ = (f(113, s.l(dR), dt));
+  *o++ = (f(114, s.lset[D], dt));
+  *o++ = (f(115, s.rset[D], dt));
+  *o++ = (f(116, s.w(dL), s.l(dL)));
+  *o++ = (f(117, s.w(dL), dt, ht));
+  *o++ = (f(118, s.w(dR), s.l(dR)));
+  *o++ = (f(119, s.lset[H], ht, dir));
+  *o++ = (f(120, s.rset[H], ht, dir));
+  *o++ = (f(121, s.t(d - 1), dt, ht));
+  *o++ = (f(122, s.t(d + 1 <= s.n ? d + 1 : -1), dt, ht));
+  *o++ = (f(123, s.w(dL2), s.l(dL2)));
+  *o++ = (f(124, s.lset[D], s.rset[D], dt, ht));
+  *o++ = (f(125, dw, dir));
+  *o++ = (f(126, s.w(dL), s.w(dL2), dt));
+  *o++ = (f(127, s.l(s.at(s.lc1, h)), ht, dir));
+  *o++ = (f(128, dw, ht, dir, dist));
+  if (groups_ & kSuffixFeatures) {
+    *o++ = (f(129, s.suf(d), dt, ht));
+    *o++ = (f(130, s.suf(h), dt, dir));
+  }
+  if (groups_ & kClusterFeatures) {
+    *o++ = (f(131, s.cf(d), ht, dir));
+    *o++ = (f(132, s.cf(h), dt, dir));
+    *o++ = (f(133, s.cc(h), s.cc(d), dir));
+    *o++ = (f(134, s.cf(d), s.cf(h)));
+  }
+  out.resize(static_cast<size_t>(o - first));
 }
 
 int Parser::predict_label(const State& s, int h, int d, std::vector<uint64_t>& scratch, std::vector<float>& scores) const {
@@ -382,6 +437,11 @@ struct ParserTraining {
         p.vocab_index_.insert(feat::hash_str(w), 1);
       }
     p.tag_features_ = opt.tag_features;
+    if (opt.suffix_features) p.groups_ |= Parser::kSuffixFeatures;
+    if (opt.clusters && !opt.clusters->empty()) {
+      p.groups_ |= Parser::kClusterFeatures;
+      p.clusters_ = *opt.clusters;
+    }
 
     PerceptronTrainer moves(3), labeler(static_cast<int>(p.labels_.size()));
     std::vector<size_t> order(sentences.size());
@@ -486,6 +546,8 @@ Parser Parser::train(const std::vector<GoldSentence>& sentences, const std::vect
 void Parser::save(ByteWriter& w) const {
   w.strings(labels_);
   w.strings(tag_features_);
+  w.varint(groups_);
+  if (groups_ & kClusterFeatures) clusters_.save(w);
   std::vector<std::string> vocab(vocab_.begin(), vocab_.end());
   std::sort(vocab.begin(), vocab.end());
   w.strings(vocab);
@@ -498,6 +560,8 @@ Parser Parser::load(ByteReader& r) {
   p.labels_ = r.strings();
   if (p.labels_.empty() || p.labels_.size() > 250) r.fail("bad label list");
   p.tag_features_ = r.strings();
+  p.groups_ = static_cast<uint32_t>(r.count(kSuffixFeatures | kClusterFeatures));
+  if (p.groups_ & kClusterFeatures) p.clusters_ = WordClusters::load(r);
   for (auto& v : r.strings()) {
     p.vocab_index_.insert(feat::hash_str(v), 1);
     p.vocab_.insert(std::move(v));

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "langpipe/clusters.h"
 #include "langpipe/hash_index.h"
 #include "langpipe/perceptron.h"
 #include "langpipe/treebank.h"
@@ -25,6 +26,9 @@ struct ParserTrainOptions {
   // Morphological features appended to the tag the parser sees (for a
   // language whose tags alone are coarse).
   std::vector<std::string> tag_features;
+  // Extra feature groups: word endings, and word clusters (when given).
+  bool suffix_features = false;
+  const WordClusters* clusters = nullptr;
   std::ostream* log = nullptr;
 };
 
@@ -49,6 +53,12 @@ class Parser {
 
   void save(ByteWriter& w) const;
   static Parser load(ByteReader& r);
+  // Drops weights below `threshold` (smaller model, faster lookups).
+  void prune(float threshold) {
+    moves_ = moves_.pruned(threshold);
+    labeler_ = labeler_.pruned(threshold);
+  }
+  size_t n_features() const { return moves_.n_features() + labeler_.n_features(); }
   // `tags[s][i]` is the tag the parser should see for word i of sentence s
   // (predicted tags, so training matches parse time).
   static Parser train(const std::vector<GoldSentence>& sentences, const std::vector<std::vector<std::string>>& tags,
@@ -56,8 +66,12 @@ class Parser {
 
   struct Lex {
     uint64_t w, t;
+    uint64_t suf;     // last three letters
+    uint64_t cc, cf;  // coarse and fine word cluster
     bool punct;
   };
+  // Feature groups a model was trained with.
+  enum FeatureGroups : uint32_t { kSuffixFeatures = 1, kClusterFeatures = 2 };
   struct State;
 
  private:
@@ -68,6 +82,8 @@ class Parser {
 
   std::vector<std::string> labels_;
   std::vector<std::string> tag_features_;
+  uint32_t groups_ = 0;
+  WordClusters clusters_;
   std::unordered_set<std::string> vocab_;  // words frequent enough to be features of their own
   HashIndex vocab_index_;                  // the same by hash of the word
   LinearModel moves_, labeler_;

@@ -2,9 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace langpipe {
+
+namespace {
+constexpr size_t kHugePage = size_t{2} << 20;
+}
+
+void* allocate_large_table(size_t bytes) {
+#ifdef __linux__
+  if (bytes >= kHugePage) {
+    size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(kHugePage, rounded);
+    if (!p) throw std::bad_alloc();
+    madvise(p, rounded, MADV_HUGEPAGE);  // a hint: without huge pages the table still works
+    return p;
+  }
+#endif
+  void* p = std::malloc(bytes ? bytes : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+void free_large_table(void* p, size_t) { std::free(p); }
 
 namespace {
 
@@ -56,66 +83,95 @@ float from_half(uint16_t h) {
   return f;
 }
 
-inline uint32_t slot_of(uint32_t key, uint32_t mask) { return (key * 2654435761u) & mask; }
+// Maps a key onto [0, capacity) by multiply-and-shift, so the table can be
+// sized to the model rather than to a power of two.
+// Every half-precision value decoded once: scoring reads weights through it.
+const float* half_table() {
+  static const std::vector<float> table = [] {
+    std::vector<float> t(65536);
+    for (uint32_t h = 0; h < 65536; ++h) t[h] = from_half(static_cast<uint16_t>(h));
+    return t;
+  }();
+  return table.data();
+}
+
+inline uint32_t slot_of(uint32_t key, uint32_t capacity) {
+  return static_cast<uint32_t>((static_cast<uint64_t>(key * 2654435761u) * capacity) >> 32);
+}
+
+inline uint32_t next_slot(uint32_t s, uint32_t capacity) { return s + 1 == capacity ? 0 : s + 1; }
 
 // Features scored per batch: enough to keep many cache misses in flight.
 constexpr size_t kBatch = 64;
 }  // namespace
 
 void LinearModel::init_table(size_t n_features) {
-  uint32_t cap = 16;
-  while (cap < n_features * 2) cap <<= 1;
-  mask_ = cap - 1;
+  // At most ~70% full: probes mostly end in the first cache line.
+  auto cap = static_cast<uint32_t>(std::max<size_t>(16, n_features + n_features * 3 / 7 + 1));
+  capacity_ = cap;
   n_features_ = 0;
   n_weights_ = 0;
   table_.clear();
   weights_.clear();
   inline_table_.clear();
+  inline_weights_.clear();
   if (is_inline()) inline_table_.assign(cap, InlineSlot{});
   else table_.assign(cap, Slot{});
 }
 
 void LinearModel::insert(uint32_t key, const uint8_t* classes, const float* weights, size_t count) {
-  if (is_inline()) {
-    uint32_t s = slot_of(key, mask_);
-    while (inline_table_[s].key != 0 && inline_table_[s].key != key) s = (s + 1) & mask_;
-    InlineSlot& slot = inline_table_[s];
-    if (slot.key == key) return;  // duplicate key: keep the first
-    slot.key = key;
-    for (size_t j = 0; j < count; ++j) slot.w[classes[j]] = weights[j];
-  } else {
-    uint32_t s = slot_of(key, mask_);
-    while (table_[s].key != 0 && table_[s].key != key) s = (s + 1) & mask_;
-    Slot& slot = table_[s];
-    if (slot.key == key) return;
-    slot = Slot{key, static_cast<uint32_t>(weights_.size()), static_cast<uint32_t>(count)};
-    for (size_t j = 0; j < count; ++j) weights_.push_back({classes[j], weights[j]});
-  }
+  uint32_t s = slot_of(key, capacity_);
+  while (table_[s].key != 0 && table_[s].key != key) s = next_slot(s, capacity_);
+  Slot& slot = table_[s];
+  if (slot.key == key) return;  // duplicate key: keep the first
+  slot = Slot{key, static_cast<uint32_t>(weights_.size()), static_cast<uint32_t>(count)};
+  for (size_t j = 0; j < count; ++j) weights_.push_back({classes[j], weights[j]});
   ++n_features_;
   n_weights_ += count;
 }
 
+void LinearModel::fill_inline(const std::vector<InlineFeature>& features) {
+  init_table(features.size());
+  const int last = n_classes_ - 1;
+  for (const auto& f : features) {
+    uint32_t s = slot_of(f.key, capacity_);
+    while (inline_table_[s].key != 0 && inline_table_[s].key != f.key) s = next_slot(s, capacity_);
+    InlineSlot& slot = inline_table_[s];
+    if (slot.key == f.key) continue;
+    slot.key = f.key;
+    for (int c = 0; c < last; ++c) slot.diff[c] = to_half(f.w[c] - f.w[last]);
+    inline_weights_.push_back(f);
+    ++n_features_;
+    n_weights_ += static_cast<size_t>(n_classes_);
+  }
+  std::sort(inline_weights_.begin(), inline_weights_.end(),
+            [](const InlineFeature& a, const InlineFeature& b) { return a.key < b.key; });
+  inline_weights_.shrink_to_fit();
+}
+
 void LinearModel::score_inline(const uint64_t* feats, size_t n, float* scores) const {
+  const float* half = half_table();
   uint32_t keys[kBatch], pos[kBatch];
-  const size_t width = static_cast<size_t>(n_classes_);
+  float total[kInlineClasses - 1] = {};
   for (size_t first = 0; first < n; first += kBatch) {
     size_t m = std::min(kBatch, n - first);
     for (size_t k = 0; k < m; ++k) {
       keys[k] = feature_key(feats[first + k]);
-      pos[k] = slot_of(keys[k], mask_);
+      pos[k] = slot_of(keys[k], capacity_);
       __builtin_prefetch(&inline_table_[pos[k]]);
     }
     for (size_t k = 0; k < m; ++k) {
-      for (uint32_t s = pos[k];; s = (s + 1) & mask_) {
+      for (uint32_t s = pos[k];; s = next_slot(s, capacity_)) {
         const InlineSlot& slot = inline_table_[s];
         if (slot.key == keys[k]) {
-          for (size_t j = 0; j < width; ++j) scores[j] += slot.w[j];
+          for (int c = 0; c < kInlineClasses - 1; ++c) total[c] += half[slot.diff[c]];
           break;
         }
         if (slot.key == 0) break;
       }
     }
   }
+  for (int c = 0; c + 1 < n_classes_; ++c) scores[c] += total[c];
 }
 
 void LinearModel::score_sparse(const uint64_t* feats, size_t n, float* scores) const {
@@ -125,16 +181,19 @@ void LinearModel::score_sparse(const uint64_t* feats, size_t n, float* scores) c
     size_t m = std::min(kBatch, n - first);
     for (size_t k = 0; k < m; ++k) {
       keys[k] = feature_key(feats[first + k]);
-      pos[k] = slot_of(keys[k], mask_);
+      pos[k] = slot_of(keys[k], capacity_);
       __builtin_prefetch(&table_[pos[k]]);
     }
     size_t hits = 0;
     for (size_t k = 0; k < m; ++k) {
-      for (uint32_t s = pos[k];; s = (s + 1) & mask_) {
+      for (uint32_t s = pos[k];; s = next_slot(s, capacity_)) {
         const Slot& slot = table_[s];
         if (slot.key == keys[k]) {
           found[hits++] = &slot;
-          __builtin_prefetch(&weights_[slot.start]);
+          // rows of frequent features span several cache lines
+          const char* row = reinterpret_cast<const char*>(&weights_[slot.start]);
+          const size_t bytes = std::min<size_t>(slot.count * sizeof(Weight), 256);
+          for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(row + off);
           break;
         }
         if (slot.key == 0) break;
@@ -155,33 +214,33 @@ void LinearModel::score(const uint64_t* feats, size_t n, float* scores) const {
 
 template <class Fn>
 void LinearModel::for_each_feature(Fn&& fn) const {
-  std::vector<std::pair<uint32_t, uint32_t>> order;  // (key, slot)
-  order.reserve(n_features_);
-  if (is_inline()) {
-    for (uint32_t s = 0; s < inline_table_.size(); ++s)
-      if (inline_table_[s].key != 0) order.emplace_back(inline_table_[s].key, s);
-  } else {
-    for (uint32_t s = 0; s < table_.size(); ++s)
-      if (table_[s].key != 0) order.emplace_back(table_[s].key, s);
-  }
-  std::sort(order.begin(), order.end());
   std::vector<uint8_t> classes;
   std::vector<float> weights;
+  if (is_inline()) {
+    for (const InlineFeature& f : inline_weights_) {  // sorted by key
+      classes.clear();
+      weights.clear();
+      for (int c = 0; c < n_classes_; ++c)
+        if (f.w[c] != 0.0f) {
+          classes.push_back(static_cast<uint8_t>(c));
+          weights.push_back(f.w[c]);
+        }
+      fn(f.key, classes, weights);
+    }
+    return;
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> order;  // (key, slot)
+  order.reserve(n_features_);
+  for (uint32_t s = 0; s < table_.size(); ++s)
+    if (table_[s].key != 0) order.emplace_back(table_[s].key, s);
+  std::sort(order.begin(), order.end());
   for (const auto& [key, s] : order) {
     classes.clear();
     weights.clear();
-    if (is_inline()) {
-      for (int c = 0; c < n_classes_; ++c)
-        if (inline_table_[s].w[c] != 0.0f) {
-          classes.push_back(static_cast<uint8_t>(c));
-          weights.push_back(inline_table_[s].w[c]);
-        }
-    } else {
-      const Slot& slot = table_[s];
-      for (uint32_t j = 0; j < slot.count; ++j) {
-        classes.push_back(static_cast<uint8_t>(weights_[slot.start + j].cls));
-        weights.push_back(weights_[slot.start + j].w);
-      }
+    const Slot& slot = table_[s];
+    for (uint32_t j = 0; j < slot.count; ++j) {
+      classes.push_back(static_cast<uint8_t>(weights_[slot.start + j].cls));
+      weights.push_back(weights_[slot.start + j].w);
     }
     fn(key, classes, weights);
   }
@@ -190,6 +249,17 @@ void LinearModel::for_each_feature(Fn&& fn) const {
 LinearModel LinearModel::build(int n_classes, const std::vector<std::pair<uint32_t, std::vector<Entry>>>& features) {
   LinearModel m;
   m.n_classes_ = n_classes;
+  if (m.is_inline()) {
+    std::vector<InlineFeature> inline_features;
+    inline_features.reserve(features.size());
+    for (const auto& [key, entries] : features) {
+      InlineFeature f{key, {}};
+      for (const auto& e : entries) f.w[e.cls] = e.weight;
+      inline_features.push_back(f);
+    }
+    m.fill_inline(inline_features);
+    return m;
+  }
   m.init_table(features.size());
   std::vector<uint8_t> classes;
   std::vector<float> weights;
@@ -203,6 +273,17 @@ LinearModel LinearModel::build(int n_classes, const std::vector<std::pair<uint32
     m.insert(key, classes.data(), weights.data(), entries.size());
   }
   return m;
+}
+
+LinearModel LinearModel::pruned(float threshold) const {
+  std::vector<std::pair<uint32_t, std::vector<Entry>>> features;
+  for_each_feature([&](uint32_t key, const std::vector<uint8_t>& classes, const std::vector<float>& weights) {
+    std::vector<Entry> kept;
+    for (size_t j = 0; j < classes.size(); ++j)
+      if (std::fabs(weights[j]) >= threshold) kept.push_back({classes[j], weights[j]});
+    if (!kept.empty()) features.emplace_back(key, std::move(kept));
+  });
+  return build(n_classes_, features);
 }
 
 // File form: classes, features sorted by key (delta-coded), weights as
@@ -226,8 +307,13 @@ LinearModel LinearModel::load(ByteReader& r) {
   LinearModel m;
   m.n_classes_ = static_cast<int>(r.count(256));
   size_t n = r.count(size_t{1} << 28);
-  m.init_table(n);
-  if (!m.is_inline()) m.weights_.reserve(n * 2);
+  std::vector<InlineFeature> inline_features;
+  if (m.is_inline()) {
+    inline_features.reserve(n);
+  } else {
+    m.init_table(n);
+    m.weights_.reserve(n * 2);
+  }
   uint64_t key = 0;
   uint8_t classes[256];
   float weights[256];
@@ -243,22 +329,35 @@ LinearModel LinearModel::load(ByteReader& r) {
       weights[j] = from_half(r.pod<uint16_t>());
       if (!std::isfinite(weights[j])) r.fail("weight out of range");
     }
-    m.insert(static_cast<uint32_t>(key), classes, weights, count);
+    if (m.is_inline()) {
+      InlineFeature f{static_cast<uint32_t>(key), {}};
+      for (size_t j = 0; j < count; ++j) f.w[classes[j]] = weights[j];
+      inline_features.push_back(f);
+    } else {
+      m.insert(static_cast<uint32_t>(key), classes, weights, count);
+    }
   }
+  if (m.is_inline()) m.fill_inline(inline_features);
   m.weights_.shrink_to_fit();
   return m;
 }
 
 void PerceptronTrainer::score(const uint64_t* feats, size_t n, float* scores) const {
   for (size_t k = 0; k < n; ++k) {
-    auto it = weights_.find(feature_key(feats[k]));
-    if (it == weights_.end()) continue;
-    for (const Entry& e : it->second) scores[e.cls] += e.w;
+    const uint32_t* row = index_.find(feature_key(feats[k]));
+    if (!row) continue;
+    for (const Entry& e : rows_[*row]) scores[e.cls] += e.w;
   }
 }
 
-void PerceptronTrainer::bump(uint32_t key, int cls, float delta) {
-  auto& entries = weights_[key];
+std::vector<PerceptronTrainer::Entry>& PerceptronTrainer::row_of(uint32_t key) {
+  if (const uint32_t* row = index_.find(key)) return rows_[*row];
+  index_.insert(key, static_cast<uint32_t>(rows_.size()));
+  keys_.push_back(key);
+  return rows_.emplace_back();
+}
+
+void PerceptronTrainer::bump(std::vector<Entry>& entries, int cls, float delta) {
   for (Entry& e : entries) {
     if (e.cls == cls) {
       e.total += static_cast<double>(now_ - e.stamp) * e.w;
@@ -277,16 +376,18 @@ void PerceptronTrainer::bump(uint32_t key, int cls, float delta) {
 void PerceptronTrainer::update(const uint64_t* feats, size_t n, int truth, int guess) {
   if (truth == guess) return;
   for (size_t k = 0; k < n; ++k) {
-    uint32_t key = feature_key(feats[k]);
-    bump(key, truth, 1.0f);
-    if (guess >= 0) bump(key, guess, -1.0f);
+    std::vector<Entry>& row = row_of(feature_key(feats[k]));
+    bump(row, truth, 1.0f);
+    if (guess >= 0) bump(row, guess, -1.0f);
   }
 }
 
 LinearModel PerceptronTrainer::finish(float prune) const {
   std::vector<std::pair<uint32_t, std::vector<LinearModel::Entry>>> features;
-  features.reserve(weights_.size());
-  for (const auto& [key, entries] : weights_) {
+  features.reserve(rows_.size());
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    const uint32_t key = keys_[r];
+    const std::vector<Entry>& entries = rows_[r];
     std::vector<LinearModel::Entry> kept;
     for (const Entry& e : entries) {
       double total = e.total + static_cast<double>(now_ - e.stamp) * e.w;

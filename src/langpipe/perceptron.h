@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "langpipe/hash_index.h"
 #include "langpipe/model_io.h"
 
 namespace langpipe {
@@ -24,6 +25,33 @@ inline uint64_t mix_hash(uint64_t a, uint64_t b) {
   return x;
 }
 
+// Allocator for the large weight tables: on Linux, blocks of 2 MiB and more
+// are aligned and marked for transparent huge pages, so that the random
+// probes of a parse do not also miss the address translation cache.
+template <class T>
+struct LargeTableAllocator {
+  using value_type = T;
+  LargeTableAllocator() = default;
+  template <class U>
+  LargeTableAllocator(const LargeTableAllocator<U>&) {}
+  T* allocate(size_t n);
+  void deallocate(T* p, size_t n);
+  template <class U>
+  bool operator==(const LargeTableAllocator<U>&) const { return true; }
+};
+
+void* allocate_large_table(size_t bytes);
+void free_large_table(void* p, size_t bytes);
+
+template <class T>
+T* LargeTableAllocator<T>::allocate(size_t n) {
+  return static_cast<T*>(allocate_large_table(n * sizeof(T)));
+}
+template <class T>
+void LargeTableAllocator<T>::deallocate(T* p, size_t n) {
+  free_large_table(p, n * sizeof(T));
+}
+
 class LinearModel {
  public:
   LinearModel() = default;
@@ -35,6 +63,9 @@ class LinearModel {
   void score(const uint64_t* feats, size_t n, float* scores) const;
   void save(ByteWriter& w) const;
   static LinearModel load(ByteReader& r);
+  // The model without weights of magnitude below `threshold` (features left
+  // with no weight are dropped).
+  LinearModel pruned(float threshold) const;
 
   // Builds the model from per-feature (class, weight) lists.
   struct Entry {
@@ -43,8 +74,13 @@ class LinearModel {
   };
   static LinearModel build(int n_classes, const std::vector<std::pair<uint32_t, std::vector<Entry>>>& features);
 
-  // Models with at most this many classes keep every feature's weights
-  // inside its table slot (one memory access per feature).
+  // Models with at most this many classes (the parser's three moves) keep
+  // each feature's weights inside its table slot, as half-precision
+  // differences to the last class's weight: 8 bytes per feature, so the
+  // table is small and a probe touches one cache line. Only differences
+  // between classes count for choosing one, so their scores are kept up to
+  // a constant shared by all classes (the last class always scores 0). The
+  // weights themselves are kept aside, untouched by parsing, for saving.
   static constexpr int kInlineClasses = 3;
 
  private:
@@ -55,17 +91,21 @@ class LinearModel {
     uint32_t count = 0;
   };
   struct Weight {
-    uint32_t cls;
+    uint16_t cls;
     float w;
   };
-  // Inline form: the slot holds one weight per class.
   struct InlineSlot {
     uint32_t key = 0;
-    float w[kInlineClasses] = {};
+    uint16_t diff[kInlineClasses - 1] = {};  // half precision
+  };
+  struct InlineFeature {
+    uint32_t key;
+    float w[kInlineClasses];
   };
   bool is_inline() const { return n_classes_ <= kInlineClasses; }
   void init_table(size_t n_features);
   void insert(uint32_t key, const uint8_t* classes, const float* weights, size_t count);
+  void fill_inline(const std::vector<InlineFeature>& features);
   void score_sparse(const uint64_t* feats, size_t n, float* scores) const;
   void score_inline(const uint64_t* feats, size_t n, float* scores) const;
   template <class Fn>
@@ -74,10 +114,11 @@ class LinearModel {
   int n_classes_ = 0;
   size_t n_features_ = 0;
   size_t n_weights_ = 0;
-  uint32_t mask_ = 0;
-  std::vector<Slot> table_;
-  std::vector<Weight> weights_;
-  std::vector<InlineSlot> inline_table_;
+  uint32_t capacity_ = 0;
+  std::vector<Slot, LargeTableAllocator<Slot>> table_;
+  std::vector<Weight, LargeTableAllocator<Weight>> weights_;
+  std::vector<InlineSlot, LargeTableAllocator<InlineSlot>> inline_table_;
+  std::vector<InlineFeature> inline_weights_;  // by key, for saving and pruning
 };
 
 class PerceptronTrainer {
@@ -90,7 +131,7 @@ class PerceptronTrainer {
   void tick() { ++now_; }
   // Averaged weights; weights whose magnitude is below `prune` are dropped.
   LinearModel finish(float prune) const;
-  size_t n_features() const { return weights_.size(); }
+  size_t n_features() const { return rows_.size(); }
 
  private:
   struct Entry {
@@ -99,10 +140,13 @@ class PerceptronTrainer {
     double total = 0;
     uint64_t stamp = 0;
   };
-  void bump(uint32_t key, int cls, float delta);
+  void bump(std::vector<Entry>& row, int cls, float delta);
+  std::vector<Entry>& row_of(uint32_t key);
   int n_classes_;
   uint64_t now_ = 1;
-  std::unordered_map<uint32_t, std::vector<Entry>> weights_;
+  HashIndex index_;  // feature key -> row
+  std::vector<uint32_t> keys_;
+  std::vector<std::vector<Entry>> rows_;
 };
 
 }  // namespace langpipe

@@ -70,6 +70,8 @@ std::vector<Tagger::Word> Tagger::describe(const std::vector<std::string>& forms
     w.pre[1] = feat::hash_str(prefix_view(lower, 3));
     const uint32_t* amb = ambiguity_index_.find(w.lower);
     w.amb = amb ? ambiguity_sigs_[*amb] : kUnknownAmb;
+    w.cc = clusters_.coarse(w.lower);
+    w.cf = clusters_.fine(w.lower);
   }
   return words;
 }
@@ -117,6 +119,16 @@ void Tagger::extract(const std::vector<Word>& W, size_t i, int p1, int p2, std::
   out.push_back(f(28, w.suf[2], up1));
   out.push_back(f(29, w.amb, n1 ? n1->amb : kNone));
   out.push_back(f(30, m1 ? m1->amb : kNone, w.amb));
+  if (!clusters_.empty()) {
+    uint64_t none = 5000;
+    out.push_back(f(31, w.cf));
+    out.push_back(f(32, w.cc));
+    out.push_back(f(33, n1 ? n1->cf : none));
+    out.push_back(f(34, m1 ? m1->cf : none));
+    out.push_back(f(35, w.cc, up1));
+    out.push_back(f(36, n1 ? n1->cc : none, w.cf));
+    out.push_back(f(37, n2 ? n2->cc : none));
+  }
 }
 
 std::vector<int> Tagger::predict(const std::vector<std::string>& forms) const {
@@ -187,6 +199,7 @@ Tagger Tagger::train(const std::vector<GoldSentence>& sentences, const TaggerTra
     if (total >= 2) t.ambiguity_[word] = feat::hash_str(sig);
     if (total >= 20 && best_n * 1000 >= total * 997) t.tagdict_[word] = best;
   }
+  if (options.clusters) t.clusters_ = *options.clusters;
   t.index();
   PerceptronTrainer trainer(t.n_classes());
   std::vector<size_t> order_idx(sentences.size());
@@ -250,6 +263,8 @@ void Tagger::save(ByteWriter& w) const {
     w.str(word);
     w.varint(sig_index[h]);
   }
+  w.varint(clusters_.empty() ? 0 : 1);
+  if (!clusters_.empty()) clusters_.save(w);
   model_.save(w);
 }
 
@@ -282,6 +297,7 @@ Tagger Tagger::load(ByteReader& r) {
     if (n_sig == 0) r.fail("ambiguity classes missing");
     t.ambiguity_[word] = sigs[idx];
   }
+  if (r.count(1) == 1) t.clusters_ = WordClusters::load(r);
   t.model_ = LinearModel::load(r);
   if (t.model_.n_classes() != t.n_classes()) r.fail("tagger weights do not match its classes");
   t.index();

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "langpipe/clusters.h"
 #include "langpipe/hash_index.h"
 #include "langpipe/perceptron.h"
 #include "langpipe/treebank.h"
@@ -19,6 +20,7 @@ struct TaggerTrainOptions {
   int epochs = 10;
   uint64_t seed = 1;
   float prune = 0.0f;
+  const WordClusters* clusters = nullptr;  // word cluster features when given
   std::ostream* log = nullptr;
 };
 
@@ -35,10 +37,13 @@ class Tagger {
   void save(ByteWriter& w) const;
   static Tagger load(ByteReader& r);
   static Tagger load_file(const std::filesystem::path& file);  // a tagger.bin
+  void prune(float threshold) { model_ = model_.pruned(threshold); }
+  size_t n_features() const { return model_.n_features(); }
   static Tagger train(const std::vector<GoldSentence>& sentences, const TaggerTrainOptions& options);
 
   struct Word {  // per-word feature hashes
     uint64_t word, lower, shape, suf[4], pre[2], amb;
+    uint64_t cc, cf;  // coarse and fine word cluster
   };
 
  private:
@@ -49,6 +54,7 @@ class Tagger {
   void index();
 
   LinearModel model_;
+  WordClusters clusters_;
   std::vector<std::string> upos_, xpos_, names_;
   std::unordered_map<std::string, int> tagdict_;      // frequent unambiguous words -> class
   std::unordered_map<std::string, uint64_t> ambiguity_;  // word -> hash of the classes it was seen with

@@ -189,6 +189,7 @@ bool Tokenizer::is_clitic_token(std::string_view word) const {
 Tokenizer::Tokenizer(std::string lang) : lang_(std::move(lang)) {}
 
 bool Tokenizer::is_abbreviation(std::string_view word) const {
+  if (word.size() < 2 || word.back() != '.') return false;  // every form below ends in a period
   static const std::array<std::string_view, 44> english = {
       "Mr.", "Mrs.", "Ms.", "Dr.", "Prof.", "Sr.", "Jr.", "St.", "vs.", "etc.", "Inc.", "Ltd.", "Co.", "Corp.",
       "Jan.", "Feb.", "Mar.", "Apr.", "Jun.", "Jul.", "Aug.", "Sep.", "Sept.", "Oct.", "Nov.", "Dec.", "No.",

@@ -3,6 +3,7 @@
 // survives a save/load round trip in both of its memory forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "langpipe/features.h"
@@ -54,11 +55,13 @@ TEST(LinearModel, ScoresSurviveSaveAndLoadInBothForms) {
     langpipe::LinearModel loaded = langpipe::LinearModel::load(r);
     r.expect_end();
     loaded.score(feats.data(), feats.size(), after.data());
-    EXPECT_EQ(before, after) << classes << " classes";
+    // Weights are stored in 16 bits (and the inline form keeps differences
+    // to the last class), so compare what decides a class, within rounding.
+    for (size_t c = 0; c < before.size(); ++c)
+      EXPECT_NEAR(before[c] - before.back(), after[c] - after.back(), 0.01f) << classes << " classes, class " << c;
     EXPECT_EQ(loaded.n_features(), 300u);
-    float total = 0;
-    for (float s : before) total += s;
-    EXPECT_GT(total, 0.0f);
+    float spread = *std::max_element(before.begin(), before.end()) - *std::min_element(before.begin(), before.end());
+    EXPECT_GT(spread, 1.0f);  // the features were found
   }
 }
 
