@@ -2,6 +2,7 @@
 // parse (+ lemmas, features and entity rules) over the treebank test texts,
 // model load time, and resident memory per loaded locale.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,15 +67,26 @@ void BM_ParseTestText(benchmark::State& state, const std::string& lang, bool ful
   state.counters["words"] = static_cast<double>(words);
 }
 
+// Heap bytes in use (resident growth alone misses memory the allocator
+// reuses from an earlier load).
+double heap_mib() {
+  struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
 void BM_Load(benchmark::State& state, const std::string& lang) {
   long before = resident_kib();
   long grown = 0;
+  double held = 0;
   for (auto _ : state) {
+    double heap_before = heap_mib();
     auto p = langpipe::Pipeline::load(langpipe::find_model_dir(lang));
     grown = std::max(grown, resident_kib() - before);
+    held = heap_mib() - heap_before;
     benchmark::DoNotOptimize(p);
   }
   state.counters["resident_MiB"] = static_cast<double>(grown) / 1024.0;
+  state.counters["heap_MiB"] = held;  // what one loaded pipeline holds
 }
 
 BENCHMARK_CAPTURE(BM_Load, en, std::string("en"))->Unit(benchmark::kMillisecond)->Iterations(3);
