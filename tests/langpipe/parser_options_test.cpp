@@ -1,0 +1,80 @@
+// The optional parser feature groups (word endings, word clusters) travel
+// with the model: a parser trained with them parses the same after a
+// save/load round trip, and learns a toy grammar.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "langpipe/clusters.h"
+#include "langpipe/parser.h"
+
+namespace {
+
+// "DET NOUN VERB DET NOUN": the verb is the root, nouns hang on it, each
+// determiner on the next word.
+std::vector<langpipe::GoldSentence> toy_treebank() {
+  const char* dets[] = {"the", "a", "every"};
+  const char* nouns[] = {"customer", "supplier", "manager", "order"};
+  const char* verbs[] = {"pays", "ships", "approves"};
+  std::vector<langpipe::GoldSentence> out;
+  for (const char* d : dets)
+    for (const char* n : nouns)
+      for (const char* v : verbs) {
+        langpipe::GoldSentence s;
+        auto word = [](const char* form, const char* tag, int head, const char* label) {
+          langpipe::GoldWord w;
+          w.form = form;
+          w.upos = tag;
+          w.head = head;
+          w.deprel = label;
+          return w;
+        };
+        s.words = {word(d, "DET", 1, "det"), word(n, "NOUN", 2, "nsubj"), word(v, "VERB", -1, "root"),
+                   word("the", "DET", 4, "det"), word(nouns[(n[0] + v[0]) % 4], "NOUN", 2, "obj")};
+        out.push_back(s);
+      }
+  return out;
+}
+
+TEST(ParserOptions, EndingsAndClustersSurviveSaveAndLoad) {
+  auto treebank = toy_treebank();
+  std::vector<std::vector<std::string>> tags, text;
+  for (const auto& s : treebank) {
+    tags.emplace_back();
+    text.emplace_back();
+    for (const auto& w : s.words) {
+      tags.back().push_back(w.upos + "|" + w.upos);
+      text.back().push_back(w.form);
+    }
+  }
+  langpipe::ClusterOptions co;
+  co.coarse = 4;
+  co.fine = 8;
+  langpipe::WordClusters clusters = langpipe::WordClusters::learn(text, co);
+  langpipe::ParserTrainOptions o;
+  o.epochs = 5;
+  o.suffix_features = true;
+  o.clusters = &clusters;
+  langpipe::Parser parser = langpipe::Parser::train(treebank, tags, o);
+
+  langpipe::ByteWriter w;
+  parser.save(w);
+  langpipe::ByteReader r(w.buffer(), "parser");
+  langpipe::Parser loaded = langpipe::Parser::load(r);
+  r.expect_end();
+
+  // An unseen combination of known words.
+  std::vector<langpipe::ParserWord> words = {{"every", "DET|DET"}, {"order", "NOUN|NOUN"}, {"ships", "VERB|VERB"},
+                                              {"the", "DET|DET"},   {"manager", "NOUN|NOUN"}};
+  std::vector<int> heads, labels, heads2, labels2;
+  parser.parse(words, heads, labels);
+  loaded.parse(words, heads2, labels2);
+  EXPECT_EQ(heads, heads2);
+  EXPECT_EQ(labels, labels2);
+  EXPECT_EQ(heads, (std::vector<int>{1, 2, -1, 4, 2}));
+  EXPECT_EQ(loaded.label(labels[1]), "nsubj");
+  EXPECT_EQ(loaded.label(labels[4]), "obj");
+}
+
+}  // namespace
