@@ -1,0 +1,63 @@
+// The SQL dialect of the database a composed query will run on, and the few
+// text forms that differ between dialects: identifier quoting, literals, row
+// limits and the current date. Every value that comes from an ask is written
+// through these functions, so no value can leave its literal on any dialect.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "modules/nlp/platform/data_substrate/connectors.h"
+
+namespace zembrota::sro_query_builder {
+
+enum class SqlDialect { Sqlite, Postgres, Mysql, Mssql, Ansi };
+
+// "sqlite", "postgresql", "mysql", "mssql", "ansi".
+std::string_view sql_dialect_name(SqlDialect dialect);
+
+// The dialect of a connector's database_server_type word ("Postgres",
+// "Mysql", "Mariadb", "Mssql", "Sqlite"; anything else is ANSI). No
+// connector, or the host's own one, gives the dialect of the host engine.
+SqlDialect sql_dialect_of_connector(const data_substrate::DbConnector* connector);
+SqlDialect sql_dialect_of_server_type(std::string_view database_server_type);
+
+// The identifier always quoted by the dialect's rule, embedded quote
+// characters doubled: "name" (SQLite, PostgreSQL, SQL Server, ANSI), `name`
+// (MySQL/MariaDB).
+std::string quote_identifier_always(SqlDialect dialect, std::string_view name);
+
+// A text literal: single quotes doubled; on MySQL/MariaDB backslashes are
+// doubled as well (they escape there by default).
+std::string text_literal(SqlDialect dialect, std::string_view text);
+
+// A LIKE pattern literal matching `text` literally inside the given wildcard
+// frame: `%` and `_` and the escape character are escaped, and the pattern is
+// followed by its ESCAPE clause. Example: like_literal(d, "50%", "%", "%")
+// gives '%50\%%' ESCAPE '\'.
+std::string like_literal(SqlDialect dialect, std::string_view text, std::string_view before = "%",
+                         std::string_view after = "%");
+
+// A number literal: accepted only in plain decimal form (optional sign,
+// digits, optional fraction; thousands separators are not accepted) and
+// written normalised (no leading zeros, no trailing fraction zeros, no "-0").
+// Returns false when the text is not such a number.
+bool number_literal(std::string_view text, std::string& out);
+
+// An expression for the current date, shifted by whole days (0 = today).
+std::string current_date_expression(SqlDialect dialect, int day_offset = 0);
+
+// A date literal for an ISO date "YYYY-MM-DD" (checked; throws
+// std::invalid_argument otherwise).
+std::string date_literal(SqlDialect dialect, std::string_view iso_date);
+
+// The expression that reduces a column to its date part, for comparing a
+// timestamp column with a date.
+std::string date_part_expression(SqlDialect dialect, std::string_view column_expression);
+
+// How a row limit is written. SQL Server has no LIMIT: its limit goes after
+// SELECT as "TOP n"; ANSI targets use "FETCH FIRST n ROWS ONLY" at the end.
+enum class RowLimitForm { Limit, Top, FetchFirst };
+RowLimitForm row_limit_form(SqlDialect dialect);
+
+}  // namespace zembrota::sro_query_builder
