@@ -7,7 +7,7 @@
 #include "modules/nlp/platform/data_substrate/basic_sql.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/db_urls.h"
-#include "servers.h"
+#include "support/servers.h"
 
 using namespace zembrota::data_substrate;
 using hostkit::Value;

@@ -11,7 +11,7 @@
 #include "hostkit/sql/sql.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/signals.h"
-#include "servers.h"
+#include "support/servers.h"
 #include "shop.h"
 
 using namespace zembrota::data_substrate;

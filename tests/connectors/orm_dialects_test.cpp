@@ -13,7 +13,7 @@
 
 #include "host_fixture.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
-#include "servers.h"
+#include "support/servers.h"
 #include "shop.h"
 
 using namespace zembrota::data_substrate;

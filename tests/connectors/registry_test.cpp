@@ -6,7 +6,7 @@
 #include "hostkit/session.h"
 #include "modules/nlp/platform/data_substrate/connector_secrets.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
-#include "servers.h"
+#include "support/servers.h"
 
 using namespace zembrota::data_substrate;
 using hostkit::Value;

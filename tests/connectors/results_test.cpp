@@ -11,7 +11,7 @@
 #include "modules/nlp/platform/data_substrate/orm_rows.h"
 #include "modules/nlp/platform/data_substrate/result_tables.h"
 #include "modules/nlp/platform/data_substrate/rset.h"
-#include "servers.h"
+#include "support/servers.h"
 
 using namespace zembrota::data_substrate;
 using hostkit::Value;

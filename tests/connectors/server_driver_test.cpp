@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "hostkit/db.h"
-#include "servers.h"
+#include "support/servers.h"
 
 using namespace hostkit;
 using namespace hostkit::db;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../connectors/servers.h"
+#include "support/servers.h"
 #include "hostkit/sql/sql.h"
 
 using namespace hostkit;

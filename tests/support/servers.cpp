@@ -1,4 +1,4 @@
-#include "../connectors/servers.h"
+#include "support/servers.h"
 
 #include <unistd.h>
 
