@@ -1,0 +1,207 @@
+// zembrota ask: answers an ask on the native path and prints the SQL and the
+// first rows of every sentence.
+//   zembrota ask [--db URL | --connector ALIAS] [--lang en|es] [--json] [--no-record] "ask"
+// --db answers on that database alone, as a connector that is not registered;
+// --connector on the registered connector of that alias first. Without
+// --no-record the ask is kept as a sentence of the host's "terminal" chat,
+// with its answers. Exit status: 0 answered, 2 no answer found, 1 an error.
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apps/zembrota/commands.h"
+#include "apps/zembrota/host_database.h"
+#include "hostkit/demo/demo.h"
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/record.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
+
+namespace zembrota::app {
+namespace {
+
+namespace sqb = zembrota::sro_query_builder;
+
+constexpr int kAnswered = 0;
+constexpr int kError = 1;
+constexpr int kNoAnswer = 2;
+// Rows shown in the text table; the row count always tells the whole.
+constexpr std::size_t kShownRows = 20;
+
+struct AskArgs {
+  std::optional<std::string> db;
+  std::optional<std::string> connector;
+  std::string lang = "en";
+  bool json = false;
+  bool record = true;
+  bool trace = false;
+  std::string ask;
+};
+
+bool fail_usage(const char* message, const std::string& detail = {}) {
+  std::fprintf(stderr, "zembrota ask: %s%s\n", message, detail.c_str());
+  return false;
+}
+
+bool read_args(const std::vector<std::string>& args, AskArgs& out) {
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const std::string& a = args[k];
+    const bool has_value = k + 1 < args.size();
+    if (a == "--db" || a == "--connector" || a == "--lang") {
+      if (!has_value) return fail_usage("missing value after ", a);
+      const std::string& value = args[++k];
+      if (a == "--db") out.db = value;
+      else if (a == "--connector") out.connector = value;
+      else out.lang = value;
+    } else if (a == "--json") {
+      out.json = true;
+    } else if (a == "--no-record") {
+      out.record = false;
+    } else if (a == "--trace") {
+      out.trace = true;
+    } else if (a == "--") {
+      for (++k; k < args.size(); ++k) out.ask += (out.ask.empty() ? "" : " ") + args[k];
+    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+      return fail_usage("unknown option ", "'" + a + "'");
+    } else {
+      out.ask += (out.ask.empty() ? "" : " ") + a;
+    }
+  }
+  if (out.db && out.connector) return fail_usage("give --db or --connector, not both");
+  if (out.lang != "en" && out.lang != "es") return fail_usage("--lang must be en or es");
+  if (out.ask.find_first_not_of(" \t\r\n") == std::string::npos) return fail_usage("give the ask to answer");
+  return true;
+}
+
+// Log lines are kept back so that standard output holds only the answer; the
+// last ones are shown on standard error when the ask ends in an error.
+class LogCapture {
+ public:
+  explicit LogCapture(bool pass_through) {
+    hostkit::set_log_sink([this, pass_through](int, const std::string& line, std::string_view) {
+      if (pass_through) std::fprintf(stderr, "%s\n", line.c_str());
+      lines_.push_back(line);
+      if (lines_.size() > 20) lines_.pop_front();
+    });
+  }
+  ~LogCapture() { hostkit::set_log_sink({}); }
+  void show() const {
+    for (const auto& line : lines_) std::fprintf(stderr, "%s\n", line.c_str());
+  }
+
+ private:
+  std::deque<std::string> lines_;
+};
+
+// The registered connector named exactly `alias`; "local_app_db" is the host's own database.
+std::optional<data_substrate::DbConnector> registered_connector(const std::string& alias) {
+  for (auto& c : data_substrate::pn_get_db_connectors(nullptr)) {
+    const hostkit::Value& a = c.get("database_alias");
+    if (a.is_text() && a.as_text() == alias) return c;
+  }
+  return std::nullopt;
+}
+
+std::string cell_text(const hostkit::Value& v) { return v.is_null() ? "NULL" : v.to_text(); }
+
+void print_table(const sqb::NativeSentenceAnswer& s) {
+  const std::size_t shown = std::min(s.rows.size(), kShownRows);
+  std::vector<std::size_t> width(s.columns.size());
+  for (std::size_t c = 0; c < s.columns.size(); ++c) width[c] = s.columns[c].size();
+  for (std::size_t r = 0; r < shown; ++r)
+    for (std::size_t c = 0; c < s.rows[r].size() && c < width.size(); ++c)
+      width[c] = std::max(width[c], cell_text(s.rows[r][c]).size());
+  auto line = [&](auto cell) {
+    std::string out = "|";
+    for (std::size_t c = 0; c < width.size(); ++c) {
+      std::string text = cell(c);
+      out += " " + text + std::string(width[c] - std::min(width[c], text.size()), ' ') + " |";
+    }
+    std::printf("%s\n", out.c_str());
+  };
+  line([&](std::size_t c) { return s.columns[c]; });
+  line([&](std::size_t c) { return std::string(width[c], '-'); });
+  for (std::size_t r = 0; r < shown; ++r)
+    line([&](std::size_t c) { return c < s.rows[r].size() ? cell_text(s.rows[r][c]) : std::string(); });
+  const std::string cut = shown < s.rows.size() ? ", the first " + std::to_string(shown) + " shown" : "";
+  std::printf("(%lld row%s%s)\n", s.row_count, s.row_count == 1 ? "" : "s", cut.c_str());
+}
+
+void print_text(const sqb::NativeAskAnswer& answer) {
+  if (answer.error) {
+    std::printf("ask: %s\nerror: %s\n", answer.ask.c_str(), answer.error->c_str());
+    return;
+  }
+  bool first = true;
+  for (const auto& s : answer.sentences) {
+    if (!first) std::printf("\n");
+    first = false;
+    std::printf("sentence: %s\n", s.text.c_str());
+    if (!s.sql.empty())
+      std::printf("SQL (%s on %s, match %.0f): %s\n", s.dialect.c_str(), s.connector.c_str(), s.match_probability,
+                  s.sql.c_str());
+    if (s.error) {
+      std::printf("no answer (%s): %s\n", sqb::native_ask_stage_name(s.failed_stage).c_str(), s.error->c_str());
+      continue;
+    }
+    if (!s.columns.empty()) print_table(s);
+  }
+}
+
+int exit_code(const sqb::NativeAskAnswer& answer) {
+  if (answer.error) return kError;
+  for (const auto& s : answer.sentences)
+    if (s.failed_stage == sqb::NativeAskStage::Execute) return kError;
+  return answer.answered() ? kAnswered : kNoAnswer;
+}
+
+int ask_command(const std::vector<std::string>& args) {
+  AskArgs a;
+  if (!read_args(args, a)) return kError;
+  LogCapture log(a.trace);
+  sqb::NativeAskOptions options{.locale = a.lang};
+  std::optional<hostkit::Record> stored_sentence;
+  try {
+    hostkit::demo::register_demo_models();
+    if (a.db) {
+      options.connector = sqb::transient_connector_for_url(*a.db);
+      options.only_this_connector = true;
+    }
+    // The host database answers asks without --db and keeps the record of every ask.
+    if (!a.db || a.record) prepare_host_database();
+    if (a.connector && *a.connector != data_substrate::kLocalConnectorAlias) {
+      options.connector = registered_connector(*a.connector);
+      if (!options.connector) {
+        std::fprintf(stderr, "zembrota ask: no registered connector has the alias '%s'\n", a.connector->c_str());
+        return kError;
+      }
+    }
+    if (a.record) {
+      stored_sentence = sqb::store_terminal_sentence(a.ask, a.lang);
+      options.sentence = &*stored_sentence;
+    }
+  } catch (const std::exception& e) {
+    log.show();
+    std::fprintf(stderr, "zembrota ask: %s\n", e.what());
+    return kError;
+  }
+  sqb::NativeAskAnswer answer = sqb::answer_ask_natively(a.ask, options);
+  if (stored_sentence) sqb::record_native_answers(*stored_sentence, answer);
+  if (a.json) std::printf("%s\n", answer.to_json().c_str());
+  else print_text(answer);
+  const int code = exit_code(answer);
+  if (code == kError && !a.trace) log.show();
+  return code;
+}
+
+const bool registered = register_command(
+    {"ask", "[--db URL | --connector ALIAS] [--lang en|es] [--json] [--no-record] [--trace] ASK",
+     "answer ASK on the native path: print each sentence's SQL and first rows (exit 0 answered, 2 no answer,"
+     " 1 error; --db: that database alone; --no-record: keep no record in the \"terminal\" chat)",
+     &ask_command});
+
+}  // namespace
+}  // namespace zembrota::app

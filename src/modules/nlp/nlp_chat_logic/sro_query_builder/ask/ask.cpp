@@ -1,0 +1,132 @@
+// answer_ask_natively: read, convert, compose and run, one sentence after another.
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+
+#include <exception>
+
+#include "hostkit/log.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/detail.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+
+namespace zembrota::sro_query_builder {
+
+std::string native_ask_stage_name(NativeAskStage stage) {
+  switch (stage) {
+    case NativeAskStage::None: return "";
+    case NativeAskStage::Parse: return "parse";
+    case NativeAskStage::Convert: return "convert";
+    case NativeAskStage::Compose: return "compose";
+    case NativeAskStage::Execute: return "execute";
+  }
+  return "";
+}
+
+bool NativeAskAnswer::answered() const {
+  if (error || sentences.empty()) return false;
+  for (const auto& s : sentences)
+    if (!s.answered()) return false;
+  return true;
+}
+
+namespace ask_detail {
+
+hostkit::Record sentence_record_for(const std::string& ask, const NativeAskOptions& options) {
+  if (options.sentence) return *options.sentence;
+  hostkit::Record sentence(hostkit::host_models().NLSentence);
+  sentence.set("nl_sentence", hostkit::Value(ask));
+  sentence.set("nl_sentence_language", hostkit::Value(options.locale));
+  return sentence;
+}
+
+std::vector<ReadSentence> read_ask_sentences(const hostkit::Record& sentence, const std::string& ask) {
+  // A terminal ask is always answered afresh: no stored answer is replayed.
+  auto parsed = svo_reader::parse_NL_sentence_into_SVO_structures(nullptr, sentence, ask, nullptr, nullptr,
+                                                                  {.use_db_query_in_nlp_if_available = false});
+  std::vector<ReadSentence> out;
+  for (auto& record : parsed.SVO_structures_in_all_ask_sentences_info_list)
+    out.push_back({record.sentence_text, std::move(record.SVO_sub_sentences_structures_in_a_sentence)});
+  return out;
+}
+
+std::string connector_alias(const std::optional<data_substrate::DbConnector>& connector) {
+  if (!connector) return std::string(data_substrate::kLocalConnectorAlias);
+  const hostkit::Value& alias = connector->get("database_alias");
+  if (alias.is_text() && !alias.as_text().empty()) return alias.as_text();
+  const hostkit::Value& name = connector->get("database_name");
+  if (name.is_text() && !name.as_text().empty()) return name.as_text();
+  return connector->get("eid").to_text();
+}
+
+}  // namespace ask_detail
+
+namespace {
+
+using namespace ask_detail;
+
+NativeSentenceAnswer unanswered(const std::string& text, NativeAskStage stage, std::string why) {
+  NativeSentenceAnswer a;
+  a.text = text;
+  a.failed_stage = stage;
+  a.error = std::move(why);
+  return a;
+}
+
+// The answers of one read sentence: one per composed command.
+std::vector<NativeSentenceAnswer> answer_sentence(const hostkit::Record& sentence, const ReadSentence& read,
+                                                  const NativeAskOptions& options) {
+  if (read.sub_sentences.empty())
+    return {unanswered(read.text, NativeAskStage::Parse, "the sentence holds no subject, verb or object to match")};
+  ConvertedSentence converted = convert_sentence(sentence, read, options);
+  if (converted.error) return {unanswered(read.text, NativeAskStage::Convert, *converted.error)};
+  if (!converted.matched)
+    return {unanswered(read.text, NativeAskStage::Convert, "no database schema matches the terms of the sentence")};
+  if (converted.commands.empty())
+    return {unanswered(read.text, NativeAskStage::Compose, "no executable command could be composed")};
+  std::vector<NativeSentenceAnswer> out;
+  for (const auto& command : converted.commands) {
+    NativeSentenceAnswer a;
+    a.text = command.text.empty() ? read.text : command.text;
+    a.sql = command.sql;
+    a.dialect = command.command_type;
+    a.connector_record = converted.connector;
+    a.connector = connector_alias(converted.connector);
+    a.match_probability = converted.match_probability;
+    a.nl_answer_labels_json = command.labels_json;
+    a.sentence_schema_json = command.schema_json;
+    a.action_to_execute = command.action_to_execute;
+    if (options.execute) execute_command(command.sql, converted.connector, options, a);
+    out.push_back(std::move(a));
+  }
+  return out;
+}
+
+}  // namespace
+
+NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAskOptions& options) {
+  NativeAskAnswer answer;
+  answer.ask = ask;
+  answer.locale = options.locale;
+  try {
+    hostkit::Record sentence = sentence_record_for(ask, options);
+    std::vector<ReadSentence> sentences = read_ask_sentences(sentence, ask);
+    if (sentences.empty()) {
+      answer.sentences.push_back(unanswered(ask, NativeAskStage::Parse, "the ask holds no sentence to answer"));
+      return answer;
+    }
+    for (const auto& read : sentences) {
+      std::vector<NativeSentenceAnswer> answers;
+      try {
+        answers = answer_sentence(sentence, read, options);
+      } catch (const std::exception& e) {
+        answers = {unanswered(read.text, NativeAskStage::Convert, e.what())};
+      }
+      for (auto& a : answers) answer.sentences.push_back(std::move(a));
+    }
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"zembrota ask: the ask could not be read:", e.what()}, "RED");
+    answer.error = e.what();
+  }
+  return answer;
+}
+
+}  // namespace zembrota::sro_query_builder

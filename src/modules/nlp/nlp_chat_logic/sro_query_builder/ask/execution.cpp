@@ -1,0 +1,44 @@
+// Running one composed command: always a read (a command that would change
+// data is refused by the executor and, where the database allows, by the
+// database's read-only mode), on the connector the conversion chose.
+#include <chrono>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/detail.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
+
+namespace zembrota::sro_query_builder::ask_detail {
+
+void execute_command(const std::string& sql, const std::optional<data_substrate::DbConnector>& connector,
+                     const NativeAskOptions& options, NativeSentenceAnswer& answer) {
+  data_substrate::ExecuteSqlOptions run{
+      .pn_action = "ask",
+      .max_retries = 0,
+      .use_db_query_if_available = false,
+      .results_row_limit = options.results_row_limit,
+      .readable_df_values_with_entity_names = false,
+      .execute_mutable_command = false,
+      .DbConnector_entity = connector ? &*connector : nullptr,
+  };
+  const auto started = std::chrono::steady_clock::now();
+  data_substrate::QueryResult result = data_substrate::pn_execute_sql(sql, run);
+  answer.query_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (result.connection) result.connection->close();
+  if (!result.success) {
+    answer.failed_stage = NativeAskStage::Execute;
+    answer.error = "the command failed on the database (see the log)";
+    return;
+  }
+  const Frame& df = result.df();
+  answer.columns = df.column_names();
+  answer.rows.clear();
+  answer.rows.reserve(df.rows());
+  for (std::size_t r = 0; r < df.rows(); ++r) {
+    std::vector<hostkit::Value> row;
+    row.reserve(df.cols());
+    for (std::size_t c = 0; c < df.cols(); ++c) row.push_back(df.column_at(c)[r]);
+    answer.rows.push_back(std::move(row));
+  }
+  answer.row_count = static_cast<long long>(df.rows());
+}
+
+}  // namespace zembrota::sro_query_builder::ask_detail

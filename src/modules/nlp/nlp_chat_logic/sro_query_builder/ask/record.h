@@ -1,0 +1,29 @@
+// Keeping terminal asks: each ask becomes a sentence of the host's chat named
+// "terminal", and each answered sentence of it an answer of that sentence, so
+// the asks made at the terminal show up in the host application like any
+// other chat's.
+#pragma once
+
+#include <string>
+
+#include "hostkit/models.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+
+namespace zembrota::sro_query_builder {
+
+// The name of the chat that terminal asks are stored in.
+inline constexpr const char* kTerminalChatName = "terminal";
+
+// Stores `ask` as a new sentence of the "terminal" chat (the chat is created
+// when the host database has none) and returns the stored sentence with its
+// eid. Sentence and link are written in one transaction. Throws when the host
+// database cannot be written.
+hostkit::Record store_terminal_sentence(const std::string& ask, const std::string& locale);
+
+// Stores every answered sentence of `answer` as an answer of `sentence`, with
+// its command, command type, connector, labels and sentence schema. Returns
+// how many answers were stored; a failure is logged and counted out, never
+// thrown (recording never breaks the answer being given).
+int record_native_answers(const hostkit::Record& sentence, const NativeAskAnswer& answer);
+
+}  // namespace zembrota::sro_query_builder
