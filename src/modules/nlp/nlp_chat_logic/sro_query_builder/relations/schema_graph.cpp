@@ -1,0 +1,210 @@
+// The schema network graph and the relation paths through it. The graph is
+// our own: entity types as nodes, one undirected edge per related pair, the
+// nodes and each node's neighbours in the order the relation rows name them,
+// so that the all-shortest-paths enumeration yields paths in an order that
+// depends only on the relations table. It is built once per relations table.
+#include <deque>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations_detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/table_memo.h"
+#include "modules/nlp/platform/regex.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+
+using namespace relations_detail;
+
+constexpr std::size_t kUnreached = std::numeric_limits<std::size_t>::max();
+
+class GraphBuilder {
+ public:
+  SchemaNetworkGraph take() { return std::move(graph_); }
+
+  std::size_t node(const std::string& name) {
+    auto [it, inserted] = position_.try_emplace(name, graph_.nodes.size());
+    if (inserted) {
+      graph_.nodes.push_back(name);
+      graph_.adjacency.emplace_back();
+    }
+    return it->second;
+  }
+
+  void edge(std::size_t a, std::size_t b) {
+    auto& from_a = graph_.adjacency[a];
+    if (std::find(from_a.begin(), from_a.end(), b) != from_a.end()) return;
+    from_a.push_back(b);
+    if (a != b) graph_.adjacency[b].push_back(a);
+  }
+
+ private:
+  SchemaNetworkGraph graph_;
+  std::unordered_map<std::string, std::size_t> position_;
+};
+
+// Distances in edges from `start` to every node (kUnreached where none).
+std::vector<std::size_t> distances_from(const SchemaNetworkGraph& graph, std::size_t start) {
+  std::vector<std::size_t> distance(graph.nodes.size(), kUnreached);
+  std::deque<std::size_t> queue{start};
+  distance[start] = 0;
+  while (!queue.empty()) {
+    const std::size_t current = queue.front();
+    queue.pop_front();
+    for (std::size_t next : graph.adjacency[current])
+      if (distance[next] == kUnreached) {
+        distance[next] = distance[current] + 1;
+        queue.push_back(next);
+      }
+  }
+  return distance;
+}
+
+// Walks forward from the source along edges that stay on a shortest path.
+void collect_paths(const SchemaNetworkGraph& graph, const std::vector<std::size_t>& from_source,
+                   const std::vector<std::size_t>& to_target, std::size_t length, std::vector<std::size_t>& path,
+                   std::vector<std::vector<std::string>>& out) {
+  const std::size_t current = path.back();
+  if (to_target[current] == 0) {
+    std::vector<std::string> names;
+    for (std::size_t p : path) names.push_back(graph.nodes[p]);
+    out.push_back(std::move(names));
+    return;
+  }
+  for (std::size_t next : graph.adjacency[current]) {
+    if (from_source[next] != from_source[current] + 1 || to_target[next] == kUnreached) continue;
+    if (from_source[next] + to_target[next] != length) continue;
+    path.push_back(next);
+    collect_paths(graph, from_source, to_target, length, path, out);
+    path.pop_back();
+  }
+}
+
+std::shared_ptr<const SchemaNetworkGraph> schema_graph_of(const TableRef& schema_relations) {
+  static detail::TableMemo<SchemaNetworkGraph> memo;
+  if (!schema_relations) return std::make_shared<const SchemaNetworkGraph>();
+  return memo.get(schema_relations, "schema_network_graph", create_schema_network_graph);
+}
+
+// One expression of the patterns, each in its own group, matched at the start
+// of a name.
+std::shared_ptr<const Regex> exclusion_expression(const std::vector<std::string>& patterns) {
+  std::string combined;
+  for (std::size_t i = 0; i < patterns.size(); ++i) combined += (i ? "|(" : "(") + patterns[i] + ")";
+  static const RelationsPathOptions defaults;
+  if (patterns == defaults.patterns_to_exclude_paths_with_matching_entity_types) {
+    static const auto compiled = std::make_shared<const Regex>(combined);
+    return compiled;
+  }
+  return std::make_shared<const Regex>(combined);
+}
+
+}  // namespace
+
+std::optional<std::size_t> SchemaNetworkGraph::node_position(std::string_view name) const {
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i] == name) return i;
+  return std::nullopt;
+}
+
+bool SchemaNetworkGraph::has_edge(std::string_view a, std::string_view b) const {
+  const auto pa = node_position(a);
+  const auto pb = node_position(b);
+  if (!pa || !pb) return false;
+  return std::find(adjacency[*pa].begin(), adjacency[*pa].end(), *pb) != adjacency[*pa].end();
+}
+
+SchemaNetworkGraph create_schema_network_graph(const Frame& schema_relations) {
+  const std::vector<Value>& subjects = schema_relations.column(kSubjectName);
+  const std::vector<Value>& objects = schema_relations.column(kObjectName);
+  GraphBuilder builder;
+  for (std::size_t row = 0; row < subjects.size(); ++row) {
+    if (is_missing(subjects[row])) continue;
+    const std::size_t subject = builder.node(text_of(subjects[row]));
+    if (is_missing(objects[row])) continue;
+    builder.edge(builder.node(text_of(objects[row])), subject);
+  }
+  return builder.take();
+}
+
+std::vector<std::vector<std::string>> all_shortest_paths(const SchemaNetworkGraph& graph, std::string_view source,
+                                                         std::string_view target) {
+  const auto from = graph.node_position(source);
+  const auto to = graph.node_position(target);
+  if (!from || !to) return {};
+  const std::vector<std::size_t> from_source = distances_from(graph, *from);
+  if (from_source[*to] == kUnreached) return {};
+  const std::vector<std::size_t> to_target = distances_from(graph, *to);
+  std::vector<std::vector<std::string>> out;
+  std::vector<std::size_t> path{*from};
+  collect_paths(graph, from_source, to_target, from_source[*to], path, out);
+  return out;
+}
+
+std::vector<std::string> determine_both_ways_relations_path_in_schema_using_graph(
+    std::string_view schema_subject_name, std::string_view /*verb_name*/,
+    const svo_reader::SVO_sub_sentence_class* /*SVO_sub_sentence*/, std::string_view schema_object_name,
+    const TableRef& schema_relations, const AttributeTable& /*schema_entity_attributes*/,
+    const RelationsPathOptions& options) {
+  if (is_blank(schema_subject_name) || is_blank(schema_object_name)) return {};
+  const std::string subject(schema_subject_name);
+  const std::string object(schema_object_name);
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, std::string(94, '_'));
+  hostkit::pn_log(1, {"determine_both_ways_relations_path_in_schema_using_graph from:", subject, "to", object});
+
+  const std::shared_ptr<const SchemaNetworkGraph> graph = schema_graph_of(schema_relations);
+  hostkit::pn_log(1, "");
+  std::vector<std::vector<std::string>> paths;
+  if (!graph->node_position(subject) || !graph->node_position(object)) {
+    hostkit::pn_log(1, {"NO paths were found for:", "from:", subject, "to", object});
+    hostkit::pn_log(1, "Either " + subject + " or " + object + " is not an entity type of the schema graph");
+  } else {
+    paths = all_shortest_paths(*graph, subject, object);
+    if (paths.empty()) {
+      hostkit::pn_log(1, {"NO paths were found for:", "from:", subject, "to", object});
+      hostkit::pn_log(1, "No path joins " + subject + " to " + object + " in the schema graph");
+    } else {
+      hostkit::pn_log(1, {"paths_among_entity_types:", "from:", subject, "to", object, paths_repr(paths)});
+    }
+  }
+
+  std::vector<std::vector<std::string>> considered;
+  for (auto& path : paths)
+    if (path.size() <= options.maximum_path_distance) considered.push_back(std::move(path));
+  hostkit::pn_log(1, "");
+  if (!considered.empty())
+    hostkit::pn_log(1, {"considered_paths_among_entity_types:", "from", subject, "to", object, ":",
+                        paths_repr(considered)});
+  else
+    hostkit::pn_log(1, {"NO paths were considered for:", "from", subject, "to", object});
+
+  std::vector<std::string> selected;
+  if (!considered.empty()) {
+    const std::shared_ptr<const Regex> exclusion =
+        exclusion_expression(options.patterns_to_exclude_paths_with_matching_entity_types);
+    for (auto& path : considered) {
+      const bool usable = std::none_of(path.begin(), path.end(),
+                                       [&](const std::string& name) { return exclusion->match(name).has_value(); });
+      if (usable) {
+        selected = std::move(path);
+        break;
+      }
+    }
+  }
+  hostkit::pn_log(1, "");
+  if (!selected.empty())
+    hostkit::pn_log(1, {"selected_path_among_entity_types:", "from", subject, "to", object, ":", texts_repr(selected)});
+  else
+    hostkit::pn_log(1, {"NO paths were selected for:", "from", subject, "to", object});
+  hostkit::pn_log(1, "");
+  for (std::size_t i = 0; i + 1 < selected.size(); ++i)
+    hostkit::pn_log(1, {"Found possible relation from:", selected[i], "to", selected[i + 1]});
+  return selected;
+}
+
+}  // namespace zembrota::sro_query_builder
