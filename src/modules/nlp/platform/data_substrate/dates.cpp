@@ -736,6 +736,137 @@ DatePeriod period_of(const DateReading& reading) {
   return {reading.when, reading.when};
 }
 
+// ---- periods
+
+namespace {
+
+// Where the period a word introduces lies relative to the date after it.
+enum class PeriodSide { within, from_begin, from_end, before_begin, before_end };
+
+struct PeriodWords {
+  std::vector<std::string> words;
+  PeriodSide side;
+};
+
+// Words as the tokenizer hands them over (lower case, no accents).
+const std::vector<PeriodWords>& period_prefixes() {
+  static const std::vector<PeriodWords> prefixes = {
+      {{"in"}, PeriodSide::within},           {{"during"}, PeriodSide::within},
+      {{"en"}, PeriodSide::within},           {{"durante"}, PeriodSide::within},
+      {{"since"}, PeriodSide::from_begin},    {{"from"}, PeriodSide::from_begin},
+      {{"desde"}, PeriodSide::from_begin},    {{"a", "partir", "de"}, PeriodSide::from_begin},
+      {{"after"}, PeriodSide::from_end},      {{"despues", "de"}, PeriodSide::from_end},
+      {{"tras"}, PeriodSide::from_end},       {{"before"}, PeriodSide::before_begin},
+      {{"prior", "to"}, PeriodSide::before_begin}, {{"antes", "de"}, PeriodSide::before_begin},
+      {{"until"}, PeriodSide::before_end},    {{"till"}, PeriodSide::before_end},
+      {{"up", "to"}, PeriodSide::before_end}, {{"hasta"}, PeriodSide::before_end},
+  };
+  return prefixes;
+}
+
+// "between X and Y" and its kin: the opening words and the words between the ends.
+struct SpanWords {
+  std::vector<std::string> opening;
+  std::vector<std::string> joints;
+};
+const std::vector<SpanWords>& span_words() {
+  static const std::vector<SpanWords> spans = {
+      {{"between"}, {"and"}},  {{"entre"}, {"y", "e"}},   {{"from"}, {"to", "till", "until", "through"}},
+      {{"de"}, {"a", "al"}},   {{"desde"}, {"hasta", "a", "al"}},
+  };
+  return spans;
+}
+
+using dates_detail::Token;
+
+// The text of tokens [from, to), blanks where the original had them.
+std::string join_tokens(const std::vector<Token>& tokens, std::size_t from, std::size_t to) {
+  std::string out;
+  for (std::size_t i = from; i < to; ++i) {
+    if (i > from && tokens[i].spaced) out += ' ';
+    out += tokens[i].text;
+  }
+  return out;
+}
+
+// Number of tokens the words take at the start, or 0 when they are not there.
+std::size_t leading_words(const std::vector<Token>& tokens, const std::vector<std::string>& words) {
+  if (tokens.size() <= words.size()) return 0;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    if (!tokens[k].is_word(words[k])) return 0;
+  }
+  return words.size();
+}
+
+DateRange span_of(const DateReading& reading) {
+  const DatePeriod period = period_of(reading);
+  return DateRange{period.begin, period.end, reading.grain, reading.relative, reading.language};
+}
+
+std::optional<DateRange> read_whole_span(std::string_view text, const DateReadOptions& options) {
+  auto reading = read_date(text, options);
+  if (!reading) return std::nullopt;
+  return span_of(*reading);
+}
+
+std::optional<DateRange> one_sided(const DateRange& inner, PeriodSide side) {
+  DateRange out = inner;
+  switch (side) {
+    case PeriodSide::within: return out;
+    case PeriodSide::from_begin: out.end.reset(); return out;
+    case PeriodSide::from_end: out.begin = inner.end; out.end.reset(); return out;
+    case PeriodSide::before_begin: out.end = inner.begin; out.begin.reset(); return out;
+    case PeriodSide::before_end: out.begin.reset(); return out;
+  }
+  return std::nullopt;
+}
+
+std::optional<DateRange> joined_span(const DateRange& first, const DateRange& last) {
+  if (!first.begin || !last.end || *first.begin >= *last.end) return std::nullopt;
+  DateRange out = first;
+  out.end = last.end;
+  out.grain = std::min(first.grain, last.grain);
+  out.relative = first.relative || last.relative;
+  return out;
+}
+
+// "between X and Y": split at a joint word, or (no joint) at the first place
+// where both sides read.
+std::optional<DateRange> read_span(const std::vector<Token>& tokens, const SpanWords& span,
+                                   const DateReadOptions& options) {
+  const std::size_t start = leading_words(tokens, span.opening);
+  if (start == 0) return std::nullopt;
+  for (std::size_t cut = start + 1; cut < tokens.size(); ++cut) {
+    const bool joint = tokens[cut].is_word() &&
+                       std::find(span.joints.begin(), span.joints.end(), tokens[cut].text) != span.joints.end();
+    const std::size_t second = joint ? cut + 1 : cut;
+    if (second >= tokens.size()) break;
+    auto first_part = read_whole_span(join_tokens(tokens, start, cut), options);
+    if (!first_part) continue;
+    auto second_part = read_whole_span(join_tokens(tokens, second, tokens.size()), options);
+    if (!second_part) continue;
+    return joined_span(*first_part, *second_part);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DateRange> read_period(std::string_view text, const DateReadOptions& options) {
+  if (auto whole = read_whole_span(text, options)) return whole;
+  const auto tokens = dates_detail::tokenize(text);
+  for (const SpanWords& span : span_words()) {
+    if (auto range = read_span(tokens, span, options)) return range;
+  }
+  for (const PeriodWords& prefix : period_prefixes()) {
+    const std::size_t start = leading_words(tokens, prefix.words);
+    if (start == 0) continue;
+    if (auto inner = read_whole_span(join_tokens(tokens, start, tokens.size()), options))
+      return one_sided(*inner, prefix.side);
+  }
+  return std::nullopt;
+}
+
 const std::vector<std::string>& known_date_languages() { return dates_detail::lexicon_codes(); }
 
 hostkit::DateTime current_local_time() {

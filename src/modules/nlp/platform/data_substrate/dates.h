@@ -14,6 +14,10 @@
 // unless the text gives one. Time-zone marks (Z, UTC, +02:00) are read and
 // dropped: readings are wall-clock times.
 //
+// read_period() reads the periods people name in asks: a reading's span, or
+// one introduced by a period word ("since March", "between January and
+// March", "antes de 2023").
+//
 // Also here: reading a date with one strptime-style format.
 #pragma once
 
@@ -78,6 +82,33 @@ std::optional<DateReading> read_date(std::string_view text, const DateReadOption
 // The calendar span a reading designates: its year, month, ISO week (Monday
 // first), day, hour, minute or second.
 DatePeriod period_of(const DateReading& reading);
+
+// A span of time named by a text, half-open [begin, end); an end is absent
+// when the text leaves that side open ("since March", "before 2023").
+struct DateRange {
+  std::optional<hostkit::DateTime> begin;
+  std::optional<hostkit::DateTime> end;
+  // The grain of the reading(s) the span came from (the coarser one for
+  // "between A and B").
+  DateGrain grain = DateGrain::day;
+  // Some part was measured from the reference moment.
+  bool relative = false;
+  std::string language;
+};
+
+// The period a text names: anything read_date reads stands for its whole
+// calendar span ("last year", "this month", "el mes pasado", "2024",
+// "March", "yesterday"); besides, a date introduced by a period word:
+//   in / during / en / durante X             -> [begin X, end X)
+//   since / from / desde / a partir de X     -> [begin X, open)
+//   after / despues de / tras X              -> [end X, open)
+//   before / prior to / antes de X           -> (open, begin X)
+//   until / till / up to / hasta X           -> (open, end X)
+//   between X and Y / entre X y Y / from X to Y / de X a Y / desde X hasta Y
+//                                             -> [begin X, end Y)
+// No value when the text names no period, or when "between" names an empty
+// or reversed span.
+std::optional<DateRange> read_period(std::string_view text, const DateReadOptions& options = {});
 
 // Language codes the reader has a vocabulary for.
 const std::vector<std::string>& known_date_languages();

@@ -1,0 +1,105 @@
+// The attribute branch of the WHERE clause: per attribute record, the RQL
+// triple that binds the attribute's value to its variable, then (unless a
+// limit word is among its modifiers) the attribute's comparison conditions.
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
+
+namespace zembrota::sro_query_builder::where_detail {
+
+namespace {
+
+std::string lower_ascii(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string records_repr(const std::vector<schema_attribute_class>& records) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < records.size(); ++i) out += (i ? ", " : "") + records[i].str();
+  return out + "]";
+}
+
+bool has_limit_word(const ConversionState& state, const ModifierListPtr& groups) {
+  if (!groups) return false;
+  for (const ModifierItem& group : *groups) {
+    const std::vector<std::string> words = group.is_group() ? modifier_words(group.group())
+                                                            : std::vector<std::string>{compat::py_str(group.word())};
+    for (const std::string& word : words) {
+      const auto found = identify_keywords(state.locale, lower_ascii(word),
+                                           {.match_probability_threshold = 100,
+                                            .include_keyword_types = {"limit_operand"},
+                                            .synonyms_df = state.synonyms_df});
+      if (!is_blank_name(found.keywords)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void add_attribute_conditions(ConversionState& state, std::string_view executable_command_type,
+                              WhereClauseAccumulators& acc, const ElementList& entry,
+                              const WhereElementOptions& options) {
+  static const Frame no_attributes;
+  const Frame& schema_entity_attributes = options.schema_entity_attributes ? *options.schema_entity_attributes : no_attributes;
+  std::vector<schema_attribute_class> records;
+  for (const Element& element : entry) {
+    const schema_attribute_class* record = element.attribute();
+    if (!record) throw std::invalid_argument("an attribute entry holds something other than an attribute");
+    records.push_back(*record);  // the copy shares the record's modifier list
+  }
+  const std::vector<schema_attribute_class> deduplicated = deduplicate_schema_attributes_and_combine_their_modifiers(records);
+  hostkit::pn_log(kTraceRelevance, {"one_schema_element_for_where_clause:", records_repr(deduplicated)});
+  for (const schema_attribute_class& record : deduplicated) {
+    const std::string modifiers_repr = modifier_list_repr(record.schema_attribute_modifiers);
+    hostkit::pn_log(kTraceRelevance, "");
+    hostkit::pn_log(kTraceRelevance, {"schema_element_for_where_clause:", record.str()});
+    hostkit::pn_log(kTraceRelevance, {"schema_entity_type_name_from_classification:", record.schema_attribute_name,
+                                      "schema_attribute_modifiers:", modifiers_repr});
+    hostkit::pn_log(kTraceRelevance, "");
+    const WhereAttributeKey key{record.schema_attribute_subject_name, record.schema_attribute_name, modifiers_repr};
+    if (std::find(acc.where_clause_elements_added.begin(), acc.where_clause_elements_added.end(), WhereElementKey(key)) !=
+        acc.where_clause_elements_added.end())
+      continue;
+    if (is_blank_name(record.schema_attribute_name) || is_blank_name(record.schema_attribute_var_name)) continue;
+    if (executable_command_type == "RQL") {
+      acc.where_clause_elements_added_count += 1;
+      const std::string separator = acc.where_clause_elements_added_count == 1 ? " " : " , ";
+      acc.where_clause += separator + record.schema_attribute_subject_var_name + " " + record.schema_attribute_name +
+                          " " + record.schema_attribute_var_name + "\n";
+      acc.where_clause_elements_added.emplace_back(key);
+    }
+    if (has_limit_word(state, record.schema_attribute_modifiers)) continue;
+    const std::string attribute_type =
+        get_attribute_info(Value(record.schema_attribute_name), Value(record.schema_attribute_subject_name),
+                           schema_entity_attributes)
+            .attribute_type;
+    const AttributeCondition condition = compose_where_clause_attribute_expression_condition({
+        .schema_subject_name = record.schema_attribute_subject_name,
+        .schema_subject_var_name = record.schema_attribute_subject_var_name,
+        .schema_entity_type_name = record.schema_attribute_name,
+        .attribute_type = attribute_type,
+        .schema_attribute_modifiers = record.schema_attribute_modifiers,
+        .where_clause_elements_added_count = acc.where_clause_elements_added_count,
+        .schema_entity_types = state.schema_entity_types.get(),
+        .schema_entity_attributes = &schema_entity_attributes,
+        .schema_subjects_so_far_in_sentence = state.sentence_schema_subjects.get(),
+        .schema_objects_so_far_in_sentence = state.sentence_schema_objects.get(),
+        .locale = state.locale,
+        .synonyms_df = state.synonyms_df,
+        .executable_command_type = std::string(executable_command_type),
+        .sql_dialect = state.sql_dialect,
+        .now = options.now,
+    });
+    acc.where_clause += condition.where_clause_expression_condition;
+    acc.where_clause_elements_added_count = condition.where_clause_elements_added_count;
+  }
+}
+
+}  // namespace zembrota::sro_query_builder::where_detail
