@@ -1,0 +1,65 @@
+// What travels from one clause-builder call to the next while one sentence
+// schema is composed: the clause text (its items, each after its separator,
+// no keyword), how many items it holds, which elements it already holds, and,
+// for the select list, the (name, label) pairs of its items and the aggregate
+// wrapping of aggregated items that ORDER BY reuses.
+#pragma once
+
+#include <compare>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/composition.h"
+
+namespace zembrota::sro_query_builder {
+
+// The identity of a schema element within one composed query: an entity
+// type's (or relation end's) variable name, or for an attribute the pair
+// (owning entity type name, attribute name). A variable-name key never
+// equals a pair key.
+struct ElementKey {
+  std::string name;
+  std::optional<std::string> attribute_name;
+
+  static ElementKey variable(std::string var_name) { return {std::move(var_name), std::nullopt}; }
+  static ElementKey attribute(std::string subject_name, std::string attribute) {
+    return {std::move(subject_name), std::move(attribute)};
+  }
+  friend bool operator==(const ElementKey&, const ElementKey&) = default;
+  friend auto operator<=>(const ElementKey&, const ElementKey&) = default;
+};
+
+struct ClauseState {
+  std::string text;
+  long long count = 0;
+  std::vector<ElementKey> added;
+
+  bool holds(const ElementKey& key) const;
+  // Counts one more item and returns its separator: " " before the first item
+  // of the whole clause, " , " before every later one.
+  std::string next_item_separator();
+};
+
+struct SelectListState : ClauseState {
+  SelectItemLabels labels;
+};
+
+// The text put before and after an aggregated select item's column expression.
+struct AggregateWrap {
+  std::string prefix;
+  std::string suffix;
+};
+using AggregatedSelectElements = std::map<ElementKey, AggregateWrap>;
+
+// "SQL" and "ORM SQL" are composed alike.
+inline bool is_sql_command_type(std::string_view executable_command_type) {
+  return executable_command_type == "SQL" || executable_command_type == "ORM SQL";
+}
+
+// A variable name that stands for no element ("" or " ").
+inline bool is_blank_name(std::string_view name) { return name.empty() || name == " "; }
+
+}  // namespace zembrota::sro_query_builder

@@ -1,0 +1,89 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/entity_type_items.h"
+
+#include "hostkit/i18n.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+
+bool on_host_database(const ConversionState& state) {
+  return data_substrate::_is_local_connector(state.DbConnector_entity_element);
+}
+
+std::string alias(const ConversionState& state, const std::string& name) { return " as " + sql_identifier(state, name); }
+
+}  // namespace
+
+void add_entity_type_select_item(const ConversionState& state, SelectListState& any_clause,
+                                 const Frame& schema_entity_types, const ElementList& sentence_schema_groups,
+                                 const SelectElementNames& element, const SummaryDecision& summary) {
+  const std::string separator = any_clause.next_item_separator();
+  const std::string table = entity_type_table_name(schema_entity_types, element.name);
+  const std::vector<std::string> title_names = main_attribute_names(schema_entity_types, "ENTITY_TYPE_NAME", element.name);
+  std::string title = title_names.empty() ? std::string() : title_names.front();
+  const HostTableKey key = host_table_key(table);
+  // A key column is never shown as a title.
+  if (key.is_key_column(title)) title.clear();
+
+  std::string item;
+  if (!title.empty() && !on_host_database(state)) {
+    item = summary.aggregate_function_prefix + qualified_column(state, table, title) +
+           summary.aggregate_function_suffix +
+           alias(state, element.var_name + summary.aggregate_function_label_suffix);
+    any_clause.added.push_back(ElementKey::attribute(element.name, title));
+    any_clause.labels.emplace_back(title, detail::upper(title));
+  } else if (key.first_column() && !title.empty()) {
+    item = summary.aggregate_function_prefix + qualified_column(state, table, *key.first_column()) +
+           summary.aggregate_function_suffix + alias(state, key.id_alias());
+  } else if (key.first_column()) {
+    if (has_populated_group(sentence_schema_groups)) {
+      item = "COUNT(" + qualified_column(state, table, *key.first_column()) + ")" +
+             alias(state, element.label + " (" + hostkit::_("count") + ")");
+    } else {
+      item = qualified_column(state, table, *key.first_column()) + alias(state, key.id_alias());
+    }
+  } else {
+    item = sql_identifier(state, table) + ".*";
+  }
+  any_clause.text += separator + item;
+  any_clause.added.push_back(ElementKey::variable(element.var_name));
+  any_clause.labels.emplace_back(element.name, element.label);
+}
+
+void add_relation_subject_select_item(const ConversionState& state, SelectListState& any_clause,
+                                      const Frame& schema_entity_types, const SelectElementNames& subject,
+                                      const SummaryDecision& summary) {
+  const std::string table = entity_type_table_name(schema_entity_types, subject.name);
+  const std::string separator = any_clause.next_item_separator();
+
+  std::string title_expression;
+  std::vector<std::string> names = main_attribute_names(schema_entity_types, "ENTITY_TYPE_DB_NAME", table);
+  if (!names.empty()) {
+    const HostTableKey key = host_table_key(table);
+    bool first = true;
+    for (const std::string& name : names) {
+      if (key.is_key_column(name)) continue;
+      title_expression += (first ? "" : ", ") + summary.aggregate_function_prefix +
+                          qualified_column(state, table, name) + summary.aggregate_function_suffix;
+      first = false;
+    }
+  }
+
+  std::string item;
+  if (!title_expression.empty() && !on_host_database(state)) {
+    item = title_expression + alias(state, subject.var_name + summary.aggregate_function_label_suffix);
+  } else if (const HostTableKey key = host_table_key(table); key.first_column()) {
+    item = summary.aggregate_function_prefix + qualified_column(state, table, *key.first_column()) +
+           summary.aggregate_function_suffix + alias(state, key.id_alias());
+  } else {
+    item = sql_identifier(state, table) + ".*";
+  }
+  any_clause.text += separator + item;
+  any_clause.added.push_back(ElementKey::variable(subject.var_name));
+  any_clause.labels.emplace_back(table, subject.label);
+}
+
+}  // namespace zembrota::sro_query_builder

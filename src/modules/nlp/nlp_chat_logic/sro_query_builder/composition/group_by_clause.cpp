@@ -1,0 +1,73 @@
+#include "hostkit/models.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+
+// The columns that stand for an entity type in GROUP BY: its main attributes
+// less its host model's key columns (the first key column when none is
+// left), or on the host's own database the first key column alone. Empty
+// when nothing is known of the table.
+std::string entity_type_group_columns(const ConversionState& state, const Frame& schema_entity_types,
+                                      const std::string& entity_type_name) {
+  const std::string table = entity_type_table_name(schema_entity_types, entity_type_name);
+  const HostTableKey key = host_table_key(table);
+  if (key.first_column() && data_substrate::_is_local_connector(state.DbConnector_entity_element))
+    return " " + qualified_column(state, table, *key.first_column());
+
+  std::vector<std::string> names;
+  for (std::string& name : main_attribute_names(schema_entity_types, "ENTITY_TYPE_NAME", entity_type_name))
+    if (!key.is_key_column(name)) names.push_back(std::move(name));
+  if (names.empty() && key.first_column() && schema_entity_types.has_column("ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES"))
+    names.push_back(*key.first_column());
+
+  std::string columns;
+  for (std::size_t i = 0; i < names.size(); ++i) columns += (i == 0 ? " " : ", ") + qualified_column(state, table, names[i]);
+  return columns;
+}
+
+}  // namespace
+
+void add_schema_element_to_group_by_clause(const ConversionState& state, std::string_view executable_command_type,
+                                           ClauseState& group_by_clause,
+                                           const Element& one_schema_element_for_group_by_clause,
+                                           const Frame& schema_entity_types) {
+  for (const Element& element : entry_items(one_schema_element_for_group_by_clause)) {
+    const schema_entity_type_class* entity_type = element.entity_type();
+    const schema_attribute_class* attribute = element.attribute();
+    if (!entity_type && !attribute) continue;
+    const std::string& var_name =
+        entity_type ? entity_type->schema_entity_type_var_name : attribute->schema_attribute_var_name;
+    if (is_blank_name(var_name)) continue;
+    ElementKey key = entity_type ? ElementKey::variable(var_name)
+                                 : ElementKey::attribute(attribute->schema_attribute_subject_name,
+                                                         attribute->schema_attribute_name);
+    if (group_by_clause.holds(key)) continue;
+
+    if (executable_command_type == "RQL") {
+      group_by_clause.text += group_by_clause.next_item_separator() + var_name;
+    } else if (is_sql_command_type(executable_command_type)) {
+      if (attribute) {
+        const std::string& subject = attribute->schema_attribute_subject_name;
+        const std::string table = entity_type_table_name(schema_entity_types, subject);
+        const std::string column = attribute_column_name(
+            schema_table(state.schema_entity_attributes, "attribute"), subject, attribute->schema_attribute_name);
+        group_by_clause.text += group_by_clause.next_item_separator() + qualified_column(state, table, column);
+      } else {
+        // An entity type of which no column is known adds no item: an empty
+        // grouping expression would break the query.
+        const std::string columns =
+            entity_type_group_columns(state, schema_entity_types, entity_type->schema_entity_type_name);
+        if (!columns.empty()) group_by_clause.text += group_by_clause.next_item_separator() + columns;
+      }
+    } else {
+      continue;
+    }
+    group_by_clause.added.push_back(std::move(key));
+  }
+}
+
+}  // namespace zembrota::sro_query_builder

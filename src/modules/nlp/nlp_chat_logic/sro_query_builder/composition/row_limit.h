@@ -1,0 +1,36 @@
+// Row limits: the number of rows that an entity type's limit words ask for
+// ("top 5 red products" -> 5), and the limit part of a composed command in
+// the target's form (LIMIT n, TOP n after SELECT, FETCH FIRST n ROWS ONLY).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
+
+namespace zembrota::sro_query_builder {
+
+// None when no word of any group is a limit keyword (type "limit_operand",
+// full match, lower-cased). Otherwise the number of the group that holds the
+// limit word: its last number, or 1 when it holds none ("best customer").
+// A number is a word of ASCII digits that fits the row count; other words
+// (fraction signs, superscripts, huge numbers) are not numbers here.
+std::optional<std::int64_t> detect_row_limit_from_schema_element_modifiers(
+    const ConversionState& state, const ModifierListPtr& schema_element_for_any_clause_schema_entity_type_modifiers,
+    std::string_view locale);
+
+// The row limit a sentence record asks for (its row_limit setting): none when
+// unset, zero, or not a whole number.
+std::optional<std::int64_t> sentence_row_limit(const hostkit::Record* entity);
+
+// Where and how a composed command carries its row limit.
+struct RowLimitParts {
+  std::string after_select;  // "TOP n " (SQL Server)
+  std::string at_end;        // " LIMIT n" or " FETCH FIRST n ROWS ONLY"
+};
+RowLimitParts row_limit_parts(std::string_view executable_command_type, SqlDialect dialect,
+                              std::optional<std::int64_t> row_limit);
+
+}  // namespace zembrota::sro_query_builder

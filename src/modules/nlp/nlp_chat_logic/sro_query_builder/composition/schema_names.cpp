@@ -1,0 +1,90 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sql_dialect.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
+#include "modules/nlp/platform/data_substrate/model_lookup.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+
+// The first row's cell of a lookup result, which must hold a name.
+std::string first_name_of(const Frame& rows, std::string_view column, const std::string& what) {
+  if (rows.rows() == 0) throw std::out_of_range(what + " is not in the data schema");
+  const Value& cell = rows.at(0, column);
+  if (is_missing(cell)) throw std::out_of_range(what + " has no " + std::string(column) + " in the data schema");
+  return detail::cell_text(cell);
+}
+
+}  // namespace
+
+const Frame& schema_table(const TableRef& table, std::string_view what) {
+  if (!table) throw std::invalid_argument("no " + std::string(what) + " table for the candidate database");
+  return *table;
+}
+
+std::string entity_type_table_name(const Frame& schema_entity_types, const std::string& entity_type_name) {
+  return first_name_of(obtain_entity_type_metadata(Value(entity_type_name), schema_entity_types),
+                       "ENTITY_TYPE_DB_NAME", "entity type '" + entity_type_name + "'");
+}
+
+std::string attribute_column_name(const Frame& schema_entity_attributes, const std::string& entity_type_name,
+                                  const std::string& attribute_name) {
+  return first_name_of(
+      obtain_entity_attribute_metadata(Value(entity_type_name), Value(attribute_name), schema_entity_attributes),
+      "ENTITY_ATTR_DB_NAME", "attribute '" + entity_type_name + "." + attribute_name + "'");
+}
+
+std::string relation_table_name(const Frame& schema_relations, const std::string& relation_name,
+                                const std::string& subject_name, const std::string& object_name) {
+  return first_name_of(
+      obtain_relation_metadata(Value(relation_name), schema_relations, Value(subject_name), Value(object_name)),
+      "ENTITY_RELATION_DB_NAME",
+      "relation '" + relation_name + "' from '" + subject_name + "' to '" + object_name + "'");
+}
+
+std::vector<std::string> main_attribute_names(const Frame& schema_entity_types, std::string_view match_column,
+                                              const std::string& match_value) {
+  if (!schema_entity_types.has_column("ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES")) return {};
+  const auto& keys = schema_entity_types.column(match_column);
+  const auto& cells = schema_entity_types.column("ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES");
+  std::vector<Value> selected;
+  const Value wanted(match_value);
+  for (std::size_t row = 0; row < keys.size(); ++row)
+    if (keys[row] == wanted) selected.push_back(cells[row]);
+  return _normalize_attribute_name_list(selected);
+}
+
+bool HostTableKey::is_key_column(std::string_view name) const {
+  return std::find(primary_key_columns.begin(), primary_key_columns.end(), name) != primary_key_columns.end();
+}
+
+std::string HostTableKey::id_alias() const { return detail::lower(model_class_name) + "__eid"; }
+
+HostTableKey host_table_key(const std::string& table_name) {
+  HostTableKey key;
+  try {
+    const hostkit::Model* model = data_substrate::pn_obtain_model_by_name(table_name);
+    if (!model) return key;
+    key.model_class_name = model->class_name;
+    for (const hostkit::ColumnDef* column : model->primary_key()) key.primary_key_columns.push_back(column->name);
+  } catch (const std::exception&) {
+    // A model that cannot be looked up or inspected counts as no model.
+    return HostTableKey{};
+  }
+  return key;
+}
+
+std::string sql_identifier(const ConversionState& state, std::string_view name) {
+  return quote_identifier_always(state.sql_dialect, name);
+}
+
+std::string qualified_column(const ConversionState& state, std::string_view table, std::string_view column) {
+  return sql_identifier(state, table) + "." + sql_identifier(state, column);
+}
+
+}  // namespace zembrota::sro_query_builder

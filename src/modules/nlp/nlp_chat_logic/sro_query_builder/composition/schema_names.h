@@ -1,0 +1,61 @@
+// The database names that the SQL clauses write, found in the candidate's
+// schema tables, and how they are written: every table, column and alias is
+// quoted by the target dialect's rule (names come from reflected schemas and
+// override files, so none is trusted to be a plain word).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
+#include "modules/nlp/platform/frame.h"
+
+namespace zembrota::sro_query_builder {
+
+// The candidate's schema table; throws std::invalid_argument when the driver
+// has set none.
+const Frame& schema_table(const TableRef& table, std::string_view what);
+
+// The table of an entity type: ENTITY_TYPE_DB_NAME of the first row that
+// obtain_entity_type_metadata finds (exact name, then ignoring case). Throws
+// std::out_of_range when the schema holds no such entity type.
+std::string entity_type_table_name(const Frame& schema_entity_types, const std::string& entity_type_name);
+
+// The column of an attribute: ENTITY_ATTR_DB_NAME of the first row found.
+// Throws std::out_of_range when the schema holds no such attribute.
+std::string attribute_column_name(const Frame& schema_entity_attributes, const std::string& entity_type_name,
+                                  const std::string& attribute_name);
+
+// The own table of a relation between the two entity types (exact names).
+// Throws std::out_of_range when there is no such relation.
+std::string relation_table_name(const Frame& schema_relations, const std::string& relation_name,
+                                const std::string& subject_name, const std::string& object_name);
+
+// The main attribute names (title columns) of the rows whose `match_column`
+// equals `match_value` exactly; empty when the table has no
+// ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES column or no such row.
+std::vector<std::string> main_attribute_names(const Frame& schema_entity_types, std::string_view match_column,
+                                              const std::string& match_value);
+
+// The host model that maps a table (class or table name equal ignoring
+// case) and its primary-key column names in order. Any failure of the lookup
+// counts as no model.
+struct HostTableKey {
+  std::string model_class_name;  // empty: no host model
+  std::vector<std::string> primary_key_columns;
+
+  const std::string* first_column() const { return primary_key_columns.empty() ? nullptr : &primary_key_columns[0]; }
+  bool is_key_column(std::string_view name) const;
+  // The id alias of a select item: the class name in lower case + "__eid".
+  std::string id_alias() const;
+};
+HostTableKey host_table_key(const std::string& table_name);
+
+// An identifier written for the candidate's dialect.
+std::string sql_identifier(const ConversionState& state, std::string_view name);
+// table.column, both quoted.
+std::string qualified_column(const ConversionState& state, std::string_view table, std::string_view column);
+
+}  // namespace zembrota::sro_query_builder

@@ -1,0 +1,168 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/entity_type_items.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// True when some element of the sentence carries an aggregate word: then
+// every select element is summarised (or left out).
+bool sentence_names_a_summary_function(const ConversionState& state, const AnyClauseOptions& options,
+                                       std::string_view command_type) {
+  for (const ElementList* schema_list : options.all_sentence_schema_elements_for_any_clause) {
+    if (!schema_list) continue;
+    for (const Element& entry : *schema_list) {
+      for (const Element& element : entry_items(entry)) {
+        const ModifierListPtr* lists = element_modifier_lists(element);
+        if (!lists || !*lists) continue;
+        for (const ModifierItem& list : **lists)
+          if (!identify_summary_function(state, list, command_type).empty()) return true;
+      }
+    }
+  }
+  return false;
+}
+
+struct SelectListCall {
+  ConversionState& state;
+  std::string_view command_type;
+  SelectListState& any_clause;
+  const Frame& schema_entity_types;
+  const Frame& schema_entity_attributes;
+  const ElementList& groups;
+  const AnyClauseOptions& options;
+  bool force_summary;
+
+  SummaryDecision summary_of(const std::optional<std::string>& owner, const Element& element, const std::string& name,
+                             const std::string& var_name) const {
+    return apply_group_by_logic_to_any_element(state, force_summary, owner, element, schema_entity_attributes, name,
+                                               var_name, groups, command_type);
+  }
+
+  bool selectable(const std::string& var_name) const {
+    return !is_blank_name(var_name) && !any_clause.holds(ElementKey::variable(var_name));
+  }
+
+  void add_relation(const Element& element) {
+    const schema_relation_class* relation = element.relation();
+    if (!relation) throw compat::TypeError("a relations entry holds " + element.repr());
+    const std::optional<std::string> no_owner(" ");
+    const std::string& subject_name = relation->schema_relation_subject_name;
+    const std::string& subject_var = relation->schema_relation_subject_var_name;
+    if (selectable(subject_var)) {
+      const SummaryDecision summary = summary_of(no_owner, element, subject_name, subject_var);
+      if (summary.include_element_in_any_clause) {
+        if (command_type == "RQL") {
+          any_clause.text += any_clause.next_item_separator() + subject_var;
+          any_clause.added.push_back(ElementKey::variable(subject_var));
+          any_clause.labels.emplace_back(subject_name, subject_name);
+        } else if (is_sql_command_type(command_type)) {
+          add_relation_subject_select_item(state, any_clause, schema_entity_types,
+                                           {subject_name, subject_var, subject_name}, summary);
+        }
+      }
+    }
+    const std::string& object_name = relation->schema_relation_object_name;
+    const std::string& object_var = relation->schema_relation_object_var_name;
+    if (selectable(object_var)) {
+      const SummaryDecision summary = summary_of(no_owner, element, object_name, object_var);
+      // Under SQL the object entity types come in through the objects entries.
+      if (summary.include_element_in_any_clause && command_type == "RQL") {
+        any_clause.text += any_clause.next_item_separator() + object_var + " as \"" + object_var + "\"";
+        any_clause.added.push_back(ElementKey::variable(object_var));
+        any_clause.labels.emplace_back(object_name, object_name);
+      }
+    }
+  }
+
+  std::optional<std::int64_t> add_element(const Element& element, std::string_view element_type) {
+    std::optional<std::int64_t> row_limit;
+    std::optional<std::string> owner;
+    const std::string *name, *var_name, *label;
+    ElementKey key;
+    if (const schema_entity_type_class* entity_type = element.entity_type()) {
+      name = &entity_type->schema_entity_type_name;
+      var_name = &entity_type->schema_entity_type_var_name;
+      label = &entity_type->schema_entity_type_label;
+      key = ElementKey::variable(*var_name);
+      row_limit = detect_row_limit_from_schema_element_modifiers(state, entity_type->schema_entity_type_modifiers,
+                                                                 state.locale);
+    } else if (const schema_attribute_class* attribute = element.attribute()) {
+      owner = attribute->schema_attribute_subject_name;
+      name = &attribute->schema_attribute_name;
+      var_name = &attribute->schema_attribute_var_name;
+      label = &attribute->schema_attribute_label;
+      key = ElementKey::attribute(attribute->schema_attribute_subject_name, *name);
+    } else {
+      throw compat::TypeError("a select entry holds " + element.repr());
+    }
+
+    const SummaryDecision summary = summary_of(owner, element, *name, *var_name);
+    if (options.aggregated_select_elements && !summary.aggregate_function_prefix.empty())
+      (*options.aggregated_select_elements)[key] = {summary.aggregate_function_prefix,
+                                                    summary.aggregate_function_suffix};
+    if (is_blank_name(*var_name) || any_clause.holds(key) || !summary.include_element_in_any_clause) return row_limit;
+
+    if (command_type == "RQL") {
+      any_clause.text += any_clause.next_item_separator() + summary.aggregate_function_prefix + *var_name +
+                         summary.aggregate_function_suffix;
+      any_clause.added.push_back(std::move(key));
+      any_clause.labels.emplace_back(*name, *label);
+    } else if (is_sql_command_type(command_type) && contains(element_type, "attribute_type")) {
+      add_attribute_item(element, summary, std::move(key));
+    } else if (is_sql_command_type(command_type) && contains(element_type, "entity_type") &&
+               options.include_schema_entity_type_main_attribute_in_sql) {
+      add_entity_type_select_item(state, any_clause, schema_entity_types, groups, {*name, *var_name, *label},
+                                  summary);
+    }
+    return row_limit;
+  }
+
+  void add_attribute_item(const Element& element, const SummaryDecision& summary, ElementKey key) {
+    const schema_attribute_class* attribute = element.attribute();
+    if (!attribute) throw compat::TypeError("an attribute entry holds " + element.repr());
+    const std::string separator = any_clause.next_item_separator();
+    const std::string& owner = attribute->schema_attribute_subject_name;
+    const std::string table = entity_type_table_name(schema_entity_types, owner);
+    const std::string column = attribute_column_name(schema_entity_attributes, owner, attribute->schema_attribute_name);
+    any_clause.text += separator + summary.aggregate_function_prefix + qualified_column(state, table, column) +
+                       summary.aggregate_function_suffix + " as " +
+                       sql_identifier(state, attribute->schema_attribute_label + summary.aggregate_function_label_suffix);
+    any_clause.added.push_back(std::move(key));
+    any_clause.labels.emplace_back(attribute->schema_attribute_name, attribute->schema_attribute_label);
+  }
+};
+
+}  // namespace
+
+std::optional<std::int64_t> add_schema_element_to_any_clause(
+    ConversionState& state, std::string_view executable_command_type, SelectListState& any_clause,
+    const Element& one_schema_element_for_any_clause, const Frame& schema_entity_types,
+    const Frame& schema_entity_attributes, std::string_view element_type, const AnyClauseOptions& options) {
+  static const ElementList no_groups;
+  const ElementList& elements = entry_items(one_schema_element_for_any_clause);
+  SelectListCall call{state,
+                      executable_command_type,
+                      any_clause,
+                      schema_entity_types,
+                      schema_entity_attributes,
+                      options.sentence_schema_groups ? *options.sentence_schema_groups : no_groups,
+                      options,
+                      sentence_names_a_summary_function(state, options, executable_command_type)};
+
+  std::optional<std::int64_t> row_limit;
+  if (contains(element_type, "relation_type")) {
+    for (const Element& element : elements) call.add_relation(element);
+  } else if (contains(element_type, "attribute") || contains(element_type, "entity_type")) {
+    for (const Element& element : elements)
+      if (auto limit = call.add_element(element, element_type)) row_limit = limit;
+  }
+  return row_limit;
+}
+
+}  // namespace zembrota::sro_query_builder

@@ -1,0 +1,237 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "hostkit/i18n.h"
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+
+const std::set<std::string, std::less<>>& extra_functions_of(std::optional<SqlDialect> dialect) {
+  static const std::set<std::string, std::less<>> none;
+  static const std::set<std::string, std::less<>> postgres_mysql = {"STDDEV", "VARIANCE"};
+  static const std::set<std::string, std::less<>> mssql = {"STDEV", "VAR"};
+  static const std::set<std::string, std::less<>> ansi = {"STDDEV_POP", "STDDEV_SAMP", "VAR_POP", "VAR_SAMP"};
+  if (!dialect) return none;
+  switch (*dialect) {
+    case SqlDialect::Postgres:
+    case SqlDialect::Mysql: return postgres_mysql;
+    case SqlDialect::Mssql: return mssql;
+    case SqlDialect::Ansi: return ansi;
+    case SqlDialect::Sqlite: return none;
+  }
+  return none;
+}
+
+bool is_numeric_attribute_type(const std::string& type_name) {
+  static const std::array<std::string_view, 7> numeric = {"INT",     "FLOAT",   "DECIMAL",         "SMALLINT",
+                                                          "INTEGER", "NUMERIC", "DOUBLE_PRECISION"};
+  return std::find(numeric.begin(), numeric.end(), type_name) != numeric.end();
+}
+
+bool names_contain(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string label_suffix(std::string_view word) { return "(" + hostkit::_(word) + ")"; }
+
+void set_plain(SummaryDecision& d, const std::string& function_name, std::string_view label_word) {
+  d.aggregate_function_prefix = function_name + "(";
+  d.aggregate_function_suffix = ")";
+  d.aggregate_function_label_suffix = label_suffix(label_word);
+}
+
+void clear(SummaryDecision& d) {
+  d.aggregate_function_prefix.clear();
+  d.aggregate_function_suffix.clear();
+  d.aggregate_function_label_suffix.clear();
+}
+
+// A numeric aggregate rounded to two decimals. SQL Server keeps the type of
+// an integer column through AVG and SUM (its average of 1 and 2 is 1), so
+// there the column is made decimal inside the aggregate; elsewhere the
+// aggregate's result is.
+void set_rounded(SummaryDecision& d, const ConversionState& state, const std::string& function_name) {
+  if (state.sql_dialect == SqlDialect::Mssql) {
+    d.aggregate_function_prefix = "ROUND(" + function_name + "(CAST(";
+    d.aggregate_function_suffix = " AS DECIMAL(38, 10))), 2)";
+    return;
+  }
+  d.aggregate_function_prefix = std::string(ROUNDED_AGGREGATE_PREFIX) + function_name + "(";
+  d.aggregate_function_suffix = ")" + std::string(ROUNDED_AGGREGATE_SUFFIX);
+}
+
+SummaryFunction first_summary_function(const ConversionState& state, const ModifierListPtr* lists,
+                                       std::string_view command_type) {
+  if (!lists || !*lists) return {};
+  for (const ModifierItem& list : **lists) {
+    SummaryFunction f = identify_summary_function(state, list, command_type);
+    if (!f.empty()) return f;
+  }
+  return {};
+}
+
+// The type of the attribute in the schema, cut before "(" and upper-cased;
+// none when the table has no type column or no row for the attribute.
+std::optional<std::string> attribute_type_of(const Frame& attributes, const std::string& subject_name,
+                                             const std::string& attribute_name) {
+  if (!attributes.has_column("ATTRIBUTE_TYPE_NAME")) return std::nullopt;
+  const auto& names = attributes.column("ENTITY_ATTR_NAME");
+  const auto& subjects = attributes.column("ENTITY_TYPE_NAME");
+  const auto& types = attributes.column("ATTRIBUTE_TYPE_NAME");
+  const Value wanted_name(attribute_name), wanted_subject(subject_name);
+  for (std::size_t row = 0; row < names.size(); ++row) {
+    if (names[row] == wanted_name && subjects[row] == wanted_subject) {
+      std::string type = detail::cell_text(types[row]);
+      return detail::upper(type.substr(0, type.find('(')));
+    }
+  }
+  return std::nullopt;
+}
+
+// Numeric attributes outside the deciding group: summed without modifiers,
+// averaged when no modifier names a function, else the named function.
+void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& state, const schema_attribute_class& attr,
+                                  const Frame& attributes, const std::string& subject_name,
+                                  const std::string& attribute_name, const std::vector<std::string>& group_names,
+                                  std::string_view command_type) {
+  const auto type = attribute_type_of(attributes, subject_name, attribute_name);
+  if (!type || !is_numeric_attribute_type(*type)) return;
+  if (group_names.empty()) {
+    clear(d);
+    return;
+  }
+  const bool sql = is_sql_command_type(command_type);
+  auto set_numeric = [&](const std::string& function_name, const std::string& label) {
+    if (sql) {
+      set_rounded(d, state, function_name);
+      d.aggregate_function_label_suffix = label;
+    } else {
+      set_plain(d, function_name, "");
+      d.aggregate_function_label_suffix = label;
+    }
+  };
+  set_numeric("SUM", label_suffix("sum"));
+  if (!attr.schema_attribute_modifiers) return;
+  for (const ModifierItem& list : *attr.schema_attribute_modifiers) {
+    const SummaryFunction f = identify_summary_function(state, list, command_type);
+    d.include_element_in_any_clause = true;
+    if (!f.empty()) {
+      set_numeric(f.function_name, sql ? "(" + f.term + ")" : label_suffix(f.term));
+      return;
+    }
+    set_numeric("AVG", label_suffix("avg"));
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> allowed_summary_function(std::optional<SqlDialect> dialect, std::string_view term) {
+  static const std::set<std::string, std::less<>> common = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
+  const std::string name = detail::upper(term);
+  if (common.count(name) || extra_functions_of(dialect).count(name)) return name;
+  return std::nullopt;
+}
+
+SummaryFunction identify_summary_function(const ConversionState& state, const ModifierItem& attribute_modifier_list,
+                                          std::string_view executable_command_type) {
+  const std::vector<std::string> words =
+      attribute_modifier_list.is_group() ? modifier_words(attribute_modifier_list.group())
+                                         : std::vector<std::string>{detail::cell_text(attribute_modifier_list.word())};
+  const std::optional<SqlDialect> dialect =
+      is_sql_command_type(executable_command_type) ? std::optional(state.sql_dialect) : std::nullopt;
+  for (const std::string& word : words) {
+    const std::string term = identify_keywords(state.locale, detail::lower(word),
+                                               {.include_keyword_types = {"attribute_aggregate_modifier"},
+                                                .synonyms_df = state.synonyms_df})
+                                 .keywords;
+    if (term.empty() || term == " ") continue;
+    if (auto function_name = allowed_summary_function(dialect, term)) return {*function_name, term};
+    hostkit::pn_log(1, {"Summary function not offered by the target, ignored:", term}, "YELLOW");
+  }
+  return {};
+}
+
+bool has_populated_group(const ElementList& sentence_schema_groups) {
+  for (const Element& group : sentence_schema_groups) {
+    const ElementList* items = group.items();
+    if (!items) throw compat::TypeError("a schema group must be a list of schema elements");
+    if (!items->empty()) return true;
+  }
+  return false;
+}
+
+const ModifierListPtr* element_modifier_lists(const Element& element) {
+  if (const auto* entity_type = element.entity_type()) return &entity_type->schema_entity_type_modifiers;
+  if (const auto* attribute = element.attribute()) return &attribute->schema_attribute_modifiers;
+  return nullptr;
+}
+
+SummaryDecision apply_group_by_logic_to_any_element(
+    const ConversionState& state, bool force_summary_functions_in_all_any_element,
+    const std::optional<std::string>& schema_attribute_subject_entity_type_name, const Element& schema_element,
+    const Frame& schema_entity_attributes, const std::string& schema_entity_type_name,
+    const std::string& schema_entity_type_var_name, const ElementList& sentence_schema_groups,
+    std::string_view executable_command_type, const GroupByLogicOptions& options) {
+  SummaryDecision d;
+  d.include_element_in_any_clause = sentence_schema_groups.empty();
+  const ModifierListPtr* modifier_lists = element_modifier_lists(schema_element);
+
+  std::vector<std::string> last_group_names;
+  for (const Element& group : sentence_schema_groups) {
+    last_group_names = obtain_all_sentence_elements(group);
+    if (names_contain(last_group_names, schema_entity_type_var_name)) {
+      clear(d);
+      d.include_element_in_any_clause = true;
+      continue;
+    }
+    if (options.apply_summary_function_to_any_element_not_in_groups) {
+      d.include_element_in_any_clause = true;
+      if (last_group_names.empty()) {
+        clear(d);
+      } else if (SummaryFunction f = first_summary_function(state, modifier_lists, executable_command_type);
+                 !f.empty()) {
+        set_plain(d, f.function_name, f.term);
+      } else {
+        set_plain(d, "MAX", "max");
+      }
+    } else {
+      d.include_element_in_any_clause = false;
+    }
+    if (const auto* attribute = schema_element.attribute()) {
+      apply_numeric_attribute_rule(d, state, *attribute, schema_entity_attributes,
+                                   schema_attribute_subject_entity_type_name.value_or(""), schema_entity_type_name,
+                                   last_group_names, executable_command_type);
+    }
+  }
+
+  if (force_summary_functions_in_all_any_element && d.aggregate_function_prefix.empty() &&
+      !names_contain(last_group_names, schema_entity_type_var_name)) {
+    if (modifier_lists && *modifier_lists) {
+      for (const ModifierItem& list : **modifier_lists) {
+        const SummaryFunction f = identify_summary_function(state, list, executable_command_type);
+        if (!f.empty()) {
+          set_plain(d, f.function_name, f.term);
+          d.include_element_in_any_clause = true;
+          break;
+        }
+        set_plain(d, "MAX", "max");
+        d.include_element_in_any_clause = false;
+      }
+    }
+    if (d.aggregate_function_prefix.empty()) {
+      set_plain(d, "MAX", "max");
+      d.include_element_in_any_clause = false;
+    }
+  }
+  return d;
+}
+
+}  // namespace zembrota::sro_query_builder
