@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/context.h"
 #include "modules/nlp/platform/frame.h"
 
 namespace zembrota::colloquial_lexicon {
@@ -32,6 +33,10 @@ bool may_contain_colloquial_lexicon(const std::string& sentence_text, const std:
 struct ColloquialSentenceContext {
   std::string sentence_text;
   std::string replaced_text;  // what the SVO parser parses
+  // Texts of the chat's delimit sentences that this sentence's query could not
+  // be combined with, in the order first reported, without repeats. The one
+  // field that changes while the sentence is answered, hence mutable.
+  mutable std::vector<std::string> unapplied_vorodov_texts;
 };
 
 // The colloquial context of a sentence, or null when no term matches. Term
@@ -39,5 +44,22 @@ struct ColloquialSentenceContext {
 std::shared_ptr<const ColloquialSentenceContext> build_sentence_context(const std::string& sentence_text,
                                                                         const Frame* synonyms_df, const void* nlp,
                                                                         bool parse_interpretations = true);
+
+// ---------------------------------------------------------------- the current context
+
+using SentenceContextPtr = std::shared_ptr<const ColloquialSentenceContext>;
+
+// The context variable "pn_colloquial_sentence_context" (default none): the
+// colloquial context of the sentence being answered in this execution context.
+hostkit::ContextVar<SentenceContextPtr>& _current_sentence_context_var();
+
+SentenceContextPtr current_sentence_context();
+hostkit::ContextVar<SentenceContextPtr>::Token set_sentence_context(SentenceContextPtr sentence_context);
+void reset_sentence_context(const hostkit::ContextVar<SentenceContextPtr>::Token& token);
+
+// Records delimit texts that could not be combined with the current sentence:
+// each non-empty text not yet listed, in order. Nothing happens without a
+// current context.
+void note_unapplied_vorodov_texts(const std::vector<std::string>& vorodov_texts);
 
 }  // namespace zembrota::colloquial_lexicon

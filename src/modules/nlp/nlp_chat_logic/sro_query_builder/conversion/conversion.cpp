@@ -1,0 +1,223 @@
+// The conversion of one sentence's SVO sub-sentences: start of a run, the
+// group pre-scan, the set-up of every sub-sentence and the walk through the
+// stages.
+#include <algorithm>
+#include <cctype>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+
+namespace zembrota::sro_query_builder {
+namespace detail {
+namespace {
+
+constexpr double kGroupVerbMatchProbabilityThreshold = 80;
+
+std::vector<std::string> split_at_single_blanks(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t blank = text.find(' ', start);
+    words.push_back(text.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+    if (blank == std::string::npos) break;
+    start = blank + 1;
+  }
+  return words;
+}
+
+std::string verb_name_of(const SVO_sub_sentence_class& record) {
+  if (!record.verb_tokens || record.verb_tokens->empty()) return " ";
+  std::string lemma = lower(record.verb_tokens->front().lemma_());
+  return lemma.empty() ? " " : lemma;
+}
+
+}  // namespace
+
+std::vector<std::string> split_words(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    std::size_t start = i;
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i > start) words.emplace_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+std::string join_words(const std::vector<std::string>& words, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < std::min(count, words.size()); ++i) {
+    if (i) out += ' ';
+    out += words[i];
+  }
+  return out;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+ModifierListPtr modifiers_of(const Element& element) {
+  if (const auto* entity_type = element.entity_type()) return entity_type->schema_entity_type_modifiers;
+  if (const auto* attribute = element.attribute()) return attribute->schema_attribute_modifiers;
+  return nullptr;
+}
+
+bool is_entity_type_element(const Element& element) { return element.entity_type() != nullptr; }
+
+bool contains_equal(const ElementList& list, const Element& element) {
+  return std::find(list.begin(), list.end(), element) != list.end();
+}
+
+ElementList unique_elements(const ElementList& list) {
+  ElementList unique;
+  for (const Element& element : list)
+    if (!contains_equal(unique, element)) unique.push_back(element);
+  return unique;
+}
+
+std::string svo_name_of(const Element& element) {
+  if (const auto* entity_type = element.entity_type()) return entity_type->svo_name;
+  if (const auto* attribute = element.attribute()) return attribute->svo_name;
+  return {};
+}
+
+std::optional<Element> resolve_phrase(ConversionRun& run, const std::string& schema_subject_name,
+                                      const std::string& phrase, const char* SO_element_type,
+                                      std::size_t SO_element_seq, bool use_semantic_matching) {
+  TermResolutionRequest request{
+      .schema_subject_name = schema_subject_name,
+      .verb_name = run.verb_name,
+      .SO_element_name = phrase,
+      .SO_element_type = SO_element_type,
+      .SVO_sub_sentence = run.SVO_sub_sentence,
+      .SVO_sub_sentence_view = &run.SVO_sub_sentence_view,
+      .SO_entity_sequence = run.state.SO_entity_sequence,
+      .SO_element_seq = static_cast<long long>(SO_element_seq),
+      .schema_relation_sequence = run.schema_relation_sequence,
+      .schema_attribute_sequence = run.state.schema_attribute_sequence,
+      .schema_subjects = run.sentence_schema_subjects,
+      .schema_objects = run.sentence_schema_objects_to_start_with,
+      .schema_relation_elements = run.sentence_schema_relations,
+      .schema_attribute_elements = run.sentence_schema_attributes,
+      .synonyms_df = run.synonyms_df,
+      .determine_attributes_from_classification = run.determine_attributes_from_classification,
+      .enforce_schema_relations_among_entity_types = run.options.enforce_schema_relations_among_entity_types,
+      .use_semantic_matching = use_semantic_matching,
+  };
+  TermResolution resolution = run.operations.resolve_term(run.state, request);
+  run.sentence_schema_subjects = resolution.schema_subjects ? resolution.schema_subjects : new_element_list();
+  run.sentence_schema_objects = resolution.schema_objects ? resolution.schema_objects : new_element_list();
+  run.sentence_schema_relations =
+      resolution.schema_relation_elements ? resolution.schema_relation_elements : new_element_list();
+  run.sentence_schema_attributes =
+      resolution.schema_attribute_elements ? resolution.schema_attribute_elements : new_element_list();
+  run.schema_relation_sequence = resolution.schema_relation_sequence;
+  return std::move(resolution.element);
+}
+
+bool scan_for_explicit_group_request(const ConversionRun& run) {
+  bool requested = run.options.main_sub_sentence_applies == std::optional<std::string>("group");
+  for (const SVO_sub_sentence_class& record : run.sub_sentences) {
+    if (record.verbs) {
+      for (const std::string& verb : *record.verbs) {
+        auto keywords = identify_keywords(
+            run.locale, verb, {.include_keyword_types = {"group_type"}, .synonyms_df = run.synonyms_df});
+        for (const std::string& word : split_at_single_blanks(keywords.keywords)) {
+          auto match = best_text_match(word, run.state.group_verbs, kGroupVerbMatchProbabilityThreshold);
+          if (match.match_probability >= kGroupVerbMatchProbabilityThreshold) requested = true;
+        }
+      }
+    }
+    if (requested) break;
+  }
+  return requested;
+}
+
+void set_up_sub_sentence(ConversionRun& run, std::size_t row) {
+  run.schema_sub_sentence_row = row;
+  run.SVO_sub_sentence = &run.sub_sentences[row];
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+  run.antecedent_schema_element = run.last_schema_object_added ? run.last_schema_object_added : run.last_schema_subject_added;
+  run.original_sub_sentence_object_count = record.objects ? record.objects->size() : 0;
+  run.schema_subject_name = " ";
+  run.schema_object_name = " ";
+  run.attribute_action_specifics = PyValue::list();
+  run.sentence_text = record.nl_sentence_text;
+
+  const std::string line99(99, '_');
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, line99);
+  hostkit::pn_log(1, "SVO_sub_sentence " + std::string(78, '_'));
+  hostkit::pn_log(1, record.str());
+  hostkit::pn_log(1, line99);
+  hostkit::pn_log(1, line99);
+  hostkit::pn_log(1, "");
+
+  run.verb_name = verb_name_of(record);
+  // "by sentence": every sub-sentence resolves against the sentence's running
+  // object list itself; otherwise each starts from an empty one.
+  run.sentence_schema_objects_to_start_with = run.executable_commands_creation_level == "by sentence"
+                                                   ? run.sentence_schema_objects
+                                                   : new_element_list();
+  run.schema_subject_added.reset();
+  run.determine_attributes_from_classification =
+      run.sentence_action_to_execute == "goal_seeking"
+          ? false
+          : data_substrate::pn_obtain_config()->getboolean("nlp", "determine_attributes_from_classification");
+  run.last_schema_subject_added.reset();
+}
+
+}  // namespace detail
+
+std::vector<SRO_sentence_schema_class> convert_SVO_sub_sentences_structures_in_a_sentence_into_SRO_sentence_schema(
+    ConversionState& state, const ConversionOperations& operations, SvoStructures& SVO_sub_sentences,
+    ElementListRef sentence_schema_subjects, ElementListRef sentence_schema_objects,
+    ElementListRef sentence_schema_relations, ElementListRef sentence_schema_attributes,
+    const SynonymsTable& synonyms_df, long long schema_relation_sequence, const std::string& locale,
+    std::string sentence_text, const std::string& sentence_executable_command_type,
+    const std::string& sentence_action_to_execute, const PyValue& sentence_action_specifics,
+    const std::string& executable_commands_creation_level,
+    const std::optional<data_substrate::DbConnector>& DbConnector_entity, const ConversionOptions& options) {
+  detail::ConversionRun run{
+      .state = state,
+      .operations = operations,
+      .sub_sentences = SVO_sub_sentences,
+      .sentence_schema_subjects = sentence_schema_subjects ? sentence_schema_subjects : new_element_list(),
+      .sentence_schema_objects = sentence_schema_objects ? sentence_schema_objects : new_element_list(),
+      .sentence_schema_relations = sentence_schema_relations ? sentence_schema_relations : new_element_list(),
+      .sentence_schema_attributes = sentence_schema_attributes ? sentence_schema_attributes : new_element_list(),
+      .schema_relation_sequence = schema_relation_sequence,
+      .synonyms_df = synonyms_df,
+      .locale = locale,
+      .sentence_text = std::move(sentence_text),
+      .sentence_executable_command_type = sentence_executable_command_type,
+      .sentence_action_to_execute = sentence_action_to_execute,
+      .sentence_action_specifics = sentence_action_specifics,
+      .executable_commands_creation_level = executable_commands_creation_level,
+      .DbConnector_entity = DbConnector_entity,
+      .options = options,
+  };
+  run.create_executable_commands = sentence_action_to_execute != "perform";
+  run.sentence_has_explicit_group_request = detail::scan_for_explicit_group_request(run);
+
+  for (std::size_t row = 0; row < SVO_sub_sentences.size(); ++row) {
+    detail::set_up_sub_sentence(run, row);
+    detail::resolve_subject_terms(run);
+    detail::resolve_object_terms(run);
+    detail::log_sub_sentence_requests(run);
+    detail::relate_and_assemble_sub_sentence(run);
+  }
+  detail::finish_sentence(run);
+  return std::move(run.SRO_sentence_schemas_in_one_sentence);
+}
+
+}  // namespace zembrota::sro_query_builder

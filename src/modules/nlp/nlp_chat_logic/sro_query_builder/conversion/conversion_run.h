@@ -1,0 +1,101 @@
+// The state of one conversion run and the stages that share it: set-up of a
+// sub-sentence, subject terms, object terms with their order, group and
+// aggregate requests, and the assembly of sentence schemas. Internal to the
+// conversion.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
+
+namespace zembrota::sro_query_builder::detail {
+
+struct ConversionRun {
+  ConversionState& state;
+  const ConversionOperations& operations;
+  SvoStructures& sub_sentences;
+
+  // Rebound by every term resolution and by each assembly.
+  ElementListRef sentence_schema_subjects;
+  ElementListRef sentence_schema_objects;
+  ElementListRef sentence_schema_relations;
+  ElementListRef sentence_schema_attributes;
+  long long schema_relation_sequence = 1;
+
+  SynonymsTable synonyms_df;
+  std::string locale;
+  std::string sentence_text;
+  std::string sentence_executable_command_type;
+  std::string sentence_action_to_execute;
+  PyValue sentence_action_specifics;
+  std::string executable_commands_creation_level;
+  std::optional<data_substrate::DbConnector> DbConnector_entity;
+  ConversionOptions options;
+
+  // ---- for the whole run
+  bool create_executable_commands = true;
+  std::vector<SRO_sentence_schema_class> SRO_sentence_schemas_in_one_sentence;
+  bool sentence_has_explicit_group_request = false;
+  std::optional<Element> last_schema_subject_added;
+  std::optional<Element> last_schema_object_added;
+
+  // ---- for one sub-sentence
+  std::size_t schema_sub_sentence_row = 0;
+  SVO_sub_sentence_class* SVO_sub_sentence = nullptr;
+  SvoSubSentenceRef SVO_sub_sentence_view;
+  std::optional<Element> antecedent_schema_element;
+  std::size_t original_sub_sentence_object_count = 0;
+  std::string schema_subject_name = " ";
+  std::string schema_object_name = " ";
+  PyValue attribute_action_specifics = PyValue::list();
+  std::string verb_name = " ";
+  ElementListRef sentence_schema_objects_to_start_with;
+  std::optional<Element> schema_subject_added;
+  bool determine_attributes_from_classification = true;
+
+  // ---- for one object term
+  std::size_t object_element_seq = 0;
+  std::string object_element_name;
+  std::optional<Element> schema_object_added;
+  bool object_term_resolved = false;
+};
+
+// Stages, in the order they run.
+bool scan_for_explicit_group_request(const ConversionRun& run);
+void set_up_sub_sentence(ConversionRun& run, std::size_t row);
+void resolve_subject_terms(ConversionRun& run);
+void resolve_object_terms(ConversionRun& run);
+// Steps after one object term was handled; `after_resolution` is false on
+// the path where a "perform" object term became modifier words.
+void record_order_group_and_aggregate_requests(ConversionRun& run, bool after_resolution);
+void log_sub_sentence_requests(const ConversionRun& run);
+void relate_and_assemble_sub_sentence(ConversionRun& run);
+void finish_sentence(ConversionRun& run);
+
+// ---- helpers shared by the stages
+
+// One resolver call for a phrase of the current sub-sentence; rebinds the
+// four sentence lists and the relation sequence, returns the element.
+std::optional<Element> resolve_phrase(ConversionRun& run, const std::string& schema_subject_name,
+                                      const std::string& phrase, const char* SO_element_type,
+                                      std::size_t SO_element_seq, bool use_semantic_matching);
+
+// Python's str.split() and " ".join().
+std::vector<std::string> split_words(std::string_view text);
+std::string join_words(const std::vector<std::string>& words, std::size_t count);
+std::string lower(std::string_view text);
+// "" and " " stand for "no keyword".
+inline bool no_keyword(const std::string& keyword) { return keyword.empty() || keyword == " "; }
+
+// The modifier list of an entity-type or attribute element (null for others).
+ModifierListPtr modifiers_of(const Element& element);
+bool is_entity_type_element(const Element& element);
+bool contains_equal(const ElementList& list, const Element& element);
+// The list without repeated elements, first occurrences in order.
+ElementList unique_elements(const ElementList& list);
+// Element's svo_name ("" for relations and values).
+std::string svo_name_of(const Element& element);
+
+}  // namespace zembrota::sro_query_builder::detail

@@ -1,0 +1,159 @@
+// Object terms of a sub-sentence: pronouns hand their modifier words to their
+// antecedent, a term of several words is tried by string matching before the
+// semantic tier, chart-type words are consumed in a "chart" action, and an
+// unresolved phrase becomes one modifier group of the object resolved before it.
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+
+namespace zembrota::sro_query_builder::detail {
+namespace {
+
+const langpipe::Token* object_token_at(const SVO_sub_sentence_class& record, std::size_t seq) {
+  if (!record.object_tokens || record.object_tokens->size() <= seq) return nullptr;
+  return &(*record.object_tokens)[seq];
+}
+
+bool is_listed_subject(const SVO_sub_sentence_class& record, const std::string& term) {
+  if (!record.subjects) return false;
+  for (const std::string& subject : *record.subjects)
+    if (subject == term) return true;
+  return false;
+}
+
+// A pronoun of a later sub-sentence stands for the element resolved last in
+// the previous one: its extracted modifier groups go to that element.
+bool hand_pronoun_modifiers_to_antecedent(ConversionRun& run, const std::string& term) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (run.schema_sub_sentence_row == 0 || !run.antecedent_schema_element) return false;
+  const langpipe::Token* token = object_token_at(record, run.object_element_seq);
+  if (!token || token->pos_() != "PRON") return false;
+  if (!is_listed_subject(record, term)) return false;
+  ModifierListPtr antecedent_modifier_groups = modifiers_of(*run.antecedent_schema_element);
+  if (antecedent_modifier_groups && record.object_modifiers &&
+      record.object_modifiers->size() > run.object_element_seq) {
+    for (const std::vector<std::string>& group : (*record.object_modifiers)[run.object_element_seq])
+      if (!group.empty()) antecedent_modifier_groups->emplace_back(new_modifier_group(group));
+  }
+  return true;
+}
+
+bool is_chart_type_phrase(const ConversionRun& run, const std::string& phrase) {
+  auto keywords = identify_keywords(run.locale, lower(phrase),
+                                    {.match_probability_threshold = 100,
+                                     .include_keyword_types = {"chart_type"},
+                                     .synonyms_df = run.synonyms_df});
+  return !no_keyword(keywords.keywords) && keywords.non_keywords.empty();
+}
+
+bool holds_operator_vocabulary(const ConversionRun& run, const std::string& phrase) {
+  auto keywords = identify_keywords(
+      run.locale, phrase,
+      {.match_probability_threshold = 90,
+       .include_keyword_types = {"object_modifier", "comparison_operand", "conjunction_operand", "order_type"},
+       .synonyms_df = run.synonyms_df});
+  return !no_keyword(keywords.keywords);
+}
+
+bool leads(const std::vector<std::string>& words, const std::optional<std::vector<std::string>>& recorded) {
+  if (!recorded || words.size() > recorded->size()) return false;
+  return std::equal(words.begin(), words.end(), recorded->begin());
+}
+
+// An unresolved phrase in the last pass, after an earlier resolved object of
+// this sub-sentence: the term is consumed, and its longest unresolved phrase
+// becomes one modifier group of that object.
+void use_phrase_as_object_modifiers(ConversionRun& run, const std::vector<std::string>& words,
+                                    std::optional<std::vector<std::string>>& recorded) {
+  Element term(run.object_element_name);
+  auto& consumed = *run.state.sentence_schema_modifier_consumed_svo_terms;
+  if (!contains_equal(consumed, term)) consumed.push_back(term);
+  if (leads(words, recorded)) return;
+  recorded = words;
+  ModifierListPtr group = new_modifier_group(words);
+  if (words.size() >= 2) {
+    const std::string phrase = join_words(words, words.size());
+    // A phrase without operator words is one value ("new york"); with them its
+    // words stay separate for the WHERE clause ("greater", "than", "five").
+    if (!holds_operator_vocabulary(run, phrase)) group = new_modifier_group({phrase});
+  }
+  const Element& last = *run.last_schema_object_added;
+  if (is_entity_type_element(last)) {
+    for (const Element& element : *run.sentence_schema_objects)
+      if (element == last) {
+        modifiers_of(element)->emplace_back(group);
+        break;
+      }
+  } else if (last.attribute()) {
+    for (const Element& element : *run.sentence_schema_attributes)
+      if (element == last) modifiers_of(element)->emplace_back(group);
+  }
+}
+
+// One pass over the term's leading phrases; true when a phrase resolved.
+bool run_object_pass(ConversionRun& run, const std::string& term, bool semantic_pass) {
+  std::vector<std::string> words = split_words(term);
+  const std::size_t all_words = words.size();
+  run.schema_object_added.reset();
+  std::optional<std::vector<std::string>> recorded;
+  while (!words.empty()) {
+    const std::string phrase = join_words(words, words.size());
+    if (run.sentence_action_to_execute == "chart" && is_chart_type_phrase(run, phrase)) {
+      run.object_term_resolved = true;
+      words.pop_back();
+      continue;
+    }
+    run.schema_object_added =
+        resolve_phrase(run, run.schema_subject_name, phrase, "Object", run.object_element_seq, semantic_pass);
+    if (run.schema_object_added) {
+      auto& objects = *run.SVO_sub_sentence->objects;
+      const std::vector<std::string> term_words = split_words(term);
+      objects[run.object_element_seq] = join_words(term_words, words.size());
+      if (words.size() < all_words)
+        objects.push_back(join_words(std::vector<std::string>(term_words.begin() + words.size(), term_words.end()),
+                                     all_words - words.size()));
+      run.last_schema_object_added = run.schema_object_added;
+      run.object_term_resolved = true;
+      return true;
+    }
+    if (semantic_pass && run.options.consider_SO_not_found_as_modifiers && run.last_schema_object_added) {
+      use_phrase_as_object_modifiers(run, words, recorded);
+      run.object_term_resolved = true;
+    }
+    words.pop_back();
+  }
+  return false;
+}
+
+}  // namespace
+
+void resolve_object_terms(ConversionRun& run) {
+  run.last_schema_object_added.reset();
+  auto& objects_ref = run.SVO_sub_sentence->objects;
+  if (!objects_ref) return;
+  for (std::size_t seq = 0; seq < objects_ref->size(); ++seq) {
+    run.object_element_seq = seq;
+    run.object_element_name = (*objects_ref)[seq];
+    const std::string term = run.object_element_name;
+    if (run.schema_subject_added && run.schema_subject_added->subject())
+      run.schema_subject_name = run.schema_subject_added->subject()->schema_entity_type_name;
+    if (hand_pronoun_modifiers_to_antecedent(run, term)) continue;
+
+    if (run.sentence_action_to_execute == "perform" && run.schema_sub_sentence_row == 0) {
+      ModifierListPtr group = new_modifier_group(split_words(term));
+      for (const Element& element : *run.sentence_schema_objects)
+        if (ModifierListPtr modifiers = modifiers_of(element)) modifiers->emplace_back(group);
+      run.schema_object_added.reset();
+      record_order_group_and_aggregate_requests(run, false);
+      continue;
+    }
+
+    run.object_term_resolved = false;
+    const bool several_words = split_words(term).size() >= 2;
+    // String matching first; the semantic tier only when it found nothing.
+    for (bool semantic_pass : several_words ? std::vector<bool>{false, true} : std::vector<bool>{true})
+      if (run_object_pass(run, term, semantic_pass)) break;
+    record_order_group_and_aggregate_requests(run, true);
+  }
+}
+
+}  // namespace zembrota::sro_query_builder::detail

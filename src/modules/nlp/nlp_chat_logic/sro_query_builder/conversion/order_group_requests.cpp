@@ -1,0 +1,136 @@
+// Order, group and aggregate requests, decided after every object term: by
+// the sub-sentence's verb, by what the caller says the main sub-sentence
+// applies, by order-type modifier words of attributes and by an aggregate
+// word among the sub-sentence's objects.
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
+
+namespace zembrota::sro_query_builder::detail {
+namespace {
+
+constexpr double order_verb_match_probability_threshold = 80;
+constexpr double group_verb_match_probability_threshold = 80;
+
+std::vector<std::string> split_at_single_blanks(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t blank = text.find(' ', start);
+    words.push_back(text.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+    if (blank == std::string::npos) return words;
+    start = blank + 1;
+  }
+}
+
+bool exact_keyword(const ConversionRun& run, const std::string& word, const char* keyword_type) {
+  auto keywords = identify_keywords(run.locale, lower(word),
+                                    {.match_probability_threshold = 100,
+                                     .include_keyword_types = {keyword_type},
+                                     .synonyms_df = run.synonyms_df});
+  return !no_keyword(keywords.keywords);
+}
+
+bool the_main_sub_sentence_applies(const ConversionRun& run, const char* option) {
+  return run.options.main_sub_sentence_applies == std::optional<std::string>(option) &&
+         run.schema_sub_sentence_row == 0;
+}
+
+void record_verb_requests(ConversionRun& run) {
+  auto verb_keywords = identify_keywords(
+      run.locale, run.verb_name, {.include_keyword_types = {"order_type", "group_type"}, .synonyms_df = run.synonyms_df});
+  const std::vector<std::string> words = split_at_single_blanks(verb_keywords.keywords);
+  auto& orders = *run.state.sentence_schema_orders;
+  auto& groups = *run.state.sentence_schema_groups;
+  const bool listed_term = run.object_element_seq < run.original_sub_sentence_object_count;
+
+  for (const std::string& word : words) {
+    auto match = best_text_match(word, run.state.order_verbs, order_verb_match_probability_threshold);
+    if (match.match_found && run.schema_object_added) orders.push_back(*run.schema_object_added);
+  }
+  if (the_main_sub_sentence_applies(run, "order") && run.schema_object_added &&
+      !contains_equal(orders, *run.schema_object_added))
+    orders.push_back(*run.schema_object_added);
+
+  for (const std::string& word : words) {
+    auto match = best_text_match(word, run.state.group_verbs, group_verb_match_probability_threshold);
+    if (match.match_found && run.schema_object_added && listed_term) groups.push_back(*run.schema_object_added);
+  }
+  if (the_main_sub_sentence_applies(run, "group") && run.schema_object_added && listed_term &&
+      !contains_equal(groups, *run.schema_object_added))
+    groups.push_back(*run.schema_object_added);
+}
+
+bool has_order_type_modifier(const ConversionRun& run, const schema_attribute_class& attribute) {
+  if (!attribute.schema_attribute_modifiers) return false;
+  for (const ModifierItem& item : *attribute.schema_attribute_modifiers) {
+    const std::vector<std::string> words =
+        item.is_group() ? modifier_words(item.group()) : std::vector<std::string>{compat::py_str(item.word())};
+    for (const std::string& word : words)
+      if (exact_keyword(run, word, "order_type")) return true;
+  }
+  return false;
+}
+
+void record_order_type_modifiers(ConversionRun& run) {
+  auto& orders = *run.state.sentence_schema_orders;
+  const ElementList attributes = *run.sentence_schema_attributes;
+  for (const Element& element : attributes) {
+    const schema_attribute_class* attribute = element.attribute();
+    if (!attribute || contains_equal(orders, element)) continue;
+    if (has_order_type_modifier(run, *attribute)) orders.push_back(element);
+  }
+}
+
+void record_aggregate_request(ConversionRun& run) {
+  if (!run.last_schema_object_added) return;
+  const Element& last = *run.last_schema_object_added;
+  if (!last.attribute() && !is_entity_type_element(last)) return;
+  std::optional<std::string> aggregate_modifier_object_word;
+  for (const std::string& object_word : *run.SVO_sub_sentence->objects)
+    if (exact_keyword(run, object_word, "attribute_aggregate_modifier")) {
+      aggregate_modifier_object_word = object_word;
+      break;
+    }
+  if (!aggregate_modifier_object_word) return;
+  auto& groups = *run.state.sentence_schema_groups;
+  const std::string svo_name = svo_name_of(last);
+  if (!run.sentence_has_explicit_group_request && svo_name != *aggregate_modifier_object_word) {
+    // "average price per category": the other object groups the aggregate.
+    if (!contains_equal(groups, last)) groups.push_back(last);
+    return;
+  }
+  if (svo_name == *aggregate_modifier_object_word) {
+    const std::vector<std::string> words = split_words(*aggregate_modifier_object_word);
+    ModifierListPtr target = modifiers_of(last);
+    for (const ModifierItem& item : *target)
+      if (item.is_group() && modifier_words(item.group()) == words) return;
+    target->emplace_back(new_modifier_group(words));
+  }
+}
+
+}  // namespace
+
+void record_order_group_and_aggregate_requests(ConversionRun& run, bool after_resolution) {
+  if (after_resolution && !run.object_term_resolved &&
+      !is_structural_keyword_term(run.locale, run.object_element_name, run.synonyms_df))
+    run.state.sentence_schema_unmatched_svo_terms->push_back(Element(run.object_element_name));
+  record_verb_requests(run);
+  record_order_type_modifiers(run);
+  record_aggregate_request(run);
+}
+
+void log_sub_sentence_requests(const ConversionRun& run) {
+  const std::string line62(62, '_');
+  hostkit::pn_log(1, line62);
+  hostkit::pn_log(1, {"schema_subject_name: |" + run.schema_subject_name + "|" + " schema_object_name: |" +
+                          run.schema_object_name + "|" + " attribute_action_specifics: |",
+                      compat::py_str(run.attribute_action_specifics), "|"});
+  hostkit::pn_log(1, {"sentence_schema_orders:", Element(*run.state.sentence_schema_orders).str()});
+  hostkit::pn_log(1, {"sentence_schema_groups:", Element(*run.state.sentence_schema_groups).str()});
+  hostkit::pn_log(1, line62);
+  hostkit::pn_log(1, "");
+}
+
+}  // namespace zembrota::sro_query_builder::detail

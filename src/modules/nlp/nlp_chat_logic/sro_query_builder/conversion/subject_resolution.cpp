@@ -1,0 +1,81 @@
+// Subject terms of a sub-sentence: the longest leading run of a term's words
+// that resolves wins, the words after it come back as a further subject term,
+// and words that resolve to nothing become modifier words of the subject
+// resolved before them or unmatched terms.
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
+
+namespace zembrota::sro_query_builder::detail {
+namespace {
+
+void append_unique_text(ElementList& list, const std::string& text) {
+  Element term(text);
+  if (!contains_equal(list, term)) list.push_back(std::move(term));
+}
+
+// An unresolved phrase after an earlier resolved subject: its words become a
+// modifier group of the elements equal to that subject.
+void use_phrase_as_subject_modifiers(ConversionRun& run, const std::string& term,
+                                     const std::vector<std::string>& words) {
+  append_unique_text(*run.state.sentence_schema_modifier_consumed_svo_terms, term);
+  const Element& last = *run.last_schema_subject_added;
+  const ElementList* targets = nullptr;
+  if (is_entity_type_element(last))
+    targets = run.sentence_schema_subjects.get();
+  else if (last.attribute())
+    targets = run.sentence_schema_attributes.get();
+  if (!targets) return;
+  ModifierListPtr group = new_modifier_group(words);
+  for (const Element& element : *targets)
+    if (element == last) modifiers_of(element)->emplace_back(group);
+}
+
+void resolve_one_subject_term(ConversionRun& run, std::size_t seq, const std::string& term) {
+  std::vector<std::string> words = split_words(term);
+  bool subject_term_resolved = false;
+  const std::size_t all_words = words.size();
+  while (!words.empty()) {
+    const std::string phrase = join_words(words, words.size());
+    run.schema_subject_added = resolve_phrase(run, run.schema_subject_name, phrase, "Subject", seq, true);
+    if (run.schema_subject_added) {
+      auto& subjects = *run.SVO_sub_sentence->subjects;
+      const std::vector<std::string> term_words = split_words(term);
+      subjects[seq] = join_words(term_words, words.size());
+      if (words.size() < all_words)
+        subjects.push_back(join_words(std::vector<std::string>(term_words.begin() + words.size(), term_words.end()),
+                                      all_words - words.size()));
+      run.last_schema_subject_added = run.schema_subject_added;
+      subject_term_resolved = true;
+      break;
+    }
+    if (run.options.consider_SO_not_found_as_modifiers && run.last_schema_subject_added) {
+      use_phrase_as_subject_modifiers(run, term, words);
+      subject_term_resolved = true;
+    }
+    words.pop_back();
+  }
+  if (!subject_term_resolved && !is_structural_keyword_term(run.locale, term, run.synonyms_df))
+    run.state.sentence_schema_unmatched_svo_terms->push_back(Element(term));
+}
+
+}  // namespace
+
+void resolve_subject_terms(ConversionRun& run) {
+  auto& subjects_ref = run.SVO_sub_sentence->subjects;
+  if (!subjects_ref) return;
+  for (std::size_t seq = 0; seq < subjects_ref->size(); ++seq) {
+    const std::string term = (*subjects_ref)[seq];
+    if (run.schema_subject_added && run.schema_subject_added->subject())
+      run.schema_subject_name = run.schema_subject_added->subject()->schema_entity_type_name;
+    if (run.sentence_action_to_execute == "perform" && run.schema_sub_sentence_row == 0) {
+      // The main sub-sentence of a "perform" action names what to do with the
+      // subjects the sentence starts with: its words qualify them.
+      ModifierListPtr group = new_modifier_group(split_words(term));
+      for (const Element& element : *run.sentence_schema_subjects)
+        if (ModifierListPtr modifiers = modifiers_of(element)) modifiers->emplace_back(group);
+      continue;
+    }
+    resolve_one_subject_term(run, seq, term);
+  }
+}
+
+}  // namespace zembrota::sro_query_builder::detail
