@@ -1,11 +1,161 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/composition.h"
 
-#include <stdexcept>
+#include <algorithm>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where.h"
 
 namespace zembrota::sro_query_builder {
 
-ComposedQueryCommand compose_executable_query_command(ConversionState&, const SRO_sentence_schema_class&) {
-  throw std::logic_error("not built yet");
+bool ClauseState::holds(const ElementKey& key) const {
+  return std::find(added.begin(), added.end(), key) != added.end();
+}
+
+std::string ClauseState::next_item_separator() {
+  ++count;
+  return count == 1 ? " " : " , ";
+}
+
+namespace {
+
+const ElementList& schema_list(const std::optional<ElementList>& list, const char* field) {
+  if (!list) throw compat::TypeError(std::string("the sentence schema's ") + field + " is None");
+  return *list;
+}
+
+const Frame& table_or_empty(const TableRef& table) {
+  static const Frame empty;
+  return table ? *table : empty;
+}
+
+// The six element lists of the schema being composed.
+struct SchemaLists {
+  const ElementList& subjects;
+  const ElementList& objects;
+  const ElementList& relations;
+  const ElementList& attributes;
+  const ElementList& orders;
+  const ElementList& groups;
+
+  explicit SchemaLists(const SRO_sentence_schema_class& schema)
+      : subjects(schema_list(schema.sentence_schema_subjects, "sentence_schema_subjects")),
+        objects(schema_list(schema.sentence_schema_objects, "sentence_schema_objects")),
+        relations(schema_list(schema.sentence_schema_relations, "sentence_schema_relations")),
+        attributes(schema_list(schema.sentence_schema_attributes, "sentence_schema_attributes")),
+        orders(schema_list(schema.sentence_schema_orders, "sentence_schema_orders")),
+        groups(schema_list(schema.sentence_schema_groups, "sentence_schema_groups")) {}
+};
+
+struct ComposedClauses {
+  SelectListState any_clause;
+  std::optional<std::int64_t> row_limit;
+  ClauseState order_by, group_by, from;
+  std::string where_clause;
+};
+
+void compose_select_list(ConversionState& state, std::string_view type, const SchemaLists& lists,
+                         ComposedClauses& clauses, AggregatedSelectElements& aggregated) {
+  const Frame& types = table_or_empty(state.schema_entity_types);
+  const Frame& attributes = table_or_empty(state.schema_entity_attributes);
+  AnyClauseOptions options{.sentence_schema_groups = &lists.groups,
+                           .all_sentence_schema_elements_for_any_clause = {&lists.attributes, &lists.subjects,
+                                                                           &lists.objects},
+                           .aggregated_select_elements = &aggregated};
+  AnyClauseOptions relation_options = options;
+  relation_options.aggregated_select_elements = nullptr;
+
+  auto add = [&](const ElementList& entries, std::string_view element_type, const AnyClauseOptions& opts) {
+    for (const Element& entry : entries) {
+      const auto limit =
+          add_schema_element_to_any_clause(state, type, clauses.any_clause, entry, types, attributes, element_type, opts);
+      if (limit && *limit != 0) clauses.row_limit = limit;
+    }
+  };
+  add(lists.subjects, "entity_type", options);
+  add(lists.objects, "entity_type", options);
+  add(lists.relations, "relation_type", relation_options);
+  add(lists.attributes, "attribute_type", options);
+}
+
+void compose_where_clause(ConversionState& state, std::string_view type, const SchemaLists& lists,
+                          ComposedClauses& clauses) {
+  const Frame* attributes = state.schema_entity_attributes.get();
+  WhereClauseAccumulators where;
+  for (const Element& entry : lists.relations)
+    where = add_schema_element_to_where_clause(state, type, std::move(where), entry_items(entry), "relation_type");
+  for (const ElementList* entries : {&lists.subjects, &lists.objects})
+    for (const Element& entry : *entries)
+      where = add_schema_element_to_where_clause(state, type, std::move(where), entry_items(entry), "entity_type",
+                                                 {.schema_entity_attributes = attributes});
+  for (const Element& entry : lists.attributes) {
+    hostkit::pn_log(2, "");
+    hostkit::pn_log(2, {"sentence_schema_attributes",
+                        state.sentence_schema_attributes ? Element(*state.sentence_schema_attributes).str() : "None"});
+    where = add_schema_element_to_where_clause(state, type, std::move(where), entry_items(entry), "attribute_type",
+                                               {.schema_entity_attributes = attributes});
+  }
+  clauses.where_clause = std::move(where.where_clause);
+}
+
+std::string with_keyword(std::string_view keyword, const std::string& clause) {
+  return clause.empty() ? std::string() : std::string(keyword) + clause;
+}
+
+std::string assemble_rql(const ComposedClauses& c, const RowLimitParts& limit) {
+  if (c.any_clause.text.empty()) return " ";
+  const std::string where = with_keyword(" WHERE \n", c.where_clause);
+  // A grouped RQL query is ordered by its grouping.
+  const std::string group_by = with_keyword(" GROUPBY ", c.group_by.text);
+  const std::string order_by = c.group_by.text.empty() ? with_keyword(" ORDERBY ", c.order_by.text)
+                                                       : with_keyword(" ORDERBY ", c.group_by.text);
+  return "Any " + c.any_clause.text + "\n\n" + group_by + "\n\n" + order_by + "\n\n" + limit.at_end + "\n\n" + where +
+         "\n\n";
+}
+
+std::string assemble_sql(const ComposedClauses& c, const RowLimitParts& limit) {
+  if (c.from.text.empty()) return " ";
+  const std::string select =
+      "SELECT " + limit.after_select + (c.any_clause.text.empty() ? std::string("* ") : c.any_clause.text);
+  return select + "\n\n" + with_keyword(" FROM ", c.from.text) + "\n\n" + with_keyword(" WHERE \n", c.where_clause) +
+         "\n\n" + with_keyword(" GROUP BY ", c.group_by.text) + "\n\n" + with_keyword(" ORDER BY ", c.order_by.text) +
+         "\n\n" + limit.at_end + "\n\n";
+}
+
+}  // namespace
+
+ComposedQueryCommand compose_executable_query_command(ConversionState& state,
+                                                      const SRO_sentence_schema_class& SRO_sentence_schema) {
+  const std::string type = SRO_sentence_schema.sentence_executable_command_type.value_or("");
+  const SchemaLists lists(SRO_sentence_schema);
+  const Frame& types = table_or_empty(state.schema_entity_types);
+  ComposedClauses clauses;
+  AggregatedSelectElements aggregated_select_elements;
+
+  compose_select_list(state, type, lists, clauses, aggregated_select_elements);
+  for (const Element& entry : lists.orders)
+    add_schema_element_to_order_by_clause(state, type, clauses.order_by, entry, types, &aggregated_select_elements);
+  for (const Element& group : lists.groups)
+    add_schema_element_to_group_by_clause(state, type, clauses.group_by, group, types);
+  hostkit::pn_log(2, {"sentence_executable_command_any_clause_labels :",
+                      compat::py_repr(select_item_labels_as_py_value(clauses.any_clause.labels))});
+  for (const Element& entry : lists.subjects) add_schema_element_to_from_clause(state, type, clauses.from, entry, "entity_type");
+  for (const Element& entry : lists.objects) add_schema_element_to_from_clause(state, type, clauses.from, entry, "entity_type");
+  for (const Element& entry : lists.relations)
+    add_schema_element_to_from_clause(state, type, clauses.from, entry, "relation_type");
+  compose_where_clause(state, type, lists, clauses);
+
+  // A limit asked for in the sentence's own words wins over its setting.
+  std::optional<std::int64_t> limit = sentence_row_limit(state.entity);
+  if (clauses.row_limit) limit = clauses.row_limit;
+  const RowLimitParts limit_parts = row_limit_parts(type, state.sql_dialect, limit);
+
+  ComposedQueryCommand composed;
+  if (type == "RQL") composed.executable_command = assemble_rql(clauses, limit_parts);
+  else if (is_sql_command_type(type)) composed.executable_command = assemble_sql(clauses, limit_parts);
+  composed.any_clause_elements_labels_added = std::move(clauses.any_clause.labels);
+  return composed;
 }
 
 PyValue select_item_labels_as_py_value(const SelectItemLabels& labels) {
