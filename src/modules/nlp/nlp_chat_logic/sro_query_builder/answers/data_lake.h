@@ -1,0 +1,55 @@
+// The data lake of one answering pass and the query runner that fills it.
+//
+// Every command that the query runner executes adds one entry: its result set
+// and a copy of its rows taken before entity ids are replaced by display
+// labels, so later steps (the insert path) can read both the ids and their
+// labels. The lake belongs to one answering pass and is extended in place.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hostkit/models.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
+#include "modules/nlp/platform/data_substrate/rset.h"
+#include "modules/nlp/platform/frame.h"
+
+namespace zembrota::sro_query_builder {
+
+struct DataLakeEntry {
+  data_substrate::PN_Rset Result_set;
+  Frame DF_DataFrame;  // the rows with ids as stored
+};
+using DataLake = std::vector<DataLakeEntry>;
+
+// Publishes one result table (ids replaced by display labels) to the chat's
+// dataset pool under an answering method ("native_svo_sro").
+using DatasetPublisher = std::function<void(const Frame& table, const std::string& answering_method)>;
+
+struct QueryCommandOptions {
+  // The database of the commands; null: the host's own database.
+  const hostkit::Record* DbConnector_entity = nullptr;
+  PyValue action_specifics = PyValue::list();
+  // False: nothing is run and nothing is added to the lake.
+  bool execute_pn_commands = true;
+  DatasetPublisher ROZ_UraveDozoViza = {};
+  // Row cap of each command's result; none keeps all rows.
+  std::optional<long long> results_row_limit = std::nullopt;
+};
+
+// Runs the composed command of each sentence schema (reads only) and, for each
+// command run, adds an entry to `DF_DataLake` and publishes the labelled
+// table. "RQL" commands end in the error of the disabled RQL execution; a
+// command the database refuses adds an entry with no rows.
+void execute_query_type_commands(const void* self, const hostkit::Record& entity, const std::string& action_to_execute,
+                                 const std::vector<SRO_sentence_schema_class>& SRO_sentence_schemas,
+                                 DataLake& DF_DataLake, const QueryCommandOptions& options = {});
+
+// The driver's view of the runner, so a caller can put its own in place.
+using QueryCommandRunner =
+    std::function<void(const void* self, const hostkit::Record& entity, const std::string& action_to_execute,
+                       const SRO_sentence_schema_class& schema, DataLake& DF_DataLake,
+                       const QueryCommandOptions& options)>;
+
+}  // namespace zembrota::sro_query_builder
