@@ -106,6 +106,18 @@ double clamp_confidence(double value) {
   return capped > 0.0 ? capped : 0.0;
 }
 
+hostkit::Value text_or_null(const std::optional<std::string>& text) {
+  hostkit::Value value;
+  if (text) value = hostkit::Value(*text);
+  return value;
+}
+
+hostkit::Value confidence_value(double confidence) {
+  hostkit::Value value;
+  value = hostkit::Value(clamp_confidence(confidence));
+  return value;
+}
+
 void run_update(const std::string& sql, const hostkit::db::Params& params) {
   auto conn = hostkit::db::get_engine()->connect();
   conn->execute(sql, params);
@@ -133,13 +145,12 @@ void stamp_nlanswer_confidence(const hostkit::Value& eid, std::optional<double> 
     if (id == 0) return;
     ensure_columns("confidence", confidence_columns(), "🧱 Added NLAnswer confidence columns: ",
                    "⚠️ Could not ensure confidence columns: ");
-    using hostkit::db::Param;
-    hostkit::db::Params params = {
-        Param("confidence", answer_confidence ? hostkit::Value(clamp_confidence(*answer_confidence)) : hostkit::Value()),
-        Param("method_type", answering_method_type ? hostkit::Value(*answering_method_type) : hostkit::Value()),
-        Param("method", answering_method ? hostkit::Value(*answering_method) : hostkit::Value()),
-        Param("retries", hostkit::Value(current_answer_retry_number())),
-        Param("eid", hostkit::Value(id))};
+    hostkit::db::Params params;
+    params.emplace_back("confidence", answer_confidence ? confidence_value(*answer_confidence) : hostkit::Value());
+    params.emplace_back("method_type", text_or_null(answering_method_type));
+    params.emplace_back("method", text_or_null(answering_method));
+    params.emplace_back("retries", hostkit::Value(current_answer_retry_number()));
+    params.emplace_back("eid", hostkit::Value(id));
     std::string sql = std::string("UPDATE pn_nlanswer SET ") + kAnswerConfidenceColumn + " = :confidence, " +
                       kAnsweringMethodTypeColumn + " = :method_type, " + kAnsweringMethodColumn + " = :method, " +
                       kAnswerRetryColumn + " = :retries";
