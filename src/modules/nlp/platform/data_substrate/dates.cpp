@@ -841,10 +841,16 @@ std::optional<DateRange> read_span(const std::vector<Token>& tokens, const SpanW
                        std::find(span.joints.begin(), span.joints.end(), tokens[cut].text) != span.joints.end();
     const std::size_t second = joint ? cut + 1 : cut;
     if (second >= tokens.size()) break;
-    auto first_part = read_whole_span(join_tokens(tokens, start, cut), options);
-    if (!first_part) continue;
     auto second_part = read_whole_span(join_tokens(tokens, second, tokens.size()), options);
     if (!second_part) continue;
+    // What the first end leaves out comes from the second ("de enero a marzo
+    // de 2025" is January 2025), unless the first is measured from now.
+    const std::string first_text = join_tokens(tokens, start, cut);
+    DateReadOptions anchored = options;
+    if (!second_part->relative && second_part->begin) anchored.now = *second_part->begin;
+    auto first_part = read_whole_span(first_text, anchored);
+    if (first_part && first_part->relative) first_part = read_whole_span(first_text, options);
+    if (!first_part) continue;
     return joined_span(*first_part, *second_part);
   }
   return std::nullopt;

@@ -1,11 +1,274 @@
-#include <stdexcept>
+// The attribute-condition builder, first half: the analysis of each of an
+// attribute's modifier lists into a comparison operator, a negation, the
+// conjunction towards what the WHERE clause already holds, and the candidate
+// values, which the second half (condition_values.cpp) writes as conditions.
+#include <algorithm>
+#include <cctype>
 
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/utilities.h"
 
 namespace zembrota::sro_query_builder {
 
-AttributeCondition compose_where_clause_attribute_expression_condition(const AttributeConditionRequest&) {
-  throw std::logic_error("not built yet");
+namespace {
+
+using where_detail::kTraceRelevance;
+using where_detail::ModifierListAnalysis;
+using where_detail::RunningCondition;
+using Words = std::vector<std::string>;
+
+const Words kEquals{"equal", "equals"};
+const Words kLarger{"larger", "higher", "later", "more", "major"};
+const Words kSmaller{"smaller", "lower", "earlier", "less", "lesser", "minor"};
+const Words kAlike{"like", "similar", "alike"};
+const Words kAnd{"and"};
+const Words kOr{"or"};
+const Words kOrderTypes{"order", "descending", "ascending"};
+const Words kSpecialValues{"today", "yesterday", "tomorrow"};
+
+bool among(const Words& words, const std::string& word) { return std::find(words.begin(), words.end(), word) != words.end(); }
+
+bool is_comparison_word(const std::string& word) {
+  return among(kEquals, word) || among(kLarger, word) || among(kSmaller, word) || among(kAlike, word);
+}
+
+bool in_operand_vocabulary(const std::string& word) {
+  return is_comparison_word(word) || among(kAnd, word) || among(kOr, word) || among(kSpecialValues, word) ||
+         among(kOrderTypes, word);
+}
+
+std::string lower_ascii(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string upper_ascii(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+std::string strip(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\n\r\f\v");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\n\r\f\v");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+bool in_group(const std::string& type_upper, std::initializer_list<std::string_view> names) {
+  return std::any_of(names.begin(), names.end(), [&](std::string_view name) { return upper_ascii(std::string(name)) == type_upper; });
+}
+
+// Runs of word characters (letters, digits, underscore; any non-ASCII
+// character counts as a letter) of the lower-cased text.
+Words word_runs(const std::string& text) {
+  Words words;
+  std::string current;
+  for (unsigned char c : lower_ascii(text)) {
+    if (std::isalnum(c) || c == '_' || c >= 0x80) {
+      current += static_cast<char>(c);
+    } else if (!current.empty()) {
+      words.push_back(std::move(current));
+      current.clear();
+    }
+  }
+  if (!current.empty()) words.push_back(std::move(current));
+  return words;
+}
+
+struct KeywordsOfModifier {
+  std::string keyword_text;
+  Words non_keywords;
+};
+
+KeywordsOfModifier operand_keywords(const AttributeConditionRequest& request, const std::string& modifier) {
+  const auto found = identify_keywords(
+      request.locale, modifier,
+      {.match_probability_threshold = 90,
+       .include_keyword_types = {"object_modifier", "comparison_operand", "conjunction_operand", "order_type"},
+       .synonyms_df = request.synonyms_df});
+  return {lower_ascii(found.keywords), found.non_keywords};
+}
+
+std::string conjunction_towards_previous(const AttributeConditionRequest& request, const Words& keywords,
+                                         const std::vector<Words>& previous_lists, long long applied, bool& and_flag) {
+  and_flag = false;
+  if (applied == 0) return request.executable_command_type == "RQL"           ? " , "
+                           : where_detail::is_sql_command_type(request.executable_command_type) ? " AND "
+                                                                                                : " , ";
+  for (const std::string& keyword : keywords) {
+    if (is_comparison_word(keyword)) break;
+    if (among(kAnd, keyword)) and_flag = true;
+  }
+  if (!and_flag && !previous_lists.empty() && !previous_lists.back().empty() && among(kAnd, previous_lists.back().back()))
+    and_flag = true;
+  return and_flag ? " AND " : " OR ";
+}
+
+// Operator, negation and candidates of one list (steps of the operand walk).
+void read_operands(ModifierListAnalysis& list, const std::vector<KeywordsOfModifier>& keywords, std::string& operand) {
+  bool determined = false;
+  const Words& texts = list.schema_attribute_modifiers_keywords_list;
+  for (std::size_t i = 0; i < list.schema_attribute_modifiers_list.size(); ++i) {
+    const std::string& keyword = keywords[i].keyword_text;
+    list.negation_operand = has_negation_operand_keyword(texts) ? " NOT " : "";
+    if (among(kLarger, keyword) && !determined) {
+      operand = has_equals_operand_keyword(texts) ? " >= " : " > ";
+      determined = true;
+    } else if (among(kSmaller, keyword) && !determined) {
+      operand = has_equals_operand_keyword(texts) ? " <= " : " < ";
+      determined = true;
+    } else if (among(kAlike, keyword) && !determined) {
+      operand = " ILIKE ";
+      determined = true;
+    } else if (among(kEquals, keyword) && !determined) {
+      operand = " = ";
+      determined = true;
+    } else if (among(kAnd, keyword) || among(kOr, keyword)) {
+      // Conjunctions only join conditions.
+    } else if (!in_operand_vocabulary(keyword)) {
+      list.schema_attribute_modifiers_possibly_being_values.push_back(list.schema_attribute_modifiers_list[i]);
+      continue;
+    }
+    for (const std::string& word : keywords[i].non_keywords)
+      list.schema_attribute_modifiers_possibly_being_values.push_back(word);
+  }
+}
+
+Words without_self_references(const Words& candidates, const std::optional<std::string>& subject_name) {
+  const std::string form = lower_ascii(strip(subject_name.value_or("")));
+  std::string without_s = form;
+  while (!without_s.empty() && without_s.back() == 's') without_s.pop_back();
+  const Words forms{form, form + "s", without_s};
+  Words kept;
+  for (const std::string& candidate : candidates) {
+    std::string text = lower_ascii(strip(candidate));
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "'s") == 0) text.resize(text.size() - 2);
+    if (!among(forms, text)) kept.push_back(candidate);
+  }
+  return kept;
+}
+
+Words without_parts_of_longer_values(const Words& candidates) {
+  std::vector<Words> words_of;
+  for (const std::string& candidate : candidates) words_of.push_back(word_runs(candidate));
+  Words kept;
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    if (!is_part_of_a_longer_candidate_value(words_of[i], words_of)) kept.push_back(candidates[i]);
+  return kept;
+}
+
+Words without_possessive_pronouns(const AttributeConditionRequest& request, const Words& candidates) {
+  Words kept;
+  for (const std::string& candidate : candidates) {
+    const auto found = identify_keywords(request.locale, candidate,
+                                         {.match_probability_threshold = 100,
+                                          .include_keyword_types = {"possessive_pronoun"},
+                                          .synonyms_df = request.synonyms_df});
+    if (where_detail::is_blank_name(found.keywords)) kept.push_back(candidate);
+  }
+  return kept;
+}
+
+std::string words_repr(const Words& words) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < words.size(); ++i) out += (i ? ", " : "") + compat::py_repr_text(words[i]);
+  return out + "]";
+}
+
+void log_list(const AttributeConditionRequest& request, std::size_t index, const ModifierListAnalysis& list,
+              bool and_flag, const RunningCondition& running) {
+  using hostkit::pn_log;
+  pn_log(kTraceRelevance, "");
+  pn_log(kTraceRelevance, "Obtain the where_expression_condition_operand and the schema_attribute_modifiers.");
+  pn_log(kTraceRelevance, {"schema_entity_type_name_from_classification:", request.schema_entity_type_name});
+  pn_log(kTraceRelevance, {"schema_attribute_modifiers:", modifier_list_repr(request.schema_attribute_modifiers)});
+  pn_log(kTraceRelevance, {"schema_attribute_modifiers_list_idx:", std::to_string(index)});
+  pn_log(kTraceRelevance, {"schema_attribute_modifiers_list:", words_repr(list.schema_attribute_modifiers_list)});
+  pn_log(kTraceRelevance,
+         {"schema_attribute_modifiers_keywords_list:", words_repr(list.schema_attribute_modifiers_keywords_list)});
+  pn_log(kTraceRelevance, {"there_is_an_and_operand_for_first_comparison_operand:", and_flag ? "True" : "False"});
+  pn_log(kTraceRelevance, {"there_is_an_and_operand_for_value:", running.there_is_an_and_operand_for_value ? "True" : "False"});
+  pn_log(kTraceRelevance, {"schema_entity_type_name_from_classification:", request.schema_entity_type_name});
+  pn_log(kTraceRelevance, {"where_expression_condition_operand:", running.where_expression_condition_operand});
+  pn_log(kTraceRelevance, {"schema_attribute_modifiers_possibly_being_values:",
+                           words_repr(list.schema_attribute_modifiers_possibly_being_values)});
+  pn_log(kTraceRelevance, "where_clause_expression_condition:");
+  pn_log(kTraceRelevance, running.where_clause_expression_condition);
+  pn_log(kTraceRelevance, "");
+}
+
+Words words_of_list(const ModifierItem& item) {
+  if (item.is_group()) return modifier_words(item.group());
+  return {item.word().is_text() ? item.word().as_text() : compat::py_str(item.word())};
+}
+
+bool schema_knows(const AttributeConditionRequest& request) {
+  static const Frame empty;
+  const Value subject = request.schema_subject_name ? Value(*request.schema_subject_name) : Value();
+  const Frame& types = request.schema_entity_types ? *request.schema_entity_types : empty;
+  const Frame& attributes = request.schema_entity_attributes ? *request.schema_entity_attributes : empty;
+  if (types.empty() || attributes.empty()) return false;
+  if (obtain_entity_type_metadata(subject, types).rows() == 0) return false;
+  return obtain_entity_attribute_metadata(subject, Value(request.schema_entity_type_name), attributes).rows() > 0;
+}
+
+}  // namespace
+
+AttributeCondition compose_where_clause_attribute_expression_condition(const AttributeConditionRequest& request) {
+  RunningCondition running;
+  running.where_clause_elements_added_count = request.where_clause_elements_added_count;
+  if (!request.schema_attribute_modifiers || request.schema_attribute_modifiers->empty())
+    return {"", request.where_clause_elements_added_count};
+  if (!schema_knows(request)) {
+    hostkit::pn_log(1,
+                    "⚠️ Skipping where-clause for unresolved subject/attribute ('" +
+                        request.schema_subject_name.value_or("None") + "', '" + request.schema_entity_type_name +
+                        "') -- no matching schema metadata.",
+                    "YELLOW");
+    return {"", request.where_clause_elements_added_count};
+  }
+  ModifierListAnalysis shared;
+  shared.attribute_type_upper = upper_ascii(request.attribute_type);
+  const std::string& type = shared.attribute_type_upper;
+  shared.is_text = in_group(type, {"String", "str", "VARCHAR", "NVARCHAR", "CHAR", "NCHAR", "TEXT", "Text", "Unicode",
+                                   "UnicodeText"});
+  shared.is_number = in_group(type, {"Int", "int", "Integer", "SMALLINT", "INTEGER", "BIGINT", "SmallInteger",
+                                     "BigInteger", "Float", "float", "FLOAT", "REAL", "DOUBLE", "DOUBLE_PRECISION",
+                                     "Decimal", "decimal", "NUMERIC", "Numeric", "DECIMAL"});
+  shared.is_date = in_group(type, {"Date", "date", "DATE", "Datetime", "datetime", "DateTime", "DATETIME", "TIMESTAMP"});
+  std::vector<Words> keywords_lists;
+  std::size_t index = 0;
+  for (const ModifierItem& item : *request.schema_attribute_modifiers) {
+    ModifierListAnalysis list = shared;
+    list.raw_schema_attribute_modifiers_list = words_of_list(item);
+    list.schema_attribute_modifiers_list = data_substrate::pn_unique_list(list.raw_schema_attribute_modifiers_list);
+    std::vector<KeywordsOfModifier> keywords;
+    for (const std::string& modifier : list.schema_attribute_modifiers_list) {
+      keywords.push_back(operand_keywords(request, modifier));
+      list.schema_attribute_modifiers_keywords_list.push_back(keywords.back().keyword_text);
+    }
+    bool and_flag = false;
+    list.conjunction_operator_between_attributes =
+        conjunction_towards_previous(request, list.schema_attribute_modifiers_keywords_list, keywords_lists,
+                                     running.applied_modifier_list_element_count, and_flag);
+    keywords_lists.push_back(list.schema_attribute_modifiers_keywords_list);
+    running.where_expression_condition_operand = " = ";
+    running.there_is_an_and_operand_for_value = false;
+    read_operands(list, keywords, running.where_expression_condition_operand);
+    Words candidates = without_self_references(list.schema_attribute_modifiers_possibly_being_values,
+                                               request.schema_subject_name);
+    candidates = without_parts_of_longer_values(candidates);
+    candidates = without_possessive_pronouns(request, candidates);
+    list.schema_attribute_modifiers_possibly_being_values = candidates;
+    if (!candidates.empty()) where_detail::compose_modifiers_list_conditions(request, list, running);
+    log_list(request, index++, list, and_flag, running);
+  }
+  return {running.where_clause_expression_condition, running.where_clause_elements_added_count};
 }
 
 }  // namespace zembrota::sro_query_builder

@@ -1,0 +1,345 @@
+// The attribute-condition builder, second half: what each candidate value of
+// one modifier list stands for (another attribute, a text filter, a number, a
+// date, a period, a day counted from today) and the condition written for
+// it. In "SQL" and "ORM SQL" every value is written through the dialect's
+// literal forms; identifiers are always quoted.
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
+#include "modules/nlp/platform/data_substrate/utilities.h"
+
+namespace zembrota::sro_query_builder::where_detail {
+
+namespace {
+
+using Words = std::vector<std::string>;
+namespace ds = data_substrate;
+
+// A date value: one day (a calendar date, or a day counted from the
+// database's current date), or a half-open span of days with either end open.
+struct DateValue {
+  std::optional<std::string> day;        // ISO date of a single day
+  std::optional<int> days_from_today;    // a single day relative to today
+  std::optional<std::string> begin, end;  // a span: [begin, end)
+  // The span's own words say which side is meant ("since March", "before
+  // 2023"): the list's comparison word (since -> later) adds nothing.
+  bool self_contained = false;
+};
+
+// What a candidate stands for.
+struct CandidateValue {
+  enum class Kind { none, text, number, date, attribute } kind = Kind::none;
+  std::string text;  // text filter, normalised number, or the other attribute's variable
+  DateValue date;
+  std::vector<schema_attribute_class> attributes;  // the attributes the candidate names
+};
+
+std::string iso_day(hostkit::DateTime t) { return hostkit::format_datetime(t).substr(0, 10); }
+
+hostkit::DateTime midnight(hostkit::DateTime t) { return std::chrono::floor<std::chrono::days>(t); }
+
+std::vector<std::string> date_languages(const std::string& locale) {
+  const auto& known = ds::known_date_languages();
+  if (std::find(known.begin(), known.end(), locale) != known.end()) return {locale};
+  return {};
+}
+
+// The date value a text names, or none.
+std::optional<DateValue> date_value_of(const std::string& text, const AttributeConditionRequest& request) {
+  const hostkit::DateTime now = request.now.value_or(ds::current_local_time());
+  auto range = ds::read_period(text, {.languages = date_languages(request.locale), .now = now});
+  if (!range) return std::nullopt;
+  if (range->grain > ds::DateGrain::day && range->begin) {
+    // A time of day on a date attribute stands for its day.
+    range->begin = midnight(*range->begin);
+    range->end = *range->begin + std::chrono::days{1};
+  }
+  const bool one_day = range->begin && range->end && *range->end - *range->begin == std::chrono::days{1} &&
+                       midnight(*range->begin) == *range->begin;
+  DateValue value;
+  if (one_day && range->relative) {
+    // Counted from today: the query keeps meaning "yesterday" when it runs again.
+    value.days_from_today =
+        static_cast<int>(std::chrono::floor<std::chrono::days>(*range->begin - midnight(now)).count());
+  } else if (one_day) {
+    value.day = iso_day(*range->begin);
+  } else {
+    if (range->begin) value.begin = iso_day(*range->begin);
+    if (range->end) value.end = iso_day(*range->end);
+  }
+  return value;
+}
+
+std::optional<int> special_day_offset(const AttributeConditionRequest& request, const std::string& candidate) {
+  const auto found = identify_keywords(request.locale, candidate,
+                                       {.match_probability_threshold = 90,
+                                        .include_keyword_types = {"special_date_operand"},
+                                        .synonyms_df = request.synonyms_df});
+  std::string keyword = found.keywords;
+  std::transform(keyword.begin(), keyword.end(), keyword.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (keyword == "today") return 0;
+  if (keyword == "yesterday") return -1;
+  if (keyword == "tomorrow") return 1;
+  return std::nullopt;
+}
+
+// ---- condition text
+
+struct Writer {
+  const AttributeConditionRequest& request;
+  const ModifierListAnalysis& list;
+  RunningCondition& running;
+  // A like-word chose the operator: text values get "%" on both sides.
+  bool wildcards = false;
+  long long mod_values_added = 0;
+  std::string grouper;
+  bool group_closed = false;
+
+  bool rql() const { return request.executable_command_type == "RQL"; }
+  SqlDialect dialect() const { return request.sql_dialect; }
+  const std::string& op() const { return running.where_expression_condition_operand; }
+
+  // The separators before a condition of this list.
+  std::string open_condition(const std::string& conjunction_for_value) {
+    std::string text;
+    if (mod_values_added == 0) {
+      running.where_clause_elements_added_count += 1;
+      const std::string conj =
+          running.where_clause_elements_added_count == 1 ? " " : list.conjunction_operator_between_attributes;
+      if (rql()) {
+        text += conj;
+      } else {
+        text += "\n" + conj;
+        if (list.schema_attribute_modifiers_possibly_being_values.size() > 1) {
+          grouper = "( ";
+          text += grouper;
+        }
+      }
+    }
+    text += mod_values_added == 0 ? " " : conjunction_for_value;
+    mod_values_added += 1;
+    return text;
+  }
+
+  // ---- RQL
+
+  std::string rql_date(const std::string& iso) const { return rql_string(iso, '"'); }
+
+  std::string rql_value(const CandidateValue& value) const {
+    switch (value.kind) {
+      case CandidateValue::Kind::text: {
+        return " " + rql_string(wildcards ? "%" + value.text + "%" : value.text, '\'') + " ";
+      }
+      case CandidateValue::Kind::number:
+      case CandidateValue::Kind::attribute: return value.text;
+      case CandidateValue::Kind::date: {
+        if (value.date.day) return rql_date(*value.date.day);
+        const int n = *value.date.days_from_today;
+        return n == 0 ? "TODAY" : n < 0 ? "TODAY - " + std::to_string(-n) : "TODAY + " + std::to_string(n);
+      }
+      case CandidateValue::Kind::none: break;
+    }
+    return {};
+  }
+
+  void write_rql(const CandidateValue& value, const std::string& conjunction_for_value) {
+    std::string text = open_condition(conjunction_for_value) + list.negation_operand + "( ";
+    const std::string subject = request.schema_subject_var_name + " " + request.schema_entity_type_name;
+    const std::optional<std::string> range = date_range_condition(value, [&](const std::string& o, const std::string& iso) {
+      return subject + o + rql_date(iso);
+    }, " , ");
+    text += range ? *range : subject + op() + rql_value(value);
+    text += " ) \n";
+    running.where_clause_elements_added_count += 1;
+    running.applied_modifier_list_element_count += 1;
+    for (const auto& other : value.attributes) {
+      text += ", ( " + other.schema_attribute_subject_var_name + " " + other.schema_attribute_name + " " +
+              other.schema_attribute_var_name + " ) ";
+    }
+    running.where_clause_expression_condition += text;
+  }
+
+  // ---- SQL
+
+  std::string column() const {
+    return quoted_table_name(dialect(), *request.schema_entity_types, request.schema_subject_name.value_or("")) + "." +
+           quoted_column_name(dialect(), *request.schema_entity_attributes, request.schema_subject_name.value_or(""),
+                              request.schema_entity_type_name);
+  }
+
+  std::string other_attribute_column(const CandidateValue& value) const {
+    const schema_attribute_class& other = value.attributes.front();
+    const Frame types = obtain_entity_type_metadata(Value(other.schema_attribute_subject_name), *request.schema_entity_types);
+    const Frame columns = obtain_entity_attribute_metadata(Value(other.schema_attribute_subject_name),
+                                                           Value(other.schema_attribute_name),
+                                                           *request.schema_entity_attributes);
+    if (types.rows() == 0 || columns.rows() == 0) return quote_identifier_always(dialect(), value.text);
+    return quote_identifier_always(dialect(), first_cell_text(types, "ENTITY_TYPE_DB_NAME")) + "." +
+           quote_identifier_always(dialect(), first_cell_text(columns, "ENTITY_ATTR_DB_NAME"));
+  }
+
+  std::string sql_date(const std::string& iso) const { return date_literal(dialect(), iso); }
+
+  // A span of days as one or two comparisons joined by `joint`; none when
+  // the value is no span, or when the operator asks for a side the span leaves open.
+  template <typename Comparison>
+  std::optional<std::string> date_range_condition(const CandidateValue& value, Comparison comparison,
+                                                  const std::string& joint) const {
+    if (value.kind != CandidateValue::Kind::date || value.date.day || value.date.days_from_today) return std::nullopt;
+    const auto& begin = value.date.begin;
+    const auto& end = value.date.end;
+    const std::string& o = value.date.self_contained ? std::string(" = ") : op();
+    if (o == " > ") return end ? comparison(" >= ", *end) : std::string();
+    if (o == " >= ") return begin ? comparison(" >= ", *begin) : std::string();
+    if (o == " < ") return begin ? comparison(" < ", *begin) : std::string();
+    if (o == " <= ") return end ? comparison(" < ", *end) : std::string();
+    if (begin && end) return comparison(" >= ", *begin) + joint + comparison(" < ", *end);
+    return begin ? comparison(" >= ", *begin) : comparison(" < ", *end);
+  }
+
+  // True when the operator asks for a side of a span that the span leaves
+  // open ("later than since March"): such a value yields no condition.
+  bool asks_for_open_side(const CandidateValue& value) const {
+    const auto condition = date_range_condition(value, [](const std::string&, const std::string&) {
+      return std::string("x");
+    }, "");
+    return condition && condition->empty();
+  }
+
+  void write_sql(const CandidateValue& value, const std::string& conjunction_for_value) {
+    std::string text = open_condition(conjunction_for_value) + list.negation_operand + "( ";
+    if (value.kind == CandidateValue::Kind::date) {
+      const std::string day_column = date_part_expression(dialect(), column());
+      if (auto range = date_range_condition(value, [&](const std::string& o, const std::string& iso) {
+            return day_column + o + sql_date(iso);
+          }, " AND ")) {
+        text += *range;
+      } else {
+        // A date has no pattern form: a like-word compares it for equality.
+        text += day_column + (op() == " ILIKE " ? std::string(" = ") : op()) +
+                (value.date.day ? sql_date(*value.date.day)
+                                : current_date_expression(dialect(), *value.date.days_from_today));
+      }
+    } else if (op() == " ILIKE ") {
+      text += " LOWER(" + column() + ") " + " LIKE LOWER(";
+      if (value.kind == CandidateValue::Kind::text) {
+        const std::string pattern = wildcards ? like_literal(dialect(), value.text, "%", "%")
+                                              : like_literal(dialect(), value.text, "", "");
+        const auto escape = pattern.rfind(" ESCAPE ");
+        text += " " + pattern.substr(0, escape) + " " + " ) " + pattern.substr(escape + 1) + " ";
+      } else {
+        text += sql_operand(value) + " ) ";
+      }
+    } else {
+      text += column() + op() + sql_operand(value);
+    }
+    text += " ) ";
+    running.applied_modifier_list_element_count += 1;
+    running.where_clause_expression_condition += text;
+  }
+
+  std::string sql_operand(const CandidateValue& value) const {
+    switch (value.kind) {
+      case CandidateValue::Kind::text: return " " + text_literal(dialect(), value.text) + " ";
+      case CandidateValue::Kind::number: return value.text;
+      case CandidateValue::Kind::attribute: return other_attribute_column(value);
+      default: return {};
+    }
+  }
+};
+
+}  // namespace
+
+void compose_modifiers_list_conditions(const AttributeConditionRequest& request, const ModifierListAnalysis& list,
+                                       RunningCondition& running) {
+  const bool wildcards = list.is_text && running.where_expression_condition_operand == " ILIKE ";
+  // An equality on a text attribute is a case-insensitive match of the whole text.
+  if (list.is_text && running.where_expression_condition_operand == " = ")
+    running.where_expression_condition_operand = " ILIKE ";
+  const bool rql = request.executable_command_type == "RQL";
+  const bool sql = is_sql_command_type(request.executable_command_type);
+  Writer writer{request, list, running};
+  writer.wildcards = wildcards;
+  bool one_value = false;
+  const Words& candidates = list.schema_attribute_modifiers_possibly_being_values;
+  for (std::size_t position = 0; position < candidates.size(); ++position) {
+    if (one_value) continue;
+    const std::string& candidate = candidates[position];
+    // Conjunction of the candidate: AND when an and-word stands right before it.
+    std::string conjunction_for_value = " OR ";
+    running.there_is_an_and_operand_for_value = false;
+    const auto& unique = list.schema_attribute_modifiers_list;
+    const auto found = std::find(unique.begin(), unique.end(), candidate);
+    if (found == unique.end()) {
+      hostkit::pn_log(1, "An error occurred in compose_where_clause_attribute_expression_condition while trying to find "
+                         "value_position in schema_object_modifiers_value. Ignoring it.");
+    } else if (const auto value_position = static_cast<std::size_t>(found - unique.begin());
+               value_position >= 1 && list.schema_attribute_modifiers_keywords_list[value_position - 1] == "and") {
+      conjunction_for_value = " AND ";
+      running.there_is_an_and_operand_for_value = true;
+    }
+    CandidateValue value;
+    // Another attribute of the same type named by the candidate.
+    const AttributeMatch match = determine_attribute_in_schema(
+        "", candidate, 1, nullptr, request.schema_entity_attributes, request.schema_subjects_so_far_in_sentence,
+        request.schema_objects_so_far_in_sentence, request.synonyms_df,
+        {.find_exact_attribute_name = false, .locale = request.locale, .attribute_types = {request.attribute_type}});
+    for (const auto& attribute : match.schema_attributes) {
+      value.kind = CandidateValue::Kind::attribute;
+      value.text = attribute.schema_attribute_var_name;
+      value.attributes.push_back(attribute);
+    }
+    if (value.kind == CandidateValue::Kind::none) {
+      if (list.is_text) {
+        value.kind = CandidateValue::Kind::text;
+        value.text = candidate;
+      } else if (list.is_number) {
+        // Only plain decimal numbers are values; they are written normalised.
+        if (number_literal(candidate, value.text)) value.kind = CandidateValue::Kind::number;
+      } else if (list.is_date) {
+        const Words date_words = values_in_raw_modifier_order(list.raw_schema_attribute_modifiers_list, candidates);
+        std::string date_text;
+        for (const auto& word : date_words) date_text += (date_text.empty() ? "" : " ") + word;
+        std::string whole_text;
+        for (const auto& word : list.raw_schema_attribute_modifiers_list)
+          whole_text += (whole_text.empty() ? "" : " ") + word;
+        if (auto period = date_value_of(whole_text, request); period && !period->day && !period->days_from_today) {
+          // The list's words name a period of their own ("since March",
+          // "between January and March", "el mes pasado").
+          value.kind = CandidateValue::Kind::date;
+          value.date = *period;
+          value.date.self_contained = true;
+          one_value = true;
+        } else if (auto date = date_value_of(date_text, request)) {
+          value.kind = CandidateValue::Kind::date;
+          value.date = *date;
+          one_value = true;
+        } else if (auto alone = date_value_of(candidate, request)) {
+          value.kind = CandidateValue::Kind::date;
+          value.date = *alone;
+        } else if (auto offset = special_day_offset(request, candidate)) {
+          value.kind = CandidateValue::Kind::date;
+          value.date.days_from_today = *offset;
+        }
+      }
+    }
+    if (value.kind != CandidateValue::Kind::none && !writer.asks_for_open_side(value)) {
+      if (rql) writer.write_rql(value, conjunction_for_value);
+      if (sql) writer.write_sql(value, conjunction_for_value);
+    }
+    if (position + 1 == candidates.size() && !writer.grouper.empty()) {
+      running.where_clause_expression_condition += " )\n";
+      writer.group_closed = true;
+    }
+  }
+  if (!writer.grouper.empty() && !writer.group_closed) running.where_clause_expression_condition += " )\n";
+}
+
+}  // namespace zembrota::sro_query_builder::where_detail

@@ -1,0 +1,173 @@
+// Attribute conditions: modifier lists become condition text in RQL and in
+// every SQL dialect, values stay inside their literals, dates and periods
+// become day comparisons and ranges.
+#include <gtest/gtest.h>
+
+#include "hostkit/log.h"
+#include "where_fixtures.h"
+
+using namespace wheretest;
+
+namespace {
+
+struct TextCase {
+  const char* name;
+  ConditionCase input;
+  std::string expected;
+  long long count_after;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class ConditionText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ConditionText, IsWrittenForTheCommandTypeAndDialect) {
+  const TextCase& c = GetParam();
+  const AttributeCondition out = condition_of(c.input);
+  EXPECT_EQ(out.where_clause_expression_condition, c.expected) << c.name;
+  EXPECT_EQ(out.where_clause_elements_added_count, c.count_after) << c.name;
+}
+
+const SqlDialect kSqlite = SqlDialect::Sqlite, kPg = SqlDialect::Postgres, kMy = SqlDialect::Mysql,
+                 kMs = SqlDialect::Mssql;
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, ConditionText,
+    ::testing::Values(
+        TextCase{"larger_equal_rql", {"Product", "unit_price", {{"larger", "equal", "100"}}, "RQL"},
+                 "  ( X unit_price >= 100 ) \n", 2},
+        TextCase{"larger_equal_sqlite", {"Product", "unit_price", {{"larger", "equal", "100"}}},
+                 "\n  ( \"product\".\"unit_price\" >= 100 ) ", 1},
+        TextCase{"larger_equal_mysql", {"Product", "unit_price", {{"larger", "equal", "100"}}, "SQL", kMy},
+                 "\n  ( `product`.`unit_price` >= 100 ) ", 1},
+        TextCase{"negated_rql", {"Product", "unit_price", {{"not", "larger", "equal", "100"}}, "RQL"},
+                 "   NOT ( X unit_price >= 100 ) \n", 2},
+        // "not" stays a candidate (it yields no value), so the list's conditions are grouped.
+        TextCase{"negated_sql", {"Product", "unit_price", {{"not", "larger", "equal", "100"}}, "ORM SQL"},
+                 "\n (   NOT ( \"product\".\"unit_price\" >= 100 )  )\n", 1},
+        TextCase{"equal_then_larger_keeps_equal", {"Product", "unit_price", {{"equal", "larger", "100"}}},
+                 "\n  ( \"product\".\"unit_price\" = 100 ) ", 1},
+        TextCase{"smaller", {"Product", "unit_price", {{"smaller", "100"}}},
+                 "\n  ( \"product\".\"unit_price\" < 100 ) ", 1},
+        TextCase{"only_keywords_write_nothing", {"Product", "unit_price", {{"smaller"}}}, "", 0},
+        TextCase{"second_list_without_comparison_is_equality",
+                 {"Product", "unit_price", {{"smaller"}, {"100"}}},
+                 "\n  ( \"product\".\"unit_price\" = 100 ) ", 1},
+        TextCase{"not_a_number_writes_nothing", {"Product", "unit_price", {{"larger", "abc"}}}, "", 0},
+        TextCase{"number_normalised", {"Product", "unit_price", {{"larger", "0100.50"}}},
+                 "\n  ( \"product\".\"unit_price\" > 100.5 ) ", 1},
+        TextCase{"exponent_is_no_number", {"Product", "unit_price", {{"larger", "1e3"}}}, "", 0},
+        TextCase{"nan_is_no_number", {"Product", "unit_price", {{"larger", "nan"}}}, "", 0},
+        TextCase{"second_list_or", {"Product", "unit_price", {{"larger", "10"}, {"smaller", "50"}}},
+                 "\n  ( \"product\".\"unit_price\" > 10 ) \n OR  ( \"product\".\"unit_price\" < 50 ) ", 2},
+        TextCase{"second_list_and", {"Product", "unit_price", {{"larger", "10"}, {"and", "smaller", "50"}}},
+                 "\n  ( \"product\".\"unit_price\" > 10 ) \n AND  ( \"product\".\"unit_price\" < 50 ) ", 2},
+        TextCase{"first_list_ending_with_and",
+                 {"Product", "unit_price", {{"larger", "10", "and"}, {"smaller", "50"}}},
+                 "\n  ( \"product\".\"unit_price\" > 10 ) \n AND  ( \"product\".\"unit_price\" < 50 ) ", 2},
+        TextCase{"later_element_rql", {"Product", "unit_price", {{"larger", "10"}}, "RQL", kSqlite, 3},
+                 " ,  ( X unit_price > 10 ) \n", 5},
+        TextCase{"later_element_sql", {"Product", "unit_price", {{"larger", "10"}}, "SQL", kSqlite, 2},
+                 "\n AND  ( \"product\".\"unit_price\" > 10 ) ", 3}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ConditionText,
+    ::testing::Values(
+        TextCase{"equality_rql", {"Customer", "segment", {{"Retail"}}, "RQL"}, "  ( X segment ILIKE  'Retail'  ) \n", 2},
+        TextCase{"like_rql", {"Customer", "segment", {{"like", "ret"}}, "RQL"}, "  ( X segment ILIKE  '%ret%'  ) \n", 2},
+        TextCase{"equality_sqlite", {"Customer", "segment", {{"Retail"}}},
+                 "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) ", 1},
+        TextCase{"like_postgres", {"Customer", "segment", {{"like", "ret"}}, "SQL", kPg},
+                 "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( '%ret%'  ) ESCAPE '\\'  ) ", 1},
+        TextCase{"like_mysql", {"Customer", "segment", {{"like", "ret"}}, "SQL", kMy},
+                 "\n  (  LOWER(`customer`.`segment`)  LIKE LOWER( '%ret%'  ) ESCAPE '\\\\'  ) ", 1},
+        TextCase{"two_values_grouped_or", {"Customer", "segment", {{"Retail", "Online"}}},
+                 "\n ( "
+                 " (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) "
+                 " OR (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Online'  ) ESCAPE '\\'  )  )\n",
+                 1},
+        TextCase{"two_values_and", {"Customer", "segment", {{"Retail", "and", "Online"}}},
+                 "\n ( "
+                 " (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) "
+                 " AND (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Online'  ) ESCAPE '\\'  )  )\n",
+                 1},
+        TextCase{"two_values_rql_fourth_element", {"Customer", "segment", {{"Retail", "Online"}}, "RQL", kSqlite, 3},
+                 " ,  ( X segment ILIKE  'Retail'  ) \n OR ( X segment ILIKE  'Online'  ) \n", 6},
+        TextCase{"self_reference_dropped", {"Customer", "segment", {{"customer's", "customers", "Retail"}}},
+                 "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) ", 1},
+        TextCase{"shorter_run_dropped", {"Customer", "segment", {{"new", "new york"}}},
+                 "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'new york'  ) ESCAPE '\\'  ) ", 1},
+        TextCase{"possessive_dropped", {"Customer", "segment", {{"my", "Retail"}}},
+                 "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) ", 1}));
+
+// Fixed reference: Wednesday 16 December 2026.
+INSTANTIATE_TEST_SUITE_P(
+    Dates, ConditionText,
+    ::testing::Values(
+        TextCase{"later_date_rql", {"Order", "order_date", {{"later", "1", "January", "2026"}}, "RQL"},
+                 "  ( X order_date > \"2026-01-01\" ) \n", 2},
+        TextCase{"later_date_sqlite", {"Order", "order_date", {{"later", "1", "January", "2026"}}},
+                 "\n ( "
+                 " ( DATE(\"order\".\"order_date\") > '2026-01-01' )  )\n",
+                 1},
+        TextCase{"later_date_postgres", {"Order", "order_date", {{"later", "1", "January", "2026"}}, "SQL", kPg},
+                 "\n ( "
+                 " ( CAST(\"order\".\"order_date\" AS DATE) > DATE '2026-01-01' )  )\n",
+                 1},
+        TextCase{"today_sqlite", {"Order", "order_date", {{"today"}}},
+                 "\n  ( DATE(\"order\".\"order_date\") = DATE('now') ) ", 1},
+        TextCase{"yesterday_sqlite", {"Order", "order_date", {{"yesterday"}}},
+                 "\n  ( DATE(\"order\".\"order_date\") = DATE('now', '-1 days') ) ", 1},
+        TextCase{"tomorrow_postgres", {"Order", "order_date", {{"tomorrow"}}, "SQL", kPg},
+                 "\n  ( CAST(\"order\".\"order_date\" AS DATE) = (CURRENT_DATE + (1)) ) ", 1},
+        TextCase{"yesterday_mysql", {"Order", "order_date", {{"yesterday"}}, "SQL", kMy},
+                 "\n  ( DATE(`order`.`order_date`) = (CURRENT_DATE + INTERVAL -1 DAY) ) ", 1},
+        TextCase{"yesterday_mssql", {"Order", "order_date", {{"yesterday"}}, "SQL", kMs},
+                 "\n  ( CAST(\"order\".\"order_date\" AS DATE) = DATEADD(day, -1, CAST(GETDATE() AS DATE)) ) ", 1},
+        TextCase{"yesterday_rql", {"Order", "order_date", {{"yesterday"}}, "RQL"}, "  ( X order_date = TODAY - 1 ) \n", 2},
+        TextCase{"ayer_spanish", {"Order", "order_date", {{"ayer"}}, "SQL", kSqlite, 0, "es"},
+                 "\n  ( DATE(\"order\".\"order_date\") = DATE('now', '-1 days') ) ", 1},
+        TextCase{"last_year", {"Order", "order_date", {{"last year"}}},
+                 "\n  ( DATE(\"order\".\"order_date\") >= '2025-01-01' AND DATE(\"order\".\"order_date\") < "
+                 "'2026-01-01' ) ",
+                 1},
+        TextCase{"since_march_is_from_its_first_day", {"Order", "order_date", {{"since March"}}},
+                 "\n  ( DATE(\"order\".\"order_date\") >= '2026-03-01' ) ", 1},
+        TextCase{"before_2023", {"Order", "order_date", {{"before", "2023"}}},
+                 "\n  ( DATE(\"order\".\"order_date\") < '2023-01-01' ) ", 1},
+        TextCase{"between_months", {"Order", "order_date", {{"between", "January", "and", "March"}}},
+                 "\n ( "
+                 " ( DATE(\"order\".\"order_date\") >= '2026-01-01' AND DATE(\"order\".\"order_date\") < '2026-04-01' )  )\n",
+                 1},
+        TextCase{"later_than_a_month_is_after_it", {"Order", "order_date", {{"later", "March", "2025"}}},
+                 "\n ( "
+                 " ( DATE(\"order\".\"order_date\") >= '2025-04-01' )  )\n",
+                 1},
+        TextCase{"el_mes_pasado", {"Order", "order_date", {{"el mes pasado"}}, "SQL", kSqlite, 0, "es"},
+                 "\n  ( DATE(\"order\".\"order_date\") >= '2026-11-01' AND DATE(\"order\".\"order_date\") < "
+                 "'2026-12-01' ) ",
+                 1},
+        TextCase{"entre_enero_y_marzo", {"Order", "order_date", {{"entre", "enero", "y", "marzo"}}, "SQL", kSqlite, 0, "es"},
+                 "\n ( "
+                 " ( DATE(\"order\".\"order_date\") >= '2026-01-01' AND DATE(\"order\".\"order_date\") < '2026-04-01' )  )\n",
+                 1},
+        TextCase{"undated_word_writes_nothing", {"Order", "order_date", {{"later", "banana"}}}, "", 0}));
+
+TEST(AttributeConditions, EmptyModifiersGiveNothingAndKeepTheCount) {
+  EXPECT_EQ(condition_of({"Product", "unit_price", {}, "SQL", SqlDialect::Sqlite, 4}).where_clause_elements_added_count, 4);
+}
+
+TEST(AttributeConditions, UnknownAttributeIsSkippedWithAWarning) {
+  std::vector<std::string> lines;
+  hostkit::set_log_sink([&](int, const std::string& line, std::string_view) { lines.push_back(line); });
+  const auto out = condition_of({"Product", "colour", {{"Red"}}, "SQL", SqlDialect::Sqlite, 2});
+  hostkit::set_log_sink({});
+  EXPECT_EQ(out.where_clause_expression_condition, "");
+  EXPECT_EQ(out.where_clause_elements_added_count, 2);
+  bool warned = false;
+  for (const auto& line : lines)
+    warned = warned || line.find("('Product', 'colour') -- no matching schema metadata.") != std::string::npos;
+  EXPECT_TRUE(warned);
+}
+
+}  // namespace
