@@ -147,6 +147,9 @@ struct SchemaNetworkGraph {
   std::vector<std::string> nodes;
   // Neighbour positions of each node (a loop lists the node itself).
   std::vector<std::vector<std::size_t>> adjacency;
+  // Positions of the entity types each node refers to many-to-one (its
+  // parents, such as the city of a customer), from the CARDINALITY codes.
+  std::vector<std::vector<std::size_t>> parents;
   std::optional<std::size_t> node_position(std::string_view name) const;
   bool has_edge(std::string_view a, std::string_view b) const;
 };
@@ -155,7 +158,10 @@ SchemaNetworkGraph create_schema_network_graph(const Frame& schema_relations);
 
 // Every shortest path (fewest edges) from `source` to `target`, in a fixed
 // order that depends only on the graph; empty when either is not a node or
-// no path joins them. A node to itself is the one-node path.
+// no path joins them. A node to itself is the one-node path. Among equally
+// short paths, those that pass through fewer shared parents come first: a
+// customer reaches the products it bought through its orders and their lines
+// rather than through the city it shares with a product's supplier.
 std::vector<std::vector<std::string>> all_shortest_paths(const SchemaNetworkGraph& graph, std::string_view source,
                                                          std::string_view target);
 

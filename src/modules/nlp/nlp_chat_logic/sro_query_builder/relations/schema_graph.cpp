@@ -3,6 +3,7 @@
 // nodes and each node's neighbours in the order the relation rows name them,
 // so that the all-shortest-paths enumeration yields paths in an order that
 // depends only on the relations table. It is built once per relations table.
+#include <algorithm>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -20,6 +21,9 @@ namespace {
 
 using namespace relations_detail;
 
+constexpr const char* kCardinality = "CARDINALITY";
+constexpr const char* kManyToOne = "*1";
+constexpr const char* kOneToMany = "1*";
 constexpr std::size_t kUnreached = std::numeric_limits<std::size_t>::max();
 
 class GraphBuilder {
@@ -31,8 +35,14 @@ class GraphBuilder {
     if (inserted) {
       graph_.nodes.push_back(name);
       graph_.adjacency.emplace_back();
+      graph_.parents.emplace_back();
     }
     return it->second;
+  }
+
+  void parent(std::size_t child, std::size_t referred) {
+    auto& of_child = graph_.parents[child];
+    if (std::find(of_child.begin(), of_child.end(), referred) == of_child.end()) of_child.push_back(referred);
   }
 
   void edge(std::size_t a, std::size_t b) {
@@ -67,12 +77,10 @@ std::vector<std::size_t> distances_from(const SchemaNetworkGraph& graph, std::si
 // Walks forward from the source along edges that stay on a shortest path.
 void collect_paths(const SchemaNetworkGraph& graph, const std::vector<std::size_t>& from_source,
                    const std::vector<std::size_t>& to_target, std::size_t length, std::vector<std::size_t>& path,
-                   std::vector<std::vector<std::string>>& out) {
+                   std::vector<std::vector<std::size_t>>& out) {
   const std::size_t current = path.back();
   if (to_target[current] == 0) {
-    std::vector<std::string> names;
-    for (std::size_t p : path) names.push_back(graph.nodes[p]);
-    out.push_back(std::move(names));
+    out.push_back(path);
     return;
   }
   for (std::size_t next : graph.adjacency[current]) {
@@ -82,6 +90,20 @@ void collect_paths(const SchemaNetworkGraph& graph, const std::vector<std::size_
     collect_paths(graph, from_source, to_target, length, path, out);
     path.pop_back();
   }
+}
+
+bool is_parent(const SchemaNetworkGraph& graph, std::size_t child, std::size_t candidate) {
+  const auto& of_child = graph.parents[child];
+  return std::find(of_child.begin(), of_child.end(), candidate) != of_child.end();
+}
+
+// Inner nodes of the path that both of their neighbours refer to: joins that
+// only say two records share a parent (the same city, the same category).
+std::size_t shared_parent_count(const SchemaNetworkGraph& graph, const std::vector<std::size_t>& path) {
+  std::size_t count = 0;
+  for (std::size_t i = 1; i + 1 < path.size(); ++i)
+    if (is_parent(graph, path[i - 1], path[i]) && is_parent(graph, path[i + 1], path[i])) ++count;
+  return count;
 }
 
 std::shared_ptr<const SchemaNetworkGraph> schema_graph_of(const TableRef& schema_relations) {
@@ -121,12 +143,19 @@ bool SchemaNetworkGraph::has_edge(std::string_view a, std::string_view b) const 
 SchemaNetworkGraph create_schema_network_graph(const Frame& schema_relations) {
   const std::vector<Value>& subjects = schema_relations.column(kSubjectName);
   const std::vector<Value>& objects = schema_relations.column(kObjectName);
+  const std::vector<std::string> cardinality = schema_relations.has_column(kCardinality)
+                                                   ? column_texts(schema_relations, kCardinality)
+                                                   : std::vector<std::string>(subjects.size());
   GraphBuilder builder;
   for (std::size_t row = 0; row < subjects.size(); ++row) {
     if (is_missing(subjects[row])) continue;
     const std::size_t subject = builder.node(text_of(subjects[row]));
     if (is_missing(objects[row])) continue;
-    builder.edge(builder.node(text_of(objects[row])), subject);
+    const std::size_t object = builder.node(text_of(objects[row]));
+    builder.edge(object, subject);
+    if (subject == object) continue;
+    if (cardinality[row] == kManyToOne) builder.parent(subject, object);
+    if (cardinality[row] == kOneToMany) builder.parent(object, subject);
   }
   return builder.take();
 }
@@ -139,9 +168,18 @@ std::vector<std::vector<std::string>> all_shortest_paths(const SchemaNetworkGrap
   const std::vector<std::size_t> from_source = distances_from(graph, *from);
   if (from_source[*to] == kUnreached) return {};
   const std::vector<std::size_t> to_target = distances_from(graph, *to);
-  std::vector<std::vector<std::string>> out;
   std::vector<std::size_t> path{*from};
-  collect_paths(graph, from_source, to_target, from_source[*to], path, out);
+  std::vector<std::vector<std::size_t>> found;
+  collect_paths(graph, from_source, to_target, from_source[*to], path, found);
+  std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
+    return shared_parent_count(graph, a) < shared_parent_count(graph, b);
+  });
+  std::vector<std::vector<std::string>> out;
+  for (const auto& positions : found) {
+    std::vector<std::string> names;
+    for (std::size_t p : positions) names.push_back(graph.nodes[p]);
+    out.push_back(std::move(names));
+  }
   return out;
 }
 
