@@ -1,0 +1,107 @@
+// A term that names no entity type nor attribute but a stored value: found by
+// the value search over the demo company's database, its entity type joins
+// the sentence with its relation and its attribute carries the term.
+#include <gtest/gtest.h>
+
+#include "hostkit/db.h"
+#include "hostkit/demo/demo.h"
+#include "hostkit/nl_models.h"
+#include "relations_fixtures.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace reltest;
+
+// Classification services that list the searchable entity types and attributes.
+ClassificationServices searchable(std::vector<std::string> types, std::vector<std::string> attributes) {
+  ClassificationServices s;
+  s.initialize_entity_types_classification = [types] {
+    return Frame::from_columns({{"entity_type_name", std::vector<Value>(types.begin(), types.end())}});
+  };
+  s.initialize_attribute_types_classification = [attributes] {
+    return Frame::from_columns({{"attribute_type_name", std::vector<Value>(attributes.begin(), attributes.end())}});
+  };
+  s.train_entity_types_classification_data = [](const hostkit::Record*, const std::string&, const Frame*,
+                                                const std::vector<std::string>&, const std::vector<std::string>&) {
+    return ClassificationData{};
+  };
+  s.initialize_nlp_model = [](const std::string&, const ClassificationData&) -> ClassificationPipeline {
+    return std::make_shared<const int>(0);
+  };
+  s.create_tokens_list = [](const ClassificationPipeline&, const std::vector<SvoToken>&,
+                            const std::vector<SvoToken>&) { return Frame(); };
+  s.is_subjects_pos = [](std::string_view pos) { return pos == "NOUN" || pos == "PROPN"; };
+  return s;
+}
+
+class ValueSearchTerm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hostkit::host_models();
+    hostkit::demo::register_demo_models();
+    hostkit::db::configure_host_database("sqlite:///" + (dir_.path() / "demo.db").string());
+    hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
+    bind_classification_services(searchable({"City", "Country"}, {"city_name", "country_name"}));
+    sentence_record_.set("nl_sentence_language", "en");
+    state_.entity = &sentence_record_;
+    state_.schema_entity_types = demo_.entity_types;
+  }
+  void TearDown() override { hostkit::db::configure_host_database(""); }
+
+  testsupport::TempDir dir_;
+  hostkit::Record sentence_record_{hostkit::host_models().NLSentence};
+  DemoTables demo_ = demo_tables();
+  ConversionState state_;
+};
+
+TEST_F(ValueSearchTerm, StoredValueBringsEntityTypeRelationAndSimilarAttribute) {
+  QuietLogScope quiet;
+  svo_reader::SVO_sub_sentence_class record({.type = "Sentence"});
+  record.objects->push_back("Madrid");
+  SvoSubSentenceRef view;
+  view.object_tokens = {SvoToken{.text = "Madrid", .pos_ = "PROPN", .whole_entity_text = "Madrid"}};
+  view.object_modifiers = {new_modifier_list({{}})};
+  auto subjects = new_element_list({Element(subject_record("Customer"))});
+
+  const SOTermResolution r = determine_and_append_sentence_SO_as_entity_type_or_attribute_in_schema(
+      state_, "Customer", "live in", "Madrid", "Object", {.record = &record, .view = &view}, 1, 0, 3, 1, subjects,
+      new_element_list(), new_element_list(), new_element_list(), demo_.entity_types, demo_.relations,
+      demo_.attributes, vocabulary(), "en", {.use_semantic_matching = false});
+
+  ASSERT_EQ(r.schema_objects->size(), 1u);
+  EXPECT_EQ(r.schema_objects->front().entity_type()->schema_entity_type_name, "City");
+  ASSERT_EQ(r.schema_relation_elements->size(), 1u);
+  const schema_relation_class& relation = *r.schema_relation_elements->front().relation();
+  EXPECT_EQ(relation.schema_relation_subject_name, "Customer");
+  EXPECT_EQ(relation.schema_relation_name, "City");
+  EXPECT_EQ(relation.schema_relation_object_var_name, "CITY");
+  ASSERT_EQ(r.schema_attribute_elements->size(), 1u);
+  const schema_attribute_class& attribute = *r.schema_attribute_elements->front().attribute();
+  EXPECT_EQ(attribute.schema_attribute_name, "city_name");
+  ASSERT_FALSE(attribute.schema_attribute_modifiers->empty());
+  const ModifierItem& similar = attribute.schema_attribute_modifiers->back();
+  ASSERT_TRUE(similar.is_group());
+  EXPECT_EQ(modifier_words(similar.group()), (std::vector<std::string>{"similar", "Madrid"}));
+  ASSERT_TRUE(r.schema_SO_added.has_value());
+  EXPECT_EQ(r.schema_SO_added->attribute()->schema_attribute_name, "city_name");
+  EXPECT_EQ(r.schema_relation_sequence, 4);  // one for the entity type the search added
+}
+
+TEST_F(ValueSearchTerm, SearchIsNotMadeWhenItIsSwitchedOff) {
+  QuietLogScope quiet;
+  svo_reader::SVO_sub_sentence_class record({.type = "Sentence"});
+  record.objects->push_back("Madrid");
+  SvoSubSentenceRef view;
+  view.object_tokens = {SvoToken{.text = "Madrid", .pos_ = "PROPN", .whole_entity_text = "Madrid"}};
+  const SOTermResolution r = determine_and_append_sentence_SO_as_entity_type_or_attribute_in_schema(
+      state_, "Customer", "live in", "Madrid", "Object", {.record = &record, .view = &view}, 1, 0, 3, 1,
+      new_element_list({Element(subject_record("Customer"))}), new_element_list(), new_element_list(),
+      new_element_list(), demo_.entity_types, demo_.relations, demo_.attributes, vocabulary(), "en",
+      {.determine_attributes_from_classification = false, .use_semantic_matching = false});
+  EXPECT_TRUE(r.schema_objects->empty());
+  EXPECT_TRUE(r.schema_attribute_elements->empty());
+  EXPECT_EQ(r.schema_relation_sequence, 3);
+}
+
+}  // namespace
