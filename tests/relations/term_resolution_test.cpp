@@ -100,6 +100,18 @@ TEST(TermResolution, ObjectRelatedToTheSubjectBringsItsRelation) {
   EXPECT_EQ(s.relation_sequence, 4);  // one for each entity type, one for the relation
 }
 
+TEST(TermResolution, ObjectMatchedDirectlyIsRelatedByTheVerb) {
+  // Without enforcement the object is matched by name alone; the relation to
+  // the sub-sentence's subject is then looked up by the verb between the two.
+  Sentence s;
+  s.subjects->push_back(subject_record("Customer"));
+  s.add_term("Object", "orders");
+  s.resolve("Object", 0, "Customer", "placed",
+            {.enforce_schema_relations_among_entity_types = false, .use_semantic_matching = false});
+  EXPECT_EQ(entity_names(*s.objects), std::vector<std::string>{"Order"});
+  EXPECT_EQ(relation_triples(*s.relations), std::vector<std::string>{"Customer -Order-> Order"});
+}
+
 TEST(TermResolution, SubjectReachedBackwardsIsRecordedInTheSchemasDirection) {
   Sentence s;
   s.objects->push_back(object_record("Order"));
