@@ -1,0 +1,184 @@
+// The clause builders one by one over small hand-made schema tables: FROM
+// (order of tables, relation tables, identity, repeats), GROUP BY and ORDER
+// BY (items per element kind and command type, keys, directions, aggregate
+// wrapping), and the group element names.
+#include <gtest/gtest.h>
+
+#include "compose_fixtures.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
+
+namespace composetest {
+namespace {
+
+class ClauseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    use_small_schema(state);
+    state.synonyms_df = vocabulary();
+  }
+  ConversionState state;
+};
+
+// ---------------------------------------------------------------- FROM
+
+TEST_F(ClauseTest, FromListsEachTableOnceInOrderOfFirstMention) {
+  ClauseState from;
+  add_schema_element_to_from_clause(state, "SQL", from, entry({subject("Item", "X"), subject("Item", "X2")}),
+                                    "entity_type");
+  add_schema_element_to_from_clause(state, "SQL", from, entry({object("Vendor", "Y")}), "entity_type");
+  EXPECT_EQ(from.text, R"x( "items" , "vendors")x");
+  EXPECT_EQ(from.count, 2);
+  add_schema_element_to_from_clause(state, "SQL", from, entry({relation("Item", "X", "supplied_by", "Vendor", "Y")}),
+                                    "relation_type");
+  EXPECT_EQ(from.text, R"x( "items" , "vendors" , "item_vendor")x");
+  EXPECT_EQ(from.count, 3);
+}
+
+TEST_F(ClauseTest, FromRelationAloneWritesSubjectObjectThenRelationTable) {
+  ClauseState from;
+  add_schema_element_to_from_clause(state, "ORM SQL", from,
+                                    entry({relation("Item", "X", "supplied_by", "Vendor", "Y")}), "relation_type");
+  EXPECT_EQ(from.text, R"x( "items" , "vendors" , "item_vendor")x");
+}
+
+TEST_F(ClauseTest, FromIdentityAndBlankRelationsAddNoTableOfTheirOwn) {
+  ClauseState from;
+  add_schema_element_to_from_clause(state, "SQL", from, entry({relation("Item", "X", "identity", "Item", "X")}),
+                                    "relation_type");
+  add_schema_element_to_from_clause(state, "SQL", from, entry({relation("Item", "X", " ", "Vendor", "Y")}),
+                                    "relation_type");
+  EXPECT_EQ(from.text, R"x( "items" , "vendors")x");
+}
+
+TEST_F(ClauseTest, FromUnderRqlAddsNothingAndLooksNothingUp) {
+  ClauseState from;
+  add_schema_element_to_from_clause(state, "RQL", from, entry({subject("Unknown", "X")}), "entity_type");
+  EXPECT_EQ(from.text, "");
+  EXPECT_EQ(from.count, 0);
+}
+
+TEST_F(ClauseTest, FromFailsForAnEntityTypeTheSchemaDoesNotHold) {
+  ClauseState from;
+  EXPECT_THROW(add_schema_element_to_from_clause(state, "SQL", from, entry({subject("Unknown", "X")}), "entity_type"),
+               std::out_of_range);
+}
+
+TEST_F(ClauseTest, FromQuotesReservedAndOrdinaryTablesPerDialect) {
+  ClauseState from;
+  state.sql_dialect = SqlDialect::Mysql;
+  add_schema_element_to_from_clause(state, "SQL", from, entry({subject("Purchase", "P"), subject("Item", "X")}),
+                                    "entity_type");
+  EXPECT_EQ(from.text, " `group` , `items`");
+}
+
+TEST_F(ClauseTest, AnEntryThatIsNoListIsATypeError) {
+  ClauseState from;
+  EXPECT_THROW(add_schema_element_to_from_clause(state, "SQL", from, subject("Item", "X"), "entity_type"),
+               zembrota::compat::TypeError);
+}
+
+// ---------------------------------------------------------------- GROUP BY
+
+TEST_F(ClauseTest, GroupByWritesVariablesUnderRqlAndColumnsUnderSql) {
+  const Element group = entry({subject("Customer", "C"), attribute("Purchase", "status", "S"),
+                               attribute("Purchase", "status", "S")});
+  ClauseState rql;
+  add_schema_element_to_group_by_clause(state, "RQL", rql, group, *state.schema_entity_types);
+  EXPECT_EQ(rql.text, " C , S");
+
+  state.DbConnector_entity_element = external_connector();
+  ClauseState sql;
+  add_schema_element_to_group_by_clause(state, "SQL", sql, group, *state.schema_entity_types);
+  EXPECT_EQ(sql.text, R"x(  "customer_tbl"."name", "customer_tbl"."city" , "group"."status")x");
+  EXPECT_EQ(sql.count, 2);
+}
+
+TEST_F(ClauseTest, GroupBySkipsBlankVariablesAndRepeatsAcrossGroups) {
+  ClauseState group_by;
+  add_schema_element_to_group_by_clause(state, "SQL", group_by, entry({attribute("Item", "price", " ")}),
+                                        *state.schema_entity_types);
+  EXPECT_EQ(group_by.text, "");
+  add_schema_element_to_group_by_clause(state, "SQL", group_by, entry({attribute("Item", "price", "P")}),
+                                        *state.schema_entity_types);
+  add_schema_element_to_group_by_clause(state, "SQL", group_by, entry({attribute("Item", "price", "P2")}),
+                                        *state.schema_entity_types);
+  EXPECT_EQ(group_by.text, R"x( "items"."price")x");
+}
+
+TEST_F(ClauseTest, GroupByLeavesOutAnEntityTypeOfWhichNoColumnIsKnown) {
+  ClauseState group_by;
+  add_schema_element_to_group_by_clause(state, "SQL", group_by, entry({subject("Vendor", "V")}),
+                                        *state.schema_entity_types);
+  EXPECT_EQ(group_by.text, "");
+  EXPECT_EQ(group_by.count, 0);
+}
+
+TEST_F(ClauseTest, GroupByOnTheHostDatabaseUsesTheHostModelsKey) {
+  use_demo_schema(state);
+  ClauseState group_by;
+  add_schema_element_to_group_by_clause(state, "SQL", group_by, entry({subject("Customer", "C")}),
+                                        *state.schema_entity_types);
+  EXPECT_EQ(group_by.text, R"x(  "customer"."eid")x");
+}
+
+// ---------------------------------------------------------------- ORDER BY
+
+TEST_F(ClauseTest, OrderByDirectionComesFromDescendingOrTopWords) {
+  struct Case {
+    Groups modifiers;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {{}, R"x( "items"."price" )x"},
+      {{{"descending"}}, R"x( "items"."price" DESC)x"},
+      {{{"top", "5"}}, R"x( "items"."price" DESC)x"},
+      {{{"red"}, {"descending"}, {"ascending"}}, R"x( "items"."price" DESC)x"},
+      {{{"ascending"}}, R"x( "items"."price" )x"},
+  };
+  for (const Case& c : cases) {
+    ClauseState order_by;
+    add_schema_element_to_order_by_clause(state, "SQL", order_by, entry({attribute("Item", "price", "P", "", c.modifiers)}),
+                                          *state.schema_entity_types);
+    EXPECT_EQ(order_by.text, c.expected);
+  }
+}
+
+TEST_F(ClauseTest, OrderByReusesTheAggregateOfTheSelectItem) {
+  AggregatedSelectElements aggregated;
+  aggregated[ElementKey::attribute("Item", "price")] = {"AVG(", ")"};
+  ClauseState order_by;
+  add_schema_element_to_order_by_clause(state, "SQL", order_by,
+                                        entry({attribute("Item", "price", "P", "", {{"descending"}})}),
+                                        *state.schema_entity_types, &aggregated);
+  EXPECT_EQ(order_by.text, R"x( AVG("items"."price") DESC)x");
+
+  ClauseState rql;
+  add_schema_element_to_order_by_clause(state, "RQL", rql, entry({attribute("Item", "price", "P")}),
+                                        *state.schema_entity_types, &aggregated);
+  EXPECT_EQ(rql.text, " P ");
+}
+
+TEST_F(ClauseTest, OrderByEntityTypeUsesTheHostKeyOrId) {
+  ClauseState order_by;
+  add_schema_element_to_order_by_clause(state, "SQL", order_by, entry({subject("Purchase", "P", "", {{"top"}})}),
+                                        *state.schema_entity_types);
+  EXPECT_EQ(order_by.text, R"x( "group"."id" DESC)x");
+
+  use_demo_schema(state);
+  ClauseState host;
+  add_schema_element_to_order_by_clause(state, "SQL", host, entry({subject("Order", "O")}), *state.schema_entity_types);
+  EXPECT_EQ(host.text, R"x( "order"."eid" )x");
+}
+
+// ---------------------------------------------------------------- group element names
+
+TEST(GroupElementNames, SubjectAndAttributeVariablesInOrderRelationsSkipped) {
+  EXPECT_EQ(obtain_all_sentence_elements(entry({subject("A", "A"), relation("A", "A", "r", "B", "B"),
+                                                attribute("A", "b", "B"), subject("A", "A"), attribute("A", "c", "")})),
+            (std::vector<std::string>{"A", "B", "A", ""}));
+  EXPECT_TRUE(obtain_all_sentence_elements(entry({})).empty());
+  EXPECT_THROW(obtain_all_sentence_elements(subject("A", "A")), zembrota::compat::TypeError);
+}
+
+}  // namespace
+}  // namespace composetest

@@ -1,0 +1,169 @@
+// Summary functions of select items (groups, aggregate words, numeric
+// columns, the allow-list of function names) and row-limit detection.
+#include <gtest/gtest.h>
+
+#include "compose_fixtures.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
+
+namespace composetest {
+namespace {
+
+class SummaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    use_small_schema(state);
+    state.synonyms_df = vocabulary();
+  }
+  SummaryDecision decide(const Element& element, const std::vector<Element>& groups, const std::string& type = "SQL",
+                         bool force = false) {
+    const ElementList group_list(groups);
+    std::optional<std::string> owner;
+    std::string name, var;
+    if (const auto* a = element.attribute()) {
+      owner = a->schema_attribute_subject_name;
+      name = a->schema_attribute_name;
+      var = a->schema_attribute_var_name;
+    } else if (const auto* e = element.entity_type()) {
+      name = e->schema_entity_type_name;
+      var = e->schema_entity_type_var_name;
+    }
+    return apply_group_by_logic_to_any_element(state, force, owner, element, *state.schema_entity_attributes, name,
+                                               var, group_list, type);
+  }
+  ConversionState state;
+};
+
+struct Expected {
+  std::string prefix, suffix;
+  bool include;
+  std::string label_suffix;
+};
+
+void expect(const SummaryDecision& d, const Expected& e) {
+  EXPECT_EQ(d.aggregate_function_prefix, e.prefix);
+  EXPECT_EQ(d.aggregate_function_suffix, e.suffix);
+  EXPECT_EQ(d.include_element_in_any_clause, e.include);
+  EXPECT_EQ(d.aggregate_function_label_suffix, e.label_suffix);
+}
+
+const char* kRoundedSuffix = ") AS DECIMAL(38, 10)), 2)";
+
+TEST_F(SummaryTest, OutcomesByGroupsWordsAndColumnType) {
+  const Element by_vendor = entry({subject("Vendor", "V")});
+  const Element empty_group = entry({});
+  // Not grouped, nothing forced: untouched.
+  expect(decide(attribute("Item", "price", "P"), {}), {"", "", true, ""});
+  // The element is in the last group.
+  expect(decide(subject("Vendor", "V"), {by_vendor}), {"", "", true, ""});
+  // Outside the group: its own word, else MAX.
+  expect(decide(attribute("Item", "item_name", "N", "", {{"minimum"}}), {by_vendor}), {"MIN(", ")", true, "(min)"});
+  expect(decide(subject("Item", "X"), {by_vendor}), {"MAX(", ")", true, "(max)"});
+  // A group without names summarises nothing.
+  expect(decide(subject("Item", "X"), {empty_group}), {"", "", true, ""});
+  // Numeric columns are summed, or averaged when their words name nothing.
+  expect(decide(attribute("Item", "price", "P"), {by_vendor}),
+         {"ROUND(CAST(SUM(", kRoundedSuffix, true, "(sum)"});
+  expect(decide(attribute("Item", "price", "P"), {by_vendor}, "RQL"), {"SUM(", ")", true, "(sum)"});
+  expect(decide(attribute("Item", "price", "P", "", {{"cheap"}}), {by_vendor}),
+         {"ROUND(CAST(AVG(", kRoundedSuffix, true, "(avg)"});
+  expect(decide(attribute("Item", "price", "P", "", {{"cheap"}, {"maximum"}}), {by_vendor}),
+         {"ROUND(CAST(MAX(", kRoundedSuffix, true, "(max)"});
+  // BIGINT is not one of the numeric types.
+  expect(decide(attribute("Item", "weight", "W"), {by_vendor}), {"MAX(", ")", true, "(max)"});
+}
+
+TEST_F(SummaryTest, ForcedSummaryKeepsOnlyElementsWithTheirOwnWord) {
+  expect(decide(attribute("Item", "price", "P", "", {{"total"}}), {}, "SQL", true), {"SUM(", ")", true, "(sum)"});
+  expect(decide(subject("Item", "X"), {}, "SQL", true), {"MAX(", ")", false, "(max)"});
+  expect(decide(subject("Item", "X", "", {{"red"}}), {}, "SQL", true), {"MAX(", ")", false, "(max)"});
+}
+
+TEST_F(SummaryTest, SqlServerCastsInsideTheAggregate) {
+  state.sql_dialect = SqlDialect::Mssql;
+  expect(decide(attribute("Item", "price", "P"), {entry({subject("Vendor", "V")})}),
+         {"ROUND(SUM(CAST(", " AS DECIMAL(38, 10))), 2)", true, "(sum)"});
+}
+
+TEST_F(SummaryTest, FunctionNamesComeOnlyFromTheTargetsAllowList) {
+  EXPECT_EQ(allowed_summary_function(SqlDialect::Sqlite, "avg"), "AVG");
+  EXPECT_EQ(allowed_summary_function(SqlDialect::Postgres, "stddev"), "STDDEV");
+  EXPECT_EQ(allowed_summary_function(SqlDialect::Sqlite, "stddev"), std::nullopt);
+  EXPECT_EQ(allowed_summary_function(SqlDialect::Mssql, "stdev"), "STDEV");
+  EXPECT_EQ(allowed_summary_function(std::nullopt, "median"), std::nullopt);
+  EXPECT_EQ(allowed_summary_function(SqlDialect::Sqlite, "sum(1));DROP TABLE product;--"), std::nullopt);
+
+  // A vocabulary term no target offers counts as no aggregate word at all.
+  const ModifierItem evil(new_modifier_group({"evil"}));
+  EXPECT_TRUE(identify_summary_function(state, evil, "SQL").empty());
+  const ModifierItem median(new_modifier_group({"median"}));
+  EXPECT_TRUE(identify_summary_function(state, median, "RQL").empty());
+  const ModifierItem average(new_modifier_group({"cheap", "Average"}));
+  const SummaryFunction f = identify_summary_function(state, average, "SQL");
+  EXPECT_EQ(f.function_name, "AVG");
+  EXPECT_EQ(f.term, "avg");
+  expect(decide(attribute("Item", "item_name", "N", "", {{"evil"}}), {}, "SQL", true),
+         {"MAX(", ")", false, "(max)"});
+}
+
+TEST(PopulatedGroups, OnlyAGroupWithAnElementCounts) {
+  EXPECT_FALSE(has_populated_group({}));
+  EXPECT_FALSE(has_populated_group({entry({}), entry({})}));
+  EXPECT_TRUE(has_populated_group({entry({}), entry({subject("A", "A")})}));
+}
+
+// ---------------------------------------------------------------- row limits
+
+TEST(RowLimit, TheNumberComesFromTheGroupThatHoldsTheLimitWord) {
+  ConversionState state;
+  state.synonyms_df = vocabulary();
+  struct Case {
+    Groups modifiers;
+    std::optional<std::int64_t> expected;
+  };
+  const std::vector<Case> cases = {
+      {{}, std::nullopt},
+      {{{"cheap", "5"}}, std::nullopt},
+      {{{"top", "5"}}, 5},
+      {{{"best"}}, 1},
+      {{{"TOP", "5"}}, 5},
+      {{{"top", "5", "10"}}, 10},
+      {{{"5", "top"}}, 5},
+      {{{"top", "5"}, {"red"}}, 5},  // "top 5 red products"
+      {{{"red"}, {"top", "3"}}, 3},
+      {{{"5"}, {"best"}}, 1},
+      {{{"top", "5"}, {}}, 5},
+      {{{"top", "0"}}, 0},
+      {{{"top", "\u00bd"}}, 1},                   // a fraction sign is no row count
+      {{{"top", "99999999999999999999"}}, 1},     // nor is a number no row count can hold
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(detect_row_limit_from_schema_element_modifiers(state, new_modifier_list(c.modifiers), "en"), c.expected)
+        << ::testing::PrintToString(c.modifiers);
+  }
+}
+
+TEST(RowLimit, FormOfTheLimitPerTarget) {
+  struct Case {
+    std::string type;
+    SqlDialect dialect;
+    std::string after_select, at_end;
+  };
+  const std::vector<Case> cases = {
+      {"SQL", SqlDialect::Sqlite, "", " LIMIT 5"},
+      {"SQL", SqlDialect::Postgres, "", " LIMIT 5"},
+      {"ORM SQL", SqlDialect::Mysql, "", " LIMIT 5"},
+      {"SQL", SqlDialect::Mssql, "TOP 5 ", ""},
+      {"SQL", SqlDialect::Ansi, "", " FETCH FIRST 5 ROWS ONLY"},
+      {"RQL", SqlDialect::Mssql, "", " LIMIT 5"},
+  };
+  for (const Case& c : cases) {
+    const RowLimitParts parts = row_limit_parts(c.type, c.dialect, 5);
+    EXPECT_EQ(parts.after_select, c.after_select);
+    EXPECT_EQ(parts.at_end, c.at_end);
+  }
+  EXPECT_EQ(row_limit_parts("SQL", SqlDialect::Mssql, std::nullopt).after_select, "");
+}
+
+}  // namespace
+}  // namespace composetest
