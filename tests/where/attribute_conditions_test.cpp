@@ -171,3 +171,14 @@ TEST(AttributeConditions, UnknownAttributeIsSkippedWithAWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AttributeConditions, ValueNamingAnotherAttributeComparesTheTwoColumns) {
+  const auto sql = condition_of({"Product", "unit_price", {{"larger", "unit cost"}}});
+  EXPECT_EQ(sql.where_clause_expression_condition, "\n  ( \"product\".\"unit_price\" > \"product\".\"unit_cost\" ) ");
+  const auto rql = condition_of({"Product", "unit_price", {{"larger", "unit cost"}}, "RQL"});
+  EXPECT_NE(rql.where_clause_expression_condition.find(", ( "), std::string::npos) << rql.where_clause_expression_condition;
+}
+
+}  // namespace

@@ -10,6 +10,18 @@
 // rule, and every value that comes from an ask written through the dialect's
 // literal forms (text, LIKE pattern, number, date, current date), so that no
 // value can leave its literal.
+//
+// Values of SQL conditions, by attribute type:
+//  - text: a case-insensitive match, LOWER(column) LIKE LOWER(pattern) with
+//    an ESCAPE clause; the whole text for an equality, %text% after a
+//    like-word; "%" and "_" typed by the user match themselves;
+//  - number: only plain decimal numbers ("12", "-0.50"), written normalised;
+//  - date: the date part of the column compared with a date literal; a day
+//    counted from today ("today", "yesterday", "hace 3 dias") with the
+//    database's current date and an offset, so a stored query keeps its
+//    meaning; a period ("last year", "since March", "between January and
+//    March", "el mes pasado") as a >= / < range of days, the comparison word
+//    choosing a side ("later than March 2025" is from April 2025 on).
 #pragma once
 
 #include <optional>
