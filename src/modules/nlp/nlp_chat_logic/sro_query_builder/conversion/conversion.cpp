@@ -12,7 +12,7 @@
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::sro_query_builder {
-namespace detail {
+namespace conversion_detail {
 namespace {
 
 constexpr double kGroupVerbMatchProbabilityThreshold = 80;
@@ -176,7 +176,7 @@ void set_up_sub_sentence(ConversionRun& run, std::size_t row) {
   run.last_schema_subject_added.reset();
 }
 
-}  // namespace detail
+}  // namespace conversion_detail
 
 std::vector<SRO_sentence_schema_class> convert_SVO_sub_sentences_structures_in_a_sentence_into_SRO_sentence_schema(
     ConversionState& state, const ConversionOperations& operations, SvoStructures& SVO_sub_sentences,
@@ -187,7 +187,7 @@ std::vector<SRO_sentence_schema_class> convert_SVO_sub_sentences_structures_in_a
     const std::string& sentence_action_to_execute, const PyValue& sentence_action_specifics,
     const std::string& executable_commands_creation_level,
     const std::optional<data_substrate::DbConnector>& DbConnector_entity, const ConversionOptions& options) {
-  detail::ConversionRun run{
+  conversion_detail::ConversionRun run{
       .state = state,
       .operations = operations,
       .sub_sentences = SVO_sub_sentences,
@@ -207,16 +207,16 @@ std::vector<SRO_sentence_schema_class> convert_SVO_sub_sentences_structures_in_a
       .options = options,
   };
   run.create_executable_commands = sentence_action_to_execute != "perform";
-  run.sentence_has_explicit_group_request = detail::scan_for_explicit_group_request(run);
+  run.sentence_has_explicit_group_request = conversion_detail::scan_for_explicit_group_request(run);
 
   for (std::size_t row = 0; row < SVO_sub_sentences.size(); ++row) {
-    detail::set_up_sub_sentence(run, row);
-    detail::resolve_subject_terms(run);
-    detail::resolve_object_terms(run);
-    detail::log_sub_sentence_requests(run);
-    detail::relate_and_assemble_sub_sentence(run);
+    conversion_detail::set_up_sub_sentence(run, row);
+    conversion_detail::resolve_subject_terms(run);
+    conversion_detail::resolve_object_terms(run);
+    conversion_detail::log_sub_sentence_requests(run);
+    conversion_detail::relate_and_assemble_sub_sentence(run);
   }
-  detail::finish_sentence(run);
+  conversion_detail::finish_sentence(run);
   return std::move(run.SRO_sentence_schemas_in_one_sentence);
 }
 

@@ -10,7 +10,7 @@
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
 
-namespace zembrota::sro_query_builder::detail {
+namespace zembrota::sro_query_builder::conversion_detail {
 
 struct ConversionRun {
   ConversionState& state;
@@ -98,4 +98,4 @@ ElementList unique_elements(const ElementList& list);
 // Element's svo_name ("" for relations and values).
 std::string svo_name_of(const Element& element);
 
-}  // namespace zembrota::sro_query_builder::detail
+}  // namespace zembrota::sro_query_builder::conversion_detail

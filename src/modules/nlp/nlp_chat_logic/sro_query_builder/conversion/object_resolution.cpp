@@ -5,7 +5,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 
-namespace zembrota::sro_query_builder::detail {
+namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
 
 const langpipe::Token* object_token_at(const SVO_sub_sentence_class& record, std::size_t seq) {
@@ -156,4 +156,4 @@ void resolve_object_terms(ConversionRun& run) {
   }
 }
 
-}  // namespace zembrota::sro_query_builder::detail
+}  // namespace zembrota::sro_query_builder::conversion_detail

@@ -7,7 +7,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
 
-namespace zembrota::sro_query_builder::detail {
+namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
 
 constexpr double order_verb_match_probability_threshold = 80;
@@ -133,4 +133,4 @@ void log_sub_sentence_requests(const ConversionRun& run) {
   hostkit::pn_log(1, "");
 }
 
-}  // namespace zembrota::sro_query_builder::detail
+}  // namespace zembrota::sro_query_builder::conversion_detail

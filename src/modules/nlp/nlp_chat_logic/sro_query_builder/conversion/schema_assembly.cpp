@@ -4,7 +4,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 
-namespace zembrota::sro_query_builder::detail {
+namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
 
 const std::string kLine62(62, '_');
@@ -138,4 +138,4 @@ void finish_sentence(ConversionRun& run) {
   if (run.executable_commands_creation_level == "by sentence") assemble_schema(run, run.state.original_sentence_text);
 }
 
-}  // namespace zembrota::sro_query_builder::detail
+}  // namespace zembrota::sro_query_builder::conversion_detail

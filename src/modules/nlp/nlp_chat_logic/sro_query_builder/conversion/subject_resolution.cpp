@@ -4,7 +4,7 @@
 // resolved before them or unmatched terms.
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 
-namespace zembrota::sro_query_builder::detail {
+namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
 
 void append_unique_text(ElementList& list, const std::string& text) {
@@ -78,4 +78,4 @@ void resolve_subject_terms(ConversionRun& run) {
   }
 }
 
-}  // namespace zembrota::sro_query_builder::detail
+}  // namespace zembrota::sro_query_builder::conversion_detail
