@@ -170,6 +170,44 @@ TEST_F(ClauseTest, OrderByEntityTypeUsesTheHostKeyOrId) {
   EXPECT_EQ(host.text, R"x( "order"."eid" )x");
 }
 
+// ---------------------------------------------------------------- select list: relation subjects
+
+TEST_F(ClauseTest, RelationSubjectIsShownByAllItsTitleColumnsOnAnExternalDatabase) {
+  const Element buys = entry({relation("Customer", "C", "buys", "Item", "I")});
+  auto select = [&](const ElementList& groups) {
+    SelectListState any_clause;
+    add_schema_element_to_any_clause(state, "SQL", any_clause, buys, *state.schema_entity_types,
+                                     *state.schema_entity_attributes, "relation_type",
+                                     {.sentence_schema_groups = &groups});
+    return any_clause;
+  };
+  state.DbConnector_entity_element = external_connector();
+  SelectListState plain = select({});
+  EXPECT_EQ(plain.text, R"x( "customer_tbl"."name", "customer_tbl"."city" as "C")x");
+  EXPECT_EQ(plain.labels, (SelectItemLabels{{"customer_tbl", "Customer"}}));
+  // The object of a relation adds nothing under SQL.
+  EXPECT_EQ(plain.count, 1);
+
+  const ElementList by_item{entry({subject("Item", "I")})};
+  EXPECT_EQ(select(by_item).text, R"x( MAX("customer_tbl"."name"), MAX("customer_tbl"."city") as "C(max)")x");
+
+  // On the host's own database a table without host model shows all its columns.
+  state.DbConnector_entity_element.reset();
+  EXPECT_EQ(select({}).text, R"x( "customer_tbl".*)x");
+}
+
+TEST_F(ClauseTest, RelationEndsUnderRqlAreSelectedOnce) {
+  SelectListState any_clause;
+  add_schema_element_to_any_clause(state, "RQL", any_clause, entry({subject("Item", "X")}), *state.schema_entity_types,
+                                   *state.schema_entity_attributes, "entity_type");
+  add_schema_element_to_any_clause(state, "RQL", any_clause,
+                                   entry({relation("Item", "X", "supplied_by", "Vendor", "Y"),
+                                          relation("Vendor", "Y", "identity", "Vendor", "Y")}),
+                                   *state.schema_entity_types, *state.schema_entity_attributes, "relation_type");
+  EXPECT_EQ(any_clause.text, R"x( X , Y as "Y")x");
+  EXPECT_EQ(any_clause.labels, (SelectItemLabels{{"Item", "Item"}, {"Vendor", "Vendor"}}));
+}
+
 // ---------------------------------------------------------------- group element names
 
 TEST(GroupElementNames, SubjectAndAttributeVariablesInOrderRelationsSkipped) {
