@@ -113,3 +113,56 @@ TEST_F(HostileValues, TodayComparesTheDatePartOfTheColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole WHERE part over the demo schema: the join of orders to their
+// customers, a value condition of an entity type and two attribute
+// conditions, run on the demo database.
+TEST_F(HostileValues, WholeWherePartRunsOnTheDemoDatabase) {
+  const auto& schema = demo_schema();
+  std::string relation_name;
+  const Frame& relations = schema.relations;
+  for (std::size_t r = 0; r < relations.rows() && relation_name.empty(); ++r) {
+    if (relations.at(r, "SUBJECT_ENTITY_TYPE_NAME") == Value("Order") &&
+        relations.at(r, "OBJECT_ENTITY_TYPE_NAME") == Value("Customer"))
+      relation_name = relations.at(r, "ENTITY_RELATION_NAME").as_text();
+  }
+  ASSERT_FALSE(relation_name.empty());
+  ConversionState state;
+  state.schema_entity_types = std::make_shared<const Frame>(schema.entity_types);
+  state.schema_relations = std::make_shared<const Frame>(schema.relations);
+  state.synonyms_df = vocabulary();
+  const WhereElementOptions options{.schema_entity_attributes = &schema.entity_attributes, .now = reference_now()};
+
+  WhereClauseAccumulators where;
+  where = add_schema_element_to_where_clause(
+      state, "SQL", where,
+      {Element(schema_relation_class{.schema_relation_subject_name = "Order",
+                                     .schema_relation_subject_var_name = "X",
+                                     .schema_relation_name = relation_name,
+                                     .schema_relation_object_name = "Customer",
+                                     .schema_relation_object_var_name = "Y"})},
+      "relation_type");
+  schema_attribute_class segment{.schema_attribute_name = "segment",
+                                 .schema_attribute_var_name = "V1",
+                                 .schema_attribute_subject_name = "Customer",
+                                 .schema_attribute_subject_var_name = "Y"};
+  segment.schema_attribute_modifiers = new_modifier_list({{"Retail", "Online"}});
+  schema_attribute_class amount{.schema_attribute_name = "total_amount",
+                                .schema_attribute_var_name = "V2",
+                                .schema_attribute_subject_name = "Order",
+                                .schema_attribute_subject_var_name = "X"};
+  amount.schema_attribute_modifiers = new_modifier_list({{"larger", "100"}});
+  where = add_schema_element_to_where_clause(state, "SQL", where, {Element(segment)}, "attribute_type", options);
+  where = add_schema_element_to_where_clause(state, "SQL", where, {Element(amount)}, "attribute_type", options);
+  EXPECT_EQ(where.where_clause_elements_added_count, 3);
+  const std::string sql = "SELECT COUNT(*) FROM \"order\", \"customer\" WHERE \n" + where.where_clause;
+  const std::string expected = db->scalar(
+      "SELECT COUNT(*) FROM \"order\" o JOIN customer c ON o.customer_id = c.eid "
+      "WHERE c.segment IN ('Retail', 'Online') AND o.total_amount > 100");
+  ASSERT_NE(expected, "0");
+  EXPECT_EQ(db->scalar(sql), expected) << sql;
+}
+
+}  // namespace
