@@ -73,10 +73,6 @@ void run_one_schema(const void* self, const hostkit::Record& entity, const std::
   execute_query_type_commands(self, entity, action, {schema}, lake, options);
 }
 
-[[noreturn]] InsertConversionResult conversion_not_bound(const InsertConversionRequest&) {
-  throw std::logic_error("The sentence-to-SRO conversion is not available to the insert driver.");
-}
-
 }  // namespace
 
 std::string compose_executable_insert_command(const schema_entity_type_class& schema_SO_to_insert,
@@ -116,7 +112,7 @@ std::string compose_executable_insert_command(const schema_entity_type_class& sc
 
 InsertSchemasResult parse_SVO_structures_into_insert_SRO_sentence_schemas_for_one_sentence(
     const void* self, const hostkit::Record& entity,
-    const std::vector<svo_reader::SVO_sub_sentence_class>& SVO_sub_sentences_structures_in_a_sentence,
+    std::vector<svo_reader::SVO_sub_sentence_class>& SVO_sub_sentences_structures_in_a_sentence,
     const SchemaTableRef& schema_entity_types, const SchemaTableRef& schema_entity_attributes,
     const SchemaTableRef& schema_relations, const SchemaTableRef& synonyms_df, const InsertDriverOptions& options) {
   DataLake own_lake;
@@ -173,11 +169,6 @@ InsertSchemasResult parse_SVO_structures_into_insert_SRO_sentence_schemas_for_on
   result.insert_not_executable_reason = std::string(
       result.executable_insert_command->empty() ? kNoInsertCommandForDialect : kInsertCommandsNotExecuted);
   return result;
-}
-
-const InsertQueryConversion& default_insert_query_conversion() {
-  static const InsertQueryConversion conversion = conversion_not_bound;
-  return conversion;
 }
 
 }  // namespace zembrota::sro_query_builder

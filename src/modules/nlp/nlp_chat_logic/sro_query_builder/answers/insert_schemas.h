@@ -76,7 +76,8 @@ std::string compose_executable_insert_command(const schema_entity_type_class& sc
 struct InsertConversionRequest {
   const void* self = nullptr;
   const hostkit::Record* entity = nullptr;
-  const std::vector<svo_reader::SVO_sub_sentence_class>* SVO_sub_sentences_structures_in_a_sentence = nullptr;
+  // The caller's records: the conversion writes the segmented terms back.
+  std::vector<svo_reader::SVO_sub_sentence_class>* SVO_sub_sentences_structures_in_a_sentence = nullptr;
   SchemaTableRef schema_entity_types;
   SchemaTableRef schema_entity_attributes;
   SchemaTableRef schema_relations;
@@ -136,7 +137,7 @@ inline constexpr std::string_view kInsertCommandsNotExecuted = "Insert commands 
 
 InsertSchemasResult parse_SVO_structures_into_insert_SRO_sentence_schemas_for_one_sentence(
     const void* self, const hostkit::Record& entity,
-    const std::vector<svo_reader::SVO_sub_sentence_class>& SVO_sub_sentences_structures_in_a_sentence,
+    std::vector<svo_reader::SVO_sub_sentence_class>& SVO_sub_sentences_structures_in_a_sentence,
     const SchemaTableRef& schema_entity_types, const SchemaTableRef& schema_entity_attributes,
     const SchemaTableRef& schema_relations, const SchemaTableRef& synonyms_df, const InsertDriverOptions& options = {});
 

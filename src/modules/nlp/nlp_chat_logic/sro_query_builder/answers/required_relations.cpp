@@ -1,10 +1,8 @@
 // The candidate relations of an entity to insert and their values from the
 // data lake.
-#include <algorithm>
-#include <cctype>
-
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/insert_schemas.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
@@ -14,42 +12,11 @@ namespace {
 
 const std::string kRule(83, '_');
 
-const std::vector<std::string>& excluded_entity_types() {
-  static const std::vector<std::string> names = {"CWSource", "CWEType", "CWUser", "is", "Querydefinition"};
-  return names;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 std::string cell_text(const Value& v) { return v.is_text() ? v.as_text() : compat::py_str(v); }
 
-bool same_type(const Value& cell, const std::string& name) { return name == "*" || lower(cell_text(cell)) == lower(name); }
-
-bool is_excluded(const Value& cell) {
-  const auto& names = excluded_entity_types();
-  return std::find(names.begin(), names.end(), cell_text(cell)) != names.end();
-}
-
-// The relation lookup's candidate rows for one direction, in table order: the
-// subject and object types match (letter case ignored, "*" any type), no row
-// whose object is the subject type itself (unless the subject is "*"), no
-// row with an excluded type on either side.
-std::vector<std::size_t> candidate_rows(const Frame& relations, const std::string& subject_name,
-                                        const std::string& object_name) {
-  std::vector<std::size_t> rows;
-  const auto& subjects = relations.column("SUBJECT_ENTITY_TYPE_NAME");
-  const auto& objects = relations.column("OBJECT_ENTITY_TYPE_NAME");
-  for (std::size_t r = 0; r < relations.rows(); ++r) {
-    if (!same_type(subjects[r], subject_name) || !same_type(objects[r], object_name)) continue;
-    if (subject_name != "*" && same_type(objects[r], subject_name)) continue;
-    if (is_excluded(subjects[r]) || is_excluded(objects[r])) continue;
-    rows.push_back(r);
-  }
-  return rows;
+Frame with_direction(Frame candidates, const char* direction) {
+  candidates.set_column("RELATION_DIRECTION", std::vector<Value>(candidates.rows(), Value(direction)));
+  return candidates;
 }
 
 // Python's repr of a tuple of the values: "()", "(5,)", "(5, 7)".
@@ -76,31 +43,18 @@ RequiredRelations determine_required_possible_relations_for_composing_insert_com
   hostkit::pn_log(1, "In determine_required_possible_relations_for_composing_insert_command for:");
   hostkit::pn_log(1, {"schema_SO_to_insert:", schema_SO_to_insert.str()});
 
+  // With no verb, no relation is preferred; the lookup's locale is always "en".
   const std::string& name = schema_SO_to_insert.schema_entity_type_name;
-  const auto outgoing = candidate_rows(schema_relations, name, "*");
-  const auto incoming = candidate_rows(schema_relations, "*", name);
-
-  std::vector<std::string> names = schema_relations.column_names();
-  std::vector<std::vector<Value>> rows;
-  auto add_rows = [&](const std::vector<std::size_t>& positions, const char* direction) {
-    for (std::size_t r : positions) {
-      std::vector<Value> cells;
-      for (std::size_t c = 0; c < schema_relations.cols(); ++c) cells.push_back(schema_relations.column_at(c)[r]);
-      cells.emplace_back(direction);
-      rows.push_back(std::move(cells));
-    }
-  };
-  add_rows(outgoing, "to");
-  add_rows(incoming, "from");
-  names.emplace_back("RELATION_DIRECTION");
+  const AllRelationNamesOptions lookup{.locale = "en"};
+  const AllRelationNames outgoing = determine_all_relation_names_in_schema(name, "", "*", schema_relations, lookup);
+  const AllRelationNames incoming = determine_all_relation_names_in_schema("*", "", name, schema_relations, lookup);
 
   RequiredRelations result;
-  result.table = Frame::from_rows(names, rows);
-  result.values_to_insert.assign(rows.size(), std::nullopt);
-
-  // With no verb to rank by, the first incoming candidate's name is the one shown.
-  const std::string main_relation_name =
-      incoming.empty() ? " " : cell_text(schema_relations.column("ENTITY_RELATION_NAME")[incoming.front()]);
+  result.table = Frame::concat({with_direction(outgoing.possible_relation_names, "to"),
+                                with_direction(incoming.possible_relation_names, "from")},
+                               {.ignore_index = true});
+  result.values_to_insert.assign(result.table.rows(), std::nullopt);
+  const std::string& main_relation_name = incoming.relation_name;
   hostkit::pn_log(1, {"main_relation_name:", main_relation_name});
   hostkit::pn_log(1, {"required_possible_relations:", result.table.to_markdown()});
   hostkit::pn_log(1, kRule);
