@@ -313,3 +313,23 @@ TEST_F(QueryRunner, RunsEachCommandIntoTheDataLakeAndPublishesIt) {
 
 }  // namespace
 }  // namespace zembrota::sro_query_builder::testing_answers
+
+namespace zembrota::sro_query_builder::testing_answers {
+namespace {
+
+// Without a conversion of its own the driver runs the query driver: an ask
+// with no sub-sentences converts to nothing and inserts nothing.
+TEST_F(HostDatabase, TheDriverRunsTheQueryDriverByDefault) {
+  hostkit::Record sentence = HostDatabase::sentence(10);
+  sentence.set("nl_sentence_language", hostkit::Value("en"));
+  std::vector<svo_reader::SVO_sub_sentence_class> none;
+  auto empty = std::make_shared<const Frame>();
+  auto r = parse_SVO_structures_into_insert_SRO_sentence_schemas_for_one_sentence(
+      nullptr, sentence, none, empty, empty, std::make_shared<const Frame>(relations_table({})), empty,
+      {.sentence_action_to_execute = "insert"});
+  EXPECT_TRUE(r.schema_SOs_to_insert.empty());
+  EXPECT_FALSE(r.insert_can_be_executed);
+}
+
+}  // namespace
+}  // namespace zembrota::sro_query_builder::testing_answers
