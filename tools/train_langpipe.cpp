@@ -54,6 +54,9 @@ void log_line(const std::string& lang, const std::string& line) {
 struct Options {
   fs::path data = "../shared/data/ud";
   fs::path out = "models/langpipe";
+  // Hand-written sentences added to a language's training data
+  // (<lang>_*.conllu), for constructions the treebanks lack.
+  fs::path handwritten = "models/langpipe/handwritten";
   std::string lang = "all";
   bool quick = false;
   bool spanish_coser = false;  // add the spoken COSER treebank to the Spanish training data
@@ -69,12 +72,19 @@ struct Options {
   bool with_dev = false;  // English: train on train + dev once tuned
   size_t held_out_part = 9;  // Spanish tuning: which tenth is held out
   float prune = 0.0f;    // drop weights of smaller magnitude
+  // Parser search: training beam (1: greedy with a dynamic oracle), and the
+  // width and score margin a model parses with (0: as trained).
+  int beam = 1;
+  int decode_beam = 0;
+  float margin = 0.0f;
+  float beam_scale = 0.0f;  // > 0: beam over log-probabilities of a greedy model
   fs::path from;         // with --prune: an existing output folder to prune instead of training
   // Word endings and word clusters as features (of the parser; clusters of
   // the tagger too). Off by default: English gained on dev but not on test
   // and misparsed more business asks; on held-out tenths of the Spanish
   // training data they cost accuracy (too little text to learn from).
   bool suffix_features = false;
+  bool sibling_labels = false;
   bool clusters = false;
   bool tagger_clusters = false;
   // Cluster counts; 0 picks the language's own (English has four times
@@ -109,6 +119,22 @@ void harmonise_spanish_labels(std::vector<ConlluSentence>& list) {
     }
 }
 
+void add_handwritten(const Options& o, const std::string& lang, Corpus& c) {
+  if (o.handwritten.empty() || !fs::is_directory(o.handwritten)) return;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(o.handwritten)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(lang + "_", 0) == 0 && entry.path().extension() == ".conllu") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    auto list = read_conllu_file(file);
+    if (lang == "es") harmonise_spanish_labels(list);
+    c.train.insert(c.train.end(), list.begin(), list.end());
+    c.sources.push_back("hand-written sentences (" + file.filename().string() + ")");
+  }
+}
+
 Corpus load_corpus(const Options& o, const std::string& lang) {
   Corpus c;
   if (lang == "en") {
@@ -124,6 +150,7 @@ Corpus load_corpus(const Options& o, const std::string& lang) {
     c.train.insert(c.train.end(), pud.begin(), pud.end());
     c.test = read(o, "es_gsd-ud-test.conllu");
     c.sources = {"UD Spanish GSD (dev)", "UD Spanish PUD (test)"};
+    add_handwritten(o, lang, c);
     if (o.spanish_coser) {
       auto coser = read(o, "es_coser-ud-test.conllu");
       harmonise_spanish_labels(coser);
@@ -395,9 +422,13 @@ void prune_existing(const Options& o, const std::string& lang) {
   Parser parser = load(dir / layout::kParser, "parser", [](ByteReader& r) { return Parser::load(r); });
   Tagger tagger = Tagger::load_file(dir / layout::kTagger);
   size_t before = parser.n_features() + tagger.n_features();
-  parser.prune(o.prune);
-  tagger.prune(o.prune);
-  log_line(lang, fmt::format("pruned at {}: {} -> {} features", o.prune, before, parser.n_features() + tagger.n_features()));
+  if (o.prune > 0) {
+    parser.prune(o.prune);
+    tagger.prune(o.prune);
+    log_line(lang, fmt::format("pruned at {}: {} -> {} features", o.prune, before,
+                               parser.n_features() + tagger.n_features()));
+  }
+  if (o.decode_beam > 0) parser.set_beam(o.decode_beam, o.margin, o.beam_scale);
   save_component(dir / layout::kParser, "parser", parser);
   save_component(dir / layout::kTagger, "tagger", tagger);
   std::ifstream meta_in(dir / layout::kMeta);
@@ -492,6 +523,8 @@ void train_language(const Options& o, const std::string& lang) {
   po.seed = 11;
   po.suffix_features = o.suffix_features;
   po.clusters = po_clusters;
+  po.beam = o.beam;
+  po.sibling_labels = o.sibling_labels;
   std::ostringstream plog;
   po.log = &plog;
   Parser parser = Parser::train(gold, tags, po);
@@ -501,6 +534,7 @@ void train_language(const Options& o, const std::string& lang) {
     parser.prune(o.prune);
     tagger.prune(o.prune);
   }
+  if (o.decode_beam > 0) parser.set_beam(o.decode_beam, o.margin, o.beam_scale);
   fs::path dir = o.out / lang;
   fs::create_directories(dir);
   ByteWriter tw;
@@ -539,6 +573,7 @@ int main(int argc, char** argv) {
     try {
       if (a == "--data") o.data = next();
       else if (a == "--out") o.out = next();
+      else if (a == "--handwritten") o.handwritten = next();
       else if (a == "--lang") o.lang = next();
       else if (a == "--quick") o.quick = true;
       else if (a == "--es-coser") o.spanish_coser = true;
@@ -553,6 +588,11 @@ int main(int argc, char** argv) {
       else if (a == "--prune") o.prune = std::stof(next());
       else if (a == "--folds") o.folds = std::stoi(next());
       else if (a == "--from") o.from = next();
+      else if (a == "--beam") o.beam = std::stoi(next());
+      else if (a == "--sibling-labels") o.sibling_labels = true;
+      else if (a == "--decode-beam") o.decode_beam = std::stoi(next());
+      else if (a == "--margin") o.margin = std::stof(next());
+      else if (a == "--beam-scale") o.beam_scale = std::stof(next());
       else if (a == "--suffixes") o.suffix_features = true;
       else if (a == "--clusters") o.tagger_clusters = o.clusters = true;
       else if (a == "--parser-clusters") o.clusters = true;
@@ -560,10 +600,12 @@ int main(int argc, char** argv) {
       else if (a == "--fine") o.cluster_options.fine = std::stoi(next());
       else if (a == "--frequent-start") o.cluster_options.spread_start = false;
       else {
-        std::cerr << "usage: train_langpipe [--data DIR] [--out DIR] [--lang en|es|all] [--quick] [--tune] [--cache DIR]\n"
+        std::cerr << "usage: train_langpipe [--data DIR] [--out DIR] [--handwritten DIR] [--lang en|es|all] [--quick] [--tune]\n"
+                     "         [--cache DIR]\n"
                      "         [--with-dev] [--suffixes] [--clusters] [--parser-clusters]\n"
                      "         [--coarse N] [--fine N] [--frequent-start] [--tagger-epochs N] [--parser-epochs N]\n"
-                     "         [--folds N] [--explore P] [--min-count N] [--es-coser] [--prune X [--from DIR]]\n";
+                     "         [--folds N] [--explore P] [--min-count N] [--es-coser] [--prune X] [--from DIR]\n"
+                     "         [--beam N] [--decode-beam N] [--margin X] [--beam-scale X] [--sibling-labels]\n";
         return 2;
       }
     } catch (const std::exception& e) {

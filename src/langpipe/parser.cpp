@@ -1,6 +1,7 @@
 #include "langpipe/parser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <ostream>
 #include <random>
@@ -52,31 +53,36 @@ std::string compose_parser_tag(const std::string& tag_class, const std::string& 
 }
 
 // Parser configuration: stack, buffer front, arcs, and per-token child
-// summaries the features read.
+// summaries the features read. The per-token arrays share one buffer (and
+// the label sets another), so that copying a state for a beam is cheap.
 struct Parser::State {
+  enum Field { kHead, kLabel, kLc1, kLc2, kRc1, kRc2, kNl, kNr, kFields };
   int n = 0;  // words; index n is the root
   std::vector<int> stack;
   int b = 0;
-  std::vector<int> head, label;
-  std::vector<int> lc1, lc2, rc1, rc2, nl, nr;
-  std::vector<uint64_t> lset, rset;
+  std::vector<int> ints;        // kFields arrays of n + 1 entries
+  std::vector<uint64_t> sets;   // left label sets, then right label sets
   const std::vector<Lex>* lex = nullptr;
 
   // `words` holds the sentence's words followed by the root entry.
   explicit State(const std::vector<Lex>& words) : n(static_cast<int>(words.size()) - 1), lex(&words) {
     size_t m = words.size();
-    head.assign(m, -2);
-    label.assign(m, -1);
-    lc1.assign(m, -1);
-    lc2.assign(m, -1);
-    rc1.assign(m, -1);
-    rc2.assign(m, -1);
-    nl.assign(m, 0);
-    nr.assign(m, 0);
-    lset.assign(m, 0);
-    rset.assign(m, 0);
+    ints.assign(kFields * m, -1);
+    std::fill(ints.begin(), ints.begin() + static_cast<long>(m), -2);        // heads
+    std::fill(ints.begin() + kNl * static_cast<long>(m), ints.end(), 0);    // child counts
+    sets.assign(2 * m, 0);
     stack.reserve(m);
   }
+  size_t m() const { return static_cast<size_t>(n) + 1; }
+  int& field(Field f, int k) { return ints[f * m() + static_cast<size_t>(k)]; }
+  int field(Field f, int k) const { return ints[f * m() + static_cast<size_t>(k)]; }
+  int head(int k) const { return field(kHead, k); }
+  int label(int k) const { return field(kLabel, k); }
+  uint64_t lset(int k) const { return sets[static_cast<size_t>(k)]; }
+  uint64_t rset(int k) const { return sets[m() + static_cast<size_t>(k)]; }
+  // A field of token k, or -1 for no token.
+  int at(Field f, int k) const { return k < 0 ? -1 : field(f, k); }
+
   bool terminal() const { return stack.empty() && b == n; }
   int s(size_t k) const { return stack.size() > k ? stack[stack.size() - 1 - k] : -1; }
   bool valid(int move) const {
@@ -87,21 +93,26 @@ struct Parser::State {
       default: return false;
     }
   }
+  int n_valid() const { return valid(kShift) + valid(kLeft) + valid(kRight); }
+  int only_valid() const { return valid(kShift) ? kShift : valid(kLeft) ? kLeft : kRight; }
   void add_arc(int h, int d, int lab) {
-    head[static_cast<size_t>(d)] = h;
-    label[static_cast<size_t>(d)] = lab;
-    auto H = static_cast<size_t>(h);
+    field(kHead, d) = h;
+    field(kLabel, d) = lab;
     uint64_t bit = uint64_t{1} << (static_cast<unsigned>(lab) & 63);
     if (d < h) {
-      ++nl[H];
-      lset[H] |= bit;
-      if (lc1[H] < 0 || d < lc1[H]) { lc2[H] = lc1[H]; lc1[H] = d; }
-      else if (lc2[H] < 0 || d < lc2[H]) lc2[H] = d;
+      ++field(kNl, h);
+      sets[static_cast<size_t>(h)] |= bit;
+      int& c1 = field(kLc1, h);
+      int& c2 = field(kLc2, h);
+      if (c1 < 0 || d < c1) { c2 = c1; c1 = d; }
+      else if (c2 < 0 || d < c2) c2 = d;
     } else {
-      ++nr[H];
-      rset[H] |= bit;
-      if (rc1[H] < 0 || d > rc1[H]) { rc2[H] = rc1[H]; rc1[H] = d; }
-      else if (rc2[H] < 0 || d > rc2[H]) rc2[H] = d;
+      ++field(kNr, h);
+      sets[m() + static_cast<size_t>(h)] |= bit;
+      int& c1 = field(kRc1, h);
+      int& c2 = field(kRc2, h);
+      if (c1 < 0 || d > c1) { c2 = c1; c1 = d; }
+      else if (c2 < 0 || d > c2) c2 = d;
     }
   }
   // Applies a move; `lab` labels the arc it makes.
@@ -129,8 +140,7 @@ struct Parser::State {
   uint64_t cc(int k) const { return k < 0 ? 2000 : (*lex)[static_cast<size_t>(k)].cc; }
   uint64_t cf(int k) const { return k < 0 ? 2000 : (*lex)[static_cast<size_t>(k)].cf; }
   uint64_t t(int k) const { return k < 0 ? kNone : (*lex)[static_cast<size_t>(k)].t; }
-  uint64_t l(int k) const { return k < 0 ? kNone : static_cast<uint64_t>(label[static_cast<size_t>(k)] + 3); }
-  int at(const std::vector<int>& v, int k) const { return k < 0 ? -1 : v[static_cast<size_t>(k)]; }
+  uint64_t l(int k) const { return k < 0 ? kNone : static_cast<uint64_t>(label(k) + 3); }
 };
 
 std::vector<Parser::Lex> Parser::describe(const std::vector<ParserWord>& words) const {
@@ -158,9 +168,9 @@ void Parser::move_features(const State& s, std::vector<uint64_t>& out) const {
   uint64_t* o = first;
   int s0 = s.s(0), s1 = s.s(1), s2 = s.s(2);
   int b0 = s.b, b1 = s.b + 1 <= s.n ? s.b + 1 : -1, b2 = s.b + 2 <= s.n ? s.b + 2 : -1;
-  int s0L = s.at(s.lc1, s0), s0L2 = s.at(s.lc2, s0), s0R = s.at(s.rc1, s0), s0R2 = s.at(s.rc2, s0);
-  int s1L = s.at(s.lc1, s1), s1R = s.at(s.rc1, s1);
-  int b0L = s.at(s.lc1, b0), b0L2 = s.at(s.lc2, b0);
+  int s0L = s.at(State::kLc1, s0), s0L2 = s.at(State::kLc2, s0), s0R = s.at(State::kRc1, s0), s0R2 = s.at(State::kRc2, s0);
+  int s1L = s.at(State::kLc1, s1), s1R = s.at(State::kRc1, s1);
+  int b0L = s.at(State::kLc1, b0), b0L2 = s.at(State::kLc2, b0);
   uint64_t s0w = s.w(s0), s0t = s.t(s0), s1w = s.w(s1), s1t = s.t(s1), b0w = s.w(b0), b0t = s.t(b0);
   uint64_t b1w = s.w(b1), b1t = s.t(b1), b2t = s.t(b2), s2t = s.t(s2);
   *o++ = (f(1, s0w));
@@ -214,9 +224,9 @@ void Parser::move_features(const State& s, std::vector<uint64_t>& out) const {
   *o++ = (f(47, d, s0t, b0t));
   *o++ = (f(48, d1, s1t, s0t));
   *o++ = (f(49, d1, s1w, s0w));
-  uint64_t s0nl = static_cast<uint64_t>(s.at(s.nl, s0) + 1), s0nr = static_cast<uint64_t>(s.at(s.nr, s0) + 1);
-  uint64_t s1nl = static_cast<uint64_t>(s.at(s.nl, s1) + 1), s1nr = static_cast<uint64_t>(s.at(s.nr, s1) + 1);
-  uint64_t b0nl = static_cast<uint64_t>(s.at(s.nl, b0) + 1);
+  uint64_t s0nl = static_cast<uint64_t>(s.at(State::kNl, s0) + 1), s0nr = static_cast<uint64_t>(s.at(State::kNr, s0) + 1);
+  uint64_t s1nl = static_cast<uint64_t>(s.at(State::kNl, s1) + 1), s1nr = static_cast<uint64_t>(s.at(State::kNr, s1) + 1);
+  uint64_t b0nl = static_cast<uint64_t>(s.at(State::kNl, b0) + 1);
   *o++ = (f(50, s0w, s0nr));
   *o++ = (f(51, s0t, s0nr));
   *o++ = (f(52, s0w, s0nl));
@@ -248,8 +258,8 @@ void Parser::move_features(const State& s, std::vector<uint64_t>& out) const {
   *o++ = (f(78, s.t(b0L2)));
   *o++ = (f(79, s.l(b0L2)));
   *o++ = (f(80, b0t, s.t(b0L), s.t(b0L2)));
-  uint64_t s0ls = s0 >= 0 ? s.lset[static_cast<size_t>(s0)] : kNone, s0rs = s0 >= 0 ? s.rset[static_cast<size_t>(s0)] : kNone;
-  uint64_t b0ls = s.lset[static_cast<size_t>(b0)], s1rs = s1 >= 0 ? s.rset[static_cast<size_t>(s1)] : kNone;
+  uint64_t s0ls = s0 >= 0 ? s.lset(s0) : kNone, s0rs = s0 >= 0 ? s.rset(s0) : kNone;
+  uint64_t b0ls = s.lset(b0), s1rs = s1 >= 0 ? s.rset(s1) : kNone;
   *o++ = (f(81, s0w, s0ls));
   *o++ = (f(82, s0t, s0ls));
   *o++ = (f(83, s0w, s0rs));
@@ -304,8 +314,7 @@ void Parser::label_features(const State& s, int h, int d, std::vector<uint64_t>&
   uint64_t hw = s.w(h), ht = s.t(h), dw = s.w(d), dt = s.t(d);
   uint64_t dir = d < h ? 1 : 2;
   uint64_t dist = h == s.n ? 9 : distance_bucket(h - d);
-  int dL = s.at(s.lc1, d), dR = s.at(s.rc1, d), dL2 = s.at(s.lc2, d);
-  auto D = static_cast<size_t>(d), H = static_cast<size_t>(h);
+  int dL = s.at(State::kLc1, d), dR = s.at(State::kRc1, d), dL2 = s.at(State::kLc2, d);
   *o++ = (f(101, 0));
   *o++ = (f(102, hw));
   *o++ = (f(103, ht));
@@ -319,24 +328,34 @@ void Parser::label_features(const State& s, int h, int d, std::vector<uint64_t>&
   *o++ = (f(111, dt, dir));
   *o++ = (f(112, s.l(dL), dt));
   *o++ = (f(113, s.l(dR), dt));
-  *o++ = (f(114, s.lset[D], dt));
-  *o++ = (f(115, s.rset[D], dt));
+  *o++ = (f(114, s.lset(d), dt));
+  *o++ = (f(115, s.rset(d), dt));
   *o++ = (f(116, s.w(dL), s.l(dL)));
   *o++ = (f(117, s.w(dL), dt, ht));
   *o++ = (f(118, s.w(dR), s.l(dR)));
-  *o++ = (f(119, s.lset[H], ht, dir));
-  *o++ = (f(120, s.rset[H], ht, dir));
+  *o++ = (f(119, s.lset(h), ht, dir));
+  *o++ = (f(120, s.rset(h), ht, dir));
   *o++ = (f(121, s.t(d - 1), dt, ht));
   *o++ = (f(122, s.t(d + 1 <= s.n ? d + 1 : -1), dt, ht));
   *o++ = (f(123, s.w(dL2), s.l(dL2)));
-  *o++ = (f(124, s.lset[D], s.rset[D], dt, ht));
+  *o++ = (f(124, s.lset(d), s.rset(d), dt, ht));
   *o++ = (f(125, dw, dir));
   *o++ = (f(126, s.w(dL), s.w(dL2), dt));
-  *o++ = (f(127, s.l(s.at(s.lc1, h)), ht, dir));
+  *o++ = (f(127, s.l(s.at(State::kLc1, h)), ht, dir));
   *o++ = (f(128, dw, ht, dir, dist));
   if (groups_ & kSuffixFeatures) {
     *o++ = (f(129, s.suf(d), dt, ht));
     *o++ = (f(130, s.suf(h), dt, dir));
+  }
+  if (groups_ & kSiblingLabels) {
+    // the label of the sibling attached just before, on the same side (a
+    // second object, a subject already there)
+    int sib = d < h ? s.at(State::kLc1, h) : s.at(State::kRc1, h);
+    uint64_t sl = s.l(sib);
+    *o++ = (f(135, sl, dt, ht));
+    *o++ = (f(136, sl, dw, dir));
+    *o++ = (f(137, s.l(s.at(State::kRc1, h)), s.l(s.at(State::kLc1, h)), dt, dir));
+    *o++ = (f(138, hw, dt, dir, dist));
   }
   if (groups_ & kClusterFeatures) {
     *o++ = (f(131, s.cf(d), ht, dir));
@@ -356,8 +375,73 @@ int Parser::predict_label(const State& s, int h, int d, std::vector<uint64_t>& s
   return static_cast<int>(std::max_element(scores.begin(), scores.end()) - scores.begin());
 }
 
-void Parser::parse(const std::vector<ParserWord>& words, std::vector<int>& heads, std::vector<int>& labels) const {
-  std::vector<Lex> lex = describe(words);
+// ---- search ----
+
+// One hypothesis of a beam: a state, the sum of its move scores, and how it
+// was reached (for training updates).
+struct BeamItem {
+  Parser::State st;
+  float score = 0;
+  int parent = -1;
+  int move = -1;
+  bool gold = false;  // reached by the gold moves alone
+};
+
+struct ParserBeam {
+  struct Candidate {
+    float score;
+    int item;
+    int move;
+  };
+
+  // Expands every item by its valid moves and keeps the best `width` (and,
+  // with `margin` > 0, only those within `margin` of the best). Move scores
+  // are relative to RIGHT's, as the move table keeps them; a move that is
+  // the only valid one adds nothing. `gold_move` marks the gold item.
+  template <class ScoreMoves, class Label>
+  static void step(std::vector<BeamItem>& beam, std::vector<BeamItem>& next, std::vector<Candidate>& cands,
+                   std::vector<int>& uses, int width, float margin, int gold_move, ScoreMoves&& score_moves,
+                   Label&& label) {
+    cands.clear();
+    for (size_t i = 0; i < beam.size(); ++i) {
+      const Parser::State& st = beam[i].st;
+      if (st.n_valid() == 1) {
+        cands.push_back({beam[i].score, static_cast<int>(i), st.only_valid()});
+        continue;
+      }
+      float sc[3];
+      score_moves(st, sc);
+      for (int m = 0; m < 3; ++m)
+        if (st.valid(m)) cands.push_back({beam[i].score + sc[m], static_cast<int>(i), m});
+    }
+    std::sort(cands.begin(), cands.end(), [](const Candidate& x, const Candidate& y) {
+      if (x.score != y.score) return x.score > y.score;
+      return x.item != y.item ? x.item < y.item : x.move < y.move;
+    });
+    size_t keep = std::min(cands.size(), static_cast<size_t>(width));
+    if (margin > 0)
+      while (keep > 1 && cands[keep - 1].score < cands[0].score - margin) --keep;
+    uses.assign(beam.size(), 0);
+    for (size_t k = 0; k < keep; ++k) ++uses[static_cast<size_t>(cands[k].item)];
+    next.clear();
+    for (size_t k = 0; k < keep; ++k) {
+      const Candidate& c = cands[k];
+      BeamItem& src = beam[static_cast<size_t>(c.item)];
+      bool gold = src.gold && c.move == gold_move;
+      if (--uses[static_cast<size_t>(c.item)] == 0) next.push_back({std::move(src.st), c.score, c.item, c.move, gold});
+      else next.push_back({src.st, c.score, c.item, c.move, gold});
+      Parser::State& st = next.back().st;
+      int lab = -1;
+      if (c.move != kShift) {
+        auto [h, d] = st.arc_of(c.move);
+        lab = h == st.n ? 0 : label(st, h, d);
+      }
+      st.apply(c.move, lab);
+    }
+  }
+};
+
+Parser::State Parser::parse_greedy(const std::vector<Lex>& lex) const {
   State s(lex);
   std::vector<uint64_t> feats, scratch;
   feats.reserve(96);
@@ -365,8 +449,8 @@ void Parser::parse(const std::vector<ParserWord>& words, std::vector<int>& heads
   std::vector<float> label_scores(labels_.size());
   while (!s.terminal()) {
     int best = -1;
-    if (s.valid(kShift) + s.valid(kLeft) + s.valid(kRight) == 1) {
-      best = s.valid(kShift) ? kShift : s.valid(kLeft) ? kLeft : kRight;
+    if (s.n_valid() == 1) {
+      best = s.only_valid();
     } else {
       move_features(s, feats);
       move_scores[0] = move_scores[1] = move_scores[2] = 0.0f;
@@ -381,12 +465,57 @@ void Parser::parse(const std::vector<ParserWord>& words, std::vector<int>& heads
     }
     s.apply(best, lab);
   }
+  return s;
+}
+
+Parser::State Parser::parse_beam(const std::vector<Lex>& lex) const {
+  std::vector<uint64_t> feats, scratch;
+  std::vector<float> label_scores(labels_.size());
+  std::vector<BeamItem> beam, next;
+  std::vector<ParserBeam::Candidate> cands;
+  std::vector<int> uses;
+  beam.push_back({State(lex), 0.0f, -1, -1, false});
+  auto score_moves = [&](const State& st, float* sc) {
+    move_features(st, feats);
+    sc[0] = sc[1] = sc[2] = 0.0f;
+    moves_.score(feats.data(), feats.size(), sc);
+    if (beam_scale_ > 0) {
+      // a greedily trained model: hypotheses compare by the sum of their
+      // moves' log-probabilities (softmax over the valid moves)
+      float top = -1e30f;
+      for (int m = 0; m < 3; ++m)
+        if (st.valid(m)) top = std::max(top, beam_scale_ * sc[m]);
+      float sum = 0;
+      for (int m = 0; m < 3; ++m)
+        if (st.valid(m)) sum += std::exp(beam_scale_ * sc[m] - top);
+      const float log_sum = std::log(sum);
+      for (int m = 0; m < 3; ++m) sc[m] = beam_scale_ * sc[m] - top - log_sum;
+    }
+  };
+  auto label = [&](const State& st, int h, int d) { return predict_label(st, h, d, scratch, label_scores); };
+  while (!beam.front().st.terminal()) {
+    ParserBeam::step(beam, next, cands, uses, beam_width_, beam_margin_, -1, score_moves, label);
+    std::swap(beam, next);
+  }
+  return std::move(beam.front().st);
+}
+
+void Parser::parse(const std::vector<ParserWord>& words, std::vector<int>& heads, std::vector<int>& labels) const {
+  std::vector<Lex> lex = describe(words);
+  State s = beam_width_ > 1 ? parse_beam(lex) : parse_greedy(lex);
   heads.assign(words.size(), -1);
   labels.assign(words.size(), 0);
   for (size_t k = 0; k < words.size(); ++k) {
-    heads[k] = s.head[k] == s.n ? -1 : s.head[k];
-    labels[k] = s.label[k] < 0 ? 0 : s.label[k];
+    int i = static_cast<int>(k);
+    heads[k] = s.head(i) == s.n ? -1 : s.head(i);
+    labels[k] = s.label(i) < 0 ? 0 : s.label(i);
   }
+}
+
+void Parser::set_beam(int width, float margin, float local_scale) {
+  beam_width_ = std::max(1, width);
+  beam_margin_ = margin;
+  beam_scale_ = local_scale;
 }
 
 // ---- training ----
@@ -416,9 +545,54 @@ struct ParserTraining {
     return c;
   }
 
-  static Parser run(const std::vector<GoldSentence>& sentences, const std::vector<std::vector<std::string>>& tags,
-                    const ParserTrainOptions& opt) {
-    Parser p;
+  // The moves that build a projective gold tree (`gold[k]` is k's head, n
+  // for the root): attach the stack top as soon as all its children are.
+  static std::vector<int> gold_moves(const std::vector<Parser::Lex>& lex, const std::vector<int>& gold) {
+    Parser::State st(lex);
+    std::vector<int> children(lex.size(), 0);
+    for (size_t k = 0; k + 1 < lex.size(); ++k) ++children[static_cast<size_t>(gold[k])];
+    std::vector<int> moves;
+    while (!st.terminal()) {
+      int s0 = st.s(0), move = kShift;
+      if (s0 >= 0 && st.at(Parser::State::kNl, s0) + st.at(Parser::State::kNr, s0) == children[static_cast<size_t>(s0)]) {
+        int g = gold[static_cast<size_t>(s0)];
+        if (g == st.b && st.valid(kLeft)) move = kLeft;
+        else if (g == st.s(1) && st.valid(kRight)) move = kRight;
+      }
+      if (!st.valid(move)) move = st.only_valid();  // a tree it cannot build: any valid move
+      moves.push_back(move);
+      st.apply(move, 1);
+    }
+    return moves;
+  }
+
+  struct Sentence {
+    std::vector<ParserWord> words;
+    std::vector<int> gold, gold_label;  // projective heads (n for the root) and label indices
+  };
+
+  static Sentence prepare(const GoldSentence& sent, const std::vector<std::string>& tags,
+                          const std::map<std::string, int>& label_index) {
+    Sentence out;
+    int n = static_cast<int>(sent.words.size());
+    out.words.resize(static_cast<size_t>(n));
+    out.gold.assign(static_cast<size_t>(n) + 1, -1);
+    out.gold_label.assign(static_cast<size_t>(n), 0);
+    std::vector<int> heads(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      const auto& w = sent.words[static_cast<size_t>(k)];
+      out.words[static_cast<size_t>(k)] = {w.form, tags[static_cast<size_t>(k)]};
+      heads[static_cast<size_t>(k)] = w.head;
+      auto it = label_index.find(w.deprel);
+      out.gold_label[static_cast<size_t>(k)] = w.head < 0 ? 0 : (it == label_index.end() ? 0 : it->second);
+    }
+    projectivize(heads);
+    for (int k = 0; k < n; ++k) out.gold[static_cast<size_t>(k)] = heads[static_cast<size_t>(k)] < 0 ? n : heads[static_cast<size_t>(k)];
+    return out;
+  }
+
+  static void setup(Parser& p, const std::vector<GoldSentence>& sentences, const ParserTrainOptions& opt,
+                    std::map<std::string, int>& label_index) {
     // labels (root first) and the word vocabulary
     std::map<std::string, int> label_counts, word_counts;
     for (const auto& s : sentences)
@@ -429,7 +603,6 @@ struct ParserTraining {
     p.labels_.push_back("root");
     for (const auto& [lab, n] : label_counts)
       if (lab != "root" && p.labels_.size() < 250) p.labels_.push_back(lab);
-    std::map<std::string, int> label_index;
     for (size_t k = 0; k < p.labels_.size(); ++k) label_index[p.labels_[k]] = static_cast<int>(k);
     for (const auto& [w, n] : word_counts)
       if (n >= opt.min_word_count) {
@@ -438,11 +611,183 @@ struct ParserTraining {
       }
     p.tag_features_ = opt.tag_features;
     if (opt.suffix_features) p.groups_ |= Parser::kSuffixFeatures;
+    if (opt.sibling_labels) p.groups_ |= Parser::kSiblingLabels;
     if (opt.clusters && !opt.clusters->empty()) {
       p.groups_ |= Parser::kClusterFeatures;
       p.clusters_ = *opt.clusters;
     }
+  }
 
+  // Whole-sequence training with a beam: after the search, the weights move
+  // towards the gold moves and away from the best hypothesis's up to the
+  // step where the best outscores the gold prefix by most (max-violation).
+  // The labeler learns along the gold moves.
+  static Parser run_global(const std::vector<GoldSentence>& sentences, const std::vector<std::vector<std::string>>& tags,
+                           const ParserTrainOptions& opt) {
+    Parser p;
+    std::map<std::string, int> label_index;
+    setup(p, sentences, opt, label_index);
+    PerceptronTrainer moves(3), labeler(static_cast<int>(p.labels_.size()));
+    std::vector<size_t> order(sentences.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::mt19937_64 rng(opt.seed);
+    std::vector<uint64_t> feats, lfeats;
+    std::vector<float> lscores(p.labels_.size());
+    auto score_moves = [&](const Parser::State& st, float* sc) {
+      p.move_features(st, feats);
+      sc[0] = sc[1] = sc[2] = 0.0f;
+      moves.score(feats.data(), feats.size(), sc);
+      sc[0] -= sc[2];
+      sc[1] -= sc[2];
+      sc[2] = 0.0f;
+    };
+    auto label = [&](const Parser::State& st, int h, int d) {
+      p.label_features(st, h, d, lfeats);
+      std::fill(lscores.begin(), lscores.end(), 0.0f);
+      labeler.score(lfeats.data(), lfeats.size(), lscores.data());
+      lscores[0] = -1e30f;
+      return static_cast<int>(std::max_element(lscores.begin(), lscores.end()) - lscores.begin());
+    };
+    auto apply = [&](Parser::State& st, int move) {
+      int lab = -1;
+      if (move != kShift) {
+        auto [h, d] = st.arc_of(move);
+        lab = h == st.n ? 0 : label(st, h, d);
+      }
+      st.apply(move, lab);
+    };
+    std::vector<BeamItem> beam, next;
+    std::vector<ParserBeam::Candidate> cands;
+    std::vector<int> uses;
+    for (int epoch = 0; epoch < opt.epochs; ++epoch) {
+      shuffle_fixed(order, rng);
+      size_t updates = 0, correct_heads = 0, total = 0;
+      for (size_t si : order) {
+        if (sentences[si].words.empty()) continue;
+        Sentence sent = prepare(sentences[si], tags[si], label_index);
+        std::vector<Parser::Lex> lex = p.describe(sent.words);
+        std::vector<int> gold = gold_moves(lex, sent.gold);
+        const size_t steps = gold.size();
+        // the search, remembering each step's (parent, move) lists
+        std::vector<std::vector<std::pair<int, int>>> lattice(steps);
+        beam.clear();
+        beam.push_back({Parser::State(lex), 0.0f, -1, -1, true});
+        Parser::State gold_state(lex);
+        float gold_score = 0, worst = 0;
+        long t_star = -1;
+        for (size_t t = 0; t < steps; ++t) {
+          if (gold_state.n_valid() > 1) {
+            float sc[3];
+            score_moves(gold_state, sc);
+            gold_score += sc[gold[t]];
+          }
+          apply(gold_state, gold[t]);
+          ParserBeam::step(beam, next, cands, uses, opt.beam, 0.0f, gold[t], score_moves, label);
+          std::swap(beam, next);
+          for (const auto& item : beam) lattice[t].emplace_back(item.parent, item.move);
+          if (!beam.front().gold) {
+            float v = beam.front().score - gold_score;
+            if (v >= 0 && (t_star < 0 || v > worst)) {
+              worst = v;
+              t_star = static_cast<long>(t);
+            }
+          }
+        }
+        for (size_t k = 0; k + 1 < lex.size(); ++k) {
+          correct_heads += beam.front().st.head(static_cast<int>(k)) == sent.gold[k];
+          ++total;
+        }
+        if (t_star >= 0) {
+          ++updates;
+          update_moves(p, lex, gold, lattice, static_cast<size_t>(t_star), moves, feats, apply);
+        }
+        moves.tick();
+        train_labeler(p, lex, gold, sent, labeler, lfeats, lscores);
+      }
+      if (opt.log)
+        *opt.log << "  parser epoch " << epoch + 1 << ": train UAS (beam " << opt.beam << ") "
+                 << 100.0 * static_cast<double>(correct_heads) / static_cast<double>(std::max<size_t>(total, 1))
+                 << ", updated " << updates << " sentences, features " << moves.n_features() << " / "
+                 << labeler.n_features() << "\n";
+    }
+    p.moves_ = moves.finish(opt.prune);
+    p.labeler_ = labeler.finish(opt.prune);
+    p.set_beam(opt.beam, 0.0f);
+    return p;
+  }
+
+  // Replays the gold moves and the best hypothesis's moves up to step
+  // `t_star` and moves the weights from the latter to the former (the
+  // shared prefix cancels out).
+  template <class Apply>
+  static void update_moves(const Parser& p, const std::vector<Parser::Lex>& lex, const std::vector<int>& gold,
+                           const std::vector<std::vector<std::pair<int, int>>>& lattice, size_t t_star,
+                           PerceptronTrainer& moves, std::vector<uint64_t>& feats, Apply&& apply) {
+    std::vector<int> predicted(t_star + 1);
+    int item = 0;
+    for (size_t t = t_star + 1; t-- > 0;) {
+      const auto& [parent, move] = lattice[t][static_cast<size_t>(item)];
+      predicted[t] = move;
+      item = parent;
+    }
+    size_t first = 0;
+    while (first <= t_star && predicted[first] == gold[first]) ++first;
+    Parser::State shared(lex);
+    for (size_t t = 0; t < first; ++t) apply(shared, gold[t]);
+    // Both replays read the weights as the search saw them, so features are
+    // collected before any update. Scores are relative to RIGHT's: a move's
+    // features count for it and against RIGHT.
+    std::vector<std::pair<std::vector<uint64_t>, int>> plus, minus;
+    auto collect = [&](const std::vector<int>& seq, std::vector<std::pair<std::vector<uint64_t>, int>>& out) {
+      Parser::State st = shared;
+      for (size_t t = first; t <= t_star; ++t) {
+        int m = seq[t];
+        if (st.n_valid() > 1 && m != kRight) {
+          p.move_features(st, feats);
+          out.emplace_back(feats, m);
+        }
+        apply(st, m);
+      }
+    };
+    collect(gold, plus);
+    collect(predicted, minus);
+    for (const auto& [f, m] : plus) moves.update(f.data(), f.size(), m, kRight);
+    for (const auto& [f, m] : minus) moves.update(f.data(), f.size(), kRight, m);
+  }
+
+  static void train_labeler(const Parser& p, const std::vector<Parser::Lex>& lex, const std::vector<int>& gold,
+                            const Sentence& sent, PerceptronTrainer& labeler, std::vector<uint64_t>& lfeats,
+                            std::vector<float>& lscores) {
+    Parser::State st(lex);
+    for (int move : gold) {
+      int lab = -1;
+      if (move != kShift) {
+        auto [h, d] = st.arc_of(move);
+        if (h == st.n) {
+          lab = 0;
+        } else {
+          p.label_features(st, h, d, lfeats);
+          std::fill(lscores.begin(), lscores.end(), 0.0f);
+          labeler.score(lfeats.data(), lfeats.size(), lscores.data());
+          lscores[0] = -1e30f;
+          lab = static_cast<int>(std::max_element(lscores.begin(), lscores.end()) - lscores.begin());
+          labeler.update(lfeats.data(), lfeats.size(), sent.gold_label[static_cast<size_t>(d)], lab);
+          labeler.tick();
+        }
+      }
+      st.apply(move, lab);
+    }
+  }
+
+  // Greedy training with a dynamic oracle: the model follows its own moves
+  // (with probability `explore_probability` from the second epoch) and
+  // learns the cheapest move from wherever it is.
+  static Parser run(const std::vector<GoldSentence>& sentences, const std::vector<std::vector<std::string>>& tags,
+                    const ParserTrainOptions& opt) {
+    if (opt.beam > 1) return run_global(sentences, tags, opt);
+    Parser p;
+    std::map<std::string, int> label_index;
+    setup(p, sentences, opt, label_index);
     PerceptronTrainer moves(3), labeler(static_cast<int>(p.labels_.size()));
     std::vector<size_t> order(sentences.size());
     for (size_t k = 0; k < order.size(); ++k) order[k] = k;
@@ -453,34 +798,20 @@ struct ParserTraining {
       shuffle_fixed(order, rng);
       size_t correct_heads = 0, total = 0;
       for (size_t si : order) {
-        const auto& sent = sentences[si];
+        if (sentences[si].words.empty()) continue;
+        Sentence sent = prepare(sentences[si], tags[si], label_index);
+        const std::vector<int>& gold = sent.gold;
+        const std::vector<int>& gold_label = sent.gold_label;
         int n = static_cast<int>(sent.words.size());
-        if (n == 0) continue;
-        std::vector<ParserWord> words(static_cast<size_t>(n));
-        std::vector<int> gold(static_cast<size_t>(n) + 1, -1), gold_label(static_cast<size_t>(n), 0);
-        for (int k = 0; k < n; ++k) {
-          const auto& w = sent.words[static_cast<size_t>(k)];
-          words[static_cast<size_t>(k)] = {w.form, tags[si][static_cast<size_t>(k)]};
-          gold[static_cast<size_t>(k)] = w.head < 0 ? n : w.head;
-          auto it = label_index.find(w.deprel);
-          gold_label[static_cast<size_t>(k)] = w.head < 0 ? 0 : (it == label_index.end() ? 0 : it->second);
-        }
-        {
-          std::vector<int> heads(gold.begin(), gold.end() - 1);
-          for (auto& h : heads) h = h == n ? -1 : h;
-          projectivize(heads);
-          for (int k = 0; k < n; ++k) gold[static_cast<size_t>(k)] = heads[static_cast<size_t>(k)] < 0 ? n : heads[static_cast<size_t>(k)];
-        }
         std::vector<std::vector<int>> gold_children(static_cast<size_t>(n) + 1);
         for (int k = 0; k < n; ++k) gold_children[static_cast<size_t>(gold[static_cast<size_t>(k)])].push_back(k);
-        std::vector<Parser::Lex> lex = p.describe(words);
+        std::vector<Parser::Lex> lex = p.describe(sent.words);
         Parser::State st(lex);
         std::vector<char> in_stack(static_cast<size_t>(n) + 1, 0);
         while (!st.terminal()) {
-          int n_valid = st.valid(kShift) + st.valid(kLeft) + st.valid(kRight);
           int chosen;
-          if (n_valid == 1) {
-            chosen = st.valid(kShift) ? kShift : st.valid(kLeft) ? kLeft : kRight;
+          if (st.n_valid() == 1) {
+            chosen = st.only_valid();
           } else {
             p.move_features(st, feats);
             float sc[3] = {0, 0, 0};
@@ -546,8 +877,14 @@ Parser Parser::train(const std::vector<GoldSentence>& sentences, const std::vect
 void Parser::save(ByteWriter& w) const {
   w.strings(labels_);
   w.strings(tag_features_);
-  w.varint(groups_);
-  if (groups_ & kClusterFeatures) clusters_.save(w);
+  const uint32_t groups = beam_width_ > 1 ? (groups_ | kBeamSearch) : (groups_ & ~kBeamSearch);
+  w.varint(groups);
+  if (groups & kClusterFeatures) clusters_.save(w);
+  if (groups & kBeamSearch) {
+    w.varint(static_cast<uint64_t>(beam_width_));
+    w.f32(beam_margin_);
+    w.f32(beam_scale_);
+  }
   std::vector<std::string> vocab(vocab_.begin(), vocab_.end());
   std::sort(vocab.begin(), vocab.end());
   w.strings(vocab);
@@ -560,8 +897,15 @@ Parser Parser::load(ByteReader& r) {
   p.labels_ = r.strings();
   if (p.labels_.empty() || p.labels_.size() > 250) r.fail("bad label list");
   p.tag_features_ = r.strings();
-  p.groups_ = static_cast<uint32_t>(r.count(kSuffixFeatures | kClusterFeatures));
+  p.groups_ = static_cast<uint32_t>(r.count(kSuffixFeatures | kClusterFeatures | kBeamSearch | kSiblingLabels));
   if (p.groups_ & kClusterFeatures) p.clusters_ = WordClusters::load(r);
+  if (p.groups_ & kBeamSearch) {
+    int width = static_cast<int>(r.count(64));
+    float margin = r.f32();
+    float scale = r.f32();
+    if (width < 2 || !std::isfinite(margin) || !std::isfinite(scale) || scale < 0) r.fail("bad beam settings");
+    p.set_beam(width, margin, scale);
+  }
   for (auto& v : r.strings()) {
     p.vocab_index_.insert(feat::hash_str(v), 1);
     p.vocab_.insert(std::move(v));

@@ -28,7 +28,12 @@ struct ParserTrainOptions {
   std::vector<std::string> tag_features;
   // Extra feature groups: word endings, and word clusters (when given).
   bool suffix_features = false;
+  // The labeler also reads the labels of the head's children so far.
+  bool sibling_labels = false;
   const WordClusters* clusters = nullptr;
+  // Above 1: whole-sentence training with a beam of this width (the model
+  // then parses with that beam); 1: greedy training with a dynamic oracle.
+  int beam = 1;
   std::ostream* log = nullptr;
 };
 
@@ -59,6 +64,16 @@ class Parser {
     labeler_ = labeler_.pruned(threshold);
   }
   size_t n_features() const { return moves_.n_features() + labeler_.n_features(); }
+  // Search width at parse time (1: greedy) and, when positive, how far below
+  // the best hypothesis's score another may fall and stay in the beam (most
+  // steps then keep one hypothesis). A positive `local_scale` is for a
+  // greedily trained model: move scores times the scale become
+  // log-probabilities (softmax over the valid moves) before they add up.
+  // Saved with the model.
+  void set_beam(int width, float margin, float local_scale = 0.0f);
+  int beam_width() const { return beam_width_; }
+  float beam_margin() const { return beam_margin_; }
+  float beam_scale() const { return beam_scale_; }
   // `tags[s][i]` is the tag the parser should see for word i of sentence s
   // (predicted tags, so training matches parse time).
   static Parser train(const std::vector<GoldSentence>& sentences, const std::vector<std::vector<std::string>>& tags,
@@ -71,11 +86,13 @@ class Parser {
     bool punct;
   };
   // Feature groups a model was trained with.
-  enum FeatureGroups : uint32_t { kSuffixFeatures = 1, kClusterFeatures = 2 };
+  enum FeatureGroups : uint32_t { kSuffixFeatures = 1, kClusterFeatures = 2, kBeamSearch = 4, kSiblingLabels = 8 };
   struct State;
 
  private:
   std::vector<Lex> describe(const std::vector<ParserWord>& words) const;
+  State parse_greedy(const std::vector<Lex>& lex) const;
+  State parse_beam(const std::vector<Lex>& lex) const;
   void move_features(const State& s, std::vector<uint64_t>& out) const;
   void label_features(const State& s, int head, int dep, std::vector<uint64_t>& out) const;
   int predict_label(const State& s, int head, int dep, std::vector<uint64_t>& scratch, std::vector<float>& scores) const;
@@ -83,11 +100,15 @@ class Parser {
   std::vector<std::string> labels_;
   std::vector<std::string> tag_features_;
   uint32_t groups_ = 0;
+  int beam_width_ = 1;
+  float beam_margin_ = 0.0f;
+  float beam_scale_ = 0.0f;
   WordClusters clusters_;
   std::unordered_set<std::string> vocab_;  // words frequent enough to be features of their own
   HashIndex vocab_index_;                  // the same by hash of the word
   LinearModel moves_, labeler_;
   friend struct ParserTraining;
+  friend struct ParserBeam;
 };
 
 }  // namespace langpipe

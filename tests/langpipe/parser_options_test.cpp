@@ -1,6 +1,6 @@
-// The optional parser feature groups (word endings, word clusters) travel
-// with the model: a parser trained with them parses the same after a
-// save/load round trip, and learns a toy grammar.
+// The optional parser feature groups (word endings, word clusters) and the
+// beam search settings travel with the model: a parser trained with them
+// parses the same after a save/load round trip, and learns a toy grammar.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +75,74 @@ TEST(ParserOptions, EndingsAndClustersSurviveSaveAndLoad) {
   EXPECT_EQ(heads, (std::vector<int>{1, 2, -1, 4, 2}));
   EXPECT_EQ(loaded.label(labels[1]), "nsubj");
   EXPECT_EQ(loaded.label(labels[4]), "obj");
+}
+
+langpipe::Parser round_trip(const langpipe::Parser& parser) {
+  langpipe::ByteWriter w;
+  parser.save(w);
+  langpipe::ByteReader r(w.buffer(), "parser");
+  langpipe::Parser loaded = langpipe::Parser::load(r);
+  r.expect_end();
+  return loaded;
+}
+
+std::vector<std::vector<std::string>> gold_tags(const std::vector<langpipe::GoldSentence>& treebank) {
+  std::vector<std::vector<std::string>> tags;
+  for (const auto& s : treebank) {
+    tags.emplace_back();
+    for (const auto& w : s.words) tags.back().push_back(w.upos + "|" + w.upos);
+  }
+  return tags;
+}
+
+TEST(ParserOptions, BeamTrainedParserLearnsTheGrammarAndKeepsItsWidth) {
+  auto treebank = toy_treebank();
+  langpipe::ParserTrainOptions o;
+  o.epochs = 5;
+  o.beam = 4;
+  langpipe::Parser parser = langpipe::Parser::train(treebank, gold_tags(treebank), o);
+  EXPECT_EQ(parser.beam_width(), 4);
+  langpipe::Parser loaded = round_trip(parser);
+  EXPECT_EQ(loaded.beam_width(), 4);
+
+  std::vector<langpipe::ParserWord> words = {{"a", "DET|DET"}, {"manager", "NOUN|NOUN"}, {"pays", "VERB|VERB"},
+                                              {"the", "DET|DET"}, {"supplier", "NOUN|NOUN"}};
+  std::vector<int> heads, labels, heads2, labels2;
+  parser.parse(words, heads, labels);
+  loaded.parse(words, heads2, labels2);
+  EXPECT_EQ(heads, (std::vector<int>{1, 2, -1, 4, 2}));
+  EXPECT_EQ(heads2, heads);
+  EXPECT_EQ(labels2, labels);
+  EXPECT_EQ(loaded.label(labels[0]), "det");
+  EXPECT_EQ(loaded.label(labels[1]), "nsubj");
+  EXPECT_EQ(loaded.label(labels[4]), "obj");
+}
+
+TEST(ParserOptions, SearchSettingsCanChangeAfterTraining) {
+  auto treebank = toy_treebank();
+  langpipe::ParserTrainOptions o;
+  o.epochs = 5;
+  o.beam = 4;
+  langpipe::Parser parser = langpipe::Parser::train(treebank, gold_tags(treebank), o);
+  parser.set_beam(3, 2.5f);
+  langpipe::Parser loaded = round_trip(parser);
+  EXPECT_EQ(loaded.beam_width(), 3);
+  EXPECT_FLOAT_EQ(loaded.beam_margin(), 2.5f);
+  parser.set_beam(0, 0.0f);  // widths below one mean greedy
+  EXPECT_EQ(round_trip(parser).beam_width(), 1);
+
+  // A wide margin keeps every hypothesis the width allows: the same parse
+  // as the plain beam.
+  std::vector<langpipe::ParserWord> words = {{"every", "DET|DET"}, {"order", "NOUN|NOUN"}, {"ships", "VERB|VERB"},
+                                              {"the", "DET|DET"},   {"customer", "NOUN|NOUN"}};
+  std::vector<int> wide_heads, wide_labels, heads, labels;
+  parser.set_beam(4, 1e9f);
+  parser.parse(words, wide_heads, wide_labels);
+  parser.set_beam(4, 0.0f);
+  parser.parse(words, heads, labels);
+  EXPECT_EQ(wide_heads, heads);
+  EXPECT_EQ(wide_labels, labels);
+  EXPECT_EQ(heads, (std::vector<int>{1, 2, -1, 4, 2}));
 }
 
 }  // namespace
