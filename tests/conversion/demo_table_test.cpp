@@ -1,0 +1,122 @@
+// Asks over the demo company (the host's own database) and a small school
+// database registered as a second connector: the entity types, relations and
+// database the driver settles on, with the query builder's own term
+// resolution, relations and composition.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "conversion_fixtures.h"
+#include "hostkit/modules.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+
+namespace convtest {
+namespace {
+
+const char* kSchoolSql = R"(
+CREATE TABLE student (eid INTEGER PRIMARY KEY, student_name TEXT, enrolment_year INTEGER);
+CREATE TABLE course (eid INTEGER PRIMARY KEY, course_title TEXT, credits INTEGER);
+CREATE TABLE enrolled_in (eid INTEGER PRIMARY KEY, eid_from INTEGER REFERENCES student(eid), eid_to INTEGER REFERENCES course(eid));
+INSERT INTO student VALUES (1, 'Ana', 2024), (2, 'Ben', 2025);
+INSERT INTO course VALUES (1, 'Algebra', 6), (2, 'History', 4);
+INSERT INTO enrolled_in VALUES (1, 1, 1), (2, 2, 1), (3, 2, 2);
+)";
+
+struct Case {
+  std::string ask;
+  std::vector<std::string> entity_types;  // among the schema's subjects and objects
+  std::vector<std::pair<std::string, std::string>> related;  // entity type pairs joined by a relation
+  std::string database;
+};
+
+std::set<std::string> entity_types_of(const SRO_sentence_schema_class& schema) {
+  std::set<std::string> names;
+  for (const auto* field : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
+    for (const Element& group : field->value_or(ElementList{}))
+      if (const ElementList* records = group.items())
+        for (const Element& record : *records)
+          if (const auto* e = record.entity_type()) names.insert(e->schema_entity_type_name);
+  return names;
+}
+
+std::set<std::pair<std::string, std::string>> related_pairs(const SRO_sentence_schema_class& schema) {
+  std::set<std::pair<std::string, std::string>> pairs;
+  for (const Element& group : schema.sentence_schema_relations.value_or(ElementList{}))
+    if (const ElementList* records = group.items())
+      for (const Element& record : *records)
+        if (const auto* r = record.relation()) {
+          pairs.insert({r->schema_relation_subject_name, r->schema_relation_object_name});
+          pairs.insert({r->schema_relation_object_name, r->schema_relation_subject_name});
+        }
+  return pairs;
+}
+
+class DemoAsks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // As the host loads them: the query builder hands its text scores to the
+    // similarity scorers, the reader its classification services to the matcher.
+    hostkit::load_module("zembrota.modules.nlp.nlp_chat_logic.sro_query_builder");
+    hostkit::load_module("zembrota.modules.nlp.nlp_chat_logic.svo_reader");
+    host.register_sqlite_connector("school", kSchoolSql, 5);
+  }
+
+  QueryDriverResult ask(const std::string& text) {
+    hostkit::Record sentence(hostkit::host_models().NLSentence);
+    sentence.set("nl_sentence_language", hostkit::Value("en"));
+    auto parsed = zembrota::svo_reader::parse_NL_sentence_into_SVO_structures(
+        nullptr, sentence, text, nullptr, nullptr, {.use_db_query_in_nlp_if_available = false});
+    EXPECT_FALSE(parsed.SVO_structures_in_all_ask_sentences_info_list.empty());
+    if (parsed.SVO_structures_in_all_ask_sentences_info_list.empty()) return {};
+    auto& record = parsed.SVO_structures_in_all_ask_sentences_info_list.front();
+    auto schema = zembrota::schema_loader::schema_loader_data_model_in_memory_db(nullptr, &sentence, nullptr);
+    return parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_sentence(
+        nullptr, &sentence, record.SVO_sub_sentences_structures_in_a_sentence, TableRef(schema, &schema->entity_types),
+        AttributeTable(schema, &schema->entity_attributes), TableRef(schema, &schema->relations),
+        zembrota::schema_loader::initialize_synonyms("en", nullptr),
+        {.locale = "en", .sentence_text = text, .sentence_executable_command_type = "SQL"});
+  }
+
+  HostDatabase host;
+  LogCapture log;  // keeps the trace off the terminal
+};
+
+TEST_F(DemoAsks, EntityTypesRelationsAndDatabase) {
+  const Case cases[] = {
+      {"list the customers", {"Customer"}, {}, "local_app_db"},
+      {"show the customers with orders", {"Customer", "Order"}, {{"Customer", "Order"}}, "local_app_db"},
+      {"show the customers and their products", {"Customer", "Product"},
+       {{"Customer", "Order"}, {"Order", "OrderLine"}, {"OrderLine", "Product"}}, "local_app_db"},
+      {"show the students and their courses", {"student", "course"}, {{"student", "course"}}, "school"},
+      {"show the courses", {"course"}, {}, "school"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    QueryDriverResult r = ask(c.ask);
+    if (r.SRO_sentence_schemas.empty()) {
+      for (const auto& line : log.lines())
+        if (line.find("Skipping") != std::string::npos) ADD_FAILURE() << line;
+      if (std::getenv("CONV_DUMP")) for (const auto& line : log.lines()) std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    ASSERT_FALSE(r.SRO_sentence_schemas.empty());
+    const std::string alias =
+        r.DbConnector_entity_element ? r.DbConnector_entity_element->get("database_alias").to_text() : "<none>";
+    EXPECT_EQ(alias, c.database);
+    const SRO_sentence_schema_class& schema = r.SRO_sentence_schemas.front();
+    const auto names = entity_types_of(schema);
+    if (std::getenv("CONV_DUMP")) std::fprintf(stderr, "%s\n%s\n", c.ask.c_str(), schema.str().c_str());
+    for (const auto& name : c.entity_types) EXPECT_TRUE(names.count(name)) << name;
+    const auto pairs = related_pairs(schema);
+    for (const auto& pair : c.related) EXPECT_TRUE(pairs.count(pair)) << pair.first << " - " << pair.second;
+    EXPECT_NE(schema.sentence_executable_command.value_or("").find("FROM"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace convtest
