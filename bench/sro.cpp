@@ -14,6 +14,7 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
+#include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
@@ -53,6 +54,8 @@ class Fixture {
     hostkit::db::configure_host_database("sqlite:///" + (dir_ / "demo.db").string());
     zembrota::data_substrate::pn_reset_config_cache();
     hostkit::demo::register_demo_models();
+    hostkit::load_module("zembrota.modules.nlp.nlp_chat_logic.sro_query_builder");
+    hostkit::load_module("zembrota.modules.nlp.nlp_chat_logic.svo_reader");
     hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
     for (const char* text : kAsks) {
       Prepared p;

@@ -85,22 +85,36 @@ TEST_F(Driver, BestCandidateWinsTiesKeepTheEarlierAndTheThresholdStops) {
 // candidate's segmentation reaches the caller's records.
 TEST_F(Driver, ResultDoesNotDependOnTheOrderOfTheCandidates) {
   host.register_sqlite_connector("shop", kShopSql, 5);
-  fake.resolutions["local_app_db"] = {{"customer", {"Customer", "", 90}}, {"orders", {"Order", "", 90}}};
-  fake.resolutions["shop"] = {{"customer orders", {"customer", "", 50}}};
+  // The shop resolves only the leading word (and splits the term); the own
+  // database resolves the whole term, and better.
+  fake.resolutions["local_app_db"] = {{"customer orders", {"Customer", "", 90}}};
+  fake.resolutions["shop"] = {{"customer", {"customer", "", 30}}};
   std::vector<std::string> results;
   for (const char* own_priority : {"1", "9"}) {
+    SCOPED_TRACE(own_priority);
     host.write_nlp_config(std::string("SRO_to_SVO_match_probability_threshold = 1000\npn_database_priority = ") + own_priority);
     SvoStructures subs{sub_sentence("Sentence", {"customer orders"}, {})};
     fake.calls.clear();
     QueryDriverResult r = ask(subs);
     EXPECT_EQ(candidates_tried().size(), 2u);
     EXPECT_EQ(alias_of(r), "local_app_db");
-    EXPECT_DOUBLE_EQ(r.SRO_to_SVO_match_probability.value(), 180.0);
-    EXPECT_EQ(*subs[0].subjects, (std::vector<std::string>{"customer", "orders"}));
+    EXPECT_DOUBLE_EQ(r.SRO_to_SVO_match_probability.value(), 90.0);
+    EXPECT_EQ(*subs[0].subjects, (std::vector<std::string>{"customer orders"}));
     ASSERT_EQ(r.SRO_sentence_schemas.size(), 1u);
     results.push_back(r.SRO_sentence_schemas[0].to_json_str());
   }
   EXPECT_EQ(results[0], results[1]);
+}
+
+TEST_F(Driver, TheChosenCandidatesSegmentationReachesTheCaller) {
+  host.register_sqlite_connector("shop", kShopSql, 5);
+  host.write_nlp_config("SRO_to_SVO_match_probability_threshold = 1000\npn_database_priority = 1");
+  fake.resolutions["local_app_db"] = {{"customer orders", {"Customer", "", 20}}};
+  fake.resolutions["shop"] = {{"customer", {"customer", "", 60}}};
+  SvoStructures subs{sub_sentence("Sentence", {"customer orders"}, {})};
+  QueryDriverResult r = ask(subs);
+  EXPECT_EQ(alias_of(r), "shop");
+  EXPECT_EQ(*subs[0].subjects, (std::vector<std::string>{"customer", "orders"}));
 }
 
 TEST_F(Driver, SeededRecordsCollectModifierWordsOncePerAnswer) {
