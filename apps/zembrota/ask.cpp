@@ -38,6 +38,7 @@ struct AskArgs {
   bool json = false;
   bool record = true;
   bool trace = false;
+  bool schema = false;
   std::string ask;
 };
 
@@ -62,6 +63,8 @@ bool read_args(const std::vector<std::string>& args, AskArgs& out) {
       out.record = false;
     } else if (a == "--trace") {
       out.trace = true;
+    } else if (a == "--schema") {
+      out.schema = true;
     } else if (a == "--") {
       for (++k; k < args.size(); ++k) out.ask += (out.ask.empty() ? "" : " ") + args[k];
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
@@ -130,7 +133,22 @@ void print_table(const sqb::NativeSentenceAnswer& s) {
   std::printf("(%lld row%s%s)\n", s.row_count, s.row_count == 1 ? "" : "s", cut.c_str());
 }
 
-void print_text(const sqb::NativeAskAnswer& answer) {
+// The command as composed, without its empty lines.
+std::string compact_lines(const std::string& sql) {
+  std::string out, line;
+  auto flush = [&] {
+    if (line.find_first_not_of(" \t\r") != std::string::npos) out += (out.empty() ? "" : "\n") + line;
+    line.clear();
+  };
+  for (char c : sql) {
+    if (c == '\n') flush();
+    else line += c;
+  }
+  flush();
+  return out;
+}
+
+void print_text(const sqb::NativeAskAnswer& answer, bool show_schema) {
   if (answer.error) {
     std::printf("ask: %s\nerror: %s\n", answer.ask.c_str(), answer.error->c_str());
     return;
@@ -141,8 +159,9 @@ void print_text(const sqb::NativeAskAnswer& answer) {
     first = false;
     std::printf("sentence: %s\n", s.text.c_str());
     if (!s.sql.empty())
-      std::printf("SQL (%s on %s, match %.0f): %s\n", s.dialect.c_str(), s.connector.c_str(), s.match_probability,
-                  s.sql.c_str());
+      std::printf("SQL (%s on %s, match %.0f):\n%s\n", s.dialect.c_str(), s.connector.c_str(), s.match_probability,
+                  compact_lines(s.sql).c_str());
+    if (show_schema && !s.sentence_schema_json.empty()) std::printf("sentence schema: %s\n", s.sentence_schema_json.c_str());
     if (s.error) {
       std::printf("no answer (%s): %s\n", sqb::native_ask_stage_name(s.failed_stage).c_str(), s.error->c_str());
       continue;
@@ -154,7 +173,7 @@ void print_text(const sqb::NativeAskAnswer& answer) {
 int exit_code(const sqb::NativeAskAnswer& answer) {
   if (answer.error) return kError;
   for (const auto& s : answer.sentences)
-    if (s.failed_stage == sqb::NativeAskStage::Execute) return kError;
+    if (s.broken) return kError;
   return answer.answered() ? kAnswered : kNoAnswer;
 }
 
@@ -191,16 +210,17 @@ int ask_command(const std::vector<std::string>& args) {
   sqb::NativeAskAnswer answer = sqb::answer_ask_natively(a.ask, options);
   if (stored_sentence) sqb::record_native_answers(*stored_sentence, answer);
   if (a.json) std::printf("%s\n", answer.to_json().c_str());
-  else print_text(answer);
+  else print_text(answer, a.schema);
   const int code = exit_code(answer);
   if (code == kError && !a.trace) log.show();
   return code;
 }
 
 const bool registered = register_command(
-    {"ask", "[--db URL | --connector ALIAS] [--lang en|es] [--json] [--no-record] [--trace] ASK",
+    {"ask", "[--db URL | --connector ALIAS] [--lang en|es] [--json] [--no-record] [--schema] [--trace] ASK",
      "answer ASK on the native path: print each sentence's SQL and first rows (exit 0 answered, 2 no answer,"
-     " 1 error; --db: that database alone; --no-record: keep no record in the \"terminal\" chat)",
+     " 1 error; --db: that database alone; --no-record: keep no record in the \"terminal\" chat; --schema: show"
+     " each sentence schema; --trace: the engine's log on standard error)",
      &ask_command});
 
 }  // namespace

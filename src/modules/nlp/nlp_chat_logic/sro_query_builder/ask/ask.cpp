@@ -63,11 +63,12 @@ namespace {
 
 using namespace ask_detail;
 
-NativeSentenceAnswer unanswered(const std::string& text, NativeAskStage stage, std::string why) {
+NativeSentenceAnswer unanswered(const std::string& text, NativeAskStage stage, std::string why, bool broken = false) {
   NativeSentenceAnswer a;
   a.text = text;
   a.failed_stage = stage;
   a.error = std::move(why);
+  a.broken = broken;
   return a;
 }
 
@@ -77,7 +78,7 @@ std::vector<NativeSentenceAnswer> answer_sentence(const hostkit::Record& sentenc
   if (read.sub_sentences.empty())
     return {unanswered(read.text, NativeAskStage::Parse, "the sentence holds no subject, verb or object to match")};
   ConvertedSentence converted = convert_sentence(sentence, read, options);
-  if (converted.error) return {unanswered(read.text, NativeAskStage::Convert, *converted.error)};
+  if (converted.error) return {unanswered(read.text, NativeAskStage::Convert, *converted.error, true)};
   if (!converted.matched)
     return {unanswered(read.text, NativeAskStage::Convert, "no database schema matches the terms of the sentence")};
   if (converted.commands.empty())
@@ -91,7 +92,7 @@ std::vector<NativeSentenceAnswer> answer_sentence(const hostkit::Record& sentenc
     a.connector_record = converted.connector;
     a.connector = connector_alias(converted.connector);
     a.match_probability = converted.match_probability;
-    a.nl_answer_labels_json = command.labels_json;
+    a.nl_answer_labels = command.labels;
     a.sentence_schema_json = command.schema_json;
     a.action_to_execute = command.action_to_execute;
     if (options.execute) execute_command(command.sql, converted.connector, options, a);
@@ -118,7 +119,8 @@ NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAskOptio
       try {
         answers = answer_sentence(sentence, read, options);
       } catch (const std::exception& e) {
-        answers = {unanswered(read.text, NativeAskStage::Convert, e.what())};
+        hostkit::pn_log(1, {"zembrota ask: the sentence could not be converted:", e.what()}, "RED");
+        answers = {unanswered(read.text, NativeAskStage::Convert, e.what(), true)};
       }
       for (auto& a : answers) answer.sentences.push_back(std::move(a));
     }

@@ -14,6 +14,7 @@
 
 #include "hostkit/models.h"
 #include "hostkit/value.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 
 namespace zembrota::sro_query_builder {
@@ -53,8 +54,11 @@ struct NativeSentenceAnswer {
   long long row_count = 0;              // rows the command returned (before any row limit cut)
   std::optional<std::string> error;     // why the sentence got no answer, when it got none
   NativeAskStage failed_stage = NativeAskStage::None;
+  // The stage failed with an error (a throw, a refused command), as opposed to
+  // finding nothing to answer with.
+  bool broken = false;
   std::string action_to_execute = "query";
-  std::string nl_answer_labels_json = "[]";   // clause labels of the command, as JSON text
+  PyValue nl_answer_labels = PyValue::list(); // clause labels of the command: (name, label) pairs
   std::string sentence_schema_json;            // the chosen sentence schema, as JSON text ("" when none)
   double query_seconds = 0.0;                  // time spent running the command
 

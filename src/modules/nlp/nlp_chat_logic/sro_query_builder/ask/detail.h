@@ -20,20 +20,21 @@ struct ReadSentence {
 
 // What the conversion chose for one sentence: the executable command of each
 // sentence schema that has one, with the schema's text and labels.
-struct ComposedCommand {
+struct SentenceCommand {
   std::string text;
   std::string sql;
   std::string command_type;
-  std::string labels_json = "[]";
+  PyValue labels = PyValue::list();
   std::string schema_json;
   std::string action_to_execute = "query";
 };
 struct ConvertedSentence {
-  std::vector<ComposedCommand> commands;
+  std::vector<SentenceCommand> commands;
   std::optional<data_substrate::DbConnector> connector;  // none: the host's own database
   double match_probability = 0.0;
   std::optional<std::string> error;  // the conversion failed with an error
   bool matched = false;              // some candidate matched the ask's terms
+  bool schemas = false;              // the chosen candidate gave sentence schemas
 };
 
 // The sentence record the ask is answered as: `options.sentence`, else a

@@ -25,6 +25,7 @@ void execute_command(const std::string& sql, const std::optional<data_substrate:
   if (result.connection) result.connection->close();
   if (!result.success) {
     answer.failed_stage = NativeAskStage::Execute;
+    answer.broken = true;
     answer.error = "the command failed on the database (see the log)";
     return;
   }

@@ -1,11 +1,13 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/record.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
 
 namespace zembrota::sro_query_builder {
 namespace {
@@ -54,8 +56,28 @@ hostkit::Record store_terminal_sentence(const std::string& ask, const std::strin
   }
 }
 
-int record_native_answers(const hostkit::Record& /*sentence*/, const NativeAskAnswer& /*answer*/) {
-  return 0;
+int record_native_answers(const hostkit::Record& sentence, const NativeAskAnswer& answer) {
+  int stored = 0;
+  for (const auto& s : answer.sentences) {
+    if (!s.answered()) continue;
+    try {
+      auto record = insert_nl_answer_and_associate_connector(
+          nullptr, sentence, s.text, answer.locale,
+          {.db_query_string = s.sql,
+           .db_query_dialect = s.dialect,
+           .DbConnector_entity = s.connector_record ? &*s.connector_record : nullptr,
+           .action_to_execute = s.action_to_execute,
+           .nl_answer_labels = s.nl_answer_labels,
+           .nl_answer_content_json = s.sentence_schema_json,
+           .answer_confidence = std::min(1.0, s.match_probability / 100.0),
+           .answering_method_type = "deterministic",
+           .answering_method = "native_svo_sro"});
+      if (record) ++stored;
+    } catch (const std::exception& e) {
+      hostkit::pn_log(1, {"zembrota ask: the answer could not be recorded:", e.what()}, "YELLOW");
+    }
+  }
+  return stored;
 }
 
 }  // namespace zembrota::sro_query_builder

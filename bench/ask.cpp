@@ -1,0 +1,151 @@
+// Native ask latency end to end on the demo company (SQLite host database):
+// each iteration answers a fixed list of 50 asks and reports the median and
+// the 99th percentile of one ask, parse -> SQL (BM_AskToSql: composed, not
+// run) and parse -> SQL -> rows (BM_AskToRows), plus how many asks got a
+// command. Language pipelines, schema and synonyms are loaded before timing.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "hostkit/db.h"
+#include "hostkit/demo/demo.h"
+#include "hostkit/log.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+
+namespace {
+
+namespace sqb = zembrota::sro_query_builder;
+
+struct Ask {
+  const char* text;
+  const char* locale;
+};
+
+const Ask kAsks[50] = {
+    {"how many customers are there?", "en"},
+    {"how many products are there?", "en"},
+    {"how many orders are there?", "en"},
+    {"how many employees are there?", "en"},
+    {"list the countries", "en"},
+    {"show all categories", "en"},
+    {"list the suppliers", "en"},
+    {"show the customers in the Wholesale segment", "en"},
+    {"list the products with unit price greater than 500", "en"},
+    {"list the products with stock quantity less than 100", "en"},
+    {"show the red products", "en"},
+    {"show the orders with order status Cancelled", "en"},
+    {"list the invoices with invoice status Overdue", "en"},
+    {"list the payments with payment method Card", "en"},
+    {"show the customers with credit limit greater than 10000", "en"},
+    {"show the customers who signed up after 2023-06-01", "en"},
+    {"show the employees hired before 2018-01-01", "en"},
+    {"list the orders placed in 2024", "en"},
+    {"what is the total amount of all orders?", "en"},
+    {"what is the average salary of the employees?", "en"},
+    {"what is the maximum credit limit of the customers?", "en"},
+    {"what is the total payment amount?", "en"},
+    {"list the customers from Madrid", "en"},
+    {"list the cities of France", "en"},
+    {"show the products of the category Laptops", "en"},
+    {"list the suppliers in Germany", "en"},
+    {"how many customers are in Spain?", "en"},
+    {"show the orders of the customer Levante Partners", "en"},
+    {"show the total amount of orders per customer", "en"},
+    {"count the products per category", "en"},
+    {"show the number of customers per segment", "en"},
+    {"show the average unit price of products per category", "en"},
+    {"list the top 5 products by unit price", "en"},
+    {"list the employees ordered by salary", "en"},
+    {"show the invoices with due date before 2022-03-01", "en"},
+    {"¿cuántos clientes hay?", "es"},
+    {"¿cuántos productos hay?", "es"},
+    {"¿cuántos empleados hay?", "es"},
+    {"lista los países", "es"},
+    {"muestra las categorías", "es"},
+    {"muestra los clientes del segmento Wholesale", "es"},
+    {"lista los productos con precio unitario mayor que 500", "es"},
+    {"¿cuál es el salario medio de los empleados?", "es"},
+    {"¿cuál es el importe total de los pedidos?", "es"},
+    {"muestra los pedidos con estado del pedido Cancelled", "es"},
+    {"lista los clientes de Madrid", "es"},
+    {"lista los proveedores de Germany", "es"},
+    {"número de clientes por segmento", "es"},
+    {"lista los empleados ordenados por salario", "es"},
+    {"muestra los pagos con forma de pago Card", "es"},
+};
+
+// The demo company in a temporary SQLite file as the host's own database.
+struct DemoHost {
+  std::filesystem::path dir;
+  DemoHost() {
+    dir = std::filesystem::temp_directory_path() / ("zembrota_bench_ask_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    hostkit::host_models();
+    hostkit::demo::register_demo_models();
+    hostkit::db::configure_host_database("sqlite:///" + (dir / "demo.db").string());
+    hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
+    hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
+    for (const auto& ask : kAsks) sqb::answer_ask_natively(ask.text, {.locale = ask.locale});  // warm every cache
+  }
+  ~DemoHost() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+};
+
+DemoHost& demo_host() {
+  static DemoHost host;
+  return host;
+}
+
+double percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
+  return values[at];
+}
+
+void run_asks(benchmark::State& state, bool execute) {
+  demo_host();
+  std::vector<double> milliseconds;
+  std::vector<double> query_milliseconds;
+  long long with_command = 0, rounds = 0;
+  for (auto _ : state) {
+    for (const auto& ask : kAsks) {
+      const auto started = std::chrono::steady_clock::now();
+      sqb::NativeAskAnswer answer = sqb::answer_ask_natively(ask.text, {.locale = ask.locale, .execute = execute});
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+      milliseconds.push_back(ms);
+      double query_ms = 0;
+      for (const auto& s : answer.sentences) {
+        query_ms += s.query_seconds * 1000.0;
+        if (!s.sql.empty()) ++with_command;
+      }
+      query_milliseconds.push_back(ms - query_ms);
+      benchmark::DoNotOptimize(answer);
+    }
+    ++rounds;
+  }
+  state.counters["p50_ms"] = percentile(milliseconds, 0.50);
+  state.counters["p99_ms"] = percentile(milliseconds, 0.99);
+  // The same ask times less the time the database spent running the commands.
+  state.counters["p50_ms_without_query"] = percentile(query_milliseconds, 0.50);
+  state.counters["p99_ms_without_query"] = percentile(query_milliseconds, 0.99);
+  state.counters["asks_with_sql"] = static_cast<double>(with_command) / static_cast<double>(rounds);
+  state.SetItemsProcessed(static_cast<long long>(rounds) * 50);
+}
+
+void BM_AskToSql(benchmark::State& state) { run_asks(state, false); }
+void BM_AskToRows(benchmark::State& state) { run_asks(state, true); }
+
+BENCHMARK(BM_AskToSql)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AskToRows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

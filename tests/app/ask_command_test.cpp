@@ -1,0 +1,171 @@
+// `zembrota ask` as a person runs it: options and their errors, the text and
+// JSON answers, exit codes, the database named with --db, and the record of
+// asks in the host's "terminal" chat.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "hostkit/db.h"
+#include "hostkit/demo/demo.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct Outcome {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string drain(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  return text;
+}
+
+// Runs the binary in `cwd` and collects both outputs (stderr is read after
+// stdout; the command writes little there).
+Outcome run_zembrota(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+  int out_pipe[2], err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out_pipe[1], STDOUT_FILENO);
+    dup2(err_pipe[1], STDERR_FILENO);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    if (chdir(cwd.c_str()) != 0) _exit(127);
+    std::vector<char*> argv{const_cast<char*>(ZEMBROTA_BINARY)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(ZEMBROTA_BINARY, argv.data());
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  Outcome run;
+  run.out = drain(out_pipe[0]);
+  run.err = drain(err_pipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+// One demo database shared by the tests that only read it.
+class AskCommand : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new testsupport::TempDir();
+    demo_url_ = "sqlite:///" + (dir_->path() / "demo_company.db").string();
+    hostkit::db::Engine engine(hostkit::db::Url::parse(demo_url_));
+    hostkit::demo::ensure_demo_database(engine);
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static long long count(const std::string& url, const std::string& sql) {
+    auto connection = hostkit::db::Engine(hostkit::db::Url::parse(url)).connect();
+    auto result = connection->execute(sql);
+    return static_cast<long long>(result.rows.at(0).at(0).number());
+  }
+  static testsupport::TempDir* dir_;
+  static std::string demo_url_;
+  testsupport::TempDir cwd_;
+};
+testsupport::TempDir* AskCommand::dir_ = nullptr;
+std::string AskCommand::demo_url_;
+
+TEST_F(AskCommand, BadOptionsAreErrorsWithAMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"ask"}, "give the ask"},
+      {{"ask", "   "}, "give the ask"},
+      {{"ask", "--lang", "fr", "how many customers"}, "--lang must be en or es"},
+      {{"ask", "--lang"}, "missing value after --lang"},
+      {{"ask", "--db", "sqlite:///a.db", "--connector", "x", "how many customers"}, "not both"},
+      {{"ask", "--frobnicate", "how many customers"}, "unknown option"},
+      {{"ask", "--no-record", "--db", "not a url", "how many customers"}, "zembrota ask:"},
+      {{"ask", "--no-record", "--connector", "no_such_alias", "how many customers"}, "no registered connector"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : "ask");
+    Outcome run = run_zembrota(c.args, cwd_.path());
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << "nothing but the answer goes to standard output";
+  }
+}
+
+TEST_F(AskCommand, AnAskWithNothingToMatchExitsWithTwoAndSaysWhere) {
+  Outcome run = run_zembrota({"ask", "--no-record", "--json", "--db", demo_url_, "hello"}, cwd_.path());
+  EXPECT_EQ(run.exit_code, 2) << run.out << run.err;
+  auto j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["ask"], "hello");
+  EXPECT_EQ(j["locale"], "en");
+  ASSERT_FALSE(j["sentences"].empty());
+  EXPECT_TRUE(j["sentences"][0]["error"].is_string());
+  EXPECT_EQ(j["sentences"][0]["rows"], nlohmann::json::array());
+  EXPECT_FALSE(std::filesystem::exists(cwd_.path() / "zembrota.db"))
+      << "--db with --no-record leaves the host database alone";
+}
+
+TEST_F(AskCommand, AnswersOnTheDatabaseOfDbAloneInTextAndJson) {
+  Outcome text =
+      run_zembrota({"ask", "--no-record", "--lang", "es", "--db", demo_url_, "¿cuántos clientes hay?"}, cwd_.path());
+  EXPECT_EQ(text.exit_code, 0) << text.out << text.err;
+  EXPECT_NE(text.out.find("SELECT"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("420"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("(1 row)"), std::string::npos) << text.out;
+
+  Outcome json = run_zembrota(
+      {"ask", "--no-record", "--json", "--lang", "es", "--db", demo_url_, "¿cuántos clientes hay?"}, cwd_.path());
+  EXPECT_EQ(json.exit_code, 0) << json.out << json.err;
+  auto j = nlohmann::json::parse(json.out);
+  ASSERT_EQ(j["sentences"].size(), 1u);
+  const auto& s = j["sentences"][0];
+  EXPECT_EQ(s["rows"], nlohmann::json::parse("[[420]]"));
+  EXPECT_EQ(s["connector"], "demo_company") << "the database of --db, named after its file";
+  EXPECT_EQ(s["dialect"], "SQL");
+  EXPECT_GT(s["match_probability"].get<double>(), 0.0);
+  EXPECT_TRUE(s["error"].is_null());
+}
+
+TEST_F(AskCommand, KeepsEachAskInTheTerminalChatWithItsAnswerUnlessToldNot) {
+  testsupport::ScopedEnv host_db("HADRELLE_DATABASE_URL", std::nullopt);
+  const std::string host_url = "sqlite:///" + (cwd_.path() / "zembrota.db").string();
+  Outcome first = run_zembrota({"ask", "what is the maximum credit limit of the customers?"}, cwd_.path());
+  ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
+  Outcome second = run_zembrota({"ask", "--lang", "es", "¿cuántos productos hay?"}, cwd_.path());
+  ASSERT_EQ(second.exit_code, 0) << second.out << second.err;
+  Outcome unrecorded = run_zembrota({"ask", "--no-record", "--lang", "es", "¿cuántos empleados hay?"}, cwd_.path());
+  ASSERT_EQ(unrecorded.exit_code, 0) << unrecorded.out << unrecorded.err;
+
+  EXPECT_EQ(count(host_url, "SELECT COUNT(*) FROM pn_nlchat WHERE nl_chat_name = 'terminal'"), 1);
+  EXPECT_EQ(count(host_url, "SELECT COUNT(*) FROM pn_nlsentence"), 2);
+  EXPECT_EQ(count(host_url,
+                  "SELECT COUNT(*) FROM has_nl_sentence l JOIN pn_nlchat c ON c.eid = l.eid_from"
+                  " JOIN pn_nlsentence s ON s.eid = l.eid_to WHERE c.nl_chat_name = 'terminal'"),
+            2);
+  EXPECT_EQ(count(host_url, "SELECT COUNT(*) FROM pn_nlsentence WHERE nl_sentence_language = 'es'"), 1);
+  EXPECT_EQ(count(host_url,
+                  "SELECT COUNT(*) FROM is_interpreted_as l JOIN pn_nlanswer a ON a.eid = l.eid_to"
+                  " WHERE a.db_query_string LIKE 'SELECT%' AND a.db_query_dialect = 'SQL'"),
+            2)
+      << "each recorded ask has its answer, linked to its sentence";
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "ask_fixture.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "hostkit/demo/demo.h"
+#include "hostkit/nl_models.h"
+#include "support/servers.h"
+
+namespace asktest {
+namespace {
+
+namespace sqb = zembrota::sro_query_builder;
+
+const char* const kDemoTables[] = {"country", "city",    "customer",   "category", "supplier", "product",
+                                   "employee", "\"order\"", "order_line", "invoice",  "payment"};
+
+std::string with_query(const std::string& url, const std::string& query) {
+  return url + (url.find('?') == std::string::npos ? "?" : "&") + query;
+}
+
+// Numbers to six significant digits (sums may be added up in another order,
+// averages rounded by the composed query), the rest by its text.
+std::string canonical(const hostkit::Value& v) {
+  if (v.is_null()) return "NULL";
+  if (v.is_number()) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6g", v.number());
+    return std::string("n:") + buffer;
+  }
+  std::string text = v.to_text();
+  char* end = nullptr;
+  const double d = std::strtod(text.c_str(), &end);
+  if (!text.empty() && end && *end == '\0') return canonical(hostkit::Value(d));
+  return "t:" + text;
+}
+
+using Column = std::vector<std::string>;
+
+Column column_of(const std::vector<std::vector<hostkit::Value>>& rows, std::size_t c) {
+  Column out;
+  for (const auto& row : rows) out.push_back(c < row.size() ? canonical(row[c]) : "NULL");
+  return out;
+}
+
+Column sorted(Column c) {
+  std::sort(c.begin(), c.end());
+  return c;
+}
+
+std::string head(const Column& c) {
+  std::string out;
+  for (std::size_t i = 0; i < c.size() && i < 5; ++i) out += (i ? ", " : "") + c[i];
+  return out + (c.size() > 5 ? ", ..." : "");
+}
+
+}  // namespace
+
+std::unique_ptr<DemoHost> DemoHost::sqlite() {
+  std::unique_ptr<DemoHost> host(new DemoHost());
+  host->dir_ = std::make_unique<testsupport::TempDir>();
+  host->url_ = "sqlite:///" + (host->dir_->path() / "demo.db").string();
+  host->use_as_host();
+  hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
+  return host;
+}
+
+std::unique_ptr<DemoHost> DemoHost::postgres(std::string& why_absent) {
+  testsupport::TempDir unused;
+  const conntest::TestDatabase database = conntest::test_database(conntest::Server::Postgres, unused);
+  if (!database.url) {
+    why_absent = database.why_absent;
+    return nullptr;
+  }
+  const std::optional<std::string>& server = database.url;
+  std::unique_ptr<DemoHost> host(new DemoHost());
+  host->admin_url_ = *server;
+  host->pg_schema_ = "zembrota_ask_" + std::to_string(getpid());
+  try {
+    auto admin = hostkit::db::Engine(hostkit::db::Url::parse(with_query(*server, "connect_timeout=3"))).connect();
+    admin->execute("DROP SCHEMA IF EXISTS " + host->pg_schema_ + " CASCADE");
+    admin->execute("CREATE SCHEMA " + host->pg_schema_);
+    admin->commit();
+  } catch (const std::exception& e) {
+    why_absent = e.what();
+    return nullptr;
+  }
+  host->url_ = with_query(*server, "options=-csearch_path%3D" + host->pg_schema_);
+  host->use_as_host();
+  hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
+  return host;
+}
+
+DemoHost::~DemoHost() {
+  if (pg_schema_.empty()) return;
+  try {
+    auto admin = hostkit::db::Engine(hostkit::db::Url::parse(admin_url_)).connect();
+    admin->execute("DROP SCHEMA IF EXISTS " + pg_schema_ + " CASCADE");
+    admin->commit();
+  } catch (...) {
+  }
+}
+
+std::string DemoHost::dialect() const { return hostkit::db::Url::parse(url_).dialect(); }
+
+void DemoHost::use_as_host() const {
+  hostkit::host_models();
+  hostkit::demo::register_demo_models();
+  hostkit::db::configure_host_database(url_);
+}
+
+hostkit::db::Result DemoHost::query(const std::string& sql) const {
+  auto connection = hostkit::db::Engine(hostkit::db::Url::parse(url_)).connect();
+  auto result = connection->execute(sql);
+  connection->rollback();
+  return result;
+}
+
+std::vector<long long> DemoHost::table_sizes() const {
+  std::vector<long long> out;
+  for (const char* table : kDemoTables) {
+    auto r = query(std::string("SELECT COUNT(*) FROM ") + table);
+    out.push_back(r.rows.empty() ? -1 : static_cast<long long>(r.rows[0][0].number()));
+  }
+  return out;
+}
+
+std::string compare_rows(const hostkit::db::Result& expected, const sqb::NativeSentenceAnswer& answer, bool ordered) {
+  std::ostringstream why;
+  if (expected.rows.size() != answer.rows.size()) {
+    why << "expected " << expected.rows.size() << " rows, the answer has " << answer.rows.size();
+    return why.str();
+  }
+  // Each expected column is matched to an answer column holding the same values.
+  std::vector<std::size_t> matched;
+  std::vector<bool> used(answer.columns.size(), false);
+  for (std::size_t e = 0; e < expected.columns.size(); ++e) {
+    const Column want = column_of(expected.rows, e);
+    bool found = false;
+    for (std::size_t a = 0; a < answer.columns.size() && !found; ++a) {
+      if (used[a]) continue;
+      const Column have = column_of(answer.rows, a);
+      if (ordered ? have == want : sorted(have) == sorted(want)) {
+        used[a] = found = true;
+        matched.push_back(a);
+      }
+    }
+    if (!found) {
+      why << "no answer column holds the values of expected column '" << expected.columns[e] << "' ("
+          << head(want) << ")";
+      return why.str();
+    }
+  }
+  // The rows, seen through the matched columns, must be the expected rows.
+  std::vector<std::string> want_rows, have_rows;
+  for (std::size_t r = 0; r < expected.rows.size(); ++r) {
+    std::string w, h;
+    for (std::size_t e = 0; e < matched.size(); ++e) {
+      w += canonical(expected.rows[r][e]) + "|";
+      h += canonical(answer.rows[r][matched[e]]) + "|";
+    }
+    want_rows.push_back(w);
+    have_rows.push_back(h);
+  }
+  if (!ordered) {
+    std::sort(want_rows.begin(), want_rows.end());
+    std::sort(have_rows.begin(), have_rows.end());
+  }
+  if (want_rows != have_rows) return "the columns hold the expected values but not in the expected rows";
+  return "";
+}
+
+std::string describe(const sqb::NativeAskAnswer& answer) {
+  std::ostringstream out;
+  if (answer.error) out << "error: " << *answer.error << "\n";
+  for (const auto& s : answer.sentences) {
+    out << "sentence: " << s.text << "\n  sql: " << s.sql << "\n  connector: " << s.connector
+        << "  match: " << s.match_probability << "  rows: " << s.rows.size();
+    if (s.error) out << "\n  stopped at " << sqb::native_ask_stage_name(s.failed_stage) << ": " << *s.error;
+    out << "\n";
+  }
+  return out.str();
+}
+
+}  // namespace asktest

@@ -1,0 +1,60 @@
+// Shared pieces of the end-to-end ask tests: the demo company as the host's
+// own database (SQLite file, or a private schema on the PostgreSQL test
+// server), the rows a hand-written query gives, and the comparison of an
+// answer's rows with them.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostkit/db.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "support/test_support.h"
+
+namespace asktest {
+
+// The demo company's data in a database of its own, configured as the host's
+// own database while the object lives.
+class DemoHost {
+ public:
+  // A new SQLite file in a temporary folder.
+  static std::unique_ptr<DemoHost> sqlite();
+  // A schema of its own on the PostgreSQL test server (dropped at the end);
+  // no value, with the reason in `why_absent`, when the server is absent.
+  static std::unique_ptr<DemoHost> postgres(std::string& why_absent);
+  ~DemoHost();
+  DemoHost(const DemoHost&) = delete;
+  DemoHost& operator=(const DemoHost&) = delete;
+
+  const std::string& url() const { return url_; }
+  std::string dialect() const;
+  // Rows of a hand-written query on this database.
+  hostkit::db::Result query(const std::string& sql) const;
+  // Row count of every demo table, to show the database unchanged.
+  std::vector<long long> table_sizes() const;
+  // Makes this database the host's own database again (tests of one suite share it).
+  void use_as_host() const;
+
+ private:
+  DemoHost() = default;
+  std::unique_ptr<testsupport::TempDir> dir_;
+  std::string url_;
+  std::string admin_url_;   // PostgreSQL: the server URL without the private schema
+  std::string pg_schema_;
+};
+
+// The rows of an answer compared with the rows a hand-written query gives:
+// every expected column must be one of the answer's columns (found by its
+// values; the answer may show more columns), the row counts must be equal,
+// and the rows must hold the same values (in the same order when `ordered`).
+// Numbers compare to six significant digits; dates and texts by their text.
+// Returns "" when they agree, else what differs.
+std::string compare_rows(const hostkit::db::Result& expected, const zembrota::sro_query_builder::NativeSentenceAnswer& answer,
+                         bool ordered);
+
+// A short description of an answer for failure messages.
+std::string describe(const zembrota::sro_query_builder::NativeAskAnswer& answer);
+
+}  // namespace asktest

@@ -1,0 +1,57 @@
+// An ask confined to one database named by URL (zembrota ask --db): answered
+// there alone, never on the host's own database, even when only the host's
+// own database could answer it.
+#include <gtest/gtest.h>
+
+#include "ask_fixture.h"
+#include "hostkit/log.h"
+
+namespace {
+
+namespace sqb = zembrota::sro_query_builder;
+
+// A small stock-keeping database of its own, next to the demo host.
+std::string make_stock_database(const testsupport::TempDir& dir) {
+  const std::string url = "sqlite:///" + (dir.path() / "stock_keeping.db").string();
+  auto c = hostkit::db::Engine(hostkit::db::Url::parse(url)).connect();
+  c->execute("CREATE TABLE warehouse (eid INTEGER PRIMARY KEY, warehouse_name TEXT, capacity INTEGER)");
+  c->execute("INSERT INTO warehouse VALUES (1, 'North Depot', 1200), (2, 'South Depot', 800), (3, 'Harbour Store', 3000)");
+  c->commit();
+  return url;
+}
+
+class AskOnOneDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
+    host_ = asktest::DemoHost::sqlite();
+    stock_url_ = make_stock_database(dir_);
+  }
+  void TearDown() override { hostkit::set_log_sink({}); }
+  sqb::NativeAskOptions on_stock(const std::string& locale = "en") {
+    return {.locale = locale, .connector = sqb::transient_connector_for_url(stock_url_), .only_this_connector = true};
+  }
+  testsupport::TempDir dir_;
+  std::unique_ptr<asktest::DemoHost> host_;
+  std::string stock_url_;
+};
+
+TEST_F(AskOnOneDatabase, AnswersFromThatDatabaseAndNamesIt) {
+  auto answer = sqb::answer_ask_natively("list the warehouses", on_stock());
+  ASSERT_TRUE(answer.answered()) << asktest::describe(answer);
+  const auto& s = answer.sentences.front();
+  EXPECT_EQ(s.connector, "stock_keeping");
+  ASSERT_TRUE(s.connector_record.has_value());
+  hostkit::db::Result expected;
+  expected.columns = {"warehouse_name"};
+  expected.rows = {{hostkit::Value("North Depot")}, {hostkit::Value("South Depot")}, {hostkit::Value("Harbour Store")}};
+  EXPECT_EQ(asktest::compare_rows(expected, s, false), "") << asktest::describe(answer);
+}
+
+TEST_F(AskOnOneDatabase, NeverFallsBackToTheHostsOwnDatabase) {
+  auto answer = sqb::answer_ask_natively("how many customers are there?", on_stock());
+  EXPECT_FALSE(answer.answered()) << asktest::describe(answer);
+  for (const auto& s : answer.sentences) EXPECT_NE(s.connector, "local_app_db") << asktest::describe(answer);
+}
+
+}  // namespace
