@@ -98,7 +98,8 @@ std::string candidate_alias(const ConversionState& state) {
 ConversionOperations FakeOperations::operations() const {
   ConversionOperations ops;
   ops.resolve_term = [this](ConversionState& state, const TermResolutionRequest& request) {
-    calls.push_back({request.SO_element_name, request.SO_element_type, request.use_semantic_matching, candidate_alias(state)});
+    calls.push_back({request.SO_element_name, request.SO_element_type, request.use_semantic_matching, candidate_alias(state),
+                     state.schema_entity_types ? state.schema_entity_types->rows() : 0});
     TermResolution out{request.schema_subjects, request.schema_objects, request.schema_relation_elements,
                        request.schema_attribute_elements, request.schema_relation_sequence, std::nullopt};
     const Resolution* found = nullptr;

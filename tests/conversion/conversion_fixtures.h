@@ -62,6 +62,7 @@ struct FakeOperations {
     std::string SO_type;
     bool semantic;
     std::string candidate;
+    std::size_t entity_type_rows;  // of the candidate's schema as the resolver sees it
   };
   mutable std::vector<Call> calls;
 

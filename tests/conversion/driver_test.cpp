@@ -179,6 +179,22 @@ TEST_F(Driver, ChartOnTheCallersExternalConnectorStaysThereWithItsCommandType) {
   EXPECT_EQ(r.SRO_sentence_schemas[0].sentence_db_connector_entities, PyValue::list({PyValue::integer(eid)}));
 }
 
+TEST_F(Driver, ApplyActionsWithEarlierSchemasStayOnTheCallersDatabase) {
+  host.write_nlp_config("SRO_to_SVO_match_probability_threshold = 1000\npn_database_priority = 9");
+  host.register_sqlite_connector("shop", kShopSql, 1);
+  fake.resolutions[""] = {{"customers", {"Customer", "", 50}}};
+  SRO_sentence_schema_class earlier;
+  earlier.sentence_schema_subjects = ElementList{Element(ElementList{Element(subject_record("Customer", 100))})};
+  SvoStructures subs{sub_sentence("Sentence", {}, {"customers"})};
+  ask(subs, {.SRO_sentence_schema_for_one_sentence_to_start_this_sentence_with = {earlier},
+             .sentence_action_to_execute = "apply_order"});
+  EXPECT_EQ(candidates_tried(), (std::vector<std::string>{""}));  // the host's own database, reached without a connector
+  fake.calls.clear();
+  SvoStructures again{sub_sentence("Sentence", {}, {"customers"})};
+  ask(again, {.sentence_action_to_execute = "apply_order"});
+  EXPECT_EQ(candidates_tried(), (std::vector<std::string>{"shop", "local_app_db"}));
+}
+
 // A delimit sentence that cannot be combined is logged and noted as not
 // applied, and the ask is answered without it, whatever its action.
 TEST_F(Driver, ADelimitThatCannotBeCombinedLeavesTheAskItsOwnAnswer) {

@@ -49,6 +49,28 @@ std::set<long long> parse_eids(const std::string& text) {
   return eids;
 }
 
+// "[\"a.modules.b\"]" or "a.modules.b, c.modules.d": the module ids of a stored scope.
+std::vector<std::string> parse_module_ids(const std::string& text) {
+  std::vector<std::string> ids;
+  auto json = nlohmann::json::parse(text, nullptr, false);
+  if (json.is_array()) {
+    for (const auto& item : json)
+      if (item.is_string() && !item.get<std::string>().empty()) ids.push_back(item.get<std::string>());
+    return ids;
+  }
+  std::string id;
+  for (char c : text + ",") {
+    if (c == ',') {
+      auto b = id.find_first_not_of(" \t\r\n"), e = id.find_last_not_of(" \t\r\n");
+      if (b != std::string::npos) ids.push_back(id.substr(b, e - b + 1));
+      id.clear();
+    } else {
+      id += c;
+    }
+  }
+  return ids;
+}
+
 std::optional<hostkit::Record> chat_record(long long chat_eid) {
   const auto& m = hostkit::host_models();
   sql::Entity chat(m.NLChat);
@@ -92,6 +114,8 @@ ChatScope resolve_chat_scope(const hostkit::Record& entity) {
     auto eids = parse_eids(stored.as_text());
     if (!eids.empty()) scope.db_connector_eids = std::move(eids);
   }
+  const hostkit::Value& modules = chat->get("scope_modules");
+  if (modules.is_text()) scope.modules = parse_module_ids(modules.as_text());
   return scope;
 }
 

@@ -14,6 +14,7 @@
 namespace zembrota::scope_resolver {
 
 struct ChatScope {
+  // Module ids ("root.modules.folder"); empty: the chat restricts no module.
   std::vector<std::string> modules;
   // None: the chat restricts no connector; otherwise never empty.
   std::optional<std::set<long long>> db_connector_eids;
