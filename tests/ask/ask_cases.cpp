@@ -4,11 +4,37 @@ namespace asktest {
 
 const std::vector<AskCase>& answered_asks() {
   static const std::vector<AskCase> cases = {
+      // ---- sums, averages, minima and maxima of one entity type's attribute
       {"what is the maximum credit limit of the customers?", "en", "SELECT MAX(credit_limit) FROM customer"},
+      {"what is the minimum credit limit of the customers?", "en", "SELECT MIN(credit_limit) FROM customer"},
+      {"what is the average credit limit of the customers?", "en", "SELECT AVG(credit_limit) FROM customer"},
+      {"what is the total credit limit of the customers?", "en", "SELECT SUM(credit_limit) FROM customer"},
+      {"what is the minimum unit price of the products?", "en", "SELECT MIN(unit_price) FROM product"},
+      {"what is the maximum unit price of the products?", "en", "SELECT MAX(unit_price) FROM product"},
+      {"what is the average unit cost of the products?", "en", "SELECT AVG(unit_cost) FROM product"},
+      {"what is the total stock quantity of the products?", "en", "SELECT SUM(stock_quantity) FROM product"},
+      {"what is the maximum stock quantity of the products?", "en", "SELECT MAX(stock_quantity) FROM product"},
+      // ---- lists of one entity type: the answer holds the records' ids (their
+      // titles are shown by the answer views, not by the query)
+      {"list the countries", "en", "SELECT eid FROM country"},
+      {"show all categories", "en", "SELECT eid FROM category"},
+      {"list the suppliers", "en", "SELECT eid FROM supplier"},
+      {"list the employees", "en", "SELECT eid FROM employee"},
+      {"list the cities", "en", "SELECT eid FROM city"},
+      {"show the products", "en", "SELECT eid FROM product"},
+      {"show the customers", "en", "SELECT eid FROM customer"},
+      // ---- Spanish
       {"¿cuántos clientes hay?", "es", "SELECT COUNT(*) FROM customer"},
       {"¿cuántos productos hay?", "es", "SELECT COUNT(*) FROM product"},
       {"¿cuántos empleados hay?", "es", "SELECT COUNT(*) FROM employee"},
+      {"¿cuántas ciudades hay?", "es", "SELECT COUNT(*) FROM city"},
       {"muestra las categorías", "es", "SELECT category_name FROM category"},
+      {"lista las categorías", "es", "SELECT category_name FROM category"},
+      {"muestra los clientes", "es", "SELECT eid FROM customer"},
+      {"muestra los proveedores", "es", "SELECT eid FROM supplier"},
+      {"muestra los productos", "es", "SELECT eid FROM product"},
+      {"muestra los países", "es", "SELECT eid FROM country"},
+      {"lista las ciudades", "es", "SELECT eid FROM city"},
   };
   return cases;
 }
