@@ -13,6 +13,8 @@
 
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
 #include "support/test_support.h"
 
 namespace {
@@ -166,6 +168,28 @@ TEST_F(AskCommand, KeepsEachAskInTheTerminalChatWithItsAnswerUnlessToldNot) {
                   " WHERE a.db_query_string LIKE 'SELECT%' AND a.db_query_dialect = 'SQL'"),
             2)
       << "each recorded ask has its answer, linked to its sentence";
+}
+
+TEST_F(AskCommand, ConnectorAnswersOnTheRegisteredDatabaseOfThatAlias) {
+  testsupport::ScopedEnv host_db("HADRELLE_DATABASE_URL", std::nullopt);
+  Outcome made = run_zembrota({"demo-db"}, cwd_.path());
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  // The demo company's copy registered as a connector of the host database.
+  hostkit::db::configure_host_database("sqlite:///" + (cwd_.path() / "zembrota.db").string());
+  hostkit::Record connector(hostkit::host_models().DbConnector);
+  connector.set("database_alias", hostkit::Value("demo_copy"));
+  connector.set("database_name", hostkit::Value((dir_->path() / "demo_company.db").string()));
+  connector.set("database_server_type", hostkit::Value("Sqlite"));
+  zembrota::data_substrate::pn_store_db_connector(connector);
+
+  Outcome run = run_zembrota(
+      {"ask", "--no-record", "--json", "--lang", "es", "--connector", "demo_copy", "¿cuántos clientes hay?"},
+      cwd_.path());
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  auto j = nlohmann::json::parse(run.out);
+  ASSERT_EQ(j["sentences"].size(), 1u);
+  EXPECT_EQ(j["sentences"][0]["connector"], "demo_copy") << "the caller's connector is tried first";
+  EXPECT_EQ(j["sentences"][0]["rows"], nlohmann::json::parse("[[420]]"));
 }
 
 }  // namespace
