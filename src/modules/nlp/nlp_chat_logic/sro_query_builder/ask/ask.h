@@ -34,6 +34,9 @@ struct NativeAskOptions {
   std::optional<long long> results_row_limit = std::nullopt;
   // False: compose the commands but run none (no rows).
   bool execute = true;
+  // A command still running after this long is stopped (where the database
+  // offers a statement time-out); none: no limit.
+  std::optional<long long> query_timeout_ms = 60000;
 };
 
 // Where the native path stopped for a sentence that got no rows.

@@ -18,6 +18,7 @@ void execute_command(const std::string& sql, const std::optional<data_substrate:
       .readable_df_values_with_entity_names = false,
       .execute_mutable_command = false,
       .DbConnector_entity = connector ? &*connector : nullptr,
+      .timeout_ms = options.query_timeout_ms,
   };
   const auto started = std::chrono::steady_clock::now();
   data_substrate::QueryResult result = data_substrate::pn_execute_sql(sql, run);
