@@ -181,7 +181,8 @@ int ask_command(const std::vector<std::string>& args) {
   AskArgs a;
   if (!read_args(args, a)) return kError;
   LogCapture log(a.trace);
-  sqb::NativeAskOptions options{.locale = a.lang};
+  // People read the text table: record ids there become the records' titles.
+  sqb::NativeAskOptions options{.locale = a.lang, .entity_titles = !a.json};
   std::optional<hostkit::Record> stored_sentence;
   try {
     hostkit::demo::register_demo_models();

@@ -74,3 +74,18 @@ std::string case_name(const ::testing::TestParamInfo<AskCase>& info) {
 INSTANTIATE_TEST_SUITE_P(DemoCompany, AskTable, ::testing::ValuesIn(asktest::answered_asks()), case_name);
 
 }  // namespace
+
+namespace {
+
+TEST(AskEntityTitles, OnTheHostsOwnDatabaseIdsBecomeTitlesWhenAsked) {
+  QuietLog quiet;
+  sqlite_host().use_as_host();
+  auto ids = sqb::answer_ask_natively("list the countries", {.locale = "en"});
+  auto titles = sqb::answer_ask_natively("list the countries", {.locale = "en", .entity_titles = true});
+  ASSERT_TRUE(ids.answered() && titles.answered()) << asktest::describe(titles);
+  ASSERT_EQ(titles.sentences[0].rows.size(), 9u);
+  EXPECT_EQ(ids.sentences[0].rows[0][0], hostkit::Value(std::int64_t{1}));
+  EXPECT_EQ(titles.sentences[0].rows[0][0], hostkit::Value("Spain"));
+}
+
+}  // namespace

@@ -37,6 +37,9 @@ struct NativeAskOptions {
   // A command still running after this long is stopped (where the database
   // offers a statement time-out); none: no limit.
   std::optional<long long> query_timeout_ms = 60000;
+  // True: on the host's own database, record ids in the rows are shown as
+  // the records' titles (for people reading the rows; ids otherwise).
+  bool entity_titles = false;
 };
 
 // Where the native path stopped for a sentence that got no rows.

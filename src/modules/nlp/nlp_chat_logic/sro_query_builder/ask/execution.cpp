@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/detail.h"
+#include "modules/nlp/platform/data_substrate/entity_titles.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 
 namespace zembrota::sro_query_builder::ask_detail {
@@ -30,7 +31,9 @@ void execute_command(const std::string& sql, const std::optional<data_substrate:
     answer.error = "the command failed on the database (see the log)";
     return;
   }
-  const Frame& df = result.df();
+  Frame& df = result.df();
+  if (options.entity_titles && data_substrate::_is_local_connector(connector))
+    data_substrate::replace_df_values_with_rset_entity_names(&df);
   answer.columns = df.column_names();
   answer.rows.clear();
   answer.rows.reserve(df.rows());
