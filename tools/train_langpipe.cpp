@@ -402,12 +402,23 @@ void evaluate_and_finish(const Options& o, const std::string& lang, const Corpus
   if (lang == "es" && o.tune) report("es held-out tenth of the training data", c.dev);
   if (!o.tune) report(lang == "en" ? "en_ewt-ud-test" : "es_gsd-ud-test", c.test);
   meta["accuracy"] = acc;
-  meta["training_seconds"] = std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  // a re-scored folder keeps the training time of the run that made it
+  if (!meta.contains("training_seconds"))
+    meta["training_seconds"] = std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   std::ofstream(dir / layout::kMeta) << meta.dump(2) << "\n";
 }
 
-// Reuses a trained folder with smaller weights pruned away, to measure what
-// pruning costs in accuracy.
+// The parser's search settings, for the record.
+void record_search(nlohmann::ordered_json& meta, const Parser& parser) {
+  meta.erase("parser_search");
+  if (parser.beam_width() <= 1) return;
+  meta["parser_search"] = {{"beam", parser.beam_width()},
+                           {"margin", parser.beam_margin()},
+                           {"log_probability_scale", parser.beam_scale()}};
+}
+
+// Reuses a trained folder with smaller weights pruned away (to measure what
+// pruning costs in accuracy) or with other parser search settings.
 void prune_existing(const Options& o, const std::string& lang) {
   auto t0 = std::chrono::steady_clock::now();
   Corpus c = load_corpus(o, lang);
@@ -433,6 +444,7 @@ void prune_existing(const Options& o, const std::string& lang) {
   save_component(dir / layout::kTagger, "tagger", tagger);
   std::ifstream meta_in(dir / layout::kMeta);
   nlohmann::ordered_json meta = nlohmann::ordered_json::parse(meta_in);
+  record_search(meta, parser);
   evaluate_and_finish(o, lang, c, dir, meta, t0);
 }
 
@@ -552,6 +564,7 @@ void train_language(const Options& o, const std::string& lang) {
   meta["version"] = "1.0.0";
   meta["sources"] = c.sources;
   meta["licence"] = "CC BY-SA 4.0 (see ATTRIBUTION.md)";
+  record_search(meta, parser);
   {
     std::ofstream(dir / layout::kMeta) << meta.dump(2) << "\n";
   }
