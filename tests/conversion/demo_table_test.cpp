@@ -33,6 +33,7 @@ struct Case {
   std::vector<std::string> entity_types;  // among the schema's subjects and objects
   std::vector<std::pair<std::string, std::string>> related;  // entity type pairs joined by a relation
   std::string database;
+  std::string locale = "en";
 };
 
 std::set<std::string> entity_types_of(const SRO_sentence_schema_class& schema) {
@@ -67,9 +68,9 @@ class DemoAsks : public ::testing::Test {
     host.register_sqlite_connector("school", kSchoolSql, 5);
   }
 
-  QueryDriverResult ask(const std::string& text) {
+  QueryDriverResult ask(const std::string& text, const std::string& locale) {
     hostkit::Record sentence(hostkit::host_models().NLSentence);
-    sentence.set("nl_sentence_language", hostkit::Value("en"));
+    sentence.set("nl_sentence_language", hostkit::Value(locale));
     auto parsed = zembrota::svo_reader::parse_NL_sentence_into_SVO_structures(
         nullptr, sentence, text, nullptr, nullptr, {.use_db_query_in_nlp_if_available = false});
     EXPECT_FALSE(parsed.SVO_structures_in_all_ask_sentences_info_list.empty());
@@ -79,8 +80,8 @@ class DemoAsks : public ::testing::Test {
     return parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_sentence(
         nullptr, &sentence, record.SVO_sub_sentences_structures_in_a_sentence, TableRef(schema, &schema->entity_types),
         AttributeTable(schema, &schema->entity_attributes), TableRef(schema, &schema->relations),
-        zembrota::schema_loader::initialize_synonyms("en", nullptr),
-        {.locale = "en", .sentence_text = text, .sentence_executable_command_type = "SQL"});
+        zembrota::schema_loader::initialize_synonyms(locale, nullptr),
+        {.locale = locale, .sentence_text = text, .sentence_executable_command_type = "SQL"});
   }
 
   HostDatabase host;
@@ -95,10 +96,11 @@ TEST_F(DemoAsks, EntityTypesRelationsAndDatabase) {
        {{"Customer", "Order"}, {"Order", "OrderLine"}, {"OrderLine", "Product"}}, "local_app_db"},
       {"show the students and their courses", {"student", "course"}, {{"student", "course"}}, "school"},
       {"show the courses", {"course"}, {}, "school"},
+      {"muestra los clientes", {"Customer"}, {}, "local_app_db", "es"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ask);
-    QueryDriverResult r = ask(c.ask);
+    QueryDriverResult r = ask(c.ask, c.locale);
     if (r.SRO_sentence_schemas.empty()) {
       for (const auto& line : log.lines())
         if (line.find("Skipping") != std::string::npos) ADD_FAILURE() << line;
