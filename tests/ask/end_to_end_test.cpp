@@ -53,12 +53,6 @@ class AskTable : public ::testing::TestWithParam<AskCase> {
 
 TEST_P(AskTable, OnSqlite) { expect_answered_as_written(sqlite_host(), GetParam()); }
 
-TEST_P(AskTable, OnPostgresql) {
-  std::string why;
-  DemoHost* host = postgres_host(why);
-  if (!host) GTEST_SKIP() << "*** PostgreSQL is not available: " << why << " (run scripts/test-services start) ***";
-  expect_answered_as_written(*host, GetParam());
-}
 
 // Test names: the locale and the ask's words ("en_how_many_customers_are_there").
 std::string case_name(const ::testing::TestParamInfo<AskCase>& info) {
@@ -72,6 +66,19 @@ std::string case_name(const ::testing::TestParamInfo<AskCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoCompany, AskTable, ::testing::ValuesIn(asktest::answered_asks()), case_name);
+
+// PostgreSQL takes the whole table in one test: loading the demo company
+// there is the slow part, done once.
+TEST(AskTableOnPostgresql, EveryAskOfTheTable) {
+  QuietLog quiet;
+  std::string why;
+  DemoHost* host = postgres_host(why);
+  if (!host) GTEST_SKIP() << "*** PostgreSQL is not available: " << why << " (run scripts/test-services start) ***";
+  for (const auto& c : asktest::answered_asks()) {
+    SCOPED_TRACE(std::string("[") + c.locale + "] " + c.ask);
+    expect_answered_as_written(*host, c);
+  }
+}
 
 }  // namespace
 
