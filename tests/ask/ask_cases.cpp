@@ -23,6 +23,9 @@ const std::vector<AskCase>& answered_asks() {
       {"list the cities", "en", "SELECT eid FROM city"},
       {"show the products", "en", "SELECT eid FROM product"},
       {"show the customers", "en", "SELECT eid FROM customer"},
+      // ---- a join over one step
+      {"list the products and their suppliers", "en",
+       "SELECT p.eid, s.eid FROM product p JOIN supplier s ON s.eid = p.supplier_id"},
       // ---- Spanish
       {"¿cuántos clientes hay?", "es", "SELECT COUNT(*) FROM customer"},
       {"¿cuántos productos hay?", "es", "SELECT COUNT(*) FROM product"},
@@ -35,6 +38,7 @@ const std::vector<AskCase>& answered_asks() {
       {"muestra los productos", "es", "SELECT eid FROM product"},
       {"muestra los países", "es", "SELECT eid FROM country"},
       {"lista las ciudades", "es", "SELECT eid FROM city"},
+      {"muestra las ciudades y sus países", "es", "SELECT eid, country_id FROM city"},
   };
   return cases;
 }
