@@ -103,7 +103,7 @@ void BM_ConvertShortAsk(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(converted));
   state.counters["asks"] = static_cast<double>(fixture.asks.size());
   state.counters["matched_share"] = converted ? static_cast<double>(with_command) / converted : 0.0;
-  state.counters["us_per_ask"] =
+  state.counters["time_per_ask"] =
       benchmark::Counter(static_cast<double>(converted), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                          benchmark::Counter::kIs1000);
 }
