@@ -73,11 +73,12 @@ struct Options {
   size_t held_out_part = 9;  // Spanish tuning: which tenth is held out
   float prune = 0.0f;    // drop weights of smaller magnitude
   // Parser search: training beam (1: greedy with a dynamic oracle), and the
-  // width and score margin a model parses with (0: as trained).
+  // width, score margin and log-probability scale a model parses with
+  // (a width of 0 takes the language's own: see search_for).
   int beam = 1;
   int decode_beam = 0;
   float margin = 0.0f;
-  float beam_scale = 0.0f;  // > 0: beam over log-probabilities of a greedy model
+  float beam_scale = 0.0f;
   fs::path from;         // with --prune: an existing output folder to prune instead of training
   // Word endings and word clusters as features (of the parser; clusters of
   // the tagger too). Off by default: English gained on dev but not on test
@@ -91,6 +92,22 @@ struct Options {
   // Spanish's text and gains from finer clusters).
   ClusterOptions cluster_options{.coarse = 0, .fine = 0};
 };
+
+struct Search {
+  int width;
+  float margin, scale;
+};
+
+// How the shipped models parse: English greedily trained moves searched with
+// a beam of 4 over their log-probabilities, hypotheses more than 0.5 below
+// the best dropped (dev UAS +0.56 at about 0.9 times the speed); Spanish
+// greedily (the beam gained nothing measurable there).
+Search search_for(const Options& o, const std::string& lang) {
+  if (o.decode_beam > 0) return {o.decode_beam, o.margin, o.beam_scale};
+  if (o.beam > 1) return {o.beam, 0.0f, 0.0f};
+  if (lang == "en") return {4, 0.5f, 0.02f};
+  return {1, 0.0f, 0.0f};
+}
 
 ClusterOptions cluster_options_for(const Options& o, const std::string& lang) {
   ClusterOptions co = o.cluster_options;
@@ -365,7 +382,9 @@ void write_attribution(const fs::path& dir, const std::string& lang) {
     out << "- UD Spanish GSD: the UD Spanish GSD contributors. Licence: CC BY-SA 4.0\n"
         << "  (see LICENSE-es_gsd.txt in the training data).\n"
         << "- UD Spanish PUD: the UD Spanish PUD contributors. Licence: CC BY-SA 4.0\n"
-        << "  (see LICENSE-es_pud.txt in the training data).\n";
+        << "  (see LICENSE-es_pud.txt in the training data).\n"
+        << "- Hand-written sentences in models/langpipe/handwritten, written for this project.\n"
+        << "  Licence: CC BY-SA 4.0.\n";
   }
   out << "\nChanges: the treebanks' annotation was used to learn model weights and lookup tables;\n"
       << "no treebank text is stored beyond word lists (vocabulary, lemma and feature tables).\n";
@@ -412,9 +431,10 @@ void evaluate_and_finish(const Options& o, const std::string& lang, const Corpus
 void record_search(nlohmann::ordered_json& meta, const Parser& parser) {
   meta.erase("parser_search");
   if (parser.beam_width() <= 1) return;
+  auto round4 = [](float x) { return std::round(static_cast<double>(x) * 1e4) / 1e4; };
   meta["parser_search"] = {{"beam", parser.beam_width()},
-                           {"margin", parser.beam_margin()},
-                           {"log_probability_scale", parser.beam_scale()}};
+                           {"margin", round4(parser.beam_margin())},
+                           {"log_probability_scale", round4(parser.beam_scale())}};
 }
 
 // Reuses a trained folder with smaller weights pruned away (to measure what
@@ -495,6 +515,7 @@ void train_language(const Options& o, const std::string& lang) {
       cached_tagger = Tagger::load_file(o.cache / (cache_name + "-tagger.bin"));
   }
   if (tags.empty()) {
+    cached_tagger.reset();  // made from other training data
     tags = jackknife_tags(gold, o, lang, tagger_clusters);
     if (!o.cache.empty()) write_cached_tags(o.cache / (cache_name + "-jackknife.txt"), tags);
   }
@@ -546,7 +567,8 @@ void train_language(const Options& o, const std::string& lang) {
     parser.prune(o.prune);
     tagger.prune(o.prune);
   }
-  if (o.decode_beam > 0) parser.set_beam(o.decode_beam, o.margin, o.beam_scale);
+  const Search search = search_for(o, lang);
+  parser.set_beam(search.width, search.margin, search.scale);
   fs::path dir = o.out / lang;
   fs::create_directories(dir);
   ByteWriter tw;
