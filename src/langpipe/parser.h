@@ -3,6 +3,9 @@
 // choosing SHIFT / LEFT / RIGHT, trained with a dynamic oracle and
 // exploration, and a second perceptron that labels each arc when it is made
 // (the dependent is complete then, so its own children inform the label).
+// Parsing is greedy or searches a beam: over the greedy model's move
+// log-probabilities, or over raw scores of a model trained as a whole
+// sentence at a time (max-violation updates).
 #pragma once
 #include <cstdint>
 #include <iosfwd>
