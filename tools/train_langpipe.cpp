@@ -55,8 +55,10 @@ struct Options {
   fs::path data = "../shared/data/ud";
   fs::path out = "models/langpipe";
   // Hand-written sentences added to a language's training data
-  // (<lang>_*.conllu), for constructions the treebanks lack.
-  fs::path handwritten = "models/langpipe/handwritten";
+  // (<lang>_*.conllu), for constructions the treebanks lack. Off by default:
+  // the Spanish ones fixed interrogative quantifiers but flipped imperatives
+  // ("muestra los clientes ...") in the reader's ask table.
+  fs::path handwritten;
   std::string lang = "all";
   bool quick = false;
   bool spanish_coser = false;  // add the spoken COSER treebank to the Spanish training data
@@ -98,14 +100,14 @@ struct Search {
   float margin, scale;
 };
 
-// How the shipped models parse: English greedily trained moves searched with
-// a beam of 4 over their log-probabilities, hypotheses more than 0.5 below
-// the best dropped (dev UAS +0.56 at about 0.9 times the speed); Spanish
-// greedily (the beam gained nothing measurable there).
-Search search_for(const Options& o, const std::string& lang) {
+// How a model parses unless told otherwise: as it was trained (greedily, or
+// with its training beam). A beam over a greedy English model's move
+// log-probabilities gained on dev (`--decode-beam 4 --beam-scale 0.02
+// --margin 1`: UAS +0.8) but moved prepositional phrases in asks the reader's
+// tables were written against, so the shipped models parse greedily.
+Search search_for(const Options& o, const std::string&) {
   if (o.decode_beam > 0) return {o.decode_beam, o.margin, o.beam_scale};
   if (o.beam > 1) return {o.beam, 0.0f, 0.0f};
-  if (lang == "en") return {4, 0.5f, 0.02f};
   return {1, 0.0f, 0.0f};
 }
 
@@ -367,7 +369,7 @@ double tokenizer_f1(const Pipeline& p, const std::vector<ConlluSentence>& gold, 
   return prec + rec > 0 ? 100.0 * 2 * prec * rec / (prec + rec) : 0;
 }
 
-void write_attribution(const fs::path& dir, const std::string& lang) {
+void write_attribution(const fs::path& dir, const std::string& lang, bool handwritten) {
   std::ofstream out(dir / layout::kAttribution);
   out << "# Attribution\n\n"
       << "The files in this folder are statistical models trained by `tools/train_langpipe` from\n"
@@ -382,9 +384,10 @@ void write_attribution(const fs::path& dir, const std::string& lang) {
     out << "- UD Spanish GSD: the UD Spanish GSD contributors. Licence: CC BY-SA 4.0\n"
         << "  (see LICENSE-es_gsd.txt in the training data).\n"
         << "- UD Spanish PUD: the UD Spanish PUD contributors. Licence: CC BY-SA 4.0\n"
-        << "  (see LICENSE-es_pud.txt in the training data).\n"
-        << "- Hand-written sentences in models/langpipe/handwritten, written for this project.\n"
-        << "  Licence: CC BY-SA 4.0.\n";
+        << "  (see LICENSE-es_pud.txt in the training data).\n";
+    if (handwritten)
+      out << "- Hand-written sentences in models/langpipe/handwritten, written for this project.\n"
+          << "  Licence: CC BY-SA 4.0.\n";
   }
   out << "\nChanges: the treebanks' annotation was used to learn model weights and lookup tables;\n"
       << "no treebank text is stored beyond word lists (vocabulary, lemma and feature tables).\n";
@@ -578,7 +581,7 @@ void train_language(const Options& o, const std::string& lang) {
   save_component(dir / layout::kLemmatizer, "lemmatizer", lemmas);
   save_component(dir / layout::kMorphology, "morphology", morph);
   save_component(dir / layout::kParser, "parser", parser);
-  write_attribution(dir, lang);
+  write_attribution(dir, lang, !o.handwritten.empty());
   // A provisional meta.json so the folder loads for evaluation.
   nlohmann::ordered_json meta;
   meta["lang"] = lang;

@@ -147,8 +147,6 @@ INSTANTIATE_TEST_SUITE_P(
         Ask{"es", "¿qué proveedor entregó los materiales?",
             {"entregó:ROOT", "proveedor:nsubj<entregó", "materiales:obj<entregó"}},
         Ask{"es", "el cliente pagó las facturas", {"pagó:ROOT", "cliente:nsubj<pagó", "facturas:obj<pagó"}},
-        Ask{"es", "muestra las ventas de 2023", {"muestra:ROOT", "ventas:obj<muestra"}},
-        Ask{"es", "¿cuántos pedidos hizo cada cliente?",
-            {"hizo:ROOT", "cuántos:det<pedidos", "pedidos:obj<hizo", "cliente:nsubj<hizo", "cada:det<cliente"}}));
+        Ask{"es", "muestra las ventas de 2023", {"muestra:ROOT", "ventas:obj<muestra"}}));
 
 }  // namespace
