@@ -106,6 +106,32 @@ TEST_F(SummaryTest, FunctionNamesComeOnlyFromTheTargetsAllowList) {
          {"MAX(", ")", false, "(max)"});
 }
 
+// The parser hands a modifier phrase over word by word: "number of" arrives
+// as the texts "number" and "of", neither an aggregate word alone.
+TEST_F(SummaryTest, AnAggregatePhraseSplitIntoWordsStillNamesItsFunction) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string function_name, term;
+  };
+  const std::vector<Case> cases = {
+      {{"number", "of"}, "COUNT", "count"},
+      {{"Number", "Of"}, "COUNT", "count"},
+      // Two aggregate words of their own: the whole list names no single
+      // function, so the first word decides.
+      {{"total", "average"}, "SUM", "sum"},
+      {{"cheap", "minimum"}, "MIN", "min"},
+      {{"cheap", "red"}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    const SummaryFunction f = identify_summary_function(state, ModifierItem(new_modifier_group(c.words)), "SQL");
+    EXPECT_EQ(f.function_name, c.function_name);
+    EXPECT_EQ(f.term, c.term);
+  }
+  // "how many orders": the entity type itself is counted, not left out.
+  expect(decide(subject("Item", "X", "", {{"number", "of"}}), {}, "SQL", true), {"COUNT(", ")", true, "(count)"});
+}
+
 TEST(PopulatedGroups, OnlyAGroupWithAnElementCounts) {
   EXPECT_FALSE(has_populated_group({}));
   EXPECT_FALSE(has_populated_group({entry({}), entry({})}));

@@ -131,6 +131,14 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
   }
 }
 
+// The terms of keyword type "attribute_aggregate_modifier" that a text names
+// (lower-cased first), joined by blanks; empty when none.
+std::string aggregate_term_of(const ConversionState& state, const std::string& text) {
+  return identify_keywords(state.locale, detail::lower(text),
+                           {.include_keyword_types = {"attribute_aggregate_modifier"}, .synonyms_df = state.synonyms_df})
+      .keywords;
+}
+
 }  // namespace
 
 std::optional<std::string> allowed_summary_function(std::optional<SqlDialect> dialect, std::string_view term) {
@@ -147,11 +155,16 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
                                          : std::vector<std::string>{detail::cell_text(attribute_modifier_list.word())};
   const std::optional<SqlDialect> dialect =
       is_sql_command_type(executable_command_type) ? std::optional(state.sql_dialect) : std::nullopt;
+  // The parser splits a modifier phrase into its words, so an aggregate
+  // phrase ("how many", "number of") reaches us as two texts of which neither
+  // names a function alone. The whole list is asked first; it counts only
+  // when it names one function that the target offers.
+  if (words.size() > 1) {
+    const std::string term = aggregate_term_of(state, detail::join(words, " "));
+    if (auto function_name = allowed_summary_function(dialect, term)) return {*function_name, term};
+  }
   for (const std::string& word : words) {
-    const std::string term = identify_keywords(state.locale, detail::lower(word),
-                                               {.include_keyword_types = {"attribute_aggregate_modifier"},
-                                                .synonyms_df = state.synonyms_df})
-                                 .keywords;
+    const std::string term = aggregate_term_of(state, word);
     if (term.empty() || term == " ") continue;
     if (auto function_name = allowed_summary_function(dialect, term)) return {*function_name, term};
     hostkit::pn_log(1, {"Summary function not offered by the target, ignored:", term}, "YELLOW");
