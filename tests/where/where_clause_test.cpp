@@ -3,6 +3,9 @@
 // branch with its RQL triples and limit words; and the word tests.
 #include <gtest/gtest.h>
 
+#include "hostkit/demo/demo.h"
+#include "hostkit/nl_models.h"
+
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 #include "where_fixtures.h"
 
@@ -50,6 +53,10 @@ std::shared_ptr<const Frame> relations() {
 class WhereClause : public ::testing::Test {
  protected:
   void SetUp() override {
+    // ctest runs every test in its own process: the host models this suite
+    // looks up must be registered here, not by whichever test ran first.
+    hostkit::host_models();
+    hostkit::demo::register_demo_models();
     state.schema_entity_types = entity_types();
     state.schema_relations = relations();
     state.synonyms_df = vocabulary();
