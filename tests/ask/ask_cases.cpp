@@ -4,6 +4,15 @@ namespace asktest {
 
 const std::vector<AskCase>& answered_asks() {
   static const std::vector<AskCase> cases = {
+      // ---- counts
+      {"how many customers are there?", "en", "SELECT COUNT(*) FROM customer"},
+      {"how many products are there?", "en", "SELECT COUNT(*) FROM product"},
+      {"how many orders are there?", "en", "SELECT COUNT(*) FROM \"order\""},
+      {"how many employees are there?", "en", "SELECT COUNT(*) FROM employee"},
+      {"how many suppliers are there?", "en", "SELECT COUNT(*) FROM supplier"},
+      {"how many cities are there?", "en", "SELECT COUNT(*) FROM city"},
+      {"how many invoices are there?", "en", "SELECT COUNT(*) FROM invoice"},
+      {"how many countries are there?", "en", "SELECT COUNT(*) FROM country"},
       // ---- sums, averages, minima and maxima of one entity type's attribute
       {"what is the maximum credit limit of the customers?", "en", "SELECT MAX(credit_limit) FROM customer"},
       {"what is the minimum credit limit of the customers?", "en", "SELECT MIN(credit_limit) FROM customer"},
