@@ -120,5 +120,44 @@ TEST_F(DemoAsks, EntityTypesRelationsAndDatabase) {
   }
 }
 
+// Pointers into the schema's own attribute records.
+std::vector<const schema_attribute_class*> attributes_of(const SRO_sentence_schema_class& schema) {
+  std::vector<const schema_attribute_class*> out;
+  if (!schema.sentence_schema_attributes) return out;
+  for (const Element& group : *schema.sentence_schema_attributes)
+    if (const ElementList* records = group.items())
+      for (const Element& record : *records)
+        if (const auto* a = record.attribute()) out.push_back(a);
+  return out;
+}
+
+// The reader leaves "price greater than 100" as a modifier group of
+// "products"; the comparison has to reach the price column, not stay a word
+// list of the entity type, and the price of a product needs no join.
+TEST_F(DemoAsks, AComparisonAfterAnObjectConstrainsTheObjectsAttribute) {
+  QueryDriverResult r = ask("show the products with price greater than 100", "en");
+  ASSERT_FALSE(r.SRO_sentence_schemas.empty());
+  const SRO_sentence_schema_class& schema = r.SRO_sentence_schemas.front();
+  const auto attributes = attributes_of(schema);
+  const auto price = std::find_if(attributes.begin(), attributes.end(),
+                                  [](const auto* a) { return a->schema_attribute_name == "unit_price"; });
+  ASSERT_NE(price, attributes.end());
+  EXPECT_EQ((*price)->schema_attribute_subject_name, "Product");
+  ASSERT_TRUE((*price)->schema_attribute_modifiers);
+  const std::vector<std::string> comparison = {"greater", "than", "100"};
+  bool found = false;
+  for (const ModifierItem& item : *(*price)->schema_attribute_modifiers)
+    if (item.is_group() && modifier_words(item.group()) == comparison) found = true;
+  EXPECT_TRUE(found);
+  const std::string command = schema.sentence_executable_command.value_or("");
+  EXPECT_NE(command.find("\"product\".\"unit_price\" > 100"), std::string::npos) << command;
+  EXPECT_EQ(command.find("JOIN"), std::string::npos) << command;
+
+  // A value word without comparison words stays with the entity type.
+  QueryDriverResult plain = ask("show the red products", "en");
+  ASSERT_FALSE(plain.SRO_sentence_schemas.empty());
+  for (const auto* a : attributes_of(plain.SRO_sentence_schemas.front())) EXPECT_NE(a->schema_attribute_name, "unit_price");
+}
+
 }  // namespace
 }  // namespace convtest

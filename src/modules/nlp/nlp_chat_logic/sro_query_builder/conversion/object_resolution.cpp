@@ -124,12 +124,46 @@ bool run_object_pass(ConversionRun& run, const std::string& term, bool semantic_
   return false;
 }
 
+bool holds_comparison_vocabulary(const ConversionRun& run, const std::string& phrase) {
+  auto keywords = identify_keywords(run.locale, phrase,
+                                    {.match_probability_threshold = 90,
+                                     .include_keyword_types = {"comparison_operand"},
+                                     .synonyms_df = run.synonyms_df});
+  return !no_keyword(keywords.keywords);
+}
+
+// The reader leaves a condition that follows an object ("products with price
+// greater than 100") as one modifier group of that object. Such a group names
+// an attribute and compares it, so it is taken out of the modifiers and
+// handed back as an object term of its own: its leading word then resolves to
+// the attribute and the comparison words become that attribute's modifiers.
+// A group that starts with an operator word, or holds none, stays as it is.
+void split_comparisons_from_object_modifiers(ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.objects || !record.object_modifiers) return;
+  const std::size_t terms = std::min(record.objects->size(), record.object_modifiers->size());
+  for (std::size_t seq = 0; seq < terms; ++seq) {
+    auto& groups = (*record.object_modifiers)[seq];
+    for (auto group = groups.begin(); group != groups.end();) {
+      const std::string phrase = join_words(*group, group->size());
+      if (group->size() >= 2 && !holds_operator_vocabulary(run, group->front()) &&
+          holds_comparison_vocabulary(run, phrase)) {
+        record.objects->push_back(phrase);
+        group = groups.erase(group);
+      } else {
+        ++group;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void resolve_object_terms(ConversionRun& run) {
   run.last_schema_object_added.reset();
   auto& objects_ref = run.SVO_sub_sentence->objects;
   if (!objects_ref) return;
+  split_comparisons_from_object_modifiers(run);
   for (std::size_t seq = 0; seq < objects_ref->size(); ++seq) {
     run.object_element_seq = seq;
     run.object_element_name = (*objects_ref)[seq];

@@ -62,6 +62,10 @@ void record_attribute_term(const AttributeTermRecording& r) {
     (r.SO_element_type == "Subject" ? r.schema_subjects : r.schema_objects).push_back(owner);
 
     for (const schema_entity_type_class& related : so_far) {
+      // The attribute's own entity type needs no join to reach it: its rows
+      // already carry the attribute, and a relation of a type to itself
+      // names no relation of the schema.
+      if (related.schema_entity_type_name == attribute.schema_attribute_subject_name) continue;
       const BothWaysRelation found = determine_both_ways_relation_name_in_schema(
           related.schema_entity_type_name, r.verb_name, attribute.schema_attribute_subject_name,
           detail::upper(r.schema_subject_name), detail::upper(attribute.schema_attribute_subject_name),
