@@ -13,6 +13,8 @@ const std::vector<AskCase>& answered_asks() {
       {"how many cities are there?", "en", "SELECT COUNT(*) FROM city"},
       {"how many invoices are there?", "en", "SELECT COUNT(*) FROM invoice"},
       {"how many countries are there?", "en", "SELECT COUNT(*) FROM country"},
+      {"how many payments are there?", "en", "SELECT COUNT(*) FROM payment"},
+      {"how many categories are there?", "en", "SELECT COUNT(*) FROM category"},
       // ---- sums, averages, minima and maxima of one entity type's attribute
       {"what is the maximum credit limit of the customers?", "en", "SELECT MAX(credit_limit) FROM customer"},
       {"what is the minimum credit limit of the customers?", "en", "SELECT MIN(credit_limit) FROM customer"},
@@ -23,6 +25,9 @@ const std::vector<AskCase>& answered_asks() {
       {"what is the average unit cost of the products?", "en", "SELECT AVG(unit_cost) FROM product"},
       {"what is the total stock quantity of the products?", "en", "SELECT SUM(stock_quantity) FROM product"},
       {"what is the maximum stock quantity of the products?", "en", "SELECT MAX(stock_quantity) FROM product"},
+      {"what is the minimum stock quantity of the products?", "en", "SELECT MIN(stock_quantity) FROM product"},
+      {"what is the average unit price of the products?", "en", "SELECT AVG(unit_price) FROM product"},
+      {"what is the minimum unit cost of the products?", "en", "SELECT MIN(unit_cost) FROM product"},
       // ---- lists of one entity type: the answer holds the records' ids (their
       // titles are shown by the answer views, not by the query)
       {"list the countries", "en", "SELECT eid FROM country"},
@@ -40,6 +45,7 @@ const std::vector<AskCase>& answered_asks() {
       {"¿cuántos productos hay?", "es", "SELECT COUNT(*) FROM product"},
       {"¿cuántos empleados hay?", "es", "SELECT COUNT(*) FROM employee"},
       {"¿cuántas ciudades hay?", "es", "SELECT COUNT(*) FROM city"},
+      {"¿cuántos clientes tenemos?", "es", "SELECT COUNT(*) FROM customer"},
       {"muestra las categorías", "es", "SELECT category_name FROM category"},
       {"lista las categorías", "es", "SELECT category_name FROM category"},
       {"muestra los clientes", "es", "SELECT eid FROM customer"},
@@ -47,6 +53,10 @@ const std::vector<AskCase>& answered_asks() {
       {"muestra los productos", "es", "SELECT eid FROM product"},
       {"muestra los países", "es", "SELECT eid FROM country"},
       {"lista las ciudades", "es", "SELECT eid FROM city"},
+      {"muestra las ciudades", "es", "SELECT eid FROM city"},
+      {"muestra los empleados", "es", "SELECT eid FROM employee"},
+      {"muestra los productos y sus proveedores", "es",
+       "SELECT p.eid, s.eid FROM product p JOIN supplier s ON s.eid = p.supplier_id"},
       {"muestra las ciudades y sus países", "es", "SELECT eid, country_id FROM city"},
   };
   return cases;
