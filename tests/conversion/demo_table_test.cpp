@@ -149,6 +149,17 @@ TEST_F(DemoAsks, AComparisonAfterAnObjectConstrainsTheObjectsAttribute) {
   for (const ModifierItem& item : *(*price)->schema_attribute_modifiers)
     if (item.is_group() && modifier_words(item.group()) == comparison) found = true;
   EXPECT_TRUE(found);
+  // ... and is no longer a word list of the product.
+  for (const Element& group : schema.sentence_schema_objects.value_or(ElementList{}))
+    if (const ElementList* records = group.items())
+      for (const Element& record : *records)
+        if (const auto* e = record.entity_type(); e && e->schema_entity_type_modifiers) {
+          for (const ModifierItem& item : *e->schema_entity_type_modifiers) {
+            const std::vector<std::string> words =
+                item.is_group() ? modifier_words(item.group()) : std::vector<std::string>{};
+            EXPECT_TRUE(words.empty() || words.front() != "price");
+          }
+        }
   const std::string command = schema.sentence_executable_command.value_or("");
   EXPECT_NE(command.find("\"product\".\"unit_price\" > 100"), std::string::npos) << command;
   EXPECT_EQ(command.find("JOIN"), std::string::npos) << command;

@@ -4,6 +4,7 @@
 // unresolved phrase becomes one modifier group of the object resolved before it.
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
@@ -142,6 +143,7 @@ void split_comparisons_from_object_modifiers(ConversionRun& run) {
   SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
   if (!record.objects || !record.object_modifiers) return;
   const std::size_t terms = std::min(record.objects->size(), record.object_modifiers->size());
+  bool moved = false;
   for (std::size_t seq = 0; seq < terms; ++seq) {
     auto& groups = (*record.object_modifiers)[seq];
     for (auto group = groups.begin(); group != groups.end();) {
@@ -150,11 +152,15 @@ void split_comparisons_from_object_modifiers(ConversionRun& run) {
           holds_comparison_vocabulary(run, phrase)) {
         record.objects->push_back(phrase);
         group = groups.erase(group);
+        moved = true;
       } else {
         ++group;
       }
     }
   }
+  // The resolver reads the modifier groups through the view: it must no
+  // longer offer the groups taken out.
+  if (moved) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
 }
 
 }  // namespace
