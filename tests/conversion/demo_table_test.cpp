@@ -170,5 +170,22 @@ TEST_F(DemoAsks, AComparisonAfterAnObjectConstrainsTheObjectsAttribute) {
   for (const auto* a : attributes_of(plain.SRO_sentence_schemas.front())) EXPECT_NE(a->schema_attribute_name, "unit_price");
 }
 
+// A count asked with an aggregate phrase or with the verb itself counts the
+// rows of the entity type instead of listing them.
+TEST_F(DemoAsks, CountAsksSummariseTheEntityType) {
+  for (const char* text : {"how many orders are there?", "count the orders"}) {
+    SCOPED_TRACE(text);
+    QueryDriverResult r = ask(text, "en");
+    ASSERT_FALSE(r.SRO_sentence_schemas.empty());
+    const std::string command = r.SRO_sentence_schemas.front().sentence_executable_command.value_or("");
+    EXPECT_NE(command.find("COUNT(\"order\".\"eid\")"), std::string::npos) << command;
+  }
+  // A verb that names no aggregate leaves the list as it is.
+  QueryDriverResult listed = ask("show the orders", "en");
+  ASSERT_FALSE(listed.SRO_sentence_schemas.empty());
+  EXPECT_EQ(listed.SRO_sentence_schemas.front().sentence_executable_command.value_or("").find("COUNT("),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace convtest

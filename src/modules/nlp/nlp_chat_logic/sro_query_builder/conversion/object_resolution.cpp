@@ -125,6 +125,15 @@ bool run_object_pass(ConversionRun& run, const std::string& term, bool semantic_
   return false;
 }
 
+bool exact_aggregate_word(const ConversionRun& run, const std::string& word) {
+  if (split_words(word).empty()) return false;
+  auto keywords = identify_keywords(run.locale, lower(word),
+                                    {.match_probability_threshold = 100,
+                                     .include_keyword_types = {"attribute_aggregate_modifier"},
+                                     .synonyms_df = run.synonyms_df});
+  return !no_keyword(keywords.keywords);
+}
+
 bool holds_comparison_vocabulary(const ConversionRun& run, const std::string& phrase) {
   auto keywords = identify_keywords(run.locale, phrase,
                                     {.match_probability_threshold = 90,
@@ -163,6 +172,25 @@ void split_comparisons_from_object_modifiers(ConversionRun& run) {
   if (moved) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
 }
 
+// "count the orders": the verb itself is the aggregate word. It qualifies the
+// element of the sub-sentence's first object term, as the same word in front
+// of it would ("number of orders"); later objects ("... per customer") are
+// left to the grouping rules. An entity-type term comes back from the
+// resolver as nothing, so its element is the object it appended.
+void hand_aggregate_verb_to_first_object(ConversionRun& run, std::size_t objects_before) {
+  if (run.object_element_seq != 0) return;
+  if (!exact_aggregate_word(run, run.verb_name)) return;
+  std::optional<Element> target = run.schema_object_added;
+  if (!target && run.sentence_schema_objects->size() > objects_before) target = run.sentence_schema_objects->back();
+  if (!target || (!target->attribute() && !is_entity_type_element(*target))) return;
+  ModifierListPtr modifiers = modifiers_of(*target);
+  if (!modifiers) return;
+  const std::vector<std::string> words = split_words(lower(run.verb_name));
+  for (const ModifierItem& item : *modifiers)
+    if (item.is_group() && modifier_words(item.group()) == words) return;
+  modifiers->emplace_back(new_modifier_group(words));
+}
+
 }  // namespace
 
 void resolve_object_terms(ConversionRun& run) {
@@ -188,10 +216,12 @@ void resolve_object_terms(ConversionRun& run) {
     }
 
     run.object_term_resolved = false;
+    const std::size_t objects_before = run.sentence_schema_objects->size();
     const bool several_words = split_words(term).size() >= 2;
     // String matching first; the semantic tier only when it found nothing.
     for (bool semantic_pass : several_words ? std::vector<bool>{false, true} : std::vector<bool>{true})
       if (run_object_pass(run, term, semantic_pass)) break;
+    hand_aggregate_verb_to_first_object(run, objects_before);
     record_order_group_and_aggregate_requests(run, true);
   }
 }
