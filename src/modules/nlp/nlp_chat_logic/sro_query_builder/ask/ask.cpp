@@ -2,8 +2,10 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
 
 #include <exception>
+#include <mutex>
 
 #include "hostkit/log.h"
+#include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/detail.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
@@ -103,7 +105,23 @@ std::vector<NativeSentenceAnswer> answer_sentence(const hostkit::Record& sentenc
 
 }  // namespace
 
+namespace {
+
+// The reader and the term matcher bind their services (classification, value
+// search, matching tiers) when their modules load, as the host loads them; a
+// terminal ask must not run with those services missing.
+void load_native_road_modules() {
+  static std::once_flag loaded;
+  std::call_once(loaded, [] {
+    hostkit::load_module("zembrota.modules.nlp.nlp_chat_logic.svo_reader");
+    hostkit::load_module("zembrota.modules.nlp.nlp_chat_logic.sro_query_builder");
+  });
+}
+
+}  // namespace
+
 NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAskOptions& options) {
+  load_native_road_modules();
   NativeAskAnswer answer;
   answer.ask = ask;
   answer.locale = options.locale;
