@@ -187,5 +187,39 @@ TEST_F(DemoAsks, CountAsksSummariseTheEntityType) {
             std::string::npos);
 }
 
+// A group-type word written with an object ("per city") groups the count by
+// that object's entity type; an order request left as an object's modifier
+// group ("ordered by salary") orders by the attribute it names. Without such
+// words neither clause appears.
+TEST_F(DemoAsks, GroupAndOrderRequestsWrittenWithAnObject) {
+  struct Request {
+    const char* ask;
+    const char* clause;  // expected in the command
+    const char* names;   // expected after the clause
+  };
+  const Request requests[] = {
+      {"count the customers per city", "GROUP BY", "\"city\""},
+      {"list the employees ordered by salary", "ORDER BY", "\"salary\""},
+      {"list the employees sorted by salary", "ORDER BY", "\"salary\""},
+  };
+  for (const Request& request : requests) {
+    SCOPED_TRACE(request.ask);
+    QueryDriverResult r = ask(request.ask, "en");
+    ASSERT_FALSE(r.SRO_sentence_schemas.empty());
+    const std::string command = r.SRO_sentence_schemas.front().sentence_executable_command.value_or("");
+    const std::size_t clause = command.find(request.clause);
+    ASSERT_NE(clause, std::string::npos) << command;
+    EXPECT_NE(command.find(request.names, clause), std::string::npos) << command;
+  }
+  for (const char* text : {"count the customers", "list the employees"}) {
+    SCOPED_TRACE(text);
+    QueryDriverResult r = ask(text, "en");
+    ASSERT_FALSE(r.SRO_sentence_schemas.empty());
+    const std::string command = r.SRO_sentence_schemas.front().sentence_executable_command.value_or("");
+    EXPECT_EQ(command.find("GROUP BY"), std::string::npos) << command;
+    EXPECT_EQ(command.find("ORDER BY"), std::string::npos) << command;
+  }
+}
+
 }  // namespace
 }  // namespace convtest

@@ -2,6 +2,8 @@
 // antecedent, a term of several words is tried by string matching before the
 // semantic tier, chart-type words are consumed in a "chart" action, and an
 // unresolved phrase becomes one modifier group of the object resolved before it.
+#include <algorithm>
+
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
@@ -172,6 +174,49 @@ void split_comparisons_from_object_modifiers(ConversionRun& run) {
   if (moved) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
 }
 
+bool exact_order_word(const ConversionRun& run, const std::string& word) {
+  if (split_words(word).empty()) return false;
+  auto keywords = identify_keywords(run.locale, lower(word),
+                                    {.match_probability_threshold = 100,
+                                     .include_keyword_types = {"order_type"},
+                                     .synonyms_df = run.synonyms_df});
+  return !no_keyword(keywords.keywords);
+}
+
+// "list the employees ordered by salary": the reader leaves the order request
+// as one modifier group of the object. Its words after the order word (and a
+// following "by") name what to order by, so they are handed back as an object
+// term of their own; the terms handed back this way are returned, so that
+// their elements become order elements once resolved.
+std::vector<std::string> split_order_requests_from_object_modifiers(ConversionRun& run) {
+  std::vector<std::string> order_terms;
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.objects || !record.object_modifiers) return order_terms;
+  const std::size_t terms = std::min(record.objects->size(), record.object_modifiers->size());
+  for (std::size_t seq = 0; seq < terms; ++seq) {
+    auto& groups = (*record.object_modifiers)[seq];
+    for (auto group = groups.begin(); group != groups.end();) {
+      std::vector<std::string> words = split_words(join_words(*group, group->size()));
+      std::size_t skip = 0;
+      if (!words.empty() && exact_order_word(run, words.front())) {
+        skip = 1;
+        if (words.size() > 1 && lower(words[1]) == "by") skip = 2;
+      }
+      if (skip == 0 || words.size() <= skip) {
+        ++group;
+        continue;
+      }
+      const std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(skip), words.end());
+      const std::string term = join_words(rest, rest.size());
+      record.objects->push_back(term);
+      order_terms.push_back(term);
+      group = groups.erase(group);
+    }
+  }
+  if (!order_terms.empty()) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+  return order_terms;
+}
+
 // "count the orders": the verb itself is the aggregate word. It qualifies the
 // element of the sub-sentence's first object term, as the same word in front
 // of it would ("number of orders"); later objects ("... per customer") are
@@ -191,6 +236,70 @@ void hand_aggregate_verb_to_first_object(ConversionRun& run, std::size_t objects
   modifiers->emplace_back(new_modifier_group(words));
 }
 
+// Sizes of the sentence's element lists before an object term is resolved.
+struct ListSizes {
+  std::size_t objects = 0;
+  std::size_t attributes = 0;
+};
+
+ListSizes list_sizes(const ConversionRun& run) {
+  return {run.sentence_schema_objects->size(),
+          run.sentence_schema_attributes ? run.sentence_schema_attributes->size() : 0};
+}
+
+// The element an object term resolved to: an attribute it appended (the
+// resolver then hands back the attribute's entity type), else what the
+// resolver handed back, else the entity type it appended (an entity-type term
+// comes back as nothing).
+std::optional<Element> element_of_current_term(const ConversionRun& run, const ListSizes& before) {
+  std::optional<Element> target;
+  if (run.sentence_schema_attributes && run.sentence_schema_attributes->size() > before.attributes)
+    target = run.sentence_schema_attributes->back();
+  if (!target) target = run.schema_object_added;
+  if (!target && run.sentence_schema_objects->size() > before.objects) target = run.sentence_schema_objects->back();
+  if (!target || (!target->attribute() && !is_entity_type_element(*target))) return std::nullopt;
+  return target;
+}
+
+bool modifiers_ask_for_a_group(const ConversionRun& run, std::size_t seq) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.object_modifiers || seq >= record.object_modifiers->size()) return false;
+  for (const auto& group : (*record.object_modifiers)[seq]) {
+    const std::string phrase = lower(join_words(group, group.size()));
+    if (split_words(phrase).empty()) continue;
+    auto keywords = identify_keywords(run.locale, phrase,
+                                      {.match_probability_threshold = 100,
+                                       .include_keyword_types = {"group_type"},
+                                       .synonyms_df = run.synonyms_df});
+    if (!no_keyword(keywords.keywords)) return true;
+  }
+  return false;
+}
+
+// "count the customers per city": a group-type word written with an object
+// term ("per", "for each", "grouped by") groups the result by that term's
+// element, as a group verb would. Only terms the sentence listed count, not
+// those appended while the sub-sentence was handled.
+void group_by_object_with_group_modifier(ConversionRun& run, const ListSizes& before) {
+  if (run.object_element_seq >= run.original_sub_sentence_object_count) return;
+  if (!modifiers_ask_for_a_group(run, run.object_element_seq)) return;
+  const std::optional<Element> target = element_of_current_term(run, before);
+  if (!target) return;
+  auto& groups = *run.state.sentence_schema_groups;
+  if (!contains_equal(groups, *target)) groups.push_back(*target);
+}
+
+// A term handed back from an order request orders the result by its element.
+void order_by_handed_back_term(ConversionRun& run, const std::vector<std::string>& order_terms,
+                               const ListSizes& before) {
+  if (run.object_element_seq < run.original_sub_sentence_object_count) return;
+  if (std::find(order_terms.begin(), order_terms.end(), run.object_element_name) == order_terms.end()) return;
+  const std::optional<Element> target = element_of_current_term(run, before);
+  if (!target) return;
+  auto& orders = *run.state.sentence_schema_orders;
+  if (!contains_equal(orders, *target)) orders.push_back(*target);
+}
+
 }  // namespace
 
 void resolve_object_terms(ConversionRun& run) {
@@ -198,6 +307,7 @@ void resolve_object_terms(ConversionRun& run) {
   auto& objects_ref = run.SVO_sub_sentence->objects;
   if (!objects_ref) return;
   split_comparisons_from_object_modifiers(run);
+  const std::vector<std::string> order_terms = split_order_requests_from_object_modifiers(run);
   for (std::size_t seq = 0; seq < objects_ref->size(); ++seq) {
     run.object_element_seq = seq;
     run.object_element_name = (*objects_ref)[seq];
@@ -217,11 +327,14 @@ void resolve_object_terms(ConversionRun& run) {
 
     run.object_term_resolved = false;
     const std::size_t objects_before = run.sentence_schema_objects->size();
+    const ListSizes before = list_sizes(run);
     const bool several_words = split_words(term).size() >= 2;
     // String matching first; the semantic tier only when it found nothing.
     for (bool semantic_pass : several_words ? std::vector<bool>{false, true} : std::vector<bool>{true})
       if (run_object_pass(run, term, semantic_pass)) break;
     hand_aggregate_verb_to_first_object(run, objects_before);
+    group_by_object_with_group_modifier(run, before);
+    order_by_handed_back_term(run, order_terms, before);
     record_order_group_and_aggregate_requests(run, true);
   }
 }
