@@ -58,6 +58,11 @@ const std::vector<AskCase>& answered_asks() {
       {"muestra los productos y sus proveedores", "es",
        "SELECT p.eid, s.eid FROM product p JOIN supplier s ON s.eid = p.supplier_id"},
       {"muestra las ciudades y sus países", "es", "SELECT eid, country_id FROM city"},
+      // ---- grouping written with an object, order requests after an object
+      {"count the customers per city", "en",
+       "SELECT COUNT(c.eid), ci.eid FROM customer c JOIN city ci ON ci.eid = c.city_id GROUP BY ci.eid"},
+      {"list the employees ordered by salary", "en", "SELECT salary FROM employee ORDER BY salary", true},
+      {"list the employees sorted by salary", "en", "SELECT salary FROM employee ORDER BY salary", true},
   };
   return cases;
 }
