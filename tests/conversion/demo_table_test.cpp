@@ -211,7 +211,8 @@ TEST_F(DemoAsks, GroupAndOrderRequestsWrittenWithAnObject) {
     ASSERT_NE(clause, std::string::npos) << command;
     EXPECT_NE(command.find(request.names, clause), std::string::npos) << command;
   }
-  for (const char* text : {"count the customers", "list the employees"}) {
+  // "order" as the noun of an attribute name asks for no order.
+  for (const char* text : {"count the customers", "list the employees", "show the orders with order status Cancelled"}) {
     SCOPED_TRACE(text);
     QueryDriverResult r = ask(text, "en");
     ASSERT_FALSE(r.SRO_sentence_schemas.empty());

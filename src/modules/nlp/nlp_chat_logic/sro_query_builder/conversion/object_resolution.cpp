@@ -184,8 +184,8 @@ bool exact_order_word(const ConversionRun& run, const std::string& word) {
 }
 
 // "list the employees ordered by salary": the reader leaves the order request
-// as one modifier group of the object. Its words after the order word (and a
-// following "by") name what to order by, so they are handed back as an object
+// as one modifier group of the object. Its words after the order word and
+// "by" name what to order by, so they are handed back as an object
 // term of their own; the terms handed back this way are returned, so that
 // their elements become order elements once resolved.
 std::vector<std::string> split_order_requests_from_object_modifiers(ConversionRun& run) {
@@ -197,11 +197,11 @@ std::vector<std::string> split_order_requests_from_object_modifiers(ConversionRu
     auto& groups = (*record.object_modifiers)[seq];
     for (auto group = groups.begin(); group != groups.end();) {
       std::vector<std::string> words = split_words(join_words(*group, group->size()));
-      std::size_t skip = 0;
-      if (!words.empty() && exact_order_word(run, words.front())) {
-        skip = 1;
-        if (words.size() > 1 && lower(words[1]) == "by") skip = 2;
-      }
+      // The order word must be followed by "by": "order" alone is as often
+      // the noun of an attribute name ("order status").
+      const bool order_request =
+          words.size() > 2 && exact_order_word(run, words.front()) && lower(words[1]) == "by";
+      const std::size_t skip = order_request ? 2 : 0;
       if (skip == 0 || words.size() <= skip) {
         ++group;
         continue;
