@@ -51,8 +51,10 @@ TEST_F(ComposeTest, GroupedSentenceSummarisesWhatItDoesNotGroupBy) {
   const std::string command = sql({.subjects = {entry({subject("Product", "X")})},
                                    .attributes = {entry({color, attribute("Product", "unit_price", "U", "Unit price")})},
                                    .groups = {entry({color})}});
+  // The summarised key is a number, so its alias is the type's label with the
+  // function, never an id column's name (ids are shown as record titles).
   EXPECT_EQ(command.substr(0, command.find("\n\n")),
-            R"x(SELECT  MAX("product"."eid") as "product__eid" , "product"."color" as "Color" , )x"
+            R"x(SELECT  MAX("product"."eid") as "Product(max)" , "product"."color" as "Color" , )x"
             R"x(ROUND(CAST(SUM("product"."unit_price") AS DECIMAL(38, 10)), 2) as "Unit price(sum)")x");
   EXPECT_NE(command.find("\n\nGROUP BY  \"product\".\"color\""), std::string::npos) << command;
 }

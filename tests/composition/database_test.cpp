@@ -95,7 +95,7 @@ TEST_F(DemoDatabaseTest, AggregatedSelectItemsCarryTheirLabelsAsColumnNames) {
                                    .attributes = {entry({color, attribute("Product", "unit_price", "U", "Unit price")})},
                                    .groups = {entry({color})}});
   const auto result = run(command);
-  EXPECT_EQ(result.columns, (std::vector<std::string>{"product__eid", "Color", "Unit price(sum)"})) << command;
+  EXPECT_EQ(result.columns, (std::vector<std::string>{"Product(max)", "Color", "Unit price(sum)"})) << command;
 }
 
 // ---------------------------------------------------------------- hostile names

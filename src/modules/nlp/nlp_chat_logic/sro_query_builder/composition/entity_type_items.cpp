@@ -36,8 +36,12 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
     any_clause.added.push_back(ElementKey::attribute(element.name, title));
     any_clause.labels.emplace_back(title, detail::upper(title));
   } else if (key.first_column() && !title.empty()) {
+    // An aggregated key is a number, not a record id: its alias must not
+    // read as an id column, or the ids-to-titles step turns it into a title.
+    const bool aggregated = !summary.aggregate_function_prefix.empty();
     item = summary.aggregate_function_prefix + qualified_column(state, table, *key.first_column()) +
-           summary.aggregate_function_suffix + alias(state, key.id_alias());
+           summary.aggregate_function_suffix +
+           alias(state, aggregated ? element.label + summary.aggregate_function_label_suffix : key.id_alias());
   } else if (key.first_column()) {
     if (has_populated_group(sentence_schema_groups)) {
       item = "COUNT(" + qualified_column(state, table, *key.first_column()) + ")" +
