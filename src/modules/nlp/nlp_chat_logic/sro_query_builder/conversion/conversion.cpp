@@ -17,18 +17,6 @@ namespace {
 
 constexpr double kGroupVerbMatchProbabilityThreshold = 80;
 
-std::vector<std::string> split_at_single_blanks(const std::string& text) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t blank = text.find(' ', start);
-    words.push_back(text.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
-    if (blank == std::string::npos) break;
-    start = blank + 1;
-  }
-  return words;
-}
-
 std::string verb_name_of(const SVO_sub_sentence_class& record) {
   if (!record.verb_tokens || record.verb_tokens->empty()) return " ";
   std::string lemma = lower(record.verb_tokens->front().lemma_());
@@ -56,6 +44,18 @@ std::string join_words(const std::vector<std::string>& words, std::size_t count)
     out += words[i];
   }
   return out;
+}
+
+std::vector<std::string> split_at_single_blanks(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t blank = text.find(' ', start);
+    words.push_back(text.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+    if (blank == std::string::npos) break;
+    start = blank + 1;
+  }
+  return words;
 }
 
 std::string lower(std::string_view text) {

@@ -86,6 +86,8 @@ std::optional<Element> resolve_phrase(ConversionRun& run, const std::string& sch
 std::vector<std::string> split_words(std::string_view text);
 std::string join_words(const std::vector<std::string>& words, std::size_t count);
 std::string lower(std::string_view text);
+// Python's str.split(" "): every single blank separates, so "" gives [""].
+std::vector<std::string> split_at_single_blanks(const std::string& text);
 // "" and " " stand for "no keyword".
 inline bool no_keyword(const std::string& keyword) { return keyword.empty() || keyword == " "; }
 

@@ -13,17 +13,6 @@ namespace {
 constexpr double order_verb_match_probability_threshold = 80;
 constexpr double group_verb_match_probability_threshold = 80;
 
-std::vector<std::string> split_at_single_blanks(const std::string& text) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t blank = text.find(' ', start);
-    words.push_back(text.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
-    if (blank == std::string::npos) return words;
-    start = blank + 1;
-  }
-}
-
 bool exact_keyword(const ConversionRun& run, const std::string& word, const char* keyword_type) {
   auto keywords = identify_keywords(run.locale, lower(word),
                                     {.match_probability_threshold = 100,
