@@ -62,4 +62,15 @@ inline bool is_sql_command_type(std::string_view executable_command_type) {
 // A variable name that stands for no element ("" or " ").
 inline bool is_blank_name(std::string_view name) { return name.empty() || name == " "; }
 
+// An entity-type or attribute item of a clause entry (exactly one of the two
+// pointers set), with its variable name and its element key.
+struct KeyedClauseItem {
+  const schema_entity_type_class* entity_type = nullptr;
+  const schema_attribute_class* attribute = nullptr;
+  const std::string* var_name = nullptr;
+  ElementKey key;
+};
+// The item, or none for any other element and for a blank variable name.
+std::optional<KeyedClauseItem> keyed_clause_item(const Element& element);
+
 }  // namespace zembrota::sro_query_builder

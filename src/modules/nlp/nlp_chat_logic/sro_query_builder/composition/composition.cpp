@@ -18,6 +18,22 @@ std::string ClauseState::next_item_separator() {
   return count == 1 ? " " : " , ";
 }
 
+std::optional<KeyedClauseItem> keyed_clause_item(const Element& element) {
+  KeyedClauseItem item{.entity_type = element.entity_type(), .attribute = element.attribute()};
+  if (item.entity_type) {
+    item.var_name = &item.entity_type->schema_entity_type_var_name;
+    item.key = ElementKey::variable(*item.var_name);
+  } else if (item.attribute) {
+    item.var_name = &item.attribute->schema_attribute_var_name;
+    item.key = ElementKey::attribute(item.attribute->schema_attribute_subject_name,
+                                     item.attribute->schema_attribute_name);
+  } else {
+    return std::nullopt;
+  }
+  if (is_blank_name(*item.var_name)) return std::nullopt;
+  return item;
+}
+
 namespace {
 
 const ElementList& schema_list(const std::optional<ElementList>& list, const char* field) {

@@ -36,26 +36,21 @@ void add_schema_element_to_group_by_clause(const ConversionState& state, std::st
                                            const Element& one_schema_element_for_group_by_clause,
                                            const Frame& schema_entity_types) {
   for (const Element& element : entry_items(one_schema_element_for_group_by_clause)) {
-    const schema_entity_type_class* entity_type = element.entity_type();
-    const schema_attribute_class* attribute = element.attribute();
-    if (!entity_type && !attribute) continue;
-    const std::string& var_name =
-        entity_type ? entity_type->schema_entity_type_var_name : attribute->schema_attribute_var_name;
-    if (is_blank_name(var_name)) continue;
-    ElementKey key = entity_type ? ElementKey::variable(var_name)
-                                 : ElementKey::attribute(attribute->schema_attribute_subject_name,
-                                                         attribute->schema_attribute_name);
-    if (group_by_clause.holds(key)) continue;
+    std::optional<KeyedClauseItem> item = keyed_clause_item(element);
+    if (!item || group_by_clause.holds(item->key)) continue;
+    const schema_entity_type_class* entity_type = item->entity_type;
+    const schema_attribute_class* attribute = item->attribute;
+    const std::string& var_name = *item->var_name;
+    ElementKey& key = item->key;
 
     if (executable_command_type == "RQL") {
       group_by_clause.text += group_by_clause.next_item_separator() + var_name;
     } else if (is_sql_command_type(executable_command_type)) {
       if (attribute) {
-        const std::string& subject = attribute->schema_attribute_subject_name;
-        const std::string table = entity_type_table_name(schema_entity_types, subject);
-        const std::string column = attribute_column_name(
-            schema_table(state.schema_entity_attributes, "attribute"), subject, attribute->schema_attribute_name);
-        group_by_clause.text += group_by_clause.next_item_separator() + qualified_column(state, table, column);
+        group_by_clause.text +=
+            group_by_clause.next_item_separator() +
+            attribute_column_expression(state, schema_entity_types,
+                                        schema_table(state.schema_entity_attributes, "attribute"), *attribute);
       } else {
         // An entity type of which no column is known adds no item: an empty
         // grouping expression would break the query.

@@ -45,16 +45,12 @@ void add_schema_element_to_order_by_clause(const ConversionState& state, std::st
                                            const Frame& schema_entity_types,
                                            const AggregatedSelectElements* aggregated_select_elements) {
   for (const Element& element : entry_items(one_schema_element_for_order_by_clause)) {
-    const schema_entity_type_class* entity_type = element.entity_type();
-    const schema_attribute_class* attribute = element.attribute();
-    if (!entity_type && !attribute) continue;
-    const std::string& var_name =
-        entity_type ? entity_type->schema_entity_type_var_name : attribute->schema_attribute_var_name;
-    if (is_blank_name(var_name)) continue;
-    ElementKey key = entity_type ? ElementKey::variable(var_name)
-                                 : ElementKey::attribute(attribute->schema_attribute_subject_name,
-                                                         attribute->schema_attribute_name);
-    if (order_by_clause.holds(key)) continue;
+    std::optional<KeyedClauseItem> item = keyed_clause_item(element);
+    if (!item || order_by_clause.holds(item->key)) continue;
+    const schema_entity_type_class* entity_type = item->entity_type;
+    const schema_attribute_class* attribute = item->attribute;
+    const std::string& var_name = *item->var_name;
+    ElementKey& key = item->key;
     const std::string direction = order_direction(
         state, entity_type ? entity_type->schema_entity_type_modifiers : attribute->schema_attribute_modifiers);
 
@@ -67,11 +63,8 @@ void add_schema_element_to_order_by_clause(const ConversionState& state, std::st
         const HostTableKey host_key = host_table_key(table);
         column_expression = qualified_column(state, table, host_key.first_column() ? *host_key.first_column() : "id");
       } else {
-        const std::string& subject = attribute->schema_attribute_subject_name;
-        const std::string table = entity_type_table_name(schema_entity_types, subject);
-        const std::string column = attribute_column_name(
-            schema_table(state.schema_entity_attributes, "attribute"), subject, attribute->schema_attribute_name);
-        column_expression = qualified_column(state, table, column);
+        column_expression = attribute_column_expression(
+            state, schema_entity_types, schema_table(state.schema_entity_attributes, "attribute"), *attribute);
       }
       const AggregateWrap wrap = wrap_of(aggregated_select_elements, key);
       order_by_clause.text += order_by_clause.next_item_separator() + wrap.prefix + column_expression + wrap.suffix +

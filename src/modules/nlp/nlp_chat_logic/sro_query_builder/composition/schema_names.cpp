@@ -87,4 +87,12 @@ std::string qualified_column(const ConversionState& state, std::string_view tabl
   return sql_identifier(state, table) + "." + sql_identifier(state, column);
 }
 
+std::string attribute_column_expression(const ConversionState& state, const Frame& schema_entity_types,
+                                        const Frame& schema_entity_attributes, const schema_attribute_class& attribute) {
+  const std::string& owner = attribute.schema_attribute_subject_name;
+  const std::string table = entity_type_table_name(schema_entity_types, owner);
+  const std::string column = attribute_column_name(schema_entity_attributes, owner, attribute.schema_attribute_name);
+  return qualified_column(state, table, column);
+}
+
 }  // namespace zembrota::sro_query_builder

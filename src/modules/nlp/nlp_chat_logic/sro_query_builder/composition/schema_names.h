@@ -57,5 +57,8 @@ HostTableKey host_table_key(const std::string& table_name);
 std::string sql_identifier(const ConversionState& state, std::string_view name);
 // table.column, both quoted.
 std::string qualified_column(const ConversionState& state, std::string_view table, std::string_view column);
+// The attribute's column qualified by its owning entity type's table.
+std::string attribute_column_expression(const ConversionState& state, const Frame& schema_entity_types,
+                                        const Frame& schema_entity_attributes, const schema_attribute_class& attribute);
 
 }  // namespace zembrota::sro_query_builder

@@ -127,10 +127,8 @@ struct SelectListCall {
     const schema_attribute_class* attribute = element.attribute();
     if (!attribute) throw compat::TypeError("an attribute entry holds " + element.repr());
     const std::string separator = any_clause.next_item_separator();
-    const std::string& owner = attribute->schema_attribute_subject_name;
-    const std::string table = entity_type_table_name(schema_entity_types, owner);
-    const std::string column = attribute_column_name(schema_entity_attributes, owner, attribute->schema_attribute_name);
-    any_clause.text += separator + summary.aggregate_function_prefix + qualified_column(state, table, column) +
+    any_clause.text += separator + summary.aggregate_function_prefix +
+                       attribute_column_expression(state, schema_entity_types, schema_entity_attributes, *attribute) +
                        summary.aggregate_function_suffix + " as " +
                        sql_identifier(state, attribute->schema_attribute_label + summary.aggregate_function_label_suffix);
     any_clause.added.push_back(std::move(key));
