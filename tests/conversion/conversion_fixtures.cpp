@@ -186,29 +186,4 @@ long long HostDatabase::register_sqlite_connector(const std::string& alias, cons
   return zembrota::data_substrate::pn_store_db_connector(connector);
 }
 
-LogCapture::LogCapture() {
-  hostkit::set_log_threshold_source([] { return 9; });
-  hostkit::set_log_sink([this](int, const std::string& line, std::string_view) {
-    std::lock_guard lock(mutex_);
-    lines_.push_back(line);
-  });
-}
-
-LogCapture::~LogCapture() {
-  hostkit::set_log_sink({});
-  hostkit::set_log_threshold_source({});
-}
-
-std::vector<std::string> LogCapture::lines() const {
-  std::lock_guard lock(mutex_);
-  return lines_;
-}
-
-std::size_t LogCapture::count(const std::string& part) const {
-  std::size_t n = 0;
-  for (const auto& line : lines())
-    if (line.find(part) != std::string::npos) ++n;
-  return n;
-}
-
 }  // namespace convtest

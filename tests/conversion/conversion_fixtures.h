@@ -6,12 +6,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
+#include "support/log_capture.h"
 #include "support/test_support.h"
 
 namespace convtest {
@@ -91,16 +91,6 @@ class HostDatabase {
   testsupport::ScopedCwd cwd_;
 };
 
-class LogCapture {
- public:
-  LogCapture();
-  ~LogCapture();
-  std::vector<std::string> lines() const;
-  std::size_t count(const std::string& part) const;
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
+using LogCapture = testsupport::LogCapture;
 
 }  // namespace convtest

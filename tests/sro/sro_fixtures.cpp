@@ -219,31 +219,6 @@ FakeEmbeddings::~FakeEmbeddings() {
   sc::reset_embedding_service();
 }
 
-LogCapture::LogCapture() {
-  hostkit::set_log_threshold_source([] { return 9; });
-  hostkit::set_log_sink([this](int, const std::string& line, std::string_view) {
-    std::lock_guard lock(mutex_);
-    lines_.push_back(line);
-  });
-}
-
-LogCapture::~LogCapture() {
-  hostkit::set_log_sink({});
-  hostkit::set_log_threshold_source({});
-}
-
-std::vector<std::string> LogCapture::lines() const {
-  std::lock_guard lock(mutex_);
-  return lines_;
-}
-
-std::size_t LogCapture::count(const std::string& part) const {
-  std::lock_guard lock(mutex_);
-  return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
-    return l.find(part) != std::string::npos;
-  }));
-}
-
 QuietLog::QuietLog() {
   hostkit::set_log_threshold_source([] { return 1; });
   hostkit::set_log_sink([](int, const std::string&, std::string_view) {});

@@ -6,7 +6,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/svo_input.h"
 #include "modules/nlp/platform/frame.h"
+#include "support/log_capture.h"
 #include "support/test_support.h"
 
 namespace srotest {
@@ -75,19 +75,7 @@ class FakeEmbeddings {
   FakeEmbeddings& operator=(const FakeEmbeddings&) = delete;
 };
 
-// Collects every log line (all relevances) while it lives.
-class LogCapture {
- public:
-  LogCapture();
-  ~LogCapture();
-  std::vector<std::string> lines() const;
-  std::size_t count(const std::string& part) const;
-  bool contains(const std::string& part) const { return count(part) > 0; }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
+using LogCapture = testsupport::LogCapture;
 
 // Keeps log lines of relevance 1 off stderr while it lives.
 class QuietLog {
