@@ -18,16 +18,6 @@ uint64_t hashed_key(std::string_view cls, std::string_view text) {
 
 uint64_t hashed_key(const std::string& key) { return feat::hash_str(key); }
 
-// The last `n` code points of `s` (all of it when shorter).
-std::string_view suffix_view(std::string_view s, size_t n) {
-  size_t pos = s.size();
-  for (size_t count = 0; pos > 0 && count < n; ++count) {
-    --pos;
-    while (pos > 0 && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) --pos;
-  }
-  return s.substr(pos);
-}
-
 const std::string& most_frequent(const std::map<std::string, int>& counts) {
   const std::string* best = &kEmpty;
   int best_n = -1;
@@ -102,7 +92,7 @@ const std::string& FormMapper::lookup(std::string_view lower_form, std::string_v
   uint64_t cls_prefix = feat::hash_more(feat::hash_str(cls), "\x1f");
   size_t cps = text::count_code_points(lower_form);
   for (size_t k = std::min(kMaxSuffix, cps); k >= 1; --k)
-    if (const uint32_t* id = suffix_index_.find(feat::hash_more(cls_prefix, suffix_view(lower_form, k))))
+    if (const uint32_t* id = suffix_index_.find(feat::hash_more(cls_prefix, text::suffix_view(lower_form, k))))
       return outputs_[*id];
   if (const uint32_t* id = default_index_.find(feat::hash_str(cls))) return outputs_[*id];
   return kEmpty;

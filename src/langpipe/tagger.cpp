@@ -21,15 +21,6 @@ void shuffle_fixed(std::vector<T>& v, std::mt19937_64& rng) {
   for (size_t k = v.size(); k > 1; --k) std::swap(v[k - 1], v[rng() % k]);
 }
 
-std::string_view suffix_view(std::string_view s, size_t n) {
-  size_t pos = s.size();
-  for (size_t count = 0; pos > 0 && count < n; ++count) {
-    --pos;
-    while (pos > 0 && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) --pos;
-  }
-  return s.substr(pos);
-}
-
 std::string_view prefix_view(std::string_view s, size_t n) {
   size_t pos = 0;
   for (size_t count = 0; pos < s.size() && count < n; ++count) text::next_code_point(s, pos);
@@ -65,7 +56,7 @@ std::vector<Tagger::Word> Tagger::describe(const std::vector<std::string>& forms
     w.word = feat::hash_str(f);
     w.lower = feat::hash_str(lower);
     w.shape = feat::hash_str(text::word_shape(f));
-    for (size_t s = 0; s < 4; ++s) w.suf[s] = feat::hash_str(suffix_view(lower, s + 1));
+    for (size_t s = 0; s < 4; ++s) w.suf[s] = feat::hash_str(text::suffix_view(lower, s + 1));
     w.pre[0] = feat::hash_str(prefix_view(lower, 1));
     w.pre[1] = feat::hash_str(prefix_view(lower, 3));
     const uint32_t* amb = ambiguity_index_.find(w.lower);

@@ -11,6 +11,17 @@ char32_t next_code_point(std::string_view s, size_t& pos);
 void append_utf8(std::string& out, char32_t cp);
 size_t count_code_points(std::string_view s);
 
+// The last `n` code points of `s` (all of it when shorter). Inline: the
+// tagger and the form mapper call it for every suffix feature of every word.
+inline std::string_view suffix_view(std::string_view s, size_t n) {
+  size_t pos = s.size();
+  for (size_t count = 0; pos > 0 && count < n; ++count) {
+    --pos;
+    while (pos > 0 && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) --pos;
+  }
+  return s.substr(pos);
+}
+
 std::string to_lower(std::string_view s);
 std::string to_upper_first(std::string_view s);
 // Removes the acute accents and diaeresis of Spanish vowels (keeps ñ).
