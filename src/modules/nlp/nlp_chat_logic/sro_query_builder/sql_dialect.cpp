@@ -4,16 +4,11 @@
 #include <stdexcept>
 
 #include "hostkit/db.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 
 namespace zembrota::sro_query_builder {
 
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -46,7 +41,7 @@ std::string_view sql_dialect_name(SqlDialect dialect) {
 }
 
 SqlDialect sql_dialect_of_server_type(std::string_view database_server_type) {
-  const std::string type = lower(database_server_type);
+  const std::string type = detail::lower(database_server_type);
   if (type.empty() || starts_with(type, "sqlite")) return SqlDialect::Sqlite;
   if (starts_with(type, "postgres")) return SqlDialect::Postgres;
   if (starts_with(type, "mysql") || starts_with(type, "mariadb")) return SqlDialect::Mysql;
