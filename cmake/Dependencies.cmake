@@ -29,6 +29,14 @@ find_library(ODBC_LIB odbc REQUIRED)
 target_link_libraries(soci_all INTERFACE ${SOCI_POSTGRESQL} ${SOCI_MYSQL} ${SOCI_ODBC} ${SOCI_CORE}
                       ${PQ_LIB} ${MARIADB_LIB} ${ODBC_LIB} ${CMAKE_DL_LIBS})
 
+# Tests and benchmarks drive some of these libraries directly (a SQLite file,
+# a tar archive, a local HTTP server, a sentence-piece model); with shared
+# libraries of our own they link what they use themselves.
+add_library(third_party_direct INTERFACE)
+target_link_libraries(third_party_direct INTERFACE nlohmann_json::nlohmann_json PkgConfig::HTTPLIB OpenSSL::SSL
+                      OpenSSL::Crypto SQLite::SQLite3 soci_all PkgConfig::LIBARCHIVE CURL::libcurl PkgConfig::PCRE2
+                      PkgConfig::ICU PkgConfig::SENTENCEPIECE PkgConfig::TEXTCAT)
+
 if(ZEMBROTA_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
