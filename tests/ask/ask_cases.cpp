@@ -3,7 +3,17 @@
 namespace asktest {
 
 const std::vector<AskCase>& answered_asks() {
-  static const std::vector<AskCase> cases = {
+  static const std::vector<AskCase> cases = [] {
+    std::vector<AskCase> all;
+    for (auto list : {basic_asks(), text_filter_asks(), date_filter_asks(), grouping_asks()})
+      all.insert(all.end(), list.begin(), list.end());
+    return all;
+  }();
+  return cases;
+}
+
+std::vector<AskCase> basic_asks() {
+  return {
       // ---- counts
       {"how many customers are there?", "en", "SELECT COUNT(*) FROM customer"},
       {"how many products are there?", "en", "SELECT COUNT(*) FROM product"},
@@ -64,7 +74,6 @@ const std::vector<AskCase>& answered_asks() {
       {"list the employees ordered by salary", "en", "SELECT salary FROM employee ORDER BY salary", true},
       {"list the employees sorted by salary", "en", "SELECT salary FROM employee ORDER BY salary", true},
   };
-  return cases;
 }
 
 }  // namespace asktest

@@ -16,8 +16,18 @@ struct AskCase {
   bool ordered = false;
 };
 
-// The asks the native path answers today, on SQLite and on PostgreSQL.
+// The asks the native path answers today, on SQLite and on PostgreSQL: the
+// themed lists below, one after the other.
 const std::vector<AskCase>& answered_asks();
+
+// Counts, one-attribute aggregates, plain lists, one-step joins.
+std::vector<AskCase> basic_asks();
+// Filters on stored text values ("customers from Madrid").
+std::vector<AskCase> text_filter_asks();
+// Filters on dates and periods ("orders placed in 2024").
+std::vector<AskCase> date_filter_asks();
+// Grouping, ordering, top N and joins over two steps.
+std::vector<AskCase> grouping_asks();
 
 // Failure messages name the ask.
 inline void PrintTo(const AskCase& c, std::ostream* os) { *os << "[" << c.locale << "] " << c.ask; }
