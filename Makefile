@@ -2,6 +2,8 @@
 # (set up, build, run every test). `make bench` runs the benchmarks.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Release is -O2 without debug information; TYPE=RelWithDebInfo for a debugger.
+TYPE ?= Release
 
 .PHONY: setup configure build run test bench clean
 
@@ -9,7 +11,7 @@ setup:
 	@scripts/setup
 
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
