@@ -66,8 +66,10 @@ const std::vector<AskCase>& ask_cases() {
      {{"Show the invoices due before 2024-01-01.", {{"Sentence_0.1", {}, {"Show"}, {"invoices"}, {"2024-01-01", "before", "due"}}}}}},
     {"en", "Display the 5 most expensive products.",
      {{"Display the 5 most expensive products.", {{"Sentence_0.1", {}, {"Display"}, {"products"}, {"5", "expensive", "most"}}}}}},
+    // A "per" phrase written with the object asks for one answer per member:
+    // its noun is an object of the verb, "per" its modifier.
     {"en", "Show the total revenue per region.",
-     {{"Show the total revenue per region.", {{"Sentence_0.1", {}, {"Show"}, {"revenue"}, {"region", "total"}}}}}},
+     {{"Show the total revenue per region.", {{"Sentence_0.1", {}, {"Show"}, {"revenue", "region"}, {"per", "total"}}}}}},
     {"en", "Sum the amounts of the paid invoices.",
      {{"Sum the amounts of the paid invoices.", {{"Sentence_0.1", {}, {"Sum"}, {"amounts"}, {"invoices", "paid"}}}}}},
     {"en", "Show the orders of the last 30 days.",
@@ -103,7 +105,7 @@ const std::vector<AskCase>& ask_cases() {
     {"en", "Show the orders that are not paid.",
      {{"Show the orders that are not paid.", {{"Sentence_0.1", {}, {"Show"}, {"orders"}, {}}, {"Sub Sent_1.1", {"that"}, {"paid"}, {}, {}}}}}},
     {"en", "Get the number of customers per country.",
-     {{"Get the number of customers per country.", {{"Sentence_0.1", {}, {"Get"}, {"number"}, {"country", "customers", "per"}}}}}},
+     {{"Get the number of customers per country.", {{"Sentence_0.1", {}, {"Get"}, {"number", "country"}, {"customers", "per"}}}}}},
     {"en", "Find the items with quantity smaller or equal to 5.",
      {{"Find the items with quantity smaller or equal to 5.", {{"Sentence_0.1", {}, {"Find"}, {"items"}, {"5", "equal", "or", "quantity", "smaller", "to"}}}}}},
     {"en", "Show the revenue of January 2024.",
@@ -206,6 +208,38 @@ const std::vector<AskCase>& ask_cases() {
      {{"Calcula la media de los precios.", {{"Sentence_0.1", {}, {"Calcula"}, {"media"}, {"precios"}}}}}},
     {"es", "Muestra los proveedores de Madrid.",
      {{"Muestra los proveedores de Madrid.", {{"Sentence_0.1", {}, {"Muestra"}, {"proveedores"}, {"Madrid"}}}}}},
+    // Distributive phrases on the object reach the record as a group request.
+    {"en", "Count the products per category.",
+     {{"Count the products per category.", {{"Sentence_0.1", {}, {"Count"}, {"products", "category"}, {"per"}}}}}},
+    {"en", "Count the products for each category.",
+     {{"Count the products for each category.", {{"Sentence_0.1", {}, {"Count"}, {"products", "category"}, {"for", "each"}}}}}},
+    {"es", "Cuenta los productos por cada categoría.",
+     {{"Cuenta los productos por cada categoría.", {{"Sentence_0.1", {}, {"Cuenta"}, {"productos", "categoría"}, {"por", "cada"}}}}}},
+    // Asks written without a verb: one record without a verb, the requested
+    // terms as its objects.
+    {"en", "Top 5 products by unit price.",
+     {{"Top 5 products by unit price.", {{"Sentence_0.1", {}, {""}, {"products"}, {"5", "Top", "unit price"}}}}}},
+    {"en", "The 3 most expensive products.",
+     {{"The 3 most expensive products.", {{"Sentence_0.1", {}, {""}, {"products"}, {"3", "expensive", "most"}}}}}},
+    {"en", "Products with a unit price greater than 100.",
+     {{"Products with a unit price greater than 100.", {{"Sentence_0.1", {}, {""}, {"Products"}, {"100", "greater", "than", "unit price"}}}}}},
+    {"en", "The customers who placed orders in 2024.",
+     {{"The customers who placed orders in 2024.", {{"Sentence_0.1", {}, {""}, {"customers"}, {}}, {"Sub Sent_1.1", {"who"}, {"placed"}, {"orders"}, {"2024"}}}}}},
+    {"es", "Los 5 productos más caros.",
+     {{"Los 5 productos más caros.", {{"Sentence_0.1", {}, {""}, {"productos"}, {"5", "caros", "más"}}}}}},
+    // A command word the tagger took for a noun, its object taken for a
+    // modifier or a conjunct.
+    {"es", "lista los clientes",
+     {{"lista los clientes", {{"Sentence_0.1", {}, {"lista"}, {"clientes"}, {}}}}}},
+    {"es", "lista los productos",
+     {{"lista los productos", {{"Sentence_0.1", {}, {"lista"}, {"productos"}, {}}}}}},
+    {"es", "lista los pedidos",
+     {{"lista los pedidos", {{"Sentence_0.1", {}, {"lista"}, {"pedidos"}, {}}}}}},
+    // A status value written after its attribute stays in the object's group.
+    {"en", "List the orders with order status Cancelled.",
+     {{"List the orders with order status Cancelled.", {{"Sentence_0.1", {}, {"List"}, {"orders"}, {"order status", "Cancelled"}}}}}},
+    {"es", "Muestra los productos ordenados por precio.",
+     {{"Muestra los productos ordenados por precio.", {{"Sentence_0.1", {}, {"Muestra"}, {"productos"}, {"ordenados", "por", "precio"}}}}}},
   };
   return cases;
 }

@@ -1,6 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/svo_reader/composition.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
@@ -109,6 +110,8 @@ std::vector<std::vector<std::string>> group_texts(const std::vector<TokenList>& 
 
 bool member_of_entity(const Token& t, const Token& of) { return contains(svo::obtain_whole_entity(of).tokens, t); }
 
+TokenList predicates_outside_terms(const TokenList& modifiers, const TokenList& subjects, const TokenList& objects);
+
 TokenList verb_modifiers_of(const Token& verb, const TokenList& subjects, const TokenList& objects) {
   TokenList modifiers;
   if (verb.dep_() == "cop") {
@@ -124,6 +127,12 @@ TokenList verb_modifiers_of(const Token& verb, const TokenList& subjects, const 
   } else {
     modifiers = data_substrate::pn_unique_list(svo::obtain_token_predicates(verb, true).predicate_tokens);
   }
+  return predicates_outside_terms(modifiers, subjects, objects);
+}
+
+// The predicate words that belong to no subject or object and to no other
+// predicate word's whole entity.
+TokenList predicates_outside_terms(const TokenList& modifiers, const TokenList& subjects, const TokenList& objects) {
   TokenList terms = concat(subjects, objects);
   TokenList outside_terms;
   for (const auto& t : modifiers)
@@ -139,13 +148,20 @@ TokenList verb_modifiers_of(const Token& verb, const TokenList& subjects, const 
   return kept;
 }
 
+// `verb` is empty for an ask written without one: its record has no verb
+// token and the empty verb text, and `request_predicates` stand in for the
+// verb's predicates.
 std::pair<SVO_sub_sentence_class, std::string> compose(const std::string& sentence_text,
                                                        const langpipe::Doc& root_sub_sentence_corpus,
                                                        const std::string& sub_sentence_type,
-                                                       const SharedList<Token>& subjects, const Token& verb,
-                                                       const SharedList<Token>& objects) {
+                                                       const SharedList<Token>& subjects,
+                                                       const std::optional<Token>& verb,
+                                                       const SharedList<Token>& objects,
+                                                       const TokenList& request_predicates = {}) {
   std::string structure_text;
-  TokenList verb_modifiers = verb_modifiers_of(verb, *subjects, *objects);
+  TokenList verb_modifiers =
+      verb ? verb_modifiers_of(*verb, *subjects, *objects)
+           : predicates_outside_terms(data_substrate::pn_unique_list(request_predicates), *subjects, *objects);
 
   auto subject_modifiers = std::make_shared<ModifierEntries>();
   for (size_t i = 0; i < subjects->size(); ++i) {
@@ -170,15 +186,16 @@ std::pair<SVO_sub_sentence_class, std::string> compose(const std::string& senten
                                  .nl_sub_sentence_text = root_sub_sentence_corpus.text(),
                                  .subject_tokens = subjects,
                                  .subjects = new_list(whole_texts(*subjects)),
-                                 .verb_tokens = new_list<Token>({verb}),
-                                 .verbs = new_list<std::string>({std::string(verb.text())}),
+                                 .verb_tokens = verb ? new_list<Token>({*verb}) : new_list<Token>(),
+                                 .verbs = verb ? new_list<std::string>({std::string(verb->text())}) : nullptr,
                                  .object_tokens = objects,
                                  .objects = new_list(whole_texts(*objects)),
                                  .subject_modifiers = subject_modifiers,
                                  .object_modifiers = object_modifiers});
   hostkit::pn_log(1, "");
   hostkit::pn_log(1, {"SVO_sub_sentence_structure:", record.str()});
-  hostkit::pn_log(1, {"verb_modifiers for verb: <" + std::string(verb.text()) + "> are:", list_form(verb_modifiers)});
+  const std::string verb_text = verb ? std::string(verb->text()) : "";
+  hostkit::pn_log(1, {"verb_modifiers for verb: <" + verb_text + "> are:", list_form(verb_modifiers)});
   return {std::move(record), structure_text};
 }
 
@@ -262,6 +279,14 @@ std::pair<SVO_sub_sentence_class, std::string> compose_SVO_sub_sentence_structur
     const std::string& sub_sentence_type, const SharedList<Token>& subjects, const Token& verb,
     const SharedList<Token>& objects) {
   return compose(sentence_text, root_sub_sentence_corpus, sub_sentence_type, subjects, verb, objects);
+}
+
+std::pair<SVO_sub_sentence_class, std::string> compose_SVO_sub_sentence_structure_without_verb(
+    const std::string& sentence_text, const langpipe::Doc& root_sub_sentence_corpus,
+    const std::string& sub_sentence_type, const SharedList<Token>& sub_sentence_subjects,
+    const SharedList<Token>& sub_sentence_objects, const TokenList& request_predicates) {
+  return compose(sentence_text, root_sub_sentence_corpus, sub_sentence_type, sub_sentence_subjects, std::nullopt,
+                 sub_sentence_objects, request_predicates);
 }
 
 }  // namespace zembrota::svo_reader

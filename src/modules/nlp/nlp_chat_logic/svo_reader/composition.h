@@ -45,4 +45,13 @@ std::pair<SVO_sub_sentence_class, std::string> compose_SVO_sub_sentence_structur
     const std::string& sub_sentence_type, const SharedList<langpipe::Token>& sub_sentence_subjects,
     const langpipe::Token& sub_sentence_verb, const SharedList<langpipe::Token>& sub_sentence_objects);
 
+// The record of an ask written without a verb ("top 5 products by unit
+// price"): no verb token, the empty verb text, the requested terms as its
+// objects with their modifier groups; `request_predicates` (what qualifies
+// the ask as a whole) join the last object as a verb's modifiers would.
+std::pair<SVO_sub_sentence_class, std::string> compose_SVO_sub_sentence_structure_without_verb(
+    const std::string& sentence_text, const langpipe::Doc& root_sub_sentence_corpus,
+    const std::string& sub_sentence_type, const SharedList<langpipe::Token>& sub_sentence_subjects,
+    const SharedList<langpipe::Token>& sub_sentence_objects, const TokenList& request_predicates);
+
 }  // namespace zembrota::svo_reader

@@ -101,6 +101,15 @@ TransformResult transform_sentence_corpus_into_SVO_structure(
   auto objects = new_list(found.objects);
   std::string sentence_text = sentence_corpus->text();
   bool rest_transformed = false;
+  auto transform_rest = [&] {
+    rest_transformed = true;
+    if (rest->empty()) return;
+    ++sub_sentences_included;
+    auto inner = transform_sentence_corpus_into_SVO_structure(nlp, records, SVO_structure_text, rest, "Sub Sent",
+                                                              sentence_separator, sub_sentences_included, "");
+    sub_sentences_included = inner.sub_sentences_included;
+    if (options.show_cm_doc_as_html) doc_as_html += inner.doc_as_html;
+  };
   for (size_t k = 0; k < found.verbs.size(); ++k) {
     const size_t sequence = k + 1;
     std::string label = sub_sentence_type + "_" + std::to_string(sub_sentences_included) + "." + std::to_string(sequence);
@@ -112,14 +121,7 @@ TransformResult transform_sentence_corpus_into_SVO_structure(
     // The rest of the sentence is transformed once, after the first verb's
     // record: repeating it for every verb only duplicated its records and
     // multiplied the work of nested asks.
-    if (!rest_transformed && !rest->empty()) {
-      rest_transformed = true;
-      ++sub_sentences_included;
-      auto inner = transform_sentence_corpus_into_SVO_structure(nlp, records, SVO_structure_text, rest, "Sub Sent",
-                                                                sentence_separator, sub_sentences_included, "");
-      sub_sentences_included = inner.sub_sentences_included;
-      if (options.show_cm_doc_as_html) doc_as_html += inner.doc_as_html;
-    }
+    if (!rest_transformed) transform_rest();
   }
 
   auto copular = svo::findCopularClauses(*root, found.verbs);
@@ -131,6 +133,20 @@ TransformResult transform_sentence_corpus_into_SVO_structure(
                                                        copular[k].copular_verb, clause_subjects);
     composed.first.parses->assign({sentence_corpus, root});
     records.push_back(composed.first);
+  }
+  if (found.verbs.empty() && copular.empty()) {
+    // An ask written without a verb still asks for something: one record
+    // whose objects are the requested terms, read as a request to show them.
+    auto terms = svo::findNominalRequestTerms(*root);
+    if (!terms.empty()) {
+      std::string label = sub_sentence_type + "_" + std::to_string(sub_sentences_included) + ".1";
+      auto composed = compose_SVO_sub_sentence_structure_without_verb(
+          sentence_text, *root, label, new_list<langpipe::Token>(), new_list(terms),
+          svo::obtain_nominal_request_predicates(terms).predicate_tokens);
+      composed.first.parses->assign({sentence_corpus, root});
+      records.push_back(composed.first);
+      transform_rest();
+    }
   }
   return {std::move(found.SVOs), std::move(doc_as_html), SVO_structure_text, sub_sentences_included};
 }

@@ -52,8 +52,16 @@ struct FoundSVOs {
 
 // The verbs of the sentence (main predicates, coordinated verbs, verbs of
 // clauses, and a sentence-initial command word the tagger took for a noun
-// when it has an object), their subjects and their objects.
+// when it governs a noun phrase), their subjects and their objects. A
+// distributive phrase written with a subject or object ("the products per
+// category") qualifies the whole request: its noun is an object of the verb.
 FoundSVOs findSVOs(const langpipe::Doc& sentence);
+
+// The requested terms of an ask written without a verb ("top 5 products by
+// unit price", "the 3 most expensive products"): the nominal root and the
+// nouns coordinated with it; empty when the sentence has a verb, a copula or
+// no nominal root.
+Tokens findNominalRequestTerms(const langpipe::Doc& sentence);
 
 struct CopularClause {
   Token copular_verb;
@@ -78,8 +86,14 @@ struct Predicates {
 // The words that qualify a verb or predicate word: adverbs, adverbial nouns,
 // prepositional phrases, complements, particles (each with what hangs on it,
 // without determiners and punctuation). `include_modifier_pos` also takes the
-// other dependants whose part of speech is a modifier's.
+// other dependants whose part of speech is a modifier's. A verb is also
+// qualified by the distributive words written with its subjects and objects
+// ("per category", "cada cliente"): they ask for one answer per member.
 Predicates obtain_token_predicates(const Token& token, bool include_modifier_pos = false);
+
+// What qualifies an ask written without a verb as a whole, as a verb's
+// predicates would: its terms' distributive phrases ("per customer").
+Predicates obtain_nominal_request_predicates(const Tokens& terms);
 
 struct NeighbourOptions {
   bool only_obtain_compound_tokens = false;
@@ -101,7 +115,25 @@ Tokens my_surrounding_tokens(const Token& token);
 // a word whose complement is one: the head of a subject then qualifies it.
 bool is_small_clause_comparison(const Token& token);
 
+// Distributive determiners ("each", "every", "cada"): unlike other
+// determiners they carry meaning (one answer per member) and stay in phrases.
+bool is_distributive_word(const Token& token);
+
 // Possessive words ("their", "'s", "sus", "cuya").
 bool is_possessive_token(const Token& token);
+
+namespace detail {
+// Labels of a verb's direct objects (those a distributive phrase may hang on).
+const std::set<std::string>& direct_object_deps();
+// The distributive phrases of a term, written with it or with the words of
+// its phrase ("the number of orders per status"): a distributive determiner,
+// a "per" phrase, or a phrase whose noun has one ("for each category", "por
+// cada categoría"); phrases of a part ("of each warehouse") are left out.
+Tokens distributive_dependants(const Token& term);
+// The distributive phrases inside a word's phrase, its own determiner aside.
+Tokens distributive_phrases_within(const Token& word);
+// The nouns those phrases introduce (none for a determiner).
+Tokens distributive_nouns(const Token& term);
+}  // namespace detail
 
 }  // namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence

@@ -15,11 +15,7 @@ void add_unique(Tokens& tokens, const Token& t) {
   if (!contains(tokens, t)) tokens.push_back(t);
 }
 
-const std::set<std::string>& direct_object_deps() {
-  static const std::set<std::string> s = {"dobj", "obj", "iobj", "dative", "attr", "oprd",
-                                          "obl",  "obl:agent", "obl:arg", "obl:tmod", "npadvmod", "nmod:tmod"};
-  return s;
-}
+using detail::direct_object_deps;
 
 // The one asking ("me", "you", "nos"): not a term of the ask.
 bool is_speaker_or_listener(const Token& t) {
@@ -42,20 +38,59 @@ bool has_child_with(const Token& t, const std::set<std::string>& deps) {
   return false;
 }
 
+bool has_child_of_dep(const Token& t, const std::string& dep) {
+  for (const auto& c : t.children())
+    if (c != t && c.dep_() == dep) return true;
+  return false;
+}
+
+bool is_nominal(const Token& t) { return t.pos_() == "NOUN" || t.pos_() == "PROPN"; }
+
+// A noun phrase hung on a word without a preposition, or taken for a
+// conjunct with no conjunction or comma before it ("lista los clientes" read
+// as "list" + "the customers"): an object in all but its label.
+bool is_bare_noun_phrase(const Token& t) {
+  const std::string& dep = t.dep_();
+  const bool joined_without_conjunction = dep == "conj" && !has_child_of_dep(t, "cc") && !has_child_of_dep(t, "punct");
+  if (dep != "nmod" && dep != "appos" && !joined_without_conjunction) return false;
+  return is_nominal(t) && !has_child_of_dep(t, "case") && has_child_of_dep(t, "det");
+}
+
+bool opens_the_sentence(const Token& t) {
+  for (auto before = t.nbor(-1); before; before = before->nbor(-1))
+    if (!before->is_punct()) return false;
+  return true;
+}
+
+bool governs_bare_noun_phrase(const Token& t) {
+  for (const auto& c : t.rights())
+    if (is_bare_noun_phrase(c)) return true;
+  return false;
+}
+
+// A command word the tagger took for a noun or adjective: the root, first in
+// the sentence, without a determiner of its own, governing an object or a
+// bare noun phrase ("List the customers", "lista los clientes").
+bool is_command_word_taken_for_noun(const Token& t) {
+  if (t.dep_() != "ROOT" || !(is_nominal(t) || t.pos_() == "ADJ")) return false;
+  if (has_child_with(t, {"dobj", "obj"})) return true;
+  return opens_the_sentence(t) && !has_child_of_dep(t, "det") && governs_bare_noun_phrase(t);
+}
+
 // Verbs of the sentence: real verbs that head a predicate, a copula that heads
 // its clause (English scheme), and a command word mis-tagged as a noun at the
-// root that still governs an object ("List the customers").
+// root.
 bool is_verb_like(const Token& t) {
   const std::string& dep = t.dep_();
   if (dep == "aux" || dep == "auxpass" || dep == "aux:pass" || dep == "cop" || dep == "amod") return false;
+  // A part of a compound name ("hire date") names, it does not act.
+  if (dep == "compound" || dep == "flat" || dep == "fixed") return false;
   if (t.pos_() == "VERB") {
     if (dep == "acl" && !has_child_with(t, SUBJECT_DEPS()) && !has_child_with(t, {"dobj", "obj"})) return false;
     return true;
   }
   if (t.pos_() == "AUX") return dep == "ROOT" || has_child_with(t, SUBJECT_DEPS());
-  if (dep == "ROOT" && (t.pos_() == "NOUN" || t.pos_() == "PROPN" || t.pos_() == "ADJ"))
-    return has_child_with(t, {"dobj", "obj"});
-  return false;
+  return is_command_word_taken_for_noun(t);
 }
 
 bool is_term(const Token& t, const std::set<std::string>& pos) {
@@ -77,12 +112,23 @@ Tokens subjects_of(const Token& verb) {
   return out;
 }
 
+// "count the products per category": the distributive phrase qualifies the
+// request, so its noun is an object of the verb like one written after it.
+void add_distributive_nouns(const Token& term, Tokens& out) {
+  for (const auto& noun : detail::distributive_nouns(term)) add_with_conjuncts(noun, OBJECTS_POS(), out);
+}
+
 Tokens objects_of(const Token& verb) {
   Tokens out;
+  const bool command_word_taken_for_noun = verb.pos_() != "VERB" && verb.pos_() != "AUX";
   for (const auto& c : verb.children()) {
     if (c == verb) continue;
     const std::string& dep = c.dep_();
-    if (in(direct_object_deps(), dep)) add_with_conjuncts(c, OBJECTS_POS(), out);
+    if (in(direct_object_deps(), dep) || (command_word_taken_for_noun && is_bare_noun_phrase(c))) {
+      add_with_conjuncts(c, OBJECTS_POS(), out);
+      add_distributive_nouns(c, out);
+    }
+    if (in(SUBJECT_DEPS(), dep)) add_distributive_nouns(c, out);
     if (dep == "prep" || dep == "agent") {
       for (const auto& p : c.children())
         if (p.dep_() == "pobj") add_with_conjuncts(p, OBJECTS_POS(), out);
@@ -136,6 +182,19 @@ FoundSVOs findSVOs(const langpipe::Doc& sentence) {
   sort_by_position(found.subjects);
   sort_by_position(found.objects);
   return found;
+}
+
+Tokens findNominalRequestTerms(const langpipe::Doc& sentence) {
+  Tokens terms;
+  for (const auto& t : sentence)
+    if (is_verb_like(t) || t.dep_() == "cop") return {};
+  for (const auto& t : sentence) {
+    if (t.dep_() != "ROOT" || !(is_nominal(t) || t.pos_() == "X")) continue;
+    add_with_conjuncts(t, OBJECTS_POS(), terms);
+    add_distributive_nouns(t, terms);
+  }
+  sort_by_position(terms);
+  return terms;
 }
 
 std::vector<CopularClause> findCopularClauses(const langpipe::Doc& sentence, const Tokens& verbs) {

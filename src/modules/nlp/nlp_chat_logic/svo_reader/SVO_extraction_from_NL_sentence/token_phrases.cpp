@@ -1,5 +1,6 @@
 // Whole entities, predicates, neighbouring words and the word tests.
 #include <algorithm>
+#include <optional>
 
 #include "modules/nlp/nlp_chat_logic/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
 
@@ -44,7 +45,9 @@ const std::set<std::string>& non_predicate_deps() {
   return s;
 }
 
-bool is_phrase_filler(const Token& t) { return t.pos_() == "DET" || t.pos_() == "PUNCT"; }
+bool is_phrase_filler(const Token& t) {
+  return (t.pos_() == "DET" && !is_distributive_word(t)) || t.pos_() == "PUNCT";
+}
 
 void append_phrase(const Token& t, Tokens& out) {
   for (const auto& s : t.subtree())
@@ -95,6 +98,17 @@ Predicates obtain_token_predicates(const Token& token, bool include_modifier_pos
                 (include_modifier_pos && !in(non_predicate_deps(), dep) && in(MODIFIER_POS(), child.pos_()));
     if (take && !is_phrase_filler(child)) append_phrase(child, out.predicate_tokens);
   }
+  for (const auto& term : token.children()) {
+    if (term == token || !(in(detail::direct_object_deps(), term.dep_()) || in(SUBJECT_DEPS(), term.dep_()))) continue;
+    for (const auto& phrase : detail::distributive_dependants(term)) append_phrase(phrase, out.predicate_tokens);
+  }
+  return out;
+}
+
+Predicates obtain_nominal_request_predicates(const Tokens& terms) {
+  Predicates out;
+  for (const auto& term : terms)
+    for (const auto& phrase : detail::distributive_dependants(term)) append_phrase(phrase, out.predicate_tokens);
   return out;
 }
 
@@ -122,8 +136,14 @@ Tokens my_right_tokens(const Token& token, Tokens tokens, const NeighbourOptions
 
 Tokens my_surrounding_tokens(const Token& token) {
   Tokens out;
+  // A distributive phrase inside the phrase ("per country" of "of customers
+  // per country") qualifies the request, whose object its noun becomes.
+  Tokens distributive;
+  for (const auto& phrase : detail::distributive_phrases_within(token))
+    for (const auto& t : phrase.subtree()) distributive.push_back(t);
   for (const auto& t : token.subtree()) {
     if (is_phrase_filler(t)) continue;
+    if (std::find(distributive.begin(), distributive.end(), t) != distributive.end()) continue;
     // A part of a name stands in the phrase through its head, whose whole
     // entity text names it once.
     if (t != token && is_entity_part(t)) continue;
@@ -154,6 +174,114 @@ bool is_small_clause_comparison(const Token& token) {
   }
   return false;
 }
+
+bool is_distributive_word(const Token& token) {
+  if (token.pos_() != "DET") return false;
+  const std::string word = lower_ascii(token.text());
+  return word == "each" || word == "every" || word == "cada";
+}
+
+namespace detail {
+
+const std::set<std::string>& direct_object_deps() {
+  static const std::set<std::string> s = {"dobj", "obj", "iobj", "dative", "attr", "oprd",
+                                          "obl",  "obl:agent", "obl:arg", "obl:tmod", "npadvmod", "nmod:tmod"};
+  return s;
+}
+
+namespace {
+
+bool has_distributive_determiner(const Token& noun) {
+  for (const auto& c : noun.children())
+    if (c != noun && c.dep_() == "det" && is_distributive_word(c)) return true;
+  return false;
+}
+
+// "of each warehouse", "de cada almacén" name a part of each member, not one
+// answer per member.
+bool is_partitive_preposition(const Token& t) {
+  const std::string word = lower_ascii(t.text());
+  return word == "of" || word == "de" || word == "del";
+}
+
+Tokens prepositional_objects(const Token& preposition) {
+  Tokens out;
+  for (const auto& c : preposition.children())
+    if (c != preposition && c.dep_() == "pobj") out.push_back(c);
+  return out;
+}
+
+std::optional<Token> case_marker(const Token& noun) {
+  for (const auto& c : noun.children())
+    if (c != noun && c.dep_() == "case") return c;
+  return std::nullopt;
+}
+
+}  // namespace
+
+namespace {
+
+// `is_term`: the determiner of the term itself ("cada cliente") asks for one
+// answer per member; that of a noun inside its phrase does not.
+void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens& out) {
+  for (const auto& c : term.children()) {
+    if (c == term) continue;
+    if (c.dep_() == "det" && is_distributive_word(c)) {
+      if (is_term) out.push_back(c);
+    } else if (c.dep_() == "prep" && !is_partitive_preposition(c)) {
+      bool per = lower_ascii(c.text()) == "per";
+      for (const auto& noun : prepositional_objects(c))
+        if (per || has_distributive_determiner(noun)) {
+          out.push_back(c);
+          break;
+        }
+    } else if ((c.dep_() == "nmod" || c.dep_() == "obl") && has_distributive_determiner(c)) {
+      auto marker = case_marker(c);
+      if (marker && !is_partitive_preposition(*marker)) out.push_back(c);
+    }
+  }
+}
+
+// The words of a term's phrase, down through its modifiers but not into a
+// clause of its own ("who ordered per month") nor into a distributive phrase.
+void walk_term_phrase(const Token& word, bool is_term, Tokens& out) {
+  const size_t before = out.size();
+  add_direct_distributive_dependants(word, is_term, out);
+  const Tokens found(out.begin() + static_cast<long>(before), out.end());
+  for (const auto& c : word.children()) {
+    if (c == word || CAUSAL_MODIFIER_DEPS().count(c.dep_()) || std::find(found.begin(), found.end(), c) != found.end())
+      continue;
+    walk_term_phrase(c, false, out);
+  }
+}
+
+}  // namespace
+
+Tokens distributive_dependants(const Token& term) {
+  Tokens out;
+  walk_term_phrase(term, true, out);
+  return out;
+}
+
+Tokens distributive_phrases_within(const Token& word) {
+  Tokens out;
+  walk_term_phrase(word, false, out);
+  return out;
+}
+
+Tokens distributive_nouns(const Token& term) {
+  Tokens out;
+  for (const auto& phrase : distributive_dependants(term)) {
+    if (phrase.dep_() == "prep") {
+      for (const auto& noun : prepositional_objects(phrase)) out.push_back(noun);
+    } else if (phrase.dep_() != "det") {
+      out.push_back(phrase);
+    }
+  }
+  return out;
+}
+
+}  // namespace detail
 
 bool is_possessive_token(const Token& token) {
   const std::string& dep = token.dep_();
