@@ -873,6 +873,40 @@ std::optional<DateRange> read_period(std::string_view text, const DateReadOption
   return std::nullopt;
 }
 
+namespace {
+
+// True when the words a period's date is written with hold more than a
+// number below 1000: a month or weekday name, a relative word, a year, or a
+// date written with separators ("17/05", "2024-06-01").
+bool holds_more_than_a_small_number(const std::vector<Token>& tokens) {
+  std::vector<std::string> period_words;
+  for (const PeriodWords& prefix : period_prefixes()) period_words.insert(period_words.end(), prefix.words.begin(), prefix.words.end());
+  for (const SpanWords& span : span_words()) {
+    period_words.insert(period_words.end(), span.opening.begin(), span.opening.end());
+    period_words.insert(period_words.end(), span.joints.begin(), span.joints.end());
+  }
+  for (const Token& token : tokens) {
+    if (token.is_number() && token.text.size() >= 4) return true;
+    if (!token.is_number() && !token.is_word()) return true;
+    if (token.is_word() && std::find(period_words.begin(), period_words.end(), token.text) == period_words.end())
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<TrailingPeriod> read_trailing_period(const std::vector<std::string>& words,
+                                                   const DateReadOptions& options) {
+  for (std::size_t first = 0; first < words.size(); ++first) {
+    std::string text;
+    for (std::size_t i = first; i < words.size(); ++i) text += (i > first ? " " : "") + words[i];
+    if (!holds_more_than_a_small_number(dates_detail::tokenize(text))) continue;
+    if (auto range = read_period(text, options)) return TrailingPeriod{first, *range};
+  }
+  return std::nullopt;
+}
+
 const std::vector<std::string>& known_date_languages() { return dates_detail::lexicon_codes(); }
 
 hostkit::DateTime current_local_time() {

@@ -110,6 +110,17 @@ struct DateRange {
 // or reversed span.
 std::optional<DateRange> read_period(std::string_view text, const DateReadOptions& options = {});
 
+// A period written at the end of a phrase of an ask ("placed in 2024",
+// "contratados en 2020"): the longest run of trailing words that read_period
+// reads. A run whose only date part is a number below 1000 ("top 5", "in 3")
+// names a quantity far more often than a day, and is not taken.
+struct TrailingPeriod {
+  std::size_t first_word = 0;  // where the run starts in the words given
+  DateRange range;
+};
+std::optional<TrailingPeriod> read_trailing_period(const std::vector<std::string>& words,
+                                                   const DateReadOptions& options = {});
+
 // Language codes the reader has a vocabulary for.
 const std::vector<std::string>& known_date_languages();
 

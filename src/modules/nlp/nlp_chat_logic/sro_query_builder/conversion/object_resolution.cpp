@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/date_terms.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
 
@@ -325,6 +326,7 @@ void resolve_object_terms(ConversionRun& run) {
       continue;
     }
 
+    if (take_period_object_term(run, term)) continue;
     run.object_term_resolved = false;
     const std::size_t objects_before = run.sentence_schema_objects->size();
     const ListSizes before = list_sizes(run);

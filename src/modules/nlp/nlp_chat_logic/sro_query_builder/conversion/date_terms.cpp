@@ -1,0 +1,246 @@
+// Periods written in an ask become a condition on a date attribute: the
+// period's words go to the WHERE clause as one modifier group of the
+// attribute, where the date reader reads them again as a range of days.
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/date_terms.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
+
+namespace zembrota::sro_query_builder::conversion_detail {
+namespace {
+
+namespace ds = data_substrate;
+using Words = std::vector<std::string>;
+
+// How many words before a term may introduce its period ("a partir de").
+constexpr std::size_t kWordsBeforeTerm = 4;
+
+bool is_date_type(std::string type) {
+  type = type.substr(0, type.find('('));
+  for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return type == "DATE" || type == "DATETIME" || type == "TIMESTAMP";
+}
+
+std::optional<ds::TrailingPeriod> trailing_period(const ConversionRun& run, const Words& words) {
+  const auto& known = ds::known_date_languages();
+  ds::DateReadOptions options;
+  if (std::find(known.begin(), known.end(), run.locale) != known.end()) options.languages = {run.locale};
+  return ds::read_trailing_period(words, options);
+}
+
+bool schema_has_date_attributes(const ConversionRun& run) {
+  const Frame* attributes = run.state.schema_entity_attributes.get();
+  if (!attributes || !attributes->has_column("ATTRIBUTE_TYPE_NAME")) return false;
+  for (const Value& type : attributes->column("ATTRIBUTE_TYPE_NAME"))
+    if (is_date_type(detail::cell_text(type))) return true;
+  return false;
+}
+
+// Letters and digits, lower case; other bytes of UTF-8 text count as letters.
+Words word_list(std::string_view text) {
+  Words out;
+  std::string word;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || u >= 0x80) {
+      word += static_cast<char>(std::tolower(u));
+    } else if (!word.empty()) {
+      out.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) out.push_back(word);
+  return out;
+}
+
+bool among(const Words& words, const std::string& word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// Two words name the same thing when they are equal or share their first
+// four letters ("hired" / "hire", "contratados" / "contratación").
+bool same_stem(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::size_t common = 0;
+  while (common < a.size() && common < b.size() && a[common] == b[common]) ++common;
+  return common >= 4;
+}
+
+// The words of the sub-sentence that may say which date is meant ("placed",
+// "shipped", "due"): neither the sub-sentence's subject or object terms nor
+// the period itself.
+Words hint_words(const ConversionRun& run, const std::string& term, const Words& period_words) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  Words taken = period_words;
+  for (const auto& list : {record.subjects, record.objects}) {
+    if (!list) continue;
+    for (const std::string& other : *list) {
+      if (other == term) continue;
+      for (const std::string& word : word_list(other)) taken.push_back(word);
+    }
+  }
+  for (auto& w : taken) w = lower(w);
+  Words hints;
+  for (const std::string& word : word_list(record.nl_sub_sentence_text))
+    if (!among(taken, word)) hints.push_back(word);
+  for (const std::string& word : word_list(term))
+    if (!among(taken, word)) hints.push_back(word);
+  return hints;
+}
+
+// What a date attribute is called: its name, its label and its synonyms.
+Words attribute_vocabulary(const ConversionRun& run, const std::string& attribute_name, const std::string& label) {
+  std::string name = attribute_name;
+  std::replace(name.begin(), name.end(), '_', ' ');
+  Words vocabulary = word_list(name);
+  for (const std::string& word : word_list(label)) vocabulary.push_back(word);
+  const Frame* synonyms = run.synonyms_df.get();
+  if (!synonyms || !synonyms->has_column("term") || !synonyms->has_column("synonym")) return vocabulary;
+  for (std::size_t r = 0; r < synonyms->rows(); ++r) {
+    if (detail::cell_text(synonyms->at(r, "term")) != attribute_name) continue;
+    for (const std::string& word : word_list(detail::cell_text(synonyms->at(r, "synonym")))) vocabulary.push_back(word);
+  }
+  return vocabulary;
+}
+
+std::size_t hint_score(const Words& hints, const Words& vocabulary) {
+  std::size_t score = 0;
+  for (const std::string& hint : hints) {
+    if (hint.size() < 3) continue;
+    for (const std::string& word : vocabulary)
+      if (word.size() >= 3 && same_stem(hint, word)) {
+        ++score;
+        break;
+      }
+  }
+  return score;
+}
+
+// The date attribute the period is about, among the date attributes of the
+// sentence's entity types: the one the hints name most, else the first.
+std::optional<schema_attribute_class> date_attribute_for(const ConversionRun& run, const Words& hints) {
+  const Frame* attributes = run.state.schema_entity_attributes.get();
+  if (!attributes || !attributes->has_column("ATTRIBUTE_TYPE_NAME")) return std::nullopt;
+  std::optional<schema_attribute_class> best;
+  std::size_t best_score = 0;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects}) {
+    if (!list) continue;
+    for (const Element& element : *list) {
+      const schema_entity_type_class* owner = element.entity_type();
+      if (!owner || owner->schema_entity_type_name.empty() || owner->schema_entity_type_name == " ") continue;
+      for (std::size_t r = 0; r < attributes->rows(); ++r) {
+        if (detail::cell_text(attributes->at(r, "ENTITY_TYPE_NAME")) != owner->schema_entity_type_name) continue;
+        if (!is_date_type(detail::cell_text(attributes->at(r, "ATTRIBUTE_TYPE_NAME")))) continue;
+        const std::string name = detail::cell_text(attributes->at(r, "ENTITY_ATTR_NAME"));
+        const std::string label = attributes->has_column("ENTITY_ATTR_NAME_LOCALE")
+                                      ? detail::cell_text(attributes->at(r, "ENTITY_ATTR_NAME_LOCALE"))
+                                      : name;
+        const std::size_t score = hint_score(hints, attribute_vocabulary(run, name, label));
+        if (best && score <= best_score) continue;
+        best_score = score;
+        best = schema_attribute_class{.schema_attribute_name = name,
+                                      .schema_attribute_var_name =
+                                          owner->schema_entity_type_var_name + "_" + detail::upper(name),
+                                      .schema_attribute_label = label,
+                                      .schema_attribute_subject_name = owner->schema_entity_type_name,
+                                      .schema_attribute_subject_var_name = owner->schema_entity_type_var_name,
+                                      .match_probability = MatchProbability(100.0)};
+      }
+    }
+  }
+  return best;
+}
+
+// A modifier group of the term that ends with a period ("placed in 2024")
+// is handed back as an object term of its own.
+void hand_back_period_groups(ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.objects || !record.object_modifiers || run.object_element_seq >= record.object_modifiers->size()) return;
+  auto& groups = (*record.object_modifiers)[run.object_element_seq];
+  bool moved = false;
+  for (auto group = groups.begin(); group != groups.end();) {
+    if (!group->empty() && trailing_period(run, *group)) {
+      record.objects->push_back(join_words(*group, group->size()));
+      group = groups.erase(group);
+      moved = true;
+    } else {
+      ++group;
+    }
+  }
+  if (moved) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+}
+
+// Blank-separated words, lower case, without the punctuation around them.
+Words bare_words(std::string_view text) {
+  Words out;
+  for (std::string word : split_words(lower(text))) {
+    const auto first = word.find_first_not_of(".,;:?!\"'()[]");
+    const auto last = word.find_last_not_of(".,;:?!\"'()[]");
+    if (first == std::string::npos) continue;
+    word = word.substr(first, last - first + 1);
+    // Opening marks of Spanish questions and exclamations (two bytes each).
+    while (word.rfind("\xc2\xbf", 0) == 0 || word.rfind("\xc2\xa1", 0) == 0) word.erase(0, 2);
+    if (!word.empty()) out.push_back(word);
+  }
+  return out;
+}
+
+// The words the sub-sentence writes right before the term ("placed in" before
+// "2024"): the period word may have gone to another modifier group or term.
+Words words_before_term(const ConversionRun& run, const Words& term_words) {
+  const Words text = bare_words(run.SVO_sub_sentence->nl_sub_sentence_text);
+  if (term_words.empty() || text.size() < term_words.size()) return {};
+  for (std::size_t start = text.size() - term_words.size() + 1; start-- > 0;) {
+    if (!std::equal(term_words.begin(), term_words.end(), text.begin() + static_cast<std::ptrdiff_t>(start))) continue;
+    const std::size_t from = start >= kWordsBeforeTerm ? start - kWordsBeforeTerm : 0;
+    return Words(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(start));
+  }
+  return {};
+}
+
+// The period a term names, with the period words the sub-sentence writes
+// right before it ("in" + "2024"). A term the sentence listed must be the
+// period all through; a term handed back from a modifier group may lead with
+// other words ("placed in 2024").
+std::optional<std::pair<Words, ds::DateRange>> period_of_term(const ConversionRun& run, const std::string& term) {
+  const Words term_words = bare_words(term);
+  if (term_words.empty()) return std::nullopt;
+  const Words before = words_before_term(run, term_words);
+  Words words = before;
+  words.insert(words.end(), term_words.begin(), term_words.end());
+  const auto found = trailing_period(run, words);
+  if (!found) return std::nullopt;
+  const bool handed_back = run.object_element_seq >= run.original_sub_sentence_object_count;
+  if (found->first_word > before.size() && !handed_back) return std::nullopt;
+  return std::make_pair(Words(words.begin() + static_cast<std::ptrdiff_t>(found->first_word), words.end()),
+                        found->range);
+}
+
+}  // namespace
+
+bool take_period_object_term(ConversionRun& run, const std::string& term) {
+  if (!run.SVO_sub_sentence || !schema_has_date_attributes(run)) return false;
+  const auto period = period_of_term(run, term);
+  if (!period) {
+    hand_back_period_groups(run);
+    return false;
+  }
+  const Words period_words = period->first;
+  std::optional<schema_attribute_class> attribute = date_attribute_for(run, hint_words(run, term, period_words));
+  if (!attribute) return false;
+  attribute->schema_attribute_modifiers->emplace_back(new_modifier_group(period_words));
+  attribute->svo_name = term;
+  hostkit::pn_log(1, {"Period", join_words(period_words, period_words.size()), "taken as a condition on",
+                      attribute->schema_attribute_subject_name + "." + attribute->schema_attribute_name});
+  if (!run.sentence_schema_attributes) run.sentence_schema_attributes = new_element_list();
+  run.sentence_schema_attributes->push_back(Element(*attribute));
+  run.object_term_resolved = true;
+  return true;
+}
+
+}  // namespace zembrota::sro_query_builder::conversion_detail

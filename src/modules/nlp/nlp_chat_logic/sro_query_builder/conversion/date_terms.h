@@ -1,0 +1,22 @@
+// Periods written in an ask ("orders placed in 2024", "employees hired since
+// March", "pedidos de marzo de 2024") become a condition on a date attribute
+// of an entity type of the sentence. Internal to the conversion.
+#pragma once
+
+#include <string>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
+
+namespace zembrota::sro_query_builder::conversion_detail {
+
+// Runs for each object term before it is resolved. A modifier group of the
+// term that ends with a period ("placed in 2024") is taken out and handed
+// back as an object term of its own. A term that names a period (with the
+// period words of its last modifier group: "in" + "2024") becomes a date
+// attribute element whose one modifier group holds the period's words; the
+// attribute is the date attribute of an entity type of the sentence that the
+// ask's other words name ("shipped" -> shipped_date), else its first one.
+// True when the term was taken as a period (nothing more to resolve).
+bool take_period_object_term(ConversionRun& run, const std::string& term);
+
+}  // namespace zembrota::sro_query_builder::conversion_detail
