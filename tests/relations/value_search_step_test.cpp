@@ -6,6 +6,7 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
 #include "relations_fixtures.h"
 #include "support/test_support.h"
 
@@ -102,6 +103,120 @@ TEST_F(ValueSearchTerm, SearchIsNotMadeWhenItIsSwitchedOff) {
   EXPECT_TRUE(r.schema_objects->empty());
   EXPECT_TRUE(r.schema_attribute_elements->empty());
   EXPECT_EQ(r.schema_relation_sequence, 3);
+}
+
+// ---- modifier words of an entity type term that name stored values
+
+class ModifierValues : public ValueSearchTerm {
+ protected:
+  void SetUp() override {
+    ValueSearchTerm::SetUp();
+    bind_classification_services(searchable({"City", "Customer", "Order", "Product"},
+                                            {"city_name", "customer_name", "segment", "order_status", "color",
+                                             "product_name"}));
+  }
+
+  // The modifier search for `entity_type` (already among the objects) with the given groups.
+  std::size_t search(const std::string& entity_type, std::vector<std::vector<std::string>> groups,
+                     const std::string& locale = "en") {
+    objects_ = new_element_list({Element(object_record(entity_type))});
+    return add_attributes_of_modifier_values(state_, {.SO_entity_type_name = entity_type,
+                                                      .SO_modifiers = new_modifier_list(groups),
+                                                      .SO_element_type = "Object",
+                                                      .locale = locale,
+                                                      .schema_subjects = subjects_,
+                                                      .schema_objects = objects_,
+                                                      .schema_relation_elements = relations_,
+                                                      .schema_attribute_elements = attributes_,
+                                                      .schema_relations = demo_.relations,
+                                                      .schema_entity_attributes = demo_.attributes,
+                                                      .synonyms_df = vocabulary()});
+  }
+
+  const schema_attribute_class& attribute(std::size_t i) const { return *attributes_->at(i).attribute(); }
+  std::vector<std::string> first_group(std::size_t i) const {
+    return modifier_words(attribute(i).schema_attribute_modifiers->front().group());
+  }
+
+  ElementListRef subjects_ = new_element_list();
+  ElementListRef objects_;
+  ElementListRef relations_ = new_element_list();
+  ElementListRef attributes_ = new_element_list();
+};
+
+TEST_F(ModifierValues, ValueOfAnotherEntityTypeJoinsItAndComparesWholeValue) {
+  QuietLogScope quiet;
+  ASSERT_EQ(search("Customer", {{"Madrid"}}), 1u);
+  ASSERT_EQ(objects_->size(), 2u);
+  EXPECT_EQ(objects_->back().entity_type()->schema_entity_type_name, "City");
+  ASSERT_EQ(relations_->size(), 1u);
+  EXPECT_EQ(relations_->front().relation()->schema_relation_subject_name, "Customer");
+  EXPECT_EQ(attribute(0).schema_attribute_subject_name, "City");
+  EXPECT_EQ(attribute(0).schema_attribute_name, "city_name");
+  EXPECT_EQ(first_group(0), (std::vector<std::string>{"Madrid"}));
+}
+
+TEST_F(ModifierValues, ValueOfTheTermsOwnEntityTypeAddsOnlyTheAttribute) {
+  QuietLogScope quiet;
+  // "status" names a part of an attribute name and is no value; "with" is a function word.
+  ASSERT_EQ(search("Order", {{"with", "status", "cancelled"}}), 1u);
+  EXPECT_EQ(objects_->size(), 1u);
+  EXPECT_TRUE(relations_->empty());
+  EXPECT_EQ(attribute(0).schema_attribute_subject_name, "Order");
+  EXPECT_EQ(attribute(0).schema_attribute_name, "order_status");
+  EXPECT_EQ(first_group(0), (std::vector<std::string>{"cancelled"}));
+}
+
+TEST_F(ModifierValues, PartOfAStoredValueIsComparedAsAPart) {
+  QuietLogScope quiet;
+  const std::string part = "Levante";
+  ASSERT_EQ(search("Customer", {{part}}), 1u);
+  EXPECT_EQ(attribute(0).schema_attribute_name, "customer_name");
+  EXPECT_EQ(first_group(0), (std::vector<std::string>{"similar", part}));
+}
+
+TEST_F(ModifierValues, WordsThatAreNoStoredValueAddNothing) {
+  QuietLogScope quiet;
+  const std::vector<std::vector<std::vector<std::string>>> lists = {
+      {{"how", "in"}},          // function words
+      {{"2024"}},               // no letter
+      {{"Atlantis"}},           // no such value
+      {{"segment", "status"}},  // schema names
+      {{}},
+  };
+  for (const auto& groups : lists) {
+    attributes_ = new_element_list();
+    EXPECT_EQ(search("Customer", groups), 0u);
+    EXPECT_TRUE(attributes_->empty());
+    EXPECT_EQ(objects_->size(), 1u);
+  }
+}
+
+TEST_F(ModifierValues, ValueTextTravelsBoundNotWritten) {
+  QuietLogScope quiet;
+  // A quote, wildcards and a comment in the words find nothing and change nothing.
+  EXPECT_EQ(search("Customer", {{"x' OR '1'='1"}, {"%"}, {"_"}, {"--"}}), 0u);
+  EXPECT_TRUE(attributes_->empty());
+}
+
+TEST_F(ModifierValues, NotSearchedForAConnectorDatabase) {
+  QuietLogScope quiet;
+  zembrota::data_substrate::DbConnector other(hostkit::host_models().DbConnector);
+  other.set("database_alias", hostkit::Value("elsewhere"));
+  objects_ = new_element_list({Element(object_record("Customer"))});
+  EXPECT_EQ(add_attributes_of_modifier_values(state_, {.SO_entity_type_name = "Customer",
+                                                       .SO_modifiers = new_modifier_list({{"Madrid"}}),
+                                                       .SO_element_type = "Object",
+                                                       .locale = "en",
+                                                       .schema_subjects = subjects_,
+                                                       .schema_objects = objects_,
+                                                       .schema_relation_elements = relations_,
+                                                       .schema_attribute_elements = attributes_,
+                                                       .schema_relations = demo_.relations,
+                                                       .schema_entity_attributes = demo_.attributes,
+                                                       .synonyms_df = vocabulary(),
+                                                       .DbConnector_entity = &other}),
+            0u);
 }
 
 }  // namespace

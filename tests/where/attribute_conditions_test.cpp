@@ -42,9 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "\n  ( `product`.`unit_price` >= 100 ) ", 1},
         TextCase{"negated_rql", {"Product", "unit_price", {{"not", "larger", "equal", "100"}}, "RQL"},
                  "   NOT ( X unit_price >= 100 ) \n", 2},
-        // "not" stays a candidate (it yields no value), so the list's conditions are grouped.
+        // "not" only negates: it is no candidate value, so the one condition needs no grouping.
         TextCase{"negated_sql", {"Product", "unit_price", {{"not", "larger", "equal", "100"}}, "ORM SQL"},
-                 "\n (   NOT ( \"product\".\"unit_price\" >= 100 )  )\n", 1},
+                 "\n   NOT ( \"product\".\"unit_price\" >= 100 ) ", 1},
         TextCase{"equal_then_larger_keeps_equal", {"Product", "unit_price", {{"equal", "larger", "100"}}},
                  "\n  ( \"product\".\"unit_price\" = 100 ) ", 1},
         TextCase{"smaller", {"Product", "unit_price", {{"smaller", "100"}}},

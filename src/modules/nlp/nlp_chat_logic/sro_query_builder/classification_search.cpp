@@ -1,6 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <mutex>
 
@@ -9,6 +10,7 @@
 #include "hostkit/sql/sql.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
 #include "modules/nlp/platform/compat.h"
@@ -23,6 +25,7 @@ namespace {
 const std::vector<std::string> kExcludedPos = {"PRON", "ADP"};
 const std::vector<std::string> kExcludedKeywordTypes = {"object_modifier", "chart_type"};
 constexpr const char* kPatternParameter = "attribute_value_pattern";
+constexpr const char* kTextParameter = "attribute_value_text";
 constexpr char kLikeEscape = '!';
 
 // ---------------------------------------------------------------- the classification pipelines
@@ -73,7 +76,8 @@ std::string text_type_for(const std::string& dialect) {
   return "VARCHAR(4000)";
 }
 
-// The first stored value of the attribute that contains the text, or none.
+// The first stored value of the attribute that contains the text, a value
+// equal to the whole text (letter case aside) before any other, or none.
 std::optional<Value> find_attribute_value(const std::string& entity_type_name, const std::string& attribute_name,
                                           const std::string& attribute_value) {
   const hostkit::Model* model = data_substrate::pn_obtain_model_by_name(entity_type_name);
@@ -83,15 +87,19 @@ std::optional<Value> find_attribute_value(const std::string& entity_type_name, c
   const std::string dialect = hostkit::db::get_engine()->dialect();
   const std::string column = hostkit::db::quote_identifier(model->table_name, dialect) + "." +
                              hostkit::db::quote_identifier(attribute_name, dialect);
+  const std::string lowered_text = "lower(CAST(" + column + " AS " + text_type_for(dialect) + "))";
   hostkit::sql::Entity entity(*model);
   hostkit::sql::Select find_attribute_value_orm({entity.column(attribute_name)->label("ATTRIBUTE_VALUE")});
   find_attribute_value_orm.select_from(entity)
-      .where(hostkit::sql::raw("lower(CAST(" + column + " AS " + text_type_for(dialect) + ")) LIKE lower(:" +
-                               kPatternParameter + ") ESCAPE '" + std::string(1, kLikeEscape) + "'"))
+      .where(hostkit::sql::raw(lowered_text + " LIKE lower(:" + kPatternParameter + ") ESCAPE '" +
+                               std::string(1, kLikeEscape) + "'"))
+      .order_by(hostkit::sql::raw("CASE WHEN " + lowered_text + " = lower(:" + kTextParameter +
+                                  ") THEN 0 ELSE 1 END"))
       .limit(1);
   auto result = data_substrate::pn_execute_orm(
       find_attribute_value_orm,
-      {.orm_command_parameters = {hostkit::db::Param(kPatternParameter, _value_search_like_pattern(attribute_value))},
+      {.orm_command_parameters = {hostkit::db::Param(kPatternParameter, _value_search_like_pattern(attribute_value)),
+                                  hostkit::db::Param(kTextParameter, attribute_value)},
        .sql_column_names = std::vector<std::string>{"ATTRIBUTE_VALUE"},
        .readable_df_values_with_entity_names = false});
   const auto& rset = result.rset;
@@ -107,9 +115,16 @@ std::optional<Value> find_attribute_value(const std::string& entity_type_name, c
 struct ValueSearchBest {
   double probability = 0;
   EntityTypeAndAttribute names;
+  std::string found_value;
 };
 
-void search_scope(ValueSearchBest& best, const Frame& attributes, const std::vector<std::string>& classified_types,
+// The values found so far in one search, by (entity type, attribute): the
+// second scope holds the first scope's candidates again, and the database is
+// asked only once for each.
+using FoundValues = std::map<std::pair<std::string, std::string>, std::optional<Value>>;
+
+void search_scope(ValueSearchBest& best, FoundValues& found_values, const Frame& attributes,
+                  const std::vector<std::string>& classified_types,
                   const std::vector<std::string>& classified_attributes, std::vector<std::string> scope_names,
                   double factor, const std::string& attribute_value) {
   if (scope_names.empty()) scope_names = {"*"};
@@ -120,17 +135,21 @@ void search_scope(ValueSearchBest& best, const Frame& attributes, const std::vec
     const std::string name = detail::cell_text(names[i]);
     if (!contains(classified_types, owner) || !contains(scope_names, owner) || !contains(classified_attributes, name))
       continue;
-    std::optional<Value> found;
-    if (native_data_access_dialect == "RQL")
-      data_substrate::pn_execute_rql();
-    else
-      found = find_attribute_value(owner, name, attribute_value);
+    auto [memo, first_time] = found_values.try_emplace({owner, name});
+    if (first_time) {
+      if (native_data_access_dialect == "RQL")
+        data_substrate::pn_execute_rql();
+      else
+        memo->second = find_attribute_value(owner, name, attribute_value);
+    }
+    const std::optional<Value>& found = memo->second;
     if (!found) continue;
     const std::vector<std::string> found_text = {detail::cell_text(*found)};
     const double weighted = best_text_match(attribute_value, found_text, 0).match_probability * factor;
     if (weighted > best.probability) {
       best.probability = weighted;
       best.names = {owner, name};
+      best.found_value = found_text.front();
     }
   }
 }
@@ -248,32 +267,50 @@ EntityTypeAndAttribute determine_attribute_in_schema_from_classification(
   return result;
 }
 
-EntityTypeAndAttribute determine_attribute_in_schema_from_attribute_value_search(
-    const hostkit::Record* /*entity*/, std::string_view /*locale*/, const std::vector<SvoToken>& SVO_object_tokens,
-    const std::vector<SvoToken>& SVO_subject_tokens, double /*match_probability_threshold*/,
-    const Frame* schema_entity_attributes, const ElementList& schema_subjects, const ElementList& schema_objects,
-    const data_substrate::DbConnector* DbConnector_entity, double factor) {
+StoredValueMatch search_stored_value(std::string_view locale, std::string_view text,
+                                     const Frame* schema_entity_attributes,
+                                     const std::vector<std::string>& sentence_entity_types,
+                                     const data_substrate::DbConnector* DbConnector_entity, double factor) {
+  StoredValueMatch out;
+  // Only content is searched: "the Beverages" is searched as "Beverages", and
+  // a text of function words, numbers or punctuation alone costs no query.
+  const std::string attribute_value = without_outer_function_words(locale, text);
+  const bool has_letter = std::any_of(attribute_value.begin(), attribute_value.end(),
+                                      [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
+  if (!has_letter || !schema_entity_attributes || !data_substrate::_is_local_connector(DbConnector_entity))
+    return out;
   const ClassificationServices services = classification_services();
   const std::vector<std::string> classified_types =
       column_texts(services.initialize_entity_types_classification(), "entity_type_name");
   const std::vector<std::string> classified_attributes =
       column_texts(services.initialize_attribute_types_classification(), "attribute_type_name");
+  ValueSearchBest best;
+  FoundValues found_values;
+  search_scope(best, found_values, *schema_entity_attributes, classified_types, classified_attributes,
+               data_substrate::pn_unique_list(sentence_entity_types), factor, attribute_value);
+  search_scope(best, found_values, *schema_entity_attributes, classified_types, classified_attributes,
+               classified_types, 1.0, attribute_value);
+  out.names = best.names;
+  out.found_value = best.found_value;
+  out.weighted_match_probability = best.probability;
+  return out;
+}
+
+EntityTypeAndAttribute determine_attribute_in_schema_from_attribute_value_search(
+    const hostkit::Record* /*entity*/, std::string_view locale, const std::vector<SvoToken>& SVO_object_tokens,
+    const std::vector<SvoToken>& SVO_subject_tokens, double /*match_probability_threshold*/,
+    const Frame* schema_entity_attributes, const ElementList& schema_subjects, const ElementList& schema_objects,
+    const data_substrate::DbConnector* DbConnector_entity, double factor) {
   std::vector<std::string> sentence_entities;
   collect_entity_names(schema_subjects, sentence_entities);
   collect_entity_names(schema_objects, sentence_entities);
-  sentence_entities = data_substrate::pn_unique_list(sentence_entities);
 
   std::string attribute_value;
   for (const auto& t : SVO_object_tokens) attribute_value += t.whole_entity_text;
   for (const auto& t : SVO_subject_tokens) attribute_value += t.whole_entity_text;
 
-  ValueSearchBest best;
-  if (schema_entity_attributes && data_substrate::_is_local_connector(DbConnector_entity)) {
-    search_scope(best, *schema_entity_attributes, classified_types, classified_attributes, sentence_entities, factor,
-                 attribute_value);
-    search_scope(best, *schema_entity_attributes, classified_types, classified_attributes, classified_types, 1.0,
-                 attribute_value);
-  }
+  const StoredValueMatch best = search_stored_value(locale, attribute_value, schema_entity_attributes,
+                                                    sentence_entities, DbConnector_entity, factor);
   detail::log_lines(2, {"", "determine_attribute_from_value_search for:",
                         detail::line({"SVO_subject_tokens:", tokens_text(SVO_subject_tokens)}),
                         detail::line({"SVO_object_tokens:", tokens_text(SVO_object_tokens)}),

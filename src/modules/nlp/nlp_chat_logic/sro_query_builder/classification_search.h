@@ -71,6 +71,25 @@ EntityTypeAndAttribute determine_attribute_in_schema_from_attribute_value_search
     const data_substrate::DbConnector* DbConnector_entity,
     double attribute_found_in_schema_entities_so_far_probability_factor = 1.5);
 
+// What the value search found for one text: the entity type and attribute
+// whose stored value matched best (blank names when none did), that stored
+// value as text, and its match probability times the weight of its scope.
+struct StoredValueMatch {
+  EntityTypeAndAttribute names;
+  std::string found_value;
+  double weighted_match_probability = 0;
+};
+
+// The value search of one text (trimmed of its outer function words; a text
+// without a letter searches nothing): the attributes of the sentence's entity
+// types first, weighted by the factor, then those of every classified entity
+// type. Each candidate attribute is asked once, for its first stored value
+// that contains the text (a value equal to it, letter case aside, first).
+StoredValueMatch search_stored_value(std::string_view locale, std::string_view text,
+                                     const Frame* schema_entity_attributes,
+                                     const std::vector<std::string>& sentence_entity_types,
+                                     const data_substrate::DbConnector* DbConnector_entity, double factor = 1.5);
+
 // The pattern of the value search: the text with "!", "%" and "_" escaped by
 // "!", between two "%".
 std::string _value_search_like_pattern(std::string_view attribute_value);

@@ -6,6 +6,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations_detail.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
@@ -311,6 +312,21 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
     out.schema_relation_elements = std::move(found.schema_relation_elements);
     out.schema_objects = std::move(found.schema_objects);
   }
+
+  // Modifier words of a term that named an entity type may name stored values ("customers from Madrid").
+  if (options.determine_attributes_from_classification && !unresolved && !out.schema_SO_added)
+    add_attributes_of_modifier_values(state, {.SO_entity_type_name = entity_type_fields(*schema_SO_entity_type).schema_entity_type_name,
+                                              .SO_modifiers = SO_modifiers,
+                                              .SO_element_type = SO_element_type,
+                                              .locale = locale,
+                                              .schema_subjects = out.schema_subjects,
+                                              .schema_objects = out.schema_objects,
+                                              .schema_relation_elements = out.schema_relation_elements,
+                                              .schema_attribute_elements = out.schema_attribute_elements,
+                                              .schema_relations = schema_relations,
+                                              .schema_entity_attributes = schema_entity_attributes,
+                                              .synonyms_df = synonyms_df,
+                                              .DbConnector_entity = options.DbConnector_entity});
 
   const std::string relation_names = selected_path.empty() ? entity.relation_name : detail::join(selected_path, ", ");
   log_summary(SO_element_type, schema_SO_entity_type, relation_names, entity.match_probability, selected_path,

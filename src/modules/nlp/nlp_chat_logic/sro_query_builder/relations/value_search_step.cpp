@@ -1,11 +1,16 @@
 // The second chance of a term that named no entity type: the entity type and
 // attribute whose stored values (or whose classification) hold the term. The
 // entity type joins the sentence with its relation, and each attribute record
-// of that name joins with a "similar" modifier holding the term.
+// of that name joins with a "similar" modifier holding the term. The same
+// search reads the modifier words of a term that did name an entity type.
+#include <algorithm>
+
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations_detail.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
@@ -123,6 +128,197 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
   out.schema_relation_elements = std::move(schema_relation_elements);
   out.schema_objects = std::move(schema_objects);
   return out;
+}
+
+
+// ---------------------------------------------------------------- modifier words naming stored values
+
+namespace {
+
+std::vector<std::string> blank_words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string current;
+  for (char c : text) {
+    if (c == ' ') {
+      if (!current.empty()) words.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) words.push_back(std::move(current));
+  return words;
+}
+
+// The word without a final plural "s" / "es" of English and Spanish.
+std::string singular(const std::string& word) {
+  if (word.size() > 3 && word.ends_with("es") && !word.ends_with("ses")) return word.substr(0, word.size() - 2);
+  if (word.size() > 2 && word.ends_with("s") && !word.ends_with("ss")) return word.substr(0, word.size() - 1);
+  return word;
+}
+
+// True when the word names an entity type or a part of an attribute name of
+// the schema ("status" of order_status, "segment"), in the singular or plural.
+bool names_schema_element(const std::string& word, const Frame& attributes) {
+  const std::string lowered = detail::lower(word);
+  const std::string one = singular(lowered);
+  auto same = [&](const std::string& name) { return name == lowered || name == one; };
+  for (const char* column : {"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME"}) {
+    if (!attributes.has_column(column)) continue;
+    for (const Value& cell : attributes.column(column)) {
+      const std::string name = detail::lower(detail::cell_text(cell));
+      if (same(name)) return true;
+      std::size_t start = 0;
+      while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('_', start), name.size());
+        if (same(name.substr(start, end - start))) return true;
+        start = end + 1;
+      }
+    }
+  }
+  return false;
+}
+
+// The words of one modifier group that may be values: content words that are
+// no structural keyword (comparison, ordering, grouping...) and name no
+// schema element.
+std::vector<std::string> value_words(const ModifierItem& item, const ModifierValueSearch& search,
+                                     const Frame& attributes) {
+  std::vector<std::string> texts;
+  if (item.is_group())
+    texts = modifier_words(item.group());
+  else if (item.word().is_text())
+    texts.push_back(item.word().as_text());
+  std::vector<std::string> out;
+  for (const std::string& text : texts)
+    for (const std::string& word : blank_words(text)) {
+      if (without_outer_function_words(search.locale, word).empty()) continue;
+      if (is_structural_keyword_term(search.locale, word, search.synonyms_df)) continue;
+      if (names_schema_element(word, attributes)) continue;
+      out.push_back(word);
+    }
+  return out;
+}
+
+bool equal_ignoring_case(const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); }
+
+std::vector<std::string> sentence_entity_type_names(const ModifierValueSearch& search) {
+  std::vector<std::string> names{std::string(search.SO_entity_type_name)};
+  for (const ElementListRef& list : {search.schema_subjects, search.schema_objects})
+    if (list)
+      for (const Element& e : *list)
+        if (const auto* r = e.entity_type()) names.push_back(r->schema_entity_type_name);
+  return names;
+}
+
+struct FoundModifierValue {
+  StoredValueMatch match;
+  std::string text;  // the ask's words the value was found for
+};
+
+// The stored value a group's words name: the words together, the last word in
+// the singular ("sales managers" -> "sales manager"), then each word alone,
+// which counts only when a stored value equals it.
+std::optional<FoundModifierValue> find_modifier_value(const std::vector<std::string>& words,
+                                                      const ModifierValueSearch& search) {
+  const std::vector<std::string> preferred = sentence_entity_type_names(search);
+  auto search_text = [&](const std::string& text) {
+    return search_stored_value(search.locale, text, search.schema_entity_attributes.get(), preferred,
+                               search.DbConnector_entity);
+  };
+  std::string whole;
+  for (const auto& w : words) whole += (whole.empty() ? "" : " ") + w;
+  std::vector<std::string> tries{whole};
+  if (const std::string one = singular(words.back()); one != words.back()) {
+    std::string text;
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) text += words[i] + " ";
+    tries.push_back(text + one);
+  }
+  for (const std::string& text : tries) {
+    StoredValueMatch match = search_text(text);
+    if (!is_blank(match.names.schema_attribute_name)) return FoundModifierValue{std::move(match), text};
+  }
+  if (words.size() < 2) return std::nullopt;
+  for (const std::string& word : words) {
+    StoredValueMatch match = search_text(word);
+    if (!is_blank(match.names.schema_attribute_name) && equal_ignoring_case(match.found_value, word))
+      return FoundModifierValue{std::move(match), word};
+  }
+  return std::nullopt;
+}
+
+bool holds_entity_type(const ElementListRef& list, const std::string& name) {
+  return list && std::any_of(list->begin(), list->end(), [&](const Element& e) {
+           const auto* r = e.entity_type();
+           return r && r->schema_entity_type_name == name;
+         });
+}
+
+// Joins the value's entity type to the sentence when it is not there yet;
+// false when no relation of the schema reaches it from the sentence.
+bool join_value_entity_type(ConversionState& state, const std::string& entity_type_name,
+                            const ModifierValueSearch& search) {
+  if (holds_entity_type(search.schema_subjects, entity_type_name) ||
+      holds_entity_type(search.schema_objects, entity_type_name))
+    return true;
+  EntityTypeAndRelation found = determine_SO_entity_type_and_relation_in_schema(
+      " ", entity_type_name, new_modifier_list(), *search.schema_subjects, *search.schema_objects,
+      state.schema_entity_types, search.schema_relations, search.synonyms_df, "Object",
+      {.enforce_schema_relations_among_entity_types = true, .match_probability_threshold = 100});
+  if (!found.record || is_blank(found.record_name()) || is_blank(found.relation_name)) return false;
+  search.schema_objects->push_back(Element(*found.record));
+  search.schema_relation_elements->push_back(relation_record(found));
+  return true;
+}
+
+std::optional<schema_attribute_class> attribute_record(const std::string& entity_type_name,
+                                                       const std::string& attribute_name,
+                                                       const ModifierValueSearch& search) {
+  AttributeMatch attribute = determine_attribute_in_schema(
+      entity_type_name, attribute_name, 0, nullptr, search.schema_entity_attributes.get(),
+      search.schema_subjects.get(), search.schema_objects.get(), search.synonyms_df,
+      {.find_exact_attribute_name = true, .locale = std::string(search.locale)});
+  for (schema_attribute_class& candidate : attribute.schema_attributes)
+    if (candidate.schema_attribute_name == attribute_name && candidate.schema_attribute_subject_name == entity_type_name)
+      return std::move(candidate);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::size_t add_attributes_of_modifier_values(ConversionState& state, const ModifierValueSearch& search) {
+  if (!search.SO_modifiers || !search.schema_entity_attributes || is_blank(search.SO_entity_type_name)) return 0;
+  if (!search.schema_subjects || !search.schema_objects || !search.schema_relation_elements ||
+      !search.schema_attribute_elements)
+    return 0;
+  std::size_t added = 0;
+  for (const ModifierItem& item : *search.SO_modifiers) {
+    const std::vector<std::string> words = value_words(item, search, *search.schema_entity_attributes);
+    if (words.empty()) continue;
+    const std::optional<FoundModifierValue> found = find_modifier_value(words, search);
+    if (!found) continue;
+    const EntityTypeAndAttribute& names = found->match.names;
+    if (names.schema_entity_type_name != search.SO_entity_type_name &&
+        !join_value_entity_type(state, names.schema_entity_type_name, search))
+      continue;
+    std::optional<schema_attribute_class> record =
+        attribute_record(names.schema_entity_type_name, names.schema_attribute_name, search);
+    if (!record) continue;
+    // A stored value equal to the words is compared whole; one that only
+    // holds them ("Levante" in "Levante Partners") is compared as a part.
+    record->schema_attribute_modifiers =
+        equal_ignoring_case(found->match.found_value, found->text)
+            ? new_modifier_list({{found->text}})
+            : new_modifier_list({{"similar", found->text}});
+    detail::log_lines(1, {"", kUnderscores77,
+                          detail::line({"Modifier value", found->text, "found in stored values of",
+                                        names.schema_entity_type_name, names.schema_attribute_name, "as",
+                                        found->match.found_value}),
+                          kUnderscores77, ""});
+    search.schema_attribute_elements->push_back(std::move(*record));
+    ++added;
+  }
+  return added;
 }
 
 }  // namespace zembrota::sro_query_builder

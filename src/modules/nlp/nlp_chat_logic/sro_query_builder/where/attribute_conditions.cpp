@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
 #include "modules/nlp/platform/compat.h"
@@ -153,6 +154,24 @@ Words without_self_references(const Words& candidates, const std::optional<std::
   return kept;
 }
 
+// Function words ("how", "in", "de") never stand for a value: a candidate made
+// only of them is dropped. A text value also loses those at its ends ("the
+// Beverages" -> "Beverages"); a date keeps its phrase whole ("this month").
+// A candidate without any letter or digit is no word and is left as it is.
+Words without_function_words(const AttributeConditionRequest& request, const ModifierListAnalysis& list,
+                             const Words& candidates) {
+  Words kept;
+  for (const std::string& candidate : candidates) {
+    const bool has_word = std::any_of(candidate.begin(), candidate.end(),
+                                      [](unsigned char c) { return std::isalnum(c) || c >= 0x80; });
+    std::string content = has_word ? without_outer_function_words(request.locale, candidate) : candidate;
+    if (content.empty()) continue;
+    if (!list.is_text) content = candidate;
+    if (!among(kept, content)) kept.push_back(std::move(content));
+  }
+  return kept;
+}
+
 Words without_parts_of_longer_values(const Words& candidates) {
   std::vector<Words> words_of;
   for (const std::string& candidate : candidates) words_of.push_back(word_runs(candidate));
@@ -260,8 +279,8 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     running.where_expression_condition_operand = " = ";
     running.there_is_an_and_operand_for_value = false;
     read_operands(list, keywords, running.where_expression_condition_operand);
-    Words candidates = without_self_references(list.schema_attribute_modifiers_possibly_being_values,
-                                               request.schema_subject_name);
+    Words candidates = without_function_words(request, list, list.schema_attribute_modifiers_possibly_being_values);
+    candidates = without_self_references(candidates, request.schema_subject_name);
     candidates = without_parts_of_longer_values(candidates);
     candidates = without_possessive_pronouns(request, candidates);
     list.schema_attribute_modifiers_possibly_being_values = candidates;

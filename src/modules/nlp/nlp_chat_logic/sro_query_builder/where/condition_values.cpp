@@ -9,6 +9,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
@@ -276,7 +277,12 @@ void compose_modifiers_list_conditions(const AttributeConditionRequest& request,
     std::string conjunction_for_value = " OR ";
     running.there_is_an_and_operand_for_value = false;
     const auto& unique = list.schema_attribute_modifiers_list;
-    const auto found = std::find(unique.begin(), unique.end(), candidate);
+    // A candidate trimmed of its outer function words stands where its whole modifier stood.
+    auto found = std::find(unique.begin(), unique.end(), candidate);
+    if (found == unique.end())
+      found = std::find_if(unique.begin(), unique.end(), [&](const std::string& modifier) {
+        return without_outer_function_words(request.locale, modifier) == candidate;
+      });
     if (found == unique.end()) {
       hostkit::pn_log(1, "An error occurred in compose_where_clause_attribute_expression_condition while trying to find "
                          "value_position in schema_object_modifiers_value. Ignoring it.");

@@ -1,0 +1,24 @@
+// Function words: the closed-class words of an ask (articles, prepositions,
+// pronouns, auxiliaries, question words, conjunctions, quantity words) that
+// never stand for a stored value. The value search and the WHERE condition
+// builder ask this before they take a word as a value to look up or compare.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zembrota::sro_query_builder {
+
+// True when `word` (any letter case, surrounding blanks ignored) is a function
+// word of the locale ("en", "es"; a regional form such as "es_ES" counts as its
+// language). Words of other locales are tested against every known list, so
+// an ask in an unknown locale still never searches "the" or "de".
+bool is_function_word(std::string_view locale, std::string_view word);
+
+// The text with its leading and trailing function words removed ("the
+// Beverages" -> "Beverages"; inner ones stay: "Bank of America"); empty when
+// no word of it is a content word (one with a letter or a digit that is no
+// function word). Words are separated by blanks.
+std::string without_outer_function_words(std::string_view locale, std::string_view text);
+
+}  // namespace zembrota::sro_query_builder

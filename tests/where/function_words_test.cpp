@@ -1,0 +1,91 @@
+// Function words never become values: the word test itself, the trimming of a
+// candidate's outer function words, and the conditions written for modifier
+// lists that hold function words (the words the parser leaves with a verb,
+// "how many orders were placed in 2024", once became LIKE values).
+#include <gtest/gtest.h>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+#include "where_fixtures.h"
+
+using namespace wheretest;
+
+namespace {
+
+struct WordCase {
+  const char* locale;
+  const char* word;
+  bool function_word;
+};
+
+TEST(FunctionWords, ClosedClassWordsOfEachLanguage) {
+  const WordCase cases[] = {
+      {"en", "the", true},      {"en", "In", true},         {"en", " how ", true},   {"en", "many", true},
+      {"en", "their", true},    {"en", "Madrid", false},    {"en", "red", false},    {"en", "Cancelled", false},
+      {"en", "2024", false},    {"en", "", false},          {"es", "de", true},      {"es", "los", true},
+      {"es", "cuántos", true},  {"es", "Madrid", false},    {"es", "rojo", false},   {"es_ES", "del", true},
+      {"en", "de", false},      {"es", "the", false},       {"fr", "the", true},     {"fr", "de", true},
+      {"fr", "Paris", false},
+  };
+  for (const WordCase& c : cases)
+    EXPECT_EQ(is_function_word(c.locale, c.word), c.function_word) << c.locale << " '" << c.word << "'";
+}
+
+TEST(FunctionWords, OuterFunctionWordsAreTrimmedInnerOnesStay) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"the Beverages", "Beverages"},
+      {"Bank of America", "Bank of America"},
+      {"in 2024", "2024"},
+      {"how in", ""},
+      {"of the", ""},
+      {"", ""},
+      {"  Sales  Manager ", "Sales Manager"},
+      {"?", ""},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(without_outer_function_words("en", text), expected) << text;
+  EXPECT_EQ(without_outer_function_words("es", "de Madrid"), "Madrid");
+}
+
+struct FilterCase {
+  const char* name;
+  ConditionCase input;
+  std::string expected;
+  long long count_after;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+
+class FunctionWordCandidates : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(FunctionWordCandidates, AreNeverWrittenAsValues) {
+  const FilterCase& c = GetParam();
+  const AttributeCondition out = condition_of(c.input);
+  EXPECT_EQ(out.where_clause_expression_condition, c.expected) << c.name;
+  EXPECT_EQ(out.where_clause_elements_added_count, c.count_after) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, FunctionWordCandidates,
+    ::testing::Values(
+        FilterCase{"only_function_words_write_nothing", {"Order", "order_status", {{"how", "in"}}}, "", 0},
+        FilterCase{"function_words_beside_a_value",
+                   {"Order", "order_status", {{"with", "the", "Cancelled"}}},
+                   "\n  (  LOWER(\"order\".\"order_status\")  LIKE LOWER( 'Cancelled'  ) ESCAPE '\\'  ) ", 1},
+        FilterCase{"a_phrase_loses_its_article",
+                   {"Category", "category_name", {{"the Office Supplies"}}},
+                   "\n  (  LOWER(\"category\".\"category_name\")  LIKE LOWER( 'Office Supplies'  ) ESCAPE '\\'  ) ", 1},
+        FilterCase{"spanish_preposition",
+                   {"City", "city_name", {{"de", "Madrid"}}, "SQL", SqlDialect::Sqlite, 0, "es"},
+                   "\n  (  LOWER(\"city\".\"city_name\")  LIKE LOWER( 'Madrid'  ) ESCAPE '\\'  ) ", 1},
+        FilterCase{"negation_word_is_no_value",
+                   {"Order", "order_status", {{"not", "Cancelled"}}},
+                   "\n   NOT (  LOWER(\"order\".\"order_status\")  LIKE LOWER( 'Cancelled'  ) ESCAPE '\\'  ) ", 1}));
+
+TEST(FunctionWordCandidatesOnData, NegatedStatusKeepsTheOtherOrders) {
+  DemoDatabase db;
+  const AttributeCondition out = condition_of({"Order", "order_status", {{"not", "cancelled"}}});
+  const long long kept = db.rows("SELECT eid FROM \"order\" WHERE " + out.where_clause_expression_condition);
+  EXPECT_EQ(kept, db.rows("SELECT eid FROM \"order\" WHERE order_status <> 'Cancelled'"));
+  EXPECT_GT(kept, 0);
+}
+
+}  // namespace
