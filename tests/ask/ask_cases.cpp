@@ -73,6 +73,19 @@ std::vector<AskCase> basic_asks() {
        "SELECT COUNT(c.eid), ci.eid FROM customer c JOIN city ci ON ci.eid = c.city_id GROUP BY ci.eid"},
       {"list the employees ordered by salary", "en", "SELECT salary FROM employee ORDER BY salary", true},
       {"list the employees sorted by salary", "en", "SELECT salary FROM employee ORDER BY salary", true},
+      // ---- a group word written with the object ("per", "by", "por cada")
+      {"count the products per category", "en",
+       "SELECT COUNT(p.eid), c.eid FROM product p JOIN category c ON c.eid = p.category_id GROUP BY c.eid"},
+      {"count the products for each category", "en",
+       "SELECT COUNT(p.eid), c.eid FROM product p JOIN category c ON c.eid = p.category_id GROUP BY c.eid"},
+      {"count the orders by status", "en", "SELECT COUNT(*), order_status FROM \"order\" GROUP BY order_status"},
+      {"cuenta los productos por cada categoría", "es",
+       "SELECT COUNT(p.eid), c.eid FROM product p JOIN category c ON c.eid = p.category_id GROUP BY c.eid"},
+      // ---- Spanish lists led by "lista", which the tagger reads as a noun
+      {"lista los clientes", "es", "SELECT eid FROM customer"},
+      {"lista los productos", "es", "SELECT eid FROM product"},
+      {"lista los empleados", "es", "SELECT eid FROM employee"},
+      {"lista los proveedores", "es", "SELECT eid FROM supplier"},
   };
 }
 

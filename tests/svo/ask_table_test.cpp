@@ -39,7 +39,7 @@ const std::vector<AskCase>& ask_cases() {
     {"en", "Show the open orders with amount greater than 100.",
      {{"Show the open orders with amount greater than 100.", {{"Sentence_0.1", {}, {"Show"}, {"orders"}, {"100", "amount", "greater", "open", "than"}}}}}},
     {"en", "List the top 10 customers by total sales.",
-     {{"List the top 10 customers by total sales.", {{"Sentence_0.1", {}, {"List"}, {"customers"}, {"10", "sales", "top", "total"}}}}}},
+     {{"List the top 10 customers by total sales.", {{"Sentence_0.1", {}, {"List"}, {"customers", "sales"}, {"10", "top", "total"}}}}}},
     {"en", "How many orders were created last month?",
      {{"How many orders were created last month?", {{"Sentence_0.1", {"orders"}, {"created"}, {"month"}, {"last"}}}}}},
     {"en", "Show all customers from Spain.",
@@ -47,13 +47,13 @@ const std::vector<AskCase>& ask_cases() {
     {"en", "Find the invoices of customer Acme.",
      {{"Find the invoices of customer Acme.", {{"Sentence_0.1", {}, {"Find"}, {"invoices"}, {"customer Acme"}}}}}},
     {"en", "Show the sales by month.",
-     {{"Show the sales by month.", {{"Sentence_0.1", {}, {"Show"}, {"sales"}, {"month"}}}}}},
+     {{"Show the sales by month.", {{"Sentence_0.1", {}, {"Show"}, {"sales", "month"}, {"by"}}}}}},
     {"en", "Give me the orders shipped in 2023.",
      {{"Give me the orders shipped in 2023.", {{"Sentence_0.1", {}, {"Give"}, {"orders"}, {"2023", "in", "shipped"}}}}}},
     {"en", "Show the products and their prices.",
      {{"Show the products and their prices.", {{"Sentence_0.1", {}, {"Show"}, {"products", "prices"}, {}}}}}},
     {"en", "Count the orders by status.",
-     {{"Count the orders by status.", {{"Sentence_0.1", {}, {"Count"}, {"orders"}, {"status"}}}}}},
+     {{"Count the orders by status.", {{"Sentence_0.1", {}, {"Count"}, {"orders", "status"}, {"by"}}}}}},
     {"en", "Show the average price of the products.",
      {{"Show the average price of the products.", {{"Sentence_0.1", {}, {"Show"}, {"price"}, {"average", "products"}}}}}},
     {"en", "Show the customers and create a bar chart of their sales.",
@@ -66,8 +66,9 @@ const std::vector<AskCase>& ask_cases() {
      {{"Show the invoices due before 2024-01-01.", {{"Sentence_0.1", {}, {"Show"}, {"invoices"}, {"2024-01-01", "before", "due"}}}}}},
     {"en", "Display the 5 most expensive products.",
      {{"Display the 5 most expensive products.", {{"Sentence_0.1", {}, {"Display"}, {"products"}, {"5", "expensive", "most"}}}}}},
-    // A "per" phrase written with the object asks for one answer per member:
-    // its noun is an object of the verb, "per" its modifier.
+    // A "per" or "by" phrase written with the object asks for one answer per
+    // member (or ranks them): its noun is an object of the verb, the
+    // preposition its modifier, as when the phrase is written with the verb.
     {"en", "Show the total revenue per region.",
      {{"Show the total revenue per region.", {{"Sentence_0.1", {}, {"Show"}, {"revenue", "region"}, {"per", "total"}}}}}},
     {"en", "Sum the amounts of the paid invoices.",
@@ -77,7 +78,7 @@ const std::vector<AskCase>& ask_cases() {
     {"en", "Show me the vendors with a rating above 4.",
      {{"Show me the vendors with a rating above 4.", {{"Sentence_0.1", {}, {"Show"}, {"vendors"}, {"4", "above", "rating"}}}}}},
     {"en", "Group the sales by product category.",
-     {{"Group the sales by product category.", {{"Sentence_0.1", {}, {"Group"}, {"sales"}, {"product category"}}}}}},
+     {{"Group the sales by product category.", {{"Sentence_0.1", {}, {"Group"}, {"sales", "product category"}, {"by"}}}}}},
     {"en", "Find the customers who bought products in March.",
      {{"Find the customers who bought products in March.", {{"Sentence_0.1", {}, {"Find"}, {"customers"}, {}}, {"Sub Sent_1.1", {"who"}, {"bought"}, {"products", "March"}, {"in"}}}}}},
     {"en", "Show the stock level of each warehouse.",
@@ -99,7 +100,7 @@ const std::vector<AskCase>& ask_cases() {
     {"en", "Find the employees in the sales department.",
      {{"Find the employees in the sales department.", {{"Sentence_0.1", {}, {"Find"}, {"employees"}, {"sales department"}}}}}},
     {"en", "Show the maximum discount by customer.",
-     {{"Show the maximum discount by customer.", {{"Sentence_0.1", {}, {"Show"}, {"discount"}, {"customer", "maximum"}}}}}},
+     {{"Show the maximum discount by customer.", {{"Sentence_0.1", {}, {"Show"}, {"discount", "customer"}, {"by", "maximum"}}}}}},
     {"en", "List the suppliers sorted by name.",
      {{"List the suppliers sorted by name.", {{"Sentence_0.1", {}, {"List"}, {"suppliers"}, {"by", "name", "sorted"}}}}}},
     {"en", "Show the orders that are not paid.",
@@ -215,10 +216,13 @@ const std::vector<AskCase>& ask_cases() {
      {{"Count the products for each category.", {{"Sentence_0.1", {}, {"Count"}, {"products", "category"}, {"for", "each"}}}}}},
     {"es", "Cuenta los productos por cada categoría.",
      {{"Cuenta los productos por cada categoría.", {{"Sentence_0.1", {}, {"Cuenta"}, {"productos", "categoría"}, {"por", "cada"}}}}}},
+    // "by" written with a participle belongs to it.
+    {"en", "List the orders placed by customer Acme.",
+     {{"List the orders placed by customer Acme.", {{"Sentence_0.1", {}, {"List"}, {"orders"}, {"placed", "by", "customer Acme"}}}}}},
     // Asks written without a verb: one record without a verb, the requested
     // terms as its objects.
     {"en", "Top 5 products by unit price.",
-     {{"Top 5 products by unit price.", {{"Sentence_0.1", {}, {""}, {"products"}, {"5", "Top", "unit price"}}}}}},
+     {{"Top 5 products by unit price.", {{"Sentence_0.1", {}, {""}, {"products", "unit price"}, {"5", "Top", "by"}}}}}},
     {"en", "The 3 most expensive products.",
      {{"The 3 most expensive products.", {{"Sentence_0.1", {}, {""}, {"products"}, {"3", "expensive", "most"}}}}}},
     {"en", "Products with a unit price greater than 100.",

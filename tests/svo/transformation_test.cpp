@@ -43,6 +43,31 @@ TEST_F(Transformation, OneRecordPerVerbLabelledFromSentence) {
   EXPECT_EQ(records[0].nl_sub_sentence_text, "Find all products and show their prices . ");
 }
 
+TEST_F(Transformation, AnAskWithoutAVerbGivesOneRecordWithoutAVerb) {
+  auto records = transform("The 3 most expensive products.");
+  ASSERT_EQ(types(records), std::vector<std::string>{"Sentence_0.1"});
+  EXPECT_TRUE(records[0].verb_tokens->empty());
+  EXPECT_EQ(*records[0].verbs, std::vector<std::string>{""});
+  EXPECT_EQ(*records[0].objects, std::vector<std::string>{"products"});
+  EXPECT_TRUE(records[0].subjects->empty());
+  EXPECT_EQ(records[0].object_modifiers->size(), 1u);
+
+  // Its clause is still transformed, once.
+  records = transform("The customers who placed orders in 2024.");
+  EXPECT_EQ(types(records), (std::vector<std::string>{"Sentence_0.1", "Sub Sent_1.1"}));
+  EXPECT_EQ(*records[1].verbs, std::vector<std::string>{"placed"});
+
+  // Nothing nominal to ask for: no record.
+  EXPECT_TRUE(transform("Quickly.").empty());
+}
+
+TEST_F(Transformation, ADistributivePhraseWithoutAVerbStillQualifiesTheAsk) {
+  auto records = transform("Total payment amount per payment method.");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(*records[0].objects, (std::vector<std::string>{"payment amount", "payment method"}));
+  EXPECT_EQ(records[0].object_modifiers->back(), (std::vector<std::vector<std::string>>{{"per"}}));
+}
+
 TEST_F(Transformation, TheRestIsTransformedOnceWhateverTheVerbCount) {
   // Two verbs in the root part, a causal clause after it: its record must
   // appear once, right after the first verb's.

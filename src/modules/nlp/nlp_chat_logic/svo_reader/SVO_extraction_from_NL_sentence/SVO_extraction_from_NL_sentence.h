@@ -130,6 +130,8 @@ const std::set<std::string>& direct_object_deps();
 // a "per" phrase, or a phrase whose noun has one ("for each category", "por
 // cada categoría"); phrases of a part ("of each warehouse") are left out.
 Tokens distributive_dependants(const Token& term);
+// True for the head word of such a phrase ("per" of "per category").
+bool is_distributive_phrase(const Token& word);
 // The distributive phrases inside a word's phrase, its own determiner aside.
 Tokens distributive_phrases_within(const Token& word);
 // The nouns those phrases introduce (none for a determiner).

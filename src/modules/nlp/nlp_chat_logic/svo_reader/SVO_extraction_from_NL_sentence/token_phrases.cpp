@@ -136,6 +136,9 @@ Tokens my_right_tokens(const Token& token, Tokens tokens, const NeighbourOptions
 
 Tokens my_surrounding_tokens(const Token& token) {
   Tokens out;
+  // Such a phrase itself has no words around it to offer: its noun is a term
+  // of its own, with its own modifiers.
+  if (detail::is_distributive_phrase(token)) return out;
   // A distributive phrase inside the phrase ("per country" of "of customers
   // per country") qualifies the request, whose object its noun becomes.
   Tokens distributive;
@@ -229,7 +232,12 @@ void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens&
     if (c.dep_() == "det" && is_distributive_word(c)) {
       if (is_term) out.push_back(c);
     } else if (c.dep_() == "prep" && !is_partitive_preposition(c)) {
-      bool per = lower_ascii(c.text()) == "per";
+      // "by" written with a noun ("the sales by region", "the top 5 products
+      // by price") names what the answer is broken down or ranked by, as it
+      // does written with the verb; written with a participle ("sorted by",
+      // "placed by") it belongs to that participle.
+      const std::string word = lower_ascii(c.text());
+      const bool per = word == "per" || (word == "by" && (term.pos_() == "NOUN" || term.pos_() == "PROPN"));
       for (const auto& noun : prepositional_objects(c))
         if (per || has_distributive_determiner(noun)) {
           out.push_back(c);
@@ -261,6 +269,13 @@ Tokens distributive_dependants(const Token& term) {
   Tokens out;
   walk_term_phrase(term, true, out);
   return out;
+}
+
+bool is_distributive_phrase(const Token& word) {
+  if (word.head() == word) return false;
+  Tokens siblings;
+  add_direct_distributive_dependants(word.head(), false, siblings);
+  return std::find(siblings.begin(), siblings.end(), word) != siblings.end();
 }
 
 Tokens distributive_phrases_within(const Token& word) {
