@@ -108,48 +108,48 @@ INSTANTIATE_TEST_SUITE_P(
                  "  ( X order_date > \"2026-01-01\" ) \n", 2},
         TextCase{"later_date_sqlite", {"Order", "order_date", {{"later", "1", "January", "2026"}}},
                  "\n ( "
-                 " ( DATE(\"order\".\"order_date\") > '2026-01-01' )  )\n",
+                 " ( \"order\".\"order_date\" >= '2026-01-02' )  )\n",
                  1},
         TextCase{"later_date_postgres", {"Order", "order_date", {{"later", "1", "January", "2026"}}, "SQL", kPg},
                  "\n ( "
-                 " ( CAST(\"order\".\"order_date\" AS DATE) > DATE '2026-01-01' )  )\n",
+                 " ( \"order\".\"order_date\" >= DATE '2026-01-02' )  )\n",
                  1},
         TextCase{"today_sqlite", {"Order", "order_date", {{"today"}}},
-                 "\n  ( DATE(\"order\".\"order_date\") = DATE('now') ) ", 1},
+                 "\n  ( \"order\".\"order_date\" >= DATE('now') AND \"order\".\"order_date\" < DATE('now', '+1 days') ) ", 1},
         TextCase{"yesterday_sqlite", {"Order", "order_date", {{"yesterday"}}},
-                 "\n  ( DATE(\"order\".\"order_date\") = DATE('now', '-1 days') ) ", 1},
+                 "\n  ( \"order\".\"order_date\" >= DATE('now', '-1 days') AND \"order\".\"order_date\" < DATE('now') ) ", 1},
         TextCase{"tomorrow_postgres", {"Order", "order_date", {{"tomorrow"}}, "SQL", kPg},
-                 "\n  ( CAST(\"order\".\"order_date\" AS DATE) = (CURRENT_DATE + (1)) ) ", 1},
+                 "\n  ( \"order\".\"order_date\" >= (CURRENT_DATE + (1)) AND \"order\".\"order_date\" < (CURRENT_DATE + (2)) ) ", 1},
         TextCase{"yesterday_mysql", {"Order", "order_date", {{"yesterday"}}, "SQL", kMy},
-                 "\n  ( DATE(`order`.`order_date`) = (CURRENT_DATE + INTERVAL -1 DAY) ) ", 1},
+                 "\n  ( `order`.`order_date` >= (CURRENT_DATE + INTERVAL -1 DAY) AND `order`.`order_date` < CURRENT_DATE ) ", 1},
         TextCase{"yesterday_mssql", {"Order", "order_date", {{"yesterday"}}, "SQL", kMs},
-                 "\n  ( CAST(\"order\".\"order_date\" AS DATE) = DATEADD(day, -1, CAST(GETDATE() AS DATE)) ) ", 1},
+                 "\n  ( \"order\".\"order_date\" >= DATEADD(day, -1, CAST(GETDATE() AS DATE)) AND \"order\".\"order_date\" < CAST(GETDATE() AS DATE) ) ", 1},
         TextCase{"yesterday_rql", {"Order", "order_date", {{"yesterday"}}, "RQL"}, "  ( X order_date = TODAY - 1 ) \n", 2},
         TextCase{"ayer_spanish", {"Order", "order_date", {{"ayer"}}, "SQL", kSqlite, 0, "es"},
-                 "\n  ( DATE(\"order\".\"order_date\") = DATE('now', '-1 days') ) ", 1},
+                 "\n  ( \"order\".\"order_date\" >= DATE('now', '-1 days') AND \"order\".\"order_date\" < DATE('now') ) ", 1},
         TextCase{"last_year", {"Order", "order_date", {{"last year"}}},
-                 "\n  ( DATE(\"order\".\"order_date\") >= '2025-01-01' AND DATE(\"order\".\"order_date\") < "
+                 "\n  ( \"order\".\"order_date\" >= '2025-01-01' AND \"order\".\"order_date\" < "
                  "'2026-01-01' ) ",
                  1},
         TextCase{"since_march_is_from_its_first_day", {"Order", "order_date", {{"since March"}}},
-                 "\n  ( DATE(\"order\".\"order_date\") >= '2026-03-01' ) ", 1},
+                 "\n  ( \"order\".\"order_date\" >= '2026-03-01' ) ", 1},
         TextCase{"before_2023", {"Order", "order_date", {{"before", "2023"}}},
-                 "\n  ( DATE(\"order\".\"order_date\") < '2023-01-01' ) ", 1},
+                 "\n  ( \"order\".\"order_date\" < '2023-01-01' ) ", 1},
         TextCase{"between_months", {"Order", "order_date", {{"between", "January", "and", "March"}}},
                  "\n ( "
-                 " ( DATE(\"order\".\"order_date\") >= '2026-01-01' AND DATE(\"order\".\"order_date\") < '2026-04-01' )  )\n",
+                 " ( \"order\".\"order_date\" >= '2026-01-01' AND \"order\".\"order_date\" < '2026-04-01' )  )\n",
                  1},
         TextCase{"later_than_a_month_is_after_it", {"Order", "order_date", {{"later", "March", "2025"}}},
                  "\n ( "
-                 " ( DATE(\"order\".\"order_date\") >= '2025-04-01' )  )\n",
+                 " ( \"order\".\"order_date\" >= '2025-04-01' )  )\n",
                  1},
         TextCase{"el_mes_pasado", {"Order", "order_date", {{"el mes pasado"}}, "SQL", kSqlite, 0, "es"},
-                 "\n  ( DATE(\"order\".\"order_date\") >= '2026-11-01' AND DATE(\"order\".\"order_date\") < "
+                 "\n  ( \"order\".\"order_date\" >= '2026-11-01' AND \"order\".\"order_date\" < "
                  "'2026-12-01' ) ",
                  1},
         TextCase{"entre_enero_y_marzo", {"Order", "order_date", {{"entre", "enero", "y", "marzo"}}, "SQL", kSqlite, 0, "es"},
                  "\n ( "
-                 " ( DATE(\"order\".\"order_date\") >= '2026-01-01' AND DATE(\"order\".\"order_date\") < '2026-04-01' )  )\n",
+                 " ( \"order\".\"order_date\" >= '2026-01-01' AND \"order\".\"order_date\" < '2026-04-01' )  )\n",
                  1},
         TextCase{"undated_word_writes_nothing", {"Order", "order_date", {{"later", "banana"}}}, "", 0}));
 

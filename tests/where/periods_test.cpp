@@ -84,4 +84,50 @@ TEST(ReadPeriod, RelativeFlagAndGrain) {
   EXPECT_EQ(may->grain, ds::DateGrain::month);
 }
 
+// ---- a period at the end of a phrase of an ask
+
+struct TrailingCase {
+  std::vector<std::string> words;
+  std::size_t first_word;
+  const char* begin;
+  const char* end;
+};
+
+void PrintTo(const TrailingCase& c, std::ostream* os) {
+  for (const auto& w : c.words) *os << w << " ";
+}
+
+class TrailingPeriods : public ::testing::TestWithParam<TrailingCase> {};
+
+TEST_P(TrailingPeriods, LongestTrailingRunThatReads) {
+  const TrailingCase& c = GetParam();
+  const auto found = ds::read_trailing_period(c.words, {.now = wheretest::reference_now()});
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->first_word, c.first_word);
+  EXPECT_EQ(day_or_open(found->range.begin), c.begin);
+  EXPECT_EQ(day_or_open(found->range.end), c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AskPhrases, TrailingPeriods,
+    ::testing::Values(TrailingCase{{"placed", "in", "2024"}, 1, "2024-01-01", "2025-01-01"},
+                      TrailingCase{{"how", "in", "2024"}, 1, "2024-01-01", "2025-01-01"},
+                      TrailingCase{{"signed", "up", "since", "2024"}, 2, "2024-01-01", "open"},
+                      TrailingCase{{"due", "before", "2024-06-01"}, 1, "open", "2024-06-01"},
+                      TrailingCase{{"shipped", "last", "year"}, 1, "2025-01-01", "2026-01-01"},
+                      TrailingCase{{"pedidos", "de", "marzo", "de", "2024"}, 1, "2024-03-01", "2024-04-01"},
+                      TrailingCase{{"contratados", "entre", "enero", "y", "marzo"}, 1, "2026-01-01", "2026-04-01"},
+                      TrailingCase{{"facturas", "del", "a\xc3\xb1o", "pasado"}, 1, "2025-01-01", "2026-01-01"},
+                      TrailingCase{{"2024"}, 0, "2024-01-01", "2025-01-01"}));
+
+// A number below 1000 is a quantity ("top 5", "more than 17") far more often
+// than a day of the current month.
+TEST(ReadTrailingPeriod, SmallNumbersAreNoPeriod) {
+  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+           {"top", "5"}, {"more", "than", "17"}, {"in", "3"}, {"between", "5", "and", "10"}, {"17"}, {}, {"banana"}}) {
+    EXPECT_FALSE(ds::read_trailing_period(words, {.now = wheretest::reference_now()}).has_value())
+        << (words.empty() ? "" : words.back());
+  }
+}
+
 }  // namespace

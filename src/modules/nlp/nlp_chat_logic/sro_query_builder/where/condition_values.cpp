@@ -11,6 +11,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/where/date_conditions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
@@ -217,16 +218,16 @@ struct Writer {
   void write_sql(const CandidateValue& value, const std::string& conjunction_for_value) {
     std::string text = open_condition(conjunction_for_value) + list.negation_operand + "( ";
     if (value.kind == CandidateValue::Kind::date) {
-      const std::string day_column = date_part_expression(dialect(), column());
+      // The column itself against day bounds, so that its index can serve.
+      const std::string date_column = column();
       if (auto range = date_range_condition(value, [&](const std::string& o, const std::string& iso) {
-            return day_column + o + sql_date(iso);
+            return date_column + o + sql_date(iso);
           }, " AND ")) {
         text += *range;
       } else {
         // A date has no pattern form: a like-word compares it for equality.
-        text += day_column + (op() == " ILIKE " ? std::string(" = ") : op()) +
-                (value.date.day ? sql_date(*value.date.day)
-                                : current_date_expression(dialect(), *value.date.days_from_today));
+        text += single_day_condition(dialect(), date_column, op(), value.date.day,
+                                     value.date.days_from_today.value_or(0));
       }
     } else if (op() == " ILIKE ") {
       text += " LOWER(" + column() + ") " + " LIKE LOWER(";
