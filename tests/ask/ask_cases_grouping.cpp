@@ -3,9 +3,55 @@
 
 namespace asktest {
 
+namespace {
+
+// Sums and averages are compared as the answer rounds them: to two decimals.
+#define ROUNDED(aggregate) "ROUND(CAST(" aggregate " AS NUMERIC), 2)"
+
+const char* const kTotalAmountPerCustomer =
+    "SELECT c.eid, " ROUNDED("SUM(o.total_amount)") " FROM customer c JOIN \"order\" o ON o.customer_id = c.eid "
+    "GROUP BY c.eid";
+
+}  // namespace
+
 std::vector<AskCase> grouping_asks() {
   return {
+      // ---- order by an attribute, both directions
+      {"list the customers ordered by credit limit descending", "en",
+       "SELECT credit_limit FROM customer ORDER BY credit_limit DESC", true},
+      {"list the products sorted by unit price", "en", "SELECT unit_price FROM product ORDER BY unit_price", true},
+      {"list the employees ordered by hire date", "en", "SELECT hire_date FROM employee ORDER BY hire_date", true},
+      // ---- top N: the limit word gives the direction, the number the rows
+      {"list the 10 customers with the highest credit limit", "en",
+       "SELECT credit_limit FROM customer ORDER BY credit_limit DESC LIMIT 10", true},
+      {"show the top 5 products by unit price", "en",
+       "SELECT unit_price FROM product ORDER BY unit_price DESC LIMIT 5", true},
+      {"list the 3 products with the lowest unit price", "en",
+       "SELECT unit_price FROM product ORDER BY unit_price LIMIT 3", true},
+      // ---- group by an attribute or a related entity type
+      {"count the employees grouped by job title", "en",
+       "SELECT COUNT(*), job_title FROM employee GROUP BY job_title"},
+      {"count the customers grouped by segment", "en", "SELECT COUNT(*), segment FROM customer GROUP BY segment"},
+      {"show the average salary of the employees per job title", "en",
+       "SELECT job_title, " ROUNDED("AVG(salary)") " FROM employee GROUP BY job_title"},
+      {"show the average unit price of the products per category", "en",
+       "SELECT c.eid, " ROUNDED("AVG(p.unit_price)") " FROM product p JOIN category c ON c.eid = p.category_id "
+       "GROUP BY c.eid"},
+      {"show the total amount of the orders per customer", "en", kTotalAmountPerCustomer},
+      {"what is the total amount of the orders by customer?", "en", kTotalAmountPerCustomer},
+      // ---- Spanish
+      {"muestra los empleados ordenados por salario", "es", "SELECT salary FROM employee ORDER BY salary", true},
+      {"muestra los clientes ordenados por límite de crédito", "es",
+       "SELECT credit_limit FROM customer ORDER BY credit_limit", true},
+      {"muestra los empleados ordenados por fecha de contratación", "es",
+       "SELECT hire_date FROM employee ORDER BY hire_date", true},
+      {"cuenta los empleados agrupados por puesto", "es",
+       "SELECT COUNT(*), job_title FROM employee GROUP BY job_title"},
+      {"cuenta los clientes agrupados por segmento", "es", "SELECT COUNT(*), segment FROM customer GROUP BY segment"},
+      {"muestra el importe total de los pedidos por cliente", "es", kTotalAmountPerCustomer},
   };
 }
+
+#undef ROUNDED
 
 }  // namespace asktest

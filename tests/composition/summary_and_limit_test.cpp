@@ -140,7 +140,7 @@ TEST(PopulatedGroups, OnlyAGroupWithAnElementCounts) {
 
 // ---------------------------------------------------------------- row limits
 
-TEST(RowLimit, TheNumberComesFromTheGroupThatHoldsTheLimitWord) {
+TEST(RowLimit, TheNumberComesFromTheGroupThatHoldsTheLimitWordElseFromANumberAlone) {
   ConversionState state;
   state.synonyms_df = vocabulary();
   struct Case {
@@ -157,7 +157,13 @@ TEST(RowLimit, TheNumberComesFromTheGroupThatHoldsTheLimitWord) {
       {{{"5", "top"}}, 5},
       {{{"top", "5"}, {"red"}}, 5},  // "top 5 red products"
       {{{"red"}, {"top", "3"}}, 3},
-      {{{"5"}, {"best"}}, 1},
+      // A number written alone counts the records when the limit word's
+      // group holds none: "the 5 best products", "the 10 customers with the
+      // highest credit limit".
+      {{{"5"}, {"best"}}, 5},
+      {{{"best", "credit limit"}, {"10"}}, 10},
+      {{{"top", "3"}, {"10"}}, 3},
+      {{{"best"}, {"5", "red"}}, 1},
       {{{"top", "5"}, {}}, 5},
       {{{"top", "0"}}, 0},
       {{{"top", "\u00bd"}}, 1},                   // a fraction sign is no row count

@@ -34,16 +34,37 @@ bool is_limit_word(const ConversionState& state, std::string_view locale, const 
   return !keywords.empty() && keywords != " ";
 }
 
+// The last number of the group's words; none when it holds none.
+std::optional<std::int64_t> last_number_of(const std::vector<std::string>& words) {
+  std::optional<std::int64_t> number;
+  for (const std::string& word : words)
+    if (auto n = whole_number(word)) number = n;
+  return number;
+}
+
+// A group made of a number alone: "the 10 customers".
+std::optional<std::int64_t> count_of_the_records(const ModifierList& groups) {
+  for (const ModifierItem& group : groups) {
+    const std::vector<std::string> words = words_of(group);
+    if (words.size() == 1)
+      if (auto number = whole_number(words.front())) return number;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 // The number is read from the group that holds the limit word, so that other
 // modifier groups of the entity type ("red" in "top 5 red products") do not
-// reset it.
+// reset it. When that group holds no number, a number written alone before
+// the records ("the 10 customers with the highest credit limit") is the
+// limit; with neither, one record.
 std::optional<std::int64_t> detect_row_limit_from_schema_element_modifiers(
     const ConversionState& state, const ModifierListPtr& schema_element_for_any_clause_schema_entity_type_modifiers,
     std::string_view locale) {
   if (!schema_element_for_any_clause_schema_entity_type_modifiers) return std::nullopt;
-  for (const ModifierItem& group : *schema_element_for_any_clause_schema_entity_type_modifiers) {
+  const ModifierList& groups = *schema_element_for_any_clause_schema_entity_type_modifiers;
+  for (const ModifierItem& group : groups) {
     const std::vector<std::string> words = words_of(group);
     bool there_is_a_limit_modifier = false;
     for (const std::string& word : words) {
@@ -53,9 +74,7 @@ std::optional<std::int64_t> detect_row_limit_from_schema_element_modifiers(
       }
     }
     if (!there_is_a_limit_modifier) continue;
-    std::int64_t row_limit = 1;
-    for (const std::string& word : words)
-      if (auto number = whole_number(word)) row_limit = *number;
+    std::int64_t row_limit = last_number_of(words).value_or(count_of_the_records(groups).value_or(1));
     hostkit::pn_log(1, {"limit_modifiers is True.", "row_limit:", std::to_string(row_limit)});
     return row_limit;
   }

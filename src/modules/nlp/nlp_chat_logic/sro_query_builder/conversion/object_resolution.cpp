@@ -128,15 +128,6 @@ bool run_object_pass(ConversionRun& run, const std::string& term, bool semantic_
   return false;
 }
 
-bool exact_aggregate_word(const ConversionRun& run, const std::string& word) {
-  if (split_words(word).empty()) return false;
-  auto keywords = identify_keywords(run.locale, lower(word),
-                                    {.match_probability_threshold = 100,
-                                     .include_keyword_types = {"attribute_aggregate_modifier"},
-                                     .synonyms_df = run.synonyms_df});
-  return !no_keyword(keywords.keywords);
-}
-
 bool holds_comparison_vocabulary(const ConversionRun& run, const std::string& phrase) {
   auto keywords = identify_keywords(run.locale, phrase,
                                     {.match_probability_threshold = 90,
@@ -175,47 +166,168 @@ void split_comparisons_from_object_modifiers(ConversionRun& run) {
   if (moved) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
 }
 
-bool exact_order_word(const ConversionRun& run, const std::string& word) {
-  if (split_words(word).empty()) return false;
-  auto keywords = identify_keywords(run.locale, lower(word),
+bool exact_keyword_of_type(const ConversionRun& run, const std::string& text, const char* keyword_type) {
+  if (split_words(text).empty()) return false;
+  auto keywords = identify_keywords(run.locale, lower(text),
                                     {.match_probability_threshold = 100,
-                                     .include_keyword_types = {"order_type"},
+                                     .include_keyword_types = {keyword_type},
                                      .synonyms_df = run.synonyms_df});
   return !no_keyword(keywords.keywords);
 }
 
-// "list the employees ordered by salary": the reader leaves the order request
-// as one modifier group of the object. Its words after the order word and
-// "by" name what to order by, so they are handed back as an object
-// term of their own; the terms handed back this way are returned, so that
-// their elements become order elements once resolved.
-std::vector<std::string> split_order_requests_from_object_modifiers(ConversionRun& run) {
-  std::vector<std::string> order_terms;
+// The preposition that leads what to order or group by ("ordered by salary",
+// "grouped by city", "ordenados por salario").
+bool is_by_word(const std::string& word) {
+  const std::string w = lower(word);
+  return w == "by" || w == "por";
+}
+
+bool is_whole_number(const std::string& word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
+// What a term handed back from an object's modifiers asks of its element.
+enum class TermRequest { Order, Group };
+
+struct HandedBackTerm {
+  std::string term;
+  TermRequest request;
+  // Words the element takes as a modifier group of its own: the limit word
+  // of "the highest credit limit", which the ORDER BY reads as its direction.
+  std::vector<std::string> modifier_words;
+};
+
+// Where a request starts in a modifier group's words and where the words it
+// asks for begin; `what == words.size()` when the group holds no request.
+struct RequestSpan {
+  std::size_t at = 0;
+  std::size_t what = 0;
+  TermRequest request = TermRequest::Order;
+  std::vector<std::string> modifier_words;
+};
+
+// The longest group-type phrase ("per", "for each", "broken down by") that
+// starts at `at`; 0 when none does.
+std::size_t group_phrase_length(const ConversionRun& run, const std::vector<std::string>& words, std::size_t at) {
+  for (std::size_t length = std::min<std::size_t>(3, words.size() - at); length > 0; --length) {
+    const std::vector<std::string> phrase(words.begin() + static_cast<std::ptrdiff_t>(at),
+                                          words.begin() + static_cast<std::ptrdiff_t>(at + length));
+    auto keywords = identify_keywords(run.locale, lower(join_words(phrase, length)),
+                                      {.match_probability_threshold = 100,
+                                       .include_keyword_types = {"group_type"},
+                                       .synonyms_df = run.synonyms_df});
+    // The whole phrase must be the group word: "per job" is not.
+    if (!no_keyword(keywords.keywords) && keywords.non_keywords.empty()) return length;
+  }
+  return 0;
+}
+
+std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std::vector<std::string>& words,
+                                            bool sentence_aggregates) {
+  for (std::size_t at = 0; at + 1 < words.size(); ++at) {
+    // The order word must be followed by "by": "order" alone is as often the
+    // noun of an attribute name ("order status").
+    if (exact_keyword_of_type(run, words[at], "order_type") && is_by_word(words[at + 1]))
+      return RequestSpan{.at = at, .what = at + 2, .request = TermRequest::Order};
+    if (const std::size_t length = group_phrase_length(run, words, at)) {
+      std::size_t what = at + length;
+      if (what < words.size() && is_by_word(words[what]) && !is_by_word(words[what - 1])) ++what;
+      return RequestSpan{.at = at, .what = what, .request = TermRequest::Group};
+    }
+    // "the total amount of the orders by customer": with an aggregate in the
+    // sentence, what follows "by" is what the aggregate is broken down by.
+    if (sentence_aggregates && at > 0 && is_by_word(words[at]))
+      return RequestSpan{.at = at, .what = at + 1, .request = TermRequest::Group};
+    // "the highest credit limit": a limit word before an attribute asks to
+    // order by it, in the direction the limit word gives.
+    if (at == 0 && exact_keyword_of_type(run, words[at], "limit_operand") && !is_whole_number(words[at + 1]))
+      return RequestSpan{.at = at + 1, .what = at + 1, .request = TermRequest::Order, .modifier_words = {words[at]}};
+  }
+  return std::nullopt;
+}
+
+// True when some word the sub-sentence was written with names an aggregate
+// ("count", "total", "average"): then "by" breaks the aggregate down.
+bool sub_sentence_aggregates(const ConversionRun& run) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  auto any_word = [&](const std::vector<std::string>& words) {
+    for (const std::string& word : words)
+      if (exact_keyword_of_type(run, word, "attribute_aggregate_modifier")) return true;
+    return false;
+  };
+  if (record.verbs && any_word(*record.verbs)) return true;
+  if (record.objects && any_word(*record.objects)) return true;
+  for (const auto& entries : {record.object_modifiers, record.subject_modifiers}) {
+    if (!entries) continue;
+    for (const auto& groups : *entries)
+      for (const auto& group : groups)
+        if (any_word(group) || (group.size() > 1 && any_word({join_words(group, group.size())}))) return true;
+  }
+  return false;
+}
+
+// The limit word that leads a modifier group of an object ("top" of "the top
+// 5 products"); none when no group is led by one.
+std::optional<std::string> leading_limit_word(const ConversionRun& run) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.object_modifiers) return std::nullopt;
+  for (const auto& groups : *record.object_modifiers)
+    for (const auto& group : groups)
+      if (!group.empty() && exact_keyword_of_type(run, group.front(), "limit_operand")) return group.front();
+  return std::nullopt;
+}
+
+// An object term written after "by" alone ("the top 5 products by unit
+// price"): with a limit word in the sentence it orders in that word's
+// direction; with an aggregate it breaks the aggregate down; otherwise it
+// orders the list.
+HandedBackTerm by_term_request(const ConversionRun& run, const std::string& term, bool aggregates) {
+  if (const std::optional<std::string> limit_word = leading_limit_word(run))
+    return {term, TermRequest::Order, {*limit_word}};
+  return {term, aggregates ? TermRequest::Group : TermRequest::Order, {}};
+}
+
+// "list the employees ordered by salary", "the average salary of the
+// employees per job title", "the 10 customers with the highest credit limit":
+// the reader leaves the order or group request as one modifier group of the
+// object (or leaves "by" alone as the modifier of the term it leads). The words that name what to order or group by are handed back as
+// an object term of their own; the words before the request stay a modifier
+// group of the object (they may name whose attribute it is). The terms handed
+// back are returned, so that their elements become order or group elements
+// once resolved.
+std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& run) {
+  std::vector<HandedBackTerm> handed_back;
   SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
-  if (!record.objects || !record.object_modifiers) return order_terms;
+  if (!record.objects || !record.object_modifiers) return handed_back;
+  const bool aggregates = sub_sentence_aggregates(run);
   const std::size_t terms = std::min(record.objects->size(), record.object_modifiers->size());
   for (std::size_t seq = 0; seq < terms; ++seq) {
     auto& groups = (*record.object_modifiers)[seq];
-    for (auto group = groups.begin(); group != groups.end();) {
-      std::vector<std::string> words = split_words(join_words(*group, group->size()));
-      // The order word must be followed by "by": "order" alone is as often
-      // the noun of an attribute name ("order status").
-      const bool order_request =
-          words.size() > 2 && exact_order_word(run, words.front()) && lower(words[1]) == "by";
-      const std::size_t skip = order_request ? 2 : 0;
-      if (skip == 0 || words.size() <= skip) {
-        ++group;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      const std::vector<std::string> words = split_words(join_words(groups[g], groups[g].size()));
+      if (words.size() == 1 && is_by_word(words.front())) {
+        handed_back.push_back(by_term_request(run, (*record.objects)[seq], aggregates));
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+        --g;
         continue;
       }
-      const std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(skip), words.end());
+      const std::optional<RequestSpan> span = request_in_words(run, words, aggregates);
+      if (!span || span->what >= words.size()) continue;
+      const std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(span->what), words.end());
       const std::string term = join_words(rest, rest.size());
       record.objects->push_back(term);
-      order_terms.push_back(term);
-      group = groups.erase(group);
+      handed_back.push_back({term, span->request, span->modifier_words});
+      std::vector<std::string> before(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(span->at));
+      if (before.empty()) {
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+        --g;
+      } else {
+        groups[g] = std::move(before);
+      }
     }
   }
-  if (!order_terms.empty()) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
-  return order_terms;
+  if (!handed_back.empty()) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+  return handed_back;
 }
 
 // "count the orders": the verb itself is the aggregate word. It qualifies the
@@ -225,7 +337,7 @@ std::vector<std::string> split_order_requests_from_object_modifiers(ConversionRu
 // resolver as nothing, so its element is the object it appended.
 void hand_aggregate_verb_to_first_object(ConversionRun& run, std::size_t objects_before) {
   if (run.object_element_seq != 0) return;
-  if (!exact_aggregate_word(run, run.verb_name)) return;
+  if (!exact_keyword_of_type(run, run.verb_name, "attribute_aggregate_modifier")) return;
   std::optional<Element> target = run.schema_object_added;
   if (!target && run.sentence_schema_objects->size() > objects_before) target = run.sentence_schema_objects->back();
   if (!target || (!target->attribute() && !is_entity_type_element(*target))) return;
@@ -290,15 +402,20 @@ void group_by_object_with_group_modifier(ConversionRun& run, const ListSizes& be
   if (!contains_equal(groups, *target)) groups.push_back(*target);
 }
 
-// A term handed back from an order request orders the result by its element.
-void order_by_handed_back_term(ConversionRun& run, const std::vector<std::string>& order_terms,
+// A term of an order or group request (handed back from a modifier group, or
+// led by "by") orders or groups the result by its element, which takes the
+// request's modifier words as well.
+void apply_handed_back_request(ConversionRun& run, const std::vector<HandedBackTerm>& handed_back,
                                const ListSizes& before) {
-  if (run.object_element_seq < run.original_sub_sentence_object_count) return;
-  if (std::find(order_terms.begin(), order_terms.end(), run.object_element_name) == order_terms.end()) return;
+  const auto found = std::find_if(handed_back.begin(), handed_back.end(),
+                                  [&](const HandedBackTerm& t) { return t.term == run.object_element_name; });
+  if (found == handed_back.end()) return;
   const std::optional<Element> target = element_of_current_term(run, before);
   if (!target) return;
-  auto& orders = *run.state.sentence_schema_orders;
-  if (!contains_equal(orders, *target)) orders.push_back(*target);
+  if (!found->modifier_words.empty())
+    if (ModifierListPtr modifiers = modifiers_of(*target)) modifiers->emplace_back(new_modifier_group(found->modifier_words));
+  auto& list = found->request == TermRequest::Order ? *run.state.sentence_schema_orders : *run.state.sentence_schema_groups;
+  if (!contains_equal(list, *target)) list.push_back(*target);
 }
 
 }  // namespace
@@ -308,7 +425,7 @@ void resolve_object_terms(ConversionRun& run) {
   auto& objects_ref = run.SVO_sub_sentence->objects;
   if (!objects_ref) return;
   split_comparisons_from_object_modifiers(run);
-  const std::vector<std::string> order_terms = split_order_requests_from_object_modifiers(run);
+  const std::vector<HandedBackTerm> handed_back = split_requests_from_object_modifiers(run);
   for (std::size_t seq = 0; seq < objects_ref->size(); ++seq) {
     run.object_element_seq = seq;
     run.object_element_name = (*objects_ref)[seq];
@@ -336,7 +453,7 @@ void resolve_object_terms(ConversionRun& run) {
       if (run_object_pass(run, term, semantic_pass)) break;
     hand_aggregate_verb_to_first_object(run, objects_before);
     group_by_object_with_group_modifier(run, before);
-    order_by_handed_back_term(run, order_terms, before);
+    apply_handed_back_request(run, handed_back, before);
     record_order_group_and_aggregate_requests(run, true);
   }
 }
