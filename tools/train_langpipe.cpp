@@ -93,6 +93,14 @@ struct Options {
   // Cluster counts; 0 picks the language's own (English has four times
   // Spanish's text and gains from finer clusters).
   ClusterOptions cluster_options{.coarse = 0, .fine = 0};
+  // English moves scored by a feed-forward network instead of the perceptron
+  // (`--network`), with its settings.
+  ParserTrainOptions::Network network;
+  int threads = 4;  // never more: the machine is shared
+  // With --from: a network parser adds this folder's perceptron move scores
+  // (same training data), times the weight.
+  fs::path mix_from;
+  float mix_weight = 0.0f;
 };
 
 struct Search {
@@ -433,6 +441,12 @@ void evaluate_and_finish(const Options& o, const std::string& lang, const Corpus
 // The parser's search settings, for the record.
 void record_search(nlohmann::ordered_json& meta, const Parser& parser) {
   meta.erase("parser_search");
+  meta.erase("parser_moves");
+  if (const MoveNetwork* net = parser.move_network())
+    meta["parser_moves"] = {{"scored_by", parser.move_mix() > 0 ? "feed-forward network + perceptron" : "feed-forward network"},
+                            {"hidden_units", net->shape().hidden},
+                            {"inputs", net->shape().slots()},
+                            {"perceptron_weight", std::round(static_cast<double>(parser.move_mix()) * 1e4) / 1e4}};
   if (parser.beam_width() <= 1) return;
   auto round4 = [](float x) { return std::round(static_cast<double>(x) * 1e4) / 1e4; };
   meta["parser_search"] = {{"beam", parser.beam_width()},
@@ -463,6 +477,11 @@ void prune_existing(const Options& o, const std::string& lang) {
                                parser.n_features() + tagger.n_features()));
   }
   if (o.decode_beam > 0) parser.set_beam(o.decode_beam, o.margin, o.beam_scale);
+  if (!o.mix_from.empty()) {
+    Parser perceptron = load(o.mix_from / lang / layout::kParser, "parser", [](ByteReader& r) { return Parser::load(r); });
+    parser.mix_moves_from(perceptron, o.mix_weight);
+    log_line(lang, fmt::format("perceptron moves of {} mixed in with weight {}", o.mix_from.string(), o.mix_weight));
+  }
   save_component(dir / layout::kParser, "parser", parser);
   save_component(dir / layout::kTagger, "tagger", tagger);
   std::ifstream meta_in(dir / layout::kMeta);
@@ -561,8 +580,10 @@ void train_language(const Options& o, const std::string& lang) {
   po.clusters = po_clusters;
   po.beam = o.beam;
   po.sibling_labels = o.sibling_labels;
+  if (lang == "en") po.network = o.network;
+  po.network.threads = o.threads;
   std::ostringstream plog;
-  po.log = &plog;
+  po.log = o.lang == "all" ? static_cast<std::ostream*>(&plog) : &std::cout;  // one language: progress as it comes
   Parser parser = Parser::train(gold, tags, po);
   log_line(lang, "parser trained:\n" + plog.str());
 
@@ -632,6 +653,17 @@ int main(int argc, char** argv) {
       else if (a == "--margin") o.margin = std::stof(next());
       else if (a == "--beam-scale") o.beam_scale = std::stof(next());
       else if (a == "--suffixes") o.suffix_features = true;
+      else if (a == "--network") o.network.on = true;
+      else if (a == "--net-epochs") o.network.epochs = std::stoi(next());
+      else if (a == "--net-hidden") o.network.hidden = std::stoi(next());
+      else if (a == "--net-batch") o.network.batch = std::stoi(next());
+      else if (a == "--net-lr") o.network.learning_rate = std::stof(next());
+      else if (a == "--net-dropout") o.network.dropout = std::stof(next());
+      else if (a == "--net-explore-from") o.network.explore_from = std::stoi(next());
+      else if (a == "--net-words") o.network.precomputed_words = std::stoi(next());
+      else if (a == "--mix-from") o.mix_from = next();
+      else if (a == "--mix-weight") o.mix_weight = std::stof(next());
+      else if (a == "--threads") o.threads = std::clamp(std::stoi(next()), 1, 4);
       else if (a == "--clusters") o.tagger_clusters = o.clusters = true;
       else if (a == "--parser-clusters") o.clusters = true;
       else if (a == "--coarse") o.cluster_options.coarse = std::stoi(next());
@@ -643,7 +675,10 @@ int main(int argc, char** argv) {
                      "         [--with-dev] [--suffixes] [--clusters] [--parser-clusters]\n"
                      "         [--coarse N] [--fine N] [--frequent-start] [--tagger-epochs N] [--parser-epochs N]\n"
                      "         [--folds N] [--explore P] [--min-count N] [--es-coser] [--prune X] [--from DIR]\n"
-                     "         [--beam N] [--decode-beam N] [--margin X] [--beam-scale X] [--sibling-labels]\n";
+                     "         [--beam N] [--decode-beam N] [--margin X] [--beam-scale X] [--sibling-labels]\n"
+                     "         [--network [--net-epochs N] [--net-hidden N] [--net-batch N] [--net-lr X]\n"
+                     "          [--net-dropout X] [--net-explore-from N] [--net-words N]] [--threads N]\n"
+                     "         [--from DIR --mix-from DIR --mix-weight X]\n";
         return 2;
       }
     } catch (const std::exception& e) {

@@ -1,10 +1,12 @@
 #include "langpipe/parser.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <ostream>
 #include <random>
+#include <thread>
 
 #include "langpipe/features.h"
 #include "langpipe/text_util.h"
@@ -156,8 +158,14 @@ std::vector<Parser::Lex> Parser::describe(const std::vector<ParserWord>& words) 
     x.suf = (groups_ & kSuffixFeatures) ? feat::hash_str(text::suffix(lower, 3)) : kNone;
     x.cc = (groups_ & kClusterFeatures) ? clusters_.coarse(h) : 0;
     x.cf = (groups_ & kClusterFeatures) ? clusters_.fine(h) : 0;
+    if (groups_ & kNeuralMoves) {
+      const uint32_t* wid = net_word_index_.find(h);
+      const uint32_t* tid = net_tag_index_.find(x.t);
+      x.wid = wid ? static_cast<int32_t>(*wid) : MoveNetwork::kUnknown;
+      x.tid = tid ? static_cast<int32_t>(*tid) : MoveNetwork::kUnknown;
+    }
   }
-  lex.back() = {kRootHash, kRootHash, kRootHash, 1000, 1000, false};
+  lex.back() = {kRootHash, kRootHash, kRootHash, 1000, 1000, false, MoveNetwork::kRoot, MoveNetwork::kRoot};
   return lex;
 }
 
@@ -306,6 +314,67 @@ void Parser::move_features(const State& s, std::vector<uint64_t>& out) const {
   out.resize(static_cast<size_t>(o - first));
 }
 
+// The network's view of a configuration: words and tags of the stack's top
+// three, the buffer's first three and their nearest children (two on each
+// side, and the outermost grandchildren), the children's labels, and four
+// small counts (distances, punctuation between, stack depth).
+constexpr int kNetTokenSlots = 20, kNetLabelSlots = 14, kNetMiscSlots = 4, kNetMiscValues = 16;
+
+void Parser::network_ids(const State& s, int32_t* ids) const {
+  using F = State::Field;
+  const int s0 = s.s(0), s1 = s.s(1), s2 = s.s(2);
+  const int b0 = s.b, b1 = s.b + 1 <= s.n ? s.b + 1 : -1, b2 = s.b + 2 <= s.n ? s.b + 2 : -1;
+  const int s0L = s.at(F::kLc1, s0), s0R = s.at(F::kRc1, s0), s1L = s.at(F::kLc1, s1), s1R = s.at(F::kRc1, s1);
+  const int tokens[kNetTokenSlots] = {s0, s1, s2, b0, b1, b2,
+                                      s0L, s.at(F::kLc2, s0), s0R, s.at(F::kRc2, s0),
+                                      s1L, s.at(F::kLc2, s1), s1R, s.at(F::kRc2, s1),
+                                      s.at(F::kLc1, b0), s.at(F::kLc2, b0),
+                                      s.at(F::kLc1, s0L), s.at(F::kRc1, s0R), s.at(F::kLc1, s1L), s.at(F::kRc1, s1R)};
+  for (int k = 0; k < kNetTokenSlots; ++k) {
+    const int t = tokens[k];
+    ids[k] = t < 0 ? MoveNetwork::kNone : (*s.lex)[static_cast<size_t>(t)].wid;
+    ids[kNetTokenSlots + k] = t < 0 ? MoveNetwork::kNone : (*s.lex)[static_cast<size_t>(t)].tid;
+  }
+  int32_t* labels = ids + 2 * kNetTokenSlots;
+  for (int k = 0; k < kNetLabelSlots; ++k) {
+    const int t = tokens[6 + k];
+    labels[k] = t < 0 ? 0 : s.label(t) + 1;
+  }
+  int32_t* misc = labels + kNetLabelSlots;
+  const int d = s0 < 0 ? 15 : (b0 == s.n ? 9 : static_cast<int>(distance_bucket(b0 - s0)));
+  const int d1 = (s0 >= 0 && s1 >= 0) ? static_cast<int>(distance_bucket(s0 - s1)) : 15;
+  int punct = 0;
+  if (s0 >= 0)
+    for (int k = s0 + 1; k < b0 && k < s.n; ++k) punct += (*s.lex)[static_cast<size_t>(k)].punct;
+  misc[0] = d;
+  misc[1] = kNetMiscValues + d1;
+  misc[2] = 2 * kNetMiscValues + (s0 < 0 ? 3 : std::min(punct, 2));
+  misc[3] = 3 * kNetMiscValues + std::min<int>(static_cast<int>(s.stack.size()), 4) + (b0 == s.n ? 5 : 0);
+}
+
+void Parser::score_moves(const State& s, std::vector<uint64_t>& feats, float* scores) const {
+  if (net_) {
+    thread_local MoveNetwork::Cache cache;  // rare words' projections, kept across parses
+    int32_t ids[2 * kNetTokenSlots + kNetLabelSlots + kNetMiscSlots];
+    network_ids(s, ids);
+    net_->score(ids, cache, scores);
+    if (mix_ > 0) {
+      move_features(s, feats);
+      float p[3] = {0, 0, 0};
+      moves_.score(feats.data(), feats.size(), p);
+      for (int m = 0; m < 3; ++m) scores[m] += mix_ * p[m];
+    }
+    // relative to RIGHT's, as the perceptron's scores are
+    scores[0] -= scores[2];
+    scores[1] -= scores[2];
+    scores[2] = 0.0f;
+    return;
+  }
+  move_features(s, feats);
+  scores[0] = scores[1] = scores[2] = 0.0f;
+  moves_.score(feats.data(), feats.size(), scores);
+}
+
 void Parser::label_features(const State& s, int h, int d, std::vector<uint64_t>& out) const {
   using feat::f;
   out.resize(kMaxFeatures);
@@ -452,9 +521,7 @@ Parser::State Parser::parse_greedy(const std::vector<Lex>& lex) const {
     if (s.n_valid() == 1) {
       best = s.only_valid();
     } else {
-      move_features(s, feats);
-      move_scores[0] = move_scores[1] = move_scores[2] = 0.0f;
-      moves_.score(feats.data(), feats.size(), move_scores);
+      score_moves(s, feats, move_scores);
       for (int m = 0; m < 3; ++m)
         if (s.valid(m) && (best < 0 || move_scores[m] > move_scores[best])) best = m;
     }
@@ -476,9 +543,7 @@ Parser::State Parser::parse_beam(const std::vector<Lex>& lex) const {
   std::vector<int> uses;
   beam.push_back({State(lex), 0.0f, -1, -1, false});
   auto score_moves = [&](const State& st, float* sc) {
-    move_features(st, feats);
-    sc[0] = sc[1] = sc[2] = 0.0f;
-    moves_.score(feats.data(), feats.size(), sc);
+    this->score_moves(st, feats, sc);
     if (beam_scale_ > 0) {
       // a greedily trained model: hypotheses compare by the sum of their
       // moves' log-probabilities (softmax over the valid moves)
@@ -510,6 +575,23 @@ void Parser::parse(const std::vector<ParserWord>& words, std::vector<int>& heads
     heads[k] = s.head(i) == s.n ? -1 : s.head(i);
     labels[k] = s.label(i) < 0 ? 0 : s.label(i);
   }
+}
+
+void Parser::mix_moves_from(const Parser& perceptron, float weight) {
+  const uint32_t features = kSuffixFeatures | kClusterFeatures | kSiblingLabels;
+  if (!net_ || perceptron.net_ || (perceptron.groups_ & features) != (groups_ & features) || perceptron.vocab_ != vocab_)
+    throw ModelError("only a network parser mixes in a perceptron parser trained on the same data");
+  moves_ = weight > 0 ? perceptron.moves_ : LinearModel();
+  mix_ = weight > 0 ? weight : 0.0f;
+}
+
+void Parser::index_network_vocabularies() {
+  net_word_index_ = HashIndex();
+  net_tag_index_ = HashIndex();
+  for (size_t k = 0; k < net_words_.size(); ++k)
+    net_word_index_.insert(feat::hash_str(net_words_[k]), static_cast<uint32_t>(k) + MoveNetwork::kFirstEntry);
+  for (size_t k = 0; k < net_tags_.size(); ++k)
+    net_tag_index_.insert(feat::hash_str(net_tags_[k]), static_cast<uint32_t>(k) + MoveNetwork::kFirstEntry);
 }
 
 void Parser::set_beam(int width, float margin, float local_scale) {
@@ -779,11 +861,234 @@ struct ParserTraining {
     }
   }
 
+  // ---- the move network ----
+
+  // Lists the items by falling count (ties alphabetically), those seen at
+  // least `min_count` times.
+  static std::vector<std::string> by_frequency(const std::map<std::string, int>& counts, int min_count,
+                                               std::vector<int>* kept_counts) {
+    std::vector<std::pair<int, std::string>> list;
+    for (const auto& [item, n] : counts)
+      if (n >= min_count) list.emplace_back(-n, item);
+    std::sort(list.begin(), list.end());
+    std::vector<std::string> out;
+    for (const auto& [n, item] : list) {
+      out.push_back(item);
+      if (kept_counts) kept_counts->push_back(-n);
+    }
+    return out;
+  }
+
+  // Walks one sentence and adds a training example for every configuration
+  // with a choice: the network's ids, the moves that lose no gold arc and the
+  // valid moves. Without a network (or when not exploring) it follows the
+  // gold moves and names the arcs with their gold labels (so the labeler can
+  // be trained meanwhile); otherwise it follows the network's best move with
+  // probability `explore` and else the best move that loses nothing, and the
+  // trained labeler names the arcs, as at parse time.
+  static void examples_of(const Parser& p, const Sentence& sent, const MoveNetwork* net, float explore, uint64_t seed,
+                          MoveExamples& out) {
+    const std::vector<int>& gold = sent.gold;
+    const int n = static_cast<int>(sent.words.size());
+    std::vector<std::vector<int>> gold_children(static_cast<size_t>(n) + 1);
+    for (int k = 0; k < n; ++k) gold_children[static_cast<size_t>(gold[static_cast<size_t>(k)])].push_back(k);
+    std::vector<Parser::Lex> lex = p.describe(sent.words);
+    std::vector<int> gold_sequence = net ? std::vector<int>() : gold_moves(lex, gold);
+    Parser::State st(lex);
+    std::vector<char> in_stack(static_cast<size_t>(n) + 1, 0);
+    std::vector<uint64_t> scratch;
+    std::vector<float> label_scores(p.labels_.size());
+    MoveNetwork::Cache cache;
+    int32_t ids[2 * kNetTokenSlots + kNetLabelSlots + kNetMiscSlots];
+    uint64_t rng = seed;
+    size_t t = 0;
+    while (!st.terminal()) {
+      int chosen;
+      if (st.n_valid() == 1) {
+        chosen = st.only_valid();
+      } else {
+        p.network_ids(st, ids);
+        uint8_t mask = 0;
+        int min_cost = 1 << 30;
+        int costs[3];
+        for (int m = 0; m < 3; ++m) {
+          costs[m] = st.valid(m) ? cost(st, m, gold, gold_children, in_stack) : (1 << 30);
+          if (st.valid(m)) mask |= static_cast<uint8_t>(1 << (3 + m));
+          min_cost = std::min(min_cost, costs[m]);
+        }
+        // Along the gold moves only the canonical move counts: other moves
+        // that lose nothing lead to configurations the network never sees.
+        for (int m = 0; m < 3; ++m)
+          if (net ? costs[m] == min_cost : m == gold_sequence[t]) mask |= static_cast<uint8_t>(1 << m);
+        out.ids.insert(out.ids.end(), ids, ids + (2 * kNetTokenSlots + kNetLabelSlots + kNetMiscSlots));
+        out.masks.push_back(mask);
+        if (!net) {
+          chosen = gold_sequence[t];
+        } else {
+          float sc[3];
+          net->score(ids, cache, sc);
+          int guess = -1, best_gold = -1;
+          for (int m = 0; m < 3; ++m) {
+            if (!st.valid(m)) continue;
+            if (guess < 0 || sc[m] > sc[guess]) guess = m;
+            if (costs[m] == min_cost && (best_gold < 0 || sc[m] > sc[best_gold])) best_gold = m;
+          }
+          rng = mix_hash(rng, t + 1);
+          const bool follow = costs[guess] == min_cost || static_cast<double>(rng % 1000000) / 1e6 < explore;
+          chosen = follow ? guess : best_gold;
+        }
+      }
+      if (!net) chosen = gold_sequence[t];
+      ++t;
+      int lab = -1;
+      if (chosen != kShift) {
+        auto [h, d] = st.arc_of(chosen);
+        lab = h == n ? 0 : net ? p.predict_label(st, h, d, scratch, label_scores) : sent.gold_label[static_cast<size_t>(d)];
+        in_stack[static_cast<size_t>(d)] = 0;
+      } else {
+        in_stack[static_cast<size_t>(st.b)] = 1;
+      }
+      st.apply(chosen, lab);
+    }
+  }
+
+  // Examples of every sentence, built on up to `threads` threads and joined
+  // in sentence order.
+  static MoveExamples collect_examples(const Parser& p, const std::vector<Sentence>& sents, const MoveNetwork* net,
+                                       float explore, uint64_t seed, int threads) {
+    std::vector<MoveExamples> parts(static_cast<size_t>(std::max(1, threads)));
+    std::vector<std::thread> pool;
+    for (size_t t = 0; t < parts.size(); ++t)
+      pool.emplace_back([&, t]() {
+        for (size_t k = t; k < sents.size(); k += parts.size())
+          if (!sents[k].words.empty()) examples_of(p, sents[k], net, explore, mix_hash(seed, k), parts[t]);
+      });
+    for (auto& th : pool) th.join();
+    // Interleaved back into sentence order is not needed: the trainer
+    // shuffles, and the parts are deterministic.
+    MoveExamples all;
+    for (auto& part : parts) {
+      all.ids.insert(all.ids.end(), part.ids.begin(), part.ids.end());
+      all.masks.insert(all.masks.end(), part.masks.begin(), part.masks.end());
+    }
+    return all;
+  }
+
+  static Parser run_neural(const std::vector<GoldSentence>& sentences, const std::vector<std::vector<std::string>>& tags,
+                           const ParserTrainOptions& opt) {
+    const auto& no = opt.network;
+    Parser p;
+    std::map<std::string, int> label_index;
+    setup(p, sentences, opt, label_index);
+    p.groups_ |= Parser::kNeuralMoves;
+    // vocabularies in order of frequency, so the precomputed words come first
+    std::map<std::string, int> word_counts, tag_counts;
+    for (size_t s = 0; s < sentences.size(); ++s)
+      for (size_t i = 0; i < sentences[s].words.size(); ++i) {
+        ++word_counts[text::to_lower(sentences[s].words[i].form)];
+        ++tag_counts[tags[s][i]];
+      }
+    std::vector<int> counts(MoveNetwork::kFirstEntry, 0);
+    p.net_words_ = by_frequency(word_counts, opt.min_word_count, &counts);
+    p.net_tags_ = by_frequency(tag_counts, 1, nullptr);
+    p.index_network_vocabularies();
+
+    std::vector<Sentence> sents;
+    sents.reserve(sentences.size());
+    for (size_t k = 0; k < sentences.size(); ++k) sents.push_back(prepare(sentences[k], tags[k], label_index));
+
+    // The labeler learns along the gold moves on a thread of its own while
+    // the network learns from the gold configurations.
+    auto train_labeler_all = [&]() {
+      PerceptronTrainer labeler(static_cast<int>(p.labels_.size()));
+      std::vector<size_t> order(sents.size());
+      for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+      std::mt19937_64 rng(opt.seed);
+      std::vector<uint64_t> lfeats;
+      std::vector<float> lscores(p.labels_.size());
+      for (int epoch = 0; epoch < opt.epochs; ++epoch) {
+        shuffle_fixed(order, rng);
+        for (size_t si : order) {
+          if (sents[si].words.empty()) continue;
+          std::vector<Parser::Lex> lex = p.describe(sents[si].words);
+          train_labeler(p, lex, gold_moves(lex, sents[si].gold), sents[si], labeler, lfeats, lscores);
+        }
+      }
+      return labeler.finish(opt.prune);
+    };
+    const int net_threads = std::max(1, no.threads - 1);
+    MoveExamples examples = collect_examples(p, sents, nullptr, 0.0f, opt.seed, net_threads);
+    LinearModel labels_model;
+    std::thread labeler_thread([&]() { labels_model = train_labeler_all(); });
+    MoveNetworkShape shape;
+    shape.words = static_cast<int>(p.net_words_.size()) + MoveNetwork::kFirstEntry;
+    shape.tags = static_cast<int>(p.net_tags_.size()) + MoveNetwork::kFirstEntry;
+    shape.labels = p.n_labels() + 1;
+    shape.misc = kNetMiscSlots * kNetMiscValues;
+    shape.word_slots = shape.tag_slots = kNetTokenSlots;
+    shape.label_slots = kNetLabelSlots;
+    shape.misc_slots = kNetMiscSlots;
+    shape.hidden = no.hidden;
+    MoveNetwork net(shape, opt.seed + 5);
+    MoveNetworkTrainOptions to;
+    to.batch = no.batch;
+    to.learning_rate = no.learning_rate;
+    to.dropout = no.dropout;
+    to.threads = no.threads;
+    to.seed = opt.seed + 9;
+    to.threads = net_threads;
+    MoveNetworkTrainer trainer(net, to, counts);
+    bool labeler_ready = false;
+    for (int epoch = 0; epoch < no.epochs; ++epoch) {
+      const bool explore = no.explore_from >= 0 && epoch >= no.explore_from;
+      if (explore && !labeler_ready) {
+        // exploring needs the labeler's own labels
+        labeler_thread.join();
+        p.labeler_ = std::move(labels_model);
+        labeler_ready = true;
+      }
+      if (explore)
+        examples = collect_examples(p, sents, &net, opt.explore_probability, opt.seed * 31 + static_cast<uint64_t>(epoch),
+                                    no.threads);
+      double accuracy = 0;
+      const auto started = std::chrono::steady_clock::now();
+      double loss = trainer.epoch(examples, epoch, &accuracy);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      if (opt.log)
+        *opt.log << "  network epoch " << epoch + 1 << (explore ? " (explored)" : "") << ": " << examples.size()
+                 << " examples, loss " << loss << ", accuracy " << 100.0 * accuracy << ", " << seconds << " s" << std::endl;
+    }
+    if (!labeler_ready) {
+      labeler_thread.join();
+      p.labeler_ = std::move(labels_model);
+    }
+    if (opt.log) *opt.log << "  labeler features " << p.labeler_.n_features() << "\n";
+    net.precompute(no.precomputed_words);
+    if (opt.log) {
+      // the parse-time path (precomputed products, rare-word cache) must
+      // agree with what training saw
+      MoveNetwork::Cache cache;
+      size_t ok = 0;
+      for (size_t e = 0; e < examples.size(); ++e) {
+        float sc[3];
+        net.score(examples.ids.data() + e * static_cast<size_t>(shape.slots()), cache, sc);
+        int best = -1;
+        for (int m = 0; m < 3; ++m)
+          if (((examples.masks[e] >> (3 + m)) & 1) && (best < 0 || sc[m] > sc[best])) best = m;
+        ok += (examples.masks[e] >> best) & 1;
+      }
+      *opt.log << "  parse-path accuracy on the examples " << 100.0 * static_cast<double>(ok) / static_cast<double>(examples.size()) << "\n";
+    }
+    p.net_ = std::make_shared<const MoveNetwork>(std::move(net));
+    return p;
+  }
+
   // Greedy training with a dynamic oracle: the model follows its own moves
   // (with probability `explore_probability` from the second epoch) and
   // learns the cheapest move from wherever it is.
   static Parser run(const std::vector<GoldSentence>& sentences, const std::vector<std::vector<std::string>>& tags,
                     const ParserTrainOptions& opt) {
+    if (opt.network.on) return run_neural(sentences, tags, opt);
     if (opt.beam > 1) return run_global(sentences, tags, opt);
     Parser p;
     std::map<std::string, int> label_index;
@@ -877,7 +1182,8 @@ Parser Parser::train(const std::vector<GoldSentence>& sentences, const std::vect
 void Parser::save(ByteWriter& w) const {
   w.strings(labels_);
   w.strings(tag_features_);
-  const uint32_t groups = beam_width_ > 1 ? (groups_ | kBeamSearch) : (groups_ & ~kBeamSearch);
+  uint32_t groups = beam_width_ > 1 ? (groups_ | kBeamSearch) : (groups_ & ~kBeamSearch);
+  groups = mix_ > 0 ? (groups | kMixedMoves) : (groups & ~kMixedMoves);
   w.varint(groups);
   if (groups & kClusterFeatures) clusters_.save(w);
   if (groups & kBeamSearch) {
@@ -888,7 +1194,17 @@ void Parser::save(ByteWriter& w) const {
   std::vector<std::string> vocab(vocab_.begin(), vocab_.end());
   std::sort(vocab.begin(), vocab.end());
   w.strings(vocab);
-  moves_.save(w);
+  if (groups & kNeuralMoves) {
+    w.strings(net_words_);
+    w.strings(net_tags_);
+    net_->save(w);
+    if (groups & kMixedMoves) {
+      w.f32(mix_);
+      moves_.save(w);
+    }
+  } else {
+    moves_.save(w);
+  }
   labeler_.save(w);
 }
 
@@ -897,7 +1213,7 @@ Parser Parser::load(ByteReader& r) {
   p.labels_ = r.strings();
   if (p.labels_.empty() || p.labels_.size() > 250) r.fail("bad label list");
   p.tag_features_ = r.strings();
-  p.groups_ = static_cast<uint32_t>(r.count(kSuffixFeatures | kClusterFeatures | kBeamSearch | kSiblingLabels));
+  p.groups_ = static_cast<uint32_t>(r.count(kSuffixFeatures | kClusterFeatures | kBeamSearch | kSiblingLabels | kNeuralMoves | kMixedMoves));
   if (p.groups_ & kClusterFeatures) p.clusters_ = WordClusters::load(r);
   if (p.groups_ & kBeamSearch) {
     int width = static_cast<int>(r.count(64));
@@ -910,9 +1226,32 @@ Parser Parser::load(ByteReader& r) {
     p.vocab_index_.insert(feat::hash_str(v), 1);
     p.vocab_.insert(std::move(v));
   }
-  p.moves_ = LinearModel::load(r);
+  if (p.groups_ & kNeuralMoves) {
+    p.net_words_ = r.strings();
+    p.net_tags_ = r.strings();
+    MoveNetwork net = MoveNetwork::load(r);
+    const auto& shape = net.shape();
+    if (static_cast<size_t>(shape.words) != p.net_words_.size() + MoveNetwork::kFirstEntry ||
+        static_cast<size_t>(shape.tags) != p.net_tags_.size() + MoveNetwork::kFirstEntry ||
+        shape.labels != p.n_labels() + 1 || shape.word_slots != kNetTokenSlots || shape.tag_slots != kNetTokenSlots ||
+        shape.label_slots != kNetLabelSlots || shape.misc_slots != kNetMiscSlots ||
+        shape.misc != kNetMiscSlots * kNetMiscValues)
+      r.fail("move network does not match the parser");
+    p.index_network_vocabularies();
+    p.net_ = std::make_shared<const MoveNetwork>(std::move(net));
+    if (p.groups_ & kMixedMoves) {
+      p.mix_ = r.f32();
+      if (!std::isfinite(p.mix_) || p.mix_ <= 0) r.fail("bad move mix");
+      p.moves_ = LinearModel::load(r);
+      if (p.moves_.n_classes() != 3) r.fail("parser weights do not match");
+    }
+    p.groups_ &= ~kMixedMoves;
+  } else {
+    p.moves_ = LinearModel::load(r);
+    if (p.moves_.n_classes() != 3) r.fail("parser weights do not match");
+  }
   p.labeler_ = LinearModel::load(r);
-  if (p.moves_.n_classes() != 3 || p.labeler_.n_classes() != p.n_labels()) r.fail("parser weights do not match");
+  if (p.labeler_.n_classes() != p.n_labels()) r.fail("parser weights do not match");
   return p;
 }
 

@@ -9,12 +9,14 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "langpipe/clusters.h"
 #include "langpipe/hash_index.h"
+#include "langpipe/move_network.h"
 #include "langpipe/perceptron.h"
 #include "langpipe/treebank.h"
 
@@ -37,6 +39,23 @@ struct ParserTrainOptions {
   // Above 1: whole-sentence training with a beam of this width (the model
   // then parses with that beam); 1: greedy training with a dynamic oracle.
   int beam = 1;
+  // A feed-forward network scores the moves instead of the perceptron (the
+  // perceptron labeler still names the arcs).
+  struct Network {
+    bool on = false;
+    int epochs = 12;
+    int hidden = 200;
+    int threads = 4;
+    int batch = 512;
+    float learning_rate = 1e-3f;
+    float dropout = 0.3f;
+    // From this epoch on (0-based; negative: never) the examples come from
+    // the network's own parses of the training text, each configuration
+    // marked with the moves that lose no gold arc.
+    int explore_from = -1;
+    // Words whose products with the first-layer weights are kept at load.
+    int precomputed_words = 1000;
+  } network;
   std::ostream* log = nullptr;
 };
 
@@ -67,6 +86,13 @@ class Parser {
     labeler_ = labeler_.pruned(threshold);
   }
   size_t n_features() const { return moves_.n_features() + labeler_.n_features(); }
+  // The move network, when moves are scored by one (else null).
+  const MoveNetwork* move_network() const { return net_.get(); }
+  // A network parser also adds `weight` times the move scores of a
+  // perceptron parser trained on the same data (same vocabulary and feature
+  // groups); weight 0 drops them.
+  void mix_moves_from(const Parser& perceptron, float weight);
+  float move_mix() const { return mix_; }
   // Search width at parse time (1: greedy) and, when positive, how far below
   // the best hypothesis's score another may fall and stay in the beam (most
   // steps then keep one hypothesis). A positive `local_scale` is for a
@@ -87,16 +113,23 @@ class Parser {
     uint64_t suf;     // last three letters
     uint64_t cc, cf;  // coarse and fine word cluster
     bool punct;
+    int32_t wid = 0, tid = 0;  // the move network's word and tag ids
   };
   // Feature groups a model was trained with.
-  enum FeatureGroups : uint32_t { kSuffixFeatures = 1, kClusterFeatures = 2, kBeamSearch = 4, kSiblingLabels = 8 };
+  enum FeatureGroups : uint32_t { kSuffixFeatures = 1, kClusterFeatures = 2, kBeamSearch = 4, kSiblingLabels = 8,
+                               kNeuralMoves = 16, kMixedMoves = 32 };
   struct State;
 
  private:
+  void index_network_vocabularies();
   std::vector<Lex> describe(const std::vector<ParserWord>& words) const;
   State parse_greedy(const std::vector<Lex>& lex) const;
   State parse_beam(const std::vector<Lex>& lex) const;
   void move_features(const State& s, std::vector<uint64_t>& out) const;
+  // The move network's input ids for a configuration.
+  void network_ids(const State& s, int32_t* ids) const;
+  // Move scores of a configuration (perceptron or network).
+  void score_moves(const State& s, std::vector<uint64_t>& feats, float* scores) const;
   void label_features(const State& s, int head, int dep, std::vector<uint64_t>& out) const;
   int predict_label(const State& s, int head, int dep, std::vector<uint64_t>& scratch, std::vector<float>& scores) const;
 
@@ -110,6 +143,11 @@ class Parser {
   std::unordered_set<std::string> vocab_;  // words frequent enough to be features of their own
   HashIndex vocab_index_;                  // the same by hash of the word
   LinearModel moves_, labeler_;
+  // The move network and its vocabularies (ids in order of the lists).
+  std::shared_ptr<const MoveNetwork> net_;
+  float mix_ = 0.0f;  // weight of the perceptron's move scores beside the network's
+  std::vector<std::string> net_words_, net_tags_;
+  HashIndex net_word_index_, net_tag_index_;
   friend struct ParserTraining;
   friend struct ParserBeam;
 };

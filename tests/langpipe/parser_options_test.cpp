@@ -145,4 +145,53 @@ TEST(ParserOptions, SearchSettingsCanChangeAfterTraining) {
   EXPECT_EQ(heads, (std::vector<int>{1, 2, -1, 4, 2}));
 }
 
+// The move network: learns the toy grammar (greedy and with a beam over its
+// move probabilities, from gold and from explored configurations), parses
+// the same after a save/load round trip, and a cut-off file is reported, not
+// read past.
+TEST(ParserOptions, NetworkScoredMovesLearnTheGrammarAndSurviveSaveAndLoad) {
+  auto treebank = toy_treebank();
+  langpipe::ParserTrainOptions o;
+  o.epochs = 5;
+  o.min_word_count = 1;
+  o.network.on = true;
+  o.network.epochs = 30;
+  o.network.hidden = 24;
+  o.network.batch = 8;
+  o.network.threads = 2;
+  o.network.explore_from = 20;
+  o.network.precomputed_words = 4;  // the rest go through the per-thread cache
+  langpipe::Parser parser = langpipe::Parser::train(treebank, gold_tags(treebank), o);
+  langpipe::Parser loaded = round_trip(parser);
+
+  const std::vector<std::vector<langpipe::ParserWord>> sentences = {
+      {{"every", "DET|DET"}, {"order", "NOUN|NOUN"}, {"ships", "VERB|VERB"}, {"the", "DET|DET"}, {"manager", "NOUN|NOUN"}},
+      {{"a", "DET|DET"}, {"supplier", "NOUN|NOUN"}, {"approves", "VERB|VERB"}, {"the", "DET|DET"}, {"order", "NOUN|NOUN"}}};
+  for (const auto& words : sentences) {
+    std::vector<int> heads, labels, heads2, labels2;
+    parser.parse(words, heads, labels);
+    loaded.parse(words, heads2, labels2);
+    EXPECT_EQ(heads, (std::vector<int>{1, 2, -1, 4, 2}));
+    EXPECT_EQ(heads2, heads);
+    EXPECT_EQ(labels2, labels);
+    EXPECT_EQ(loaded.label(labels[1]), "nsubj");
+    EXPECT_EQ(loaded.label(labels[4]), "obj");
+    loaded.set_beam(4, 0.0f, 1.0f);
+    loaded.parse(words, heads2, labels2);
+    EXPECT_EQ(heads2, heads);
+    loaded.set_beam(1, 0.0f);
+  }
+
+  langpipe::ByteWriter w;
+  parser.save(w);
+  std::string cut = w.buffer().substr(0, w.buffer().size() / 2);
+  langpipe::ByteReader r(cut, "en/parser.bin");
+  try {
+    (void)langpipe::Parser::load(r);
+    ADD_FAILURE() << "a cut-off parser loaded";
+  } catch (const langpipe::ModelError& e) {
+    EXPECT_NE(std::string(e.what()).find("en/parser.bin"), std::string::npos) << e.what();
+  }
+}
+
 }  // namespace
