@@ -171,6 +171,66 @@ TEST_F(Conversion, AggregateWordGroupsByTheOtherObjectUnlessGroupingIsExplicit) 
   EXPECT_TRUE(state.sentence_schema_groups->empty());
 }
 
+// What a request written inside an object's modifier group, or led by "by",
+// makes of the term it names: an order or group element, the limit word as
+// the element's own modifier, and the words before the request left to the
+// object.
+TEST_F(Conversion, OrderAndGroupRequestsInsideModifierGroupsNameTheirOwnTerm) {
+  using Groups = std::vector<std::vector<std::string>>;
+  struct Case {
+    const char* what;
+    std::vector<std::string> objects;
+    zembrota::svo_reader::ModifierEntries modifiers;
+    std::vector<std::string> orders;  // attribute names
+    std::vector<std::string> groups;  // attribute or entity type names
+    Groups first_object_groups_left;
+    Groups order_element_modifiers = {};
+  };
+  const std::vector<Case> cases = {
+      {"group word inside the group", {"salary"}, {{{"employees", "per", "job title"}, {"average"}}}, {}, {"job_title"},
+       {{"employees"}, {"average"}}},
+      {"order word and by", {"employees"}, {{{"sort", "by", "salary"}}}, {"salary"}, {}, {}},
+      {"by breaks an aggregate down", {"amount"}, {{{"orders", "by", "customer"}, {"total"}}}, {}, {"Customer"},
+       {{"orders"}, {"total"}}},
+      {"by without an aggregate asks for nothing", {"employees"}, {{{"employees", "by", "city"}}}, {}, {},
+       {{"employees", "by", "city"}}},
+      {"a limit word before an attribute", {"customers"}, {{{"highest", "credit limit"}, {"10"}}}, {"credit_limit"},
+       {}, {{"highest"}, {"10"}}, {{"highest"}}},
+      {"a limit word before a number stays a limit", {"customers"}, {{{"top", "5"}}}, {}, {}, {{"top", "5"}}},
+      {"by after a limit orders in its direction", {"products", "unit price"}, {{{"top", "5"}}, {{"by"}}},
+       {"unit_price"}, {}, {{"top", "5"}}, {{"top"}}},
+      {"by after an aggregate groups", {"total", "customer"}, {{}, {{"by"}}}, {}, {"Customer"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state = ConversionState{};
+    fake.resolutions[""] = {{"salary", {"Employee", "salary"}},         {"job title", {"Employee", "job_title"}},
+                            {"employees", {"Employee"}},                {"amount", {"Order", "total_amount"}},
+                            {"total", {"Order", "total_amount"}},       {"customer", {"Customer"}},
+                            {"customers", {"Customer"}},                {"credit limit", {"Customer", "credit_limit"}},
+                            {"products", {"Product"}},                  {"unit price", {"Product", "unit_price"}},
+                            {"city", {"City"}}};
+    SvoStructures subs{sub_sentence("Sentence", {}, c.objects, {"show"})};
+    subs[0].object_modifiers = std::make_shared<zembrota::svo_reader::ModifierEntries>(c.modifiers);
+    convert(subs);
+    std::vector<std::string> orders, groups;
+    Groups order_modifiers;
+    for (const Element& e : *state.sentence_schema_orders)
+      if (const auto* a = e.attribute()) {
+        orders.push_back(a->schema_attribute_name);
+        order_modifiers = groups_of(a->schema_attribute_modifiers);
+      }
+    for (const Element& e : *state.sentence_schema_groups)
+      groups.push_back(e.attribute() ? e.attribute()->schema_attribute_name : e.entity_type()->schema_entity_type_name);
+    EXPECT_EQ(orders, c.orders);
+    EXPECT_EQ(groups, c.groups);
+    EXPECT_EQ((*subs[0].object_modifiers)[0], c.first_object_groups_left);
+    if (!c.orders.empty()) {
+      EXPECT_EQ(order_modifiers, c.order_element_modifiers);
+    }
+  }
+}
+
 TEST_F(Conversion, CreationLevelsDecideWhichSchemasComeBack) {
   fake.resolutions[""] = {{"customers", {"Customer"}}, {"orders", {"Order"}}};
   auto two = [] {
