@@ -81,6 +81,11 @@ std::vector<AskCase> basic_asks() {
       {"count the orders by status", "en", "SELECT COUNT(*), order_status FROM \"order\" GROUP BY order_status"},
       {"cuenta los productos por cada categoría", "es",
        "SELECT COUNT(p.eid), c.eid FROM product p JOIN category c ON c.eid = p.category_id GROUP BY c.eid"},
+      {"cuenta los clientes por ciudad", "es",
+       "SELECT COUNT(c.eid), ci.eid FROM customer c JOIN city ci ON ci.eid = c.city_id GROUP BY ci.eid"},
+      {"cuenta los pedidos por estado", "es", "SELECT COUNT(*), order_status FROM \"order\" GROUP BY order_status"},
+      {"cuenta los empleados por ciudad", "es",
+       "SELECT COUNT(e.eid), ci.eid FROM employee e JOIN city ci ON ci.eid = e.city_id GROUP BY ci.eid"},
       // ---- Spanish lists led by "lista", which the tagger reads as a noun
       {"lista los clientes", "es", "SELECT eid FROM customer"},
       {"lista los productos", "es", "SELECT eid FROM product"},

@@ -224,6 +224,8 @@ std::optional<Token> case_marker(const Token& noun) {
 
 namespace {
 
+bool is_noun(const Token& t) { return t.pos_() == "NOUN" || t.pos_() == "PROPN"; }
+
 // `is_term`: the determiner of the term itself ("cada cliente") asks for one
 // answer per member; that of a noun inside its phrase does not.
 void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens& out) {
@@ -237,15 +239,19 @@ void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens&
       // does written with the verb; written with a participle ("sorted by",
       // "placed by") it belongs to that participle.
       const std::string word = lower_ascii(c.text());
-      const bool per = word == "per" || (word == "by" && (term.pos_() == "NOUN" || term.pos_() == "PROPN"));
+      const bool per = word == "per" || (word == "by" && is_noun(term));
       for (const auto& noun : prepositional_objects(c))
         if (per || has_distributive_determiner(noun)) {
           out.push_back(c);
           break;
         }
-    } else if ((c.dep_() == "nmod" || c.dep_() == "obl") && has_distributive_determiner(c)) {
+    } else if (c.dep_() == "nmod" || c.dep_() == "obl") {
+      // "por cada categoría"; "por" alone written with a noun ("los clientes
+      // por ciudad") as "by" is.
       auto marker = case_marker(c);
-      if (marker && !is_partitive_preposition(*marker)) out.push_back(c);
+      if (!marker || is_partitive_preposition(*marker)) continue;
+      const bool by = lower_ascii(marker->text()) == "por" && is_noun(term);
+      if (by || has_distributive_determiner(c)) out.push_back(c);
     }
   }
 }
