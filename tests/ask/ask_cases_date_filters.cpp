@@ -1,4 +1,4 @@
-// Filters on dates and periods: a year, a month, a bound. Stored dates are ISO
+// Filters on dates and periods: a year, a month, a bound, last year. Stored dates are ISO
 // text on SQLite and dates on PostgreSQL; both compare alike with an ISO text.
 #include "ask_cases.h"
 
@@ -23,6 +23,16 @@ std::vector<AskCase> date_filter_asks() {
       {"list the invoices due before 2022-06-01", "en", "SELECT eid FROM invoice WHERE due_date < '2022-06-01'"},
       {"list the customers who signed up since 2024", "en",
        "SELECT eid FROM customer WHERE signup_date >= '2024-01-01'"},
+      {"list the employees hired after 2020", "en", "SELECT eid FROM employee WHERE hire_date >= '2021-01-01'"},
+      {"list the payments made before March 2022", "en", "SELECT eid FROM payment WHERE payment_date < '2022-03-01'"},
+      {"list the orders placed between January and March 2024", "en",
+       "SELECT eid FROM \"order\" WHERE order_date >= '2024-01-01' AND order_date < '2024-04-01'"},
+      {"invoices due before 2022-06-01", "en", "SELECT eid FROM invoice WHERE due_date < '2022-06-01'"},
+      // ---- a period measured from today: the year is read from the
+      // database's current date, alike on both databases
+      {"list the orders shipped last year", "en",
+       "SELECT eid FROM \"order\" WHERE CAST(SUBSTR(CAST(shipped_date AS TEXT), 1, 4) AS INTEGER) = "
+       "CAST(SUBSTR(CAST(CURRENT_DATE AS TEXT), 1, 4) AS INTEGER) - 1"},
       // ---- an aggregate over a period
       {"what is the total amount of the orders placed in 2024?", "en",
        "SELECT SUM(total_amount) FROM \"order\" WHERE order_date >= '2024-01-01' AND order_date < '2025-01-01'"},
@@ -35,6 +45,11 @@ std::vector<AskCase> date_filter_asks() {
        "SELECT eid FROM payment WHERE payment_date >= '2024-01-01' AND payment_date < '2024-02-01'"},
       {"muestra los clientes dados de alta desde 2024", "es",
        "SELECT eid FROM customer WHERE signup_date >= '2024-01-01'"},
+      {"muestra los pedidos realizados entre enero y marzo de 2024", "es",
+       "SELECT eid FROM \"order\" WHERE order_date >= '2024-01-01' AND order_date < '2024-04-01'"},
+      {"muestra las facturas del año pasado", "es",
+       "SELECT eid FROM invoice WHERE CAST(SUBSTR(CAST(invoice_date AS TEXT), 1, 4) AS INTEGER) = "
+       "CAST(SUBSTR(CAST(CURRENT_DATE AS TEXT), 1, 4) AS INTEGER) - 1"},
       {"muestra los pedidos de marzo de 2024", "es",
        "SELECT eid FROM \"order\" WHERE order_date >= '2024-03-01' AND order_date < '2024-04-01'"},
   };

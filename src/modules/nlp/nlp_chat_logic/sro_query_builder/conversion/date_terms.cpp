@@ -108,12 +108,15 @@ Words attribute_vocabulary(const ConversionRun& run, const std::string& attribut
   return vocabulary;
 }
 
-std::size_t hint_score(const Words& hints, const Words& vocabulary) {
+// How many hints name the attribute. Words shorter than four letters count
+// only as words of the attribute's own name ("due"), so that the articles of
+// a synonym ("date of the order") name nothing.
+std::size_t hint_score(const Words& hints, const Words& vocabulary, const Words& name_words) {
   std::size_t score = 0;
   for (const std::string& hint : hints) {
-    if (hint.size() < 3) continue;
+    if (hint.size() < 4 && !among(name_words, hint)) continue;
     for (const std::string& word : vocabulary)
-      if (word.size() >= 3 && same_stem(hint, word)) {
+      if ((word.size() >= 4 || among(name_words, word)) && same_stem(hint, word)) {
         ++score;
         break;
       }
@@ -140,7 +143,9 @@ std::optional<schema_attribute_class> date_attribute_for(const ConversionRun& ru
         const std::string label = attributes->has_column("ENTITY_ATTR_NAME_LOCALE")
                                       ? detail::cell_text(attributes->at(r, "ENTITY_ATTR_NAME_LOCALE"))
                                       : name;
-        const std::size_t score = hint_score(hints, attribute_vocabulary(run, name, label));
+        std::string spaced_name = name;
+        std::replace(spaced_name.begin(), spaced_name.end(), '_', ' ');
+        const std::size_t score = hint_score(hints, attribute_vocabulary(run, name, label), word_list(spaced_name));
         if (best && score <= best_score) continue;
         best_score = score;
         best = schema_attribute_class{.schema_attribute_name = name,

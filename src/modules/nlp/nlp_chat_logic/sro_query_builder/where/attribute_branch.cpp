@@ -8,6 +8,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
 
 namespace zembrota::sro_query_builder::where_detail {
 
@@ -25,11 +26,24 @@ std::string records_repr(const std::vector<schema_attribute_class>& records) {
   return out + "]";
 }
 
+// A group whose words name a period ("last year", "el mes pasado") limits the
+// dates, not the number of rows: its "last" is no limit word.
+bool names_a_period(const ConversionState& state, const std::vector<std::string>& words) {
+  if (words.size() < 2) return false;
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+  data_substrate::DateReadOptions options;
+  const auto& known = data_substrate::known_date_languages();
+  if (std::find(known.begin(), known.end(), state.locale) != known.end()) options.languages = {state.locale};
+  return data_substrate::read_period(text, options).has_value();
+}
+
 bool has_limit_word(const ConversionState& state, const ModifierListPtr& groups) {
   if (!groups) return false;
   for (const ModifierItem& group : *groups) {
     const std::vector<std::string> words = group.is_group() ? modifier_words(group.group())
                                                             : std::vector<std::string>{compat::py_str(group.word())};
+    if (names_a_period(state, words)) continue;
     for (const std::string& word : words) {
       const auto found = identify_keywords(state.locale, lower_ascii(word),
                                            {.match_probability_threshold = 100,
