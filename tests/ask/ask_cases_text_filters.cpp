@@ -5,6 +5,48 @@ namespace asktest {
 
 std::vector<AskCase> text_filter_asks() {
   return {
+      // ---- a value of the entity type's own attribute
+      {"list the orders with status Cancelled", "en", "SELECT eid FROM \"order\" WHERE order_status = 'Cancelled'"},
+      {"list the cancelled orders", "en", "SELECT eid FROM \"order\" WHERE order_status = 'Cancelled'"},
+      {"how many cancelled orders are there?", "en",
+       "SELECT COUNT(*) FROM \"order\" WHERE order_status = 'Cancelled'"},
+      {"list the invoices with status Overdue", "en", "SELECT eid FROM invoice WHERE invoice_status = 'Overdue'"},
+      {"list the payments with method Cash", "en", "SELECT eid FROM payment WHERE payment_method = 'Cash'"},
+      {"list the red products", "en", "SELECT eid FROM product WHERE color = 'Red'"},
+      {"how many red products are there?", "en", "SELECT COUNT(*) FROM product WHERE color = 'Red'"},
+      {"list the customers of the Retail segment", "en", "SELECT eid FROM customer WHERE segment = 'Retail'"},
+      {"list the Wholesale customers", "en", "SELECT eid FROM customer WHERE segment = 'Wholesale'"},
+      // ---- a value of a related entity type, joined
+      {"list the customers from Madrid", "en",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid'"},
+      {"list the customers from Barcelona", "en",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Barcelona'"},
+      {"how many customers from Madrid are there?", "en",
+       "SELECT COUNT(*) FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid'"},
+      {"list the employees from Madrid", "en",
+       "SELECT e.eid FROM employee e JOIN city ci ON ci.eid = e.city_id WHERE ci.city_name = 'Madrid'"},
+      {"list the suppliers from Madrid", "en",
+       "SELECT s.eid FROM supplier s JOIN city ci ON ci.eid = s.city_id WHERE ci.city_name = 'Madrid'"},
+      {"show the products in the Laptops category", "en",
+       "SELECT p.eid FROM product p JOIN category ca ON ca.eid = p.category_id WHERE ca.category_name = 'Laptops'"},
+      // ---- Spanish (the stored values are English)
+      {"¿cuántos clientes de Madrid hay?", "es",
+       "SELECT COUNT(*) FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid'"},
+      {"lista los clientes de Madrid", "es",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid'"},
+      {"muestra los clientes de Barcelona", "es",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Barcelona'"},
+      {"muestra los empleados de Madrid", "es",
+       "SELECT e.eid FROM employee e JOIN city ci ON ci.eid = e.city_id WHERE ci.city_name = 'Madrid'"},
+      {"lista los proveedores de Madrid", "es",
+       "SELECT s.eid FROM supplier s JOIN city ci ON ci.eid = s.city_id WHERE ci.city_name = 'Madrid'"},
+      {"muestra los pedidos con estado Cancelled", "es",
+       "SELECT eid FROM \"order\" WHERE order_status = 'Cancelled'"},
+      {"muestra las facturas con estado Overdue", "es", "SELECT eid FROM invoice WHERE invoice_status = 'Overdue'"},
+      {"muestra los productos de color Red", "es", "SELECT eid FROM product WHERE color = 'Red'"},
+      {"muestra los productos de la categoría Laptops", "es",
+       "SELECT p.eid FROM product p JOIN category ca ON ca.eid = p.category_id WHERE ca.category_name = 'Laptops'"},
+      {"muestra los clientes del segmento Retail", "es", "SELECT eid FROM customer WHERE segment = 'Retail'"},
   };
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "where_fixtures.h"
 
 using namespace wheretest;
@@ -86,6 +87,42 @@ TEST(FunctionWordCandidatesOnData, NegatedStatusKeepsTheOtherOrders) {
   const long long kept = db.rows("SELECT eid FROM \"order\" WHERE " + out.where_clause_expression_condition);
   EXPECT_EQ(kept, db.rows("SELECT eid FROM \"order\" WHERE order_status <> 'Cancelled'"));
   EXPECT_GT(kept, 0);
+}
+
+TEST(AttributeReferences, AStoredValueThatOnlyResemblesAnAttributeNameStaysAValue) {
+  // With the customers in the sentence, "Retail" resembles their "email"
+  // closely enough for the attribute matcher.
+  const auto& schema = demo_schema();
+  const ElementList subjects{Element(schema_subject_entity_type_class(
+      {.schema_entity_type_name = "Customer", .schema_entity_type_var_name = "CUSTOMER"}))};
+  const AttributeCondition out = compose_where_clause_attribute_expression_condition({
+      .schema_subject_name = "Customer",
+      .schema_subject_var_name = "CUSTOMER",
+      .schema_entity_type_name = "segment",
+      .attribute_type = get_attribute_info(hostkit::Value("segment"), hostkit::Value("Customer"),
+                                           schema.entity_attributes).attribute_type,
+      .schema_attribute_modifiers = new_modifier_list({{"Retail"}}),
+      .schema_entity_types = &schema.entity_types,
+      .schema_entity_attributes = &schema.entity_attributes,
+      .schema_subjects_so_far_in_sentence = &subjects,
+      .locale = "en",
+      .synonyms_df = vocabulary(),
+      .executable_command_type = "SQL",
+      .sql_dialect = SqlDialect::Sqlite,
+      .now = reference_now(),
+  });
+  EXPECT_EQ(out.where_clause_expression_condition,
+            "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) ");
+  // A reference by the attribute's own words still compares the two columns.
+  EXPECT_EQ(condition_of({"Product", "unit_price", {{"larger", "cost"}}}).where_clause_expression_condition,
+            "\n  ( \"product\".\"unit_price\" > \"product\".\"unit_cost\" ) ");
+}
+
+TEST(AttributeReferences, RetailCustomersAreFoundOnTheDemoData) {
+  DemoDatabase db;
+  const AttributeCondition out = condition_of({"Customer", "segment", {{"Retail"}}});
+  EXPECT_EQ(db.rows("SELECT eid FROM customer WHERE " + out.where_clause_expression_condition),
+            db.rows("SELECT eid FROM customer WHERE segment = 'Retail'"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // it. In "SQL" and "ORM SQL" every value is written through the dialect's
 // literal forms; identifiers are always quoted.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <optional>
 
@@ -90,6 +91,36 @@ std::optional<int> special_day_offset(const AttributeConditionRequest& request, 
   if (keyword == "yesterday") return -1;
   if (keyword == "tomorrow") return 1;
   return std::nullopt;
+}
+
+// The words of a text, lower-cased, split at blanks and underscores.
+std::vector<std::string> name_words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string current;
+  for (unsigned char c : text) {
+    if (c == ' ' || c == '_' || c == '\t') {
+      if (!current.empty()) words.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += static_cast<char>(std::tolower(c));
+    }
+  }
+  if (!current.empty()) words.push_back(std::move(current));
+  return words;
+}
+
+// True when every word of the candidate is a word of the attribute's name or
+// label, a final plural "s" aside ("cost" names unit_cost, "prices" unit_price).
+bool names_attribute_with_its_words(const std::string& candidate, const schema_attribute_class& attribute) {
+  std::vector<std::string> known = name_words(attribute.schema_attribute_name);
+  for (std::string& w : name_words(attribute.schema_attribute_label)) known.push_back(std::move(w));
+  const std::vector<std::string> words = name_words(candidate);
+  if (words.empty()) return false;
+  return std::all_of(words.begin(), words.end(), [&](const std::string& word) {
+    const std::string one = word.size() > 1 && word.back() == 's' ? word.substr(0, word.size() - 1) : word;
+    return std::find(known.begin(), known.end(), word) != known.end() ||
+           std::find(known.begin(), known.end(), one) != known.end();
+  });
 }
 
 // ---- condition text
@@ -299,6 +330,9 @@ void compose_modifiers_list_conditions(const AttributeConditionRequest& request,
         request.schema_objects_so_far_in_sentence, request.synonyms_df,
         {.find_exact_attribute_name = false, .locale = request.locale, .attribute_types = {request.attribute_type}});
     for (const auto& attribute : match.schema_attributes) {
+      // A stored value that only resembles an attribute's name ("Retail" and
+      // email) stays a value: a reference names the attribute with its words.
+      if (!names_attribute_with_its_words(candidate, attribute)) continue;
       value.kind = CandidateValue::Kind::attribute;
       value.text = attribute.schema_attribute_var_name;
       value.attributes.push_back(attribute);
