@@ -101,6 +101,7 @@ struct Options {
   // (same training data), times the weight.
   fs::path mix_from;
   float mix_weight = 0.0f;
+  float mix_skip = 0.0f;  // perceptron margin above which the network is not asked
 };
 
 struct Search {
@@ -446,7 +447,8 @@ void record_search(nlohmann::ordered_json& meta, const Parser& parser) {
     meta["parser_moves"] = {{"scored_by", parser.move_mix() > 0 ? "feed-forward network + perceptron" : "feed-forward network"},
                             {"hidden_units", net->shape().hidden},
                             {"inputs", net->shape().slots()},
-                            {"perceptron_weight", std::round(static_cast<double>(parser.move_mix()) * 1e4) / 1e4}};
+                            {"perceptron_weight", std::round(static_cast<double>(parser.move_mix()) * 1e4) / 1e4},
+                            {"network_below_margin", std::round(static_cast<double>(parser.move_mix_skip()) * 1e4) / 1e4}};
   if (parser.beam_width() <= 1) return;
   auto round4 = [](float x) { return std::round(static_cast<double>(x) * 1e4) / 1e4; };
   meta["parser_search"] = {{"beam", parser.beam_width()},
@@ -479,8 +481,9 @@ void prune_existing(const Options& o, const std::string& lang) {
   if (o.decode_beam > 0) parser.set_beam(o.decode_beam, o.margin, o.beam_scale);
   if (!o.mix_from.empty()) {
     Parser perceptron = load(o.mix_from / lang / layout::kParser, "parser", [](ByteReader& r) { return Parser::load(r); });
-    parser.mix_moves_from(perceptron, o.mix_weight);
-    log_line(lang, fmt::format("perceptron moves of {} mixed in with weight {}", o.mix_from.string(), o.mix_weight));
+    parser.mix_moves_from(perceptron, o.mix_weight, o.mix_skip);
+    log_line(lang, fmt::format("perceptron moves of {} mixed in with weight {} (network asked below a margin of {})",
+                               o.mix_from.string(), o.mix_weight, o.mix_skip));
   }
   save_component(dir / layout::kParser, "parser", parser);
   save_component(dir / layout::kTagger, "tagger", tagger);
@@ -663,6 +666,7 @@ int main(int argc, char** argv) {
       else if (a == "--net-words") o.network.precomputed_words = std::stoi(next());
       else if (a == "--mix-from") o.mix_from = next();
       else if (a == "--mix-weight") o.mix_weight = std::stof(next());
+      else if (a == "--mix-skip") o.mix_skip = std::stof(next());
       else if (a == "--threads") o.threads = std::clamp(std::stoi(next()), 1, 4);
       else if (a == "--clusters") o.tagger_clusters = o.clusters = true;
       else if (a == "--parser-clusters") o.clusters = true;
@@ -678,7 +682,7 @@ int main(int argc, char** argv) {
                      "         [--beam N] [--decode-beam N] [--margin X] [--beam-scale X] [--sibling-labels]\n"
                      "         [--network [--net-epochs N] [--net-hidden N] [--net-batch N] [--net-lr X]\n"
                      "          [--net-dropout X] [--net-explore-from N] [--net-words N]] [--threads N]\n"
-                     "         [--from DIR --mix-from DIR --mix-weight X]\n";
+                     "         [--from DIR --mix-from DIR --mix-weight X [--mix-skip X]]\n";
         return 2;
       }
     } catch (const std::exception& e) {

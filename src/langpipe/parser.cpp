@@ -355,15 +355,32 @@ void Parser::network_ids(const State& s, int32_t* ids) const {
 void Parser::score_moves(const State& s, std::vector<uint64_t>& feats, float* scores) const {
   if (net_) {
     thread_local MoveNetwork::Cache cache;  // rare words' projections, kept across parses
+    float p[3] = {0, 0, 0};
+    if (mix_ > 0) {
+      move_features(s, feats);
+      moves_.score(feats.data(), feats.size(), p);
+      if (mix_skip_ > 0) {
+        float best = -1e30f, second = -1e30f;
+        for (int m = 0; m < 3; ++m) {
+          if (!s.valid(m)) continue;
+          const float v = mix_ * p[m];
+          if (v > best) {
+            second = best;
+            best = v;
+          } else if (v > second) {
+            second = v;
+          }
+        }
+        if (best - second > mix_skip_) {
+          for (int m = 0; m < 3; ++m) scores[m] = mix_ * (p[m] - p[2]);
+          return;
+        }
+      }
+    }
     int32_t ids[2 * kNetTokenSlots + kNetLabelSlots + kNetMiscSlots];
     network_ids(s, ids);
     net_->score(ids, cache, scores);
-    if (mix_ > 0) {
-      move_features(s, feats);
-      float p[3] = {0, 0, 0};
-      moves_.score(feats.data(), feats.size(), p);
-      for (int m = 0; m < 3; ++m) scores[m] += mix_ * p[m];
-    }
+    for (int m = 0; m < 3; ++m) scores[m] += mix_ * p[m];
     // relative to RIGHT's, as the perceptron's scores are
     scores[0] -= scores[2];
     scores[1] -= scores[2];
@@ -577,12 +594,13 @@ void Parser::parse(const std::vector<ParserWord>& words, std::vector<int>& heads
   }
 }
 
-void Parser::mix_moves_from(const Parser& perceptron, float weight) {
+void Parser::mix_moves_from(const Parser& perceptron, float weight, float skip_above) {
   const uint32_t features = kSuffixFeatures | kClusterFeatures | kSiblingLabels;
   if (!net_ || perceptron.net_ || (perceptron.groups_ & features) != (groups_ & features) || perceptron.vocab_ != vocab_)
     throw ModelError("only a network parser mixes in a perceptron parser trained on the same data");
   moves_ = weight > 0 ? perceptron.moves_ : LinearModel();
   mix_ = weight > 0 ? weight : 0.0f;
+  mix_skip_ = weight > 0 && skip_above > 0 ? skip_above : 0.0f;
 }
 
 void Parser::index_network_vocabularies() {
@@ -1200,6 +1218,7 @@ void Parser::save(ByteWriter& w) const {
     net_->save(w);
     if (groups & kMixedMoves) {
       w.f32(mix_);
+      w.f32(mix_skip_);
       moves_.save(w);
     }
   } else {
@@ -1241,7 +1260,8 @@ Parser Parser::load(ByteReader& r) {
     p.net_ = std::make_shared<const MoveNetwork>(std::move(net));
     if (p.groups_ & kMixedMoves) {
       p.mix_ = r.f32();
-      if (!std::isfinite(p.mix_) || p.mix_ <= 0) r.fail("bad move mix");
+      p.mix_skip_ = r.f32();
+      if (!std::isfinite(p.mix_) || p.mix_ <= 0 || !std::isfinite(p.mix_skip_) || p.mix_skip_ < 0) r.fail("bad move mix");
       p.moves_ = LinearModel::load(r);
       if (p.moves_.n_classes() != 3) r.fail("parser weights do not match");
     }

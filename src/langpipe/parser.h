@@ -91,8 +91,12 @@ class Parser {
   // A network parser also adds `weight` times the move scores of a
   // perceptron parser trained on the same data (same vocabulary and feature
   // groups); weight 0 drops them.
-  void mix_moves_from(const Parser& perceptron, float weight);
+  // With `skip_above` > 0 the network is consulted only when the weighted
+  // perceptron scores of the two best valid moves are closer than that (the
+  // clear decisions keep the perceptron's choice, at its speed).
+  void mix_moves_from(const Parser& perceptron, float weight, float skip_above = 0.0f);
   float move_mix() const { return mix_; }
+  float move_mix_skip() const { return mix_skip_; }
   // Search width at parse time (1: greedy) and, when positive, how far below
   // the best hypothesis's score another may fall and stay in the beam (most
   // steps then keep one hypothesis). A positive `local_scale` is for a
@@ -146,6 +150,7 @@ class Parser {
   // The move network and its vocabularies (ids in order of the lists).
   std::shared_ptr<const MoveNetwork> net_;
   float mix_ = 0.0f;  // weight of the perceptron's move scores beside the network's
+  float mix_skip_ = 0.0f;  // perceptron margin above which the network is not asked (0: always asked)
   std::vector<std::string> net_words_, net_tags_;
   HashIndex net_word_index_, net_tag_index_;
   friend struct ParserTraining;

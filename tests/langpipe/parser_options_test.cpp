@@ -194,4 +194,42 @@ TEST(ParserOptions, NetworkScoredMovesLearnTheGrammarAndSurviveSaveAndLoad) {
   }
 }
 
+// A network parser can add a perceptron's move scores trained on the same
+// data; the weight and the margin travel with the model, and a perceptron
+// trained on other words is refused.
+TEST(ParserOptions, PerceptronMovesMixIntoANetworkParser) {
+  auto treebank = toy_treebank();
+  langpipe::ParserTrainOptions o;
+  o.epochs = 5;
+  o.min_word_count = 1;
+  langpipe::Parser perceptron = langpipe::Parser::train(treebank, gold_tags(treebank), o);
+  o.network.on = true;
+  o.network.epochs = 10;
+  o.network.hidden = 16;
+  o.network.batch = 8;
+  o.network.threads = 1;
+  langpipe::Parser parser = langpipe::Parser::train(treebank, gold_tags(treebank), o);
+  EXPECT_THROW(perceptron.mix_moves_from(parser, 1.0f), langpipe::ModelError);
+
+  parser.mix_moves_from(perceptron, 0.5f, 1.0f);
+  langpipe::Parser loaded = round_trip(parser);
+  EXPECT_FLOAT_EQ(loaded.move_mix(), 0.5f);
+  EXPECT_FLOAT_EQ(loaded.move_mix_skip(), 1.0f);
+  std::vector<langpipe::ParserWord> words = {{"the", "DET|DET"}, {"customer", "NOUN|NOUN"}, {"pays", "VERB|VERB"},
+                                              {"a", "DET|DET"}, {"order", "NOUN|NOUN"}};
+  std::vector<int> heads, labels;
+  loaded.parse(words, heads, labels);
+  EXPECT_EQ(heads, (std::vector<int>{1, 2, -1, 4, 2}));
+
+  auto other = toy_treebank();
+  for (auto& s : other) s.words[1].form = "client";
+  langpipe::ParserTrainOptions po;
+  po.epochs = 2;
+  po.min_word_count = 1;
+  langpipe::Parser stranger = langpipe::Parser::train(other, gold_tags(other), po);
+  EXPECT_THROW(parser.mix_moves_from(stranger, 0.5f), langpipe::ModelError);
+  parser.mix_moves_from(perceptron, 0.0f);  // weight 0: the network alone again
+  EXPECT_FLOAT_EQ(round_trip(parser).move_mix(), 0.0f);
+}
+
 }  // namespace
