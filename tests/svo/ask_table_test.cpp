@@ -219,6 +219,11 @@ const std::vector<AskCase>& ask_cases() {
     // "by" written with a participle belongs to it.
     {"en", "List the orders placed by customer Acme.",
      {{"List the orders placed by customer Acme.", {{"Sentence_0.1", {}, {"List"}, {"orders"}, {"placed", "by", "customer Acme"}}}}}},
+    // "how" hung on the verb still asks, with "many", for the subject's count.
+    {"en", "How many orders were placed in 2024?",
+     {{"How many orders were placed in 2024?", {{"Sentence_0.1", {"orders"}, {"placed"}, {"2024"}, {"in"}}}}}},
+    {"en", "How many employees were hired in 2020?",
+     {{"How many employees were hired in 2020?", {{"Sentence_0.1", {"employees"}, {"hired"}, {"2020"}, {"in"}}}}}},
     // Asks written without a verb: one record without a verb, the requested
     // terms as its objects.
     {"en", "Top 5 products by unit price.",

@@ -68,6 +68,13 @@ TEST_F(Transformation, ADistributivePhraseWithoutAVerbStillQualifiesTheAsk) {
   EXPECT_EQ(records[0].object_modifiers->back(), (std::vector<std::vector<std::string>>{{"per"}}));
 }
 
+TEST_F(Transformation, HowHungOnTheVerbStaysWithItsQuantityWord) {
+  auto records = transform("How many orders were placed in 2024?");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(*records[0].subject_modifiers, (ModifierEntries{{{"How", "many"}}}));
+  EXPECT_EQ(*records[0].object_modifiers, (ModifierEntries{{{"in"}}}));
+}
+
 TEST_F(Transformation, TheRestIsTransformedOnceWhateverTheVerbCount) {
   // Two verbs in the root part, a causal clause after it: its record must
   // appear once, right after the first verb's.

@@ -75,6 +75,23 @@ std::string lower_ascii(std::string_view s) {
   return out;
 }
 
+bool is_quantity_word(const Token& t) {
+  const std::string word = lower_ascii(t.text());
+  return word == "many" || word == "much";
+}
+
+// "how" written right before "many"/"much" asks for a quantity with it, even
+// when the parser hung it on the verb ("how many orders were placed").
+bool asks_for_a_quantity(const Token& how) {
+  if (lower_ascii(how.text()) != "how") return false;
+  auto next = how.nbor(1);
+  return next && is_quantity_word(*next);
+}
+
+bool hung_away_from_its_quantity_word(const Token& how) {
+  return asks_for_a_quantity(how) && how.head() != *how.nbor(1);
+}
+
 }  // namespace
 
 WholeEntity obtain_whole_entity(const Token& token) {
@@ -96,6 +113,7 @@ Predicates obtain_token_predicates(const Token& token, bool include_modifier_pos
     const std::string& dep = child.dep_();
     bool take = in(predicate_deps(), dep) ||
                 (include_modifier_pos && !in(non_predicate_deps(), dep) && in(MODIFIER_POS(), child.pos_()));
+    if (hung_away_from_its_quantity_word(child)) take = false;
     if (take && !is_phrase_filler(child)) append_phrase(child, out.predicate_tokens);
   }
   for (const auto& term : token.children()) {
@@ -144,6 +162,10 @@ Tokens my_surrounding_tokens(const Token& token) {
   Tokens distributive;
   for (const auto& phrase : detail::distributive_phrases_within(token))
     for (const auto& t : phrase.subtree()) distributive.push_back(t);
+  if (is_quantity_word(token)) {
+    auto before = token.nbor(-1);
+    if (before && hung_away_from_its_quantity_word(*before)) out.push_back(*before);
+  }
   for (const auto& t : token.subtree()) {
     if (is_phrase_filler(t)) continue;
     if (std::find(distributive.begin(), distributive.end(), t) != distributive.end()) continue;
