@@ -28,6 +28,12 @@ std::vector<AskCase> grouping_asks() {
        "SELECT unit_price FROM product ORDER BY unit_price DESC LIMIT 5", true},
       {"list the 3 products with the lowest unit price", "en",
        "SELECT unit_price FROM product ORDER BY unit_price LIMIT 3", true},
+      {"show the customer with the highest credit limit", "en",
+       "SELECT credit_limit FROM customer ORDER BY credit_limit DESC LIMIT 1", true},
+      {"show the employee with the highest salary", "en", "SELECT salary FROM employee ORDER BY salary DESC LIMIT 1",
+       true},
+      {"show the product with the lowest unit price", "en",
+       "SELECT unit_price FROM product ORDER BY unit_price LIMIT 1", true},
       // ---- group by an attribute or a related entity type
       {"count the employees grouped by job title", "en",
        "SELECT COUNT(*), job_title FROM employee GROUP BY job_title"},

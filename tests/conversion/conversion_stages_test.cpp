@@ -200,6 +200,10 @@ TEST_F(Conversion, OrderAndGroupRequestsInsideModifierGroupsNameTheirOwnTerm) {
       {"by after a limit orders in its direction", {"products", "unit price"}, {{{"top", "5"}}, {{"by"}}},
        {"unit_price"}, {}, {{"top", "5"}}, {{"top"}}},
       {"by after an aggregate groups", {"total", "customer"}, {{}, {{"by"}}}, {}, {"Customer"}, {}},
+      // (the attribute keeps its own "highest": the stand-in resolver hands
+      // the record's modifier words to no element, so none are seen here)
+      {"a limit word with the attribute also limits the records", {"customer", "credit limit"}, {{}, {{"highest"}}},
+       {"credit_limit"}, {}, {{"highest"}}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -287,6 +287,17 @@ HandedBackTerm by_term_request(const ConversionRun& run, const std::string& term
   return {term, aggregates ? TermRequest::Group : TermRequest::Order, {}};
 }
 
+// "the customer with the highest credit limit": the limit word written with
+// the attribute also limits the records of the object before it (to one,
+// or to a number written alone with them), unless they carry a limit word.
+void limit_records_by_their_attribute(SVO_sub_sentence_class& record, std::size_t attribute_seq,
+                                      const std::string& limit_word) {
+  auto& records_groups = (*record.object_modifiers)[attribute_seq - 1];
+  for (const auto& group : records_groups)
+    if (std::find(group.begin(), group.end(), limit_word) != group.end()) return;
+  records_groups.push_back({limit_word});
+}
+
 // "list the employees ordered by salary", "the average salary of the
 // employees per job title", "the 10 customers with the highest credit limit":
 // the reader leaves the order or group request as one modifier group of the
@@ -309,6 +320,11 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
         handed_back.push_back(by_term_request(run, (*record.objects)[seq], aggregates));
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
         --g;
+        continue;
+      }
+      if (seq > 0 && words.size() == 1 && exact_keyword_of_type(run, words.front(), "limit_operand")) {
+        limit_records_by_their_attribute(record, seq, words.front());
+        handed_back.push_back({(*record.objects)[seq], TermRequest::Order, {}});
         continue;
       }
       const std::optional<RequestSpan> span = request_in_words(run, words, aggregates);
