@@ -224,6 +224,10 @@ const std::vector<AskCase>& ask_cases() {
      {{"How many orders were placed in 2024?", {{"Sentence_0.1", {"orders"}, {"placed"}, {"2024"}, {"in"}}}}}},
     {"en", "How many employees were hired in 2020?",
      {{"How many employees were hired in 2020?", {{"Sentence_0.1", {"employees"}, {"hired"}, {"2020"}, {"in"}}}}}},
+    // "antes de" introduces its noun as "before" does; a month and its year
+    // joined by "de" are one date.
+    {"es", "Muestra las facturas que vencen antes de junio de 2022.",
+     {{"Muestra las facturas que vencen antes de junio de 2022.", {{"Sentence_0.1", {}, {"Muestra"}, {"facturas"}, {}}, {"Sub Sent_1.1", {}, {"vencen"}, {"junio de 2022"}, {"antes", "de"}}}}}},
     // Asks written without a verb: one record without a verb, the requested
     // terms as its objects.
     {"en", "Top 5 products by unit price.",

@@ -15,15 +15,32 @@ const std::set<std::string>& entity_part_deps() {
   return s;
 }
 
+std::optional<Token> case_child(const Token& t) {
+  for (const auto& c : t.children())
+    if (c != t && c.dep_() == "case") return c;
+  return std::nullopt;
+}
+
+// "junio de 2022": a date the recogniser found whole, its year joined to the
+// month by "de", names one period like "June 2022".
+bool is_year_of_a_date(const Token& t) {
+  if (t.dep_() != "nmod" || t.ent_type_() != "DATE" || t.head().ent_type_() != "DATE") return false;
+  if (t.ent_iob_() != "I") return false;  // the same entity as the word before it
+  auto marker = case_child(t);
+  return marker && marker->ent_type_() == "DATE" && (marker->text() == "de" || marker->text() == "del");
+}
+
 bool is_entity_part(const Token& t) {
   if (t.head() == t) return false;
   if (in(entity_part_deps(), t.dep_())) return true;
+  if (is_year_of_a_date(t)) return true;
   // "cliente Acme": a proper name in apposition right after its noun.
   return t.dep_() == "appos" && t.pos_() == "PROPN" && t.i() == t.head().i() + 1;
 }
 
 void collect_entity_parts(const Token& t, Tokens& out) {
   out.push_back(t);
+  if (is_year_of_a_date(t)) out.push_back(*case_child(t));
   for (const auto& child : t.children())
     if (is_entity_part(child)) collect_entity_parts(child, out);
 }
