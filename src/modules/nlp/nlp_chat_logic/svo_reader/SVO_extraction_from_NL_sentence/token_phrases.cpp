@@ -253,12 +253,6 @@ Tokens prepositional_objects(const Token& preposition) {
   return out;
 }
 
-std::optional<Token> case_marker(const Token& noun) {
-  for (const auto& c : noun.children())
-    if (c != noun && c.dep_() == "case") return c;
-  return std::nullopt;
-}
-
 }  // namespace
 
 namespace {
@@ -287,7 +281,7 @@ void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens&
     } else if (c.dep_() == "nmod" || c.dep_() == "obl") {
       // "por cada categoría"; "por" alone written with a noun ("los clientes
       // por ciudad") as "by" is.
-      auto marker = case_marker(c);
+      auto marker = case_child(c);
       if (!marker || is_partitive_preposition(*marker)) continue;
       const bool by = lower_ascii(marker->text()) == "por" && is_noun(term);
       if (by || has_distributive_determiner(c)) out.push_back(c);
