@@ -238,6 +238,9 @@ const std::vector<AskCase>& ask_cases() {
      {{"Products with a unit price greater than 100.", {{"Sentence_0.1", {}, {""}, {"Products"}, {"100", "greater", "than", "unit price"}}}}}},
     {"en", "The customers who placed orders in 2024.",
      {{"The customers who placed orders in 2024.", {{"Sentence_0.1", {}, {""}, {"customers"}, {}}, {"Sub Sent_1.1", {"who"}, {"placed"}, {"orders"}, {"2024"}}}}}},
+    // A noun the tagger took for a participle ("pedidos" of "pedir").
+    {"es", "pedidos de marzo de 2024",
+     {{"pedidos de marzo de 2024", {{"Sentence_0.1", {}, {""}, {"pedidos"}, {"marzo de 2024"}}}}}},
     {"es", "Los 5 productos más caros.",
      {{"Los 5 productos más caros.", {{"Sentence_0.1", {}, {""}, {"productos"}, {"5", "caros", "más"}}}}}},
     // A command word the tagger took for a noun, its object taken for a

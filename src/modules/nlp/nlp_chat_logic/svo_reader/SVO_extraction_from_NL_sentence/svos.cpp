@@ -77,6 +77,26 @@ bool is_command_word_taken_for_noun(const Token& t) {
   return opens_the_sentence(t) && !has_child_of_dep(t, "det") && governs_bare_noun_phrase(t);
 }
 
+bool has_morph(const Token& t, const std::string& feature, const std::string& value) {
+  auto values = t.morph().get(feature);
+  return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+// "pedidos de marzo": a noun the tagger took for the participle of a verb
+// ("pedir"), opening the ask at its root with no subject and no auxiliary,
+// followed by a "de" phrase. It names what is asked for.
+bool is_noun_taken_for_participle(const Token& t) {
+  if (t.dep_() != "ROOT" || t.pos_() != "VERB" || !has_morph(t, "VerbForm", "Part")) return false;
+  if (!opens_the_sentence(t) || has_child_with(t, SUBJECT_DEPS()) || has_child_with(t, {"aux", "aux:pass", "cop"}))
+    return false;
+  for (const auto& c : t.rights()) {
+    if (c.dep_() != "obl" && c.dep_() != "nmod") continue;
+    for (const auto& m : c.children())
+      if (m != c && m.dep_() == "case" && (m.text() == "de" || m.text() == "del")) return true;
+  }
+  return false;
+}
+
 // Verbs of the sentence: real verbs that head a predicate, a copula that heads
 // its clause (English scheme), and a command word mis-tagged as a noun at the
 // root.
@@ -86,6 +106,7 @@ bool is_verb_like(const Token& t) {
   // A part of a compound name ("hire date") names, it does not act.
   if (dep == "compound" || dep == "flat" || dep == "fixed") return false;
   if (t.pos_() == "VERB") {
+    if (is_noun_taken_for_participle(t)) return false;
     if (dep == "acl" && !has_child_with(t, SUBJECT_DEPS()) && !has_child_with(t, {"dobj", "obj"})) return false;
     return true;
   }
@@ -197,8 +218,14 @@ Tokens findNominalRequestTerms(const langpipe::Doc& sentence) {
   for (const auto& t : sentence)
     if (is_verb_like(t) || t.dep_() == "cop") return {};
   for (const auto& t : sentence) {
-    if (t.dep_() != "ROOT" || !(is_nominal(t) || t.pos_() == "X")) continue;
-    add_with_conjuncts(t, OBJECTS_POS(), terms);
+    if (t.dep_() != "ROOT") continue;
+    if (is_noun_taken_for_participle(t)) {
+      terms.push_back(t);
+    } else if (is_nominal(t) || t.pos_() == "X") {
+      add_with_conjuncts(t, OBJECTS_POS(), terms);
+    } else {
+      continue;
+    }
     add_distributive_nouns(t, terms);
   }
   sort_by_position(terms);
