@@ -130,4 +130,13 @@ TEST(ReadTrailingPeriod, SmallNumbersAreNoPeriod) {
   }
 }
 
+// An ask's language picks the vocabulary; a language the reader lacks
+// leaves every vocabulary on.
+TEST(DateLanguages, TheAsksLanguageWhenKnown) {
+  EXPECT_EQ(ds::date_languages_for("es"), std::vector<std::string>{"es"});
+  EXPECT_EQ(ds::date_languages_for("en"), std::vector<std::string>{"en"});
+  EXPECT_TRUE(ds::date_languages_for("fr").empty());
+  EXPECT_TRUE(ds::read_period("marzo de 2024", {.languages = ds::date_languages_for("fr")}).has_value());
+}
+
 }  // namespace

@@ -907,6 +907,12 @@ std::optional<TrailingPeriod> read_trailing_period(const std::vector<std::string
   return std::nullopt;
 }
 
+std::vector<std::string> date_languages_for(std::string_view locale) {
+  const auto& known = known_date_languages();
+  if (std::find(known.begin(), known.end(), locale) != known.end()) return {std::string(locale)};
+  return {};
+}
+
 const std::vector<std::string>& known_date_languages() { return dates_detail::lexicon_codes(); }
 
 hostkit::DateTime current_local_time() {

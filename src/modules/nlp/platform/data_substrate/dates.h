@@ -121,6 +121,10 @@ struct TrailingPeriod {
 std::optional<TrailingPeriod> read_trailing_period(const std::vector<std::string>& words,
                                                    const DateReadOptions& options = {});
 
+// The vocabularies to read an ask written in `locale` with: that language
+// alone when the reader knows it, else every language it knows.
+std::vector<std::string> date_languages_for(std::string_view locale);
+
 // Language codes the reader has a vocabulary for.
 const std::vector<std::string>& known_date_languages();
 

@@ -27,10 +27,7 @@ bool is_date_type(std::string type) {
 }
 
 std::optional<ds::TrailingPeriod> trailing_period(const ConversionRun& run, const Words& words) {
-  const auto& known = ds::known_date_languages();
-  ds::DateReadOptions options;
-  if (std::find(known.begin(), known.end(), run.locale) != known.end()) options.languages = {run.locale};
-  return ds::read_trailing_period(words, options);
+  return ds::read_trailing_period(words, {.languages = ds::date_languages_for(run.locale)});
 }
 
 bool schema_has_date_attributes(const ConversionRun& run) {

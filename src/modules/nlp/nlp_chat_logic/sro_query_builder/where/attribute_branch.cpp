@@ -32,10 +32,7 @@ bool names_a_period(const ConversionState& state, const std::vector<std::string>
   if (words.size() < 2) return false;
   std::string text;
   for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
-  data_substrate::DateReadOptions options;
-  const auto& known = data_substrate::known_date_languages();
-  if (std::find(known.begin(), known.end(), state.locale) != known.end()) options.languages = {state.locale};
-  return data_substrate::read_period(text, options).has_value();
+  return data_substrate::read_period(text, {.languages = data_substrate::date_languages_for(state.locale)}).has_value();
 }
 
 bool has_limit_word(const ConversionState& state, const ModifierListPtr& groups) {

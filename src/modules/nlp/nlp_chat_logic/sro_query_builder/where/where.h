@@ -16,12 +16,14 @@
 //    an ESCAPE clause; the whole text for an equality, %text% after a
 //    like-word; "%" and "_" typed by the user match themselves;
 //  - number: only plain decimal numbers ("12", "-0.50"), written normalised;
-//  - date: the date part of the column compared with a date literal; a day
-//    counted from today ("today", "yesterday", "hace 3 dias") with the
-//    database's current date and an offset, so a stored query keeps its
-//    meaning; a period ("last year", "since March", "between January and
-//    March", "el mes pasado") as a >= / < range of days, the comparison word
-//    choosing a side ("later than March 2025" is from April 2025 on).
+//  - date: the column itself compared with the starts of days, as a
+//    half-open span, so that an index on it can serve ("= 2024-03-05" is
+//    >= 2024-03-05 AND < 2024-03-06); a day counted from today ("today",
+//    "yesterday", "hace 3 dias") with the database's current date and an
+//    offset, so a stored query keeps its meaning; a period ("last year",
+//    "since March", "between January and March", "el mes pasado") as a >= / <
+//    range of days, the comparison word choosing a side ("later than March
+//    2025" is from April 2025 on).
 #pragma once
 
 #include <optional>
