@@ -29,6 +29,16 @@ std::vector<AskCase> text_filter_asks() {
        "SELECT s.eid FROM supplier s JOIN city ci ON ci.eid = s.city_id WHERE ci.city_name = 'Madrid'"},
       {"show the products in the Laptops category", "en",
        "SELECT p.eid FROM product p JOIN category ca ON ca.eid = p.category_id WHERE ca.category_name = 'Laptops'"},
+      // ---- a value two relations away, through the entity type the ask names beside it
+      {"list the orders of customers from Madrid", "en",
+       "SELECT o.eid FROM \"order\" o JOIN customer c ON c.eid = o.customer_id JOIN city ci ON ci.eid = c.city_id "
+       "WHERE ci.city_name = 'Madrid'"},
+      {"how many orders of customers from Madrid are there?", "en",
+       "SELECT COUNT(*) FROM \"order\" o JOIN customer c ON c.eid = o.customer_id JOIN city ci ON ci.eid = c.city_id "
+       "WHERE ci.city_name = 'Madrid'"},
+      {"muestra los pedidos de clientes de Madrid", "es",
+       "SELECT o.eid FROM \"order\" o JOIN customer c ON c.eid = o.customer_id JOIN city ci ON ci.eid = c.city_id "
+       "WHERE ci.city_name = 'Madrid'"},
       // ---- Spanish (the stored values are English)
       {"¿cuántos clientes de Madrid hay?", "es",
        "SELECT COUNT(*) FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid'"},

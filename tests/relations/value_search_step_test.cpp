@@ -219,4 +219,25 @@ TEST_F(ModifierValues, NotSearchedForAConnectorDatabase) {
             0u);
 }
 
+TEST_F(ModifierValues, ValueTwoRelationsAwayJoinsThroughTheEntityTypeItsGroupNames) {
+  QuietLogScope quiet;
+  // "orders of customers from Madrid": no relation joins orders and cities.
+  ASSERT_EQ(search("Order", {{"customers", "Madrid"}}), 1u);
+  ASSERT_EQ(objects_->size(), 3u);
+  EXPECT_EQ(objects_->at(1).entity_type()->schema_entity_type_name, "Customer");
+  EXPECT_EQ(objects_->at(2).entity_type()->schema_entity_type_name, "City");
+  ASSERT_EQ(relations_->size(), 2u);
+  EXPECT_EQ(attribute(0).schema_attribute_subject_name, "City");
+  EXPECT_EQ(first_group(0), (std::vector<std::string>{"Madrid"}));
+}
+
+TEST_F(ModifierValues, ValueThatNoRelationReachesAddsNothing) {
+  QuietLogScope quiet;
+  // Without an entity type named beside it, the city of an order is not guessed.
+  EXPECT_EQ(search("Order", {{"Madrid"}}), 0u);
+  EXPECT_EQ(objects_->size(), 1u);
+  EXPECT_TRUE(relations_->empty());
+  EXPECT_TRUE(attributes_->empty());
+}
+
 }  // namespace

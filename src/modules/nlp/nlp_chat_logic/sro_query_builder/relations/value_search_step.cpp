@@ -101,7 +101,7 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
       candidate.schema_attribute_modifiers->emplace_back(new_modifier_group(
           {"similar", sentence_term(SVO_sub_sentence.record, identify_attribute_as_subject_or_object, SO_element_seq)}));
       if (attribute_name.empty()) {
-        attribute_name = " ";
+        attribute_name.assign(1, ' ');
         continue;
       }
       std::vector<std::string> lines{"", kUnderscores77,
@@ -179,11 +179,8 @@ bool names_schema_element(const std::string& word, const Frame& attributes) {
   return false;
 }
 
-// The words of one modifier group that may be values: content words that are
-// no structural keyword (comparison, ordering, grouping...) and name no
-// schema element.
-std::vector<std::string> value_words(const ModifierItem& item, const ModifierValueSearch& search,
-                                     const Frame& attributes) {
+// The blank-separated words of one modifier group.
+std::vector<std::string> group_words(const ModifierItem& item) {
   std::vector<std::string> texts;
   if (item.is_group())
     texts = modifier_words(item.group());
@@ -191,12 +188,22 @@ std::vector<std::string> value_words(const ModifierItem& item, const ModifierVal
     texts.push_back(item.word().as_text());
   std::vector<std::string> out;
   for (const std::string& text : texts)
-    for (const std::string& word : blank_words(text)) {
-      if (without_outer_function_words(search.locale, word).empty()) continue;
-      if (is_structural_keyword_term(search.locale, word, search.synonyms_df)) continue;
-      if (names_schema_element(word, attributes)) continue;
-      out.push_back(word);
-    }
+    for (std::string& word : blank_words(text)) out.push_back(std::move(word));
+  return out;
+}
+
+// The words of one modifier group that may be values: content words that are
+// no structural keyword (comparison, ordering, grouping...) and name no
+// schema element.
+std::vector<std::string> value_words(const std::vector<std::string>& words, const ModifierValueSearch& search,
+                                     const Frame& attributes) {
+  std::vector<std::string> out;
+  for (const std::string& word : words) {
+    if (without_outer_function_words(search.locale, word).empty()) continue;
+    if (is_structural_keyword_term(search.locale, word, search.synonyms_df)) continue;
+    if (names_schema_element(word, attributes)) continue;
+    out.push_back(word);
+  }
   return out;
 }
 
@@ -254,21 +261,42 @@ bool holds_entity_type(const ElementListRef& list, const std::string& name) {
          });
 }
 
-// Joins the value's entity type to the sentence when it is not there yet;
-// false when no relation of the schema reaches it from the sentence.
-bool join_value_entity_type(ConversionState& state, const std::string& entity_type_name,
-                            const ModifierValueSearch& search) {
+// Joins an entity type to the sentence by its relation to one already there,
+// unless it is there; false when no relation of the schema joins it directly.
+// `threshold` is the match probability the name needs (100: exactly).
+bool join_entity_type(ConversionState& state, const std::string& entity_type_name, const ModifierValueSearch& search,
+                      double threshold = 100) {
   if (holds_entity_type(search.schema_subjects, entity_type_name) ||
       holds_entity_type(search.schema_objects, entity_type_name))
     return true;
   EntityTypeAndRelation found = determine_SO_entity_type_and_relation_in_schema(
       " ", entity_type_name, new_modifier_list(), *search.schema_subjects, *search.schema_objects,
       state.schema_entity_types, search.schema_relations, search.synonyms_df, "Object",
-      {.enforce_schema_relations_among_entity_types = true, .match_probability_threshold = 100});
+      {.enforce_schema_relations_among_entity_types = true, .match_probability_threshold = threshold});
   if (!found.record || is_blank(found.record_name()) || is_blank(found.relation_name)) return false;
+  if (holds_entity_type(search.schema_objects, found.record_name())) return true;
   search.schema_objects->push_back(Element(*found.record));
   search.schema_relation_elements->push_back(relation_record(found));
   return true;
+}
+
+// Joins the value's entity type to the sentence, directly or through an
+// entity type that the value's own modifier group names ("orders of
+// customers from Madrid": the orders' customers, then their city).
+bool join_value_entity_type(ConversionState& state, const std::string& entity_type_name,
+                            const std::vector<std::string>& group, const ModifierValueSearch& search) {
+  if (join_entity_type(state, entity_type_name, search)) return true;
+  for (const std::string& word : group) {
+    if (without_outer_function_words(search.locale, word).empty()) continue;
+    const std::size_t objects_before = search.schema_objects->size();
+    const std::size_t relations_before = search.schema_relation_elements->size();
+    if (!join_entity_type(state, word, search, 90)) continue;
+    if (join_entity_type(state, entity_type_name, search)) return true;
+    // The named entity type leads nowhere: it leaves the sentence as it was.
+    search.schema_objects->resize(objects_before, Element(PyValue()));
+    search.schema_relation_elements->resize(relations_before, Element(PyValue()));
+  }
+  return false;
 }
 
 std::optional<schema_attribute_class> attribute_record(const std::string& entity_type_name,
@@ -293,13 +321,14 @@ std::size_t add_attributes_of_modifier_values(ConversionState& state, const Modi
     return 0;
   std::size_t added = 0;
   for (const ModifierItem& item : *search.SO_modifiers) {
-    const std::vector<std::string> words = value_words(item, search, *search.schema_entity_attributes);
+    const std::vector<std::string> group = group_words(item);
+    const std::vector<std::string> words = value_words(group, search, *search.schema_entity_attributes);
     if (words.empty()) continue;
     const std::optional<FoundModifierValue> found = find_modifier_value(words, search);
     if (!found) continue;
     const EntityTypeAndAttribute& names = found->match.names;
     if (names.schema_entity_type_name != search.SO_entity_type_name &&
-        !join_value_entity_type(state, names.schema_entity_type_name, search))
+        !join_value_entity_type(state, names.schema_entity_type_name, group, search))
       continue;
     std::optional<schema_attribute_class> record =
         attribute_record(names.schema_entity_type_name, names.schema_attribute_name, search);
