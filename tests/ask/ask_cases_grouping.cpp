@@ -12,6 +12,10 @@ const char* const kTotalAmountPerCustomer =
     "SELECT c.eid, " ROUNDED("SUM(o.total_amount)") " FROM customer c JOIN \"order\" o ON o.customer_id = c.eid "
     "GROUP BY c.eid";
 
+const char* const kCategoriesAndSuppliers =
+    "SELECT c.eid, s.eid FROM category c JOIN product p ON p.category_id = c.eid "
+    "JOIN supplier s ON s.eid = p.supplier_id";
+
 }  // namespace
 
 std::vector<AskCase> grouping_asks() {
@@ -45,6 +49,8 @@ std::vector<AskCase> grouping_asks() {
        "GROUP BY c.eid"},
       {"show the total amount of the orders per customer", "en", kTotalAmountPerCustomer},
       {"what is the total amount of the orders by customer?", "en", kTotalAmountPerCustomer},
+      // ---- joins over two steps: the records that link the two are joined in
+      {"show the categories and their suppliers", "en", kCategoriesAndSuppliers},
       // ---- Spanish
       {"muestra los empleados ordenados por salario", "es", "SELECT salary FROM employee ORDER BY salary", true},
       {"muestra los clientes ordenados por límite de crédito", "es",
@@ -55,6 +61,7 @@ std::vector<AskCase> grouping_asks() {
        "SELECT COUNT(*), job_title FROM employee GROUP BY job_title"},
       {"cuenta los clientes agrupados por segmento", "es", "SELECT COUNT(*), segment FROM customer GROUP BY segment"},
       {"muestra el importe total de los pedidos por cliente", "es", kTotalAmountPerCustomer},
+      {"muestra las categorías y sus proveedores", "es", kCategoriesAndSuppliers},
   };
 }
 
