@@ -91,6 +91,8 @@ std::vector<AskCase> basic_asks() {
       {"lista los productos", "es", "SELECT eid FROM product"},
       {"lista los empleados", "es", "SELECT eid FROM employee"},
       {"lista los proveedores", "es", "SELECT eid FROM supplier"},
+      {"lista los productos y sus proveedores", "es",
+       "SELECT p.eid, s.eid FROM product p JOIN supplier s ON s.eid = p.supplier_id"},
   };
 }
 

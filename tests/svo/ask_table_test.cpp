@@ -251,6 +251,8 @@ const std::vector<AskCase>& ask_cases() {
      {{"lista los productos", {{"Sentence_0.1", {}, {"lista"}, {"productos"}, {}}}}}},
     {"es", "lista los pedidos",
      {{"lista los pedidos", {{"Sentence_0.1", {}, {"lista"}, {"pedidos"}, {}}}}}},
+    {"es", "lista los clientes y los productos.",
+     {{"lista los clientes y los productos.", {{"Sentence_0.1", {}, {"lista"}, {"clientes", "productos"}, {}}}}}},
     // A status value written after its attribute stays in the object's group.
     {"en", "List the orders with order status Cancelled.",
      {{"List the orders with order status Cancelled.", {{"Sentence_0.1", {}, {"List"}, {"orders"}, {"order status", "Cancelled"}}}}}},

@@ -150,6 +150,10 @@ Tokens objects_of(const Token& verb) {
     if (in(direct_object_deps(), dep) || (command_word_taken_for_noun && is_bare_noun_phrase(c))) {
       add_with_conjuncts(c, OBJECTS_POS(), out);
       add_distributive_nouns(c, out);
+    } else if (command_word_taken_for_noun && dep == "conj" && !out.empty() && is_nominal(c)) {
+      // "lista los clientes y los productos": the second noun phrase was
+      // coordinated with the command word instead of the first one.
+      add_with_conjuncts(c, OBJECTS_POS(), out);
     }
     if (in(SUBJECT_DEPS(), dep)) add_distributive_nouns(c, out);
     if (dep == "prep" || dep == "agent") {
