@@ -12,6 +12,15 @@ const char* const kTotalAmountPerCustomer =
     "SELECT c.eid, " ROUNDED("SUM(o.total_amount)") " FROM customer c JOIN \"order\" o ON o.customer_id = c.eid "
     "GROUP BY c.eid";
 
+const char* const kAverageSalaryPerJobTitle =
+    "SELECT job_title, " ROUNDED("AVG(salary)") " FROM employee GROUP BY job_title";
+
+const char* const kProductsPerCategory =
+    "SELECT COUNT(p.eid), c.eid FROM product p JOIN category c ON c.eid = p.category_id GROUP BY c.eid";
+
+const char* const kOrdersPerCustomer =
+    "SELECT COUNT(o.eid), c.eid FROM \"order\" o JOIN customer c ON c.eid = o.customer_id GROUP BY c.eid";
+
 const char* const kCategoriesAndSuppliers =
     "SELECT c.eid, s.eid FROM category c JOIN product p ON p.category_id = c.eid "
     "JOIN supplier s ON s.eid = p.supplier_id";
@@ -42,13 +51,18 @@ std::vector<AskCase> grouping_asks() {
       {"count the employees grouped by job title", "en",
        "SELECT COUNT(*), job_title FROM employee GROUP BY job_title"},
       {"count the customers grouped by segment", "en", "SELECT COUNT(*), segment FROM customer GROUP BY segment"},
-      {"show the average salary of the employees per job title", "en",
-       "SELECT job_title, " ROUNDED("AVG(salary)") " FROM employee GROUP BY job_title"},
+      {"show the average salary of the employees per job title", "en", kAverageSalaryPerJobTitle},
       {"show the average unit price of the products per category", "en",
        "SELECT c.eid, " ROUNDED("AVG(p.unit_price)") " FROM product p JOIN category c ON c.eid = p.category_id "
        "GROUP BY c.eid"},
       {"show the total amount of the orders per customer", "en", kTotalAmountPerCustomer},
       {"what is the total amount of the orders by customer?", "en", kTotalAmountPerCustomer},
+      {"count the products per category", "en", kProductsPerCategory},
+      {"count the orders per customer", "en", kOrdersPerCustomer},
+      {"show the average salary per job title", "en", kAverageSalaryPerJobTitle},
+      {"average salary by job title", "en", kAverageSalaryPerJobTitle},
+      {"show the employees sorted by hire date", "en", "SELECT hire_date FROM employee ORDER BY hire_date", true},
+      {"top 5 products by unit price", "en", "SELECT unit_price FROM product ORDER BY unit_price DESC LIMIT 5", true},
       // ---- joins over two steps: the records that link the two are joined in
       {"show the categories and their suppliers", "en", kCategoriesAndSuppliers},
       // ---- Spanish
@@ -62,6 +76,8 @@ std::vector<AskCase> grouping_asks() {
       {"cuenta los clientes agrupados por segmento", "es", "SELECT COUNT(*), segment FROM customer GROUP BY segment"},
       {"muestra el importe total de los pedidos por cliente", "es", kTotalAmountPerCustomer},
       {"muestra las categorías y sus proveedores", "es", kCategoriesAndSuppliers},
+      {"cuenta los productos por categoría", "es", kProductsPerCategory},
+      {"cuenta los pedidos por cliente", "es", kOrdersPerCustomer},
   };
 }
 
