@@ -33,7 +33,12 @@ std::vector<AskCase> date_filter_asks() {
       {"list the orders shipped last year", "en",
        "SELECT eid FROM \"order\" WHERE CAST(SUBSTR(CAST(shipped_date AS TEXT), 1, 4) AS INTEGER) = "
        "CAST(SUBSTR(CAST(CURRENT_DATE AS TEXT), 1, 4) AS INTEGER) - 1"},
-      // ---- an aggregate over a period
+      {"list the invoices due before June 2022", "en", "SELECT eid FROM invoice WHERE due_date < '2022-06-01'"},
+      // ---- a count or an aggregate over a period
+      {"how many orders were placed in 2024?", "en",
+       "SELECT COUNT(*) FROM \"order\" WHERE order_date >= '2024-01-01' AND order_date < '2025-01-01'"},
+      {"how many employees were hired in 2020?", "en",
+       "SELECT COUNT(*) FROM employee WHERE hire_date >= '2020-01-01' AND hire_date < '2021-01-01'"},
       {"what is the total amount of the orders placed in 2024?", "en",
        "SELECT SUM(total_amount) FROM \"order\" WHERE order_date >= '2024-01-01' AND order_date < '2025-01-01'"},
       // ---- Spanish
@@ -50,6 +55,10 @@ std::vector<AskCase> date_filter_asks() {
       {"muestra las facturas del año pasado", "es",
        "SELECT eid FROM invoice WHERE CAST(SUBSTR(CAST(invoice_date AS TEXT), 1, 4) AS INTEGER) = "
        "CAST(SUBSTR(CAST(CURRENT_DATE AS TEXT), 1, 4) AS INTEGER) - 1"},
+      {"pedidos de marzo de 2024", "es",
+       "SELECT eid FROM \"order\" WHERE order_date >= '2024-03-01' AND order_date < '2024-04-01'"},
+      {"muestra las facturas que vencen antes de junio de 2022", "es",
+       "SELECT eid FROM invoice WHERE due_date < '2022-06-01'"},
       {"muestra los pedidos de marzo de 2024", "es",
        "SELECT eid FROM \"order\" WHERE order_date >= '2024-03-01' AND order_date < '2024-04-01'"},
   };

@@ -139,4 +139,11 @@ TEST(DateLanguages, TheAsksLanguageWhenKnown) {
   EXPECT_TRUE(ds::read_period("marzo de 2024", {.languages = ds::date_languages_for("fr")}).has_value());
 }
 
+TEST(OnlyPeriodWords, WordsThatNameNoDateOfTheirOwn) {
+  for (const char* text : {"de", "antes de", "between", "of the", "a partir de", "y"})
+    EXPECT_TRUE(ds::only_period_words(text)) << text;
+  for (const char* text : {"", "junio", "de 2022", "last year", "banana", "2024", "-"})
+    EXPECT_FALSE(ds::only_period_words(text)) << text;
+}
+
 }  // namespace

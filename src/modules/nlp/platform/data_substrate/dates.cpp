@@ -875,16 +875,23 @@ std::optional<DateRange> read_period(std::string_view text, const DateReadOption
 
 namespace {
 
+// Words that introduce a period or join its ends ("since", "a partir de",
+// "between ... and").
+std::vector<std::string> period_introducing_words() {
+  std::vector<std::string> words;
+  for (const PeriodWords& prefix : period_prefixes()) words.insert(words.end(), prefix.words.begin(), prefix.words.end());
+  for (const SpanWords& span : span_words()) {
+    words.insert(words.end(), span.opening.begin(), span.opening.end());
+    words.insert(words.end(), span.joints.begin(), span.joints.end());
+  }
+  return words;
+}
+
 // True when the words a period's date is written with hold more than a
 // number below 1000: a month or weekday name, a relative word, a year, or a
 // date written with separators ("17/05", "2024-06-01").
 bool holds_more_than_a_small_number(const std::vector<Token>& tokens) {
-  std::vector<std::string> period_words;
-  for (const PeriodWords& prefix : period_prefixes()) period_words.insert(period_words.end(), prefix.words.begin(), prefix.words.end());
-  for (const SpanWords& span : span_words()) {
-    period_words.insert(period_words.end(), span.opening.begin(), span.opening.end());
-    period_words.insert(period_words.end(), span.joints.begin(), span.joints.end());
-  }
+  const std::vector<std::string> period_words = period_introducing_words();
   for (const Token& token : tokens) {
     if (token.is_number() && token.text.size() >= 4) return true;
     if (!token.is_number() && !token.is_word()) return true;
@@ -895,6 +902,21 @@ bool holds_more_than_a_small_number(const std::vector<Token>& tokens) {
 }
 
 }  // namespace
+
+bool only_period_words(std::string_view text) {
+  const auto tokens = dates_detail::tokenize(text);
+  if (tokens.empty()) return false;
+  const std::vector<std::string> introducing = period_introducing_words();
+  for (const Token& token : tokens) {
+    if (!token.is_word()) return false;
+    if (std::find(introducing.begin(), introducing.end(), token.text) != introducing.end()) continue;
+    bool filler = false;
+    for (const std::string& code : dates_detail::lexicon_codes())
+      if (const auto* lexicon = dates_detail::lexicon_for(code); lexicon && lexicon->fillers.count(token.text)) filler = true;
+    if (!filler) return false;
+  }
+  return true;
+}
 
 std::optional<TrailingPeriod> read_trailing_period(const std::vector<std::string>& words,
                                                    const DateReadOptions& options) {

@@ -121,6 +121,11 @@ struct TrailingPeriod {
 std::optional<TrailingPeriod> read_trailing_period(const std::vector<std::string>& words,
                                                    const DateReadOptions& options = {});
 
+// True when the text holds words and every one of them only introduces or
+// joins the parts of a date ("antes de", "de", "between", "of the"): such a
+// text names no date of its own.
+bool only_period_words(std::string_view text);
+
 // The vocabularies to read an ask written in `locale` with: that language
 // alone when the reader knows it, else every language it knows.
 std::vector<std::string> date_languages_for(std::string_view locale);

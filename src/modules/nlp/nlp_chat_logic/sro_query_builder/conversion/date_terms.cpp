@@ -211,7 +211,8 @@ Words words_before_term(const ConversionRun& run, const Words& term_words) {
 // other words ("placed in 2024").
 std::optional<std::pair<Words, ds::DateRange>> period_of_term(const ConversionRun& run, const std::string& term) {
   const Words term_words = bare_words(term);
-  if (term_words.empty()) return std::nullopt;
+  // "de" or "antes de" left over as a term of their own name no date.
+  if (term_words.empty() || ds::only_period_words(term)) return std::nullopt;
   const Words before = words_before_term(run, term_words);
   Words words = before;
   words.insert(words.end(), term_words.begin(), term_words.end());
