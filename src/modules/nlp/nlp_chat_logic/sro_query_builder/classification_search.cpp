@@ -27,6 +27,7 @@ const std::vector<std::string> kExcludedKeywordTypes = {"object_modifier", "char
 constexpr const char* kPatternParameter = "attribute_value_pattern";
 constexpr const char* kTextParameter = "attribute_value_text";
 constexpr char kLikeEscape = '!';
+constexpr double kPerfectMatch = 100;
 
 // ---------------------------------------------------------------- the classification pipelines
 
@@ -151,6 +152,8 @@ void search_scope(ValueSearchBest& best, FoundValues& found_values, const Frame&
       best.names = {owner, name};
       best.found_value = found_text.front();
     }
+    // A perfect match of the scope cannot be passed (ties keep the earlier one).
+    if (best.probability >= kPerfectMatch * factor) return;
   }
 }
 
@@ -288,8 +291,10 @@ StoredValueMatch search_stored_value(std::string_view locale, std::string_view t
   FoundValues found_values;
   search_scope(best, found_values, *schema_entity_attributes, classified_types, classified_attributes,
                data_substrate::pn_unique_list(sentence_entity_types), factor, attribute_value);
-  search_scope(best, found_values, *schema_entity_attributes, classified_types, classified_attributes,
-               classified_types, 1.0, attribute_value);
+  // The second scope weighs 1: it cannot pass a perfect match of the first.
+  if (best.probability < kPerfectMatch)
+    search_scope(best, found_values, *schema_entity_attributes, classified_types, classified_attributes,
+                 classified_types, 1.0, attribute_value);
   out.names = best.names;
   out.found_value = best.found_value;
   out.weighted_match_probability = best.probability;
