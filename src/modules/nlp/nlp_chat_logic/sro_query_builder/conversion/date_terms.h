@@ -12,8 +12,9 @@ namespace zembrota::sro_query_builder::conversion_detail {
 // Runs for each object term before it is resolved. A modifier group of the
 // term that ends with a period ("placed in 2024") is taken out and handed
 // back as an object term of its own. A term that names a period (with the
-// period words of its last modifier group: "in" + "2024") becomes a date
-// attribute element whose one modifier group holds the period's words; the
+// period words the sub-sentence writes right before it: "in" + "2024")
+// becomes a date attribute element whose one modifier group holds the
+// period's words; a term of period words alone ("antes de") names none. The
 // attribute is the date attribute of an entity type of the sentence that the
 // ask's other words name ("shipped" -> shipped_date), else its first one.
 // True when the term was taken as a period (nothing more to resolve).
