@@ -118,7 +118,8 @@ class ModifierValues : public ValueSearchTerm {
 
   // The modifier search for `entity_type` (already among the objects) with the given groups.
   std::size_t search(const std::string& entity_type, std::vector<std::vector<std::string>> groups,
-                     const std::string& locale = "en") {
+                     const std::string& locale = "en",
+                     const zembrota::data_substrate::DbConnector* connector = nullptr) {
     objects_ = new_element_list({Element(object_record(entity_type))});
     return add_attributes_of_modifier_values(state_, {.SO_entity_type_name = entity_type,
                                                       .SO_modifiers = new_modifier_list(groups),
@@ -130,7 +131,8 @@ class ModifierValues : public ValueSearchTerm {
                                                       .schema_attribute_elements = attributes_,
                                                       .schema_relations = demo_.relations,
                                                       .schema_entity_attributes = demo_.attributes,
-                                                      .synonyms_df = vocabulary()});
+                                                      .synonyms_df = vocabulary(),
+                                                      .DbConnector_entity = connector});
   }
 
   const schema_attribute_class& attribute(std::size_t i) const { return *attributes_->at(i).attribute(); }
@@ -203,20 +205,8 @@ TEST_F(ModifierValues, NotSearchedForAConnectorDatabase) {
   QuietLogScope quiet;
   zembrota::data_substrate::DbConnector other(hostkit::host_models().DbConnector);
   other.set("database_alias", hostkit::Value("elsewhere"));
-  objects_ = new_element_list({Element(object_record("Customer"))});
-  EXPECT_EQ(add_attributes_of_modifier_values(state_, {.SO_entity_type_name = "Customer",
-                                                       .SO_modifiers = new_modifier_list({{"Madrid"}}),
-                                                       .SO_element_type = "Object",
-                                                       .locale = "en",
-                                                       .schema_subjects = subjects_,
-                                                       .schema_objects = objects_,
-                                                       .schema_relation_elements = relations_,
-                                                       .schema_attribute_elements = attributes_,
-                                                       .schema_relations = demo_.relations,
-                                                       .schema_entity_attributes = demo_.attributes,
-                                                       .synonyms_df = vocabulary(),
-                                                       .DbConnector_entity = &other}),
-            0u);
+  EXPECT_EQ(search("Customer", {{"Madrid"}}, "en", &other), 0u);
+  EXPECT_TRUE(attributes_->empty());
 }
 
 TEST_F(ModifierValues, ValueTwoRelationsAwayJoinsThroughTheEntityTypeItsGroupNames) {

@@ -69,6 +69,19 @@ bool has_letter_or_digit(std::string_view word) {
   return std::any_of(word.begin(), word.end(), [](unsigned char c) { return std::isalnum(c) || c >= 0x80; });
 }
 
+}  // namespace
+
+bool is_function_word(std::string_view locale, std::string_view word) {
+  const auto first = word.find_first_not_of(" \t\n");
+  if (first == std::string_view::npos) return false;
+  const auto last = word.find_last_not_of(" \t\n");
+  const std::string lowered = detail::lower(word.substr(first, last - first + 1));
+  const std::string language = language_of(locale);
+  if (language == "en") return english_function_words().contains(lowered);
+  if (language == "es") return spanish_function_words().contains(lowered);
+  return english_function_words().contains(lowered) || spanish_function_words().contains(lowered);
+}
+
 std::vector<std::string> blank_separated_words(std::string_view text) {
   std::vector<std::string> words;
   std::string current;
@@ -82,19 +95,6 @@ std::vector<std::string> blank_separated_words(std::string_view text) {
   }
   if (!current.empty()) words.push_back(std::move(current));
   return words;
-}
-
-}  // namespace
-
-bool is_function_word(std::string_view locale, std::string_view word) {
-  const auto first = word.find_first_not_of(" \t\n");
-  if (first == std::string_view::npos) return false;
-  const auto last = word.find_last_not_of(" \t\n");
-  const std::string lowered = detail::lower(word.substr(first, last - first + 1));
-  const std::string language = language_of(locale);
-  if (language == "en") return english_function_words().contains(lowered);
-  if (language == "es") return spanish_function_words().contains(lowered);
-  return english_function_words().contains(lowered) || spanish_function_words().contains(lowered);
 }
 
 std::string without_outer_function_words(std::string_view locale, std::string_view text) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zembrota::sro_query_builder {
 
@@ -20,5 +21,8 @@ bool is_function_word(std::string_view locale, std::string_view word);
 // no word of it is a content word (one with a letter or a digit that is no
 // function word). Words are separated by blanks.
 std::string without_outer_function_words(std::string_view locale, std::string_view text);
+
+// The words of a text: the runs between blanks, tabs and line breaks.
+std::vector<std::string> blank_separated_words(std::string_view text);
 
 }  // namespace zembrota::sro_query_builder

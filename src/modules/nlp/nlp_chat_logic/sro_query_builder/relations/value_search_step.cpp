@@ -135,21 +135,6 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
 
 namespace {
 
-std::vector<std::string> blank_words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string current;
-  for (char c : text) {
-    if (c == ' ') {
-      if (!current.empty()) words.push_back(std::move(current));
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) words.push_back(std::move(current));
-  return words;
-}
-
 // The word without a final plural "s" / "es" of English and Spanish.
 std::string singular(const std::string& word) {
   if (word.size() > 3 && word.ends_with("es") && !word.ends_with("ses")) return word.substr(0, word.size() - 2);
@@ -188,7 +173,7 @@ std::vector<std::string> group_words(const ModifierItem& item) {
     texts.push_back(item.word().as_text());
   std::vector<std::string> out;
   for (const std::string& text : texts)
-    for (std::string& word : blank_words(text)) out.push_back(std::move(word));
+    for (std::string& word : blank_separated_words(text)) out.push_back(std::move(word));
   return out;
 }
 
