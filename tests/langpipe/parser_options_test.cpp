@@ -95,6 +95,22 @@ std::vector<std::vector<std::string>> gold_tags(const std::vector<langpipe::Gold
   return tags;
 }
 
+// Parses `words` with a parser and with its saved-and-loaded copy: the toy
+// grammar's tree (determiner -> noun <- verb -> noun <- determiner), the same
+// on both, with subject and object labels. Returns the labels found.
+std::vector<int> expect_toy_tree_on_both(const langpipe::Parser& parser, const langpipe::Parser& loaded,
+                                         const std::vector<langpipe::ParserWord>& words) {
+  std::vector<int> heads, labels, heads2, labels2;
+  parser.parse(words, heads, labels);
+  loaded.parse(words, heads2, labels2);
+  EXPECT_EQ(heads, (std::vector<int>{1, 2, -1, 4, 2}));
+  EXPECT_EQ(heads2, heads);
+  EXPECT_EQ(labels2, labels);
+  EXPECT_EQ(loaded.label(labels[1]), "nsubj");
+  EXPECT_EQ(loaded.label(labels[4]), "obj");
+  return labels;
+}
+
 TEST(ParserOptions, BeamTrainedParserLearnsTheGrammarAndKeepsItsWidth) {
   auto treebank = toy_treebank();
   langpipe::ParserTrainOptions o;
@@ -107,15 +123,8 @@ TEST(ParserOptions, BeamTrainedParserLearnsTheGrammarAndKeepsItsWidth) {
 
   std::vector<langpipe::ParserWord> words = {{"a", "DET|DET"}, {"manager", "NOUN|NOUN"}, {"pays", "VERB|VERB"},
                                               {"the", "DET|DET"}, {"supplier", "NOUN|NOUN"}};
-  std::vector<int> heads, labels, heads2, labels2;
-  parser.parse(words, heads, labels);
-  loaded.parse(words, heads2, labels2);
-  EXPECT_EQ(heads, (std::vector<int>{1, 2, -1, 4, 2}));
-  EXPECT_EQ(heads2, heads);
-  EXPECT_EQ(labels2, labels);
+  std::vector<int> labels = expect_toy_tree_on_both(parser, loaded, words);
   EXPECT_EQ(loaded.label(labels[0]), "det");
-  EXPECT_EQ(loaded.label(labels[1]), "nsubj");
-  EXPECT_EQ(loaded.label(labels[4]), "obj");
 }
 
 TEST(ParserOptions, SearchSettingsCanChangeAfterTraining) {
@@ -168,17 +177,12 @@ TEST(ParserOptions, NetworkScoredMovesLearnTheGrammarAndSurviveSaveAndLoad) {
       {{"every", "DET|DET"}, {"order", "NOUN|NOUN"}, {"ships", "VERB|VERB"}, {"the", "DET|DET"}, {"manager", "NOUN|NOUN"}},
       {{"a", "DET|DET"}, {"supplier", "NOUN|NOUN"}, {"approves", "VERB|VERB"}, {"the", "DET|DET"}, {"order", "NOUN|NOUN"}}};
   for (const auto& words : sentences) {
-    std::vector<int> heads, labels, heads2, labels2;
-    parser.parse(words, heads, labels);
-    loaded.parse(words, heads2, labels2);
-    EXPECT_EQ(heads, (std::vector<int>{1, 2, -1, 4, 2}));
-    EXPECT_EQ(heads2, heads);
-    EXPECT_EQ(labels2, labels);
-    EXPECT_EQ(loaded.label(labels[1]), "nsubj");
-    EXPECT_EQ(loaded.label(labels[4]), "obj");
+    expect_toy_tree_on_both(parser, loaded, words);
+    // The beam over the network's move scores finds the same tree.
     loaded.set_beam(4, 0.0f, 1.0f);
-    loaded.parse(words, heads2, labels2);
-    EXPECT_EQ(heads2, heads);
+    std::vector<int> heads, labels;
+    loaded.parse(words, heads, labels);
+    EXPECT_EQ(heads, (std::vector<int>{1, 2, -1, 4, 2}));
     loaded.set_beam(1, 0.0f);
   }
 
