@@ -59,6 +59,9 @@ std::vector<AskCase> grouping_asks() {
       {"what is the total amount of the orders by customer?", "en", kTotalAmountPerCustomer},
       {"count the products per category", "en", kProductsPerCategory},
       {"count the orders per customer", "en", kOrdersPerCustomer},
+      // "each" alone groups as "for each" does
+      {"how many orders does each customer have?", "en", kOrdersPerCustomer},
+      {"how many orders did each customer place?", "en", kOrdersPerCustomer},
       {"show the average salary per job title", "en", kAverageSalaryPerJobTitle},
       {"average salary by job title", "en", kAverageSalaryPerJobTitle},
       {"show the employees sorted by hire date", "en", "SELECT hire_date FROM employee ORDER BY hire_date", true},
