@@ -47,6 +47,14 @@ std::vector<AskCase> basic_asks() {
       {"list the cities", "en", "SELECT eid FROM city"},
       {"show the products", "en", "SELECT eid FROM product"},
       {"show the customers", "en", "SELECT eid FROM customer"},
+      // ---- comparisons on numbers (a four-digit number after "than" is an
+      // amount, never a year of the entity's date)
+      {"list the products with unit price greater than 1000", "en",
+       "SELECT eid, unit_price FROM product WHERE unit_price > 1000"},
+      {"list the employees with salary greater than 5000", "en", "SELECT eid FROM employee WHERE salary > 5000"},
+      {"list the employees with a salary greater than 60000", "en", "SELECT eid FROM employee WHERE salary > 60000"},
+      {"list the customers with credit limit greater than 50000", "en",
+       "SELECT eid FROM customer WHERE credit_limit > 50000"},
       // ---- a join over one step
       {"list the products and their suppliers", "en",
        "SELECT p.eid, s.eid FROM product p JOIN supplier s ON s.eid = p.supplier_id"},

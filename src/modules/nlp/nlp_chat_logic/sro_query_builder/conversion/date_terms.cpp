@@ -192,6 +192,10 @@ Words bare_words(std::string_view text) {
   return out;
 }
 
+bool is_plain_number(const std::string& word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
 // The words the sub-sentence writes right before the term ("placed in" before
 // "2024"): the period word may have gone to another modifier group or term.
 Words words_before_term(const ConversionRun& run, const Words& term_words) {
@@ -220,8 +224,11 @@ std::optional<std::pair<Words, ds::DateRange>> period_of_term(const ConversionRu
   if (!found) return std::nullopt;
   const bool handed_back = run.object_element_seq >= run.original_sub_sentence_object_count;
   if (found->first_word > before.size() && !handed_back) return std::nullopt;
-  return std::make_pair(Words(words.begin() + static_cast<std::ptrdiff_t>(found->first_word), words.end()),
-                        found->range);
+  Words period_words(words.begin() + static_cast<std::ptrdiff_t>(found->first_word), words.end());
+  // A number with no word that makes it a period ("in", "since", "de") is a
+  // quantity: "a total amount greater than 1000" compares amounts, not years.
+  if (period_words.size() == 1 && is_plain_number(period_words.front())) return std::nullopt;
+  return std::make_pair(std::move(period_words), found->range);
 }
 
 }  // namespace
