@@ -82,30 +82,13 @@ bool is_function_word(std::string_view locale, std::string_view word) {
   return english_function_words().contains(lowered) || spanish_function_words().contains(lowered);
 }
 
-std::vector<std::string> blank_separated_words(std::string_view text) {
-  std::vector<std::string> words;
-  std::string current;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n') {
-      if (!current.empty()) words.push_back(std::move(current));
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) words.push_back(std::move(current));
-  return words;
-}
-
 std::string without_outer_function_words(std::string_view locale, std::string_view text) {
-  std::vector<std::string> words = blank_separated_words(text);
+  const std::vector<std::string> words = detail::split_words(text);
   auto is_content = [&](const std::string& w) { return has_letter_or_digit(w) && !is_function_word(locale, w); };
   const auto first = std::find_if(words.begin(), words.end(), is_content);
   if (first == words.end()) return {};
   const auto last = std::find_if(words.rbegin(), words.rend(), is_content).base();
-  std::string out;
-  for (auto it = first; it != last; ++it) out += (out.empty() ? "" : " ") + *it;
-  return out;
+  return detail::join({first, last}, " ");
 }
 
 }  // namespace zembrota::sro_query_builder

@@ -6,7 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zembrota::sro_query_builder {
 
@@ -19,10 +18,7 @@ bool is_function_word(std::string_view locale, std::string_view word);
 // The text with its leading and trailing function words removed ("the
 // Beverages" -> "Beverages"; inner ones stay: "Bank of America"); empty when
 // no word of it is a content word (one with a letter or a digit that is no
-// function word). Words are separated by blanks.
+// function word). Words are separated by white space.
 std::string without_outer_function_words(std::string_view locale, std::string_view text);
-
-// The words of a text: the runs between blanks, tabs and line breaks.
-std::vector<std::string> blank_separated_words(std::string_view text);
 
 }  // namespace zembrota::sro_query_builder

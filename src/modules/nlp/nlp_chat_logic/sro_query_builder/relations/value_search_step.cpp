@@ -173,7 +173,7 @@ std::vector<std::string> group_words(const ModifierItem& item) {
     texts.push_back(item.word().as_text());
   std::vector<std::string> out;
   for (const std::string& text : texts)
-    for (std::string& word : blank_separated_words(text)) out.push_back(std::move(word));
+    for (std::string& word : detail::split_words(text)) out.push_back(std::move(word));
   return out;
 }
 
