@@ -46,6 +46,15 @@ std::string join_words(const std::vector<std::string>& words, std::size_t count)
   return out;
 }
 
+bool exact_keyword(const ConversionRun& run, const std::string& text, const char* keyword_type) {
+  if (split_words(text).empty()) return false;
+  auto keywords = identify_keywords(run.locale, lower(text),
+                                    {.match_probability_threshold = 100,
+                                     .include_keyword_types = {keyword_type},
+                                     .synonyms_df = run.synonyms_df});
+  return !no_keyword(keywords.keywords);
+}
+
 std::vector<std::string> split_at_single_blanks(const std::string& text) {
   std::vector<std::string> words;
   std::size_t start = 0;

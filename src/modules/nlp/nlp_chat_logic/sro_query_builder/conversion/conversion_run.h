@@ -90,6 +90,9 @@ std::string lower(std::string_view text);
 std::vector<std::string> split_at_single_blanks(const std::string& text);
 // "" and " " stand for "no keyword".
 inline bool no_keyword(const std::string& keyword) { return keyword.empty() || keyword == " "; }
+// True when the text (any letter case) is, at full match probability, a
+// keyword of the type ("order_type", "limit_operand"...); blank text is none.
+bool exact_keyword(const ConversionRun& run, const std::string& text, const char* keyword_type);
 
 // The modifier list of an entity-type or attribute element (null for others).
 ModifierListPtr modifiers_of(const Element& element);

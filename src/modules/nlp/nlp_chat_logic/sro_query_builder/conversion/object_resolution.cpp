@@ -166,15 +166,6 @@ void split_comparisons_from_object_modifiers(ConversionRun& run) {
   if (moved) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
 }
 
-bool exact_keyword_of_type(const ConversionRun& run, const std::string& text, const char* keyword_type) {
-  if (split_words(text).empty()) return false;
-  auto keywords = identify_keywords(run.locale, lower(text),
-                                    {.match_probability_threshold = 100,
-                                     .include_keyword_types = {keyword_type},
-                                     .synonyms_df = run.synonyms_df});
-  return !no_keyword(keywords.keywords);
-}
-
 // The preposition that leads what to order or group by ("ordered by salary",
 // "grouped by city", "ordenados por salario").
 bool is_by_word(const std::string& word) {
@@ -227,7 +218,7 @@ std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std:
   for (std::size_t at = 0; at + 1 < words.size(); ++at) {
     // The order word must be followed by "by": "order" alone is as often the
     // noun of an attribute name ("order status").
-    if (exact_keyword_of_type(run, words[at], "order_type") && is_by_word(words[at + 1]))
+    if (exact_keyword(run, words[at], "order_type") && is_by_word(words[at + 1]))
       return RequestSpan{.at = at, .what = at + 2, .request = TermRequest::Order};
     if (const std::size_t length = group_phrase_length(run, words, at)) {
       std::size_t what = at + length;
@@ -240,7 +231,7 @@ std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std:
       return RequestSpan{.at = at, .what = at + 1, .request = TermRequest::Group};
     // "the highest credit limit": a limit word before an attribute asks to
     // order by it, in the direction the limit word gives.
-    if (at == 0 && exact_keyword_of_type(run, words[at], "limit_operand") && !is_whole_number(words[at + 1]))
+    if (at == 0 && exact_keyword(run, words[at], "limit_operand") && !is_whole_number(words[at + 1]))
       return RequestSpan{.at = at + 1, .what = at + 1, .request = TermRequest::Order, .modifier_words = {words[at]}};
   }
   return std::nullopt;
@@ -252,7 +243,7 @@ bool sub_sentence_aggregates(const ConversionRun& run) {
   const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
   auto any_word = [&](const std::vector<std::string>& words) {
     for (const std::string& word : words)
-      if (exact_keyword_of_type(run, word, "attribute_aggregate_modifier")) return true;
+      if (exact_keyword(run, word, "attribute_aggregate_modifier")) return true;
     return false;
   };
   if (record.verbs && any_word(*record.verbs)) return true;
@@ -273,7 +264,7 @@ std::optional<std::string> leading_limit_word(const ConversionRun& run) {
   if (!record.object_modifiers) return std::nullopt;
   for (const auto& groups : *record.object_modifiers)
     for (const auto& group : groups)
-      if (!group.empty() && exact_keyword_of_type(run, group.front(), "limit_operand")) return group.front();
+      if (!group.empty() && exact_keyword(run, group.front(), "limit_operand")) return group.front();
   return std::nullopt;
 }
 
@@ -322,7 +313,7 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
         --g;
         continue;
       }
-      if (seq > 0 && words.size() == 1 && exact_keyword_of_type(run, words.front(), "limit_operand")) {
+      if (seq > 0 && words.size() == 1 && exact_keyword(run, words.front(), "limit_operand")) {
         limit_records_by_their_attribute(record, seq, words.front());
         handed_back.push_back({(*record.objects)[seq], TermRequest::Order, {}});
         continue;
@@ -353,7 +344,7 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
 // resolver as nothing, so its element is the object it appended.
 void hand_aggregate_verb_to_first_object(ConversionRun& run, std::size_t objects_before) {
   if (run.object_element_seq != 0) return;
-  if (!exact_keyword_of_type(run, run.verb_name, "attribute_aggregate_modifier")) return;
+  if (!exact_keyword(run, run.verb_name, "attribute_aggregate_modifier")) return;
   std::optional<Element> target = run.schema_object_added;
   if (!target && run.sentence_schema_objects->size() > objects_before) target = run.sentence_schema_objects->back();
   if (!target || (!target->attribute() && !is_entity_type_element(*target))) return;
@@ -393,15 +384,8 @@ std::optional<Element> element_of_current_term(const ConversionRun& run, const L
 bool modifiers_ask_for_a_group(const ConversionRun& run, std::size_t seq) {
   const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
   if (!record.object_modifiers || seq >= record.object_modifiers->size()) return false;
-  for (const auto& group : (*record.object_modifiers)[seq]) {
-    const std::string phrase = lower(join_words(group, group.size()));
-    if (split_words(phrase).empty()) continue;
-    auto keywords = identify_keywords(run.locale, phrase,
-                                      {.match_probability_threshold = 100,
-                                       .include_keyword_types = {"group_type"},
-                                       .synonyms_df = run.synonyms_df});
-    if (!no_keyword(keywords.keywords)) return true;
-  }
+  for (const auto& group : (*record.object_modifiers)[seq])
+    if (exact_keyword(run, join_words(group, group.size()), "group_type")) return true;
   return false;
 }
 

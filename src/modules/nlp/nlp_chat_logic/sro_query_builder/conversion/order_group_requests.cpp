@@ -13,14 +13,6 @@ namespace {
 constexpr double order_verb_match_probability_threshold = 80;
 constexpr double group_verb_match_probability_threshold = 80;
 
-bool exact_keyword(const ConversionRun& run, const std::string& word, const char* keyword_type) {
-  auto keywords = identify_keywords(run.locale, lower(word),
-                                    {.match_probability_threshold = 100,
-                                     .include_keyword_types = {keyword_type},
-                                     .synonyms_df = run.synonyms_df});
-  return !no_keyword(keywords.keywords);
-}
-
 bool the_main_sub_sentence_applies(const ConversionRun& run, const char* option) {
   return run.options.main_sub_sentence_applies == std::optional<std::string>(option) &&
          run.schema_sub_sentence_row == 0;
