@@ -57,7 +57,9 @@ struct Options {
   // Hand-written sentences added to a language's training data
   // (<lang>_*.conllu), for constructions the treebanks lack. Off by default:
   // the Spanish ones fixed interrogative quantifiers but flipped imperatives
-  // ("muestra los clientes ...") in the reader's ask table.
+  // ("muestra los clientes ...") in the reader's ask table; the English ones
+  // hang prepositional phrases on the object ("customers from Spain"), where
+  // the reader's tables expect them on the verb.
   fs::path handwritten;
   std::string lang = "all";
   bool quick = false;
@@ -102,6 +104,10 @@ struct Options {
   fs::path mix_from;
   float mix_weight = 0.0f;
   float mix_skip = 0.0f;  // perceptron margin above which the network is not asked
+  uint64_t seed = 11;     // the parser's (and its network's) random starting point
+  // With --from: also parse the development set with its gold tags (the
+  // most a better tagger could give the parser).
+  bool gold_tag_eval = false;
 };
 
 struct Search {
@@ -170,6 +176,7 @@ Corpus load_corpus(const Options& o, const std::string& lang) {
     c.dev = read(o, "en_ewt-ud-dev.conllu");
     c.test = read(o, "en_ewt-ud-test.conllu");
     c.sources = {"UD English EWT (train)"};
+    add_handwritten(o, lang, c);
   } else {
     c.train = read(o, "es_gsd-ud-dev.conllu");
     auto pud = read(o, "es_pud-ud-test.conllu");
@@ -394,10 +401,10 @@ void write_attribution(const fs::path& dir, const std::string& lang, bool handwr
         << "  (see LICENSE-es_gsd.txt in the training data).\n"
         << "- UD Spanish PUD: the UD Spanish PUD contributors. Licence: CC BY-SA 4.0\n"
         << "  (see LICENSE-es_pud.txt in the training data).\n";
-    if (handwritten)
-      out << "- Hand-written sentences in models/langpipe/handwritten, written for this project.\n"
-          << "  Licence: CC BY-SA 4.0.\n";
   }
+  if (handwritten)
+    out << "- Hand-written sentences in models/langpipe/handwritten, written for this project.\n"
+        << "  Licence: CC BY-SA 4.0.\n";
   out << "\nChanges: the treebanks' annotation was used to learn model weights and lookup tables;\n"
       << "no treebank text is stored beyond word lists (vocabulary, lemma and feature tables).\n";
 }
@@ -456,6 +463,31 @@ void record_search(nlohmann::ordered_json& meta, const Parser& parser) {
                            {"log_probability_scale", round4(parser.beam_scale())}};
 }
 
+// The parser alone on the development set's gold tags (tagger classes
+// "UPOS|XPOS"), scored as `evaluate` scores (punctuation counted, labels
+// without their subtypes).
+void report_gold_tag_parse(const std::string& lang, const Corpus& c, const Parser& parser) {
+  auto universal = [](const std::string& label) { return label.substr(0, label.find(':')); };
+  size_t words = 0, uas = 0, las = 0;
+  for (const auto& g : to_gold(c.dev, lang)) {
+    if (g.words.empty()) continue;
+    std::vector<ParserWord> pw;
+    for (const auto& w : g.words) pw.push_back({w.form, w.upos + "|" + (w.xpos.empty() ? w.upos : w.xpos)});
+    std::vector<int> heads, labels;
+    parser.parse(pw, heads, labels);
+    for (size_t k = 0; k < pw.size(); ++k) {
+      ++words;
+      if (heads[k] != g.words[k].head) continue;
+      ++uas;
+      las += heads[k] < 0 || universal(parser.label(labels[k])) == universal(g.words[k].deprel);
+    }
+  }
+  if (words == 0) return;
+  log_line(lang, fmt::format("development set with gold tags: UAS {:.2f} LAS {:.2f}",
+                             100.0 * static_cast<double>(uas) / static_cast<double>(words),
+                             100.0 * static_cast<double>(las) / static_cast<double>(words)));
+}
+
 // Reuses a trained folder with smaller weights pruned away (to measure what
 // pruning costs in accuracy) or with other parser search settings.
 void prune_existing(const Options& o, const std::string& lang) {
@@ -485,6 +517,7 @@ void prune_existing(const Options& o, const std::string& lang) {
     log_line(lang, fmt::format("perceptron moves of {} mixed in with weight {} (network asked below a margin of {})",
                                o.mix_from.string(), o.mix_weight, o.mix_skip));
   }
+  if (o.gold_tag_eval) report_gold_tag_parse(lang, c, parser);
   save_component(dir / layout::kParser, "parser", parser);
   save_component(dir / layout::kTagger, "tagger", tagger);
   std::ifstream meta_in(dir / layout::kMeta);
@@ -578,7 +611,7 @@ void train_language(const Options& o, const std::string& lang) {
   po.epochs = lang == "es" ? o.parser_epochs + 5 : o.parser_epochs;
   po.explore_probability = o.explore;
   if (lang == "en") po.min_word_count = o.min_count;
-  po.seed = 11;
+  po.seed = o.seed;
   po.suffix_features = o.suffix_features;
   po.clusters = po_clusters;
   po.beam = o.beam;
@@ -667,6 +700,8 @@ int main(int argc, char** argv) {
       else if (a == "--mix-from") o.mix_from = next();
       else if (a == "--mix-weight") o.mix_weight = std::stof(next());
       else if (a == "--mix-skip") o.mix_skip = std::stof(next());
+      else if (a == "--seed") o.seed = std::stoull(next());
+      else if (a == "--gold-tag-eval") o.gold_tag_eval = true;
       else if (a == "--threads") o.threads = std::clamp(std::stoi(next()), 1, 4);
       else if (a == "--clusters") o.tagger_clusters = o.clusters = true;
       else if (a == "--parser-clusters") o.clusters = true;
@@ -682,7 +717,8 @@ int main(int argc, char** argv) {
                      "         [--beam N] [--decode-beam N] [--margin X] [--beam-scale X] [--sibling-labels]\n"
                      "         [--network [--net-epochs N] [--net-hidden N] [--net-batch N] [--net-lr X]\n"
                      "          [--net-dropout X] [--net-explore-from N] [--net-words N]] [--threads N]\n"
-                     "         [--from DIR --mix-from DIR --mix-weight X [--mix-skip X]]\n";
+                     "         [--from DIR --mix-from DIR --mix-weight X [--mix-skip X]] [--from DIR --gold-tag-eval]\n"
+                     "         [--seed N]\n";
         return 2;
       }
     } catch (const std::exception& e) {
