@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "conversion_fixtures.h"
@@ -69,6 +70,13 @@ class DemoAsks : public ::testing::Test {
   }
 
   QueryDriverResult ask(const std::string& text, const std::string& locale) {
+    return ask_read_as(text, locale, [](std::vector<SVO_sub_sentence_class>&) {});
+  }
+
+  // The ask with the reader's records changed by `adjust` before conversion
+  // (to set up a reading independently of the parser).
+  QueryDriverResult ask_read_as(const std::string& text, const std::string& locale,
+                                const std::function<void(std::vector<SVO_sub_sentence_class>&)>& adjust) {
     hostkit::Record sentence(hostkit::host_models().NLSentence);
     sentence.set("nl_sentence_language", hostkit::Value(locale));
     auto parsed = zembrota::svo_reader::parse_NL_sentence_into_SVO_structures(
@@ -76,6 +84,7 @@ class DemoAsks : public ::testing::Test {
     EXPECT_FALSE(parsed.SVO_structures_in_all_ask_sentences_info_list.empty());
     if (parsed.SVO_structures_in_all_ask_sentences_info_list.empty()) return {};
     auto& record = parsed.SVO_structures_in_all_ask_sentences_info_list.front();
+    adjust(record.SVO_sub_sentences_structures_in_a_sentence);
     auto schema = zembrota::schema_loader::schema_loader_data_model_in_memory_db(nullptr, &sentence, nullptr);
     return parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_sentence(
         nullptr, &sentence, record.SVO_sub_sentences_structures_in_a_sentence, TableRef(schema, &schema->entity_types),
@@ -129,6 +138,31 @@ std::vector<const schema_attribute_class*> attributes_of(const SRO_sentence_sche
       for (const Element& record : *records)
         if (const auto* a = record.attribute()) out.push_back(a);
   return out;
+}
+
+// "show the customers with orders" read with "with orders" on the customers
+// (as the treebanks attach it) leaves "orders" as a modifier group of the
+// customers: a group that names an entity type joins that entity as an object
+// of the verb would; a stored value in the same place (a segment that is also
+// a synonym of the customers) stays a condition.
+TEST_F(DemoAsks, AnEntityNamedInAnObjectsModifiersIsJoined) {
+  auto read_with_modifier = [&](const std::string& group) {
+    return ask_read_as("show the customers", "en", [&](std::vector<SVO_sub_sentence_class>& records) {
+      ASSERT_FALSE(records.empty());
+      ASSERT_TRUE(records.front().objects);
+      ASSERT_EQ(*records.front().objects, std::vector<std::string>{"customers"});
+      records.front().object_modifiers =
+          std::make_shared<zembrota::svo_reader::ModifierEntries>(zembrota::svo_reader::ModifierEntries{{{group}}});
+    });
+  };
+  QueryDriverResult joined = read_with_modifier("orders");
+  ASSERT_FALSE(joined.SRO_sentence_schemas.empty());
+  EXPECT_TRUE(entity_types_of(joined.SRO_sentence_schemas.front()).count("Order"));
+  EXPECT_TRUE(related_pairs(joined.SRO_sentence_schemas.front()).count({"Customer", "Order"}));
+
+  QueryDriverResult value = read_with_modifier("Wholesale");
+  ASSERT_FALSE(value.SRO_sentence_schemas.empty());
+  EXPECT_EQ(entity_types_of(value.SRO_sentence_schemas.front()), std::set<std::string>{"Customer"});
 }
 
 // The reader leaves "price greater than 100" as a modifier group of

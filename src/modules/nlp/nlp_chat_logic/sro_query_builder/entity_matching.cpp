@@ -166,6 +166,19 @@ std::string determine_schema_name_by_synonym(std::string_view possible_schema_ob
   return std::string(possible_schema_object_name);
 }
 
+bool names_entity_type(std::string_view written, const SynonymsTable& synonyms_df) {
+  if (!synonyms_df) return false;
+  const auto index = detail::synonyms_index(synonyms_df);
+  const auto* rows = index->rows_with_synonym(detail::lower(written));
+  if (!rows) return false;
+  const SynonymLookupOptions defaults;
+  for (std::size_t row : *rows)
+    if (keyword_type_accepted(index->keyword_types[row], defaults.include_keyword_types) &&
+        !(index->has_source_attribute && index->source_attribute[row]))
+      return true;
+  return false;
+}
+
 EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, const ModifierListPtr& SO_modifiers,
                                                    const Frame* schema_entity_types, std::string_view SO_type,
                                                    double match_probability_threshold,

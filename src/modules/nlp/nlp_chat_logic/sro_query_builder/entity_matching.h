@@ -37,6 +37,11 @@ struct SynonymLookupOptions {
 std::string determine_schema_name_by_synonym(std::string_view possible_schema_object_name, std::string_view object_name,
                                              const SynonymLookupOptions& options = {});
 
+// True when a row of the entity-type synonyms (or of the empty type) names
+// an entity type by exactly  (ignoring case), not counting synonyms
+// derived from attribute values ("Wholesale" for the customers of that segment).
+bool names_entity_type(std::string_view written, const SynonymsTable& synonyms_df);
+
 struct EntityTypeMatchOptions {
   // Allows the meaning-based last tier.
   bool use_semantic_matching = false;

@@ -6,6 +6,7 @@
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/date_terms.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
 
@@ -163,6 +164,34 @@ void split_comparisons_from_object_modifiers(ConversionRun& run) {
   }
   // The resolver reads the modifier groups through the view: it must no
   // longer offer the groups taken out.
+  if (moved) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+}
+
+// A prepositional phrase that hangs on the object rather than on the verb
+// ("show the customers with orders") reaches the object as one of its
+// modifier groups. A group that is exactly a name of an entity type (an
+// entity-type synonym such as "orders") asks for that entity as much as an
+// object of the verb would, so it is handed back as an object term of its
+// own; the relations then join it. Groups that only contain such a name
+// ("customer Acme") stay: they are values to search for.
+void split_entity_names_from_object_modifiers(ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.objects || !record.object_modifiers) return;
+  const std::size_t terms = std::min(record.objects->size(), record.object_modifiers->size());
+  bool moved = false;
+  for (std::size_t seq = 0; seq < terms; ++seq) {
+    auto& groups = (*record.object_modifiers)[seq];
+    for (auto group = groups.begin(); group != groups.end();) {
+      const std::string phrase = join_words(*group, group->size());
+      if (names_entity_type(phrase, run.synonyms_df) && std::find(record.objects->begin(), record.objects->end(), phrase) == record.objects->end()) {
+        record.objects->push_back(phrase);
+        group = groups.erase(group);
+        moved = true;
+      } else {
+        ++group;
+      }
+    }
+  }
   if (moved) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
 }
 
@@ -425,6 +454,7 @@ void resolve_object_terms(ConversionRun& run) {
   auto& objects_ref = run.SVO_sub_sentence->objects;
   if (!objects_ref) return;
   split_comparisons_from_object_modifiers(run);
+  split_entity_names_from_object_modifiers(run);
   const std::vector<HandedBackTerm> handed_back = split_requests_from_object_modifiers(run);
   for (std::size_t seq = 0; seq < objects_ref->size(); ++seq) {
     run.object_element_seq = seq;
