@@ -137,13 +137,11 @@ bool holds_comparison_vocabulary(const ConversionRun& run, const std::string& ph
   return !no_keyword(keywords.keywords);
 }
 
-// The reader leaves a condition that follows an object ("products with price
-// greater than 100") as one modifier group of that object. Such a group names
-// an attribute and compares it, so it is taken out of the modifiers and
-// handed back as an object term of its own: its leading word then resolves to
-// the attribute and the comparison words become that attribute's modifiers.
-// A group that starts with an operator word, or holds none, stays as it is.
-void split_comparisons_from_object_modifiers(ConversionRun& run) {
+// Takes the modifier groups of the sub-sentence's objects that `hand_back`
+// accepts out of the modifiers and appends each, as one phrase, to the
+// object terms.
+template <class Accept>
+void hand_back_object_modifier_groups(ConversionRun& run, Accept&& hand_back) {
   SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
   if (!record.objects || !record.object_modifiers) return;
   const std::size_t terms = std::min(record.objects->size(), record.object_modifiers->size());
@@ -152,8 +150,7 @@ void split_comparisons_from_object_modifiers(ConversionRun& run) {
     auto& groups = (*record.object_modifiers)[seq];
     for (auto group = groups.begin(); group != groups.end();) {
       const std::string phrase = join_words(*group, group->size());
-      if (group->size() >= 2 && !holds_operator_vocabulary(run, group->front()) &&
-          holds_comparison_vocabulary(run, phrase)) {
+      if (hand_back(*group, phrase, *record.objects)) {
         record.objects->push_back(phrase);
         group = groups.erase(group);
         moved = true;
@@ -167,6 +164,20 @@ void split_comparisons_from_object_modifiers(ConversionRun& run) {
   if (moved) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
 }
 
+// The reader leaves a condition that follows an object ("products with price
+// greater than 100") as one modifier group of that object. Such a group names
+// an attribute and compares it, so it is taken out of the modifiers and
+// handed back as an object term of its own: its leading word then resolves to
+// the attribute and the comparison words become that attribute's modifiers.
+// A group that starts with an operator word, or holds none, stays as it is.
+void split_comparisons_from_object_modifiers(ConversionRun& run) {
+  hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,
+                                            const std::vector<std::string>&) {
+    return group.size() >= 2 && !holds_operator_vocabulary(run, group.front()) &&
+           holds_comparison_vocabulary(run, phrase);
+  });
+}
+
 // A prepositional phrase that hangs on the object rather than on the verb
 // ("show the customers with orders") reaches the object as one of its
 // modifier groups. A group that is exactly a name of an entity type (an
@@ -175,24 +186,11 @@ void split_comparisons_from_object_modifiers(ConversionRun& run) {
 // own; the relations then join it. Groups that only contain such a name
 // ("customer Acme") stay: they are values to search for.
 void split_entity_names_from_object_modifiers(ConversionRun& run) {
-  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
-  if (!record.objects || !record.object_modifiers) return;
-  const std::size_t terms = std::min(record.objects->size(), record.object_modifiers->size());
-  bool moved = false;
-  for (std::size_t seq = 0; seq < terms; ++seq) {
-    auto& groups = (*record.object_modifiers)[seq];
-    for (auto group = groups.begin(); group != groups.end();) {
-      const std::string phrase = join_words(*group, group->size());
-      if (names_entity_type(phrase, run.synonyms_df) && std::find(record.objects->begin(), record.objects->end(), phrase) == record.objects->end()) {
-        record.objects->push_back(phrase);
-        group = groups.erase(group);
-        moved = true;
-      } else {
-        ++group;
-      }
-    }
-  }
-  if (moved) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+  hand_back_object_modifier_groups(run, [&](const std::vector<std::string>&, const std::string& phrase,
+                                            const std::vector<std::string>& objects) {
+    return names_entity_type(phrase, run.synonyms_df) &&
+           std::find(objects.begin(), objects.end(), phrase) == objects.end();
+  });
 }
 
 // The preposition that leads what to order or group by ("ordered by salary",
