@@ -467,8 +467,7 @@ void record_search(nlohmann::ordered_json& meta, const Parser& parser) {
 // "UPOS|XPOS"), scored as `evaluate` scores (punctuation counted, labels
 // without their subtypes).
 void report_gold_tag_parse(const std::string& lang, const Corpus& c, const Parser& parser) {
-  auto universal = [](const std::string& label) { return label.substr(0, label.find(':')); };
-  size_t words = 0, uas = 0, las = 0;
+  Scores s;
   for (const auto& g : to_gold(c.dev, lang)) {
     if (g.words.empty()) continue;
     std::vector<ParserWord> pw;
@@ -476,16 +475,14 @@ void report_gold_tag_parse(const std::string& lang, const Corpus& c, const Parse
     std::vector<int> heads, labels;
     parser.parse(pw, heads, labels);
     for (size_t k = 0; k < pw.size(); ++k) {
-      ++words;
+      ++s.words;
       if (heads[k] != g.words[k].head) continue;
-      ++uas;
-      las += heads[k] < 0 || universal(parser.label(labels[k])) == universal(g.words[k].deprel);
+      ++s.uas;
+      s.las += heads[k] < 0 || universal(parser.label(labels[k])) == universal(g.words[k].deprel);
     }
   }
-  if (words == 0) return;
-  log_line(lang, fmt::format("development set with gold tags: UAS {:.2f} LAS {:.2f}",
-                             100.0 * static_cast<double>(uas) / static_cast<double>(words),
-                             100.0 * static_cast<double>(las) / static_cast<double>(words)));
+  if (s.words == 0) return;
+  log_line(lang, fmt::format("development set with gold tags: UAS {:.2f} LAS {:.2f}", s.pct(s.uas), s.pct(s.las)));
 }
 
 // Reuses a trained folder with smaller weights pruned away (to measure what

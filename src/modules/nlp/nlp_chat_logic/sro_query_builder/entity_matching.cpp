@@ -27,6 +27,17 @@ bool keyword_type_accepted(const std::string& type, const std::vector<std::strin
          std::find(include.begin(), include.end(), type) != include.end();
 }
 
+// The first row whose synonym is `written` (ignoring case), whose keyword type
+// is among `keyword_types` (or empty) and that `accept` takes; null when none.
+template <class Accept>
+const std::size_t* first_synonym_row(const SynonymsIndex& index, std::string_view written,
+                                     const std::vector<std::string>& keyword_types, Accept&& accept) {
+  if (const auto* rows = index.rows_with_synonym(detail::lower(written)))
+    for (const std::size_t& row : *rows)
+      if (keyword_type_accepted(index.keyword_types[row], keyword_types) && accept(row)) return &row;
+  return nullptr;
+}
+
 // The synonym of the first row of `name` whose synonym is `written` (ignoring
 // case) and that was derived from an attribute value.
 std::optional<std::string> attribute_value_of(const SynonymsIndex& index, const std::string& name,
@@ -160,23 +171,18 @@ std::string determine_schema_name_by_synonym(std::string_view possible_schema_ob
   if (possible_schema_object_name != kUnresolvedName || !options.synonyms_df)
     return std::string(possible_schema_object_name);
   const auto index = detail::synonyms_index(options.synonyms_df);
-  if (const auto* rows = index->rows_with_synonym(detail::lower(object_name)))
-    for (std::size_t row : *rows)
-      if (keyword_type_accepted(index->keyword_types[row], options.include_keyword_types)) return index->terms[row];
+  if (const std::size_t* row = first_synonym_row(*index, object_name, options.include_keyword_types,
+                                                 [](std::size_t) { return true; }))
+    return index->terms[*row];
   return std::string(possible_schema_object_name);
 }
 
 bool names_entity_type(std::string_view written, const SynonymsTable& synonyms_df) {
   if (!synonyms_df) return false;
   const auto index = detail::synonyms_index(synonyms_df);
-  const auto* rows = index->rows_with_synonym(detail::lower(written));
-  if (!rows) return false;
-  const SynonymLookupOptions defaults;
-  for (std::size_t row : *rows)
-    if (keyword_type_accepted(index->keyword_types[row], defaults.include_keyword_types) &&
-        !(index->has_source_attribute && index->source_attribute[row]))
-      return true;
-  return false;
+  return first_synonym_row(*index, written, SynonymLookupOptions{}.include_keyword_types, [&](std::size_t row) {
+           return !(index->has_source_attribute && index->source_attribute[row]);
+         }) != nullptr;
 }
 
 EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, const ModifierListPtr& SO_modifiers,

@@ -38,7 +38,7 @@ std::string determine_schema_name_by_synonym(std::string_view possible_schema_ob
                                              const SynonymLookupOptions& options = {});
 
 // True when a row of the entity-type synonyms (or of the empty type) names
-// an entity type by exactly  (ignoring case), not counting synonyms
+// an entity type by exactly `written` (ignoring case), not counting synonyms
 // derived from attribute values ("Wholesale" for the customers of that segment).
 bool names_entity_type(std::string_view written, const SynonymsTable& synonyms_df);
 
