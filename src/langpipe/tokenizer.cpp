@@ -118,8 +118,9 @@ bool looks_like_number(std::string_view w) {
 }
 
 // Letters with periods inside: U.S., e.g., a.m., p.ej.
+// A run of periods is an ellipsis, never part of one ("customers...").
 bool looks_like_dotted_abbreviation(std::string_view w) {
-  if (w.size() < 3 || w.back() != '.') return false;
+  if (w.size() < 3 || w.back() != '.' || w.find("..") != std::string_view::npos) return false;
   int letters = 0, dots = 0;
   for (size_t pos = 0; pos < w.size();) {
     char32_t cp = next_code_point(w, pos);

@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokCase{"en", "Mr. Smith lives in the U.S. (really)",
                 {"Mr.", "Smith", "lives", "in", "the", "U.S.", "(", "really", ")"}},
         TokCase{"en", "a well-known \"quote\"...", {"a", "well", "-", "known", "\"", "quote", "\"", "..."}},
+        TokCase{"en", "show the customers... and U.S.A. sales...",
+                {"show", "the", "customers", "...", "and", "U.S.A.", "sales", "..."}},
         TokCase{"en", "the 1st and 22nd orders", {"the", "1st", "and", "22nd", "orders"}},
         TokCase{"en", "do n't re-split it 's", {"do", "n't", "re", "-", "split", "it", "'s"}},
         TokCase{"es", "¿Cuántos pedidos hizo cada cliente?", {"¿", "Cuántos", "pedidos", "hizo", "cada", "cliente", "?"}},
