@@ -10,7 +10,9 @@
 // adds dev to the training data). Spanish: GSD dev + PUD for training
 // (--tune holds every tenth sentence out and reports on it), GSD test for
 // the figures. Word clusters (--clusters) are learnt from the training text
-// and the English dev text, never from a test set.
+// and the plain text of --raw-text, never from a development or test set;
+// --extra-parses adds sentences parsed by other models to the parser's
+// training data (the raw-text experiments in the models' README).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -95,6 +97,12 @@ struct Options {
   // Cluster counts; 0 picks the language's own (English has four times
   // Spanish's text and gains from finer clusters).
   ClusterOptions cluster_options{.coarse = 0, .fine = 0};
+  // Plain text (one paragraph per line) that joins the cluster text.
+  fs::path raw_text;
+  // Parsed text (CoNLL-U with predicted tags and trees) the parser also
+  // trains on, at most `extra_limit` sentences of it (0: all).
+  fs::path extra_parses;
+  size_t extra_limit = 0;
   // English moves scored by a feed-forward network instead of the perceptron
   // (`--network`), with its settings.
   ParserTrainOptions::Network network;
@@ -124,6 +132,40 @@ Search search_for(const Options& o, const std::string&) {
   if (o.decode_beam > 0) return {o.decode_beam, o.margin, o.beam_scale};
   if (o.beam > 1) return {o.beam, 0.0f, 0.0f};
   return {1, 0.0f, 0.0f};
+}
+
+// Each line of the file through the blank pipeline: the words as the
+// tokenizer splits them, lower-cased, a sentence each.
+void add_raw_text(const fs::path& file, const std::string& lang, std::vector<std::vector<std::string>>& text) {
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  Pipeline blank = Pipeline::blank(lang);
+  std::string line;
+  size_t words = 0;
+  while (std::getline(in, line)) {
+    Doc doc = blank.make_doc(line);
+    for (const Span& sent : doc.sents()) {
+      text.emplace_back();
+      for (int32_t k = 0; k < sent.size(); ++k) text.back().push_back(text::to_lower(sent[k].text()));
+      words += text.back().size();
+    }
+  }
+  log_line(lang, fmt::format("{} words of plain text from {}", words, file.string()));
+}
+
+// Sentences parsed by other models join the parser's training data with the
+// tags they were parsed with.
+void add_extra_parses(const Options& o, const std::string& lang, std::vector<GoldSentence>& gold,
+                      std::vector<std::vector<std::string>>& tags) {
+  std::vector<ConlluSentence> extra = read_conllu_file(o.extra_parses);
+  if (o.extra_limit > 0 && extra.size() > o.extra_limit) extra.resize(o.extra_limit);
+  for (const auto& s : extra) {
+    tags.emplace_back();
+    for (const auto& w : s.words) tags.back().push_back(w.upos + "|" + (w.xpos.empty() ? w.upos : w.xpos));
+  }
+  std::vector<GoldSentence> converted = to_gold(extra, lang);
+  gold.insert(gold.end(), converted.begin(), converted.end());
+  log_line(lang, fmt::format("{} parsed sentences added from {}", extra.size(), o.extra_parses.string()));
 }
 
 ClusterOptions cluster_options_for(const Options& o, const std::string& lang) {
@@ -540,8 +582,9 @@ void train_language(const Options& o, const std::string& lang) {
   const ClusterOptions cluster_options = cluster_options_for(o, lang);
   WordClusters clusters;
   if (o.clusters) {
-    // Unlabelled text: the training sentences, and for English the
-    // development sentences too (never the test set).
+    // Unlabelled text: the training sentences and any plain text given
+    // (never the development or test sentences, whose figures would then
+    // no longer be held out).
     std::vector<std::vector<std::string>> text;
     auto add = [&](const std::vector<GoldSentence>& list) {
       for (const auto& s : list) {
@@ -550,7 +593,7 @@ void train_language(const Options& o, const std::string& lang) {
       }
     };
     add(gold);
-    if (lang == "en" && (o.tune || !o.with_dev)) add(to_gold(c.dev, lang));
+    if (!o.raw_text.empty()) add_raw_text(o.raw_text, lang, text);
     auto tc = std::chrono::steady_clock::now();
     clusters = WordClusters::learn(text, cluster_options);
     log_line(lang, fmt::format("{} words clustered in {:.1f} s", clusters.size(),
@@ -592,6 +635,8 @@ void train_language(const Options& o, const std::string& lang) {
     }
   lemmas.finish();
   morph.finish();
+
+  if (!o.extra_parses.empty()) add_extra_parses(o, lang, gold, tags);
 
   ParserTrainOptions po;
   if (lang == "es") {
@@ -704,12 +749,16 @@ int main(int argc, char** argv) {
       else if (a == "--parser-clusters") o.clusters = true;
       else if (a == "--coarse") o.cluster_options.coarse = std::stoi(next());
       else if (a == "--fine") o.cluster_options.fine = std::stoi(next());
+      else if (a == "--raw-text") o.raw_text = next();
+      else if (a == "--extra-parses") o.extra_parses = next();
+      else if (a == "--extra-limit") o.extra_limit = std::stoul(next());
       else if (a == "--frequent-start") o.cluster_options.spread_start = false;
       else {
         std::cerr << "usage: train_langpipe [--data DIR] [--out DIR] [--handwritten DIR] [--lang en|es|all] [--quick] [--tune]\n"
                      "         [--cache DIR]\n"
                      "         [--with-dev] [--suffixes] [--clusters] [--parser-clusters]\n"
-                     "         [--coarse N] [--fine N] [--frequent-start] [--tagger-epochs N] [--parser-epochs N]\n"
+                     "         [--coarse N] [--fine N] [--frequent-start] [--raw-text FILE]\n"
+                     "         [--extra-parses FILE.conllu [--extra-limit N]] [--tagger-epochs N] [--parser-epochs N]\n"
                      "         [--folds N] [--explore P] [--min-count N] [--es-coser] [--prune X] [--from DIR]\n"
                      "         [--beam N] [--decode-beam N] [--margin X] [--beam-scale X] [--sibling-labels]\n"
                      "         [--network [--net-epochs N] [--net-hidden N] [--net-batch N] [--net-lr X]\n"
