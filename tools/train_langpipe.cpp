@@ -630,7 +630,7 @@ void train_language(const Options& o, const std::string& lang) {
     for (const auto& w : s.words) {
       std::string cls = w.upos + "|" + (w.xpos.empty() ? w.upos : w.xpos);
       std::string lower = text::to_lower(w.form);
-      lemmas.add(lower, cls, lemma_rule(w.form, w.lemma));
+      learn_lemma(lemmas, w.form, cls, w.lemma);
       morph.add(lower, cls, w.feats);
     }
   lemmas.finish();

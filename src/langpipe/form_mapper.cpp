@@ -1,5 +1,7 @@
 #include "langpipe/form_mapper.h"
 
+#include <algorithm>
+
 #include "langpipe/features.h"
 #include "langpipe/text_util.h"
 
@@ -28,11 +30,13 @@ const std::string& most_frequent(const std::map<std::string, int>& counts) {
 
 }  // namespace
 
-void FormMapper::add(const std::string& lower_form, const std::string& cls, const std::string& output) {
+void FormMapper::add(const std::string& lower_form, const std::string& cls, const std::string& output,
+                     size_t min_suffix) {
   ++exact_counts_[key_of(cls, lower_form)][output];
   ++class_counts_[cls][output];
   size_t cps = text::count_code_points(lower_form);
-  for (size_t k = 1; k <= kMaxSuffix && k <= cps; ++k) ++suffix_counts_[key_of(cls, text::suffix(lower_form, k))][output];
+  for (size_t k = std::max<size_t>(min_suffix, 1); k <= kMaxSuffix && k <= cps; ++k)
+    ++suffix_counts_[key_of(cls, text::suffix(lower_form, k))][output];
 }
 
 void FormMapper::finish() {
@@ -155,12 +159,23 @@ std::string apply_lemma_rule(const std::string& form, const std::string& rule) {
   size_t bar = rule.find('|');
   if (bar == std::string::npos) return form;
   std::string base = rule[0] == 'L' ? text::to_lower(form) : form;
-  size_t cut = 0;
-  for (size_t k = 1; k < bar; ++k) cut = cut * 10 + static_cast<size_t>(rule[k] - '0');
+  size_t cut = lemma_rule_cut(rule);
   size_t cps = text::count_code_points(base);
   if (cut > cps) return base;  // a rule learnt on longer words: keep the word
   std::string kept = text::prefix(base, cps - cut);
   return kept + rule.substr(bar + 1);
+}
+
+void learn_lemma(FormMapper& lemmas, const std::string& form, const std::string& cls, const std::string& lemma) {
+  const std::string rule = lemma_rule(form, lemma);
+  lemmas.add(text::to_lower(form), cls, rule, lemma_rule_cut(rule) + 1);
+}
+
+size_t lemma_rule_cut(std::string_view rule) {
+  size_t cut = 0;
+  for (size_t k = 1; k < rule.size() && rule[k] >= '0' && rule[k] <= '9'; ++k)
+    cut = cut * 10 + static_cast<size_t>(rule[k] - '0');
+  return cut;
 }
 
 }  // namespace langpipe

@@ -18,8 +18,10 @@ class FormMapper {
  public:
   static constexpr size_t kMaxSuffix = 5;
 
-  // Training: count one observation.
-  void add(const std::string& lower_form, const std::string& cls, const std::string& output);
+  // Training: count one observation. Endings shorter than `min_suffix` code
+  // points do not count it (an edit rule is only evidence for endings that
+  // reach past what it cuts).
+  void add(const std::string& lower_form, const std::string& cls, const std::string& output, size_t min_suffix = 1);
   // Freezes the counts into tables (drops suffix entries that add nothing).
   void finish();
 
@@ -46,5 +48,11 @@ class FormMapper {
 // form), the number of code points to cut at the end, "|", text to append.
 std::string lemma_rule(const std::string& form, const std::string& lemma);
 std::string apply_lemma_rule(const std::string& form, const std::string& rule);
+// The number of code points a rule cuts.
+size_t lemma_rule_cut(std::string_view rule);
+// Counts the edit rule from `form` to `lemma` in a lemma table, for the
+// endings that keep at least one letter before the cut: "stopped" -> "stop"
+// counts for "pped" but not for "ped", so "grouped" is not cut to "grou".
+void learn_lemma(FormMapper& lemmas, const std::string& form, const std::string& cls, const std::string& lemma);
 
 }  // namespace langpipe

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "langpipe/features.h"
+#include "langpipe/form_mapper.h"
 #include "langpipe/hash_index.h"
 #include "langpipe/perceptron.h"
+#include "langpipe/text_util.h"
 
 namespace {
 
@@ -32,6 +34,22 @@ TEST(HashIndex, ContinuedHashEqualsHashOfConcatenation) {
   using langpipe::feat::hash_more;
   using langpipe::feat::hash_str;
   EXPECT_EQ(hash_more(hash_str("NOUN|NN"), "\x1f" "orders"), hash_str("NOUN|NN\x1f" "orders"));
+}
+
+// Past participles ending in "ped": the doubled consonants ("stopped" ->
+// "stop") outnumber the plain endings ("helped" -> "help"), yet an unseen
+// word is only cut that deep when its ending shows the doubled letter.
+TEST(FormMapper, LemmaRulesCutNoDeeperThanTheirEndingsShow) {
+  langpipe::FormMapper lemmas;
+  const std::vector<std::pair<const char*, const char*>> seen = {
+      {"stopped", "stop"}, {"dropped", "drop"}, {"shipped", "ship"}, {"Stopped", "stop"},
+      {"helped", "help"}, {"developed", "develop"}, {"shaped", "shape"}};
+  for (const auto& [form, lemma] : seen) langpipe::learn_lemma(lemmas, form, "VERB|VBN", lemma);
+  lemmas.finish();
+  const std::vector<std::pair<const char*, const char*>> unseen = {
+      {"grouped", "group"}, {"plopped", "plop"}, {"Topped", "top"}, {"stopped", "stop"}, {"helped", "help"}};
+  for (const auto& [form, lemma] : unseen)
+    EXPECT_EQ(langpipe::apply_lemma_rule(form, lemmas.lookup(langpipe::text::to_lower(form), "VERB|VBN")), lemma) << form;
 }
 
 // A model with `classes` classes whose feature k has weight k+1 for class k % classes.
