@@ -3,7 +3,9 @@
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <vector>
@@ -57,6 +59,8 @@ std::vector<size_t> icu_breaks(const std::string& text, const std::string& lang)
   return breaks;
 }
 
+bool is_ascii_digit_at(const std::string& text, size_t pos) { return pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; }
+
 }  // namespace
 
 bool SentenceSplitter::suppresses_break(std::string_view token) const {
@@ -73,6 +77,18 @@ bool SentenceSplitter::suppresses_break(std::string_view token) const {
   return token.size() == 2 && token[1] == '.' && token[0] >= 'A' && token[0] <= 'Z';
 }
 
+bool SentenceSplitter::is_month_abbreviation(std::string_view token) const {
+  static const std::array<std::string_view, 12> english = {"Jan.", "Feb.", "Mar.", "Apr.", "Jun.", "Jul.",
+                                                           "Aug.", "Sep.", "Sept.", "Oct.", "Nov.", "Dec."};
+  static const std::array<std::string_view, 11> spanish = {"ene.", "feb.", "mar.", "abr.", "jun.", "jul.",
+                                                           "ago.", "sept.", "oct.", "nov.", "dic."};
+  if (lang_ != "es") return std::find(english.begin(), english.end(), token) != english.end();
+  // Spanish writes month names in lower case, except at the start of a sentence.
+  std::string lower(token);
+  if (!lower.empty()) lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
+  return std::find(spanish.begin(), spanish.end(), lower) != spanish.end();
+}
+
 void SentenceSplitter::split(DocData& doc) const {
   if (doc.tokens.empty()) return;
   for (auto& t : doc.tokens) t.sent_start = false;
@@ -85,6 +101,7 @@ void SentenceSplitter::split(DocData& doc) const {
     const auto& prev = doc.tokens[k - 1];
     std::string_view prev_text = std::string_view(doc.text).substr(prev.idx, prev.len);
     if (suppresses_break(prev_text)) continue;
+    if (is_month_abbreviation(prev_text) && is_ascii_digit_at(doc.text, doc.tokens[k].idx)) continue;
     doc.tokens[k].sent_start = true;
   }
 }

@@ -101,12 +101,22 @@ TEST(SentenceSplitter, BreaksOnIcuRulesButNotAfterAbbreviations) {
   for (auto s : doc.sents()) sents.emplace_back(s.text());
   EXPECT_EQ(sents, (std::vector<std::string>{"Mr. Smith ordered 5 items.", "Dr. Jones paid!", "Was it shipped?", "Yes."}));
 
+  // A month's abbreviation ends a sentence only when no number follows it.
+  auto dates = en("Which employees were hired after Jan. 5, 2023? We met in Dec. It rained.");
+  split.split(dates.data());
+  sents.clear();
+  for (auto s : dates.sents()) sents.emplace_back(s.text());
+  EXPECT_EQ(sents, (std::vector<std::string>{"Which employees were hired after Jan. 5, 2023?", "We met in Dec.", "It rained."}));
+
   langpipe::Tokenizer es("es");
   langpipe::SentenceSplitter split_es("es");
   auto d2 = es("La Sra. Pérez pagó. ¿Cuándo llegó el pedido?");
   split_es.split(d2.data());
   ASSERT_EQ(d2.sents().size(), 2u);
   EXPECT_EQ(d2.sents()[1].text(), "¿Cuándo llegó el pedido?");
+  auto d3 = es("Facturas emitidas desde el 3 de ene. 2024 hasta hoy.");
+  split_es.split(d3.data());
+  EXPECT_EQ(d3.sents().size(), 1u);
 }
 
 }  // namespace
