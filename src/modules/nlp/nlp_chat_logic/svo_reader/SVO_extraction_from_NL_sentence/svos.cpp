@@ -133,8 +133,6 @@ Tokens subjects_of(const Token& verb) {
   return out;
 }
 
-bool case_child_of(const Token& t) { return has_child_of_dep(t, "case"); }
-
 // "count the products per category": the distributive phrase qualifies the
 // request, so its noun is an object of the verb like one written after it.
 void add_distributive_nouns(const Token& term, Tokens& out) {
@@ -164,7 +162,7 @@ Tokens objects_of(const Token& verb) {
     // as a preposition does ("before June").
     if (dep == "advmod" && c.pos_() == "ADV") {
       for (const auto& p : c.children())
-        if (p != c && p.dep_() == "obl" && case_child_of(p)) add_with_conjuncts(p, OBJECTS_POS(), out);
+        if (p != c && p.dep_() == "obl" && has_child_of_dep(p, "case")) add_with_conjuncts(p, OBJECTS_POS(), out);
     }
   }
   return out;
