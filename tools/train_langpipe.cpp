@@ -134,6 +134,13 @@ Search search_for(const Options& o, const std::string&) {
   return {1, 0.0f, 0.0f};
 }
 
+// The tagger's class of a treebank word ("NOUN|NNS"; the universal tag twice
+// where the treebank has no fine one).
+template <class Word>
+std::string tag_class(const Word& w) {
+  return w.upos + "|" + (w.xpos.empty() ? w.upos : w.xpos);
+}
+
 // Each line of the file through the blank pipeline: the words as the
 // tokenizer splits them, lower-cased, a sentence each.
 void add_raw_text(const fs::path& file, const std::string& lang, std::vector<std::vector<std::string>>& text) {
@@ -161,7 +168,7 @@ void add_extra_parses(const Options& o, const std::string& lang, std::vector<Gol
   if (o.extra_limit > 0 && extra.size() > o.extra_limit) extra.resize(o.extra_limit);
   for (const auto& s : extra) {
     tags.emplace_back();
-    for (const auto& w : s.words) tags.back().push_back(w.upos + "|" + (w.xpos.empty() ? w.upos : w.xpos));
+    for (const auto& w : s.words) tags.back().push_back(tag_class(w));
   }
   std::vector<GoldSentence> converted = to_gold(extra, lang);
   gold.insert(gold.end(), converted.begin(), converted.end());
@@ -513,7 +520,7 @@ void report_gold_tag_parse(const std::string& lang, const Corpus& c, const Parse
   for (const auto& g : to_gold(c.dev, lang)) {
     if (g.words.empty()) continue;
     std::vector<ParserWord> pw;
-    for (const auto& w : g.words) pw.push_back({w.form, w.upos + "|" + (w.xpos.empty() ? w.upos : w.xpos)});
+    for (const auto& w : g.words) pw.push_back({w.form, tag_class(w)});
     std::vector<int> heads, labels;
     parser.parse(pw, heads, labels);
     for (size_t k = 0; k < pw.size(); ++k) {
@@ -628,7 +635,7 @@ void train_language(const Options& o, const std::string& lang) {
   FormMapper lemmas, morph;
   for (const auto& s : gold)
     for (const auto& w : s.words) {
-      std::string cls = w.upos + "|" + (w.xpos.empty() ? w.upos : w.xpos);
+      std::string cls = tag_class(w);
       std::string lower = text::to_lower(w.form);
       learn_lemma(lemmas, w.form, cls, w.lemma);
       morph.add(lower, cls, w.feats);
