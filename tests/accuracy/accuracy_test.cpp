@@ -1,0 +1,161 @@
+// The native road on databases it was not built beside: every asks file of
+// the development asks is scored as tools/ask_accuracy scores it, on the
+// SQLite file and on a copy of it on the PostgreSQL test server, and the test
+// fails when either falls more than two asks below the figures the README
+// states for that file (per language), or when the two servers answer an ask
+// differently.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+
+#include "hostkit/log.h"
+#include "scoring.h"
+#include "support/database_copy.h"
+#include "support/servers.h"
+
+namespace {
+
+namespace aa = zembrota::ask_accuracy;
+
+constexpr int kAllowedDrop = 2;
+
+std::filesystem::path source_dir() {
+  const char* home = std::getenv("ZEMBROTA_HOME");
+  return home && *home ? std::filesystem::path(home) : std::filesystem::current_path();
+}
+
+std::string failures(const aa::Score& score) {
+  std::string out;
+  for (const auto& a : score.asks)
+    if (!a.passed) out += "  " + a.ask.lang + "  " + a.ask.ask + "  -- " + a.why + "\n       SQL: " + a.sql + "\n";
+  return out;
+}
+
+std::pair<int, int> figures(const aa::Score& score, const std::string& lang) {
+  auto it = score.by_lang.find(lang);
+  return it == score.by_lang.end() ? std::make_pair(0, 0) : it->second;
+}
+
+void expect_stated_accuracy(const aa::Score& score, const aa::StatedFigures& stated, const std::string& where) {
+  const auto en = figures(score, "en");
+  const auto es = figures(score, "es");
+  EXPECT_EQ(en.second, stated.en_total) << where << ": the README counts another number of English asks";
+  EXPECT_EQ(es.second, stated.es_total) << where << ": the README counts another number of Spanish asks";
+  EXPECT_GE(en.first, stated.en_passed - kAllowedDrop)
+      << where << ": English " << en.first << "/" << en.second << ", the README states " << stated.en_passed << "\n"
+      << failures(score);
+  EXPECT_GE(es.first, stated.es_passed - kAllowedDrop)
+      << where << ": Spanish " << es.first << "/" << es.second << ", the README states " << stated.es_passed << "\n"
+      << failures(score);
+}
+
+class AskAccuracy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
+    folder_ = aa::default_ask_folder(source_dir());
+    if (!std::filesystem::is_directory(folder_))
+      GTEST_SKIP() << "*** no development asks at " << folder_ << " ***";
+    sets_ = aa::ask_sets_in(folder_);
+    ASSERT_FALSE(sets_.empty()) << "no asks file with its database in " << folder_;
+  }
+  void TearDown() override { hostkit::set_log_sink({}); }
+
+  aa::StatedFigures stated(const aa::AskSet& set) {
+    auto figures = aa::readme_figures(source_dir() / "README.md", set.name);
+    if (!figures) ADD_FAILURE() << "README.md states no accuracy for `" << set.name << ".tsv`";
+    return figures.value_or(aa::StatedFigures{});
+  }
+
+  std::filesystem::path folder_;
+  std::vector<aa::AskSet> sets_;
+};
+
+TEST_F(AskAccuracy, SqliteKeepsTheReadmeFigures) {
+  for (const auto& set : sets_) expect_stated_accuracy(aa::score_ask_set(set), stated(set), set.name + " on SQLite");
+}
+
+TEST_F(AskAccuracy, PostgresCopyAnswersAsSqliteDoes) {
+  conntest::AbsentServers absent;
+  for (const auto& set : sets_) {
+    std::string why_absent;
+    auto copy = conntest::PostgresCopy::of(set.reference_sqlite, why_absent);
+    if (!copy) {
+      absent.text = "PostgreSQL (" + why_absent + "); ";
+      break;
+    }
+    const aa::Score on_sqlite = aa::score_ask_set(set);
+    const aa::Score on_postgres = aa::score_ask_set(set, {.ask_database_url = copy->url()});
+    expect_stated_accuracy(on_postgres, stated(set), set.name + " on PostgreSQL");
+    ASSERT_EQ(on_sqlite.asks.size(), on_postgres.asks.size());
+    for (std::size_t i = 0; i < on_sqlite.asks.size(); ++i)
+      EXPECT_EQ(on_sqlite.asks[i].passed, on_postgres.asks[i].passed)
+          << on_sqlite.asks[i].ask.ask << "\n  SQLite: " << on_sqlite.asks[i].why << " " << on_sqlite.asks[i].sql
+          << "\n  PostgreSQL: " << on_postgres.asks[i].why << " " << on_postgres.asks[i].sql;
+  }
+  CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+// The scoring itself: what counts as the same result set.
+TEST(AskScoring, ComparesColumnsAsMultisets) {
+  const aa::ResultSet gold{{"Country", "count(*)"}, {{"Brazil", "Canada"}, {"5.00", "8.00"}}, 2};
+  struct Case {
+    const char* what;
+    aa::ResultSet answer;
+    bool star, ordered, same;
+  } cases[] = {
+      {"same columns, other order of rows",
+       {{"n", "c", "extra"}, {{"8.00", "5.00"}, {"Canada", "Brazil"}, {"x", "y"}}, 2}, false, false, true},
+      {"a gold column missing", {{"c"}, {{"Canada", "Brazil"}}, 2}, false, false, false},
+      {"other row count", {{"c", "n"}, {{"Brazil"}, {"5.00"}}, 1}, false, false, false},
+      {"order counts under a LIMIT", {{"c", "n"}, {{"Canada", "Brazil"}, {"8.00", "5.00"}}, 2}, false, true, false},
+      {"star: a subset of the gold columns", {{"c"}, {{"Canada", "Brazil"}}, 2}, true, false, true},
+      {"star: a column the gold lacks", {{"c", "z"}, {{"Canada", "Brazil"}, {"1", "2"}}, 2}, true, false, false},
+      {"no column at all", {{}, {}, 2}, true, false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(aa::compare_results(gold, c.answer, c.star, c.ordered).has_value(), !c.same) << c.what;
+}
+
+TEST(AskScoring, NormalFormOfValues) {
+  struct Case {
+    std::optional<std::string> text;
+    bool number;
+    const char* normal;
+  } cases[] = {
+      {"1.0", true, "1.00"},         {"0.99", false, "0.99"},    {"25.855", true, "25.86"},
+      {std::nullopt, false, "NULL"}, {"2021-01-01T00:00:00", false, "2021-01-01 00:00:00"},
+      {"AC/DC", false, "AC/DC"},     {"-0.001", true, "0.00"},   {" 12", false, " 12"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(aa::normal_value(c.text, c.number), c.normal) << c.text.value_or("NULL");
+}
+
+TEST(AskScoring, ReadsTheGoldShape) {
+  EXPECT_TRUE(aa::selects_star("SELECT * FROM Customer WHERE Country = 'Brazil'"));
+  EXPECT_TRUE(aa::selects_star("select a.* FROM Album a JOIN Artist r ON a.ArtistId = r.ArtistId"));
+  EXPECT_FALSE(aa::selects_star("SELECT count(*) FROM Track"));
+  EXPECT_TRUE(aa::has_limit("SELECT * FROM Track ORDER BY Milliseconds DESC LIMIT 5"));
+  EXPECT_FALSE(aa::has_limit("SELECT * FROM Track ORDER BY Milliseconds DESC"));
+}
+
+TEST(AskScoring, ReadsTheReadmeRow) {
+  testsupport::TempDir dir;
+  const auto readme = dir.path() / "README.md";
+  {
+    std::ofstream out(readme);
+    out << "| asks file | English | Spanish |\n|---|---|---|\n| `chinook.tsv` | 37/40 | 17/20 |\n";
+  }
+  const auto figures = aa::readme_figures(readme, "chinook");
+  ASSERT_TRUE(figures.has_value());
+  EXPECT_EQ(figures->en_passed, 37);
+  EXPECT_EQ(figures->en_total, 40);
+  EXPECT_EQ(figures->es_passed, 17);
+  EXPECT_EQ(figures->es_total, 20);
+  EXPECT_FALSE(aa::readme_figures(readme, "other").has_value());
+}
+
+}  // namespace

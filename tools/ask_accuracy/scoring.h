@@ -1,0 +1,102 @@
+// Scoring of asks against gold SQL on a database the system was not built
+// beside: every ask of a tab-separated file (ask, language, gold SQL) is
+// answered the way `zembrota ask --db URL --lang L` answers it, the gold SQL
+// runs on the reference database, and the two result sets are compared:
+//   - the row counts agree;
+//   - every gold column, as a multiset of values, is one of the answer's
+//     columns (numbers rounded to 2 decimals, dates and times as text);
+//   - for a gold "SELECT *" (a "list the X" ask) it is enough that every
+//     column of the answer is one of the gold columns;
+//   - order counts only where the gold SQL has a LIMIT.
+// The program tools/ask_accuracy and the CI test share this unit.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zembrota::ask_accuracy {
+
+struct AskCase {
+  std::string ask;
+  std::string lang;
+  std::string gold_sql;
+  int line = 0;
+};
+
+// The asks of one file: "ask<TAB>lang<TAB>gold SQL" a line; blank lines and
+// lines starting with "#" are skipped. Throws std::runtime_error naming the
+// line of a malformed entry or an unreadable file.
+std::vector<AskCase> read_ask_file(const std::filesystem::path& tsv);
+
+// The development asks: shared/data/askdev beside the source tree, or beside
+// a folder above it (a work tree kept further down); the first of these that
+// exists, else the one beside the source tree.
+std::filesystem::path default_ask_folder(const std::filesystem::path& source_dir);
+
+// The accuracy figures the README states for an asks file: its table row
+// "| `NAME.tsv` | 37/40 | 17/20 |" gives English and Spanish passed/total.
+struct StatedFigures {
+  int en_passed = 0, en_total = 0, es_passed = 0, es_total = 0;
+};
+std::optional<StatedFigures> readme_figures(const std::filesystem::path& readme, const std::string& set_name);
+
+// The asks files of a folder (*.tsv, by name) with their reference databases
+// (the SQLite file of the same stem beside each).
+struct AskSet {
+  std::string name;                        // file stem, "chinook"
+  std::filesystem::path tsv;
+  std::filesystem::path reference_sqlite;
+};
+std::vector<AskSet> ask_sets_in(const std::filesystem::path& folder);
+
+// One result column as compared: its values in normal form, in row order.
+using Column = std::vector<std::string>;
+struct ResultSet {
+  std::vector<std::string> names;
+  std::vector<Column> columns;
+  std::size_t rows = 0;
+};
+
+// Why the answer does not match the gold result; none when it does.
+std::optional<std::string> compare_results(const ResultSet& gold, const ResultSet& answer, bool gold_selects_star,
+                                           bool ordered);
+// True for a gold command of the form SELECT * / SELECT x.* ...
+bool selects_star(const std::string& gold_sql);
+// True when the gold command has a LIMIT (row order then counts).
+bool has_limit(const std::string& gold_sql);
+// The normal form of one value's text: a number as "%.2f", an ISO date-time
+// with a blank between date and time, anything else as it is; "NULL" for none.
+std::string normal_value(const std::optional<std::string>& text, bool is_number);
+
+struct ScoredAsk {
+  AskCase ask;
+  bool passed = false;
+  std::string why;   // "" when passed
+  std::string sql;   // the command the system composed for the last sentence
+};
+
+struct Score {
+  std::vector<ScoredAsk> asks;
+  // Passed and total per language ("en", "es").
+  std::map<std::string, std::pair<int, int>> by_lang;
+};
+
+struct ScoreOptions {
+  // The database the asks are answered on; none: the reference file itself.
+  std::optional<std::string> ask_database_url;
+  // Only asks of this language; none: all.
+  std::optional<std::string> only_lang;
+};
+
+// Answers and scores every ask of the set. The gold SQL always runs on the
+// reference SQLite file; the asks run on `ask_database_url` when given (a
+// copy of the same data on another server).
+Score score_ask_set(const AskSet& set, const ScoreOptions& options = {});
+
+// "en 37/40" style totals, one language a line.
+std::string totals_text(const Score& score);
+
+}  // namespace zembrota::ask_accuracy
