@@ -47,6 +47,11 @@ std::vector<AskCase> grouping_asks() {
        true},
       {"show the product with the lowest unit price", "en",
        "SELECT unit_price FROM product ORDER BY unit_price LIMIT 1", true},
+      // the number may stand in another modifier group than the limit word
+      {"top 5 customers with the highest credit limit", "en",
+       "SELECT credit_limit FROM customer ORDER BY credit_limit DESC LIMIT 5", true},
+      {"show the 5 red products with the highest unit price", "en",
+       "SELECT unit_price FROM product WHERE color = 'Red' ORDER BY unit_price DESC LIMIT 5", true},
       // ---- group by an attribute or a related entity type
       {"count the employees grouped by job title", "en",
        "SELECT COUNT(*), job_title FROM employee GROUP BY job_title"},

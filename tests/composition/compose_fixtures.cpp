@@ -42,6 +42,7 @@ SynonymsTable vocabulary() {
         {"top", "top", "limit_operand", ""},
         {"top", "best", "limit_operand", ""},
         {"last", "last", "limit_operand", ""},
+        {"top", "highest", "limit_operand", ""},
         {"descending", "descending", "order_type", ""},
         {"ascending", "ascending", "order_type", ""},
     };

@@ -104,7 +104,7 @@ TEST_F(ComposeTest, TheRowLimitFollowsTheTargetDialect) {
   };
   for (const Case& c : cases) {
     state.sql_dialect = c.dialect;
-    const std::string command = sql({.subjects = {entry({subject("Product", "X", "", {{"top", "5"}, {"cheap"}})})},
+    const std::string command = sql({.subjects = {entry({subject("Product", "X", "", {{"cheap"}, {"top", "5"}})})},
                                      .orders = {entry({subject("Product", "X", "", {{"top", "5"}})})}});
     SCOPED_TRACE(std::string(sql_dialect_name(c.dialect)));
     EXPECT_EQ(command.rfind(c.select_start, 0), 0u) << command;

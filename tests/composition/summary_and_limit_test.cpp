@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "compose_fixtures.h"
+#include "modules/nlp/platform/compat.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
 
@@ -140,7 +141,7 @@ TEST(PopulatedGroups, OnlyAGroupWithAnElementCounts) {
 
 // ---------------------------------------------------------------- row limits
 
-TEST(RowLimit, TheNumberComesFromTheGroupThatHoldsTheLimitWordElseFromANumberAlone) {
+TEST(RowLimit, AnyLimitWordLimitsAndTheLastGroupGivesTheNumber) {
   ConversionState state;
   state.synonyms_df = vocabulary();
   struct Case {
@@ -149,29 +150,40 @@ TEST(RowLimit, TheNumberComesFromTheGroupThatHoldsTheLimitWordElseFromANumberAlo
   };
   const std::vector<Case> cases = {
       {{}, std::nullopt},
-      {{{"cheap", "5"}}, std::nullopt},
+      {{{"cheap", "5"}}, std::nullopt},  // a number without a limit word
       {{{"top", "5"}}, 5},
       {{{"best"}}, 1},
       {{{"TOP", "5"}}, 5},
-      {{{"top", "5", "10"}}, 10},
-      {{{"5", "top"}}, 5},
-      {{{"top", "5"}, {"red"}}, 5},  // "top 5 red products"
+      {{{"top", "5", "10"}}, 10},  // the last number of the group
+      {{{"5", "top"}}, 5},         // a number before the limit word counts too
+      {{{"top", "5", "red"}}, 5},  // "top 5 red products"
+      // The last group decides, each group starting again at 1.
+      {{{"top", "5"}, {"red"}}, 1},
       {{{"red"}, {"top", "3"}}, 3},
-      // A number written alone counts the records when the limit word's
-      // group holds none: "the 5 best products", "the 10 customers with the
-      // highest credit limit".
-      {{{"5"}, {"best"}}, 5},
-      {{{"best", "credit limit"}, {"10"}}, 10},
-      {{{"top", "3"}, {"10"}}, 3},
-      {{{"best"}, {"5", "red"}}, 1},
-      {{{"top", "5"}, {}}, 5},
+      {{{"5"}, {"best"}}, 1},
+      {{{"highest"}, {"top", "5"}}, 5},  // "top 5 customers with the highest credit limit"
+      {{{"highest"}, {"10"}}, 10},       // "the 10 customers with the highest credit limit"
+      {{{"highest"}, {"5", "red"}}, 5},  // "the 5 red products with the highest unit price"
+      {{{"top", "3"}, {"10"}}, 10},
+      {{{"top", "5"}, {}}, 1},  // an empty group counts as a group
       {{{"top", "0"}}, 0},
-      {{{"top", "\u00bd"}}, 1},                   // a fraction sign is no row count
-      {{{"top", "99999999999999999999"}}, 1},     // nor is a number no row count can hold
+      {{{"top", "\u0665"}}, 5},  // an Arabic-Indic five is a decimal digit
   };
   for (const Case& c : cases) {
     EXPECT_EQ(detect_row_limit_from_schema_element_modifiers(state, new_modifier_list(c.modifiers), "en"), c.expected)
         << ::testing::PrintToString(c.modifiers);
+  }
+}
+
+TEST(RowLimit, ANumeralWithoutAWholeNumberReadingFailsTheConversion) {
+  ConversionState state;
+  state.synonyms_df = vocabulary();
+  for (const Groups& modifiers : std::vector<Groups>{{{"top", "\u00bd"}},              // one half
+                                                     {{"top", "\u00b2"}},              // a superscript two
+                                                     {{"top", "99999999999999999999"}}}) {  // beyond a row count
+    EXPECT_THROW(detect_row_limit_from_schema_element_modifiers(state, new_modifier_list(modifiers), "en"),
+                 zembrota::compat::ValueError)
+        << ::testing::PrintToString(modifiers);
   }
 }
 

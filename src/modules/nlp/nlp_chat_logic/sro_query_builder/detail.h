@@ -40,5 +40,9 @@ std::string join(const std::vector<std::string>& words, std::string_view separat
 // Python's str.upper() and str.lower() (full Unicode case mapping).
 std::string upper(std::string_view text);
 std::string lower(std::string_view text);
+// Python's str.isnumeric(): not empty, and every character has a numeric
+// value (decimal digits of any script, and numerals such as fraction signs,
+// superscripts or Roman numeral signs).
+bool is_numeric_word(std::string_view word);
 
 }  // namespace zembrota::sro_query_builder::detail

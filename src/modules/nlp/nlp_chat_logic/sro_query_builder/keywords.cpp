@@ -177,23 +177,9 @@ std::vector<std::string> split_on_blank(std::string_view text) {
   }
 }
 
-// Python's str.isnumeric(): non-empty, and every character has a numeric
-// type (digits, decimals, and numerals such as fractions or Han numbers).
-bool is_numeric_word(std::string_view word) {
-  if (word.empty()) return false;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(word.data());
-  const auto length = static_cast<std::int32_t>(word.size());
-  for (std::int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0 || u_getNumericValue(c) == U_NO_NUMERIC_VALUE) return false;
-  }
-  return true;
-}
-
 std::optional<std::string> translated_keyword(std::string_view from_lang, const std::string& word,
                                               bool& used_translator) {
-  if (is_numeric_word(word) || data_substrate::pn_is_date(word) || data_substrate::pn_is_float(Value(word)))
+  if (detail::is_numeric_word(word) || data_substrate::pn_is_date(word) || data_substrate::pn_is_float(Value(word)))
     return std::nullopt;
   if (from_lang == "en") return word;
   used_translator = true;
@@ -314,5 +300,21 @@ bool is_structural_keyword_term(std::string_view locale, std::string_view term, 
 namespace testing {
 std::size_t cached_vocabulary_count() { return vocabulary_cache().size(); }
 }  // namespace testing
+
+namespace detail {
+
+bool is_numeric_word(std::string_view word) {
+  if (word.empty()) return false;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(word.data());
+  const auto length = static_cast<std::int32_t>(word.size());
+  for (std::int32_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0 || u_getNumericValue(c) == U_NO_NUMERIC_VALUE) return false;
+  }
+  return true;
+}
+
+}  // namespace detail
 
 }  // namespace zembrota::sro_query_builder

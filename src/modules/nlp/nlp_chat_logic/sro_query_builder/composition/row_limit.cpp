@@ -1,24 +1,14 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
 
-#include <charconv>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/platform/compat.h"
 
 namespace zembrota::sro_query_builder {
 
 namespace {
-
-std::optional<std::int64_t> whole_number(std::string_view word) {
-  if (word.empty()) return std::nullopt;
-  for (char c : word)
-    if (c < '0' || c > '9') return std::nullopt;
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
-  return value;
-}
 
 std::vector<std::string> words_of(const ModifierItem& item) {
   if (item.is_group()) return modifier_words(item.group());
@@ -34,51 +24,43 @@ bool is_limit_word(const ConversionState& state, std::string_view locale, const 
   return !keywords.empty() && keywords != " ";
 }
 
-// The last number of the group's words; none when it holds none.
-std::optional<std::int64_t> last_number_of(const std::vector<std::string>& words) {
-  std::optional<std::int64_t> number;
-  for (const std::string& word : words)
-    if (auto n = whole_number(word)) number = n;
-  return number;
+bool holds_a_limit_word(const ConversionState& state, std::string_view locale, const ModifierList& groups) {
+  for (const ModifierItem& group : groups)
+    for (const std::string& word : words_of(group))
+      if (is_limit_word(state, locale, word)) return true;  // no word after it is matched
+  return false;
 }
 
-// A group made of a number alone: "the 10 customers".
-std::optional<std::int64_t> count_of_the_records(const ModifierList& groups) {
-  for (const ModifierItem& group : groups) {
-    const std::vector<std::string> words = words_of(group);
-    if (words.size() == 1)
-      if (auto number = whole_number(words.front())) return number;
-  }
-  return std::nullopt;
+// The group's last numeric word as a whole number, or 1 when it holds none.
+// A numeral that is no decimal number (a fraction sign, a superscript) or a
+// number beyond a row count throws, as an integer reading of it would.
+std::int64_t group_row_limit(const std::vector<std::string>& words) {
+  std::int64_t row_limit = 1;
+  for (const std::string& word : words)
+    if (detail::is_numeric_word(word)) row_limit = compat::py_int(word);
+  return row_limit;
 }
 
 }  // namespace
 
-// The number is read from the group that holds the limit word, so that other
-// modifier groups of the entity type ("red" in "top 5 red products") do not
-// reset it. When that group holds no number, a number written alone before
-// the records ("the 10 customers with the highest credit limit") is the
-// limit; with neither, one record.
+// Any limit word among the groups makes the element limited; the number is
+// then read group after group, each starting again at 1, and the last group
+// decides. So "top 5 customers with the highest credit limit" ([highest],
+// [top, 5]) and "the 10 customers with the highest credit limit" ([highest],
+// [10]) read their number from the last group, while a group of other words
+// after the number ([top, 5], [red]) leaves one row.
 std::optional<std::int64_t> detect_row_limit_from_schema_element_modifiers(
     const ConversionState& state, const ModifierListPtr& schema_element_for_any_clause_schema_entity_type_modifiers,
     std::string_view locale) {
   if (!schema_element_for_any_clause_schema_entity_type_modifiers) return std::nullopt;
   const ModifierList& groups = *schema_element_for_any_clause_schema_entity_type_modifiers;
+  if (!holds_a_limit_word(state, locale, groups)) return std::nullopt;
+  std::optional<std::int64_t> row_limit;
   for (const ModifierItem& group : groups) {
-    const std::vector<std::string> words = words_of(group);
-    bool there_is_a_limit_modifier = false;
-    for (const std::string& word : words) {
-      if (is_limit_word(state, locale, word)) {
-        there_is_a_limit_modifier = true;
-        break;
-      }
-    }
-    if (!there_is_a_limit_modifier) continue;
-    std::int64_t row_limit = last_number_of(words).value_or(count_of_the_records(groups).value_or(1));
-    hostkit::pn_log(1, {"limit_modifiers is True.", "row_limit:", std::to_string(row_limit)});
-    return row_limit;
+    row_limit = group_row_limit(words_of(group));
+    hostkit::pn_log(1, {"limit_modifiers is True.", "row_limit:", std::to_string(*row_limit)});
   }
-  return std::nullopt;
+  return row_limit;
 }
 
 std::optional<std::int64_t> sentence_row_limit(const hostkit::Record* entity) {

@@ -13,10 +13,11 @@
 namespace zembrota::sro_query_builder {
 
 // None when no word of any group is a limit keyword (type "limit_operand",
-// full match, lower-cased). Otherwise the number of the group that holds the
-// limit word: its last number, or 1 when it holds none ("best customer").
-// A number is a word of ASCII digits that fits the row count; other words
-// (fraction signs, superscripts, huge numbers) are not numbers here.
+// full match, lower-cased). Otherwise the number of the last group: its last
+// numeric word, or 1 when it holds none ("best customer"); every group is
+// read, from the first, and each starts again at 1. Throws (compat::ValueError)
+// for a numeric word that has no whole-number reading (a fraction sign) or
+// does not fit 64 bits.
 std::optional<std::int64_t> detect_row_limit_from_schema_element_modifiers(
     const ConversionState& state, const ModifierListPtr& schema_element_for_any_clause_schema_entity_type_modifiers,
     std::string_view locale);
