@@ -152,5 +152,32 @@ TEST(JsonRoundTrip, DumpsOfLoadsIsIdentity) {
   for (const char* t : texts) EXPECT_EQ(json_dumps(json_loads(t)), t);
 }
 
+// Values inside <script> must not be able to end the element, open a comment
+// or break a line of the script.
+TEST(ScriptJson, EscapesWhatCouldLeaveTheScript) {
+  struct Case {
+    std::string text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"</script><script>alert(1)</script>", R"("\u003c/script\u003e\u003cscript\u003ealert(1)\u003c/script\u003e")"},
+      {"<!-- a & b -->", R"("\u003c!-- a \u0026 b --\u003e")"},
+      {"line\u2028sep\u2029par", R"("line\u2028sep\u2029par")"},
+      {"caf\u00e9 \"q\" 'a' `b` ${c} \\", R"("caf)" "\u00e9" R"( \"q\" 'a' `b` ${c} \\")"},
+      {"a\nb", R"("a\nb")"},
+      {"bad \xff byte", "\"bad \uFFFD byte\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(script_json(c.text), c.expected) << c.text;
+}
+
+TEST(ScriptJson, StructuresKeepTheirShape) {
+  const auto value = ordered_json::parse(R"({"x": [1, 2.5, null], "t": "<b>"})");
+  EXPECT_EQ(script_json(value), R"({"x": [1, 2.5, null], "t": "\u003cb\u003e"})");
+  EXPECT_EQ(script_json(value, {.item_separator = ",", .key_separator = ":"}),
+            R"({"x":[1,2.5,null],"t":"\u003cb\u003e"})");
+  // ensure_ascii (the default for values) escapes the separators by itself.
+  EXPECT_EQ(script_json(ordered_json("\u2028\u00e9")), R"("\u2028\u00e9")");
+}
+
 }  // namespace
 }  // namespace zembrota::compat

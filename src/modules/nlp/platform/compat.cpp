@@ -1645,4 +1645,29 @@ std::string html_escape(std::string_view text, bool quote) {
   return out;
 }
 
+std::string script_json(const ordered_json& value, const DumpOptions& options) {
+  const std::string json = json_dumps(value, options);
+  // Outside strings JSON holds none of these characters, so every one of them
+  // stands inside a string literal, where the escape means the same.
+  std::string out;
+  out.reserve(json.size() + 16);
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (c == '<') out += "\\u003c";
+    else if (c == '>') out += "\\u003e";
+    else if (c == '&') out += "\\u0026";
+    else if (c == '\xE2' && i + 2 < json.size() && json[i + 1] == '\x80' && (json[i + 2] == '\xA8' || json[i + 2] == '\xA9')) {
+      out += json[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string script_json(std::string_view text) {
+  return script_json(ordered_json(std::string(text)), DumpOptions{.ensure_ascii = false});
+}
+
 }  // namespace zembrota::compat

@@ -198,4 +198,16 @@ bool truthy(const nlohmann::ordered_json& v);
 // "&quot;" and '\'' as "&#x27;" (safe inside attribute values).
 std::string html_escape(std::string_view text, bool quote = true);
 
+// JSON for a value placed inside a <script> element or an inline event
+// handler: json_dumps with "<", ">" and "&" written as \u003c, \u003e and
+// \u0026, and U+2028 / U+2029 as \u2028 / \u2029, so that no value can close
+// the script element, open a comment or end a JavaScript line. The result is
+// a JavaScript expression (a string literal for a text). An inline handler
+// still needs html_escape around it.
+std::string script_json(const nlohmann::ordered_json& value, const DumpOptions& options = {});
+// A text as a JSON string literal (non-ASCII characters kept as they are).
+std::string script_json(std::string_view text);
+inline std::string script_json(const std::string& text) { return script_json(std::string_view(text)); }
+inline std::string script_json(const char* text) { return script_json(std::string_view(text)); }
+
 }  // namespace zembrota::compat
