@@ -1,0 +1,238 @@
+#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include <httplib.h>
+
+#include "modules/nlp/nlp_chat_logic/provider_catalog/llm_client.h"
+
+namespace zembrota::provider_catalog {
+namespace {
+
+using std::chrono::milliseconds;
+
+std::mutex g_hosts_mutex;
+std::array<std::string, 7> g_hosts = {
+    "https://api.openai.com",
+    "https://api.anthropic.com",
+    "https://generativelanguage.googleapis.com",
+    "https://api.mistral.ai",
+    "https://iam.cloud.ibm.com",
+    "https://bedrock-runtime.{region}.amazonaws.com",
+    "http://localhost:11434",
+};
+
+std::mutex g_policy_mutex;
+std::optional<TransportPolicy> g_policy_override;
+
+struct UrlParts {
+  std::string origin;  // scheme://host[:port]
+  std::string target;  // path and query, at least "/"
+};
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+[[noreturn]] void bad_address(std::string_view url, const std::string& why) {
+  throw TransportError(TransportError::Kind::Address, "unusable address '" + url_without_query(url) + "': " + why);
+}
+
+UrlParts split_url(std::string_view url) {
+  if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; }))
+    bad_address(url, "it holds blanks or control characters");
+  const std::size_t scheme_end = url.find("://");
+  if (scheme_end == std::string_view::npos) bad_address(url, "it has no scheme");
+  const std::string scheme = lower(std::string(url.substr(0, scheme_end)));
+  if (scheme != "http" && scheme != "https") bad_address(url, "only http and https are spoken");
+  std::string_view rest = url.substr(scheme_end + 3);
+  const std::size_t path_start = rest.find_first_of("/?#");
+  std::string_view authority = rest.substr(0, path_start);
+  if (authority.empty()) bad_address(url, "it names no host");
+  // Credentials travel in headers, never in the address.
+  if (authority.find('@') != std::string_view::npos) bad_address(url, "user information in the address is not sent");
+  std::string target = path_start == std::string_view::npos ? std::string() : std::string(rest.substr(path_start));
+  target = target.substr(0, target.find('#'));
+  if (target.empty() || target.front() != '/') target = "/" + target;
+  return {scheme + "://" + std::string(authority), target};
+}
+
+bool retryable_status(int status) { return status == 408 || status == 429 || (status >= 500 && status <= 599); }
+
+// Seconds of a Retry-After header (delta-seconds or an HTTP date); none when unreadable.
+std::optional<milliseconds> retry_after(const HttpResponse& response) {
+  const std::string value = response.header("retry-after");
+  if (value.empty()) return std::nullopt;
+  if (std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); }) && value.size() < 9)
+    return milliseconds(std::stoll(value) * 1000);
+  std::tm tm{};
+  if (const char* end = strptime(value.c_str(), "%a, %d %b %Y %H:%M:%S", &tm); end == nullptr) return std::nullopt;
+  const std::time_t when = timegm(&tm);
+  const std::time_t now = std::time(nullptr);
+  return milliseconds(std::max<long long>(0, static_cast<long long>(when - now)) * 1000);
+}
+
+LlmErrorKind kind_of_status(int status) {
+  if (status == 401 || status == 403) return LlmErrorKind::Authentication;
+  if (status == 429) return LlmErrorKind::RateLimited;
+  if (status == 408) return LlmErrorKind::Timeout;
+  if (status >= 500) return LlmErrorKind::Server;
+  return LlmErrorKind::Request;
+}
+
+void wait_for(const TransportPolicy& policy, milliseconds how_long) {
+  if (how_long.count() <= 0) return;
+  if (policy.sleep)
+    policy.sleep(how_long);
+  else
+    std::this_thread::sleep_for(how_long);
+}
+
+}  // namespace
+
+std::string fixed_host(FixedHost host) {
+  std::lock_guard lock(g_hosts_mutex);
+  return g_hosts.at(static_cast<std::size_t>(host));
+}
+
+ScopedFixedHost::ScopedFixedHost(FixedHost host, std::string address) : host_(host) {
+  std::lock_guard lock(g_hosts_mutex);
+  previous_ = std::exchange(g_hosts.at(static_cast<std::size_t>(host)), strip_trailing_slashes(address));
+}
+
+ScopedFixedHost::~ScopedFixedHost() {
+  std::lock_guard lock(g_hosts_mutex);
+  g_hosts.at(static_cast<std::size_t>(host_)) = previous_;
+}
+
+TransportPolicy llm_transport_policy() {
+  std::lock_guard lock(g_policy_mutex);
+  return g_policy_override ? *g_policy_override : TransportPolicy{};
+}
+
+ScopedTransportPolicy::ScopedTransportPolicy(TransportPolicy policy) {
+  std::lock_guard lock(g_policy_mutex);
+  previous_ = std::exchange(g_policy_override, std::move(policy));
+}
+
+ScopedTransportPolicy::~ScopedTransportPolicy() {
+  std::lock_guard lock(g_policy_mutex);
+  g_policy_override = previous_;
+}
+
+std::string HttpResponse::header(std::string_view lower_case_name) const {
+  auto it = headers.find(std::string(lower_case_name));
+  return it == headers.end() ? std::string() : it->second;
+}
+
+std::string url_without_query(std::string_view url) {
+  std::string out(url.substr(0, url.find_first_of("?#")));
+  // Whatever user information an address holds stays out of messages.
+  if (std::size_t scheme_end = out.find("://"); scheme_end != std::string::npos) {
+    const std::size_t host_start = scheme_end + 3;
+    const std::size_t path_start = out.find('/', host_start);
+    const std::size_t at = out.rfind('@', path_start == std::string::npos ? out.size() : path_start);
+    if (at != std::string::npos && at >= host_start) out.erase(host_start, at + 1 - host_start);
+  }
+  return out;
+}
+
+std::string strip_trailing_slashes(std::string_view base) {
+  while (!base.empty() && base.back() == '/') base.remove_suffix(1);
+  return std::string(base);
+}
+
+std::string percent_encode(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0f];
+    }
+  }
+  return out;
+}
+
+HttpResponse send_http(const HttpRequest& request, milliseconds connect_timeout, milliseconds read_timeout) {
+  const UrlParts parts = split_url(request.url);
+  httplib::Client client(parts.origin);
+  if (!client.is_valid()) bad_address(request.url, "no client can be made for it");
+  auto as_timeval = [](milliseconds ms, auto&& set) { set(ms.count() / 1000, (ms.count() % 1000) * 1000); };
+  as_timeval(connect_timeout, [&](time_t s, time_t us) { client.set_connection_timeout(s, us); });
+  as_timeval(read_timeout, [&](time_t s, time_t us) { client.set_read_timeout(s, us); });
+  as_timeval(read_timeout, [&](time_t s, time_t us) { client.set_write_timeout(s, us); });
+  client.set_follow_location(false);
+  client.enable_server_certificate_verification(true);
+  client.set_keep_alive(false);
+  // Addresses arrive percent-encoded already (and signed that way).
+  client.set_url_encode(false);
+
+  httplib::Headers headers;
+  for (const auto& [name, value] : request.headers) headers.emplace(name, value);
+  const auto started = std::chrono::steady_clock::now();
+  httplib::Result result = request.method == "GET"
+                               ? client.Get(parts.target, headers)
+                               : client.Post(parts.target, headers, request.body, request.content_type);
+  if (!result) {
+    const httplib::Error error = result.error();
+    const auto waited = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - started);
+    const std::string where = request.method + " " + url_without_query(request.url) + ": ";
+    if (error == httplib::Error::Read && waited + milliseconds(50) >= read_timeout)
+      throw TransportError(TransportError::Kind::Timeout,
+                           where + "no answer within " + std::to_string(read_timeout.count()) + " ms");
+    if (error == httplib::Error::ConnectionTimeout)
+      throw TransportError(TransportError::Kind::Connection,
+                           where + "no connection within " + std::to_string(connect_timeout.count()) + " ms");
+    throw TransportError(TransportError::Kind::Connection, where + httplib::to_string(error));
+  }
+  HttpResponse response;
+  response.status = result->status;
+  response.body = std::move(result->body);
+  for (const auto& [name, value] : result->headers) response.headers.emplace(lower(name), value);
+  return response;
+}
+
+HttpResponse send_llm_request(const HttpRequest& request, const std::string& provider, const std::string& model) {
+  const TransportPolicy policy = llm_transport_policy();
+  for (int attempt = 0;; ++attempt) {
+    const bool may_retry = attempt < policy.retries;
+    auto backoff = [&] {
+      if (policy.backoff.empty()) return milliseconds(0);
+      return policy.backoff[std::min<std::size_t>(static_cast<std::size_t>(attempt), policy.backoff.size() - 1)];
+    };
+    HttpResponse response;
+    try {
+      response = send_http(request, policy.connect_timeout, policy.read_timeout);
+    } catch (const TransportError& e) {
+      if (e.kind() == TransportError::Kind::Connection && may_retry) {
+        wait_for(policy, backoff());
+        continue;
+      }
+      // A time-out is not retried: the provider may still be working on the
+      // request, and three waits of the read time-out help nobody.
+      throw LlmError(e.kind() == TransportError::Kind::Timeout ? LlmErrorKind::Timeout : LlmErrorKind::Connection,
+                     provider, model, 0, e.what());
+    }
+    if (response.status >= 200 && response.status <= 299) return response;
+    if (retryable_status(response.status) && may_retry) {
+      milliseconds wait = backoff();
+      if (auto after = retry_after(response)) wait = std::min(*after, policy.retry_after_cap);
+      wait_for(policy, wait);
+      continue;
+    }
+    throw LlmError(kind_of_status(response.status), provider, model, response.status,
+                   "HTTP " + std::to_string(response.status) + " from " + url_without_query(request.url));
+  }
+}
+
+}  // namespace zembrota::provider_catalog
