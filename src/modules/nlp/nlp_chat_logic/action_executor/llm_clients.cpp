@@ -1,0 +1,180 @@
+#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+
+namespace zembrota::action_executor {
+namespace {
+
+namespace pc = provider_catalog;
+using hostkit::pn_log;
+
+const std::string kSeparator(67, '_');
+
+// The two process-wide slots; a slot's client and flag are stored together.
+struct Slot {
+  pc::LlmClientPtr client;
+  bool found = false;
+};
+std::mutex g_cache_mutex;
+std::optional<Slot> g_chat_slot;
+std::optional<Slot> g_pandasai_slot;
+
+struct LlmSettings {
+  std::shared_ptr<const data_substrate::Config> config;
+  std::string type, model, temperature;
+};
+
+// The three chat settings, each required.
+LlmSettings chat_settings() {
+  LlmSettings s;
+  s.config = data_substrate::pn_obtain_config();
+  s.type = s.config->get("LLM", "llm_type");
+  s.model = s.config->get("LLM", "llm_model");
+  s.temperature = s.config->get("LLM", "llm_temperature");
+  return s;
+}
+
+}  // namespace
+
+nlohmann::ordered_json text_arguments_schema(const std::vector<std::string>& names) {
+  nlohmann::ordered_json properties = nlohmann::ordered_json::object();
+  for (const auto& name : names) properties[name] = {{"type", "string"}};
+  return {{"type", "object"}, {"properties", std::move(properties)}, {"required", names}};
+}
+
+ApiKeyLookup obtain_llm_api_key(const std::string& llm_type) {
+  pn_log(1, {"Obtaining LLM API Key for LLM of type:", llm_type});
+  pn_log(1, kSeparator);
+  const pc::ProviderSpec& spec = pc::get_provider_spec(llm_type);
+  if (!spec.requires_api_key) return {std::nullopt, true};
+  std::vector<std::string> names;
+  if (spec.api_key_env_var) names.push_back(*spec.api_key_env_var);
+  names.insert(names.end(), spec.api_key_env_var_aliases.begin(), spec.api_key_env_var_aliases.end());
+  for (const auto& name : names)
+    if (const char* value = std::getenv(name.c_str())) return {std::string(value), true};
+  pn_log(1, "Cannot find an environment variable " + spec.api_key_env_var.value_or("") + " containing the " + spec.label +
+                " API Key string, please set it in the Operating System environment.");
+  return {std::nullopt, false};
+}
+
+ChatLlm obtain_chat_llm() {
+  const LlmSettings s = chat_settings();
+  {
+    std::lock_guard lock(g_cache_mutex);
+    if (g_chat_slot) return {g_chat_slot->client, g_chat_slot->found, s.type};
+  }
+  pn_log(1, "");
+  pn_log(1, kSeparator);
+  pn_log(1, {"Obtaining Chat LLM of type:", s.type, s.model}, "BLUE");
+  pn_log(1, kSeparator);
+  // The client libraries' own loggers that other hosts quieten here do not
+  // exist: our clients log nothing of their own.
+  const ApiKeyLookup key = obtain_llm_api_key(s.type);
+  Slot built;
+  built.found = key.found;
+  if (key.found) built.client = pc::get_provider_spec(s.type).chat_factory(s.model, s.temperature, key.api_key, *s.config);
+  std::lock_guard lock(g_cache_mutex);
+  g_chat_slot = built;
+  return {g_chat_slot->client, g_chat_slot->found, s.type};
+}
+
+ChatLlm obtain_chat_lrm() {
+  auto config = data_substrate::pn_obtain_config();
+  const std::string lrm_type = config->get("LLM", "lrm_type");
+  const std::string lrm_model = config->get("LLM", "lrm_model");
+  pn_log(1, "");
+  pn_log(1, kSeparator);
+  pn_log(1, "Obtaining Chat LRM of type: " + lrm_type + " | Model: " + lrm_model, "BLUE");
+  pn_log(1, kSeparator);
+  const ApiKeyLookup key = obtain_llm_api_key(lrm_type);
+  try {
+    if (!pc::PROVIDER_REGISTRY().contains(pc::normalize_provider_id(lrm_type)))
+      pn_log(1, "Unknown LRM type '" + lrm_type + "', defaulting to OpenAI.", "YELLOW");
+    const pc::ProviderSpec& spec = pc::get_provider_spec(lrm_type);
+    const pc::ClientFactory& factory = spec.lrm_factory ? *spec.lrm_factory : spec.chat_factory;
+    return {factory(lrm_model, 0.2, key.api_key, *config), key.found, lrm_type};
+  } catch (const std::exception& e) {
+    pn_log(1, std::string("❌ Critical Error initializing LRM: ") + e.what(), "RED");
+    return {nullptr, false, lrm_type};
+  }
+}
+
+PandasAiLlm obtain_pandasai_llm() {
+  const LlmSettings s = chat_settings();
+  {
+    std::lock_guard lock(g_cache_mutex);
+    if (g_pandasai_slot) return {g_pandasai_slot->client, g_pandasai_slot->found};
+  }
+  pn_log(1, {"Obtaining pandasai LLM of type:", s.type, s.model}, "BLUE");
+  pn_log(1, kSeparator);
+  const ApiKeyLookup key = obtain_llm_api_key(s.type);
+  const pc::ProviderSpec& spec = pc::get_provider_spec(s.type);
+  Slot built;
+  if (key.found && spec.pandasai_factory) {
+    built = {(*spec.pandasai_factory)(s.model, s.temperature, key.api_key, *s.config), true};
+  } else {
+    if (!spec.pandasai_factory)
+      pn_log(1, "PandasAI has no client for provider '" + s.type +
+                    "' -- falling back to OpenAI for PandasAI answering if available.",
+             "YELLOW");
+    const ApiKeyLookup openai_key = obtain_llm_api_key("openai");
+    if (openai_key.found)
+      built = {(*pc::PROVIDER_REGISTRY().at("openai").pandasai_factory)(_PANDASAI_FALLBACK_MODEL, s.temperature,
+                                                                         openai_key.api_key, *s.config),
+               true};
+  }
+  std::lock_guard lock(g_cache_mutex);
+  g_pandasai_slot = built;
+  return {g_pandasai_slot->client, g_pandasai_slot->found};
+}
+
+void reset_llm_client_cache() {
+  std::lock_guard lock(g_cache_mutex);
+  g_chat_slot.reset();
+  g_pandasai_slot.reset();
+}
+
+const AgentTool& ask_the_llm() {
+  static const AgentTool tool{
+      .name = "ask_the_llm",
+      .description = "    Asks a large language model (LLM) and returns the response.\n"
+                     "    This function interacts with a specified LLM by invoking the query received\n"
+                     "    as input and retrieves its response. It also logs relevant debugging\n"
+                     "    information during execution, including exceptions that might occur.\n"
+                     "\n"
+                     "    :param llm_ask: The ask or query to be posed to the LLM.\n"
+                     "    :type llm_ask: str\n"
+                     "    :return: The response generated by the LLM for the given ask.\n"
+                     "    :rtype: str\n"
+                     "    :raises: Exception if an error occurs during LLM invocation.",
+      .args_schema = text_arguments_schema({"llm_ask"}),
+      .return_direct = false,
+      .run = [](const nlohmann::ordered_json& args) {
+        const ChatLlm chat = obtain_chat_llm();
+        std::string answer;
+        try {
+          if (!chat.client) throw std::runtime_error("no chat LLM client is configured (no API key)");
+          const auto ask = args.find("llm_ask");
+          answer = chat.client->invoke(ask != args.end() && ask->is_string() ? ask->get<std::string>() : std::string())
+                       .content;
+        } catch (const std::exception& e) {
+          pn_log(1, "An exception occurred while asking the LLM in ask_the_llm.");
+          pn_log(1, e.what());
+        }
+        pn_log(1, answer);
+        return compat::PyValue::str(answer);
+      }};
+  return tool;
+}
+
+const std::vector<AgentTool>& nlp_tools() {
+  static const std::vector<AgentTool> tools{ask_the_llm()};
+  return tools;
+}
+
+}  // namespace zembrota::action_executor
