@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <set>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -15,11 +14,12 @@
 #include "hostkit/db.h"
 #include "hostkit/log.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/added_columns.h"
 
 namespace zembrota::sro_query_builder {
 namespace {
 
-using ColumnSpecs = std::vector<std::pair<std::string, std::string>>;
+using data_substrate::ColumnSpecs;
 
 const ColumnSpecs& confidence_columns() {
   static const ColumnSpecs columns = {{kAnswerConfidenceColumn, "FLOAT"},
@@ -38,46 +38,6 @@ const ColumnSpecs& dataset_columns() {
 hostkit::ContextVar<int>& answer_retries_var() {
   static hostkit::ContextVar<int> var("nlp_answer_retries", 0);
   return var;
-}
-
-std::vector<std::string> present_answer_columns(hostkit::db::Connection& conn) {
-  return conn.execute("SELECT * FROM pn_nlanswer WHERE 1 = 0").columns;
-}
-
-std::string join_names(const std::vector<std::string>& names) {
-  std::string out;
-  for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
-  return out;
-}
-
-// Adds the missing columns of `specs` once per host database and column set.
-// Failures are logged with `failure_prefix`; a failed check is not repeated
-// for that database.
-void ensure_columns(const std::string& set_name, const ColumnSpecs& specs, const std::string& added_prefix,
-                    const std::string& failure_prefix) {
-  static std::mutex m;
-  static std::set<std::string> ensured;
-  std::lock_guard lock(m);
-  std::string key;
-  try {
-    auto engine = hostkit::db::get_engine();
-    key = set_name + "|" + engine->url().render(false);
-    if (ensured.count(key)) return;
-    ensured.insert(key);
-    auto conn = engine->connect();
-    const auto present = present_answer_columns(*conn);
-    std::vector<std::string> added;
-    for (const auto& [name, type] : specs) {
-      if (std::find(present.begin(), present.end(), name) != present.end()) continue;
-      conn->execute("ALTER TABLE pn_nlanswer ADD COLUMN " + name + " " + type);
-      added.push_back(name);
-    }
-    if (added.empty()) return;
-    conn->commit();
-    hostkit::pn_log(1, added_prefix + join_names(added), "GREEN");
-  } catch (const std::exception& e) {
-    hostkit::pn_log(1, failure_prefix + e.what(), "YELLOW");
-  }
 }
 
 // The answer id as a whole number; 0 for an empty one. Throws for a value
@@ -143,8 +103,9 @@ void stamp_nlanswer_confidence(const hostkit::Value& eid, std::optional<double> 
   try {
     const std::int64_t id = answer_id(eid);
     if (id == 0) return;
-    ensure_columns("confidence", confidence_columns(), "🧱 Added NLAnswer confidence columns: ",
-                   "⚠️ Could not ensure confidence columns: ");
+    data_substrate::pn_add_missing_columns("confidence", "pn_nlanswer", confidence_columns(),
+                                           {"🧱 Added NLAnswer confidence columns: ",
+                                            "⚠️ Could not ensure confidence columns: "});
     hostkit::db::Params params;
     params.emplace_back("confidence", answer_confidence ? confidence_value(*answer_confidence) : hostkit::Value());
     params.emplace_back("method_type", text_or_null(answering_method_type));
@@ -176,8 +137,9 @@ void stamp_nlanswer_datasets(const hostkit::Value& eid,
   const bool published = published_dataset_names && !published_dataset_names->empty();
   const bool consumed = consumed_dataset_names && !consumed_dataset_names->empty();
   if (!compat::truthy(eid) || (!published && !consumed)) return;
-  ensure_columns("datasets", dataset_columns(), "🧱 Added NLAnswer dataset-registry columns: ",
-                 "⚠️ Could not ensure dataset-registry columns: ");
+  data_substrate::pn_add_missing_columns("datasets", "pn_nlanswer", dataset_columns(),
+                                         {"🧱 Added NLAnswer dataset-registry columns: ",
+                                          "⚠️ Could not ensure dataset-registry columns: "});
   try {
     const std::int64_t id = answer_id(eid);
     std::string assignments;

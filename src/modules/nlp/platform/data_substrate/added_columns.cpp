@@ -1,0 +1,37 @@
+#include "modules/nlp/platform/data_substrate/added_columns.h"
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+#include "hostkit/db.h"
+#include "hostkit/log.h"
+
+namespace zembrota::data_substrate {
+
+void pn_add_missing_columns(const std::string& set_name, const std::string& table, const ColumnSpecs& specs,
+                            const AddedColumnsLog& log) {
+  static std::mutex m;
+  static std::set<std::string> ensured;
+  std::lock_guard lock(m);
+  try {
+    auto engine = hostkit::db::get_engine();
+    const std::string key = set_name + "|" + table + "|" + engine->url().render(false);
+    if (!ensured.insert(key).second) return;
+    auto conn = engine->connect();
+    const auto present = conn->execute("SELECT * FROM " + table + " WHERE 1 = 0").columns;
+    std::string added;
+    for (const auto& [name, type] : specs) {
+      if (std::find(present.begin(), present.end(), name) != present.end()) continue;
+      conn->execute("ALTER TABLE " + table + " ADD COLUMN " + name + " " + type);
+      added += (added.empty() ? "" : ", ") + name;
+    }
+    if (added.empty()) return;
+    conn->commit();
+    hostkit::pn_log(1, log.added_prefix + added, "GREEN");
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, log.failure_prefix + e.what(), "YELLOW");
+  }
+}
+
+}  // namespace zembrota::data_substrate

@@ -1,0 +1,104 @@
+// The savings columns and their stamping on a real SQLite host database.
+#include <gtest/gtest.h>
+
+#include "hostkit/db.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "support/log_capture.h"
+#include "support/test_support.h"
+
+namespace pl = zembrota::plan_ledger;
+using nlohmann::ordered_json;
+
+namespace {
+
+class SavingsStamps : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir;
+  void SetUp() override {
+    hostkit::db::configure_host_database("sqlite:///" + (dir.path() / "host.db").string());
+    zembrota::data_substrate::pn_reset_config_cache();
+    hostkit::host_models();
+    auto c = hostkit::db::get_engine()->connect();
+    for (const auto& sql : hostkit::create_table_statements(c->dialect())) c->execute(sql);
+    c->execute("INSERT INTO pn_nlanswer (eid, nl_answer_name) VALUES (7, 'a'), (8, 'b')");
+    c->commit();
+  }
+  void TearDown() override { hostkit::db::configure_host_database(""); }
+
+  std::vector<hostkit::Value> row(long long eid) {
+    auto c = hostkit::db::get_engine()->connect();
+    std::string columns;
+    for (const auto& [name, type] : pl::_NLANSWER_SAVINGS_COLUMNS()) columns += (columns.empty() ? "" : ", ") + name;
+    return c->execute("SELECT " + columns + " FROM pn_nlanswer WHERE eid = " + std::to_string(eid)).rows.at(0);
+  }
+};
+
+TEST_F(SavingsStamps, WriteTheNineValues) {
+  testsupport::LogCapture log;
+  pl::stamp_nlanswer_savings(7, {.plan_name = std::nullopt,
+                                 .execution_mode = pl::EXECUTION_MODE_DIRECT_LLM,
+                                 .savings = {{"baseline_input_tokens", 120},
+                                             {"baseline_output_tokens", 12.9},
+                                             {"saved_input_tokens", 0},
+                                             {"saved_output_tokens", "3"},
+                                             {"baseline_source", pl::BASELINE_SOURCE_MEASURED}},
+                                 .consumed_input_tokens = 120,
+                                 .consumed_output_tokens = "12"});
+  auto r = row(7);
+  EXPECT_TRUE(r[0].is_null());
+  EXPECT_EQ(r[1], hostkit::Value("direct_llm"));
+  EXPECT_EQ(r[2], hostkit::Value(120));
+  EXPECT_EQ(r[3], hostkit::Value(12));
+  EXPECT_EQ(r[5], hostkit::Value(3));
+  EXPECT_EQ(r[6], hostkit::Value("measured"));
+  EXPECT_EQ(r[7], hostkit::Value(120));
+  EXPECT_EQ(r[8], hostkit::Value(12));
+  EXPECT_EQ(log.count_colored("📊 Stamped savings on NLAnswer 7 (plan 'None', mode 'direct_llm').", "BLUE"), 1u);
+  EXPECT_EQ(log.count_colored("🧱 Added NLAnswer savings columns: pn_executed_plan_name, pn_execution_mode,", "GREEN"),
+            1u);
+}
+
+TEST_F(SavingsStamps, EmptyAndPartialSavings) {
+  pl::stamp_nlanswer_savings(7, {.plan_name = "p1", .execution_mode = "tool_chainer", .savings = ordered_json::object()});
+  auto r = row(7);
+  EXPECT_EQ(r[0], hostkit::Value("p1"));
+  EXPECT_EQ(r[2], hostkit::Value(0));
+  EXPECT_EQ(r[6], hostkit::Value("none"));
+  EXPECT_EQ(r[7], hostkit::Value(0)) << "omitted consumed counts are 0";
+  pl::stamp_nlanswer_savings(8, {.execution_mode = "pandasai", .savings = {{"baseline_source", nullptr}}});
+  EXPECT_TRUE(row(8)[6].is_null());
+}
+
+TEST_F(SavingsStamps, FailuresWriteNothingAndNeverThrow) {
+  testsupport::LogCapture log;
+  pl::stamp_nlanswer_savings(7, {.execution_mode = "m", .savings = {{"saved_input_tokens", "abc"}}, .consumed_input_tokens = 5});
+  EXPECT_EQ(log.count_colored("⚠️ Could not stamp savings on NLAnswer 7: ", "YELLOW"), 1u);
+  EXPECT_TRUE(row(7)[1].is_null()) << "no column changed";
+  // None and 0 do nothing at all, not even the column check.
+  testsupport::LogCapture quiet;
+  pl::stamp_nlanswer_savings(hostkit::Value(), {.execution_mode = "m"});
+  pl::stamp_nlanswer_savings(0, {.execution_mode = "m"});
+  EXPECT_TRUE(quiet.lines().empty());
+  // An id no row has: the success line, nothing changed.
+  pl::stamp_nlanswer_savings(999, {.execution_mode = "m"});
+  EXPECT_EQ(quiet.count("📊 Stamped savings on NLAnswer 999"), 1u);
+}
+
+TEST_F(SavingsStamps, OnlyTheMissingColumnsAreAdded) {
+  {
+    auto c = hostkit::db::get_engine()->connect();
+    for (const auto& [name, type] : pl::_NLANSWER_SAVINGS_COLUMNS())
+      if (name != "pn_consumed_input_tokens" && name != "pn_consumed_output_tokens")
+        c->execute("ALTER TABLE pn_nlanswer ADD COLUMN " + name + " " + type);
+    c->commit();
+  }
+  testsupport::LogCapture log;
+  pl::ensure_savings_columns();
+  pl::ensure_savings_columns();
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"🧱 Added NLAnswer savings columns: pn_consumed_input_tokens, "
+                                                  "pn_consumed_output_tokens"});
+}
+
+}  // namespace
