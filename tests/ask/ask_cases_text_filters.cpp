@@ -39,6 +39,34 @@ std::vector<AskCase> text_filter_asks() {
       {"muestra los pedidos de clientes de Madrid", "es",
        "SELECT o.eid FROM \"order\" o JOIN customer c ON c.eid = o.customer_id JOIN city ci ON ci.eid = c.city_id "
        "WHERE ci.city_name = 'Madrid'"},
+      // ---- several values: those of one column join one condition (either
+      // value), values of two columns join as the ask's words say
+      {"list the customers from Madrid or Barcelona", "en",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name IN ('Madrid', 'Barcelona')"},
+      {"list the customers from Madrid and Barcelona", "en",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name IN ('Madrid', 'Barcelona')"},
+      {"customers from Madrid, Barcelona or Valencia", "en",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id "
+       "WHERE ci.city_name IN ('Madrid', 'Barcelona', 'Valencia')"},
+      {"list the Red or Black products", "en", "SELECT eid FROM product WHERE color IN ('Red', 'Black')"},
+      {"list the orders with status Cancelled or Pending", "en",
+       "SELECT eid FROM \"order\" WHERE order_status IN ('Cancelled', 'Pending')"},
+      {"list the customers from Madrid or Wholesale", "en",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id "
+       "WHERE ci.city_name = 'Madrid' OR c.segment = 'Wholesale'"},
+      {"list the customers from Madrid and Wholesale", "en",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id "
+       "WHERE ci.city_name = 'Madrid' AND c.segment = 'Wholesale'"},
+      {"lista los clientes de Madrid o Barcelona", "es",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name IN ('Madrid', 'Barcelona')"},
+      {"muestra los pedidos con estado Cancelled o Pending", "es",
+       "SELECT eid FROM \"order\" WHERE order_status IN ('Cancelled', 'Pending')"},
+      {"muestra los clientes de Madrid o Wholesale", "es",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id "
+       "WHERE ci.city_name = 'Madrid' OR c.segment = 'Wholesale'"},
+      {"muestra los clientes de Madrid y Wholesale", "es",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id "
+       "WHERE ci.city_name = 'Madrid' AND c.segment = 'Wholesale'"},
       // ---- Spanish (the stored values are English)
       {"¿cuántos clientes de Madrid hay?", "es",
        "SELECT COUNT(*) FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid'"},

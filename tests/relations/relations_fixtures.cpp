@@ -20,6 +20,9 @@ sum,total,attribute_aggregate_modifier,
 count,number of,attribute_aggregate_modifier,
 >,greater than,comparison_operand,
 and,and,conjunction_operand,
+and,y,conjunction_operand,
+or,or,conjunction_operand,
+or,o,conjunction_operand,
 )";
 
 }  // namespace

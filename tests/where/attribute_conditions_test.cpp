@@ -58,8 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "\n  ( \"product\".\"unit_price\" > 100.5 ) ", 1},
         TextCase{"exponent_is_no_number", {"Product", "unit_price", {{"larger", "1e3"}}}, "", 0},
         TextCase{"nan_is_no_number", {"Product", "unit_price", {{"larger", "nan"}}}, "", 0},
+        // Lists joined by OR stand between parentheses, so that the OR cannot
+        // reach a condition ANDed before the attribute's.
         TextCase{"second_list_or", {"Product", "unit_price", {{"larger", "10"}, {"smaller", "50"}}},
-                 "\n  ( \"product\".\"unit_price\" > 10 ) \n OR  ( \"product\".\"unit_price\" < 50 ) ", 2},
+                 "\n (  ( \"product\".\"unit_price\" > 10 ) \n OR  ( \"product\".\"unit_price\" < 50 )  )\n", 2},
+        TextCase{"second_list_or_after_other_conditions",
+                 {"Product", "unit_price", {{"larger", "10"}, {"smaller", "50"}}, "SQL", kSqlite, 3},
+                 "\n AND (  ( \"product\".\"unit_price\" > 10 ) \n OR  ( \"product\".\"unit_price\" < 50 )  )\n", 5},
         TextCase{"second_list_and", {"Product", "unit_price", {{"larger", "10"}, {"and", "smaller", "50"}}},
                  "\n  ( \"product\".\"unit_price\" > 10 ) \n AND  ( \"product\".\"unit_price\" < 50 ) ", 2},
         TextCase{"first_list_ending_with_and",

@@ -187,6 +187,38 @@ TEST_F(WhereClause, DuplicateAttributesAreMergedIntoOneCondition) {
   EXPECT_EQ(acc.where_clause_elements_added_count, 1);
 }
 
+// Values of two attributes the ask joins by "or" (the later attribute's first
+// list starts with the or-word) are one alternative, between parentheses so
+// that the conditions before them still hold for both.
+TEST_F(WhereClause, AttributesTheAskJoinsByOrAreOneAlternative) {
+  const WhereClauseAccumulators before{.where_clause = " \"product\".\"eid\" = \"tag\".\"eid\"\n",
+                                       .where_clause_elements_added_count = 1};
+  const auto acc = add({attribute("color", {{"Red"}}, "V1"), attribute("finish", {{"or", "Matt"}}, "V2")},
+                       "attribute_type", "SQL", before);
+  EXPECT_EQ(acc.where_clause,
+            " \"product\".\"eid\" = \"tag\".\"eid\"\n"
+            "\n AND (  (  LOWER(\"product\".\"color\")  LIKE LOWER( 'Red'  ) ESCAPE '\\'  ) "
+            "\n OR  (  LOWER(\"product\".\"finish\")  LIKE LOWER( 'Matt'  ) ESCAPE '\\'  )  )\n");
+  // Without the or-word both hold.
+  const auto both = add({attribute("color", {{"Red"}}, "V1"), attribute("finish", {{"Matt"}}, "V2")},
+                        "attribute_type", "SQL", before);
+  EXPECT_EQ(both.where_clause,
+            " \"product\".\"eid\" = \"tag\".\"eid\"\n"
+            "\n AND  (  LOWER(\"product\".\"color\")  LIKE LOWER( 'Red'  ) ESCAPE '\\'  ) "
+            "\n AND  (  LOWER(\"product\".\"finish\")  LIKE LOWER( 'Matt'  ) ESCAPE '\\'  ) ");
+}
+
+// A word that an attribute record of the schema compares gets no second,
+// entity-type condition on that attribute; other attributes admitting it do.
+TEST_F(WhereClause, EntityTypeValueComparedByAnAttributeRecordIsNotWrittenTwice) {
+  const ElementList attribute_entries{Element(ElementList{attribute("color", {{"red"}})})};
+  const auto acc = add_schema_element_to_where_clause(state, "SQL", {}, {product("X", {{"red"}})}, "entity_type",
+                                                      {.schema_entity_attributes = &attribute_table,
+                                                       .schema_attribute_entries = &attribute_entries});
+  EXPECT_EQ(acc.where_clause, " \"product\".\"finish\" = 'Red'\n");
+  EXPECT_EQ(acc.where_clause_elements_added_count, 1);
+}
+
 TEST_F(WhereClause, UnknownElementTypeChangesNothing) {
   const auto acc = add({product("X")}, "something", "RQL");
   EXPECT_EQ(acc.where_clause, "");

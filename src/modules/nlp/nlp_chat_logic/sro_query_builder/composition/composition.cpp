@@ -104,7 +104,8 @@ void compose_where_clause(ConversionState& state, std::string_view type, const S
   for (const ElementList* entries : {&lists.subjects, &lists.objects})
     for (const Element& entry : *entries)
       where = add_schema_element_to_where_clause(state, type, std::move(where), entry_items(entry), "entity_type",
-                                                 {.schema_entity_attributes = attributes});
+                                                 {.schema_entity_attributes = attributes,
+                                                  .schema_attribute_entries = &lists.attributes});
   for (const Element& entry : lists.attributes) {
     hostkit::pn_log(2, "");
     hostkit::pn_log(2, {"sentence_schema_attributes",

@@ -25,15 +25,19 @@ struct ModifierValueSearch {
   const data_substrate::DbConnector* DbConnector_entity = nullptr;
 };
 
-// Each content word group of the term's modifiers that is no keyword and names
-// no attribute is searched among the stored values, the attributes of the
-// sentence's entity types first. A value of the term's own entity type adds an
-// attribute record of it; a value of an entity type related to the term's adds
-// that entity type with its relation, then the attribute record. The record's
-// modifier holds the value, so the WHERE clause compares the attribute with it
-// (by equality when the stored value equals it, letter case aside; else as a
-// part of the value). A group of several words whose whole text is no stored
-// value is searched word by word. Returns the attribute records appended.
+// Each content word group of the term's modifiers is searched among the stored
+// values, the attributes of the sentence's entity types first: its value words
+// (content words that are no keyword and name no attribute) run by run between
+// the conjunctions ("Madrid or Barcelona", "New York y Madrid"), a run of
+// several words whole first and, when that is no stored value, word by word.
+// A value of the term's own entity type adds an attribute record of it; a
+// value of an entity type related to the term's adds that entity type with
+// its relation, then the attribute record. All values of one attribute join
+// one record, so the WHERE clause compares the attribute with any of them (by
+// equality when the stored value equals the words, letter case aside; else as
+// a part of the value). Records of different attributes hold together, unless
+// an or-word of the ask stands between their values: the later record's
+// first modifier list then starts with that word. Returns the records appended.
 std::size_t add_attributes_of_modifier_values(ConversionState& state, const ModifierValueSearch& search);
 
 }  // namespace zembrota::sro_query_builder

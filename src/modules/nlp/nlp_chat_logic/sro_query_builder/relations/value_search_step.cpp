@@ -177,19 +177,46 @@ std::vector<std::string> group_words(const ModifierItem& item) {
   return out;
 }
 
-// The words of one modifier group that may be values: content words that are
-// no structural keyword (comparison, ordering, grouping...) and name no
-// schema element.
-std::vector<std::string> value_words(const std::vector<std::string>& words, const ModifierValueSearch& search,
-                                     const Frame& attributes) {
-  std::vector<std::string> out;
-  for (const std::string& word : words) {
-    if (without_outer_function_words(search.locale, word).empty()) continue;
-    if (is_structural_keyword_term(search.locale, word, search.synonyms_df)) continue;
-    if (names_schema_element(word, attributes)) continue;
-    out.push_back(word);
+// The conjunction a word stands for ("or", "and"; "o", "y" in Spanish), or "".
+std::string conjunction_of(const std::string& word, const ModifierValueSearch& search) {
+  const std::string keyword = detail::lower(identify_keywords(search.locale, word,
+                                                              {.match_probability_threshold = 100,
+                                                               .include_keyword_types = {"conjunction_operand"},
+                                                               .synonyms_df = search.synonyms_df})
+                                                .keywords);
+  return keyword == "or" || keyword == "and" ? keyword : "";
+}
+
+// A word that may be a value: a content word that is no structural keyword
+// (comparison, ordering, grouping...) and names no schema element.
+bool may_be_a_value(const std::string& word, const ModifierValueSearch& search, const Frame& attributes) {
+  if (without_outer_function_words(search.locale, word).empty()) return false;
+  if (is_structural_keyword_term(search.locale, word, search.synonyms_df)) return false;
+  return !names_schema_element(word, attributes);
+}
+
+// The value words of one modifier group between two conjunctions ("Madrid",
+// "New York" in "New York or Madrid"), with the conjunction before them.
+struct ValueSegment {
+  std::vector<std::string> words;
+  std::string conjunction;       // "or", "and" or "" (none: the group's first run)
+  std::string conjunction_word;  // the ask's own word for it ("or", "o", "y", ...)
+};
+
+std::vector<ValueSegment> value_segments(const std::vector<std::string>& group, const ModifierValueSearch& search,
+                                         const Frame& attributes) {
+  std::vector<ValueSegment> segments(1);
+  for (const std::string& word : group) {
+    if (const std::string conjunction = conjunction_of(word, search); !conjunction.empty()) {
+      if (!segments.back().words.empty()) segments.emplace_back();
+      segments.back().conjunction = conjunction;
+      segments.back().conjunction_word = word;
+      continue;
+    }
+    if (may_be_a_value(word, search, attributes)) segments.back().words.push_back(word);
   }
-  return out;
+  std::erase_if(segments, [](const ValueSegment& segment) { return segment.words.empty(); });
+  return segments;
 }
 
 bool equal_ignoring_case(const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); }
@@ -205,38 +232,85 @@ std::vector<std::string> sentence_entity_type_names(const ModifierValueSearch& s
 
 struct FoundModifierValue {
   StoredValueMatch match;
-  std::string text;  // the ask's words the value was found for
+  std::string text;         // the ask's words the value was found for
+  std::string conjunction;  // the conjunction before those words in the group ("or", "and", "")
+  std::string conjunction_word;
+
+  bool equals_the_words() const { return equal_ignoring_case(match.found_value, text); }
 };
 
-// The stored value a group's words name: the words together, the last word in
-// the singular ("sales managers" -> "sales manager"), then each word alone,
-// which counts only when a stored value equals it.
-std::optional<FoundModifierValue> find_modifier_value(const std::vector<std::string>& words,
-                                                      const ModifierValueSearch& search) {
+// The stored values a run of value words names: the words together, the last
+// word in the singular ("sales managers" -> "sales manager"); when neither is
+// a stored value, each word alone that a stored value equals ("Red Black").
+std::vector<FoundModifierValue> find_modifier_values(const ValueSegment& segment, const ModifierValueSearch& search) {
+  const std::vector<std::string>& words = segment.words;
   const std::vector<std::string> preferred = sentence_entity_type_names(search);
   auto search_text = [&](const std::string& text) {
     return search_stored_value(search.locale, text, search.schema_entity_attributes.get(), preferred,
                                search.DbConnector_entity);
   };
-  std::string whole;
-  for (const auto& w : words) whole += (whole.empty() ? "" : " ") + w;
-  std::vector<std::string> tries{whole};
+  auto found = [&](StoredValueMatch match, const std::string& text) {
+    return FoundModifierValue{std::move(match), text, segment.conjunction, segment.conjunction_word};
+  };
+  std::vector<std::string> tries{detail::join(words, " ")};
   if (const std::string one = singular(words.back()); one != words.back()) {
-    std::string text;
-    for (std::size_t i = 0; i + 1 < words.size(); ++i) text += words[i] + " ";
-    tries.push_back(text + one);
+    std::vector<std::string> with_singular(words.begin(), words.end() - 1);
+    with_singular.push_back(one);
+    tries.push_back(detail::join(with_singular, " "));
   }
   for (const std::string& text : tries) {
     StoredValueMatch match = search_text(text);
-    if (!is_blank(match.names.schema_attribute_name)) return FoundModifierValue{std::move(match), text};
+    if (!is_blank(match.names.schema_attribute_name)) return {found(std::move(match), text)};
   }
-  if (words.size() < 2) return std::nullopt;
+  std::vector<FoundModifierValue> out;
+  if (words.size() < 2) return out;
   for (const std::string& word : words) {
     StoredValueMatch match = search_text(word);
     if (!is_blank(match.names.schema_attribute_name) && equal_ignoring_case(match.found_value, word))
-      return FoundModifierValue{std::move(match), word};
+      out.push_back(found(std::move(match), word));
   }
-  return std::nullopt;
+  return out;
+}
+
+// The values a group names, bucketed by the attribute that holds them, in the
+// order the ask gives them: values of one attribute become one condition.
+struct ValuesOfOneAttribute {
+  EntityTypeAndAttribute names;
+  std::vector<FoundModifierValue> values;
+};
+
+std::vector<ValuesOfOneAttribute> values_by_attribute(const std::vector<std::string>& group,
+                                                      const ModifierValueSearch& search) {
+  std::vector<ValuesOfOneAttribute> buckets;
+  for (const ValueSegment& segment : value_segments(group, search, *search.schema_entity_attributes)) {
+    for (FoundModifierValue& value : find_modifier_values(segment, search)) {
+      const EntityTypeAndAttribute& names = value.match.names;
+      auto bucket = std::find_if(buckets.begin(), buckets.end(), [&](const ValuesOfOneAttribute& b) {
+        return b.names.schema_entity_type_name == names.schema_entity_type_name &&
+               b.names.schema_attribute_name == names.schema_attribute_name;
+      });
+      if (bucket == buckets.end()) bucket = buckets.insert(buckets.end(), {names, {}});
+      bucket->values.push_back(std::move(value));
+    }
+  }
+  return buckets;
+}
+
+// The modifier lists of one attribute's values: the values a stored value
+// equals in one list (one condition per value, joined by OR), each value that
+// only a part of a stored value holds ("Levante" in "Levante Partners") in a
+// list of its own after a like-word. `or_with_previous` puts the ask's
+// or-word first, so that the condition joins the previous attribute's by OR.
+ModifierListPtr value_modifier_lists(const std::vector<FoundModifierValue>& values, const std::string& or_word) {
+  std::vector<std::vector<std::string>> lists;
+  std::vector<std::string> equal;
+  for (const FoundModifierValue& value : values)
+    if (value.equals_the_words()) equal.push_back(value.text);
+  if (!equal.empty()) lists.push_back(equal);
+  for (const FoundModifierValue& value : values)
+    if (!value.equals_the_words()) lists.push_back({"similar", value.text});
+  if (!or_word.empty()) lists.front().insert(lists.front().begin(), or_word);
+  return new_modifier_list(lists);
 }
 
 bool holds_entity_type(const ElementListRef& list, const std::string& name) {
@@ -307,30 +381,32 @@ std::size_t add_attributes_of_modifier_values(ConversionState& state, const Modi
   std::size_t added = 0;
   for (const ModifierItem& item : *search.SO_modifiers) {
     const std::vector<std::string> group = group_words(item);
-    const std::vector<std::string> words = value_words(group, search, *search.schema_entity_attributes);
-    if (words.empty()) continue;
-    const std::optional<FoundModifierValue> found = find_modifier_value(words, search);
-    if (!found) continue;
-    const EntityTypeAndAttribute& names = found->match.names;
-    if (names.schema_entity_type_name != search.SO_entity_type_name &&
-        !join_value_entity_type(state, names.schema_entity_type_name, group, search))
-      continue;
-    std::optional<schema_attribute_class> record =
-        attribute_record(names.schema_entity_type_name, names.schema_attribute_name, search);
-    if (!record) continue;
-    // A stored value equal to the words is compared whole; one that only
-    // holds them ("Levante" in "Levante Partners") is compared as a part.
-    record->schema_attribute_modifiers =
-        equal_ignoring_case(found->match.found_value, found->text)
-            ? new_modifier_list({{found->text}})
-            : new_modifier_list({{"similar", found->text}});
-    detail::log_lines(1, {"", kUnderscores77,
-                          detail::line({"Modifier value", found->text, "found in stored values of",
-                                        names.schema_entity_type_name, names.schema_attribute_name, "as",
-                                        found->match.found_value}),
-                          kUnderscores77, ""});
-    search.schema_attribute_elements->push_back(std::move(*record));
-    ++added;
+    bool an_attribute_of_the_group_was_added = false;
+    for (const ValuesOfOneAttribute& bucket : values_by_attribute(group, search)) {
+      const EntityTypeAndAttribute& names = bucket.names;
+      if (names.schema_entity_type_name != search.SO_entity_type_name &&
+          !join_value_entity_type(state, names.schema_entity_type_name, group, search))
+        continue;
+      std::optional<schema_attribute_class> record =
+          attribute_record(names.schema_entity_type_name, names.schema_attribute_name, search);
+      if (!record) continue;
+      // Values of different attributes join as the ask's words say: an
+      // or-word before this attribute's first value makes an alternative to
+      // the attribute before it; otherwise both conditions hold.
+      const FoundModifierValue& first = bucket.values.front();
+      const bool or_with_previous = an_attribute_of_the_group_was_added && first.conjunction == "or";
+      record->schema_attribute_modifiers =
+          value_modifier_lists(bucket.values, or_with_previous ? first.conjunction_word : std::string());
+      for (const FoundModifierValue& value : bucket.values)
+        detail::log_lines(1, {"", kUnderscores77,
+                              detail::line({"Modifier value", value.text, "found in stored values of",
+                                            names.schema_entity_type_name, names.schema_attribute_name, "as",
+                                            value.match.found_value}),
+                              kUnderscores77, ""});
+      search.schema_attribute_elements->push_back(std::move(*record));
+      an_attribute_of_the_group_was_added = true;
+      ++added;
+    }
   }
   return added;
 }

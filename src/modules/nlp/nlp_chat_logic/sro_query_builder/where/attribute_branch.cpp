@@ -52,6 +52,34 @@ bool has_limit_word(const ConversionState& state, const ModifierListPtr& groups)
   return false;
 }
 
+// True when the attribute's first modifier list starts with an or-word: the
+// value search puts it there for a value the ask gives as an alternative to
+// the value of another attribute ("customers from Madrid or Wholesale").
+bool is_an_alternative_to_the_previous_attribute(const ConversionState& state, const ModifierListPtr& groups) {
+  if (!groups || groups->empty() || !groups->front().is_group()) return false;
+  const std::vector<std::string> words = modifier_words(groups->front().group());
+  if (words.empty()) return false;
+  const auto found = identify_keywords(state.locale, words.front(),
+                                       {.match_probability_threshold = 100,
+                                        .include_keyword_types = {"conjunction_operand"},
+                                        .synonyms_df = state.synonyms_df});
+  return lower_ascii(found.keywords) == "or";
+}
+
+// Appends an attribute's SQL conditions; as one alternative with the last
+// attribute's conditions when the ask says so, both between parentheses.
+void append_attribute_condition(WhereClauseAccumulators& acc, const std::string& condition, bool alternative) {
+  if (condition.empty()) return;
+  if (alternative && acc.last_attribute_condition_at != std::string::npos) {
+    const std::string previous = acc.where_clause.substr(acc.last_attribute_condition_at);
+    acc.where_clause.resize(acc.last_attribute_condition_at);
+    acc.where_clause += parenthesised_condition(previous + "\n OR " + condition_body(condition));
+    return;
+  }
+  acc.last_attribute_condition_at = acc.where_clause.size();
+  acc.where_clause += condition;
+}
+
 }  // namespace
 
 void add_attribute_conditions(ConversionState& state, std::string_view executable_command_type,
@@ -108,7 +136,11 @@ void add_attribute_conditions(ConversionState& state, std::string_view executabl
         .sql_dialect = state.sql_dialect,
         .now = options.now,
     });
-    acc.where_clause += condition.where_clause_expression_condition;
+    if (is_sql_command_type(executable_command_type))
+      append_attribute_condition(acc, condition.where_clause_expression_condition,
+                                 is_an_alternative_to_the_previous_attribute(state, record.schema_attribute_modifiers));
+    else
+      acc.where_clause += condition.where_clause_expression_condition;
     acc.where_clause_elements_added_count = condition.where_clause_elements_added_count;
   }
 }

@@ -236,6 +236,16 @@ bool schema_knows(const AttributeConditionRequest& request) {
   return obtain_entity_attribute_metadata(subject, Value(request.schema_entity_type_name), attributes).rows() > 0;
 }
 
+// Which of an attribute's modifier lists wrote conditions, and whether a
+// later one joined the earlier ones by OR.
+struct ListsWritten {
+  int count = 0;
+  bool joined_by_or = false;
+  void add(const std::string& conjunction) {
+    if (count++ > 0 && conjunction == " OR ") joined_by_or = true;
+  }
+};
+
 }  // namespace
 
 AttributeCondition compose_where_clause_attribute_expression_condition(const AttributeConditionRequest& request) {
@@ -262,6 +272,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
   shared.is_date = in_group(type, {"Date", "date", "DATE", "Datetime", "datetime", "DateTime", "DATETIME", "TIMESTAMP"});
   std::vector<Words> keywords_lists;
   std::size_t index = 0;
+  ListsWritten written;
   for (const ModifierItem& item : *request.schema_attribute_modifiers) {
     ModifierListAnalysis list = shared;
     list.raw_schema_attribute_modifiers_list = words_of_list(item);
@@ -284,9 +295,16 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     candidates = without_parts_of_longer_values(candidates);
     candidates = without_possessive_pronouns(request, candidates);
     list.schema_attribute_modifiers_possibly_being_values = candidates;
+    const std::size_t text_before = running.where_clause_expression_condition.size();
+    const long long count_before = running.where_clause_elements_added_count;
     if (!candidates.empty()) where_detail::compose_modifiers_list_conditions(request, list, running);
+    if (running.where_clause_expression_condition.size() > text_before)
+      written.add(count_before == 0 ? std::string(" ") : list.conjunction_operator_between_attributes);
     log_list(request, index++, list, and_flag, running);
   }
+  if (where_detail::is_sql_command_type(request.executable_command_type) && written.joined_by_or)
+    running.where_clause_expression_condition =
+        where_detail::parenthesised_condition(running.where_clause_expression_condition);
   return {running.where_clause_expression_condition, running.where_clause_elements_added_count};
 }
 

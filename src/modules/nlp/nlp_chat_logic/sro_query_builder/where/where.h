@@ -70,6 +70,10 @@ struct WhereClauseAccumulators {
   std::string where_clause;  // conditions only, never the WHERE keyword
   long long where_clause_elements_added_count = 0;
   std::vector<WhereElementKey> where_clause_elements_added;
+  // Where the last attribute's SQL conditions start in where_clause (npos:
+  // none yet), so that an attribute the ask joins to it by "or" can be
+  // written as one alternative of the two.
+  std::size_t last_attribute_condition_at = std::string::npos;
 };
 
 struct WhereElementOptions {
@@ -80,6 +84,11 @@ struct WhereElementOptions {
   // March"); the current local time when absent. "today", "yesterday" and
   // "tomorrow" are written as the database's current date and do not use it.
   std::optional<hostkit::DateTime> now = std::nullopt;
+  // The sentence schema's attribute entries (entity-type elements): a word
+  // that an attribute record of the same entity type and attribute already
+  // compares gets no second, entity-type condition, so that the attribute's
+  // conditions keep the ask's "or" between values. None: no such records.
+  const ElementList* schema_attribute_entries = nullptr;
 };
 
 // Adds one entry of a sentence schema's element list to the WHERE part.

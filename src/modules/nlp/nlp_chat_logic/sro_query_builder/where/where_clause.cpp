@@ -7,6 +7,7 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
@@ -39,6 +40,22 @@ std::string quoted_column_name(SqlDialect dialect, const Frame& schema_entity_at
   const Frame rows = obtain_entity_attribute_metadata(Value(std::string(entity_type_name)),
                                                       Value(std::string(attribute_name)), schema_entity_attributes);
   return quote_identifier_always(dialect, first_cell_text(rows, "ENTITY_ATTR_DB_NAME"));
+}
+
+std::string condition_separator(const std::string& condition_text) {
+  for (const char* separator : {"\n AND ", "\n OR ", "\n "})
+    if (condition_text.starts_with(separator)) return separator;
+  return {};
+}
+
+std::string condition_body(const std::string& condition_text) {
+  return condition_text.substr(condition_separator(condition_text).size());
+}
+
+std::string parenthesised_condition(const std::string& condition_text) {
+  std::string body = condition_body(condition_text);
+  while (!body.empty() && body.back() == '\n') body.pop_back();
+  return condition_separator(condition_text) + "( " + body + " )\n";
 }
 
 std::string rql_string(std::string_view text, char quote) {
@@ -118,10 +135,35 @@ void log_value_found(const Frame& type_rows, const std::string& word, const std:
                                     attribute_name});
 }
 
+// True when an attribute record of the sentence schema compares the entity
+// type's attribute with the word: its own conditions carry the value (joined
+// to the ask's other values as its words say), so none is added here.
+bool compared_by_an_attribute_record(const ElementList* attribute_entries, const std::string& type_name,
+                                     const std::string& attribute_name, const std::string& word) {
+  if (!attribute_entries) return false;
+  const std::string lowered = detail::lower(word);
+  for (const Element& entry : *attribute_entries) {
+    const ElementList* records = entry.items();
+    if (!records) continue;
+    for (const Element& element : *records) {
+      const schema_attribute_class* record = element.attribute();
+      if (!record || record->schema_attribute_subject_name != type_name ||
+          record->schema_attribute_name != attribute_name || !record->schema_attribute_modifiers)
+        continue;
+      for (const ModifierItem& list : *record->schema_attribute_modifiers)
+        if (list.is_group())
+          for (const std::string& modifier : modifier_words(list.group()))
+            if (detail::lower(modifier) == lowered) return true;
+    }
+  }
+  return false;
+}
+
 // The value conditions one modifier word yields on the entity type's attributes.
 void add_value_conditions(ConversionState& state, std::string_view executable_command_type,
                           WhereClauseAccumulators& acc, const std::string& word, const std::string& type_name,
-                          const std::string& var_name, const Frame& schema_entity_attributes) {
+                          const std::string& var_name, const Frame& schema_entity_attributes,
+                          const ElementList* attribute_entries) {
   const auto& type_column = schema_entity_attributes.column("ENTITY_TYPE_NAME");
   std::vector<std::size_t> positions;
   for (std::size_t r = 0; r < type_column.size(); ++r)
@@ -138,6 +180,7 @@ void add_value_conditions(ConversionState& state, std::string_view executable_co
       const auto value = matching_admissible_value(word, *values);
       if (!value) continue;
       const std::string attribute_name = compat::py_str(schema_entity_attributes.at(r, "ENTITY_ATTR_NAME"));
+      if (compared_by_an_attribute_record(attribute_entries, type_name, attribute_name, word)) continue;
       log_value_found(type_rows, word, type_name, attribute_name);
       const std::string line = value_condition(state, executable_command_type, next_separator(acc, executable_command_type),
                                                type_name, var_name, attribute_name, *value, schema_entity_attributes);
@@ -154,8 +197,9 @@ void add_value_conditions(ConversionState& state, std::string_view executable_co
 
 void add_entity_type_conditions(ConversionState& state, std::string_view executable_command_type,
                                 WhereClauseAccumulators& acc, const ElementList& entry,
-                                const Frame* schema_entity_attributes) {
+                                const WhereElementOptions& options) {
   static const Frame no_attributes;
+  const Frame* schema_entity_attributes = options.schema_entity_attributes;
   for (const Element& element : entry) {
     const schema_entity_type_class* record = element.entity_type();
     if (!record) throw std::invalid_argument("an entity-type entry holds something other than an entity type");
@@ -172,7 +216,8 @@ void add_entity_type_conditions(ConversionState& state, std::string_view executa
       if (!modifier.is_group()) throw std::invalid_argument("an entity-type modifier is not a list of words");
       for (const std::string& word : data_substrate::pn_unique_list(modifier_words(modifier.group()))) {
         add_value_conditions(state, executable_command_type, acc, word, type_name, var_name,
-                             schema_entity_attributes ? *schema_entity_attributes : no_attributes);
+                             schema_entity_attributes ? *schema_entity_attributes : no_attributes,
+                             options.schema_attribute_entries);
       }
     }
   }
@@ -188,7 +233,7 @@ WhereClauseAccumulators add_schema_element_to_where_clause(ConversionState& stat
                                                            const WhereElementOptions& options) {
   if (element_type.find("entity_type") != std::string_view::npos)
     where_detail::add_entity_type_conditions(state, executable_command_type, accumulators,
-                                             one_schema_element_for_where_clause, options.schema_entity_attributes);
+                                             one_schema_element_for_where_clause, options);
   if (element_type.find("attribute_type") != std::string_view::npos)
     where_detail::add_attribute_conditions(state, executable_command_type, accumulators,
                                            one_schema_element_for_where_clause, options);

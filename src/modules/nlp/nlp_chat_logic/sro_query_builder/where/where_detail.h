@@ -28,6 +28,16 @@ std::string quoted_table_name(SqlDialect dialect, const Frame& schema_entity_typ
 std::string quoted_column_name(SqlDialect dialect, const Frame& schema_entity_attributes,
                                std::string_view entity_type_name, std::string_view attribute_name);
 
+// An attribute's SQL condition text ("\n" and its separator, then its
+// conditions) with the conditions between parentheses: "\n AND ( c1 OR c2 )\n".
+// Conditions joined by OR inside an attribute, or two attributes joined by
+// OR, must not let the OR reach the conditions around them (a join condition
+// ANDed before them).
+std::string parenthesised_condition(const std::string& condition_text);
+// The separator part of such a text ("\n AND " or "\n "), and its conditions.
+std::string condition_separator(const std::string& condition_text);
+std::string condition_body(const std::string& condition_text);
+
 // A text between the given quote character in RQL: the quote and the
 // backslash escaped with a backslash.
 std::string rql_string(std::string_view text, char quote);
@@ -35,7 +45,7 @@ std::string rql_string(std::string_view text, char quote);
 // The branches, each working on the accumulators in place.
 void add_entity_type_conditions(ConversionState& state, std::string_view executable_command_type,
                                 WhereClauseAccumulators& acc, const ElementList& entry,
-                                const Frame* schema_entity_attributes);
+                                const WhereElementOptions& options);
 void add_relation_conditions(ConversionState& state, std::string_view executable_command_type,
                              WhereClauseAccumulators& acc, const ElementList& entry);
 void add_attribute_conditions(ConversionState& state, std::string_view executable_command_type,
