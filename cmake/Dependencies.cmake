@@ -14,7 +14,7 @@ pkg_check_modules(TEXTCAT REQUIRED IMPORTED_TARGET libexttextcat)
 pkg_check_modules(SENTENCEPIECE REQUIRED IMPORTED_TARGET sentencepiece)
 # Language-pipeline archives fetched into the per-user cache are unpacked with it.
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
-# Markdown of LLM answers becomes HTML through it.
+# Markdown of LLM answers and of result cells becomes HTML through it.
 pkg_check_modules(CMARK REQUIRED IMPORTED_TARGET libcmark-gfm)
 
 # SOCI 4.0 ships no CMake package: link its libraries by name.

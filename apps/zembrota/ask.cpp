@@ -1,6 +1,6 @@
 // zembrota ask: answers an ask on the native path and prints the SQL and the
 // first rows of every sentence.
-//   zembrota ask [--db URL | --connector ALIAS] [--lang en|es] [--json] [--no-record] "ask"
+//   zembrota ask [--db URL | --connector ALIAS] [--lang en|es] [--json] [--no-record] [--html FILE [--view TYPE]] "ask"
 // --db answers on that database alone, as a connector that is not registered;
 // --connector on the registered connector of that alias first. Without
 // --no-record the ask is kept as a sentence of the host's "terminal" chat,
@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "apps/zembrota/ask_page.h"
 #include "apps/zembrota/commands.h"
 #include "apps/zembrota/host_database.h"
 #include "hostkit/demo/demo.h"
+#include "hostkit/files.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/record.h"
@@ -39,6 +41,8 @@ struct AskArgs {
   bool record = true;
   bool trace = false;
   bool schema = false;
+  std::optional<std::string> html;  // write the answer page to this file
+  std::string view = "table";
   std::string ask;
 };
 
@@ -51,11 +55,13 @@ bool read_args(const std::vector<std::string>& args, AskArgs& out) {
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string& a = args[k];
     const bool has_value = k + 1 < args.size();
-    if (a == "--db" || a == "--connector" || a == "--lang") {
+    if (a == "--db" || a == "--connector" || a == "--lang" || a == "--html" || a == "--view") {
       if (!has_value) return fail_usage("missing value after ", a);
       const std::string& value = args[++k];
       if (a == "--db") out.db = value;
       else if (a == "--connector") out.connector = value;
+      else if (a == "--html") out.html = value;
+      else if (a == "--view") out.view = value;
       else out.lang = value;
     } else if (a == "--json") {
       out.json = true;
@@ -170,6 +176,19 @@ void print_text(const sqb::NativeAskAnswer& answer, bool show_schema) {
   }
 }
 
+bool write_page(const std::string& file, const sqb::NativeAskAnswer& answer, const std::string& view,
+                const std::optional<hostkit::Record>& sentence) {
+  try {
+    const hostkit::Value& eid = sentence ? sentence->get("eid") : hostkit::Value();
+    const std::string page = render_ask_page(answer, {.view_type = view, .sentence_eid = eid.is_int() ? eid.as_int() : 0});
+    hostkit::atomic_write_file(file, page);
+    return true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zembrota ask: cannot write the page %s: %s\n", file.c_str(), e.what());
+    return false;
+  }
+}
+
 int exit_code(const sqb::NativeAskAnswer& answer) {
   if (answer.error) return kError;
   for (const auto& s : answer.sentences)
@@ -182,7 +201,8 @@ int ask_command(const std::vector<std::string>& args) {
   if (!read_args(args, a)) return kError;
   LogCapture log(a.trace);
   // People read the text table: record ids there become the records' titles.
-  sqb::NativeAskOptions options{.locale = a.lang, .entity_titles = !a.json};
+  // The page keeps the ids, which its views turn into titled links.
+  sqb::NativeAskOptions options{.locale = a.lang, .entity_titles = !a.json && !a.html};
   std::optional<hostkit::Record> stored_sentence;
   try {
     hostkit::demo::register_demo_models();
@@ -212,16 +232,18 @@ int ask_command(const std::vector<std::string>& args) {
   if (stored_sentence) sqb::record_native_answers(*stored_sentence, answer);
   if (a.json) std::printf("%s\n", answer.to_json().c_str());
   else print_text(answer, a.schema);
+  if (a.html && !write_page(*a.html, answer, a.view, stored_sentence)) return kError;
   const int code = exit_code(answer);
   if (code == kError && !a.trace) log.show();
   return code;
 }
 
 const bool registered = register_command(
-    {"ask", "[--db URL | --connector ALIAS] [--lang en|es] [--json] [--no-record] [--schema] [--trace] ASK",
+    {"ask", "[--db URL | --connector ALIAS] [--lang en|es] [--json] [--no-record] [--schema] [--trace] [--html FILE [--view TYPE]] ASK",
      "answer ASK on the native path: print each sentence's SQL and first rows (exit 0 answered, 2 no answer,"
      " 1 error; --db: that database alone; --no-record: keep no record in the \"terminal\" chat; --schema: show"
-     " each sentence schema; --trace: the engine's log on standard error)",
+     " each sentence schema; --trace: the engine's log on standard error; --html: also write the answer page to FILE,"
+     " each sentence's rows in the dashboard view TYPE, default table)",
      &ask_command});
 
 }  // namespace

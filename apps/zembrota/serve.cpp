@@ -10,6 +10,7 @@
 #include "apps/zembrota/host_database.h"
 #include "hostkit/http.h"
 #include "hostkit/modules.h"
+#include "hostkit/show_pages.h"
 #include "modules/nlp/platform/data_substrate/connector_secrets.h"
 
 namespace zembrota::app {
@@ -71,6 +72,7 @@ int serve_command(const std::vector<std::string>& args) {
 
   hostkit::http::Server server({.host = options->host, .port = options->port});
   server.mount("/api", health_router());
+  server.mount("", hostkit::show_pages_router());
   int port = server.bind();
   std::printf("zembrota: serving on http://%s:%d/\n", options->host.c_str(), port);
   std::fflush(stdout);

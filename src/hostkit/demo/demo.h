@@ -8,6 +8,10 @@
 
 #include "hostkit/db.h"
 
+namespace hostkit {
+class Session;
+}
+
 namespace hostkit::demo {
 
 // Registers the demo models (once; thread-safe).
@@ -23,5 +27,8 @@ struct DemoSummary {
 // tables yet, fills them with the generated data in one transaction. Never
 // writes over existing demo data.
 DemoSummary ensure_demo_database(db::Engine& engine);
+
+// Stores the demo pictures in cw_file when that table is empty.
+void ensure_demo_files(hostkit::Session& session);
 
 }  // namespace hostkit::demo

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "hostkit/demo/demo.h"
+#include "hostkit/file_model.h"
 #include "hostkit/models.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
@@ -325,6 +326,7 @@ bool is_host_table(const Model& m) {
 DemoSummary ensure_demo_database(db::Engine& engine) {
   register_demo_models();
   host_models();
+  file_model();
   auto shared = std::make_shared<db::Engine>(engine.url());
   Session s(shared);
   DemoSummary summary;
@@ -350,6 +352,9 @@ DemoSummary ensure_demo_database(db::Engine& engine) {
     s.commit();
     summary.created = true;
   }
+  // Databases made before the pictures existed get them too.
+  ensure_demo_files(s);
+  s.commit();
   auto count = s.execute("SELECT COUNT(*) FROM order_line");
   summary.order_lines = count.rows.empty() ? 0 : count.rows.front().front().as_int();
   summary.message = summary.created

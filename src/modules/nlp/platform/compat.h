@@ -198,6 +198,12 @@ bool truthy(const nlohmann::ordered_json& v);
 // "&quot;" and '\'' as "&#x27;" (safe inside attribute values).
 std::string html_escape(std::string_view text, bool quote = true);
 
+// Python's html.unescape: named references (the HTML5 names, the legacy ones
+// also without their semicolon, the longest name that fits), decimal and
+// hexadecimal references (invalid ones as an HTML parser reads them: U+FFFD,
+// the windows-1252 characters for 0x80-0x9F, control characters dropped).
+std::string html_unescape(std::string_view text);
+
 // JSON for a value placed inside a <script> element or an inline event
 // handler: json_dumps with "<", ">" and "&" written as \u003c, \u003e and
 // \u0026, and U+2028 / U+2029 as \u2028 / \u2029, so that no value can close

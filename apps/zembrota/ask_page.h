@@ -1,0 +1,24 @@
+// The answer page that `zembrota ask --html FILE` writes: one HTML file that
+// opens in any browser, with every style and script inline and record ids as
+// links into a running `zembrota serve` (through <base href>).
+#pragma once
+
+#include <string>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+
+namespace zembrota::app {
+
+struct AskPageOptions {
+  // Dashboard view type of every card front ("table", "list", ...).
+  std::string view_type = "table";
+  // The stored sentence's id, for card ids; 0 when the ask was not recorded.
+  long long sentence_eid = 0;
+};
+
+// A card per sentence: in front its rows in the view type (or why it has
+// none), on the back its SQL, database and row count. Rendered in the
+// answer's locale.
+std::string render_ask_page(const sro_query_builder::NativeAskAnswer& answer, const AskPageOptions& options);
+
+}  // namespace zembrota::app

@@ -1,0 +1,214 @@
+#include "modules/nlp/platform/result_views/cards/view_content.h"
+
+#include <algorithm>
+
+#include "hostkit/i18n.h"
+#if __has_include("modules/nlp/nlp_chat_logic/colloquial_lexicon/texts.h")
+#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/texts.h"
+#define ZEMBROTA_HAVE_COLLOQUIAL_TEXTS 1
+#endif
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/result_views/cards/badges.h"
+#include "modules/nlp/platform/result_views/constants.h"
+#include "modules/nlp/platform/result_views/grid.h"
+
+namespace zembrota::result_views {
+namespace {
+
+constexpr std::string_view kButtonStyle =
+    "height:20px; width:20px; min-width:20px; padding:0; border:1px solid var(--pn-btn-border, #d9d9d9); "
+    "border-radius:6px; background:var(--pn-btn-bg, #fff); cursor:pointer; font-size:12px; line-height:1; "
+    "display:inline-flex; align-items:center; justify-content:center; color:var(--pn-btn-text, rgba(0,0,0,0.88));";
+
+struct CardButton {
+  std::string_view handler, label;
+};
+constexpr CardButton kCardButtons[] = {{"reduceCardWidth", " \u2796 "},        {"increaseCardWidth", " \u2795 "},
+                                       {"optimizeCardSizeInViewPort", " \u3007 "}, {"maximizeCardSize", " \U0001F5D6 "},
+                                       {"minimizeCardSize", " \U0001F5D5 "},     {"flipCard", " \U0001F4DA "}};
+
+// What one render call fixes for all of its cards.
+struct PageContext {
+  const hostkit::View& view;
+  std::int64_t sentence_eid;
+  const std::string& nl_sentence;
+  const RenderViewsOptions& options;
+  bool show_back_of_cards;
+  IndicatorThresholds thresholds;
+};
+
+// The support of a card with the current sentence's colloquial
+// interpretations in front of it (none while the colloquial texts are not
+// part of the build).
+std::string support_with_interpretations(const std::string& support) {
+#ifdef ZEMBROTA_HAVE_COLLOQUIAL_TEXTS
+  return colloquial_lexicon::add_interpretations_to_support_content(support).value_or(std::string());
+#else
+  return support;
+#endif
+}
+
+std::int64_t card_identifier(std::int64_t sentence_eid, const RowColumn& place, std::size_t element_idx) {
+  return sentence_eid * 10000000 + place[0] * 1000 + place[1] * 100 + static_cast<std::int64_t>(element_idx);
+}
+
+std::string render_card_buttons(const PageContext& page, const ViewContent* record, std::int64_t id) {
+  const std::string s = std::to_string(id);
+  std::string out = "<div class=\"pn-card-header\"><div class=\"pn-card-buttons\">";
+  for (const auto& b : kCardButtons)
+    out += "<button style=\"" + std::string(kButtonStyle) + "\" onclick=\"" + std::string(b.handler) + "(" + s + ")\">" +
+           compat::html_escape(hostkit::_(b.label)) + "</button>";
+  out += "</div>";
+  if (record) out += render_answer_indicator_badges(*record, page.thresholds);
+  return out + "</div>";
+}
+
+std::string front_content(const PageContext& page, const ViewContent& record) {
+  const auto& render = page.options.render_using_function;
+  if (!render) return record.element_to_render_as_view;
+  AnswerContent content{.sentence_ask_text = record.sentence_ask_text,
+                        .answer_view_content = record.element_to_render_as_view.empty()
+                                                   ? compat::html_escape(hostkit::_("No results found for this ask. (9)."))
+                                                   : record.element_to_render_as_view};
+  return render(content, "", page.nl_sentence);
+}
+
+std::string flipping_card(const PageContext& page, const ViewContent& record, std::int64_t id) {
+  const std::string s = std::to_string(id);
+  std::string out = "<div class=\"container\" id=\"cardContainer" + s + "\">";
+  if (page.options.include_view_buttons) out += render_card_buttons(page, &record, id);
+  out += "<div class=\"card\" id=\"myCard" + s + "\"><div class=\"front\">" + front_content(page, record) +
+         "</div><div class=\"back\"><div class=\"back-content\">";
+  if (page.show_back_of_cards)
+    out += "<h4>\U0001F4DA " + compat::html_escape(hostkit::_("Support")) + " </h4><div>" +
+           _localize_support_content_labels(record.element_support_content) + "</div>";
+  out += "</div></div></div></div>";
+  return out + pn_render_flipping_card_initialization_scripts(page.view, id, page.options.view_initialization_actions);
+}
+
+std::string plain_content(const PageContext& page, const ViewContent& record) {
+  const auto& render = page.options.render_using_function;
+  if (!render) return record.element_to_render_as_view;
+  return render(AnswerContent{.sentence_ask_text = record.sentence_ask_text,
+                              .answer_view_content = record.element_to_render_as_view},
+                "", page.nl_sentence);
+}
+
+std::string slide_label(const ViewContent& record, std::size_t element_idx) {
+  if (!record.sentence_ask_text.empty()) return record.sentence_ask_text;
+  return hostkit::_("File view") + " " + std::to_string(element_idx + 1);
+}
+
+std::string render_record(const PageContext& page, const ViewContent& record, std::size_t element_idx, std::int64_t id) {
+  const std::string& style = page.options.render_style;
+  std::string out;
+  if (style == "tabular")
+    out += "<td style=\"border-radius: 16px; vertical-align: top; " + compat::html_escape(record.html_format_to_render) +
+           "\">";
+  else if (style == "rows with carousel")
+    out += "<div class=\"carousel-slide\" data-slide-label=\"" + compat::html_escape(slide_label(record, element_idx)) +
+           "\" style=\"" + compat::html_escape(record.html_format_to_render) + "\">";
+  if (record.element_to_render_type == "HTML")
+    out += page.options.render_using_flipping_cards ? flipping_card(page, record, id) : plain_content(page, record);
+  if (!page.options.render_using_flipping_cards && !record.element_support_content.empty() &&
+      page.options.render_using_function)
+    out += page.options.render_using_function(AnswerContent{.answer_view_content = std::string(),
+                                                            .steps_view_content = record.element_support_content},
+                                              "", page.nl_sentence);
+  if (style == "tabular") out += "</td>";
+  else if (style == "rows with carousel") out += "</div>";
+  return out;
+}
+
+std::string render_row(const PageContext& page, const ViewContentList& records, std::int64_t row, std::int64_t max_columns) {
+  const bool carousel = page.options.render_style == "rows with carousel";
+  const bool tabular = page.options.render_style == "tabular";
+  std::string out =
+      "<table style=\"width:100%; background: transparent; border-collapse: separate; border-spacing: 0;\">"
+      "<tr style=\"width:100%; text-align: left; vertical-align: top;\">";
+  if (carousel)
+    out += "<td style=\"border-radius: 14px; padding: 0;\"><div class=\"carousel-container\" data-carousel>"
+           "<div class=\"carousel-viewport\"><div class=\"carousel-track\" id=\"carousel-track\">";
+  int row_cards = 0;
+  for (std::int64_t column = 1; column <= max_columns; ++column) {
+    int column_cards = 0;
+    for (std::size_t idx = 0; idx < records.size(); ++idx) {
+      const ViewContent& record = records[idx];
+      if (record.row_column[0] != row || record.row_column[1] != column) continue;
+      out += render_record(page, record, idx, card_identifier(page.sentence_eid, record.row_column, idx));
+      ++column_cards;
+      ++row_cards;
+    }
+    if (tabular && column_cards == 0) out += "<td style=\"min-width:10px; vertical-align: top;\"></td>";
+  }
+  if (carousel) {
+    out += "</div></div>";
+    if (row_cards > 1)
+      out += "<button class=\"carousel-nav-button carousel-prev-button\" aria-label=\"" +
+             compat::html_escape(hostkit::_("Previous Slide")) + "\"> &lt; </button>" +
+             "<button class=\"carousel-nav-button carousel-next-button\" aria-label=\"" +
+             compat::html_escape(hostkit::_("Next Slide")) + "\"> &gt; </button>";
+    out += "</div></td>";
+  }
+  return out + "</tr></table>";
+}
+
+}  // namespace
+
+ViewContentList pn_initialize_views_content() { return {}; }
+
+ViewContentList& pn_append_view_content(ViewContentList& list, const AppendViewContentOptions& o) {
+  ViewContent record{
+      .sentence_ask_text = o.sentence_ask_text,
+      .element_to_render_as_view = o.element_to_render_as_view,
+      .element_to_render_type = o.element_to_render_type,
+      .render_vid = o.render_vid,
+      .element_support_content = support_with_interpretations(o.element_support_content),
+      .view_load_method = o.view_load_method,
+      .html_format_to_render = o.html_format_to_render,
+      .render_tab_id = o.tab_id,
+      .answer_confidence = o.answer_confidence,
+      .saved_input_tokens = o.saved_input_tokens,
+      .saved_output_tokens = o.saved_output_tokens,
+      .consumed_input_tokens = o.consumed_input_tokens,
+      .consumed_output_tokens = o.consumed_output_tokens,
+  };
+  if (o.row_column) {
+    record.row_column = *o.row_column;
+  } else {
+    const auto [row, column] =
+        pn_position_within_table_with_max_columns(static_cast<std::int64_t>(list.size()), o.maximum_columns_per_row);
+    record.row_column = {row, column};
+  }
+  list.push_back(std::move(record));
+  return list;
+}
+
+std::string pn_render_views(const hostkit::View& view, const hostkit::Record& entity, const ViewContentList& records,
+                            const RenderViewsOptions& options) {
+  const hostkit::Value& eid = entity.get("eid");
+  const hostkit::Value& text = entity.get("nl_sentence");
+  return pn_render_views(view, eid.is_int() ? eid.as_int() : 0, text.is_text() ? text.as_text() : std::string(),
+                         records, options);
+}
+
+std::string pn_render_views(const hostkit::View& view, std::int64_t sentence_eid, const std::string& nl_sentence,
+                            const ViewContentList& records, const RenderViewsOptions& options) {
+  const auto config = data_substrate::pn_obtain_config();
+  // Without a [views] section the backs are filled; within it the switch is
+  // read with no fallback of its own, like every boolean of that section.
+  const bool show_back = !config->has_section("views") || config->getboolean("views", "show_back_of_cards");
+  PageContext page{view, sentence_eid, nl_sentence, options, show_back, _resolve_answer_indicator_thresholds(config.get())};
+
+  std::int64_t max_rows = 0, max_columns = 0;
+  for (const auto& r : records) {
+    max_rows = std::max(max_rows, r.row_column[0]);
+    max_columns = std::max(max_columns, r.row_column[1]);
+  }
+  std::string out = PN_CSS_VARS_ROOT + pn_render_flipping_card_styles(view) + pn_render_flipping_card_resizing_scripts(view) +
+                    pn_render_carousel_styles(view);
+  for (std::int64_t row = 1; row <= max_rows; ++row) out += render_row(page, records, row, max_columns);
+  return out;
+}
+
+}  // namespace zembrota::result_views

@@ -1,0 +1,193 @@
+// Cell content: links pass only in the shape the system writes them,
+// Markdown becomes formatted HTML with raw HTML shown as text and unsafe
+// addresses neutralised, everything else is escaped text.
+#include <cmark-gfm.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/regex.h"
+#include "modules/nlp/platform/result_views/constants.h"
+#include "modules/nlp/platform/result_views/dashboard/parts.h"
+#include "modules/nlp/platform/result_views/dashboard/text_util.h"
+
+namespace zembrota::result_views {
+namespace {
+
+// The only style and hover handlers a link cell may carry: those of the
+// entity links the system writes itself.
+constexpr std::string_view kEntityLinkStyle = "color:var(--pn-text-link,#1677ff);text-decoration:none;cursor:pointer";
+constexpr std::string_view kHoverIn = "this.style.textDecoration='underline'";
+constexpr std::string_view kHoverOut = "this.style.textDecoration='none'";
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+bool name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+bool ends_with_ci(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && ascii_lower(text.substr(text.size() - tail.size())) == tail;
+}
+
+// A strict reader of one <a> start tag followed by plain text and </a>.
+bool read_anchor(std::string_view text) {
+  if (text.size() < 3 || (text[1] != 'a' && text[1] != 'A') || text[0] != '<' || !is_blank(text[2])) return false;
+  static const std::set<std::string, std::less<>> allowed = {"href",  "class", "style",       "title",
+                                                             "target", "rel",  "onmouseover", "onmouseout"};
+  std::set<std::string, std::less<>> seen;
+  std::size_t i = 2;
+  while (true) {
+    const std::size_t before = i;
+    while (i < text.size() && is_blank(text[i])) ++i;
+    if (i >= text.size()) return false;
+    if (text[i] == '>') {
+      ++i;
+      break;
+    }
+    if (i == before) return false;  // attributes are separated by white space
+    const std::size_t name_start = i;
+    while (i < text.size() && name_char(text[i])) ++i;
+    const std::string name = ascii_lower(text.substr(name_start, i - name_start));
+    if (name.empty() || !allowed.count(name) || !seen.insert(name).second) return false;
+    if (i + 1 >= text.size() || text[i] != '=' || text[i + 1] != '"') return false;
+    const std::size_t value_start = i + 2;
+    const std::size_t value_end = text.find('"', value_start);
+    if (value_end == std::string_view::npos) return false;
+    const std::string_view value = text.substr(value_start, value_end - value_start);
+    if (name == "onmouseover" && value != kHoverIn) return false;
+    if (name == "onmouseout" && value != kHoverOut) return false;
+    if (name == "style" && value != kEntityLinkStyle) return false;
+    if (name == "href" && !is_safe_address(value)) return false;
+    i = value_end + 1;
+  }
+  const std::string_view rest = text.substr(i);
+  if (!ends_with_ci(rest, "</a>")) return false;
+  const std::string_view link_text = rest.substr(0, rest.size() - 4);
+  return link_text.find('<') == std::string_view::npos && link_text.find('>') == std::string_view::npos;
+}
+
+// ------------------------------------------------------------ Markdown
+
+struct NodeFree {
+  void operator()(cmark_node* n) const { cmark_node_free(n); }
+};
+
+cmark_node* text_node(const std::string& literal) {
+  cmark_node* node = cmark_node_new(CMARK_NODE_TEXT);
+  cmark_node_set_literal(node, literal.c_str());
+  return node;
+}
+
+// Raw HTML written in a cell is text to show, never markup: each HTML node
+// becomes text (a block becomes a paragraph of its lines).
+void html_nodes_to_text(cmark_node* document) {
+  std::vector<cmark_node*> html;
+  cmark_iter* iter = cmark_iter_new(document);
+  for (cmark_event_type ev; (ev = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+    cmark_node* node = cmark_iter_get_node(iter);
+    const auto type = cmark_node_get_type(node);
+    if (ev == CMARK_EVENT_ENTER && (type == CMARK_NODE_HTML_BLOCK || type == CMARK_NODE_HTML_INLINE)) html.push_back(node);
+  }
+  cmark_iter_free(iter);
+  for (cmark_node* node : html) {
+    const char* raw = cmark_node_get_literal(node);
+    std::string literal = raw ? raw : "";
+    cmark_node* replacement = nullptr;
+    if (cmark_node_get_type(node) == CMARK_NODE_HTML_INLINE) {
+      replacement = text_node(literal);
+    } else {
+      while (!literal.empty() && (literal.back() == '\n' || literal.back() == '\r')) literal.pop_back();
+      replacement = cmark_node_new(CMARK_NODE_PARAGRAPH);
+      std::size_t start = 0;
+      while (true) {
+        const std::size_t end = literal.find('\n', start);
+        cmark_node_append_child(replacement, text_node(literal.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        if (end == std::string::npos) break;
+        cmark_node_append_child(replacement, cmark_node_new(CMARK_NODE_LINEBREAK));
+        start = end + 1;
+      }
+    }
+    cmark_node_replace(node, replacement);
+    cmark_node_free(node);
+  }
+}
+
+std::string markdown_to_html(const std::string& text) {
+  std::unique_ptr<cmark_node, NodeFree> document(cmark_parse_document(text.data(), text.size(), CMARK_OPT_DEFAULT));
+  if (!document) throw std::runtime_error("the Markdown converter failed");
+  html_nodes_to_text(document.get());
+  // Soft line breaks become <br />; without the unsafe option no raw HTML
+  // could be written and dangerous link schemes come out empty.
+  char* html = cmark_render_html(document.get(), CMARK_OPT_HARDBREAKS, nullptr);
+  if (!html) throw std::runtime_error("the Markdown converter failed");
+  std::string out(html);
+  std::free(html);
+  return out;
+}
+
+// Every double-quoted href whose decoded address is unsafe becomes "#".
+std::string neutralise_unsafe_links(const std::string& html) {
+  static const Regex href(R"re(href="([^"]*)")re");
+  return href.replace(html, [](const RegexMatch& m) {
+    return is_safe_address(m.group(1)) ? std::string(m.group(0)) : std::string("href=\"#\"");
+  });
+}
+
+std::string open_links_in_new_context(std::string html) {
+  static constexpr std::string_view from = "<a href=";
+  static constexpr std::string_view to = "<a target=\"_blank\" rel=\"noopener noreferrer\" href=";
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t at; (at = html.find(from, start)) != std::string::npos; start = at + from.size()) {
+    out.append(html, start, at - start);
+    out += to;
+  }
+  out.append(html, start, std::string::npos);
+  return out;
+}
+
+}  // namespace
+
+bool _looks_like_anchor_html(const Value* value) {
+  if (!value || !value->is_text()) return false;
+  return ascii_lower(py_strip(value->as_text())).rfind("<a ", 0) == 0;
+}
+
+bool anchor_passes_check(std::string_view value) { return read_anchor(py_strip(value)); }
+
+bool is_safe_address(std::string_view address) {
+  const std::string decoded = py_strip(compat::html_unescape(address));
+  return _MARKDOWN_SAFE_HREF_PATTERN().search(decoded).has_value();
+}
+
+std::string _render_cell_html(const Value* value) {
+  if (!value || value->is_null()) return {};
+  if (_looks_like_anchor_html(value) && anchor_passes_check(value->as_text())) return value->as_text();
+  return compat::html_escape(value_text(*value));
+}
+
+bool _looks_like_markdown(const Value* value) {
+  if (!value || !value->is_text()) return false;
+  const std::string& text = value->as_text();
+  return _MARKDOWN_BLOCK_PATTERN().search(text).has_value() || _MARKDOWN_INLINE_PATTERN().search(text).has_value();
+}
+
+std::string _render_markdown_cell_html(const Value* value) {
+  if (!_looks_like_markdown(value) || _looks_like_anchor_html(value)) return _render_cell_html(value);
+  return "<div class=\"pn-md\">" + open_links_in_new_context(neutralise_unsafe_links(markdown_to_html(value->as_text()))) +
+         "</div>";
+}
+
+std::string _extract_text_from_html(const Value* value) {
+  if (!value || !compat::truthy(*value)) return {};
+  static const Regex tag("<[^>]+>");
+  const std::string text = value_text(*value);
+  return py_strip(compat::html_unescape(tag.replace(text, "")));
+}
+
+}  // namespace zembrota::result_views

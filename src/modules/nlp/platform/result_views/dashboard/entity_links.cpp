@@ -1,0 +1,152 @@
+// Identifier cells turned into titled links to the objects' show pages, and
+// identifier columns named after their model. The objects of one model are
+// fetched in one query per call.
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "hostkit/session.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/entity_lookup.h"
+#include "modules/nlp/platform/data_substrate/model_lookup.h"
+#include "modules/nlp/platform/result_views/dashboard/parts.h"
+#include "modules/nlp/platform/result_views/setup.h"
+
+namespace zembrota::result_views {
+namespace {
+
+// Ids per statement: drivers and servers limit the parameters of one statement.
+constexpr std::size_t kIdsPerQuery = 900;
+
+EntityFetchObserver& fetch_observer() {
+  static EntityFetchObserver observer;
+  return observer;
+}
+
+// Identifier columns by position, in the order the renaming takes them: those
+// whose names say their type, then those found through the statement's key
+// columns.
+std::vector<std::pair<std::size_t, const hostkit::Model*>> identifier_columns(const ResultRows& result,
+                                                                               std::string_view sql_statement) {
+  std::vector<std::pair<std::size_t, const hostkit::Model*>> mapped;
+  std::vector<std::size_t> remaining;
+  for (std::size_t c = 0; c < result.columns.size(); ++c) {
+    const hostkit::Model* model = nullptr;
+    if (const auto type = data_substrate::_parse_entity_type_from_column(Value(result.columns[c])))
+      model = data_substrate::pn_obtain_model_by_name(*type);
+    if (model) mapped.emplace_back(c, model);
+    else remaining.push_back(c);
+  }
+  if (!remaining.empty() && !sql_statement.empty()) {
+    const KeyColumnTables tables = _build_pk_col_to_model_from_sql(sql_statement);
+    for (std::size_t c : remaining)
+      if (const hostkit::Model* model = model_for_key_column(tables, result.columns, c, sql_statement))
+        mapped.emplace_back(c, model);
+  }
+  return mapped;
+}
+
+using LinkKey = std::pair<std::string, std::int64_t>;
+
+// The ids each identifier cell holds; links already made are left alone.
+std::optional<std::int64_t> cell_id(const std::vector<Value>& row, std::size_t c) {
+  const Value* v = cell_at(row, c);
+  if (!v || v->is_null() || _looks_like_anchor_html(v)) return std::nullopt;
+  return _coerce_eid(v);
+}
+
+// One query per model (chunked for very long id lists); ids no object has are
+// cached as no link.
+std::map<LinkKey, std::optional<std::string>> fetch_links(
+    const ResultRows& result, const std::vector<std::pair<std::size_t, const hostkit::Model*>>& columns) {
+  std::map<std::string, std::pair<const hostkit::Model*, std::set<std::int64_t>>> wanted;
+  for (const auto& [c, model] : columns)
+    for (const auto& row : result.rows)
+      if (const auto id = cell_id(row, c)) {
+        auto& entry = wanted[model->class_name];
+        entry.first = model;
+        entry.second.insert(*id);
+      }
+  std::map<LinkKey, std::optional<std::string>> links;
+  if (wanted.empty()) return links;
+  hostkit::Session session(engine());
+  // A database that cannot be reached is a failure of the step, logged by the
+  // caller; a query that fails for one model only leaves its objects unfound.
+  session.connection();
+  for (const auto& [class_name, entry] : wanted) {
+    const hostkit::Model& model = *entry.first;
+    const std::vector<std::int64_t> ids(entry.second.begin(), entry.second.end());
+    for (std::int64_t id : ids) links[{class_name, id}] = std::nullopt;
+    const auto pk = model.primary_key();
+    if (pk.empty()) continue;
+    const std::string segment = resource_segment(model);
+    for (std::size_t start = 0; start < ids.size(); start += kIdsPerQuery) {
+      const std::size_t end = std::min(ids.size(), start + kIdsPerQuery);
+      std::vector<Value> chunk(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.begin() + static_cast<std::ptrdiff_t>(end));
+      if (fetch_observer()) fetch_observer()(class_name, std::vector<std::int64_t>(ids.begin() + static_cast<std::ptrdiff_t>(start),
+                                                                                   ids.begin() + static_cast<std::ptrdiff_t>(end)));
+      std::vector<hostkit::Record> records;
+      try {
+        records = session.select(model, hostkit::db::quote_identifier(pk.front()->name, session.dialect()) + " IN (:ids)",
+                                 {hostkit::db::list_param("ids", std::move(chunk))});
+      } catch (const hostkit::db::DatabaseError&) {
+        // Objects that cannot be fetched count as not found.
+        try {
+          session.rollback();
+        } catch (const hostkit::db::DatabaseError&) {
+        }
+        continue;
+      }
+      for (const auto& record : records) {
+        const Value& key = record.pk();
+        if (!key.is_int()) continue;
+        links[{class_name, key.as_int()}] = entity_link_html(segment, key.as_int(), hostkit::build_model_str_label(record));
+      }
+    }
+  }
+  session.close();
+  return links;
+}
+
+}  // namespace
+
+void set_entity_fetch_observer(EntityFetchObserver observer) { fetch_observer() = std::move(observer); }
+
+std::string resource_segment(const hostkit::Model& model) {
+  if (!model.table_name.empty()) return model.table_name;
+  std::string lower = model.class_name;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+std::string entity_link_html(std::string_view segment, std::int64_t eid, std::string_view title) {
+  return "<a href=\"" + compat::html_escape("/" + std::string(segment) + "/show/" + std::to_string(eid)) +
+         "\" class=\"pn-entity-link\" style=\"color:var(--pn-text-link,#1677ff);text-decoration:none;cursor:pointer\" "
+         "onmouseover=\"this.style.textDecoration='underline'\" onmouseout=\"this.style.textDecoration='none'\">" +
+         compat::html_escape(title) + "</a>";
+}
+
+void _resolve_entity_eid_cells(ResultRows& result, std::string_view sql_statement) {
+  if (result.rows.empty() || result.columns.empty()) return;
+  const auto columns = identifier_columns(result, sql_statement);
+  if (columns.empty()) return;
+  try {
+    const auto links = fetch_links(result, columns);
+    for (const auto& [c, model] : columns)
+      for (auto& row : result.rows)
+        if (const auto id = cell_id(row, c))
+          if (const auto it = links.find({model->class_name, *id}); it != links.end() && it->second) row[c] = Value(*it->second);
+    // Each column keeps its own name slot, so two identifier columns of one
+    // model renamed alike keep both their values.
+    for (const auto& [c, model] : columns) {
+      const std::string renamed = model->class_name + _aggregate_label_suffix_for_column(result.columns[c], sql_statement);
+      if (renamed != result.columns[c]) result.columns[c] = renamed;
+    }
+  } catch (const std::exception& e) {
+    pn_log(1, std::string("_resolve_entity_eid_cells: could not resolve entity eids: ") + e.what());
+  }
+}
+
+}  // namespace zembrota::result_views
