@@ -11,9 +11,8 @@ namespace {
 std::string grouped_digits(const std::string& digits) {
   std::string out;
   out.reserve(digits.size() + digits.size() / 3);
-  const std::size_t lead = digits.size() % 3;
   for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (i - lead) % 3 == 0) out += ',';
+    if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
     out += digits[i];
   }
   return out;

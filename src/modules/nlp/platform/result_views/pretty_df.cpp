@@ -132,7 +132,7 @@ std::vector<std::string> bar_styles(const std::vector<Value>& series, const std:
   }
   std::vector<std::string> styles(series.size());
   if (!(hi > lo)) return styles;
-  const double zero = -lo / (hi - lo) * 100;
+  const double zero = lo < 0 ? -lo / (hi - lo) * 100 : 0.0;  // never "-0.0%"
   for (std::size_t r = 0; r < series.size(); ++r) {
     if (is_missing(series[r])) continue;
     const double end = (series[r].number() - lo) / (hi - lo) * 100;

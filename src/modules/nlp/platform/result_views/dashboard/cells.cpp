@@ -1,14 +1,14 @@
 // Cell content: links pass only in the shape the system writes them,
-// Markdown becomes formatted HTML with raw HTML shown as text and unsafe
-// addresses neutralised, everything else is escaped text.
-#include <cmark-gfm.h>
-
+// Markdown becomes formatted HTML (the module's one Markdown converter: raw
+// HTML shown as text) with unsafe addresses neutralised, everything else is
+// escaped text.
 #include <array>
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
 
+#include "modules/nlp/nlp_chat_logic/action_executor/markdown_html.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/regex.h"
 #include "modules/nlp/platform/result_views/constants.h"
@@ -71,65 +71,6 @@ bool read_anchor(std::string_view text) {
   return link_text.find('<') == std::string_view::npos && link_text.find('>') == std::string_view::npos;
 }
 
-// ------------------------------------------------------------ Markdown
-
-struct NodeFree {
-  void operator()(cmark_node* n) const { cmark_node_free(n); }
-};
-
-cmark_node* text_node(const std::string& literal) {
-  cmark_node* node = cmark_node_new(CMARK_NODE_TEXT);
-  cmark_node_set_literal(node, literal.c_str());
-  return node;
-}
-
-// Raw HTML written in a cell is text to show, never markup: each HTML node
-// becomes text (a block becomes a paragraph of its lines).
-void html_nodes_to_text(cmark_node* document) {
-  std::vector<cmark_node*> html;
-  cmark_iter* iter = cmark_iter_new(document);
-  for (cmark_event_type ev; (ev = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
-    cmark_node* node = cmark_iter_get_node(iter);
-    const auto type = cmark_node_get_type(node);
-    if (ev == CMARK_EVENT_ENTER && (type == CMARK_NODE_HTML_BLOCK || type == CMARK_NODE_HTML_INLINE)) html.push_back(node);
-  }
-  cmark_iter_free(iter);
-  for (cmark_node* node : html) {
-    const char* raw = cmark_node_get_literal(node);
-    std::string literal = raw ? raw : "";
-    cmark_node* replacement = nullptr;
-    if (cmark_node_get_type(node) == CMARK_NODE_HTML_INLINE) {
-      replacement = text_node(literal);
-    } else {
-      while (!literal.empty() && (literal.back() == '\n' || literal.back() == '\r')) literal.pop_back();
-      replacement = cmark_node_new(CMARK_NODE_PARAGRAPH);
-      std::size_t start = 0;
-      while (true) {
-        const std::size_t end = literal.find('\n', start);
-        cmark_node_append_child(replacement, text_node(literal.substr(start, end == std::string::npos ? std::string::npos : end - start)));
-        if (end == std::string::npos) break;
-        cmark_node_append_child(replacement, cmark_node_new(CMARK_NODE_LINEBREAK));
-        start = end + 1;
-      }
-    }
-    cmark_node_replace(node, replacement);
-    cmark_node_free(node);
-  }
-}
-
-std::string markdown_to_html(const std::string& text) {
-  std::unique_ptr<cmark_node, NodeFree> document(cmark_parse_document(text.data(), text.size(), CMARK_OPT_DEFAULT));
-  if (!document) throw std::runtime_error("the Markdown converter failed");
-  html_nodes_to_text(document.get());
-  // Soft line breaks become <br />; without the unsafe option no raw HTML
-  // could be written and dangerous link schemes come out empty.
-  char* html = cmark_render_html(document.get(), CMARK_OPT_HARDBREAKS, nullptr);
-  if (!html) throw std::runtime_error("the Markdown converter failed");
-  std::string out(html);
-  std::free(html);
-  return out;
-}
-
 // Every double-quoted href whose decoded address is unsafe becomes "#".
 std::string neutralise_unsafe_links(const std::string& html) {
   static const Regex href(R"re(href="([^"]*)")re");
@@ -179,7 +120,7 @@ bool _looks_like_markdown(const Value* value) {
 
 std::string _render_markdown_cell_html(const Value* value) {
   if (!_looks_like_markdown(value) || _looks_like_anchor_html(value)) return _render_cell_html(value);
-  return "<div class=\"pn-md\">" + open_links_in_new_context(neutralise_unsafe_links(markdown_to_html(value->as_text()))) +
+  return "<div class=\"pn-md\">" + open_links_in_new_context(neutralise_unsafe_links(action_executor::markdown_to_html(value->as_text()))) +
          "</div>";
 }
 
