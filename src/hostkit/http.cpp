@@ -53,7 +53,8 @@ bool match(std::string_view pattern, std::string_view path, std::map<std::string
   for (; i < pp.size(); ++i) {
     std::string_view seg = pp[i];
     bool is_param = seg.size() > 2 && seg.front() == '{' && seg.back() == '}';
-    if (is_param && seg.substr(seg.size() - 6) == ":path}") {
+    // A short parameter name ("{eid}") is no ":path}" parameter.
+    if (is_param && seg.size() >= 7 && seg.substr(seg.size() - 6) == ":path}") {
       std::string rest;
       for (size_t k = i; k < parts.size(); ++k) rest += (k > i ? "/" : "") + std::string(parts[k]);
       params[std::string(seg.substr(1, seg.size() - 7))] = rest;

@@ -157,7 +157,7 @@ std::string _dashboard_image_tag_html(std::string_view image_url, std::string_vi
   const std::string fallback =
       "if (this.dataset.fallbackTried === '1') return; this.dataset.fallbackTried = '1'; "
       "var base = " + compat::script_json(local_app_base_url()) + "; var src = this.src || ''; "
-      "if (src.indexOf(window.location.origin + '/') === 0) { this.src = base + new URL(src).pathname; }";
+      "if (src.indexOf(window.location.origin + '/') === 0) { this.src = base + new window.URL(src).pathname; }";
   return "<img src=\"" + html_escape(image_url) + "\" onerror=\"" + html_escape(fallback) + "\" style=\"" +
          html_escape(style) + "\"/>";
 }
