@@ -79,7 +79,12 @@ std::string schema_json(const zembrota::schema_loader::DataSchema& schema) {
 }
 
 void expect_golden(const std::string& name, const std::string& actual) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "golden" / name;
+  // CTest names the source tree in ZEMBROTA_HOME; __FILE__ may be relative to the
+  // build folder when a compiler cache rewrites paths.
+  const char* home = std::getenv("ZEMBROTA_HOME");
+  const auto folder = home && *home ? std::filesystem::path(home) / "tests" / "schema"
+                                    : std::filesystem::path(__FILE__).parent_path();
+  const auto path = folder / "golden" / name;
   const char* update = std::getenv("ZEMBROTA_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
     std::ofstream(path, std::ios::binary) << actual;
