@@ -1,5 +1,9 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
 
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+
 #include <algorithm>
 #include <set>
 
@@ -65,7 +69,12 @@ struct RelationRow {
 class ReflectedSchemaBuilder {
  public:
   ReflectedSchemaBuilder(const DatabaseCatalog& catalog, const ReflectOptions& options)
-      : catalog_(catalog), options_(options), labels_(locale_catalog(options.locale)) {}
+      : catalog_(catalog), options_(options), labels_(locale_catalog(options.locale)) {
+    std::vector<std::vector<std::string>> table_words;
+    for (const auto& table : catalog_.tables)
+      if (!hidden_table(table.name)) table_words.push_back(name_words(stripped(table.name)));
+    table_prefix_ = shared_leading_word(table_words);
+  }
 
   DataSchema build() {
     for (const auto& table : catalog_.tables) {
@@ -81,6 +90,19 @@ class ReflectedSchemaBuilder {
   }
 
  private:
+  // The host's catalogue label of a name, else the name as a person reads it
+  // in the locale ("InvoiceLine" -> "Invoice Line", "Línea de factura").
+  std::string entity_label(const std::string& name) const {
+    std::string label = label_for_entity(name, *labels_);
+    if (label != name || name.empty()) return label;
+    return reflected_label(read_name(name, table_prefix_), name, options_.locale);
+  }
+  std::string attribute_label(const std::string& name, const std::string& column_prefix) const {
+    std::string label = label_for_attribute(name, *labels_);
+    if (label != name || name.empty()) return label;
+    return reflected_label(read_name(name, column_prefix), name, options_.locale);
+  }
+
   bool hidden_table(const std::string& name) const { return options_.host_database && is_internal_table(name); }
   bool hidden_column(const std::string& name) const {
     return options_.host_database && is_secret_like_column_name(name);
@@ -123,6 +145,12 @@ class ReflectedSchemaBuilder {
     const std::vector<std::string> pk = table.primary_key.value_or(std::vector<std::string>{});
     key_columns.insert(pk.begin(), pk.end());
 
+    std::vector<std::vector<std::string>> column_words;
+    for (const auto& column : table.columns)
+      if (!hidden_column(column.name)) column_words.push_back(name_words(stripped(column.name)));
+    const std::string column_prefix = shared_leading_word(column_words);
+    const std::string table_label = entity_label(stripped(table.name));
+
     std::vector<std::string> visible_columns;
     for (const auto& column : table.columns) {
       if (hidden_column(column.name)) continue;
@@ -143,8 +171,8 @@ class ReflectedSchemaBuilder {
       attrs_[11].push_back(Value(column.type));
       attrs_[12].push_back(empty_marker_list());
       attrs_[13].push_back(Value(description));
-      attrs_[14].push_back(Value(label_for_entity(stripped(table.name), *labels_)));
-      attrs_[15].push_back(Value(label_for_attribute(name, *labels_)));
+      attrs_[14].push_back(Value(table_label));
+      attrs_[15].push_back(Value(attribute_label(name, column_prefix)));
       attrs_[16].push_back(Value(contains(pk, column.name)));
       attrs_[17].push_back(Value(fk_columns.count(column.name) > 0));
       attrs_[18].push_back(Value(valid_values_cell(_extract_enum_column_valid_values(column.type))));
@@ -156,7 +184,7 @@ class ReflectedSchemaBuilder {
     et_[1].push_back(Value(stripped(table.name)));
     et_[2].push_back(Value(table.name));
     et_[3].push_back(Value(description));
-    et_[4].push_back(Value(label_for_entity(stripped(table.name), *labels_)));
+    et_[4].push_back(Value(table_label));
     et_[5].push_back(Value(description));
     et_[6].push_back(list_cell(main));
     et_names_.push_back(table.name);
@@ -201,9 +229,9 @@ class ReflectedSchemaBuilder {
       cells[7].push_back(list_cell(r.object_columns));
       cells[8].push_back(Value(r.cardinality));
       cells[9].push_back(Value(""));
-      cells[10].push_back(Value(label_for_entity(r.subject, *labels_)));
+      cells[10].push_back(Value(entity_label(r.subject)));
       cells[11].push_back(Value(stripped(reflected_name)));
-      cells[12].push_back(Value(label_for_entity(r.object, *labels_)));
+      cells[12].push_back(Value(entity_label(r.object)));
     }
     Frame table = make(relation_columns(), std::move(cells));
     log_schema_table("db_schema_relations", table);
@@ -219,6 +247,7 @@ class ReflectedSchemaBuilder {
   const DatabaseCatalog& catalog_;
   const ReflectOptions& options_;
   CatalogPtr labels_;
+  std::string table_prefix_;
   std::vector<Column> et_ = std::vector<Column>(7);
   std::vector<std::string> et_names_;
   std::vector<Column> attrs_ = std::vector<Column>(19);
@@ -300,7 +329,10 @@ DataSchema schema_loader_data_model_from_db(const hostkit::Record& DbConnector_e
       throw;
     }
   }
-  return schema_loader_data_model_from_engine(*engine, alias, {.locale = locale, .host_database = local});
+  DataSchema schema = schema_loader_data_model_from_engine(*engine, alias, {.locale = locale, .host_database = local});
+  // The stored values asks name are read with the schema and refreshed with it.
+  if (!local) publish_value_index(DbConnector_entity, build_value_index(*engine, schema, ValueIndexCaps::from_config()));
+  return schema;
 }
 
 }  // namespace zembrota::schema_loader

@@ -9,6 +9,7 @@
 #include "hostkit/log.h"
 #include "hostkit/sql/sql.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
@@ -17,6 +18,7 @@
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -157,6 +159,60 @@ void search_scope(ValueSearchBest& best, FoundValues& found_values, const Frame&
   }
 }
 
+// ---------------------------------------------------------------- the value index of a connector
+
+// The texts under which an ask's words may be stored: as written, with the
+// last word in the singular, and (Spanish) the English names of the words
+// ("Brasil" -> "Brazil").
+std::vector<std::string> stored_forms(std::string_view locale, const std::string& text) {
+  std::vector<std::string> out{text};
+  auto add = [&](std::string s) {
+    if (!s.empty() && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(std::move(s));
+  };
+  const std::size_t blank = text.rfind(' ');
+  const std::string lead = blank == std::string::npos ? "" : text.substr(0, blank + 1);
+  const std::string last = blank == std::string::npos ? text : text.substr(blank + 1);
+  for (const auto& one : lexicon::english_singular_candidates(last)) add(lead + one);
+  if (locale == "es") {
+    for (const auto& one : lexicon::spanish_singular_candidates(last)) add(lead + one);
+    const auto& lex = lexicon::Lexicon::instance();
+    for (const auto& t : lex.english_of_spanish(detail::lower(text))) add(t.lemma);
+    for (const auto& lemma : lex.spanish_lemmas(detail::lower(text)))
+      for (const auto& t : lex.english_of_spanish(lemma)) add(t.lemma);
+  }
+  return out;
+}
+
+bool has_attribute(const Frame& attributes, const std::string& entity_type, const std::string& attribute) {
+  const auto& owners = attributes.column("ENTITY_TYPE_NAME");
+  const auto& names = attributes.column("ENTITY_ATTR_NAME");
+  for (std::size_t i = 0; i < attributes.rows(); ++i)
+    if (detail::cell_text(owners[i]) == entity_type && detail::cell_text(names[i]) == attribute) return true;
+  return false;
+}
+
+StoredValueMatch search_value_index(std::string_view locale, const std::string& text, const Frame& attributes,
+                                    const std::vector<std::string>& sentence_entity_types,
+                                    const data_substrate::DbConnector& connector, double factor) {
+  StoredValueMatch out;
+  const auto index = schema_loader::value_index_for(connector);
+  if (!index) return out;
+  for (const std::string& form : stored_forms(locale, text)) {
+    for (const schema_loader::ValueHit& hit : index->find(form)) {
+      const schema_loader::IndexedColumn& column = index->columns()[hit.column];
+      if (!has_attribute(attributes, column.entity_type_name, column.attribute_name)) continue;
+      const double weight = contains(sentence_entity_types, column.entity_type_name) ? factor : 1.0;
+      if (kPerfectMatch * weight <= out.weighted_match_probability) continue;
+      out.names = {column.entity_type_name, column.attribute_name};
+      out.found_value = hit.value;
+      out.weighted_match_probability = kPerfectMatch * weight;
+      out.whole = true;
+    }
+    if (out.whole) break;
+  }
+  return out;
+}
+
 std::vector<SvoToken> term_token(const std::vector<SvoToken>& tokens, bool role_matches, std::size_t seq) {
   if (!role_matches || tokens.size() <= seq) return {};
   return {tokens[seq]};
@@ -280,8 +336,10 @@ StoredValueMatch search_stored_value(std::string_view locale, std::string_view t
   const std::string attribute_value = without_outer_function_words(locale, text);
   const bool has_letter = std::any_of(attribute_value.begin(), attribute_value.end(),
                                       [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
-  if (!has_letter || !schema_entity_attributes || !data_substrate::_is_local_connector(DbConnector_entity))
-    return out;
+  if (!has_letter || !schema_entity_attributes) return out;
+  if (!data_substrate::_is_local_connector(DbConnector_entity))
+    return search_value_index(locale, attribute_value, *schema_entity_attributes, sentence_entity_types,
+                              *DbConnector_entity, factor);
   const ClassificationServices services = classification_services();
   const std::vector<std::string> classified_types =
       column_texts(services.initialize_entity_types_classification(), "entity_type_name");

@@ -78,6 +78,9 @@ struct StoredValueMatch {
   EntityTypeAndAttribute names;
   std::string found_value;
   double weighted_match_probability = 0;
+  // The found value is the whole stored value the text names (letter case,
+  // accents, a plural or the other language aside): compare with it as stored.
+  bool whole = false;
 };
 
 // The value search of one text (trimmed of its outer function words; a text
@@ -85,6 +88,8 @@ struct StoredValueMatch {
 // types first, weighted by the factor, then those of every classified entity
 // type. Each candidate attribute is asked once, for its first stored value
 // that contains the text (a value equal to it, letter case aside, first).
+// Another connector's database is searched in its value index (whole values
+// only), built when its schema was read.
 StoredValueMatch search_stored_value(std::string_view locale, std::string_view text,
                                      const Frame* schema_entity_attributes,
                                      const std::vector<std::string>& sentence_entity_types,

@@ -5,6 +5,7 @@
 
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
@@ -64,7 +65,9 @@ ConvertedSentence convert_sentence(const hostkit::Record& sentence, const ReadSe
   QueryDriverResult result = parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_sentence(
       nullptr, &sentence, sub_sentences, TableRef(schema, &schema->entity_types),
       AttributeTable(schema, &schema->entity_attributes), TableRef(schema, &schema->relations),
-      schema_loader::initialize_synonyms(options.locale, nullptr), driver);
+      schema_loader::synonyms_with_schema_vocabulary(schema_loader::initialize_synonyms(options.locale, nullptr), schema,
+                                                     options.locale),
+      driver);
   out.match_probability = result.SRO_to_SVO_match_probability.value();
   out.matched = out.match_probability > 0 && !result.SRO_sentence_schemas.empty();
   out.connector = result.DbConnector_entity_element;

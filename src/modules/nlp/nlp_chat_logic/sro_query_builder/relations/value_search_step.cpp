@@ -236,7 +236,10 @@ struct FoundModifierValue {
   std::string conjunction;  // the conjunction before those words in the group ("or", "and", "")
   std::string conjunction_word;
 
-  bool equals_the_words() const { return equal_ignoring_case(match.found_value, text); }
+  // A whole stored value of a connector's index is compared as stored
+  // ("Brasil" names "Brazil").
+  bool equals_the_words() const { return match.whole || equal_ignoring_case(match.found_value, text); }
+  const std::string& compared_text() const { return match.whole ? match.found_value : text; }
 };
 
 // The stored values a run of value words names: the words together, the last
@@ -305,7 +308,7 @@ ModifierListPtr value_modifier_lists(const std::vector<FoundModifierValue>& valu
   std::vector<std::vector<std::string>> lists;
   std::vector<std::string> equal;
   for (const FoundModifierValue& value : values)
-    if (value.equals_the_words()) equal.push_back(value.text);
+    if (value.equals_the_words()) equal.push_back(value.compared_text());
   if (!equal.empty()) lists.push_back(equal);
   for (const FoundModifierValue& value : values)
     if (!value.equals_the_words()) lists.push_back({"similar", value.text});

@@ -1,0 +1,140 @@
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+
+#include <cctype>
+#include <fstream>
+#include <mutex>
+#include <unordered_map>
+
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::schema_loader {
+
+namespace {
+
+bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+bool is_lower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_separator(unsigned char c) { return c == '_' || c == '-' || c == ' ' || c == '.' || c == '\t'; }
+
+std::string lower(std::string s) {
+  for (auto& c : s)
+    if (is_upper(static_cast<unsigned char>(c))) c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string join(const std::vector<std::string>& words) {
+  std::string out;
+  for (const auto& w : words) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+using Abbreviations = std::unordered_map<std::string, std::string>;
+
+Abbreviations read_abbreviations() {
+  Abbreviations out;
+  const auto path = data_substrate::pn_resolve_nlp_config_file("config/abbreviations/abbreviations_en.csv",
+                                                               "abbreviations/abbreviations_en.csv");
+  std::ifstream in(path);
+  bool header = true;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (header) {
+      header = false;
+      continue;
+    }
+    const auto comma = line.find(',');
+    if (comma == std::string::npos || comma == 0 || comma + 1 == line.size()) continue;
+    out.emplace(lower(line.substr(0, comma)), lower(line.substr(comma + 1)));
+  }
+  return out;
+}
+
+const Abbreviations& abbreviations() {
+  static const Abbreviations table = read_abbreviations();
+  return table;
+}
+
+}  // namespace
+
+std::vector<std::string> name_words(std::string_view name) {
+  std::vector<std::string> out;
+  std::string word;
+  auto flush = [&] {
+    if (!word.empty()) out.push_back(lower(word));
+    word.clear();
+  };
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (is_separator(c)) {
+      flush();
+      continue;
+    }
+    if (!word.empty()) {
+      const auto prev = static_cast<unsigned char>(word.back());
+      const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+      const bool lower_to_upper = (is_lower(prev) || is_digit(prev)) && is_upper(c);
+      const bool acronym_end = is_upper(prev) && is_upper(c) && is_lower(next);
+      const bool letter_digit = (is_digit(prev) != is_digit(c)) && (std::isalpha(prev) || std::isalpha(c));
+      if (lower_to_upper || acronym_end || letter_digit) flush();
+    }
+    word += static_cast<char>(c);
+  }
+  flush();
+  return out;
+}
+
+std::string shared_leading_word(const std::vector<std::vector<std::string>>& names) {
+  if (names.size() < 2 || names.front().size() < 2) return "";
+  const std::string& first = names.front().front();
+  for (const auto& words : names)
+    if (words.size() < 2 || words.front() != first) return "";
+  return first;
+}
+
+std::string expand_abbreviation(std::string_view word) {
+  const auto& table = abbreviations();
+  auto it = table.find(std::string(word));
+  return it == table.end() ? std::string(word) : it->second;
+}
+
+std::string ReadName::phrase() const { return join(words); }
+std::string ReadName::singular_phrase() const { return join(singular_words); }
+
+ReadName read_name(std::string_view name, std::string_view shared_prefix) {
+  std::vector<std::string> raw = name_words(name);
+  if (!shared_prefix.empty() && raw.size() > 1 && raw.front() == shared_prefix) raw.erase(raw.begin());
+  ReadName out;
+  const auto& lexicon = lexicon::Lexicon::instance();
+  for (const auto& w : raw) {
+    // An abbreviation may stand for several words ("dob": date of birth).
+    const std::string expanded = lexicon.is_noun(w) && w.size() > 3 ? w : expand_abbreviation(w);
+    std::size_t start = 0;
+    while (start <= expanded.size()) {
+      const std::size_t blank = expanded.find(' ', start);
+      const std::string part = expanded.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+      if (!part.empty()) out.words.push_back(part);
+      if (blank == std::string::npos) break;
+      start = blank + 1;
+    }
+  }
+  for (const auto& w : out.words) {
+    // Only a word that reads as a plural of a known noun changes ("status" stays).
+    const auto bases = lexicon.noun_bases(w);
+    out.singular_words.push_back(!bases.empty() && bases.front() != w && !lexicon.is_noun(w) ? bases.front() : w);
+  }
+  return out;
+}
+
+std::string title_case(std::string_view phrase) {
+  std::string out(phrase);
+  bool start = true;
+  for (auto& c : out) {
+    if (start && is_lower(static_cast<unsigned char>(c))) c = static_cast<char>(c - 'a' + 'A');
+    start = c == ' ';
+  }
+  return out;
+}
+
+}  // namespace zembrota::schema_loader

@@ -1,0 +1,42 @@
+// Names of a reflected schema read as a person says them: "BillingCountry"
+// and "billing_country" are "billing country", "crtd_ts" is "created
+// timestamp", "payments_received" is "payments received" (singular "payment
+// received"), and a prefix that every column of a table (or every table)
+// carries ("cust_id", "cust_name", "cust_city") is set aside: "city".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zembrota::schema_loader {
+
+// The words of a name, lower case: split at "_", "-", blanks and dots, where
+// a lower-case letter or digit meets a capital ("billingCountry"), where a run
+// of capitals meets a capitalised word ("HTTPServer" -> http server), and
+// where letters meet digits ("line2" -> line 2).
+std::vector<std::string> name_words(std::string_view name);
+
+// The leading word that every one of the names (given as their words) starts
+// with and that leaves at least one word behind in each: "cust" of cust_id,
+// cust_name; "" when the names share none or there are fewer than two names.
+std::string shared_leading_word(const std::vector<std::vector<std::string>>& names);
+
+// A name as read: its words with the shared prefix set aside and common
+// abbreviations written out (packaged list config/abbreviations/abbreviations_en.csv,
+// or the host's copy in config/abbreviations/).
+struct ReadName {
+  std::vector<std::string> words;           // as written: "payments", "received"
+  std::vector<std::string> singular_words;  // each plural noun in its singular: "payment", "received"
+  std::string phrase() const;               // "payments received"
+  std::string singular_phrase() const;      // "payment received"
+};
+ReadName read_name(std::string_view name, std::string_view shared_prefix = "");
+
+// The expansion of an abbreviation ("amt" -> "amount"), or the word itself.
+std::string expand_abbreviation(std::string_view word);
+
+// "billing country" -> "Billing Country".
+std::string title_case(std::string_view phrase);
+
+}  // namespace zembrota::schema_loader

@@ -1,0 +1,315 @@
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::schema_loader {
+
+namespace {
+
+using lexicon::Lexicon;
+
+// Translations kept per word: the dictionary lists the usual one first, and
+// every further one multiplies the phrases of a compound name.
+constexpr std::size_t kTranslationsPerWord = 2;
+constexpr std::size_t kPhrasesPerName = 6;
+
+const std::set<std::string> kSpanishJoiners = {"de", "del", "la", "el", "los", "las", "y"};
+
+void add_unique(std::vector<std::string>& out, const std::string& s) {
+  if (!s.empty() && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+}
+
+std::string join(const std::vector<std::string>& words, std::size_t from = 0, std::size_t to = std::string::npos) {
+  std::string out;
+  for (std::size_t i = from; i < words.size() && i < to; ++i) out += (out.empty() ? "" : " ") + words[i];
+  return out;
+}
+
+std::vector<std::string> split_blanks(const std::string& s) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < s.size()) {
+    const std::size_t blank = s.find(' ', start);
+    if (blank != start) out.push_back(s.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+    if (blank == std::string::npos) break;
+    start = blank + 1;
+  }
+  return out;
+}
+
+std::vector<std::string> spanish_of(std::string_view english, std::string_view pos) {
+  std::vector<std::string> out;
+  for (const auto& t : Lexicon::instance().spanish_of_english(english))
+    if (t.pos == pos && out.size() < kTranslationsPerWord) add_unique(out, t.lemma);
+  return out;
+}
+
+// How a Spanish name of an English modifier word follows the Spanish head:
+// as an adjective that pertains to it ("unit" -> "unitario") or as "de" and
+// its noun ("invoice" -> "de factura").
+std::vector<std::string> spanish_modifiers(const std::string& english) {
+  std::vector<std::string> out;
+  const Lexicon& lex = Lexicon::instance();
+  for (const auto& adjective : lex.pertaining_adjectives(english))
+    for (const auto& es : spanish_of(adjective, "adj")) add_unique(out, es);
+  if (lex.is_adjective(english) && !lex.is_noun(english))
+    for (const auto& es : spanish_of(english, "adj")) add_unique(out, es);
+  for (const auto& es : spanish_of(english, "n")) add_unique(out, "de " + es);
+  return out;
+}
+
+std::string spanish_plural_phrase(const std::string& phrase) {
+  std::vector<std::string> words = split_blanks(phrase);
+  if (words.empty()) return phrase;
+  words[0] = lexicon::spanish_plurals(words[0]).front();
+  if (words.size() > 1 && words[1] != "de") words[1] = lexicon::spanish_plurals(words[1]).front();
+  return join(words);
+}
+
+// Spanish phrases of English words, head noun last ("unit price").
+std::vector<std::string> spanish_phrases_of_english(const std::vector<std::string>& words) {
+  std::vector<std::string> out;
+  if (words.empty()) return out;
+  for (const auto& es : spanish_of(join(words), "n")) add_unique(out, es);
+  if (words.size() == 1 || !out.empty()) return out;
+  std::vector<std::string> phrases = spanish_of(words.back(), "n");
+  for (std::size_t m = words.size() - 1; m-- > 0 && !phrases.empty();) {
+    const auto modifiers = spanish_modifiers(words[m]);
+    std::vector<std::string> longer;
+    for (const auto& p : phrases)
+      for (const auto& mod : modifiers)
+        if (longer.size() < kPhrasesPerName) add_unique(longer, p + " " + mod);
+    phrases = std::move(longer);
+  }
+  return phrases;
+}
+
+// The language a word of a name is in: English when WordNet knows it, else
+// Spanish when the dictionary knows its lemma.
+bool reads_as_spanish(const std::string& word) {
+  const Lexicon& lex = Lexicon::instance();
+  if (kSpanishJoiners.count(word)) return true;
+  if (lex.is_noun(word) || lex.is_adjective(word)) return false;
+  return !lex.spanish_lemmas(word).empty();
+}
+
+bool spanish_name(const ReadName& name) {
+  std::size_t spanish = 0, english = 0;
+  for (const auto& w : name.words) (reads_as_spanish(w) ? spanish : english) += 1;
+  return spanish > english;
+}
+
+// English words of a Spanish name, head last: "precio unitario" -> unit price,
+// "fecha de alta" -> (registration) date.
+std::vector<std::vector<std::string>> english_words_of_spanish(const ReadName& name) {
+  const Lexicon& lex = Lexicon::instance();
+  std::vector<std::string> content;
+  for (const auto& w : name.words)
+    if (!kSpanishJoiners.count(w)) content.push_back(w);
+  if (content.empty()) return {};
+  auto english_of = [&](const std::string& word, bool head) {
+    std::vector<std::string> out;
+    for (const auto& lemma : lex.spanish_lemmas(word))
+      for (const auto& t : lex.english_of_spanish(lemma)) {
+        if (out.size() >= kTranslationsPerWord) break;
+        if (t.pos == "n") add_unique(out, t.lemma);
+        if (!head && t.pos == "adj") {
+          const auto nouns = lex.pertained_nouns(t.lemma);
+          add_unique(out, nouns.empty() ? t.lemma : nouns.front());
+        }
+      }
+    return out;
+  };
+  std::vector<std::vector<std::string>> phrases;
+  for (const auto& head : english_of(content.front(), true)) phrases.push_back({head});
+  for (std::size_t i = 1; i < content.size() && !phrases.empty(); ++i) {
+    const auto modifiers = english_of(content[i], false);
+    std::vector<std::vector<std::string>> longer;
+    for (const auto& p : phrases)
+      for (const auto& m : modifiers) {
+        if (longer.size() >= kPhrasesPerName) break;
+        std::vector<std::string> words = {m};
+        words.insert(words.end(), p.begin(), p.end());
+        longer.push_back(std::move(words));
+      }
+    phrases = std::move(longer);
+  }
+  return phrases;
+}
+
+void add_with_english_plural(std::vector<std::string>& out, const std::vector<std::string>& words) {
+  if (words.empty()) return;
+  const std::string singular = join(words);
+  add_unique(out, singular);
+  add_unique(out, Lexicon::instance().noun_plural(singular));
+}
+
+}  // namespace
+
+std::vector<std::string> english_forms(const ReadName& name) {
+  std::vector<std::string> out;
+  if (spanish_name(name)) {
+    for (const auto& words : english_words_of_spanish(name)) add_with_english_plural(out, words);
+    return out;
+  }
+  add_with_english_plural(out, name.singular_words);
+  add_unique(out, name.phrase());
+  return out;
+}
+
+std::vector<std::string> english_synonyms(const ReadName& name) {
+  std::vector<std::string> out;
+  if (name.singular_words.empty() || spanish_name(name)) return out;
+  const Lexicon& lex = Lexicon::instance();
+  for (const auto& s : lex.synonyms(name.singular_phrase())) add_unique(out, s);
+  if (name.singular_words.size() > 1 && out.empty()) {
+    const std::string lead = join(name.singular_words, 0, name.singular_words.size() - 1);
+    for (const auto& s : lex.synonyms(name.singular_words.back())) add_unique(out, lead + " " + s);
+  }
+  return out;
+}
+
+std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms) {
+  std::vector<std::string> singulars;
+  if (spanish_name(name)) {
+    add_unique(singulars, join(name.words));
+  } else {
+    for (const auto& p : spanish_phrases_of_english(name.singular_words)) add_unique(singulars, p);
+    if (with_synonyms)
+      for (const auto& synonym : english_synonyms(name))
+        for (const auto& p : spanish_phrases_of_english(split_blanks(synonym))) add_unique(singulars, p);
+  }
+  std::vector<std::string> out;
+  for (const auto& s : singulars) {
+    add_unique(out, s);
+    add_unique(out, spanish_plural_phrase(s));
+  }
+  return out;
+}
+
+std::string reflected_label(const ReadName& name, std::string_view name_as_is,
+                            const std::optional<std::string>& locale) {
+  if (!locale || name.words.empty()) return std::string(name_as_is);
+  if (*locale == "en") {
+    const auto forms = english_forms(name);
+    return forms.empty() ? std::string(name_as_is) : title_case(forms.front());
+  }
+  if (*locale == "es") {
+    const auto forms = spanish_forms(name, true);
+    if (forms.empty()) return std::string(name_as_is);
+    std::string label = forms.front();
+    // Sentence case, as the host's catalogue writes labels.
+    if (!label.empty() && label[0] >= 'a' && label[0] <= 'z') label[0] = static_cast<char>(label[0] - 'a' + 'A');
+    return label;
+  }
+  return std::string(name_as_is);
+}
+
+// ---------------------------------------------------------------- synonym rows
+
+namespace {
+
+struct NamedElement {
+  std::string term;
+  std::string keyword_type;
+  ReadName read;
+};
+
+// Every entity type and attribute of the schema with its name as read (the
+// prefix shared by all tables, and by all columns of one table, set aside).
+std::vector<NamedElement> named_elements(const DataSchema& schema) {
+  std::vector<NamedElement> out;
+  std::vector<std::string> entity_names;
+  for (const Value& v : schema.entity_types.column(col::ENTITY_TYPE_NAME)) entity_names.push_back(v.to_text());
+  std::vector<std::vector<std::string>> entity_words;
+  for (const auto& n : entity_names) entity_words.push_back(name_words(n));
+  const std::string table_prefix = shared_leading_word(entity_words);
+  for (const auto& n : entity_names) out.push_back({n, "entity_type", read_name(n, table_prefix)});
+
+  std::map<std::string, std::vector<std::string>> columns_of;
+  const auto& owners = schema.entity_attributes.column(col::ENTITY_TYPE_NAME);
+  const auto& names = schema.entity_attributes.column(col::ENTITY_ATTR_NAME);
+  for (std::size_t i = 0; i < schema.entity_attributes.rows(); ++i)
+    columns_of[owners[i].to_text()].push_back(names[i].to_text());
+  std::set<std::string> seen;
+  for (const auto& [owner, columns] : columns_of) {
+    std::vector<std::vector<std::string>> words;
+    for (const auto& c : columns) words.push_back(name_words(c));
+    const std::string prefix = shared_leading_word(words);
+    for (const auto& c : columns)
+      if (seen.insert(c).second) out.push_back({c, "attribute", read_name(c, prefix)});
+  }
+  return out;
+}
+
+std::string lowered(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+}  // namespace
+
+Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const Frame& base_synonyms) {
+  std::vector<std::vector<Value>> rows;
+  if (!schema.entity_attributes.has_column(col::ENTITY_ATTR_IS_PK))
+    return Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"}, rows);
+  std::set<std::string> taken;  // synonyms of the base vocabulary, and the elements' own names
+  if (base_synonyms.has_column("synonym"))
+    for (const Value& v : base_synonyms.column("synonym")) taken.insert(lowered(v.to_text()));
+  const auto elements = named_elements(schema);
+  for (const auto& e : elements) taken.insert(lowered(e.term));
+
+  std::set<std::pair<std::string, std::string>> written;
+  auto add = [&](const NamedElement& e, const std::string& synonym) {
+    const std::string key = lowered(synonym);
+    if (key.empty() || taken.count(key) || !written.emplace(e.keyword_type, key).second) return;
+    rows.push_back({Value(e.term), Value(key), Value(e.keyword_type), Value("")});
+  };
+  const bool spanish = locale == "es";
+  for (const auto& e : elements) {
+    const bool entity = e.keyword_type == "entity_type";
+    for (const auto& f : english_forms(e.read)) add(e, f);
+    if (entity || e.read.singular_words.size() > 1)
+      for (const auto& s : english_synonyms(e.read)) {
+        add(e, s);
+        if (entity) add(e, Lexicon::instance().noun_plural(s));
+      }
+    if (spanish)
+      for (const auto& f : spanish_forms(e.read, entity || e.read.singular_words.size() > 1)) add(e, f);
+  }
+  return Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"}, rows);
+}
+
+std::shared_ptr<const Frame> synonyms_with_schema_vocabulary(const std::shared_ptr<const Frame>& base,
+                                                             const SchemaPtr& schema, const std::string& locale) {
+  if (!schema || !base || !schema->entity_attributes.has_column(col::ENTITY_ATTR_IS_PK)) return base;
+  struct Entry {
+    std::weak_ptr<const DataSchema> schema;
+    std::weak_ptr<const Frame> base;
+    std::string locale;
+    std::shared_ptr<const Frame> table;
+  };
+  static std::mutex mutex;
+  static std::vector<Entry> entries;  // the few schemas answered lately
+  constexpr std::size_t kKept = 8;
+  {
+    std::lock_guard lock(mutex);
+    for (const auto& e : entries)
+      if (e.schema.lock() == schema && e.base.lock() == base && e.locale == locale) return e.table;
+  }
+  Frame vocabulary = schema_vocabulary(*schema, locale, *base);
+  auto table = vocabulary.rows() == 0 ? base : std::make_shared<const Frame>(Frame::concat({*base, vocabulary}));
+  std::lock_guard lock(mutex);
+  std::erase_if(entries, [](const Entry& e) { return e.schema.expired(); });
+  if (entries.size() >= kKept) entries.erase(entries.begin());
+  entries.push_back({schema, base, locale, table});
+  return table;
+}
+
+}  // namespace zembrota::schema_loader

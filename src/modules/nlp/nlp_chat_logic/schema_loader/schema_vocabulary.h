@@ -1,0 +1,51 @@
+// The words by which asks name the elements of a reflected schema, in the
+// two languages, where no host catalogue names them: the names as read
+// (name_reading.h) in the singular and the plural, the WordNet synonyms of the
+// usual senses of an entity type's name (and of a multi-word attribute name:
+// "last name" -> "surname"), and their Spanish names from the Apertium
+// dictionary ("invoice" -> "factura", "unit price" -> "precio unitario",
+// "last name" -> "apellido").
+//
+// They reach the matcher twice: as the locale labels of the reflected tables
+// (the first form of each name), and as synonym rows of the keyword types
+// "entity_type" and "attribute" after the vocabulary of the locale.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+
+namespace zembrota::schema_loader {
+
+// English forms of a name as read: singular phrase, plural phrase, then the
+// phrase as written when it differs.
+std::vector<std::string> english_forms(const ReadName& name);
+// Spanish names of a name as read ("precio unitario", "precio de unidad"),
+// singular forms first, each followed by its plural; none when a word of the
+// name has no Spanish name.
+std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms);
+// WordNet synonyms of the singular phrase (or of its last word, with the
+// words before it kept): "customer" -> "client".
+std::vector<std::string> english_synonyms(const ReadName& name);
+
+// The label of a reflected name in a locale when no host catalogue has one:
+// English "Billing Country", Spanish "País de facturación" (the name itself
+// for other locales, and for a Spanish name whose words have no Spanish name).
+std::string reflected_label(const ReadName& name, std::string_view name_as_is, const std::optional<std::string>& locale);
+
+// The synonym rows (term, synonym, keyword_type, interpretation) of a reflected
+// schema for the locale, leaving out a synonym that the base vocabulary
+// already has (a keyword such as "total" or "last") or that names another
+// element. Tables of the host's models (no key-flag columns) give no rows.
+Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const Frame& base_synonyms);
+
+// The base synonyms with the schema's vocabulary after them, made once per
+// schema object, base table and locale; the base itself for the host's models.
+std::shared_ptr<const Frame> synonyms_with_schema_vocabulary(const std::shared_ptr<const Frame>& base,
+                                                             const SchemaPtr& schema, const std::string& locale);
+
+}  // namespace zembrota::schema_loader

@@ -1,0 +1,252 @@
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::schema_loader {
+
+namespace {
+
+std::string upper(std::string s) {
+  for (auto& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+bool is_text_type(const std::string& declared) {
+  const std::string t = upper(declared);
+  if (t.find("BLOB") != std::string::npos || t.find("BINARY") != std::string::npos || t.find("BYTEA") != std::string::npos)
+    return false;
+  for (const char* text : {"CHAR", "TEXT", "CLOB", "STRING", "NAME", "ENUM", "CITEXT"})
+    if (t.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Well-formed UTF-8 without control characters: a text a person could type.
+bool readable_text(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t extra = 0;
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7f) return false;
+    } else if ((c >> 5) == 0x6) {
+      extra = 1;
+    } else if ((c >> 4) == 0xe) {
+      extra = 2;
+    } else if ((c >> 3) == 0x1e) {
+      extra = 3;
+    } else {
+      return false;
+    }
+    if (i + extra >= s.size()) return false;
+    for (std::size_t k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+// The statement that reads at most `cap` distinct values among the first
+// `scan` rows of one column; none for a dialect whose row limit we do not write.
+std::optional<std::string> distinct_values_sql(const std::string& dialect, const std::string& table,
+                                               const std::string& column, long long scan, long long cap) {
+  const std::string t = hostkit::db::quote_identifier(table, dialect);
+  const std::string c = hostkit::db::quote_identifier(column, dialect);
+  if (dialect == "sqlite" || dialect == "postgresql" || dialect == "mysql" || dialect == "mariadb")
+    return fmt::format("SELECT DISTINCT s.{1} FROM (SELECT {1} FROM {0} LIMIT {2}) s WHERE s.{1} IS NOT NULL LIMIT {3}",
+                       t, c, scan, cap);
+  if (dialect == "mssql")
+    return fmt::format("SELECT DISTINCT TOP ({3}) s.{1} FROM (SELECT TOP ({2}) {1} FROM {0}) s WHERE s.{1} IS NOT NULL",
+                       t, c, scan, cap);
+  return std::nullopt;
+}
+
+struct Candidate {
+  std::string entity_type_name, attribute_name, table, column;
+};
+
+std::vector<Candidate> text_attributes(const DataSchema& schema) {
+  std::vector<Candidate> out;
+  const Frame& a = schema.entity_attributes;
+  if (!a.has_column(col::ENTITY_ATTR_IS_PK)) return out;
+  for (std::size_t i = 0; i < a.rows(); ++i) {
+    const Value& pk = a.at(i, col::ENTITY_ATTR_IS_PK);
+    const Value& fk = a.at(i, col::ENTITY_ATTR_IS_FK);
+    if ((pk.is_bool() && pk.as_bool()) || (fk.is_bool() && fk.as_bool())) continue;
+    const std::string name = a.at(i, col::ENTITY_ATTR_NAME).to_text();
+    if (!is_text_type(a.at(i, col::ATTRIBUTE_TYPE_NAME).to_text()) || is_secret_like_column_name(name)) continue;
+    out.push_back({a.at(i, col::ENTITY_TYPE_NAME).to_text(), name, a.at(i, col::ATTR_TYPE_ENTITY_TYPE_NAME).to_text(),
+                   a.at(i, col::ENTITY_ATTR_DB_NAME).to_text()});
+  }
+  return out;
+}
+
+std::string registry_key(const hostkit::Record& connector) {
+  const ConnectorCacheKey key = _db_connector_cache_key(connector);
+  if (const auto* eid = std::get_if<long long>(&key)) return "#" + std::to_string(*eid);
+  return "@" + std::get<std::string>(key);
+}
+
+std::mutex g_registry_mutex;
+std::map<std::string, std::shared_ptr<const ValueIndex>> g_registry;
+
+}  // namespace
+
+ValueIndexCaps ValueIndexCaps::from_config() {
+  ValueIndexCaps caps;
+  try {
+    const auto config = data_substrate::pn_obtain_config();
+    caps.enabled = config->getboolean("nlp", "value_index", caps.enabled);
+    caps.max_distinct_per_column =
+        config->getint("nlp", "value_index_max_distinct_per_column", caps.max_distinct_per_column);
+    caps.scan_rows = config->getint("nlp", "value_index_scan_rows", caps.scan_rows);
+    caps.max_values = config->getint("nlp", "value_index_max_values", caps.max_values);
+    caps.max_value_length = config->getint("nlp", "value_index_max_value_length", caps.max_value_length);
+    caps.max_build_ms = config->getint("nlp", "value_index_max_build_ms", caps.max_build_ms);
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"value index: the settings could not be read, the defaults apply:", e.what()});
+  }
+  return caps;
+}
+
+std::size_t ValueIndex::add_column(IndexedColumn column) {
+  columns_.push_back(std::move(column));
+  return columns_.size() - 1;
+}
+
+void ValueIndex::add_value(std::size_t column, std::string value) {
+  std::string key = lexicon::folded(value);
+  if (key.empty() || column >= columns_.size()) return;
+  keys_.emplace(std::move(key), values_.size());
+  values_.push_back({std::move(value), column});
+}
+
+std::vector<ValueHit> ValueIndex::find(std::string_view text) const {
+  std::vector<ValueHit> out;
+  const std::string key = lexicon::folded(text);
+  if (key.empty()) return out;
+  const auto [from, to] = keys_.equal_range(key);
+  for (auto it = from; it != to; ++it) out.push_back({values_[it->second].column, values_[it->second].value});
+  return out;
+}
+
+std::string ValueIndex::serialize() const {
+  nlohmann::json j;
+  j["format"] = "zembrota value index 1";
+  j["columns"] = nlohmann::json::array();
+  for (const auto& c : columns_) j["columns"].push_back({c.entity_type_name, c.attribute_name});
+  j["values"] = nlohmann::json::array();
+  for (const auto& v : values_) j["values"].push_back({v.column, v.value});
+  j["stats"] = {stats.columns_indexed, stats.columns_skipped, stats.values, stats.build_ms, stats.capped};
+  return j.dump();
+}
+
+ValueIndex ValueIndex::deserialize(std::string_view text) {
+  ValueIndex index;
+  try {
+    const auto j = nlohmann::json::parse(text);
+    if (j.at("format") != "zembrota value index 1") throw std::invalid_argument("not a value index");
+    for (const auto& c : j.at("columns")) index.add_column({c.at(0).get<std::string>(), c.at(1).get<std::string>()});
+    for (const auto& v : j.at("values")) index.add_value(v.at(0).get<std::size_t>(), v.at(1).get<std::string>());
+    const auto& s = j.at("stats");
+    index.stats = {s.at(0).get<std::size_t>(), s.at(1).get<std::size_t>(), s.at(2).get<std::size_t>(),
+                   s.at(3).get<double>(), s.at(4).get<bool>()};
+  } catch (const nlohmann::json::exception& e) {
+    throw std::invalid_argument(std::string("not a value index: ") + e.what());
+  }
+  return index;
+}
+
+std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& engine, const DataSchema& schema,
+                                                    const ValueIndexCaps& caps) {
+  auto index = std::make_shared<ValueIndex>();
+  if (!caps.enabled) return index;
+  const auto started = std::chrono::steady_clock::now();
+  const auto elapsed_ms = [&] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  };
+  const std::vector<Candidate> candidates = text_attributes(schema);
+  if (candidates.empty()) return index;
+  std::unique_ptr<hostkit::db::Connection> connection;
+  try {
+    connection = engine.connect();
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"value index: no connection to read stored values:", e.what()});
+    return index;
+  }
+  const std::string dialect = engine.dialect();
+  ValueIndex::Stats& stats = index->stats;
+  for (const Candidate& c : candidates) {
+    if (elapsed_ms() > static_cast<double>(caps.max_build_ms) ||
+        static_cast<long long>(index->size()) >= caps.max_values) {
+      stats.capped = true;
+      break;
+    }
+    const auto sql = distinct_values_sql(dialect, c.table, c.column, caps.scan_rows, caps.max_distinct_per_column + 1);
+    if (!sql) break;
+    hostkit::db::Result result;
+    try {
+      result = connection->execute(*sql);
+    } catch (const std::exception& e) {
+      ++stats.columns_skipped;
+      hostkit::pn_log(2, {"value index: column", c.table + "." + c.column, "not read:", e.what()});
+      try {
+        connection->rollback();
+      } catch (const std::exception&) {
+      }
+      continue;
+    }
+    if (static_cast<long long>(result.rows.size()) > caps.max_distinct_per_column) {
+      ++stats.columns_skipped;
+      continue;
+    }
+    const std::size_t column = index->add_column({c.entity_type_name, c.attribute_name});
+    ++stats.columns_indexed;
+    for (const auto& row : result.rows) {
+      if (row.empty() || !row.front().is_text()) continue;
+      const std::string& value = row.front().as_text();
+      if (static_cast<long long>(value.size()) > caps.max_value_length || !readable_text(value)) continue;
+      if (static_cast<long long>(index->size()) >= caps.max_values) {
+        stats.capped = true;
+        break;
+      }
+      index->add_value(column, value);
+    }
+  }
+  try {
+    connection->rollback();
+    connection->close();
+  } catch (const std::exception&) {
+  }
+  stats.values = index->size();
+  stats.build_ms = elapsed_ms();
+  hostkit::pn_log(1, {fmt::format("value index: {} values of {} columns ({} left out{}) in {:.1f} ms", stats.values,
+                                  stats.columns_indexed, stats.columns_skipped,
+                                  stats.capped ? ", stopped at its cap" : "", stats.build_ms)});
+  return index;
+}
+
+void publish_value_index(const hostkit::Record& DbConnector_entity, std::shared_ptr<const ValueIndex> index) {
+  std::lock_guard lock(g_registry_mutex);
+  g_registry[registry_key(DbConnector_entity)] = std::move(index);
+}
+
+std::shared_ptr<const ValueIndex> value_index_for(const hostkit::Record& DbConnector_entity) {
+  std::lock_guard lock(g_registry_mutex);
+  auto it = g_registry.find(registry_key(DbConnector_entity));
+  return it == g_registry.end() ? nullptr : it->second;
+}
+
+}  // namespace zembrota::schema_loader

@@ -1,0 +1,100 @@
+// The stored values of a connector's database that asks name ("Brazil",
+// "Sales Support Agent", "AC/DC"): the distinct values of its text columns
+// that hold few distinct values, read once when the schema is reflected and
+// kept per connector until the next reflection. An ask's words find the
+// column of a value whole (letter case, accents and punctuation aside), with
+// no query at ask time.
+//
+// The index is bounded (caps in pn_config.ini [nlp], value_index_*): a column
+// with more distinct values than the cap is left out, each column is read over
+// a bounded number of rows, the whole index holds a bounded number of values,
+// and the build stops at its time budget. It reads with one connection, only
+// SELECT statements, and never looks at key, binary or secret-like columns.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hostkit/db.h"
+#include "hostkit/models.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+
+namespace zembrota::schema_loader {
+
+struct ValueIndexCaps {
+  long long max_distinct_per_column = 1000;  // more distinct values: the column is left out
+  long long scan_rows = 100000;              // rows read per column
+  long long max_values = 50000;              // values of the whole index
+  long long max_value_length = 120;          // longer values are left out (free text)
+  long long max_build_ms = 2000;             // the build stops after this long
+  bool enabled = true;
+  // [nlp] value_index_max_distinct_per_column, value_index_scan_rows,
+  // value_index_max_values, value_index_max_value_length,
+  // value_index_max_build_ms, value_index (True/False).
+  static ValueIndexCaps from_config();
+};
+
+struct IndexedColumn {
+  std::string entity_type_name;  // as in the schema tables
+  std::string attribute_name;
+  friend bool operator==(const IndexedColumn&, const IndexedColumn&) = default;
+};
+
+struct ValueHit {
+  std::size_t column;  // position in columns()
+  std::string value;   // as stored
+};
+
+class ValueIndex {
+ public:
+  struct Stats {
+    std::size_t columns_indexed = 0;
+    std::size_t columns_skipped = 0;  // too many distinct values, or unreadable
+    std::size_t values = 0;
+    double build_ms = 0;
+    bool capped = false;  // stopped by the value cap or the time budget
+  };
+
+  // Adds a column; returns its position.
+  std::size_t add_column(IndexedColumn column);
+  // Adds a stored value of a column (values without a letter or digit are left out).
+  void add_value(std::size_t column, std::string value);
+
+  // The stored values whose folded form equals the folded text ("paris" finds
+  // "París" and "Paris"), in the order they were added.
+  std::vector<ValueHit> find(std::string_view text) const;
+  const std::vector<IndexedColumn>& columns() const { return columns_; }
+  std::size_t size() const { return values_.size(); }
+  Stats stats;
+
+  // A text form that gives the same index back (for a cache on disk).
+  std::string serialize() const;
+  // Throws std::invalid_argument on a text that serialize() did not write.
+  static ValueIndex deserialize(std::string_view text);
+
+ private:
+  struct Stored {
+    std::string value;
+    std::size_t column;
+  };
+  std::vector<IndexedColumn> columns_;
+  std::vector<Stored> values_;
+  std::multimap<std::string, std::size_t> keys_;  // folded value -> position in values_, in adding order
+};
+
+// Reads the index of the database an engine reaches for the schema's text
+// attributes (reflected tables only: the key-flag columns tell keys apart).
+// Driver errors of one column leave that column out; the build never throws
+// for the data it reads.
+std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& engine, const DataSchema& schema,
+                                                    const ValueIndexCaps& caps);
+
+// The latest index of each connector (by the schema cache's connector key).
+void publish_value_index(const hostkit::Record& DbConnector_entity, std::shared_ptr<const ValueIndex> index);
+std::shared_ptr<const ValueIndex> value_index_for(const hostkit::Record& DbConnector_entity);
+
+}  // namespace zembrota::schema_loader

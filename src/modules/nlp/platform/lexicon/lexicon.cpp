@@ -1,0 +1,386 @@
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include "modules/nlp/platform/lexicon/lexicon_file.h"
+
+namespace zembrota::lexicon {
+
+namespace {
+
+std::uint32_t read_u32(const char* at) {
+  const auto* b = reinterpret_cast<const unsigned char*>(at);
+  return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+         (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+// One section of the mapped file.
+struct SectionView {
+  const char* offsets = nullptr;
+  const char* data = nullptr;
+  std::uint32_t count = 0;
+
+  std::string_view entry(std::uint32_t i) const {
+    const std::uint32_t begin = read_u32(offsets + 4 * i);
+    const std::uint32_t end = read_u32(offsets + 4 * (i + 1));
+    return {data + begin, end - begin};
+  }
+  static std::string_view key_of(std::string_view entry) { return entry.substr(0, entry.find('\t')); }
+
+  // The entry whose key is `key`, or none.
+  std::optional<std::string_view> find(std::string_view key) const {
+    std::uint32_t lo = 0, hi = count;
+    while (lo < hi) {
+      const std::uint32_t mid = lo + (hi - lo) / 2;
+      const std::string_view k = key_of(entry(mid));
+      if (k < key) lo = mid + 1;
+      else hi = mid;
+    }
+    if (lo < count && key_of(entry(lo)) == key) return entry(lo);
+    return std::nullopt;
+  }
+
+  std::vector<std::string> values(std::string_view key) const {
+    std::vector<std::string> out;
+    const auto e = find(key);
+    if (!e) return out;
+    std::size_t at = e->find('\t');
+    while (at != std::string_view::npos) {
+      const std::size_t next = e->find('\t', at + 1);
+      out.emplace_back(e->substr(at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1));
+      at = next;
+    }
+    return out;
+  }
+  bool has(std::string_view key) const { return find(key).has_value(); }
+};
+
+bool ends_with(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+bool is_vowel(char c) { return std::strchr("aeiou", c) != nullptr; }
+
+void add_unique(std::vector<std::string>& out, std::string s) {
+  if (!s.empty() && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(std::move(s));
+}
+
+// The last word of a phrase, and what stands before it ("" for one word).
+std::pair<std::string, std::string> split_last_word(std::string_view phrase) {
+  const std::size_t blank = phrase.rfind(' ');
+  if (blank == std::string_view::npos) return {"", std::string(phrase)};
+  return {std::string(phrase.substr(0, blank + 1)), std::string(phrase.substr(blank + 1))};
+}
+
+// Accented vowel <-> plain vowel, as UTF-8.
+const std::pair<const char*, const char*> kAccents[] = {{"á", "a"}, {"é", "e"}, {"í", "i"}, {"ó", "o"}, {"ú", "u"}};
+
+std::string without_last_accent(std::string word) {
+  for (std::size_t at = word.size(); at-- > 0;)
+    for (const auto& [accented, plain] : kAccents)
+      if (word.compare(at, std::strlen(accented), accented) == 0) return word.replace(at, std::strlen(accented), plain);
+  return word;
+}
+
+// The word with an accent on the vowel before its last consonants
+// ("cancion" -> "canción", "examen" -> "exámen"), for singulars that lose
+// their accent in the plural.
+std::string with_accent_on_last_vowel(const std::string& word) {
+  for (std::size_t at = word.size(); at-- > 0;) {
+    if (!is_vowel(word[at])) continue;
+    for (const auto& [accented, plain] : kAccents)
+      if (word[at] == plain[0]) return word.substr(0, at) + accented + word.substr(at + 1);
+    break;
+  }
+  return word;
+}
+
+}  // namespace
+
+struct Lexicon::Impl {
+  void* mapped = MAP_FAILED;
+  std::size_t size = 0;
+  std::map<std::string, SectionView, std::less<>> sections;
+
+  ~Impl() {
+    if (mapped != MAP_FAILED) munmap(mapped, size);
+  }
+  const SectionView* section(std::string_view name) const {
+    auto it = sections.find(name);
+    return it == sections.end() ? nullptr : &it->second;
+  }
+  bool has(const char* name, std::string_view key) const {
+    const SectionView* s = section(name);
+    return s && s->has(key);
+  }
+  std::vector<std::string> values(const char* name, std::string_view key) const {
+    const SectionView* s = section(name);
+    return s ? s->values(key) : std::vector<std::string>{};
+  }
+
+  bool read_sections() {
+    const char* at = static_cast<const char*>(mapped);
+    const char* end = at + size;
+    if (size < file::kMagic.size() + 4 || std::string_view(at, file::kMagic.size()) != file::kMagic) return false;
+    at += file::kMagic.size();
+    const std::uint32_t count = read_u32(at);
+    at += 4;
+    for (std::uint32_t s = 0; s < count; ++s) {
+      if (end - at < 4) return false;
+      const std::uint32_t name_size = read_u32(at);
+      at += 4;
+      if (static_cast<std::size_t>(end - at) < name_size + 4u) return false;
+      std::string name(at, name_size);
+      at += name_size;
+      SectionView view;
+      view.count = read_u32(at);
+      at += 4;
+      const std::size_t offsets_size = 4 * (static_cast<std::size_t>(view.count) + 1);
+      if (static_cast<std::size_t>(end - at) < offsets_size) return false;
+      view.offsets = at;
+      at += offsets_size;
+      view.data = at;
+      const std::uint32_t data_size = read_u32(view.offsets + 4 * view.count);
+      if (static_cast<std::size_t>(end - at) < data_size) return false;
+      at += data_size;
+      sections.emplace(std::move(name), view);
+    }
+    return true;
+  }
+};
+
+Lexicon::Lexicon() : impl_(std::make_unique<Impl>()) {}
+Lexicon::~Lexicon() = default;
+
+std::filesystem::path Lexicon::default_file() {
+  std::vector<std::filesystem::path> candidates;
+  if (const char* file = std::getenv("ZEMBROTA_LEXICON"); file && *file) candidates.emplace_back(file);
+#ifdef ZEMBROTA_LEXICON_FILE
+  candidates.emplace_back(ZEMBROTA_LEXICON_FILE);
+#endif
+  if (const char* home = std::getenv("ZEMBROTA_HOME"); home && *home)
+    candidates.emplace_back(std::filesystem::path(home) / "models" / "lexicon" / "en_es.lex");
+  for (const auto& c : candidates) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(c, ec)) return c;
+  }
+  return {};
+}
+
+std::shared_ptr<const Lexicon> Lexicon::open(const std::filesystem::path& file) {
+  auto lexicon = std::make_shared<Lexicon>();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return lexicon;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    Impl& impl = *lexicon->impl_;
+    impl.size = static_cast<std::size_t>(st.st_size);
+    impl.mapped = ::mmap(nullptr, impl.size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (impl.mapped != MAP_FAILED && !impl.read_sections()) impl.sections.clear();
+  }
+  ::close(fd);
+  return lexicon;
+}
+
+const Lexicon& Lexicon::instance() {
+  static const std::shared_ptr<const Lexicon> lexicon = [] {
+    const auto file = default_file();
+    return file.empty() ? std::make_shared<const Lexicon>() : open(file);
+  }();
+  return *lexicon;
+}
+
+bool Lexicon::empty() const { return impl_->sections.empty(); }
+
+bool Lexicon::is_noun(std::string_view word) const { return impl_->has(file::kEnNouns, word); }
+bool Lexicon::is_adjective(std::string_view word) const { return impl_->has(file::kEnAdjectives, word); }
+
+std::vector<std::string> Lexicon::noun_bases(std::string_view word) const {
+  std::vector<std::string> out;
+  const auto [lead, last] = split_last_word(word);
+  for (const auto& base : impl_->values(file::kEnIrregularBases, last)) add_unique(out, lead + base);
+  for (const auto& candidate : english_singular_candidates(last))
+    if (is_noun(lead + candidate) || is_noun(candidate)) add_unique(out, lead + candidate);
+  if (out.empty() || is_noun(word)) add_unique(out, std::string(word));
+  // A known noun that also reads as a plural ("news", "series") keeps its own form first.
+  if (is_noun(word) && out.front() != word) {
+    std::erase(out, std::string(word));
+    out.insert(out.begin(), std::string(word));
+  }
+  if (out.empty()) out.emplace_back(word);
+  return out;
+}
+
+std::string Lexicon::noun_plural(std::string_view noun) const {
+  const auto [lead, last] = split_last_word(noun);
+  const auto irregular = impl_->values(file::kEnIrregularPlurals, last);
+  if (!irregular.empty()) return lead + irregular.front();
+  return lead + english_regular_plural(last);
+}
+
+std::string Lexicon::adjective_base(std::string_view word) const {
+  const auto irregular = impl_->values(file::kEnAdjectiveBases, word);
+  if (!irregular.empty()) return irregular.front();
+  const std::string w(word);
+  for (const char* suffix : {"est", "er"}) {
+    if (!ends_with(w, suffix) || w.size() < std::strlen(suffix) + 2) continue;
+    const std::string stem = w.substr(0, w.size() - std::strlen(suffix));
+    std::vector<std::string> candidates = {stem, stem + "e"};
+    if (stem.size() >= 2 && stem.back() == stem[stem.size() - 2]) candidates.push_back(stem.substr(0, stem.size() - 1));
+    if (stem.back() == 'i') candidates.push_back(stem.substr(0, stem.size() - 1) + "y");
+    for (const auto& c : candidates)
+      if (is_adjective(c)) return c;
+  }
+  return w;
+}
+
+std::vector<std::string> Lexicon::synonyms(std::string_view noun) const { return impl_->values(file::kEnSynonyms, noun); }
+std::vector<std::string> Lexicon::adjective_attributes(std::string_view adjective) const {
+  return impl_->values(file::kEnAttributes, adjective);
+}
+std::vector<std::string> Lexicon::pertained_nouns(std::string_view adjective) const {
+  return impl_->values(file::kEnPertainyms, adjective);
+}
+std::vector<std::string> Lexicon::pertaining_adjectives(std::string_view noun) const {
+  return impl_->values(file::kEnPertaining, noun);
+}
+
+namespace {
+std::vector<Translation> translations(const std::vector<std::string>& values) {
+  std::vector<Translation> out;
+  for (const auto& v : values) {
+    const std::size_t colon = v.find(':');
+    if (colon == std::string::npos) continue;
+    out.push_back({v.substr(colon + 1), v.substr(0, colon)});
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<Translation> Lexicon::english_of_spanish(std::string_view spanish_lemma) const {
+  return translations(impl_->values(file::kEsToEn, spanish_lemma));
+}
+std::vector<Translation> Lexicon::spanish_of_english(std::string_view english_lemma) const {
+  return translations(impl_->values(file::kEnToEs, english_lemma));
+}
+
+std::vector<std::string> Lexicon::spanish_lemmas(std::string_view word) const {
+  std::vector<std::string> out;
+  if (impl_->has(file::kEsToEn, word)) add_unique(out, std::string(word));
+  for (const auto& candidate : spanish_singular_candidates(word))
+    if (impl_->has(file::kEsToEn, candidate)) add_unique(out, candidate);
+  // Feminine and masculine forms of adjectives and nouns of persons.
+  if (out.empty() && (ends_with(word, "a") || ends_with(word, "as"))) {
+    std::string stem(word.substr(0, word.size() - (ends_with(word, "as") ? 2 : 1)));
+    if (impl_->has(file::kEsToEn, stem + "o")) add_unique(out, stem + "o");
+  }
+  if (out.empty() && ends_with(word, "os")) {
+    std::string stem(word.substr(0, word.size() - 1));
+    if (impl_->has(file::kEsToEn, stem)) add_unique(out, stem);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- word forms
+
+std::string folded(std::string_view text) {
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  u.foldCase();
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  if (U_SUCCESS(status)) {
+    icu::UnicodeString decomposed = nfd->normalize(u, status);
+    if (U_SUCCESS(status)) u = decomposed;
+  }
+  icu::UnicodeString kept;
+  bool pending_blank = false;
+  for (int32_t i = 0; i < u.length();) {
+    const UChar32 c = u.char32At(i);
+    i += U16_LENGTH(c);
+    if (u_charType(c) == U_NON_SPACING_MARK) continue;
+    if (u_isalnum(c)) {
+      if (pending_blank && kept.length() > 0) kept.append(static_cast<UChar>(' '));
+      pending_blank = false;
+      kept.append(c);
+    } else {
+      pending_blank = true;
+    }
+  }
+  std::string out;
+  kept.toUTF8String(out);
+  return out;
+}
+
+std::string english_regular_plural(std::string_view noun) {
+  const std::string w(noun);
+  if (w.empty()) return w;
+  if (ends_with(w, "s") || ends_with(w, "x") || ends_with(w, "z") || ends_with(w, "ch") || ends_with(w, "sh"))
+    return w + "es";
+  if (w.size() > 1 && w.back() == 'y' && !is_vowel(w[w.size() - 2])) return w.substr(0, w.size() - 1) + "ies";
+  return w + "s";
+}
+
+std::vector<std::string> english_singular_candidates(std::string_view word) {
+  std::vector<std::string> out;
+  const std::string w(word);
+  if (w.size() < 3) return out;
+  if (ends_with(w, "ies") && w.size() > 4) add_unique(out, w.substr(0, w.size() - 3) + "y");
+  if (ends_with(w, "es")) add_unique(out, w.substr(0, w.size() - 2));
+  if (ends_with(w, "s") && !ends_with(w, "ss") && !ends_with(w, "us") && !ends_with(w, "is"))
+    add_unique(out, w.substr(0, w.size() - 1));
+  return out;
+}
+
+std::vector<std::string> spanish_plurals(std::string_view word) {
+  std::vector<std::string> out;
+  const std::string w(word);
+  if (w.empty()) return out;
+  const unsigned char last = static_cast<unsigned char>(w.back());
+  if (last >= 0x80) {  // an accented final vowel (sofá, rubí): sofás, rubíes
+    add_unique(out, w + "s");
+    add_unique(out, w + "es");
+    return out;
+  }
+  if (is_vowel(static_cast<char>(last))) {
+    add_unique(out, w + "s");
+    return out;
+  }
+  if (last == 'z') {
+    add_unique(out, w.substr(0, w.size() - 1) + "ces");
+    return out;
+  }
+  // Consonant: +es, and an accent on the last syllable goes (canción -> canciones).
+  add_unique(out, without_last_accent(w) + "es");
+  add_unique(out, w + "es");
+  if (last == 's' || last == 'x') add_unique(out, w);  // crisis, tórax
+  return out;
+}
+
+std::vector<std::string> spanish_singular_candidates(std::string_view word) {
+  std::vector<std::string> out;
+  const std::string w(word);
+  if (w.size() < 3 || w.back() != 's') return out;
+  if (ends_with(w, "ces")) add_unique(out, w.substr(0, w.size() - 3) + "z");
+  if (ends_with(w, "es")) {
+    const std::string stem = w.substr(0, w.size() - 2);
+    add_unique(out, stem);
+    add_unique(out, with_accent_on_last_vowel(stem));
+  }
+  add_unique(out, w.substr(0, w.size() - 1));
+  return out;
+}
+
+}  // namespace zembrota::lexicon

@@ -1,0 +1,318 @@
+// build_lexicon: compiles the lexical knowledge of the schema matcher into one
+// file (format in src/modules/nlp/platform/lexicon/lexicon_file.h):
+//   - from WordNet (Debian wordnet-base): the English nouns and adjectives,
+//     irregular plurals and comparisons, the synonyms of each noun's two most
+//     common senses, the nouns an adjective measures (its attributes) and the
+//     nouns a relational adjective pertains to;
+//   - from the Apertium English-Spanish bilingual dictionaries (Debian
+//     apertium-eng-spa, read with lttoolbox): the Spanish lemmas of English
+//     nouns, adjectives and proper nouns, and the English ones of Spanish.
+//   build_lexicon [--wordnet DIR] [--apertium DIR] --out FILE
+// A missing source is reported and left out; the file is written anyway.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <lttoolbox/alphabet.h>
+#include <lttoolbox/file_utils.h>
+#include <lttoolbox/transducer.h>
+#include <unicode/unistr.h>
+
+#include "modules/nlp/platform/lexicon/lexicon_file.h"
+
+namespace {
+
+namespace lf = zembrota::lexicon::file;
+namespace fs = std::filesystem;
+
+using Sections = std::map<std::string, lf::Section>;
+
+// How many of a noun's senses give synonyms: the common ones only, so that a
+// rare sense does not make two ordinary words stand for each other.
+constexpr std::size_t kSynonymSenses = 2;
+
+std::string lemma_text(std::string word) {
+  // WordNet writes blanks as "_" and marks adjective positions as "(a)", "(p)".
+  if (auto paren = word.find('('); paren != std::string::npos) word.erase(paren);
+  for (auto& c : word) {
+    if (c == '_') c = ' ';
+    else c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return word;
+}
+
+std::vector<std::string> split_blanks(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// ---------------------------------------------------------------- WordNet
+
+struct Pointer {
+  std::string symbol;
+  std::string offset;
+  char pos;
+  int target_word;  // 1-based word of the target synset, 0 for the whole synset
+  int source_word;  // 1-based word of this synset, 0 for the whole synset
+};
+struct Synset {
+  std::vector<std::string> words;
+  std::vector<Pointer> pointers;
+};
+using SynsetMap = std::unordered_map<std::string, Synset>;
+
+SynsetMap read_data(const fs::path& file) {
+  SynsetMap out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == ' ') continue;  // licence header
+    const auto bar = line.find(" | ");
+    const auto f = split_blanks(line.substr(0, bar));
+    if (f.size() < 4) continue;
+    Synset s;
+    std::size_t i = 3;
+    const int words = std::stoi(f[i++], nullptr, 16);
+    for (int w = 0; w < words && i + 1 < f.size(); ++w, i += 2) s.words.push_back(lemma_text(f[i]));
+    if (i >= f.size()) continue;
+    const int pointers = std::stoi(f[i++]);
+    for (int p = 0; p < pointers && i + 3 < f.size(); ++p, i += 4) {
+      const int st = std::stoi(f[i + 3], nullptr, 16);
+      s.pointers.push_back({f[i], f[i + 1], f[i + 2][0], st & 0xff, st >> 8});
+    }
+    out.emplace(f[0], std::move(s));
+  }
+  return out;
+}
+
+// lemma -> synset offsets in sense order.
+std::map<std::string, std::vector<std::string>> read_index(const fs::path& file) {
+  std::map<std::string, std::vector<std::string>> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == ' ') continue;
+    const auto f = split_blanks(line);
+    if (f.size() < 6) continue;
+    const int synsets = std::stoi(f[2]);
+    const int pointer_kinds = std::stoi(f[3]);
+    const std::size_t first = 4 + static_cast<std::size_t>(pointer_kinds) + 2;
+    auto& offsets = out[lemma_text(f[0])];
+    for (int k = 0; k < synsets && first + static_cast<std::size_t>(k) < f.size(); ++k) offsets.push_back(f[first + k]);
+  }
+  return out;
+}
+
+void read_exceptions(const fs::path& file, lf::Section& to_base, lf::Section* to_inflected) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    const auto f = split_blanks(line);
+    if (f.size() < 2) continue;
+    const std::string inflected = lemma_text(f[0]);
+    for (std::size_t k = 1; k < f.size(); ++k) {
+      const std::string base = lemma_text(f[k]);
+      to_base[inflected].insert(base);
+      if (to_inflected && to_inflected->find(base) == to_inflected->end()) (*to_inflected)[base].insert(inflected);
+    }
+  }
+}
+
+std::string word_of(const Synset& s, int one_based) {
+  return one_based > 0 && static_cast<std::size_t>(one_based) <= s.words.size() ? s.words[one_based - 1] : "";
+}
+
+void add_wordnet(const fs::path& dir, Sections& out) {
+  const auto noun_index = read_index(dir / "index.noun");
+  const auto adj_index = read_index(dir / "index.adj");
+  const SynsetMap nouns = read_data(dir / "data.noun");
+  const SynsetMap adjectives = read_data(dir / "data.adj");
+  if (noun_index.empty() || nouns.empty()) {
+    std::fprintf(stderr, "build_lexicon: no WordNet at %s; English synonyms are left out\n", dir.c_str());
+    return;
+  }
+  auto& noun_set = out[lf::kEnNouns];
+  auto& synonyms = out[lf::kEnSynonyms];
+  for (const auto& [lemma, offsets] : noun_index) {
+    noun_set[lemma];
+    for (std::size_t k = 0; k < offsets.size() && k < kSynonymSenses; ++k) {
+      auto it = nouns.find(offsets[k]);
+      if (it == nouns.end()) continue;
+      for (const auto& w : it->second.words)
+        if (w != lemma) synonyms[lemma].insert(w);
+    }
+  }
+  auto& adjective_set = out[lf::kEnAdjectives];
+  auto& attributes = out[lf::kEnAttributes];
+  auto& pertainyms = out[lf::kEnPertainyms];
+  auto& pertaining = out[lf::kEnPertaining];
+  for (const auto& [lemma, offsets] : adj_index) {
+    adjective_set[lemma];
+    for (const auto& offset : offsets) {
+      auto it = adjectives.find(offset);
+      if (it == adjectives.end()) continue;
+      const Synset& s = it->second;
+      for (const auto& p : s.pointers) {
+        if (p.pos != 'n') continue;
+        auto target = nouns.find(p.offset);
+        if (target == nouns.end()) continue;
+        if (p.symbol == "=") {
+          for (const auto& w : target->second.words) attributes[lemma].insert(w);
+        } else if (p.symbol == "\\") {
+          // A pertainym links one word of this synset to one word of the noun's.
+          if (p.source_word > 0 && word_of(s, p.source_word) != lemma) continue;
+          const std::string noun = p.target_word > 0 ? word_of(target->second, p.target_word) : "";
+          if (noun.empty()) continue;
+          pertainyms[lemma].insert(noun);
+          pertaining[noun].insert(lemma);
+        }
+      }
+    }
+  }
+  read_exceptions(dir / "noun.exc", out[lf::kEnIrregularBases], &out[lf::kEnIrregularPlurals]);
+  read_exceptions(dir / "adj.exc", out[lf::kEnAdjectiveBases], nullptr);
+}
+
+// ---------------------------------------------------------------- Apertium
+
+std::string utf8(const UString& s) {
+  std::string out;
+  icu::UnicodeString(s.data(), static_cast<int32_t>(s.size())).toUTF8String(out);
+  return out;
+}
+
+std::string lower_utf8(const std::string& s) {
+  std::string out;
+  icu::UnicodeString::fromUTF8(s).toLower().toUTF8String(out);
+  return out;
+}
+
+// One side of a dictionary path: "factura<n><f>" -> lemma "factura", first tag "n".
+struct Side {
+  std::string lemma;
+  std::string pos;
+};
+Side side_of(const std::string& text) {
+  Side s;
+  const auto lt = text.find('<');
+  s.lemma = text.substr(0, lt);
+  s.lemma.erase(std::remove(s.lemma.begin(), s.lemma.end(), '#'), s.lemma.end());
+  if (lt != std::string::npos) {
+    const auto gt = text.find('>', lt);
+    if (gt != std::string::npos) s.pos = text.substr(lt + 1, gt - lt - 1);
+  }
+  return s;
+}
+
+// Every entry of a bilingual transducer as (left text, right text), each up to
+// and including its first tag: the lemma and its part of speech are all the
+// matcher needs, and the tags after them only multiply the paths. A path that
+// comes back to a state it passed is cut: such loops belong to patterns
+// (numbers, unknown words), not entries.
+void walk_entries(Transducer& t, const Alphabet& alphabet,
+                  const std::function<void(const std::string&, const std::string&)>& emit) {
+  auto& transitions = t.getTransitions();
+  std::vector<char> on_path;
+  std::function<void(int, UString&, UString&, bool, bool, int)> walk = [&](int state, UString& left, UString& right,
+                                                                           bool left_tagged, bool right_tagged,
+                                                                           int depth) {
+    if (left_tagged && right_tagged) {
+      emit(utf8(left), utf8(right));
+      return;
+    }
+    if (depth > 120) return;
+    auto it = transitions.find(state);
+    if (it == transitions.end()) return;
+    if (static_cast<std::size_t>(state) >= on_path.size()) on_path.resize(state + 1, 0);
+    on_path[state] = 1;
+    for (const auto& [label, target] : it->second) {
+      const int next = target.first;
+      if (static_cast<std::size_t>(next) < on_path.size() && on_path[next]) continue;
+      const auto& pair = alphabet.decode(label);
+      const std::size_t l = left.size(), r = right.size();
+      bool lt = left_tagged, rt = right_tagged;
+      if (pair.first != 0 && !lt) {
+        alphabet.getSymbol(left, pair.first);
+        lt = alphabet.isTag(pair.first);
+      }
+      if (pair.second != 0 && !rt) {
+        alphabet.getSymbol(right, pair.second);
+        rt = alphabet.isTag(pair.second);
+      }
+      walk(next, left, right, lt, rt, depth + 1);
+      left.resize(l);
+      right.resize(r);
+    }
+    on_path[state] = 0;
+  };
+  UString left, right;
+  walk(t.getInitial(), left, right, false, false, 0);
+}
+
+bool kept_pos(const std::string& pos) { return pos == "n" || pos == "adj" || pos == "np"; }
+
+void add_bilingual(const fs::path& file, lf::Section& out) {
+  FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) {
+    std::fprintf(stderr, "build_lexicon: cannot read %s; its translations are left out\n", file.c_str());
+    return;
+  }
+  std::set<UChar32> letters;
+  Alphabet alphabet;
+  std::map<UString, Transducer> transducers;
+  readTransducerSet(in, letters, alphabet, transducers);
+  std::fclose(in);
+  for (auto& [name, transducer] : transducers) {
+    // The entries live in the "main" sections; the others hold patterns
+    // (numbers, web addresses) whose paths are countless.
+    if (utf8(name).rfind("main", 0) != 0) continue;
+    walk_entries(transducer, alphabet, [&](const std::string& left, const std::string& right) {
+      const Side from = side_of(left), to = side_of(right);
+      if (from.lemma.empty() || to.lemma.empty() || !kept_pos(from.pos)) return;
+      const std::string pos = from.pos == "np" ? "np" : from.pos;
+      out[lower_utf8(from.lemma)].insert(pos + ":" + to.lemma);
+    });
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path wordnet = "/usr/share/wordnet";
+  fs::path apertium = "/usr/share/apertium/apertium-eng-spa";
+  fs::path out_file;
+  for (int k = 1; k + 1 < argc; k += 2) {
+    const std::string a = argv[k];
+    if (a == "--wordnet") wordnet = argv[k + 1];
+    else if (a == "--apertium") apertium = argv[k + 1];
+    else if (a == "--out") out_file = argv[k + 1];
+  }
+  if (out_file.empty()) {
+    std::fprintf(stderr, "usage: build_lexicon [--wordnet DIR] [--apertium DIR] --out FILE\n");
+    return 1;
+  }
+  Sections sections;
+  add_wordnet(wordnet, sections);
+  add_bilingual(apertium / "spa-eng.autobil.bin", sections[lf::kEsToEn]);
+  add_bilingual(apertium / "eng-spa.autobil.bin", sections[lf::kEnToEs]);
+  fs::create_directories(out_file.parent_path());
+  const fs::path temporary = out_file.string() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    lf::write_sections(out, sections);
+    if (!out) {
+      std::fprintf(stderr, "build_lexicon: cannot write %s\n", temporary.c_str());
+      return 1;
+    }
+  }
+  fs::rename(temporary, out_file);
+  for (const auto& [name, section] : sections) std::printf("build_lexicon: %-22s %zu entries\n", name.c_str(), section.size());
+  return 0;
+}
