@@ -178,9 +178,11 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
                                             {.include_keyword_types = kAttributeTypes, .synonyms_df = synonyms_df_});
     bool found_by_synonym = false;
     if (!synonyms.keywords.empty() && synonyms.keywords != " ") {
-      term = synonyms.keywords;
-      result = find_attributes_from_possible_attributes(possible, term, factor);
+      // A synonym may name an attribute these candidates lack (the vocabulary
+      // of another schema): the term as written is matched then.
+      result = find_attributes_from_possible_attributes(possible, synonyms.keywords, factor);
       found_by_synonym = result.attribute_names_df.rows() > 0;
+      if (found_by_synonym) term = synonyms.keywords;
     }
     if (!found_by_synonym) {
       const auto aggregates = identify_keywords(locale_, detail::lower(term),

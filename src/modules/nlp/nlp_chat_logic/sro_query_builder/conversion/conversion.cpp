@@ -7,6 +7,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -185,6 +186,30 @@ void set_up_sub_sentence(ConversionRun& run, std::size_t row) {
   run.last_schema_subject_added.reset();
 }
 
+// Whole stored values named by runs of the sentence's words that the terms
+// and modifiers of the reader did not bring in (a connector's value index).
+void add_sentence_values(ConversionRun& run) {
+  if (!run.determine_attributes_from_classification || !run.DbConnector_entity) return;
+  std::string first_entity_type;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && first_entity_type.empty() && r->schema_entity_type_name != " ")
+        first_entity_type = r->schema_entity_type_name;
+  if (first_entity_type.empty()) return;
+  add_attributes_of_sentence_values(run.state,
+                                    {.SO_entity_type_name = first_entity_type,
+                                     .locale = run.locale,
+                                     .schema_subjects = run.sentence_schema_subjects,
+                                     .schema_objects = run.sentence_schema_objects,
+                                     .schema_relation_elements = run.sentence_schema_relations,
+                                     .schema_attribute_elements = run.sentence_schema_attributes,
+                                     .schema_relations = run.state.schema_relations,
+                                     .schema_entity_attributes = run.state.schema_entity_attributes,
+                                     .synonyms_df = run.synonyms_df,
+                                     .DbConnector_entity = &*run.DbConnector_entity},
+                                    run.sentence_text);
+}
+
 }  // namespace conversion_detail
 
 std::vector<SRO_sentence_schema_class> convert_SVO_sub_sentences_structures_in_a_sentence_into_SRO_sentence_schema(
@@ -222,6 +247,7 @@ std::vector<SRO_sentence_schema_class> convert_SVO_sub_sentences_structures_in_a
     conversion_detail::set_up_sub_sentence(run, row);
     conversion_detail::resolve_subject_terms(run);
     conversion_detail::resolve_object_terms(run);
+    conversion_detail::add_sentence_values(run);
     conversion_detail::log_sub_sentence_requests(run);
     conversion_detail::relate_and_assemble_sub_sentence(run);
   }

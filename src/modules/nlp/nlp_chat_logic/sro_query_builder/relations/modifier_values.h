@@ -40,4 +40,15 @@ struct ModifierValueSearch {
 // first modifier list then starts with that word. Returns the records appended.
 std::size_t add_attributes_of_modifier_values(ConversionState& state, const ModifierValueSearch& search);
 
+// The whole stored values that runs of the sentence's words name on a
+// connector with a value index ("Sales Support Agent", "Let There Be Rock",
+// "MPEG audio files"), longest runs first, however the reader split them:
+// each one no condition of the sentence holds yet adds an attribute record
+// compared with the value as stored, its entity type joined to the
+// sentence's as for a modifier value (SO_entity_type_name: the sentence's
+// first entity type). Runs of keywords, function words, numbers or schema
+// names are not values. Returns the attribute records appended.
+std::size_t add_attributes_of_sentence_values(ConversionState& state, const ModifierValueSearch& search,
+                                              std::string_view sentence_text);
+
 }  // namespace zembrota::sro_query_builder

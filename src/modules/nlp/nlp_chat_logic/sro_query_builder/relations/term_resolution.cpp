@@ -3,6 +3,9 @@
 // an attribute with its owner entity type, or, when neither fits, an attribute
 // whose stored values hold the term.
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
@@ -14,6 +17,22 @@
 namespace zembrota::sro_query_builder {
 
 namespace {
+
+// The term is the attribute's name or label as written (letter case, blanks
+// and underscores aside).
+bool names_attribute_as_written(const std::string& term, const schema_attribute_class& attribute) {
+  const std::string written = lexicon::folded(term);
+  return written == lexicon::folded(attribute.schema_attribute_name) ||
+         written == lexicon::folded(attribute.schema_attribute_label) ||
+         written == lexicon::folded(schema_loader::title_case(attribute.schema_attribute_name));
+}
+
+bool names_whole_stored_value(std::string_view locale, const std::string& term, const Frame* attributes,
+                              const data_substrate::DbConnector* connector) {
+  if (!connector || data_substrate::_is_local_connector(connector) || !attributes) return false;
+  return search_stored_value(locale, term, attributes, {}, connector).whole;
+}
+
 
 using namespace relations_detail;
 
@@ -225,6 +244,14 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
     attribute_probability = attribute.match_probability;
     schema_attribute_name =
         possible_schema_attributes.empty() ? " " : possible_schema_attributes.front().schema_attribute_name;
+    // A term that is a whole stored value of a connector ("USA") names that
+    // value, not an attribute whose name merely looks like it.
+    if (!possible_schema_attributes.empty() && !names_attribute_as_written(term, possible_schema_attributes.front()) &&
+        names_whole_stored_value(locale, term, schema_entity_attributes.get(), options.DbConnector_entity)) {
+      possible_schema_attributes.clear();
+      attribute_probability = 0;
+      schema_attribute_name = " ";
+    }
   }
 
   std::optional<EntityTypeRecord> schema_SO_entity_type = entity.record;

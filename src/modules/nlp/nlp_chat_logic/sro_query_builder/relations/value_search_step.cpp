@@ -4,6 +4,7 @@
 // of that name joins with a "similar" modifier holding the term. The same
 // search reads the modifier words of a term that did name an entity type.
 #include <algorithm>
+#include <cctype>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
@@ -95,11 +96,19 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
     out.schema_attribute_match_probability = attribute.match_probability;
 
     std::string attribute_name = term_owner.schema_attribute_name;
+    const std::string term = sentence_term(SVO_sub_sentence.record, identify_attribute_as_subject_or_object, SO_element_seq);
+    // A connector's index knows the whole stored value the term names ("Brasil"
+    // is stored as "Brazil"): the condition compares with it as stored.
+    StoredValueMatch stored;
+    if (DbConnector_entity && !data_substrate::_is_local_connector(DbConnector_entity))
+      stored = search_stored_value(locale, term, attributes, {}, DbConnector_entity);
     for (schema_attribute_class& candidate : out.possible_schema_attributes) {
       if (candidate.schema_attribute_name != attribute_name) continue;
       attribute_name = candidate.schema_attribute_name;
-      candidate.schema_attribute_modifiers->emplace_back(new_modifier_group(
-          {"similar", sentence_term(SVO_sub_sentence.record, identify_attribute_as_subject_or_object, SO_element_seq)}));
+      const bool whole = stored.whole && stored.names == EntityTypeAndAttribute{candidate.schema_attribute_subject_name,
+                                                                                candidate.schema_attribute_name};
+      candidate.schema_attribute_modifiers->emplace_back(whole ? new_modifier_group({stored.found_value})
+                                                               : new_modifier_group({"similar", term}));
       if (attribute_name.empty()) {
         attribute_name.assign(1, ' ');
         continue;
@@ -410,6 +419,108 @@ std::size_t add_attributes_of_modifier_values(ConversionState& state, const Modi
       an_attribute_of_the_group_was_added = true;
       ++added;
     }
+  }
+  return added;
+}
+
+namespace {
+
+// Longest runs of words tried as one stored value.
+constexpr std::size_t kLongestValueRun = 8;
+
+// The words of a sentence with the punctuation that stands alone ("?", ".")
+// left out; punctuation inside a word ("AC/DC", "Inc.") stays.
+std::vector<std::string> sentence_words(std::string_view text) {
+  std::vector<std::string> out;
+  for (std::string word : detail::split_words(text)) {
+    // Sentence punctuation glued to a word goes ("genre?", "¿cuántas"); a
+    // final dot stays, it may belong to the value ("Inc.").
+    while (!word.empty() && std::string_view("?!,;:\")").find(word.back()) != std::string_view::npos) word.pop_back();
+    for (std::string_view mark : {"¿", "¡", "(", "\""})
+      while (word.rfind(mark, 0) == 0) word.erase(0, mark.size());
+    const bool has_content = std::any_of(word.begin(), word.end(), [](unsigned char c) { return std::isalnum(c) || c >= 0x80; });
+    if (has_content) out.push_back(std::move(word));
+  }
+  return out;
+}
+
+bool has_letter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
+}
+
+// True when a condition of the sentence on the attribute already compares
+// with the value (found through a term or a modifier of the reader).
+bool value_already_used(const ElementList& attributes, const EntityTypeAndAttribute& names, const std::string& value,
+                        const std::string& text) {
+  for (const Element& element : attributes) {
+    const auto* attribute = element.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers ||
+        attribute->schema_attribute_subject_name != names.schema_entity_type_name ||
+        attribute->schema_attribute_name != names.schema_attribute_name)
+      continue;
+    for (const ModifierItem& item : *attribute->schema_attribute_modifiers) {
+      std::string joined;
+      for (const std::string& word : group_words(item)) {
+        if (equal_ignoring_case(word, value) || equal_ignoring_case(word, text)) return true;
+        joined += (joined.empty() ? "" : " ") + word;
+      }
+      if (equal_ignoring_case(joined, value) || equal_ignoring_case(joined, text)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::size_t add_attributes_of_sentence_values(ConversionState& state, const ModifierValueSearch& search,
+                                              std::string_view sentence_text) {
+  if (!search.DbConnector_entity || data_substrate::_is_local_connector(search.DbConnector_entity)) return 0;
+  if (!search.schema_entity_attributes || !search.schema_subjects || !search.schema_objects ||
+      !search.schema_relation_elements || !search.schema_attribute_elements || is_blank(search.SO_entity_type_name))
+    return 0;
+  const std::vector<std::string> words = sentence_words(sentence_text);
+  const Frame& attributes = *search.schema_entity_attributes;
+  const std::vector<std::string> preferred = sentence_entity_type_names(search);
+  std::vector<bool> used(words.size(), false);
+  std::size_t added = 0;
+  for (std::size_t length = std::min(kLongestValueRun, words.size()); length >= 1; --length) {
+    for (std::size_t start = 0; start + length <= words.size(); ++start) {
+      if (std::any_of(used.begin() + static_cast<long>(start), used.begin() + static_cast<long>(start + length),
+                      [](bool u) { return u; }))
+        continue;
+      std::vector<std::string> run(words.begin() + static_cast<long>(start),
+                                   words.begin() + static_cast<long>(start + length));
+      const std::string text = detail::join(run, " ");
+      // A run starts and ends with a content word: "in the Jazz" is "Jazz".
+      if (!has_letter(text) || without_outer_function_words(search.locale, run.front()).empty() ||
+          without_outer_function_words(search.locale, run.back()).empty())
+        continue;
+      if (length == 1 && (is_structural_keyword_term(search.locale, text, search.synonyms_df) ||
+                          names_schema_element(text, attributes)))
+        continue;
+      const StoredValueMatch match = search_stored_value(search.locale, text, &attributes, preferred,
+                                                         search.DbConnector_entity);
+      if (!match.whole || is_blank(match.names.schema_attribute_name)) continue;
+      std::fill(used.begin() + static_cast<long>(start), used.begin() + static_cast<long>(start + length), true);
+      // The value's entity type joins the sentence also when a term of the
+      // reader already holds the value: its condition needs the join.
+      const EntityTypeAndAttribute& names = match.names;
+      if (names.schema_entity_type_name != search.SO_entity_type_name &&
+          !join_value_entity_type(state, names.schema_entity_type_name, run, search))
+        continue;
+      if (value_already_used(*search.schema_attribute_elements, names, match.found_value, text)) continue;
+      std::optional<schema_attribute_class> record =
+          attribute_record(names.schema_entity_type_name, names.schema_attribute_name, search);
+      if (!record) continue;
+      record->schema_attribute_modifiers = new_modifier_list({{match.found_value}});
+      detail::log_lines(1, {"", kUnderscores77,
+                            detail::line({"Sentence words", text, "name the stored value", match.found_value, "of",
+                                          names.schema_entity_type_name, names.schema_attribute_name}),
+                            kUnderscores77, ""});
+      search.schema_attribute_elements->push_back(std::move(*record));
+      ++added;
+    }
+    if (length == 1) break;
   }
   return added;
 }

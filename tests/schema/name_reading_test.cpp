@@ -1,0 +1,156 @@
+// Names of reflected schemas read as people say them, in English and Spanish,
+// with the lexicon compiled from WordNet and Apertium.
+#include <gtest/gtest.h>
+
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace {
+
+using namespace zembrota::schema_loader;
+using zembrota::lexicon::Lexicon;
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const auto& w : words) out += (out.empty() ? "" : "|") + w;
+  return out;
+}
+
+bool has(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+#define REQUIRE_LEXICON()                                                                          \
+  do {                                                                                             \
+    if (Lexicon::instance().empty())                                                               \
+      GTEST_SKIP() << "*** no lexicon at " << Lexicon::default_file() << " (build target lexicon) ***"; \
+  } while (0)
+
+TEST(NameWords, SplitsEveryNamingStyle) {
+  struct Case {
+    const char* name;
+    const char* words;
+  } cases[] = {
+      {"BillingCountry", "billing|country"}, {"billing_country", "billing|country"},
+      {"crtd_ts", "crtd|ts"},                {"HTTPServer", "http|server"},
+      {"address_line2", "address|line|2"},  {"customerID", "customer|id"},
+      {"PAYMENTS_RECEIVED", "payments|received"}, {"__x__", "x"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(joined(name_words(c.name)), c.words) << c.name;
+}
+
+TEST(NameWords, APrefixEveryNameSharesIsSetAside) {
+  EXPECT_EQ(shared_leading_word({{"cust", "id"}, {"cust", "name"}, {"cust", "city"}}), "cust");
+  EXPECT_EQ(shared_leading_word({{"cust", "id"}, {"name"}}), "");  // a one-word name keeps it
+  EXPECT_EQ(shared_leading_word({{"cust", "id"}}), "");            // one name shows no prefix
+  EXPECT_EQ(shared_leading_word({{"order", "id"}, {"customer", "id"}}), "");
+  EXPECT_EQ(read_name("cust_city", "cust").phrase(), "city");
+  EXPECT_EQ(read_name("cust", "cust").phrase(), "customer");  // nothing would be left: kept, and written out
+}
+
+TEST(ReadName, AbbreviationsAndPluralsAsPeopleSayThem) {
+  REQUIRE_LEXICON();
+  struct Case {
+    const char* name;
+    const char* phrase;
+    const char* singular;
+  } cases[] = {
+      {"crtd_ts", "created timestamp", "created timestamp"},
+      {"addr_city", "address city", "address city"},
+      {"payments_received", "payments received", "payment received"},
+      {"UnitPrice", "unit price", "unit price"},
+      {"Milliseconds", "milliseconds", "millisecond"},
+      {"status", "status", "status"},
+      {"dob", "date of birth", "date of birth"},
+      {"categories", "categories", "category"},
+  };
+  for (const auto& c : cases) {
+    const ReadName read = read_name(c.name);
+    EXPECT_EQ(read.phrase(), c.phrase) << c.name;
+    EXPECT_EQ(read.singular_phrase(), c.singular) << c.name;
+  }
+}
+
+TEST(ReadName, EnglishAndSpanishForms) {
+  REQUIRE_LEXICON();
+  EXPECT_TRUE(has(english_forms(read_name("InvoiceLine")), "invoice lines"));
+  EXPECT_TRUE(has(english_forms(read_name("payments_received")), "payment received"));
+  EXPECT_TRUE(has(english_synonyms(read_name("Customer")), "client"));
+  EXPECT_TRUE(has(english_synonyms(read_name("LastName")), "surname"));
+  const auto invoice = spanish_forms(read_name("Invoice"), true);
+  EXPECT_TRUE(has(invoice, "factura")) << joined(invoice);
+  EXPECT_TRUE(has(invoice, "facturas")) << joined(invoice);
+  const auto unit_price = spanish_forms(read_name("UnitPrice"), true);
+  EXPECT_TRUE(has(unit_price, "precio unitario")) << joined(unit_price);
+  EXPECT_TRUE(has(spanish_forms(read_name("LastName"), true), "apellido"));
+  EXPECT_TRUE(has(spanish_forms(read_name("Genre"), true), "géneros"));
+  // Spanish names read in English.
+  EXPECT_TRUE(has(english_forms(read_name("facturas")), "invoice") ||
+              has(english_forms(read_name("facturas")), "bill"))
+      << joined(english_forms(read_name("facturas")));
+  EXPECT_TRUE(has(english_forms(read_name("ciudad")), "city")) << joined(english_forms(read_name("ciudad")));
+}
+
+TEST(ReadName, LabelsPerLocale) {
+  REQUIRE_LEXICON();
+  EXPECT_EQ(reflected_label(read_name("BillingCountry"), "BillingCountry", "en"), "Billing Country");
+  EXPECT_EQ(reflected_label(read_name("Invoice"), "Invoice", "es"), "Factura");
+  EXPECT_EQ(reflected_label(read_name("Invoice"), "Invoice", std::nullopt), "Invoice");
+  EXPECT_EQ(reflected_label(read_name("Invoice"), "Invoice", "fr"), "Invoice");
+  // A Spanish word with no Spanish name keeps the name as it stands.
+  EXPECT_EQ(reflected_label(read_name("xqzt"), "xqzt", "es"), "xqzt");
+}
+
+TEST(Lexicon, WordFormsAndLinks) {
+  REQUIRE_LEXICON();
+  const Lexicon& lex = Lexicon::instance();
+  struct Base {
+    const char* form;
+    const char* base;
+  } bases[] = {{"tracks", "track"}, {"cities", "city"}, {"children", "child"}, {"boxes", "box"}, {"status", "status"}};
+  for (const auto& b : bases) EXPECT_EQ(lex.noun_bases(b.form).front(), b.base) << b.form;
+  EXPECT_EQ(lex.noun_plural("city"), "cities");
+  EXPECT_EQ(lex.noun_plural("child"), "children");
+  EXPECT_EQ(lex.adjective_base("longest"), "long");
+  EXPECT_EQ(lex.adjective_base("biggest"), "big");
+  EXPECT_TRUE(has(lex.adjective_attributes("long"), "length"));
+  EXPECT_TRUE(has(lex.pertained_nouns("unitary"), "unit"));
+  EXPECT_TRUE(has(lex.spanish_lemmas("canciones"), "canción"));
+  EXPECT_TRUE(has(lex.spanish_lemmas("países"), "país"));
+  bool brazil = false;
+  for (const auto& t : lex.english_of_spanish("brasil")) brazil = brazil || t.lemma == "Brazil";
+  EXPECT_TRUE(brazil);
+}
+
+TEST(Lexicon, AMissingOrForeignFileIsEmpty) {
+  EXPECT_TRUE(Lexicon::open("/nonexistent/en_es.lex")->empty());
+  EXPECT_TRUE(Lexicon::open("/etc/hostname")->empty());
+  const auto empty = Lexicon::open("/nonexistent/en_es.lex");
+  EXPECT_TRUE(empty->synonyms("customer").empty());
+  EXPECT_EQ(empty->noun_bases("tracks").front(), "tracks");  // no known noun: the word as it is
+}
+
+TEST(Folding, CaseAccentsAndPunctuationAside) {
+  using zembrota::lexicon::folded;
+  EXPECT_EQ(folded("París"), "paris");
+  EXPECT_EQ(folded("AC/DC"), "ac dc");
+  EXPECT_EQ(folded("  Google Inc. "), "google inc");
+  EXPECT_EQ(folded("Ñandú"), "nandu");
+  EXPECT_EQ(folded("?!"), "");
+  EXPECT_EQ(folded("Москва"), "москва");
+}
+
+TEST(SpanishForms, PluralsAndSingulars) {
+  using namespace zembrota::lexicon;
+  EXPECT_TRUE(has(spanish_plurals("canción"), "canciones"));
+  EXPECT_TRUE(has(spanish_plurals("país"), "países"));
+  EXPECT_TRUE(has(spanish_plurals("factura"), "facturas"));
+  EXPECT_TRUE(has(spanish_plurals("luz"), "luces"));
+  EXPECT_TRUE(has(spanish_singular_candidates("canciones"), "canción"));
+  EXPECT_TRUE(has(spanish_singular_candidates("luces"), "luz"));
+  EXPECT_TRUE(spanish_singular_candidates("pan").empty());
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The stored-value index of a connector: which columns it reads, the caps it
+// keeps, and what it finds.
+#include <gtest/gtest.h>
+
+#include "hostkit/db.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+#include "schema_test_support.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace zembrota::schema_loader;
+
+struct Indexed {
+  std::shared_ptr<const ValueIndex> index;
+  DataSchema schema;
+};
+
+Indexed index_of(const std::string& url, const ValueIndexCaps& caps = {}) {
+  hostkit::db::Engine engine(hostkit::db::Url::parse(url));
+  Indexed out;
+  out.schema = reflect_database(engine);
+  out.index = build_value_index(engine, out.schema, caps);
+  return out;
+}
+
+std::string column_of(const ValueIndex& index, const ValueHit& hit) {
+  const auto& c = index.columns()[hit.column];
+  return c.entity_type_name + "." + c.attribute_name;
+}
+
+class ValueIndexOnSqlite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    url_ = "sqlite:///" + (dir_.path() / "shop.db").string();
+    schematest::run_sql(url_, {
+        "CREATE TABLE country (id INTEGER PRIMARY KEY, name VARCHAR(40), code CHAR(2))",
+        "CREATE TABLE client (id INTEGER PRIMARY KEY, full_name TEXT, city TEXT, country_id INTEGER REFERENCES country(id),"
+        " password TEXT, photo BLOB, notes TEXT, credit INTEGER)",
+        "INSERT INTO country VALUES (1, 'Brazil', 'BR'), (2, 'España', 'ES'), (3, 'Côte d''Ivoire', 'CI')",
+        "INSERT INTO client VALUES (1, 'Ana Sousa', 'São Paulo', 1, 'secret1', x'00ff10', 'line one' || char(10) || 'line two', 10),"
+        " (2, 'Luis Gil', 'Madrid', 2, 'secret2', x'0102', 'ok', 20), (3, 'Marta Ruiz', 'Madrid', 2, 'secret3', NULL, NULL, 30)",
+    });
+  }
+  testsupport::TempDir dir_;
+  std::string url_;
+};
+
+TEST_F(ValueIndexOnSqlite, ReadsTextColumnsOnlyAndFindsWholeValues) {
+  const Indexed got = index_of(url_);
+  const ValueIndex& index = *got.index;
+  std::set<std::string> columns;
+  for (const auto& c : index.columns()) columns.insert(c.entity_type_name + "." + c.attribute_name);
+  // Keys, numbers, binary data and secret-like columns are never read.
+  EXPECT_EQ(columns, (std::set<std::string>{"country.name", "country.code", "client.full_name", "client.city",
+                                            "client.notes"}));
+  struct Case {
+    const char* text;
+    const char* column;  // "" for no hit
+    const char* stored;
+  } cases[] = {
+      {"Brazil", "country.name", "Brazil"},      {"brazil", "country.name", "Brazil"},
+      {"espana", "country.name", "España"},      {"Cote d'Ivoire", "country.name", "Côte d'Ivoire"},
+      {"sao paulo", "client.city", "São Paulo"}, {"Madrid", "client.city", "Madrid"},
+      {"Braz", "", ""},                          {"Ana", "", ""},
+      {"secret1", "", ""},                       {"line one", "", ""},  // a value with a line break is no value
+  };
+  for (const auto& c : cases) {
+    const auto hits = index.find(c.text);
+    if (std::string(c.column).empty()) {
+      EXPECT_TRUE(hits.empty()) << c.text;
+      continue;
+    }
+    ASSERT_EQ(hits.size(), 1u) << c.text;  // "Madrid" twice in the column is one distinct value
+    EXPECT_EQ(column_of(index, hits[0]), c.column) << c.text;
+    EXPECT_EQ(hits[0].value, c.stored) << c.text;
+  }
+  EXPECT_EQ(index.stats.columns_indexed, 5u);
+  EXPECT_FALSE(index.stats.capped);
+  EXPECT_GE(index.stats.build_ms, 0);
+}
+
+TEST_F(ValueIndexOnSqlite, CapsLeaveOutColumnsAndValues) {
+  ValueIndexCaps few;
+  few.max_distinct_per_column = 2;  // country.name and country.code hold 3 each
+  const auto by_distinct = index_of(url_, few).index;
+  for (const auto& c : by_distinct->columns()) EXPECT_NE(c.entity_type_name, "country") << c.attribute_name;
+  EXPECT_GE(by_distinct->stats.columns_skipped, 2u);
+
+  ValueIndexCaps small;
+  small.max_values = 4;
+  const auto by_values = index_of(url_, small).index;
+  EXPECT_LE(by_values->size(), 4u);
+  EXPECT_TRUE(by_values->stats.capped);
+
+  ValueIndexCaps off;
+  off.enabled = false;
+  EXPECT_EQ(index_of(url_, off).index->size(), 0u);
+}
+
+TEST_F(ValueIndexOnSqlite, SerialisedFormGivesTheSameIndex) {
+  const auto index = index_of(url_).index;
+  const ValueIndex back = ValueIndex::deserialize(index->serialize());
+  EXPECT_EQ(back.columns(), index->columns());
+  EXPECT_EQ(back.size(), index->size());
+  ASSERT_EQ(back.find("madrid").size(), 1u);
+  EXPECT_EQ(back.find("madrid")[0].value, "Madrid");
+  EXPECT_EQ(back.stats.columns_indexed, index->stats.columns_indexed);
+  EXPECT_THROW(ValueIndex::deserialize("{\"format\": 1}"), std::invalid_argument);
+  EXPECT_THROW(ValueIndex::deserialize("not json"), std::invalid_argument);
+}
+
+TEST_F(ValueIndexOnSqlite, PublishedPerConnectorWithItsSchema) {
+  hostkit::Record connector(hostkit::host_models().DbConnector);
+  connector.set("database_alias", hostkit::Value("shop_index_test"));
+  connector.set("database_name", hostkit::Value((dir_.path() / "shop.db").string()));
+  connector.set("database_server_type", hostkit::Value("Sqlite"));
+  schema_loader_data_model_from_db(connector);
+  const auto index = value_index_for(connector);
+  ASSERT_TRUE(index);
+  EXPECT_FALSE(index->find("Brazil").empty());
+  hostkit::Record other(hostkit::host_models().DbConnector);
+  other.set("database_alias", hostkit::Value("shop_index_other"));
+  EXPECT_FALSE(value_index_for(other));
+}
+
+// Bad input: a table of a million rows, names in other scripts, a database of
+// numbers only. The index keeps its caps and says what it did.
+TEST(ValueIndexBadInput, MillionRowsOtherScriptsAndNoText) {
+  testsupport::TempDir dir;
+  const std::string url = "sqlite:///" + (dir.path() / "big.db").string();
+  schematest::run_sql(url, {
+      "CREATE TABLE \"заказ\" (\"номер\" INTEGER PRIMARY KEY, \"город\" TEXT, \"код\" TEXT)",
+      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n LIMIT 1000000) "
+      "INSERT INTO \"заказ\" SELECT x, CASE x % 3 WHEN 0 THEN 'Москва' WHEN 1 THEN '東京' ELSE 'Lima' END, "
+      "'k' || x FROM n",
+      "CREATE TABLE measure (id INTEGER PRIMARY KEY, reading REAL, taken INTEGER)",
+      "INSERT INTO measure VALUES (1, 2.5, 3)",
+  });
+  ValueIndexCaps caps;
+  caps.scan_rows = 50000;
+  caps.max_distinct_per_column = 100;
+  const Indexed got = index_of(url, caps);
+  EXPECT_EQ(got.schema.entity_types.rows(), 2u);
+  const ValueIndex& index = *got.index;
+  ASSERT_EQ(index.find("москва").size(), 1u);
+  EXPECT_EQ(index.find("東京").size(), 1u);
+  // "код" holds a million distinct values: more than the cap, left out.
+  EXPECT_EQ(index.stats.columns_indexed, 1u);
+  EXPECT_EQ(index.stats.columns_skipped, 1u);
+  EXPECT_LE(index.size(), 3u);
+  EXPECT_GT(index.stats.build_ms, 0);
+}
+
+}  // namespace
