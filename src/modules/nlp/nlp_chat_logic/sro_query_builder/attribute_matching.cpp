@@ -99,10 +99,14 @@ std::unordered_set<std::string> attribute_self_tokens(const schema_attribute_cla
 void add_modifier_words(schema_attribute_class& record, std::string_view term, const Frame* schema_entity_attributes,
                         const std::string& locale, const SynonymsTable& synonyms_df) {
   const std::vector<std::string> term_words = detail::split_words(term);
-  const std::vector<std::string> name_white_words = detail::split_words(record.schema_attribute_name);
+  // The words of the attribute's name and label are the attribute, whatever
+  // their letter case, also one that is a keyword too ("total" of a Total).
+  std::vector<std::string> name_white_words;
+  for (const auto& w : detail::split_words(record.schema_attribute_name)) name_white_words.push_back(detail::lower(w));
+  for (const auto& w : detail::split_words(record.schema_attribute_label)) name_white_words.push_back(detail::lower(w));
   std::vector<std::string> candidate_words;
   for (const auto& w : term_words)
-    if (!contains(name_white_words, w)) candidate_words.push_back(w);
+    if (!contains(name_white_words, detail::lower(w))) candidate_words.push_back(w);
 
   std::vector<std::string> name_words = {record.schema_attribute_name};
   if (!record.schema_attribute_name.empty()) name_words = separator_words(record.schema_attribute_name);

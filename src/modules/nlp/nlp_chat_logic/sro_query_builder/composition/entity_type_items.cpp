@@ -1,6 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/entity_type_items.h"
 
 #include "hostkit/i18n.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
@@ -14,6 +15,14 @@ bool on_host_database(const ConversionState& state) {
 }
 
 std::string alias(const ConversionState& state, const std::string& name) { return " as " + sql_identifier(state, name); }
+
+bool is_grouped(const ElementList& sentence_schema_groups, const std::string& entity_type_name) {
+  for (const Element& group : sentence_schema_groups)
+    for (const Element& item : entry_items(group))
+      if (const auto* entity_type = item.entity_type(); entity_type && entity_type->schema_entity_type_name == entity_type_name)
+        return true;
+  return false;
+}
 
 }  // namespace
 
@@ -30,9 +39,15 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
 
   std::string item;
   if (!title.empty() && !on_host_database(state)) {
-    item = summary.aggregate_function_prefix + qualified_column(state, table, title) +
-           summary.aggregate_function_suffix +
-           alias(state, element.var_name + summary.aggregate_function_label_suffix);
+    // A grouped entity type shows its key beside its title: the groups are
+    // records, and titles need not be unique.
+    if (summary.aggregate_function_prefix.empty() && is_grouped(sentence_schema_groups, element.name))
+      for (const std::string& key_column :
+           reflected_key_columns(schema_table(state.schema_entity_attributes, "attribute"), element.name))
+        if (key_column != title) item += qualified_column(state, table, key_column) + alias(state, key_column) + ", ";
+    item += summary.aggregate_function_prefix + qualified_column(state, table, title) +
+            summary.aggregate_function_suffix +
+            alias(state, element.var_name + summary.aggregate_function_label_suffix);
     any_clause.added.push_back(ElementKey::attribute(element.name, title));
     any_clause.labels.emplace_back(title, detail::upper(title));
   } else if (key.first_column() && !title.empty()) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "hostkit/models.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
@@ -18,9 +20,14 @@ std::string entity_type_group_columns(const ConversionState& state, const Frame&
   if (key.first_column() && data_substrate::_is_local_connector(state.DbConnector_entity_element))
     return " " + qualified_column(state, table, *key.first_column());
 
+  // On a connector an entity type groups by its key as well: two customers of
+  // one first name are two groups.
   std::vector<std::string> names;
+  if (!data_substrate::_is_local_connector(state.DbConnector_entity_element))
+    names = reflected_key_columns(schema_table(state.schema_entity_attributes, "attribute"), entity_type_name);
   for (std::string& name : main_attribute_names(schema_entity_types, "ENTITY_TYPE_NAME", entity_type_name))
-    if (!key.is_key_column(name)) names.push_back(std::move(name));
+    if (!key.is_key_column(name) && std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(std::move(name));
   if (names.empty() && key.first_column() && schema_entity_types.has_column("ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES"))
     names.push_back(*key.first_column());
 

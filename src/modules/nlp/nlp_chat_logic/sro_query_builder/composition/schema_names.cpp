@@ -79,6 +79,19 @@ HostTableKey host_table_key(const std::string& table_name) {
   return key;
 }
 
+std::vector<std::string> reflected_key_columns(const Frame& schema_entity_attributes,
+                                               const std::string& entity_type_name) {
+  std::vector<std::string> out;
+  if (!schema_entity_attributes.has_column("ENTITY_ATTR_IS_PK")) return out;
+  const auto& owners = schema_entity_attributes.column("ENTITY_TYPE_NAME");
+  const auto& keys = schema_entity_attributes.column("ENTITY_ATTR_IS_PK");
+  const auto& names = schema_entity_attributes.column("ENTITY_ATTR_DB_NAME");
+  for (std::size_t i = 0; i < schema_entity_attributes.rows(); ++i)
+    if (owners[i].is_text() && owners[i].as_text() == entity_type_name && keys[i].is_bool() && keys[i].as_bool())
+      out.push_back(names[i].to_text());
+  return out;
+}
+
 std::string sql_identifier(const ConversionState& state, std::string_view name) {
   return quote_identifier_always(state.sql_dialect, name);
 }

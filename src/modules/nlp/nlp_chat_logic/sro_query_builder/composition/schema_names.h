@@ -53,6 +53,12 @@ struct HostTableKey {
 };
 HostTableKey host_table_key(const std::string& table_name);
 
+// The primary-key columns (database names, in table order) of an entity type
+// of a reflected schema; empty for the host's models, whose tables carry no
+// key flags.
+std::vector<std::string> reflected_key_columns(const Frame& schema_entity_attributes,
+                                               const std::string& entity_type_name);
+
 // An identifier written for the candidate's dialect.
 std::string sql_identifier(const ConversionState& state, std::string_view name);
 // table.column, both quoted.

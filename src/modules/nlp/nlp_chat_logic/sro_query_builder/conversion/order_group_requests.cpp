@@ -64,6 +64,47 @@ void record_order_type_modifiers(ConversionRun& run) {
   }
 }
 
+bool holds_keyword_of_type(const ConversionRun& run, const ModifierListPtr& modifiers, const char* keyword_type) {
+  if (!modifiers) return false;
+  for (const ModifierItem& item : *modifiers) {
+    const std::vector<std::string> words =
+        item.is_group() ? modifier_words(item.group()) : std::vector<std::string>{compat::py_str(item.word())};
+    for (const std::string& word : words)
+      if (exact_keyword(run, word, keyword_type)) return true;
+  }
+  return false;
+}
+
+bool owns_a_sentence_attribute(const ConversionRun& run, const Element& element) {
+  const auto* entity_type = element.entity_type();
+  if (!entity_type) return false;
+  for (const Element& e : *run.sentence_schema_attributes)
+    if (const auto* attribute = e.attribute();
+        attribute && attribute->schema_attribute_subject_name == entity_type->schema_entity_type_name)
+      return true;
+  return false;
+}
+
+// The attribute of the sentence that an aggregate word also names ("total"
+// of a Total column); null when none does.
+const Element* attribute_named_by(const ConversionRun& run, const std::string& word) {
+  for (const Element& e : *run.sentence_schema_attributes)
+    if (const auto* attribute = e.attribute(); attribute && lower(attribute->svo_name) == lower(word)) return &e;
+  return nullptr;
+}
+
+// The aggregate word joins the element's modifier groups, unless the ask
+// compares the element ("with a total greater than 20": the attribute itself).
+void aggregate(ConversionRun& run, const Element& element, const std::string& aggregate_word) {
+  const std::vector<std::string> words = split_words(aggregate_word);
+  ModifierListPtr target = modifiers_of(element);
+  if (!target) return;
+  if (element.attribute() && holds_keyword_of_type(run, target, "comparison_operand")) return;
+  for (const ModifierItem& item : *target)
+    if (item.is_group() && modifier_words(item.group()) == words) return;
+  target->emplace_back(new_modifier_group(words));
+}
+
 void record_aggregate_request(ConversionRun& run) {
   if (!run.last_schema_object_added) return;
   const Element& last = *run.last_schema_object_added;
@@ -78,17 +119,18 @@ void record_aggregate_request(ConversionRun& run) {
   auto& groups = *run.state.sentence_schema_groups;
   const std::string svo_name = svo_name_of(last);
   if (!run.sentence_has_explicit_group_request && svo_name != *aggregate_modifier_object_word) {
-    // "average price per category": the other object groups the aggregate.
+    // "average price per category": the other object groups the aggregate;
+    // in "the total of all invoices" it is the aggregated attribute's own
+    // entity type, the scope of the aggregate, not a group.
+    if (owns_a_sentence_attribute(run, last)) {
+      if (const Element* named = attribute_named_by(run, *aggregate_modifier_object_word))
+        aggregate(run, *named, *aggregate_modifier_object_word);
+      return;
+    }
     if (!contains_equal(groups, last)) groups.push_back(last);
     return;
   }
-  if (svo_name == *aggregate_modifier_object_word) {
-    const std::vector<std::string> words = split_words(*aggregate_modifier_object_word);
-    ModifierListPtr target = modifiers_of(last);
-    for (const ModifierItem& item : *target)
-      if (item.is_group() && modifier_words(item.group()) == words) return;
-    target->emplace_back(new_modifier_group(words));
-  }
+  if (svo_name == *aggregate_modifier_object_word) aggregate(run, last, *aggregate_modifier_object_word);
 }
 
 }  // namespace
