@@ -10,9 +10,11 @@
 #include "modules/nlp/nlp_chat_logic/semantic_fallback/settings.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -144,6 +146,56 @@ std::string records_repr(const std::vector<schema_attribute_class>& records) {
   return out + "]";
 }
 
+// "invoice total": the words that name the owner of some candidate before the
+// exact name of one of its attributes; the attribute's words, else none.
+std::optional<std::string> without_leading_owner_name(const Frame& possible, const std::vector<std::string>& words,
+                                                      const std::unordered_set<std::string>& labels) {
+  std::unordered_set<std::string> owners;
+  for (const char* column : {"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE"})
+    if (possible.has_column(column))
+      for (const Value& v : possible.column(column)) owners.insert(lexicon::folded(detail::cell_text(v)));
+  const auto& lex = lexicon::Lexicon::instance();
+  for (std::size_t n = 1; n < words.size(); ++n) {
+    const std::string leading = lexicon::folded(detail::join(std::vector<std::string>(words.begin(), words.begin() + n), " "));
+    bool names_owner = owners.count(leading) > 0;
+    for (const auto& base : lex.noun_bases(leading)) names_owner = names_owner || owners.count(base) > 0;
+    if (!names_owner) continue;
+    const std::string rest = detail::join(std::vector<std::string>(words.begin() + n, words.end()), " ");
+    if (labels.count(AttributeCandidateMatcher::normalize_attribute_label(Value(rest)))) return rest;
+  }
+  return std::nullopt;
+}
+
+// The rows whose owner a subject or object term of the sub-sentence names
+// or a word of their modifiers names (by its name, label or an entity-type
+// synonym), before the others.
+Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentence, const SynonymsTable& synonyms_df) {
+  std::unordered_set<std::string> named;
+  auto add_term = [&](const std::string& term) {
+    named.insert(lexicon::folded(term));
+    const std::string by_synonym = determine_schema_name_by_synonym(" ", detail::lower(term), {.synonyms_df = synonyms_df});
+    if (by_synonym != " ") named.insert(lexicon::folded(by_synonym));
+  };
+  for (const auto& t : sub_sentence.subjects) add_term(t);
+  for (const auto& t : sub_sentence.subject_tokens) add_term(t.text);
+  for (const auto& t : sub_sentence.object_tokens) add_term(t.text);
+  for (const auto* lists : {&sub_sentence.subject_modifiers, &sub_sentence.object_modifiers})
+    for (const ModifierListPtr& groups : *lists)
+      if (groups)
+        for (const ModifierItem& item : *groups)
+          if (item.is_group())
+            for (const std::string& word : modifier_words(item.group())) add_term(word);
+  std::vector<std::size_t> first, rest;
+  for (std::size_t i = 0; i < rows.rows(); ++i) {
+    const bool is_named = named.count(lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME")))) > 0 ||
+                          named.count(lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME_LOCALE")))) > 0;
+    (is_named ? first : rest).push_back(i);
+  }
+  if (first.empty()) return rows;
+  first.insert(first.end(), rest.begin(), rest.end());
+  return rows.take(first);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the candidate-level matcher
@@ -177,6 +229,7 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
           }
         }
       }
+      if (term == attribute_name) term = without_leading_owner_name(possible, words, labels).value_or(term);
     }
     const auto synonyms = identify_keywords(locale_, detail::lower(term),
                                             {.include_keyword_types = kAttributeTypes, .synonyms_df = synonyms_df_});
@@ -359,7 +412,9 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         if (had_rows) break;
       }
 
-    // 5.4 the whole schema.
+    // 5.4 the whole schema; of several owners of the attribute found, the
+    // one a term of the sub-sentence names first ("the unit price of the
+    // tracks" before the tracks are resolved).
     if (selected.rows() == 0) {
       if (all_types) {
         take(matcher.determine_attributes_from_possible_attributes(table, attribute_name, 1.0));
@@ -367,6 +422,8 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         const Frame typed_rows = rows_where(table, type_ok);
         take(matcher.determine_attributes_from_possible_attributes(typed_rows, attribute_name, 1.0));
       }
+      if (selected.rows() > 1 && SVO_sub_sentence)
+        selected = owners_named_first(selected, *SVO_sub_sentence, synonyms_df);
     }
 
     // 5.5 meaning, within the sentence's entity types and the subject.

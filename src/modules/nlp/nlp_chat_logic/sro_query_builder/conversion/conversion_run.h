@@ -70,6 +70,10 @@ void resolve_object_terms(ConversionRun& run);
 // Steps after one object term was handled; `after_resolution` is false on
 // the path where a "perform" object term became modifier words.
 void record_order_group_and_aggregate_requests(ConversionRun& run, bool after_resolution);
+// Superlative adjectives of the resolved elements ("the 5 longest tracks",
+// "the highest invoice total"): an ordering attribute with a row limit, or
+// the maximum or minimum of the attribute.
+void apply_superlatives(ConversionRun& run);
 void log_sub_sentence_requests(const ConversionRun& run);
 void relate_and_assemble_sub_sentence(ConversionRun& run);
 void finish_sentence(ConversionRun& run);

@@ -1,0 +1,270 @@
+// Superlatives and comparing adjectives on any schema: "the 5 longest
+// tracks" orders the tracks by the attribute that "long" measures, longest
+// first, and keeps 5; "las 5 canciones más largas" the same in Spanish; "the
+// highest invoice total" and "the smallest unit price of a track" ask for the
+// maximum and the minimum of the attribute they name.
+//
+// An adjective finds its attribute among the entity type's numeric and date
+// attributes through the packaged table config/adjectives/adjective_attributes_en.csv
+// (what common adjectives measure, and which end) and WordNet's links
+// between adjectives and the nouns they measure ("long" -> "length");
+// Spanish adjectives through their English names.
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::sro_query_builder::conversion_detail {
+namespace {
+
+using lexicon::Lexicon;
+
+struct AdjectiveRow {
+  bool high = true;
+  std::vector<std::string> words;
+};
+using AdjectiveTable = std::map<std::string, AdjectiveRow>;
+
+AdjectiveTable read_adjective_table() {
+  AdjectiveTable out;
+  const auto path = data_substrate::pn_resolve_nlp_config_file("config/adjectives/adjective_attributes_en.csv",
+                                                               "adjectives/adjective_attributes_en.csv");
+  std::ifstream in(path);
+  bool header = true;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (header) {
+      header = false;
+      continue;
+    }
+    const auto first = line.find(','), second = line.find(',', first + 1);
+    if (first == std::string::npos || second == std::string::npos) continue;
+    AdjectiveRow row{line.substr(first + 1, second - first - 1) != "low", split_words(line.substr(second + 1))};
+    out.emplace(lower(line.substr(0, first)), std::move(row));
+  }
+  return out;
+}
+
+const AdjectiveTable& adjective_table() {
+  static const AdjectiveTable table = read_adjective_table();
+  return table;
+}
+
+// An adjective read from the ask: its English base and the end it names.
+struct Superlative {
+  std::string adjective;  // English base ("long")
+  bool high = true;       // larger values first
+  std::size_t word = 0;   // position of its (last) word in the group
+  std::size_t first_word = 0;
+};
+
+// The English adjectives a word may stand for: itself, its base as a
+// comparison ("longest"), and (Spanish) the English names of its lemmas.
+std::vector<std::string> english_adjectives(const std::string& word, const std::string& locale, bool& inflected) {
+  const Lexicon& lex = Lexicon::instance();
+  std::vector<std::string> out;
+  inflected = false;
+  const std::string w = lower(word);
+  if (locale == "es") {
+    for (const auto& lemma : lex.spanish_lemmas(w))
+      for (const auto& t : lex.english_of_spanish(lemma))
+        if (t.pos == "adj" && std::find(out.begin(), out.end(), t.lemma) == out.end()) out.push_back(t.lemma);
+    return out;
+  }
+  const std::string base = lex.adjective_base(w);
+  if (base != w) {
+    inflected = true;
+    out.push_back(base);
+  } else if (lex.is_adjective(w) || adjective_table().count(w)) {
+    out.push_back(w);
+  }
+  return out;
+}
+
+bool known_measure(const std::string& adjective) {
+  return adjective_table().count(adjective) > 0 || !Lexicon::instance().adjective_attributes(adjective).empty();
+}
+
+// The superlative of a modifier group: "longest", "most expensive", "least
+// expensive", "más largas", "menos caras"; the limit words of the vocabulary
+// ("highest", "lowest") count as "high" and "low".
+std::optional<Superlative> superlative_of(const ConversionRun& run, const std::vector<std::string>& words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string w = lower(words[i]);
+    const bool more = w == "most" || w == "más" || w == "mas";
+    const bool less = w == "least" || w == "menos";
+    if ((more || less) && i + 1 < words.size()) {
+      bool inflected = false;
+      for (const auto& adjective : english_adjectives(words[i + 1], run.locale, inflected))
+        if (known_measure(adjective)) {
+          const auto row = adjective_table().find(adjective);
+          const bool high = row == adjective_table().end() || row->second.high;
+          return Superlative{adjective, less ? !high : high, i + 1, i};
+        }
+      continue;
+    }
+    if (run.locale == "es") continue;
+    bool inflected = false;
+    for (const auto& adjective : english_adjectives(w, run.locale, inflected)) {
+      if (!inflected || !w.ends_with("est") || !known_measure(adjective)) continue;
+      const auto row = adjective_table().find(adjective);
+      return Superlative{adjective, row == adjective_table().end() || row->second.high, i, i};
+    }
+  }
+  return std::nullopt;
+}
+
+bool is_measure_type(const std::string& type) {
+  std::string t = lower(type);
+  for (const char* kind : {"int", "num", "dec", "real", "float", "double", "money", "date", "time", "year"})
+    if (t.find(kind) != std::string::npos) return true;
+  return false;
+}
+
+// The words an adjective measures: the packaged row's and WordNet's nouns.
+std::vector<std::string> measured_words(const std::string& adjective) {
+  std::vector<std::string> out;
+  if (auto row = adjective_table().find(adjective); row != adjective_table().end()) out = row->second.words;
+  for (const auto& noun : Lexicon::instance().adjective_attributes(adjective))
+    for (const auto& word : split_words(noun)) out.push_back(word);
+  return out;
+}
+
+// The numeric or date attribute of the entity type that the adjective
+// measures: the first whose name, read, holds a measured word.
+std::optional<std::string> measured_attribute(const ConversionRun& run, const std::string& entity_type,
+                                              const std::string& adjective) {
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  const std::vector<std::string> measured = measured_words(adjective);
+  const auto& lex = Lexicon::instance();
+  for (const std::string& word : measured)
+    for (std::size_t i = 0; i < attributes.rows(); ++i) {
+      if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type) continue;
+      if (!is_measure_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")))) continue;
+      const Value& key = attributes.has_column("ENTITY_ATTR_IS_PK") ? attributes.at(i, "ENTITY_ATTR_IS_PK") : Value();
+      const Value& foreign = attributes.has_column("ENTITY_ATTR_IS_FK") ? attributes.at(i, "ENTITY_ATTR_IS_FK") : Value();
+      if ((key.is_bool() && key.as_bool()) || (foreign.is_bool() && foreign.as_bool())) continue;
+      const std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
+      for (const std::string& part : schema_loader::read_name(name).singular_words)
+        if (part == word || lex.noun_bases(word).front() == part) return name;
+    }
+  return std::nullopt;
+}
+
+std::vector<std::string> group_words_of(const ModifierItem& item) {
+  if (item.is_group()) return modifier_words(item.group());
+  return {compat::py_str(item.word())};
+}
+
+bool holds_number(const ModifierListPtr& modifiers) {
+  if (!modifiers) return false;
+  for (const ModifierItem& item : *modifiers)
+    for (const std::string& w : group_words_of(item))
+      if (!w.empty() && std::all_of(w.begin(), w.end(), [](unsigned char c) { return std::isdigit(c); })) return true;
+  return false;
+}
+
+// "the 5 longest tracks": the entity type's group names the limit word of
+// its end instead of the adjective, and an attribute record of what the
+// adjective measures orders the rows.
+void order_entity_type(ConversionRun& run, const schema_entity_type_class& entity_type) {
+  if (!entity_type.schema_entity_type_modifiers) return;
+  for (ModifierItem& item : *entity_type.schema_entity_type_modifiers) {
+    if (!item.is_group()) continue;
+    const std::vector<std::string> words = group_words_of(item);
+    const auto found = superlative_of(run, words);
+    if (!found) continue;
+    const auto attribute = measured_attribute(run, entity_type.schema_entity_type_name, found->adjective);
+    if (!attribute) continue;
+    AttributeMatch match = determine_attribute_in_schema(
+        entity_type.schema_entity_type_name, *attribute, 0, nullptr, run.state.schema_entity_attributes.get(),
+        run.sentence_schema_subjects.get(), run.sentence_schema_objects.get(), run.synonyms_df,
+        {.find_exact_attribute_name = true, .locale = run.locale});
+    if (match.schema_attributes.empty()) continue;
+    const std::string limit_word = found->high ? "highest" : "lowest";
+    std::vector<std::string> rewritten;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (i == found->first_word) rewritten.push_back(limit_word == "highest" ? "top" : "bottom");
+      else if (i > found->first_word && i <= found->word) continue;
+      else rewritten.push_back(words[i]);
+    }
+    item = new_modifier_group(rewritten);
+    schema_attribute_class record = std::move(match.schema_attributes.front());
+    record.schema_attribute_modifiers = new_modifier_list({{limit_word}});
+    detail::log_lines(1, {"", detail::line({"Superlative", detail::join(words, " "), "orders", entity_type.schema_entity_type_name,
+                                            "by", *attribute, found->high ? "from the highest" : "from the lowest"}),
+                          ""});
+    const Element element(std::move(record));
+    run.sentence_schema_attributes->push_back(element);
+    run.state.sentence_schema_orders->push_back(element);
+    return;
+  }
+}
+
+// "the highest invoice total", "the smallest unit price of a track": with no
+// count of rows asked, the superlative of an attribute is its maximum or minimum.
+void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) {
+  if (!attribute.schema_attribute_modifiers) return;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* entity_type = e.entity_type(); entity_type && holds_number(entity_type->schema_entity_type_modifiers))
+        return;
+  for (ModifierItem& item : *attribute.schema_attribute_modifiers) {
+    if (!item.is_group()) continue;
+    const std::vector<std::string> words = group_words_of(item);
+    std::optional<bool> high;
+    if (auto found = superlative_of(run, words)) high = found->high;
+    for (const std::string& w : words) {
+      if (high) break;
+      auto keywords = identify_keywords(run.locale, lower(w),
+                                        {.match_probability_threshold = 100,
+                                         .include_keyword_types = {"limit_operand"},
+                                         .synonyms_df = run.synonyms_df});
+      if (keywords.keywords == "top") high = true;
+      if (keywords.keywords == "bottom") high = false;
+    }
+    if (!high) continue;
+    item = new_modifier_group({*high ? "maximum" : "minimum"});
+    return;
+  }
+}
+
+// The ask is about the attribute itself ("what is the highest invoice
+// total"), not about records it qualifies ("the customers with the highest
+// credit limit"): the attribute is the first term of the sub-sentence.
+bool asks_for_the_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  const std::vector<std::string>* first = record.subjects && !record.subjects->empty() ? &*record.subjects
+                                          : record.objects && !record.objects->empty() ? &*record.objects
+                                                                                        : nullptr;
+  return first && lower(first->front()) == lower(attribute.svo_name);
+}
+
+}  // namespace
+
+void apply_superlatives(ConversionRun& run) {
+  bool entity_type_ordered = false;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* entity_type = e.entity_type(); entity_type && entity_type->schema_entity_type_name != " ") {
+        const std::size_t before = run.sentence_schema_attributes->size();
+        order_entity_type(run, *entity_type);
+        entity_type_ordered = entity_type_ordered || run.sentence_schema_attributes->size() > before;
+      }
+  if (entity_type_ordered) return;
+  for (Element& e : *run.sentence_schema_attributes)
+    if (auto* attribute = e.attribute(); attribute && asks_for_the_attribute(run, *attribute))
+      aggregate_attribute(run, *attribute);
+}
+
+}  // namespace zembrota::sro_query_builder::conversion_detail
