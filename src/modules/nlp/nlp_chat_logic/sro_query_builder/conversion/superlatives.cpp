@@ -174,6 +174,28 @@ bool holds_number(const ModifierListPtr& modifiers) {
   return false;
 }
 
+// Rows of equal measure come in the order of their key, so that the rows a
+// limit keeps are the same on every database.
+void order_ties_by_key(ConversionRun& run, const std::string& entity_type) {
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  if (!attributes.has_column("ENTITY_ATTR_IS_PK")) return;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    const Value& key = attributes.at(i, "ENTITY_ATTR_IS_PK");
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type || !key.is_bool() || !key.as_bool())
+      continue;
+    AttributeMatch match = determine_attribute_in_schema(
+        entity_type, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")), 0, nullptr,
+        run.state.schema_entity_attributes.get(), run.sentence_schema_subjects.get(),
+        run.sentence_schema_objects.get(), run.synonyms_df, {.find_exact_attribute_name = true, .locale = run.locale});
+    if (match.schema_attributes.empty()) continue;
+    schema_attribute_class record = std::move(match.schema_attributes.front());
+    record.schema_attribute_modifiers = new_modifier_list({});
+    const Element element(std::move(record));
+    run.sentence_schema_attributes->push_back(element);
+    run.state.sentence_schema_orders->push_back(element);
+  }
+}
+
 // "the 5 longest tracks": the entity type's group names the limit word of
 // its end instead of the adjective, and an attribute record of what the
 // adjective measures orders the rows.
@@ -207,6 +229,7 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     const Element element(std::move(record));
     run.sentence_schema_attributes->push_back(element);
     run.state.sentence_schema_orders->push_back(element);
+    order_ties_by_key(run, entity_type.schema_entity_type_name);
     return;
   }
 }
