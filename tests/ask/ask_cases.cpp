@@ -55,6 +55,13 @@ std::vector<AskCase> basic_asks() {
       {"list the employees with a salary greater than 60000", "en", "SELECT eid FROM employee WHERE salary > 60000"},
       {"list the customers with credit limit greater than 50000", "en",
        "SELECT eid FROM customer WHERE credit_limit > 50000"},
+      // ---- a negated comparison
+      {"list the products with unit price not larger than 100", "en",
+       "SELECT eid, unit_price FROM product WHERE NOT (unit_price > 100)"},
+      {"products with unit price not larger than 100", "en",
+       "SELECT eid, unit_price FROM product WHERE NOT (unit_price > 100)"},
+      {"muestra los productos con precio unitario no mayor que 100", "es",
+       "SELECT eid, unit_price FROM product WHERE NOT (unit_price > 100)"},
       // ---- a join over one step
       {"list the products and their suppliers", "en",
        "SELECT p.eid, s.eid FROM product p JOIN supplier s ON s.eid = p.supplier_id"},

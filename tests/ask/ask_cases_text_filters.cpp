@@ -67,6 +67,19 @@ std::vector<AskCase> text_filter_asks() {
       {"muestra los clientes de Madrid y Wholesale", "es",
        "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id "
        "WHERE ci.city_name = 'Madrid' AND c.segment = 'Wholesale'"},
+      // ---- negations: the negated condition, whatever word carries the "not"
+      {"count the orders not Cancelled", "en", "SELECT COUNT(*) FROM \"order\" WHERE order_status <> 'Cancelled'"},
+      {"list the products not Red", "en", "SELECT eid FROM product WHERE color <> 'Red'"},
+      {"show the customers not in Madrid", "en",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name <> 'Madrid'"},
+      {"show the customers that are not in Madrid", "en",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name <> 'Madrid'"},
+      {"list the customers not from Madrid or Barcelona", "en",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id "
+       "WHERE ci.city_name NOT IN ('Madrid', 'Barcelona')"},
+      {"cuenta los pedidos con estado no Cancelled", "es",
+       "SELECT COUNT(*) FROM \"order\" WHERE order_status <> 'Cancelled'"},
+      {"muestra los productos con color no Red", "es", "SELECT eid FROM product WHERE color <> 'Red'"},
       // ---- Spanish (the stored values are English)
       {"¿cuántos clientes de Madrid hay?", "es",
        "SELECT COUNT(*) FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid'"},

@@ -23,6 +23,8 @@ and,and,conjunction_operand,
 and,y,conjunction_operand,
 or,or,conjunction_operand,
 or,o,conjunction_operand,
+not,not,comparison_operand,
+not,no,comparison_operand,
 )";
 
 }  // namespace

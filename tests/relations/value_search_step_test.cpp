@@ -170,8 +170,9 @@ TEST_F(ModifierValues, ValueOfTheTermsOwnEntityTypeAddsOnlyTheAttribute) {
 }
 
 // Every value a group names counts: those of one attribute join one record
-// (the WHERE clause then takes either of them), and a record of another
-// attribute starts with the ask's or-word when one stands before its value.
+// (the WHERE clause then takes either of them), a record of another attribute
+// starts with the ask's or-word when one stands before its value, and a
+// negated value keeps the ask's negation.
 TEST_F(ModifierValues, EveryValueOfAGroupCountsAndValuesOfOneAttributeShareARecord) {
   QuietLogScope quiet;
   using Words = std::vector<std::string>;
@@ -179,23 +180,31 @@ TEST_F(ModifierValues, EveryValueOfAGroupCountsAndValuesOfOneAttributeShareAReco
     std::string entity_type;
     Words group;
     std::string locale;
-    // (attribute, first modifier list) of each record, in order.
-    std::vector<std::pair<std::string, Words>> records;
+    // (attribute, modifier lists) of each record, in order.
+    std::vector<std::pair<std::string, std::vector<Words>>> records;
   };
   const std::vector<Case> cases = {
-      {"Customer", {"Madrid", "or", "Barcelona"}, "en", {{"city_name", {"Madrid", "Barcelona"}}}},
-      {"Customer", {"Madrid", "and", "Barcelona"}, "en", {{"city_name", {"Madrid", "Barcelona"}}}},
+      {"Customer", {"Madrid", "or", "Barcelona"}, "en", {{"city_name", {{"Madrid", "Barcelona"}}}}},
+      {"Customer", {"Madrid", "and", "Barcelona"}, "en", {{"city_name", {{"Madrid", "Barcelona"}}}}},
       {"Customer", {"Madrid", "Barcelona", "or", "Valencia"}, "en",
-       {{"city_name", {"Madrid", "Barcelona", "Valencia"}}}},
-      {"Customer", {"Madrid", "o", "Barcelona"}, "es", {{"city_name", {"Madrid", "Barcelona"}}}},
-      {"Product", {"Red", "Black"}, "en", {{"color", {"Red", "Black"}}}},
-      {"Customer", {"Madrid", "or", "Wholesale"}, "en", {{"city_name", {"Madrid"}}, {"segment", {"or", "Wholesale"}}}},
-      {"Customer", {"Madrid", "o", "Wholesale"}, "es", {{"city_name", {"Madrid"}}, {"segment", {"o", "Wholesale"}}}},
-      {"Customer", {"Madrid", "and", "Wholesale"}, "en", {{"city_name", {"Madrid"}}, {"segment", {"Wholesale"}}}},
-      {"Customer", {"Madrid", "Wholesale"}, "en", {{"city_name", {"Madrid"}}, {"segment", {"Wholesale"}}}},
+       {{"city_name", {{"Madrid", "Barcelona", "Valencia"}}}}},
+      {"Customer", {"Madrid", "o", "Barcelona"}, "es", {{"city_name", {{"Madrid", "Barcelona"}}}}},
+      {"Product", {"Red", "Black"}, "en", {{"color", {{"Red", "Black"}}}}},
+      {"Customer", {"Madrid", "or", "Wholesale"}, "en",
+       {{"city_name", {{"Madrid"}}}, {"segment", {{"or", "Wholesale"}}}}},
+      {"Customer", {"Madrid", "o", "Wholesale"}, "es",
+       {{"city_name", {{"Madrid"}}}, {"segment", {{"o", "Wholesale"}}}}},
+      {"Customer", {"Madrid", "and", "Wholesale"}, "en", {{"city_name", {{"Madrid"}}}, {"segment", {{"Wholesale"}}}}},
+      {"Customer", {"Madrid", "Wholesale"}, "en", {{"city_name", {{"Madrid"}}}, {"segment", {{"Wholesale"}}}}},
       // A value only part of a stored value is compared as a part, in a list of its own.
       {"Customer", {"Madrid", "or", "Levante"}, "en",
-       {{"city_name", {"Madrid"}}, {"customer_name", {"or", "similar", "Levante"}}}},
+       {{"city_name", {{"Madrid"}}}, {"customer_name", {{"or", "similar", "Levante"}}}}},
+      // A negation holds for the values after it, each negated and ANDed.
+      {"Order", {"not", "Cancelled"}, "en", {{"order_status", {{"not", "Cancelled"}}}}},
+      {"Order", {"no", "Cancelled"}, "es", {{"order_status", {{"no", "Cancelled"}}}}},
+      {"Customer", {"not", "Madrid", "or", "Barcelona"}, "en",
+       {{"city_name", {{"not", "Madrid"}, {"and", "not", "Barcelona"}}}}},
+      {"Customer", {"Madrid", "not", "Barcelona"}, "en", {{"city_name", {{"Madrid"}, {"and", "not", "Barcelona"}}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.group));
@@ -204,7 +213,9 @@ TEST_F(ModifierValues, EveryValueOfAGroupCountsAndValuesOfOneAttributeShareAReco
     ASSERT_EQ(search(c.entity_type, {c.group}, c.locale), c.records.size());
     for (std::size_t i = 0; i < c.records.size(); ++i) {
       EXPECT_EQ(attribute(i).schema_attribute_name, c.records[i].first);
-      EXPECT_EQ(first_group(i), c.records[i].second);
+      std::vector<Words> lists;
+      for (const ModifierItem& list : *attribute(i).schema_attribute_modifiers) lists.push_back(modifier_words(list.group()));
+      EXPECT_EQ(lists, c.records[i].second);
     }
   }
 }

@@ -65,6 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"second_list_or_after_other_conditions",
                  {"Product", "unit_price", {{"larger", "10"}, {"smaller", "50"}}, "SQL", kSqlite, 3},
                  "\n AND (  ( \"product\".\"unit_price\" > 10 ) \n OR  ( \"product\".\"unit_price\" < 50 )  )\n", 5},
+        // A list of negation words alone negates the next list.
+        TextCase{"lone_negation_negates_the_next_list", {"Customer", "segment", {{"not"}, {"like", "Retail"}}},
+                 "\n   NOT (  LOWER(\"customer\".\"segment\")  LIKE LOWER( '%Retail%'  ) ESCAPE '\\'  ) ", 1},
+        // The attribute's own name among its words is no value to compare with.
+        TextCase{"own_name_is_no_value", {"Product", "unit_price", {{"price", "larger", "100"}}},
+                 "\n (  ( \"product\".\"unit_price\" > 100 )  )\n", 1},
         TextCase{"second_list_and", {"Product", "unit_price", {{"larger", "10"}, {"and", "smaller", "50"}}},
                  "\n  ( \"product\".\"unit_price\" > 10 ) \n AND  ( \"product\".\"unit_price\" < 50 ) ", 2},
         TextCase{"first_list_ending_with_and",

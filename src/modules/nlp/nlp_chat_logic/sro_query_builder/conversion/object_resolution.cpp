@@ -164,6 +164,55 @@ void hand_back_object_modifier_groups(ConversionRun& run, Accept&& hand_back) {
   if (moved) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
 }
 
+bool is_negation_word(const ConversionRun& run, const std::string& word) {
+  const std::string keyword = lower(identify_keywords(run.locale, word,
+                                                      {.match_probability_threshold = 90,
+                                                       .include_keyword_types = {"comparison_operand"},
+                                                       .synonyms_df = run.synonyms_df})
+                                        .keywords);
+  return keyword == "not" || keyword == "no" || keyword == "non";
+}
+
+// A group led by comparison words that compare a value: "larger than 100",
+// "no mayor que 100".
+bool is_comparison_of_a_value(const ConversionRun& run, const std::vector<std::string>& group) {
+  if (group.size() < 2 || !holds_operator_vocabulary(run, group.front())) return false;
+  if (!holds_comparison_vocabulary(run, join_words(group, group.size()))) return false;
+  return std::any_of(group.begin(), group.end(), [&](const std::string& word) { return !holds_operator_vocabulary(run, word); });
+}
+
+// Words that name what is compared and nothing else, perhaps followed by the
+// negation of the comparison: "unit price", "unit price not", "precio unitario".
+bool names_what_is_compared(const ConversionRun& run, const std::vector<std::string>& group) {
+  if (group.empty() || holds_operator_vocabulary(run, group.front())) return false;
+  for (std::size_t i = 1; i < group.size(); ++i)
+    if (holds_operator_vocabulary(run, group[i]) && !(i + 1 == group.size() && is_negation_word(run, group[i])))
+      return false;
+  return true;
+}
+
+// The reader may cut a negated comparison off the words it compares when the
+// parse hangs the value elsewhere: "unit price not | larger than 100",
+// "precio unitario | no mayor que 100". Such a pair of groups is one condition
+// again, so that the negation and the comparison reach the same attribute.
+bool rejoin_cut_comparisons(ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.object_modifiers) return false;
+  bool rejoined = false;
+  for (auto& groups : *record.object_modifiers) {
+    for (std::size_t i = 0; i + 1 < groups.size();) {
+      if (names_what_is_compared(run, groups[i]) && is_comparison_of_a_value(run, groups[i + 1])) {
+        groups[i].insert(groups[i].end(), groups[i + 1].begin(), groups[i + 1].end());
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        rejoined = true;
+      } else {
+        ++i;
+      }
+    }
+  }
+  return rejoined;
+}
+
 // The reader leaves a condition that follows an object ("products with price
 // greater than 100") as one modifier group of that object. Such a group names
 // an attribute and compares it, so it is taken out of the modifiers and
@@ -171,6 +220,7 @@ void hand_back_object_modifier_groups(ConversionRun& run, Accept&& hand_back) {
 // the attribute and the comparison words become that attribute's modifiers.
 // A group that starts with an operator word, or holds none, stays as it is.
 void split_comparisons_from_object_modifiers(ConversionRun& run) {
+  if (rejoin_cut_comparisons(run)) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,
                                             const std::vector<std::string>&) {
     return group.size() >= 2 && !holds_operator_vocabulary(run, group.front()) &&

@@ -196,6 +196,29 @@ std::string conjunction_of(const std::string& word, const ModifierValueSearch& s
   return keyword == "or" || keyword == "and" ? keyword : "";
 }
 
+// True when the word negates what follows it ("not", "no").
+bool is_negation(const std::string& word, const ModifierValueSearch& search) {
+  const std::string keyword = detail::lower(identify_keywords(search.locale, word,
+                                                              {.match_probability_threshold = 100,
+                                                               .include_keyword_types = {"comparison_operand"},
+                                                               .synonyms_df = search.synonyms_df})
+                                                .keywords);
+  return keyword == "not" || keyword == "no" || keyword == "non";
+}
+
+// The ask's own word for a conjunction term ("and" -> "y" in Spanish): the
+// first synonym of the term in the synonyms table, or the term itself.
+std::string conjunction_word_for(const std::string& term, const ModifierValueSearch& search) {
+  if (search.synonyms_df && search.synonyms_df->has_column("keyword_type")) {
+    const Frame& table = *search.synonyms_df;
+    for (std::size_t r = 0; r < table.rows(); ++r)
+      if (detail::cell_text(table.at(r, "keyword_type")) == "conjunction_operand" &&
+          detail::cell_text(table.at(r, "term")) == term)
+        return detail::cell_text(table.at(r, "synonym"));
+  }
+  return term;
+}
+
 // A word that may be a value: a content word that is no structural keyword
 // (comparison, ordering, grouping...) and names no schema element.
 bool may_be_a_value(const std::string& word, const ModifierValueSearch& search, const Frame& attributes) {
@@ -210,16 +233,27 @@ struct ValueSegment {
   std::vector<std::string> words;
   std::string conjunction;       // "or", "and" or "" (none: the group's first run)
   std::string conjunction_word;  // the ask's own word for it ("or", "o", "y", ...)
+  std::string negation_word;     // the ask's negation before it ("not", "no"); "" for none
 };
 
 std::vector<ValueSegment> value_segments(const std::vector<std::string>& group, const ModifierValueSearch& search,
                                          const Frame& attributes) {
+  // A negation holds for every value after it in the group: "not from
+  // Madrid or Barcelona" is neither.
   std::vector<ValueSegment> segments(1);
+  std::string negation_word;
   for (const std::string& word : group) {
     if (const std::string conjunction = conjunction_of(word, search); !conjunction.empty()) {
       if (!segments.back().words.empty()) segments.emplace_back();
       segments.back().conjunction = conjunction;
       segments.back().conjunction_word = word;
+      segments.back().negation_word = negation_word;
+      continue;
+    }
+    if (is_negation(word, search)) {
+      if (!segments.back().words.empty()) segments.emplace_back();
+      negation_word = word;
+      segments.back().negation_word = word;
       continue;
     }
     if (may_be_a_value(word, search, attributes)) segments.back().words.push_back(word);
@@ -244,6 +278,7 @@ struct FoundModifierValue {
   std::string text;         // the ask's words the value was found for
   std::string conjunction;  // the conjunction before those words in the group ("or", "and", "")
   std::string conjunction_word;
+  std::string negation_word;  // "" unless the ask negates the value
 
   // A whole stored value of a connector's index is compared as stored
   // ("Brasil" names "Brazil").
@@ -262,7 +297,8 @@ std::vector<FoundModifierValue> find_modifier_values(const ValueSegment& segment
                                search.DbConnector_entity);
   };
   auto found = [&](StoredValueMatch match, const std::string& text) {
-    return FoundModifierValue{std::move(match), text, segment.conjunction, segment.conjunction_word};
+    return FoundModifierValue{std::move(match), text, segment.conjunction, segment.conjunction_word,
+                              segment.negation_word};
   };
   std::vector<std::string> tries{detail::join(words, " ")};
   if (const std::string one = singular(words.back()); one != words.back()) {
@@ -311,16 +347,27 @@ std::vector<ValuesOfOneAttribute> values_by_attribute(const std::vector<std::str
 // The modifier lists of one attribute's values: the values a stored value
 // equals in one list (one condition per value, joined by OR), each value that
 // only a part of a stored value holds ("Levante" in "Levante Partners") in a
-// list of its own after a like-word. `or_with_previous` puts the ask's
-// or-word first, so that the condition joins the previous attribute's by OR.
-ModifierListPtr value_modifier_lists(const std::vector<FoundModifierValue>& values, const std::string& or_word) {
+// list of its own after a like-word. A negated value gets a list of its own,
+// the ask's negation word first, ANDed to the lists before it ("not Madrid or
+// Barcelona": neither). `or_word` (the ask's "or", when this attribute is an
+// alternative to the previous one) leads the first list.
+ModifierListPtr value_modifier_lists(const std::vector<FoundModifierValue>& values, const std::string& or_word,
+                                     const std::string& and_word) {
   std::vector<std::vector<std::string>> lists;
   std::vector<std::string> equal;
   for (const FoundModifierValue& value : values)
-    if (value.equals_the_words()) equal.push_back(value.compared_text());
+    if (value.negation_word.empty() && value.equals_the_words()) equal.push_back(value.compared_text());
   if (!equal.empty()) lists.push_back(equal);
   for (const FoundModifierValue& value : values)
-    if (!value.equals_the_words()) lists.push_back({"similar", value.text});
+    if (value.negation_word.empty() && !value.equals_the_words()) lists.push_back({"similar", value.text});
+  for (const FoundModifierValue& value : values) {
+    if (value.negation_word.empty()) continue;
+    std::vector<std::string> list{value.negation_word};
+    if (!value.equals_the_words()) list.push_back("similar");
+    list.push_back(value.equals_the_words() ? value.compared_text() : value.text);
+    if (!lists.empty()) list.insert(list.begin(), and_word);
+    lists.push_back(std::move(list));
+  }
   if (!or_word.empty()) lists.front().insert(lists.front().begin(), or_word);
   return new_modifier_list(lists);
 }
@@ -408,7 +455,8 @@ std::size_t add_attributes_of_modifier_values(ConversionState& state, const Modi
       const FoundModifierValue& first = bucket.values.front();
       const bool or_with_previous = an_attribute_of_the_group_was_added && first.conjunction == "or";
       record->schema_attribute_modifiers =
-          value_modifier_lists(bucket.values, or_with_previous ? first.conjunction_word : std::string());
+          value_modifier_lists(bucket.values, or_with_previous ? first.conjunction_word : std::string(),
+                               conjunction_word_for("and", search));
       for (const FoundModifierValue& value : bucket.values)
         detail::log_lines(1, {"", kUnderscores77,
                               detail::line({"Modifier value", value.text, "found in stored values of",

@@ -236,6 +236,12 @@ bool schema_knows(const AttributeConditionRequest& request) {
   return obtain_entity_attribute_metadata(subject, Value(request.schema_entity_type_name), attributes).rows() > 0;
 }
 
+bool only_negation_words(const Words& keyword_texts) {
+  return !keyword_texts.empty() && std::all_of(keyword_texts.begin(), keyword_texts.end(), [](const std::string& k) {
+    return has_negation_operand_keyword(Words{k});
+  });
+}
+
 // Which of an attribute's modifier lists wrote conditions, and whether a
 // later one joined the earlier ones by OR.
 struct ListsWritten {
@@ -273,6 +279,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
   std::vector<Words> keywords_lists;
   std::size_t index = 0;
   ListsWritten written;
+  bool negate_next_list = false;
   for (const ModifierItem& item : *request.schema_attribute_modifiers) {
     ModifierListAnalysis list = shared;
     list.raw_schema_attribute_modifiers_list = words_of_list(item);
@@ -290,6 +297,14 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     running.where_expression_condition_operand = " = ";
     running.there_is_an_and_operand_for_value = false;
     read_operands(list, keywords, running.where_expression_condition_operand);
+    // A list of negation words alone ("not" cut off "in Madrid" by the
+    // reader) negates the attribute's next list instead of nothing.
+    if (only_negation_words(list.schema_attribute_modifiers_keywords_list)) {
+      negate_next_list = true;
+    } else if (negate_next_list) {
+      list.negation_operand = " NOT ";
+      negate_next_list = false;
+    }
     Words candidates = without_function_words(request, list, list.schema_attribute_modifiers_possibly_being_values);
     candidates = without_self_references(candidates, request.schema_subject_name);
     candidates = without_parts_of_longer_values(candidates);

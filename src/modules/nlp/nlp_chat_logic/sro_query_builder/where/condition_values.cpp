@@ -333,6 +333,11 @@ void compose_modifiers_list_conditions(const AttributeConditionRequest& request,
       // A stored value that only resembles an attribute's name ("Retail" and
       // email) stays a value: a reference names the attribute with its words.
       if (!names_attribute_with_its_words(candidate, attribute)) continue;
+      // The attribute's own name left among its words ("precio" of "precio
+      // unitario mayor que 100") names what is compared, not a value.
+      if (attribute.schema_attribute_name == request.schema_entity_type_name &&
+          attribute.schema_attribute_subject_name == request.schema_subject_name.value_or(""))
+        continue;
       value.kind = CandidateValue::Kind::attribute;
       value.text = attribute.schema_attribute_var_name;
       value.attributes.push_back(attribute);
