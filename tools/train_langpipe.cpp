@@ -3,7 +3,7 @@
 // the held-out test sets through the same code path a parse uses, and writes
 // one model folder per language.
 //
-//   train_langpipe [--data DIR] [--out DIR] [--lang en|es|all] [--quick]
+//   train_langpipe [--data DIR] [--out DIR] [--lang en|es|all] [--quick] [--pack]
 //                  [--tune [--cache DIR]] [--with-dev] [--suffixes] [--clusters] ...
 //
 // English: EWT train, tuned on dev (--tune reports on dev only; --with-dev
@@ -116,6 +116,9 @@ struct Options {
   // With --from: also parse the development set with its gold tags (the
   // most a better tagger could give the parser).
   bool gold_tag_eval = false;
+  // Rewrite the model files packed (xz-compressed) once evaluated: the form
+  // the source tree keeps (the build unpacks them).
+  bool pack = false;
 };
 
 struct Search {
@@ -495,6 +498,14 @@ void evaluate_and_finish(const Options& o, const std::string& lang, const Corpus
   std::ofstream(dir / layout::kMeta) << meta.dump(2) << "\n";
 }
 
+// Rewrites a model folder's files packed, for the source tree.
+void pack_folder(const fs::path& dir) {
+  for (const auto& [file, component] : {std::pair{layout::kTokenizer, "tokenizer"}, {layout::kTagger, "tagger"},
+                                        {layout::kLemmatizer, "lemmatizer"}, {layout::kMorphology, "morphology"},
+                                        {layout::kParser, "parser"}})
+    write_model_file(dir / file, component, read_model_payload(dir / file, component), ModelFileForm::kPacked);
+}
+
 // The parser's search settings, for the record.
 void record_search(nlohmann::ordered_json& meta, const Parser& parser) {
   meta.erase("parser_search");
@@ -543,8 +554,7 @@ void prune_existing(const Options& o, const std::string& lang) {
   fs::create_directories(dir);
   fs::copy(src, dir, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
   auto load = [](const fs::path& file, const char* name, auto read) {
-    std::string payload = read_model_file(file, name);
-    ByteReader r(payload, file.string());
+    ByteReader r = open_model_file(file, name);
     return read(r);
   };
   Parser parser = load(dir / layout::kParser, "parser", [](ByteReader& r) { return Parser::load(r); });
@@ -570,6 +580,7 @@ void prune_existing(const Options& o, const std::string& lang) {
   nlohmann::ordered_json meta = nlohmann::ordered_json::parse(meta_in);
   record_search(meta, parser);
   evaluate_and_finish(o, lang, c, dir, meta, t0);
+  if (o.pack) pack_folder(dir);
 }
 
 void train_language(const Options& o, const std::string& lang) {
@@ -701,6 +712,7 @@ void train_language(const Options& o, const std::string& lang) {
   }
 
   evaluate_and_finish(o, lang, c, dir, meta, t0);
+  if (o.pack) pack_folder(dir);
   log_line(lang, "model written to " + dir.string());
 }
 
@@ -751,6 +763,7 @@ int main(int argc, char** argv) {
       else if (a == "--mix-skip") o.mix_skip = std::stof(next());
       else if (a == "--seed") o.seed = std::stoull(next());
       else if (a == "--gold-tag-eval") o.gold_tag_eval = true;
+      else if (a == "--pack") o.pack = true;
       else if (a == "--threads") o.threads = std::clamp(std::stoi(next()), 1, 4);
       else if (a == "--clusters") o.tagger_clusters = o.clusters = true;
       else if (a == "--parser-clusters") o.clusters = true;

@@ -155,37 +155,31 @@ WordClusters WordClusters::learn(const std::vector<std::vector<std::string>>& se
   WordClusters wc;
   std::vector<uint16_t> coarse = exchange(b, options.coarse, options.iterations, options.spread_start);
   std::vector<uint16_t> fine = exchange(b, options.fine, options.iterations, options.spread_start);
+  std::vector<uint16_t> coarse_ids, fine_ids;
+  wc.index_.reserve(b.words.size());
   for (size_t w = 1; w < b.words.size(); ++w) {  // the boundary is no word
-    wc.words_.push_back(b.words[w]);
-    wc.coarse_.push_back(static_cast<uint16_t>(coarse[w] + 1));
-    wc.fine_.push_back(static_cast<uint16_t>(fine[w] + 1));
+    wc.index_.insert(feat::hash_str(b.words[w]), static_cast<uint32_t>(coarse_ids.size()));
+    coarse_ids.push_back(static_cast<uint16_t>(coarse[w] + 1));
+    fine_ids.push_back(static_cast<uint16_t>(fine[w] + 1));
   }
-  wc.build_index();
+  wc.coarse_ = std::move(coarse_ids);
+  wc.fine_ = std::move(fine_ids);
   return wc;
 }
 
-void WordClusters::build_index() {
-  index_ = HashIndex();
-  index_.reserve(words_.size());
-  for (size_t k = 0; k < words_.size(); ++k) index_.insert(feat::hash_str(words_[k]), static_cast<uint32_t>(k));
-}
-
 void WordClusters::save(ByteWriter& w) const {
-  w.strings(words_);
-  for (size_t k = 0; k < words_.size(); ++k) {
-    w.varint(coarse_[k]);
-    w.varint(fine_[k]);
-  }
+  index_.save(w);
+  w.varint(coarse_.size());
+  w.table(coarse_);
+  w.table(fine_);
 }
 
 WordClusters WordClusters::load(ByteReader& r) {
   WordClusters wc;
-  wc.words_ = r.strings();
-  for (size_t k = 0; k < wc.words_.size(); ++k) {
-    wc.coarse_.push_back(static_cast<uint16_t>(r.count(UINT16_MAX)));
-    wc.fine_.push_back(static_cast<uint16_t>(r.count(UINT16_MAX)));
-  }
-  wc.build_index();
+  wc.index_ = HashIndex::load(r);
+  size_t n = r.count(size_t{1} << 31);
+  wc.coarse_ = r.table<uint16_t>(n);
+  wc.fine_ = r.table<uint16_t>(n);
   return wc;
 }
 

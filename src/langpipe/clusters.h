@@ -28,26 +28,25 @@ class WordClusters {
   // `sentences` hold lower-cased words.
   static WordClusters learn(const std::vector<std::vector<std::string>>& sentences, const ClusterOptions& options);
 
-  bool empty() const { return words_.empty(); }
-  size_t size() const { return words_.size(); }
+  bool empty() const { return index_.empty(); }
+  size_t size() const { return index_.size(); }
   // Cluster ids (1-based; 0 for words never seen) of a word given the hash
   // of its lower-cased form (feat::hash_str).
   uint32_t coarse(uint64_t word_hash) const { return lookup(word_hash, coarse_); }
   uint32_t fine(uint64_t word_hash) const { return lookup(word_hash, fine_); }
 
+  // File form: the word index (by hash of the word) and the two id tables.
   void save(ByteWriter& w) const;
   static WordClusters load(ByteReader& r);
 
  private:
-  uint32_t lookup(uint64_t word_hash, const std::vector<uint16_t>& ids) const {
+  uint32_t lookup(uint64_t word_hash, const Table<uint16_t>& ids) const {
     const uint32_t* k = index_.find(word_hash);
-    return k ? ids[*k] : 0;
+    return k && *k < ids.size() ? ids[*k] : 0;
   }
-  void build_index();
 
-  std::vector<std::string> words_;
-  std::vector<uint16_t> coarse_, fine_;
-  HashIndex index_;
+  HashIndex index_;  // word -> row of the id tables
+  Table<uint16_t> coarse_, fine_;
 };
 
 }  // namespace langpipe

@@ -40,66 +40,83 @@ void FormMapper::add(const std::string& lower_form, const std::string& cls, cons
 }
 
 void FormMapper::finish() {
-  for (const auto& [cls, counts] : class_counts_) default_[cls] = most_frequent(counts);
+  TextTable exact, suffix, defaults;
+  for (const auto& [cls, counts] : class_counts_) defaults[cls] = most_frequent(counts);
   for (const auto& [key, counts] : suffix_counts_) {
     // keep a suffix only when its answer differs from the next shorter one
     size_t sep = key.find('\x1f');
     std::string cls = key.substr(0, sep), suf = key.substr(sep + 1);
     const std::string& mine = most_frequent(counts);
     std::string shorter = text::count_code_points(suf) > 1 ? text::suffix(suf, text::count_code_points(suf) - 1) : "";
-    const std::string* parent = &default_[cls];
+    const std::string* parent = &defaults[cls];
     if (!shorter.empty()) {
       auto it = suffix_counts_.find(key_of(cls, shorter));
       if (it != suffix_counts_.end()) parent = &most_frequent(it->second);
     }
-    if (mine != *parent) suffix_[key] = mine;
+    if (mine != *parent) suffix[key] = mine;
   }
+  // What the suffix tables alone give a form.
+  auto suffix_output = [&](const std::string& lower_form, const std::string& cls) -> const std::string* {
+    size_t cps = text::count_code_points(lower_form);
+    for (size_t k = std::min(kMaxSuffix, cps); k >= 1; --k) {
+      auto it = suffix.find(key_of(cls, text::suffix(lower_form, k)));
+      if (it != suffix.end()) return &it->second;
+    }
+    auto it = defaults.find(cls);
+    return it == defaults.end() ? nullptr : &it->second;
+  };
   for (const auto& [key, counts] : exact_counts_) {
     size_t sep = key.find('\x1f');
     const std::string& mine = most_frequent(counts);
     const std::string* by_suffix = suffix_output(key.substr(sep + 1), key.substr(0, sep));
-    if (!by_suffix || *by_suffix != mine) exact_[key] = mine;
+    if (!by_suffix || *by_suffix != mine) exact[key] = mine;
   }
   exact_counts_.clear();
   suffix_counts_.clear();
   class_counts_.clear();
-  index();
+  index(exact, suffix, defaults);
 }
 
-void FormMapper::index() {
-  std::unordered_map<std::string, uint32_t> ids;
-  auto id_of = [&](const std::string& out) {
-    auto [it, added] = ids.emplace(out, static_cast<uint32_t>(outputs_.size()));
-    if (added) outputs_.push_back(out);
-    return it->second;
-  };
-  outputs_.clear();
-  exact_index_.reserve(exact_.size());
-  for (const auto& [key, out] : exact_) exact_index_.insert(hashed_key(key), id_of(out));
-  suffix_index_.reserve(suffix_.size());
-  for (const auto& [key, out] : suffix_) suffix_index_.insert(hashed_key(key), id_of(out));
-  for (const auto& [cls, out] : default_) default_index_.insert(feat::hash_str(cls), id_of(out));
-}
-
-const std::string* FormMapper::suffix_output(const std::string& lower_form, const std::string& cls) const {
-  size_t cps = text::count_code_points(lower_form);
-  for (size_t k = std::min(kMaxSuffix, cps); k >= 1; --k) {
-    auto it = suffix_.find(key_of(cls, text::suffix(lower_form, k)));
-    if (it != suffix_.end()) return &it->second;
+void FormMapper::index(const TextTable& exact, const TextTable& suffix, const TextTable& defaults) {
+  // Output ids in text order, so the same tables always give the same file.
+  std::map<std::string, uint32_t> ids;
+  for (const auto* table : {&exact, &suffix, &defaults})
+    for (const auto& [key, out] : *table) ids.emplace(out, 0);
+  std::vector<uint32_t> ends;
+  std::vector<char> text;
+  for (auto& [out, id] : ids) {
+    id = static_cast<uint32_t>(ends.size());
+    text.insert(text.end(), out.begin(), out.end());
+    ends.push_back(static_cast<uint32_t>(text.size()));
   }
-  auto it = default_.find(cls);
-  return it == default_.end() ? nullptr : &it->second;
+  output_ends_ = std::move(ends);
+  output_text_ = std::move(text);
+  exact_index_ = HashIndex();
+  suffix_index_ = HashIndex();
+  default_index_ = HashIndex();
+  exact_index_.reserve(exact.size());
+  for (const auto& [key, out] : exact) exact_index_.insert(hashed_key(key), ids[out]);
+  suffix_index_.reserve(suffix.size());
+  for (const auto& [key, out] : suffix) suffix_index_.insert(hashed_key(key), ids[out]);
+  for (const auto& [cls, out] : defaults) default_index_.insert(feat::hash_str(cls), ids[out]);
 }
 
-const std::string& FormMapper::lookup(std::string_view lower_form, std::string_view cls) const {
-  if (const uint32_t* id = exact_index_.find(hashed_key(cls, lower_form))) return outputs_[*id];
+std::string_view FormMapper::output(const uint32_t* id) const {
+  if (!id || *id >= output_ends_.size()) return {};
+  const uint32_t end = output_ends_[*id];
+  const uint32_t start = *id == 0 ? 0 : output_ends_[*id - 1];
+  if (start > end || end > output_text_.size()) return {};  // damaged file
+  return std::string_view(output_text_.data() + start, end - start);
+}
+
+std::string_view FormMapper::lookup(std::string_view lower_form, std::string_view cls) const {
+  if (const uint32_t* id = exact_index_.find(hashed_key(cls, lower_form))) return output(id);
   uint64_t cls_prefix = feat::hash_more(feat::hash_str(cls), "\x1f");
   size_t cps = text::count_code_points(lower_form);
   for (size_t k = std::min(kMaxSuffix, cps); k >= 1; --k)
     if (const uint32_t* id = suffix_index_.find(feat::hash_more(cls_prefix, text::suffix_view(lower_form, k))))
-      return outputs_[*id];
-  if (const uint32_t* id = default_index_.find(feat::hash_str(cls))) return outputs_[*id];
-  return kEmpty;
+      return output(id);
+  return output(default_index_.find(feat::hash_str(cls)));
 }
 
 bool FormMapper::knows(std::string_view lower_form, std::string_view cls) const {
@@ -107,27 +124,22 @@ bool FormMapper::knows(std::string_view lower_form, std::string_view cls) const 
 }
 
 void FormMapper::save(ByteWriter& w) const {
-  for (const auto* table : {&exact_, &suffix_, &default_}) {
-    std::map<std::string, std::string> sorted(table->begin(), table->end());
-    w.varint(sorted.size());
-    for (const auto& [k, v] : sorted) {
-      w.str(k);
-      w.str(v);
-    }
-  }
+  exact_index_.save(w);
+  suffix_index_.save(w);
+  default_index_.save(w);
+  w.varint(output_ends_.size());
+  w.table(output_ends_);
+  w.varint(output_text_.size());
+  w.table(output_text_);
 }
 
 FormMapper FormMapper::load(ByteReader& r) {
   FormMapper m;
-  for (auto* table : {&m.exact_, &m.suffix_, &m.default_}) {
-    size_t n = r.count(1 << 26);
-    table->reserve(n);
-    for (size_t k = 0; k < n; ++k) {
-      std::string key = r.str();
-      (*table)[key] = r.str();
-    }
-  }
-  m.index();
+  m.exact_index_ = HashIndex::load(r);
+  m.suffix_index_ = HashIndex::load(r);
+  m.default_index_ = HashIndex::load(r);
+  m.output_ends_ = r.table<uint32_t>(r.count(size_t{1} << 31));
+  m.output_text_ = r.table<char>(r.count(size_t{1} << 32));
   return m;
 }
 
@@ -154,16 +166,17 @@ std::string lemma_rule(const std::string& form, const std::string& lemma) {
   return std::string(use_lower ? "L" : "K") + std::to_string(cut) + "|" + lemma.substr(p);
 }
 
-std::string apply_lemma_rule(const std::string& form, const std::string& rule) {
+std::string apply_lemma_rule(const std::string& form, std::string_view rule) {
   if (rule.size() < 3) return form;
   size_t bar = rule.find('|');
-  if (bar == std::string::npos) return form;
+  if (bar == std::string_view::npos) return form;
   std::string base = rule[0] == 'L' ? text::to_lower(form) : form;
   size_t cut = lemma_rule_cut(rule);
   size_t cps = text::count_code_points(base);
   if (cut > cps) return base;  // a rule learnt on longer words: keep the word
   std::string kept = text::prefix(base, cps - cut);
-  return kept + rule.substr(bar + 1);
+  kept.append(rule.substr(bar + 1));
+  return kept;
 }
 
 void learn_lemma(FormMapper& lemmas, const std::string& form, const std::string& cls, const std::string& lemma) {

@@ -27,27 +27,31 @@ class FormMapper {
 
   // The output for a form of a class; "" when nothing at all is known.
   // Allocation-free: the tables are consulted by hash.
-  const std::string& lookup(std::string_view lower_form, std::string_view cls) const;
+  std::string_view lookup(std::string_view lower_form, std::string_view cls) const;
   bool knows(std::string_view lower_form, std::string_view cls) const;
 
+  // File form: the three hashed tables and the output texts.
   void save(ByteWriter& w) const;
   static FormMapper load(ByteReader& r);
 
  private:
-  const std::string* suffix_output(const std::string& lower_form, const std::string& cls) const;
-  // Builds the hashed tables from the text tables.
-  void index();
+  using TextTable = std::unordered_map<std::string, std::string>;
+  // Builds the hashed tables from the text tables (keys "class\x1ftext").
+  void index(const TextTable& exact, const TextTable& suffix, const TextTable& defaults);
+  std::string_view output(const uint32_t* id) const;
+
   std::map<std::string, std::map<std::string, int>> exact_counts_, suffix_counts_, class_counts_;
-  std::unordered_map<std::string, std::string> exact_, suffix_, default_;
-  // hash of (table, class, text) -> index into outputs_
+  // hash of (class, text) -> output id
   HashIndex exact_index_, suffix_index_, default_index_;
-  std::vector<std::string> outputs_;
+  // Output k is output_text_[output_ends_[k - 1], output_ends_[k]).
+  Table<uint32_t> output_ends_;
+  Table<char> output_text_;
 };
 
 // Lemma edit rules: "L" or "K" (start from the lower-cased or the original
 // form), the number of code points to cut at the end, "|", text to append.
 std::string lemma_rule(const std::string& form, const std::string& lemma);
-std::string apply_lemma_rule(const std::string& form, const std::string& rule);
+std::string apply_lemma_rule(const std::string& form, std::string_view rule);
 // The number of code points a rule cuts.
 size_t lemma_rule_cut(std::string_view rule);
 // Counts the edit rule from `form` to `lemma` in a lemma table, for the

@@ -1,22 +1,60 @@
 #include "langpipe/model_io.h"
 
+#include <fcntl.h>
 #include <lzma.h>
-#include <zlib.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <bit>
+#include <cerrno>
+#include <cstdlib>
 #include <random>
+#include <system_error>
 
 namespace langpipe {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr char kMagic[8] = {'L', 'P', 'M', 'O', 'D', 'E', 'L', '1'};
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 2;
+constexpr uint32_t kByteOrderMark = 0x01020304;
+constexpr uint32_t kPackedFlag = 1;
+// Payloads beyond this are not models of ours (and would not fit a 32-bit
+// table index anyway).
+constexpr uint64_t kMaxPayload = uint64_t{1} << 32;
+
+struct FileHeader {
+  char magic[8];
+  uint32_t version;
+  uint32_t byte_order;
+  char component[16];
+  uint64_t payload_size;  // the unpacked payload
+  uint64_t stored_size;   // bytes after the header
+  uint64_t checksum;      // CRC-64 of the unpacked payload
+  uint32_t flags;
+  uint32_t reserved;
+};
+static_assert(sizeof(FileHeader) == 64 && sizeof(FileHeader) % kTableAlignment == 0);
+
+static_assert(std::endian::native == std::endian::little,
+              "model files are little-endian tables used in place; a big-endian build needs a converting reader");
+
+std::string described(const fs::path& path) { return "model file " + path.string(); }
+
+uint64_t crc64_of(const char* data, size_t size, uint64_t crc = 0) {
+  return lzma_crc64(reinterpret_cast<const uint8_t*>(data), size, crc);
+}
+
+std::string component_name(const FileHeader& h) {
+  return std::string(h.component, strnlen(h.component, sizeof h.component));
+}
 
 std::string compress_xz(std::string_view data) {
   std::string out(lzma_stream_buffer_bound(data.size()), '\0');
   size_t out_pos = 0;
-  lzma_ret rc = lzma_easy_buffer_encode(6, LZMA_CHECK_CRC32, nullptr, reinterpret_cast<const uint8_t*>(data.data()),
+  lzma_ret rc = lzma_easy_buffer_encode(6, LZMA_CHECK_NONE, nullptr, reinterpret_cast<const uint8_t*>(data.data()),
                                         data.size(), reinterpret_cast<uint8_t*>(out.data()), &out_pos, out.size());
   if (rc != LZMA_OK) throw ModelError("xz compression failed");
   out.resize(out_pos);
@@ -32,57 +70,265 @@ bool decompress_xz(std::string_view data, size_t raw_size, std::string& out) {
   return rc == LZMA_OK && out_pos == raw_size && in_pos == data.size();
 }
 
-uint32_t crc_of(std::string_view data) {
-  return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+// An open model file whose header has been checked (its component too,
+// unless `component` is empty).
+class OpenFile {
+ public:
+  OpenFile(const fs::path& path, std::string_view component) : path_(path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) throw ModelError(described(path) + " is missing or unreadable (" + std::strerror(errno) + ")");
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) fail("is not a regular file");
+    size_ = static_cast<uint64_t>(st.st_size);
+    check_header(component);
+  }
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  const FileHeader& header() const { return header_; }
+  bool packed() const { return (header_.flags & kPackedFlag) != 0; }
+  int fd() const { return fd_; }
+  const fs::path& path() const { return path_; }
+  [[noreturn]] void fail(const std::string& what) const { throw ModelError(described(path_) + " " + what); }
+
+  // Reads `size` bytes at `offset` (after the header) into `out`.
+  void read_stored(uint64_t offset, size_t size, char* out) const {
+    size_t done = 0;
+    while (done < size) {
+      ssize_t n = ::pread(fd_, out + done, size - done, static_cast<off_t>(sizeof(FileHeader) + offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) fail("cannot be read (" + std::string(n < 0 ? std::strerror(errno) : "unexpected end") + ")");
+      done += static_cast<size_t>(n);
+    }
+  }
+
+  // The CRC-64 of the stored bytes, read through a small buffer: checking a
+  // file does not bring its pages into this process's memory.
+  uint64_t stored_checksum() const {
+    // small enough to come from the heap's reused memory (a fresh mapping
+    // per file would cost a page fault per page)
+    constexpr size_t kBuffer = size_t{64} << 10;
+    std::unique_ptr<char[]> buffer(new char[kBuffer]);
+    uint64_t crc = 0;
+    for (uint64_t at = 0; at < header_.stored_size;) {
+      size_t n = static_cast<size_t>(std::min<uint64_t>(kBuffer, header_.stored_size - at));
+      read_stored(at, n, buffer.get());
+      crc = crc64_of(buffer.get(), n, crc);
+      at += n;
+    }
+    return crc;
+  }
+
+ private:
+  void check_header(std::string_view component) {
+    FileHeader h{};
+    size_t got = static_cast<size_t>(std::min<uint64_t>(size_, sizeof h));
+    if (got > 0) read_header(reinterpret_cast<char*>(&h), got);
+    if (got < sizeof kMagic || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0)
+      fail("is not a langpipe model file (wrong magic number)");
+    if (got < sizeof h) fail("is truncated: " + std::to_string(size_) + " bytes, less than its 64-byte header");
+    if (h.byte_order != kByteOrderMark)
+      fail("was written with the other byte order (big-endian); this build reads little-endian model files");
+    if (h.version != kFormatVersion)
+      fail("has format version " + std::to_string(h.version) + "; this build reads version " +
+           std::to_string(kFormatVersion) + " (retrain it with tools/train_langpipe)");
+    header_ = h;
+    if (!component.empty() && component_name(h) != component)
+      fail("holds a '" + component_name(h) + "' component, expected '" + std::string(component) + "'");
+    if (h.flags & ~kPackedFlag || h.reserved != 0) fail("has an unknown header flag set: damaged");
+    if (h.payload_size > kMaxPayload || (!packed() && h.stored_size != h.payload_size))
+      fail("has a damaged header (payload size " + std::to_string(h.payload_size) + ")");
+    if (size_ != sizeof h + h.stored_size)
+      fail("is " + std::to_string(size_) + " bytes long but its header announces " +
+           std::to_string(sizeof h + h.stored_size) + ": truncated or damaged");
+  }
+  void read_header(char* out, size_t n) {
+    ssize_t r = ::pread(fd_, out, n, 0);
+    if (r != static_cast<ssize_t>(n)) fail("cannot be read (" + std::string(r < 0 ? std::strerror(errno) : "short read") + ")");
+  }
+
+  fs::path path_;
+  int fd_ = -1;
+  uint64_t size_ = 0;
+  FileHeader header_{};
+};
+
+// The unpacked payload of a packed file, checked.
+std::string unpack_payload(const OpenFile& f) {
+  std::string stored(static_cast<size_t>(f.header().stored_size), '\0');
+  f.read_stored(0, stored.size(), stored.data());
+  std::string payload;
+  if (!decompress_xz(stored, static_cast<size_t>(f.header().payload_size), payload))
+    f.fail("is damaged: its compressed contents do not unpack");
+  if (crc64_of(payload.data(), payload.size()) != f.header().checksum)
+    f.fail("is damaged: the checksum of its contents does not match its header");
+  return payload;
+}
+
+// The unpacked payload of either form, checked.
+std::string checked_payload(const OpenFile& f) {
+  if (f.packed()) return unpack_payload(f);
+  std::string payload(static_cast<size_t>(f.header().payload_size), '\0');
+  f.read_stored(0, payload.size(), payload.data());
+  if (crc64_of(payload.data(), payload.size()) != f.header().checksum)
+    f.fail("is damaged: the checksum of its contents does not match its header");
+  return payload;
+}
+
+// Errors found later in the payload name `what` (the file the caller asked for).
+ByteReader map_checked(const OpenFile& f, const std::string& what) {
+  if (f.stored_checksum() != f.header().checksum)
+    f.fail("is damaged: the checksum of its contents does not match its header");
+  const size_t end = sizeof(FileHeader) + static_cast<size_t>(f.header().payload_size);
+  return ByteReader(ModelBytes::map(f.fd(), end, described(f.path())), sizeof(FileHeader), end, what);
+}
+
+std::string hex64(uint64_t v) {
+  static const char* digits = "0123456789abcdef";
+  std::string s(16, '0');
+  for (int k = 15; k >= 0; --k, v >>= 4) s[static_cast<size_t>(k)] = digits[v & 15];
+  return s;
+}
+
+// A packed file is used through its unpacked copy in the user's cache, made
+// on first use and made again when the packed file changes; one copy per
+// packed file's place, so the cache does not grow with every new model.
+// Without a writable cache the file is unpacked into memory.
+ByteReader open_packed(const OpenFile& f, std::string_view component) {
+  const FileHeader& h = f.header();
+  std::error_code ec;
+  fs::path place = fs::absolute(f.path(), ec);
+  uint64_t place_hash = 0xcbf29ce484222325ull;  // FNV-1a
+  for (char c : place.string()) place_hash = (place_hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  fs::path cached = unpacked_model_cache_dir() / (hex64(place_hash) + "-" + std::string(component) + ".bin");
+  auto matches = [&](const OpenFile& c) {
+    return !c.packed() && c.header().checksum == h.checksum && c.header().payload_size == h.payload_size;
+  };
+  if (fs::exists(cached, ec)) {
+    try {
+      OpenFile c(cached, component);
+      if (matches(c)) return map_checked(c, described(f.path()));
+    } catch (const ModelError&) {
+      // a damaged copy is made again below
+    }
+  }
+  std::string payload = unpack_payload(f);
+  try {
+    fs::create_directories(cached.parent_path());
+    write_model_file(cached, component, payload);
+    OpenFile c(cached, component);
+    if (matches(c)) return map_checked(c, described(f.path()));
+  } catch (const std::exception&) {
+    // no usable cache: the copy in memory serves this process
+  }
+  return ByteReader(payload, described(f.path()));
 }
 
 }  // namespace
 
-void write_model_file(const std::filesystem::path& path, std::string_view component, std::string_view payload) {
-  ByteWriter w;
-  w.bytes(std::string_view(kMagic, sizeof kMagic));
-  w.u32(kFormatVersion);
-  w.str(component);
-  std::string packed = compress_xz(payload);
-  w.u64(payload.size());
-  w.u64(packed.size());
-  w.u32(crc_of(payload));
-  w.bytes(packed);
-  std::filesystem::path tmp = path;
-  tmp += ".tmp" + std::to_string(std::random_device{}());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(w.buffer().data(), static_cast<std::streamsize>(w.buffer().size()));
-    if (!out) throw ModelError("cannot write model file " + tmp.string());
-  }
-  std::filesystem::rename(tmp, path);
+// ---- bytes ----
+
+std::shared_ptr<const ModelBytes> ModelBytes::copy_of(std::string_view bytes) {
+  std::shared_ptr<ModelBytes> b(new ModelBytes());
+  size_t rounded = (bytes.size() + kTableAlignment - 1) / kTableAlignment * kTableAlignment;
+  char* p = static_cast<char*>(std::aligned_alloc(kTableAlignment, rounded == 0 ? kTableAlignment : rounded));
+  if (!p) throw std::bad_alloc();
+  if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+  b->data_ = p;
+  b->size_ = bytes.size();
+  return b;
 }
 
-std::string read_model_file(const std::filesystem::path& path, std::string_view component) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ModelError("model file " + path.string() + " is missing or unreadable");
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string what = "model file " + path.string();
-  ByteReader r(content, what);
-  if (content.size() < sizeof kMagic || std::memcmp(content.data(), kMagic, sizeof kMagic) != 0)
-    throw ModelError(what + " is not a langpipe model file");
-  r.bytes(sizeof kMagic);
-  uint32_t version = r.u32();
-  if (version != kFormatVersion)
-    throw ModelError(what + " has format version " + std::to_string(version) + ", expected " + std::to_string(kFormatVersion));
-  std::string name = r.str();
-  if (name != component) throw ModelError(what + " holds a '" + name + "' component, expected '" + std::string(component) + "'");
-  uint64_t raw_size = r.u64();
-  uint64_t packed_size = r.u64();
-  uint32_t crc = r.u32();
-  if (raw_size > (uint64_t{1} << 32)) throw ModelError(what + ": corrupt header");
-  std::string_view packed = r.bytes(static_cast<size_t>(packed_size));
-  r.expect_end();
-  std::string payload;
-  if (!decompress_xz(packed, static_cast<size_t>(raw_size), payload) || crc_of(payload) != crc)
-    throw ModelError(what + ": corrupt compressed data (checksum mismatch)");
-  return payload;
+std::shared_ptr<const ModelBytes> ModelBytes::map(int fd, size_t size, const std::string& what) {
+  void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (p == MAP_FAILED) throw ModelError(what + " cannot be mapped (" + std::strerror(errno) + ")");
+  std::shared_ptr<ModelBytes> b(new ModelBytes());
+  b->data_ = static_cast<const char*>(p);
+  b->size_ = size;
+  b->mapped_ = true;
+  return b;
 }
+
+ModelBytes::~ModelBytes() {
+  if (mapped_) ::munmap(const_cast<char*>(data_), size_);
+  else std::free(const_cast<char*>(data_));
+}
+
+// ---- files ----
+
+void write_model_file(const fs::path& path, std::string_view component, std::string_view payload, ModelFileForm form) {
+  if (component.empty() || component.size() > sizeof(FileHeader::component))
+    throw ModelError("bad component name '" + std::string(component) + "'");
+  FileHeader h{};
+  std::memcpy(h.magic, kMagic, sizeof kMagic);
+  h.version = kFormatVersion;
+  h.byte_order = kByteOrderMark;
+  std::memcpy(h.component, component.data(), component.size());
+  h.payload_size = payload.size();
+  h.checksum = crc64_of(payload.data(), payload.size());
+  std::string packed;
+  if (form == ModelFileForm::kPacked) {
+    packed = compress_xz(payload);
+    h.flags = kPackedFlag;
+    payload = packed;
+  }
+  h.stored_size = payload.size();
+
+  fs::path tmp = path;
+  tmp += ".tmp" + std::to_string(std::random_device{}());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) throw ModelError("cannot write model file " + tmp.string() + " (" + std::strerror(errno) + ")");
+  auto write_all = [&](const char* data, size_t n) {
+    while (n > 0) {
+      ssize_t w = ::write(fd, data, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      data += w;
+      n -= static_cast<size_t>(w);
+    }
+    return true;
+  };
+  bool ok = write_all(reinterpret_cast<const char*>(&h), sizeof h) && write_all(payload.data(), payload.size());
+  ok = ::close(fd) == 0 && ok;
+  std::error_code ec;
+  if (!ok) {
+    fs::remove(tmp, ec);
+    throw ModelError("cannot write model file " + tmp.string());
+  }
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    throw ModelError("cannot write model file " + path.string() + " (" + ec.message() + ")");
+  }
+}
+
+ByteReader open_model_file(const fs::path& path, std::string_view component) {
+  OpenFile f(path, component);
+  return f.packed() ? open_packed(f, component) : map_checked(f, described(path));
+}
+
+std::string read_model_payload(const fs::path& path, std::string_view component) {
+  OpenFile f(path, component);
+  return checked_payload(f);
+}
+
+std::string unpack_model_file(const fs::path& in, const fs::path& out) {
+  OpenFile f(in, "");
+  std::string component = component_name(f.header());
+  write_model_file(out, component, checked_payload(f));
+  return component;
+}
+
+fs::path unpacked_model_cache_dir() {
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::path(xdg) / "zembrota" / "langpipe";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "zembrota" / "langpipe";
+  return fs::temp_directory_path() / "zembrota-langpipe";
+}
+
+// ---- payload reader and writer ----
 
 void ByteWriter::varint(uint64_t v) {
   while (v >= 0x80) {
@@ -102,11 +348,25 @@ void ByteWriter::strings(const std::vector<std::string>& list) {
   for (const auto& s : list) str(s);
 }
 
+ByteReader::ByteReader(std::string_view payload, std::string what)
+    : bytes_(ModelBytes::copy_of(payload)), begin_(0), size_(payload.size()), what_(std::move(what)) {}
+
+ByteReader::ByteReader(std::shared_ptr<const ModelBytes> bytes, size_t begin, size_t end, std::string what)
+    : bytes_(std::move(bytes)), begin_(begin), size_(end - begin), what_(std::move(what)) {
+  if (begin % kTableAlignment != 0 || end < begin || end > bytes_->size()) throw ModelError(what_ + ": bad payload range");
+}
+
+void ByteReader::skip_to_alignment() {
+  size_t pad = (kTableAlignment - pos_ % kTableAlignment) % kTableAlignment;
+  need(pad);
+  pos_ += pad;
+}
+
 uint64_t ByteReader::varint() {
   uint64_t v = 0;
   for (int shift = 0; shift < 64; shift += 7) {
     need(1);
-    auto b = static_cast<unsigned char>(data_[pos_++]);
+    auto b = static_cast<unsigned char>(base()[pos_++]);
     v |= static_cast<uint64_t>(b & 0x7F) << shift;
     if (!(b & 0x80)) return v;
   }
@@ -114,14 +374,14 @@ uint64_t ByteReader::varint() {
 }
 
 std::string ByteReader::str() {
-  size_t n = count(data_.size());
+  size_t n = count(size_);
   return std::string(bytes(n));
 }
 
 std::vector<std::string> ByteReader::strings() {
-  size_t n = count(data_.size());
+  size_t n = count(size_);
   std::vector<std::string> list;
-  list.reserve(n);
+  list.reserve(std::min<size_t>(n, 1 << 16));
   for (size_t k = 0; k < n; ++k) list.push_back(str());
   return list;
 }

@@ -44,9 +44,11 @@ void run_threads(int n, Fn&& fn) {
 
 MoveNetwork::MoveNetwork(const MoveNetworkShape& shape, uint64_t seed) : shape_(shape) {
   layout();
+  std::vector<float>& params = params_.edit();
+  params.assign(off_.total, 0.0f);
   uint64_t rng = seed * 0x2545F4914F6CDD1Dull + 17;
   auto fill = [&](size_t from, size_t to, float scale) {
-    for (size_t k = from; k < to; ++k) params_[k] = (2.0f * uniform(rng) - 1.0f) * scale;
+    for (size_t k = from; k < to; ++k) params[k] = (2.0f * uniform(rng) - 1.0f) * scale;
   };
   fill(off_.words, off_.w1, 0.5f);
   const float in = static_cast<float>(shape_.input_size()), hid = static_cast<float>(shape_.hidden);
@@ -84,7 +86,6 @@ void MoveNetwork::layout() {
   off_.w2 = off_.b1 + static_cast<size_t>(s.hidden);
   off_.b2 = off_.w2 + static_cast<size_t>(kMoves) * static_cast<size_t>(s.hidden);
   off_.total = off_.b2 + kMoves;
-  params_.assign(off_.total, 0.0f);
   slot_input_.clear();
   int at = 0;
   for (int k = 0; k < s.slots(); ++k) {
@@ -105,22 +106,29 @@ void MoveNetwork::project(int slot, int32_t id, float* out) const {
                    params_.data() + off_.w1 + static_cast<size_t>(slot_input(slot)) * h, shape_.hidden);
 }
 
+// Rows of the precomputed table: per slot, the first `frequent_` word ids or
+// every id of the slot's category.
+size_t MoveNetwork::precomputed_rows() {
+  pre_offset_.assign(static_cast<size_t>(shape_.slots()), 0);
+  size_t rows = 0;
+  for (int k = 0; k < shape_.slots(); ++k) {
+    pre_offset_[static_cast<size_t>(k)] = rows * static_cast<size_t>(shape_.hidden);
+    rows += static_cast<size_t>(slot_category(k) == 0 ? frequent_ : vocabulary(slot_category(k)));
+  }
+  return rows;
+}
+
 void MoveNetwork::precompute(int frequent_words) {
   frequent_ = std::clamp(frequent_words, 0, shape_.words);
   generation_ = ++g_generation;
   const size_t h = static_cast<size_t>(shape_.hidden);
-  pre_offset_.assign(static_cast<size_t>(shape_.slots()), 0);
-  size_t rows = 0;
-  for (int k = 0; k < shape_.slots(); ++k) {
-    pre_offset_[static_cast<size_t>(k)] = rows * h;
-    rows += static_cast<size_t>(slot_category(k) == 0 ? frequent_ : vocabulary(slot_category(k)));
-  }
-  pre_.assign(rows * h, 0.0f);
+  std::vector<float> pre(precomputed_rows() * h, 0.0f);
   for (int k = 0; k < shape_.slots(); ++k) {
     int n = slot_category(k) == 0 ? frequent_ : vocabulary(slot_category(k));
     for (int32_t id = 0; id < n; ++id)
-      project(k, id, pre_.data() + pre_offset_[static_cast<size_t>(k)] + static_cast<size_t>(id) * h);
+      project(k, id, pre.data() + pre_offset_[static_cast<size_t>(k)] + static_cast<size_t>(id) * h);
   }
+  pre_ = std::move(pre);
 }
 
 // ---- parsing ----
@@ -207,7 +215,8 @@ void MoveNetwork::save(ByteWriter& w) const {
   for (int v : {s.words, s.tags, s.labels, s.misc, s.word_slots, s.tag_slots, s.label_slots, s.misc_slots, s.word_dim,
                 s.tag_dim, s.label_dim, s.misc_dim, s.hidden, frequent_})
     w.varint(static_cast<uint64_t>(v));
-  w.bytes(std::string_view(reinterpret_cast<const char*>(params_.data()), params_.size() * sizeof(float)));
+  w.table(params_);
+  w.table(pre_);
 }
 
 MoveNetwork MoveNetwork::load(ByteReader& r) {
@@ -231,9 +240,10 @@ MoveNetwork MoveNetwork::load(ByteReader& r) {
   if (s.slots() > 128 || s.hidden == 0 || s.words < kFirstEntry || s.tags < kFirstEntry || frequent > s.words)
     r.fail("bad move network shape");
   n.layout();
-  std::string_view raw = r.bytes(n.params_.size() * sizeof(float));
-  std::memcpy(n.params_.data(), raw.data(), raw.size());
-  n.precompute(frequent);
+  n.frequent_ = frequent;
+  n.generation_ = ++g_generation;
+  n.params_ = r.table<float>(n.off_.total);
+  n.pre_ = r.table<float>(n.precomputed_rows() * static_cast<size_t>(s.hidden));
   return n;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "langpipe/model_io.h"
+#include "langpipe/table.h"
 
 namespace langpipe {
 
@@ -65,14 +66,17 @@ class MoveNetwork {
   // the `frequent_words` first word ids (ids are given in frequency order).
   void precompute(int frequent_words);
 
+  // File form: the shape, the parameters and the precomputed tables, as
+  // they lie in memory.
   void save(ByteWriter& w) const;
   static MoveNetwork load(ByteReader& r);
 
   // Flat parameter vector: word, tag, label and misc embeddings, first-layer
   // weights (input x hidden), first-layer bias, output weights (move x
-  // hidden), output bias.
-  std::vector<float>& params() { return params_; }
-  const std::vector<float>& params() const { return params_; }
+  // hidden), output bias. Training changes it (a loaded network is copied
+  // first).
+  std::vector<float>& params() { return params_.edit(); }
+  const Table<float>& params() const { return params_; }
   struct Offsets {
     size_t words, tags, labels, misc, w1, b1, w2, b2, total;
   };
@@ -86,20 +90,23 @@ class MoveNetwork {
   int slot_category(int slot) const;
 
  private:
+  // Computes the parameter offsets and slot positions of the shape.
   void layout();
+  // Sets pre_offset_ and returns the number of precomputed rows.
+  size_t precomputed_rows();
   int vocabulary(int category) const;
   void project(int slot, int32_t id, float* out) const;
 
   MoveNetworkShape shape_;
   Offsets off_{};
-  std::vector<float> params_;
+  Table<float> params_;
   std::vector<int> slot_input_;
   // Precomputed first-layer contributions: per slot, one row per id (word
   // slots: the first `frequent_` ids only).
   int frequent_ = 0;
   uint64_t generation_ = 0;  // changes whenever the weights may have
   std::vector<size_t> pre_offset_;
-  std::vector<float> pre_;
+  Table<float> pre_;
 };
 
 struct MoveNetworkTrainOptions {

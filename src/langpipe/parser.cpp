@@ -35,7 +35,7 @@ void shuffle_fixed(std::vector<T>& v, std::mt19937_64& rng) {
 
 }  // namespace
 
-std::string compose_parser_tag(const std::string& tag_class, const std::string& feats,
+std::string compose_parser_tag(const std::string& tag_class, std::string_view feats,
                                const std::vector<std::string>& features) {
   std::string tag = tag_class;
   if (features.empty()) return tag;
@@ -161,8 +161,11 @@ std::vector<Parser::Lex> Parser::describe(const std::vector<ParserWord>& words) 
     if (groups_ & kNeuralMoves) {
       const uint32_t* wid = net_word_index_.find(h);
       const uint32_t* tid = net_tag_index_.find(x.t);
-      x.wid = wid ? static_cast<int32_t>(*wid) : MoveNetwork::kUnknown;
-      x.tid = tid ? static_cast<int32_t>(*tid) : MoveNetwork::kUnknown;
+      // ids run from kFirstEntry up, one per entry (the network's vocabulary sizes)
+      const size_t words = net_word_index_.size() + MoveNetwork::kFirstEntry;
+      const size_t tags = net_tag_index_.size() + MoveNetwork::kFirstEntry;
+      x.wid = wid && *wid < words ? static_cast<int32_t>(*wid) : MoveNetwork::kUnknown;
+      x.tid = tid && *tid < tags ? static_cast<int32_t>(*tid) : MoveNetwork::kUnknown;
     }
   }
   lex.back() = {kRootHash, kRootHash, kRootHash, 1000, 1000, false, MoveNetwork::kRoot, MoveNetwork::kRoot};
@@ -596,7 +599,8 @@ void Parser::parse(const std::vector<ParserWord>& words, std::vector<int>& heads
 
 void Parser::mix_moves_from(const Parser& perceptron, float weight, float skip_above) {
   const uint32_t features = kSuffixFeatures | kClusterFeatures | kSiblingLabels;
-  if (!net_ || perceptron.net_ || (perceptron.groups_ & features) != (groups_ & features) || perceptron.vocab_ != vocab_)
+  if (!net_ || perceptron.net_ || (perceptron.groups_ & features) != (groups_ & features) ||
+      !perceptron.vocab_index_.same_keys(vocab_index_))
     throw ModelError("only a network parser mixes in a perceptron parser trained on the same data");
   moves_ = weight > 0 ? perceptron.moves_ : LinearModel();
   mix_ = weight > 0 ? weight : 0.0f;
@@ -705,10 +709,7 @@ struct ParserTraining {
       if (lab != "root" && p.labels_.size() < 250) p.labels_.push_back(lab);
     for (size_t k = 0; k < p.labels_.size(); ++k) label_index[p.labels_[k]] = static_cast<int>(k);
     for (const auto& [w, n] : word_counts)
-      if (n >= opt.min_word_count) {
-        p.vocab_.insert(w);
-        p.vocab_index_.insert(feat::hash_str(w), 1);
-      }
+      if (n >= opt.min_word_count) p.vocab_index_.insert(feat::hash_str(w), 1);
     p.tag_features_ = opt.tag_features;
     if (opt.suffix_features) p.groups_ |= Parser::kSuffixFeatures;
     if (opt.sibling_labels) p.groups_ |= Parser::kSiblingLabels;
@@ -1209,12 +1210,10 @@ void Parser::save(ByteWriter& w) const {
     w.f32(beam_margin_);
     w.f32(beam_scale_);
   }
-  std::vector<std::string> vocab(vocab_.begin(), vocab_.end());
-  std::sort(vocab.begin(), vocab.end());
-  w.strings(vocab);
+  vocab_index_.save(w);
   if (groups & kNeuralMoves) {
-    w.strings(net_words_);
-    w.strings(net_tags_);
+    net_word_index_.save(w);
+    net_tag_index_.save(w);
     net_->save(w);
     if (groups & kMixedMoves) {
       w.f32(mix_);
@@ -1241,22 +1240,18 @@ Parser Parser::load(ByteReader& r) {
     if (width < 2 || !std::isfinite(margin) || !std::isfinite(scale) || scale < 0) r.fail("bad beam settings");
     p.set_beam(width, margin, scale);
   }
-  for (auto& v : r.strings()) {
-    p.vocab_index_.insert(feat::hash_str(v), 1);
-    p.vocab_.insert(std::move(v));
-  }
+  p.vocab_index_ = HashIndex::load(r);
   if (p.groups_ & kNeuralMoves) {
-    p.net_words_ = r.strings();
-    p.net_tags_ = r.strings();
+    p.net_word_index_ = HashIndex::load(r);
+    p.net_tag_index_ = HashIndex::load(r);
     MoveNetwork net = MoveNetwork::load(r);
     const auto& shape = net.shape();
-    if (static_cast<size_t>(shape.words) != p.net_words_.size() + MoveNetwork::kFirstEntry ||
-        static_cast<size_t>(shape.tags) != p.net_tags_.size() + MoveNetwork::kFirstEntry ||
+    if (static_cast<size_t>(shape.words) != p.net_word_index_.size() + MoveNetwork::kFirstEntry ||
+        static_cast<size_t>(shape.tags) != p.net_tag_index_.size() + MoveNetwork::kFirstEntry ||
         shape.labels != p.n_labels() + 1 || shape.word_slots != kNetTokenSlots || shape.tag_slots != kNetTokenSlots ||
         shape.label_slots != kNetLabelSlots || shape.misc_slots != kNetMiscSlots ||
         shape.misc != kNetMiscSlots * kNetMiscValues)
       r.fail("move network does not match the parser");
-    p.index_network_vocabularies();
     p.net_ = std::make_shared<const MoveNetwork>(std::move(net));
     if (p.groups_ & kMixedMoves) {
       p.mix_ = r.f32();

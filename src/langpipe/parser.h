@@ -11,7 +11,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "langpipe/clusters.h"
@@ -61,7 +61,7 @@ struct ParserTrainOptions {
 
 // The tag a parser sees: the tagger's class plus the listed features of the
 // word's morphology, e.g. "VERB|VERB|VerbForm=Inf".
-std::string compose_parser_tag(const std::string& tag_class, const std::string& feats,
+std::string compose_parser_tag(const std::string& tag_class, std::string_view feats,
                                const std::vector<std::string>& features);
 
 // One word as the parser sees it.
@@ -78,6 +78,8 @@ class Parser {
   int n_labels() const { return static_cast<int>(labels_.size()); }
   const std::vector<std::string>& tag_features() const { return tag_features_; }
 
+  // File form: labels and settings, then the hashed vocabularies and the
+  // weight tables as they lie in memory.
   void save(ByteWriter& w) const;
   static Parser load(ByteReader& r);
   // Drops weights below `threshold` (smaller model, faster lookups).
@@ -144,15 +146,14 @@ class Parser {
   float beam_margin_ = 0.0f;
   float beam_scale_ = 0.0f;
   WordClusters clusters_;
-  std::unordered_set<std::string> vocab_;  // words frequent enough to be features of their own
-  HashIndex vocab_index_;                  // the same by hash of the word
+  HashIndex vocab_index_;  // words frequent enough to be features of their own, by hash
   LinearModel moves_, labeler_;
   // The move network and its vocabularies (ids in order of the lists).
   std::shared_ptr<const MoveNetwork> net_;
   float mix_ = 0.0f;  // weight of the perceptron's move scores beside the network's
   float mix_skip_ = 0.0f;  // perceptron margin above which the network is not asked (0: always asked)
-  std::vector<std::string> net_words_, net_tags_;
-  HashIndex net_word_index_, net_tag_index_;
+  std::vector<std::string> net_words_, net_tags_;  // while training
+  HashIndex net_word_index_, net_tag_index_;       // word/tag hash -> the network's id
   friend struct ParserTraining;
   friend struct ParserBeam;
 };

@@ -111,32 +111,35 @@ void LinearModel::init_table(size_t n_features) {
   capacity_ = cap;
   n_features_ = 0;
   n_weights_ = 0;
-  table_.clear();
-  weights_.clear();
-  inline_table_.clear();
+  table_ = {};
+  weights_ = {};
+  inline_table_ = {};
   inline_weights_.clear();
-  if (is_inline()) inline_table_.assign(cap, InlineSlot{});
-  else table_.assign(cap, Slot{});
+  if (is_inline()) inline_table_.edit().assign(cap, InlineSlot{});
+  else table_.edit().assign(cap, Slot{});
 }
 
 void LinearModel::insert(uint32_t key, const uint8_t* classes, const float* weights, size_t count) {
+  auto& table = table_.edit();
+  auto& stored = weights_.edit();
   uint32_t s = slot_of(key, capacity_);
-  while (table_[s].key != 0 && table_[s].key != key) s = next_slot(s, capacity_);
-  Slot& slot = table_[s];
+  while (table[s].key != 0 && table[s].key != key) s = next_slot(s, capacity_);
+  Slot& slot = table[s];
   if (slot.key == key) return;  // duplicate key: keep the first
-  slot = Slot{key, static_cast<uint32_t>(weights_.size()), static_cast<uint32_t>(count)};
-  for (size_t j = 0; j < count; ++j) weights_.push_back({classes[j], weights[j]});
+  slot = Slot{key, static_cast<uint32_t>(stored.size()), static_cast<uint32_t>(count)};
+  for (size_t j = 0; j < count; ++j) stored.push_back({classes[j], 0, weights[j]});
   ++n_features_;
   n_weights_ += count;
 }
 
 void LinearModel::fill_inline(const std::vector<InlineFeature>& features) {
   init_table(features.size());
+  auto& table = inline_table_.edit();
   const int last = n_classes_ - 1;
   for (const auto& f : features) {
     uint32_t s = slot_of(f.key, capacity_);
-    while (inline_table_[s].key != 0 && inline_table_[s].key != f.key) s = next_slot(s, capacity_);
-    InlineSlot& slot = inline_table_[s];
+    while (table[s].key != 0 && table[s].key != f.key) s = next_slot(s, capacity_);
+    InlineSlot& slot = table[s];
     if (slot.key == f.key) continue;
     slot.key = f.key;
     for (int c = 0; c < last; ++c) slot.diff[c] = to_half(f.w[c] - f.w[last]);
@@ -149,8 +152,11 @@ void LinearModel::fill_inline(const std::vector<InlineFeature>& features) {
   inline_weights_.shrink_to_fit();
 }
 
+// Probes stop after one pass over the table: a damaged file may have no
+// empty slot to end them.
 void LinearModel::score_inline(const uint64_t* feats, size_t n, float* scores) const {
   const float* half = half_table();
+  const InlineSlot* table = inline_table_.data();
   uint32_t keys[kBatch], pos[kBatch];
   float total[kInlineClasses - 1] = {};
   for (size_t first = 0; first < n; first += kBatch) {
@@ -158,11 +164,12 @@ void LinearModel::score_inline(const uint64_t* feats, size_t n, float* scores) c
     for (size_t k = 0; k < m; ++k) {
       keys[k] = feature_key(feats[first + k]);
       pos[k] = slot_of(keys[k], capacity_);
-      __builtin_prefetch(&inline_table_[pos[k]]);
+      __builtin_prefetch(&table[pos[k]]);
     }
     for (size_t k = 0; k < m; ++k) {
-      for (uint32_t s = pos[k];; s = next_slot(s, capacity_)) {
-        const InlineSlot& slot = inline_table_[s];
+      uint32_t s = pos[k];
+      for (uint32_t probes = 0; probes < capacity_; ++probes, s = next_slot(s, capacity_)) {
+        const InlineSlot& slot = table[s];
         if (slot.key == keys[k]) {
           for (int c = 0; c < kInlineClasses - 1; ++c) total[c] += half[slot.diff[c]];
           break;
@@ -175,6 +182,10 @@ void LinearModel::score_inline(const uint64_t* feats, size_t n, float* scores) c
 }
 
 void LinearModel::score_sparse(const uint64_t* feats, size_t n, float* scores) const {
+  const Slot* table = table_.data();
+  const Weight* weights = weights_.data();
+  const size_t n_stored = weights_.size();
+  const auto n_classes = static_cast<uint16_t>(n_classes_);
   uint32_t keys[kBatch], pos[kBatch];
   const Slot* found[kBatch];
   for (size_t first = 0; first < n; first += kBatch) {
@@ -182,16 +193,18 @@ void LinearModel::score_sparse(const uint64_t* feats, size_t n, float* scores) c
     for (size_t k = 0; k < m; ++k) {
       keys[k] = feature_key(feats[first + k]);
       pos[k] = slot_of(keys[k], capacity_);
-      __builtin_prefetch(&table_[pos[k]]);
+      __builtin_prefetch(&table[pos[k]]);
     }
     size_t hits = 0;
     for (size_t k = 0; k < m; ++k) {
-      for (uint32_t s = pos[k];; s = next_slot(s, capacity_)) {
-        const Slot& slot = table_[s];
+      uint32_t s = pos[k];
+      for (uint32_t probes = 0; probes < capacity_; ++probes, s = next_slot(s, capacity_)) {
+        const Slot& slot = table[s];
         if (slot.key == keys[k]) {
+          if (slot.start > n_stored || slot.count > n_stored - slot.start) break;  // damaged: no weights
           found[hits++] = &slot;
           // rows of frequent features span several cache lines
-          const char* row = reinterpret_cast<const char*>(&weights_[slot.start]);
+          const char* row = reinterpret_cast<const char*>(weights + slot.start);
           const size_t bytes = std::min<size_t>(slot.count * sizeof(Weight), 256);
           for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(row + off);
           break;
@@ -200,8 +213,9 @@ void LinearModel::score_sparse(const uint64_t* feats, size_t n, float* scores) c
       }
     }
     for (size_t k = 0; k < hits; ++k) {
-      const Weight* w = weights_.data() + found[k]->start;
-      for (uint32_t j = 0; j < found[k]->count; ++j) scores[w[j].cls] += w[j].w;
+      const Weight* w = weights + found[k]->start;
+      for (uint32_t j = 0; j < found[k]->count; ++j)
+        if (w[j].cls < n_classes) scores[w[j].cls] += w[j].w;
     }
   }
 }
@@ -216,25 +230,45 @@ template <class Fn>
 void LinearModel::for_each_feature(Fn&& fn) const {
   std::vector<uint8_t> classes;
   std::vector<float> weights;
+  auto by_key = [](const auto& table) {
+    std::vector<std::pair<uint32_t, uint32_t>> order;  // (key, slot)
+    for (uint32_t s = 0; s < table.size(); ++s)
+      if (table[s].key != 0) order.emplace_back(table[s].key, s);
+    std::sort(order.begin(), order.end());
+    return order;
+  };
   if (is_inline()) {
-    for (const InlineFeature& f : inline_weights_) {  // sorted by key
+    if (!inline_weights_.empty() || inline_table_.empty()) {
+      for (const InlineFeature& f : inline_weights_) {  // sorted by key
+        classes.clear();
+        weights.clear();
+        for (int c = 0; c < n_classes_; ++c)
+          if (f.w[c] != 0.0f) {
+            classes.push_back(static_cast<uint8_t>(c));
+            weights.push_back(f.w[c]);
+          }
+        fn(f.key, classes, weights);
+      }
+      return;
+    }
+    // A loaded model knows the differences to the last class only: they are
+    // its weights, with the last class at zero (the same choices).
+    const float* half = half_table();
+    for (const auto& [key, s] : by_key(inline_table_)) {
       classes.clear();
       weights.clear();
-      for (int c = 0; c < n_classes_; ++c)
-        if (f.w[c] != 0.0f) {
+      for (int c = 0; c + 1 < n_classes_; ++c) {
+        float w = half[inline_table_[s].diff[c]];
+        if (w != 0.0f) {
           classes.push_back(static_cast<uint8_t>(c));
-          weights.push_back(f.w[c]);
+          weights.push_back(w);
         }
-      fn(f.key, classes, weights);
+      }
+      fn(key, classes, weights);
     }
     return;
   }
-  std::vector<std::pair<uint32_t, uint32_t>> order;  // (key, slot)
-  order.reserve(n_features_);
-  for (uint32_t s = 0; s < table_.size(); ++s)
-    if (table_[s].key != 0) order.emplace_back(table_[s].key, s);
-  std::sort(order.begin(), order.end());
-  for (const auto& [key, s] : order) {
+  for (const auto& [key, s] : by_key(table_)) {
     classes.clear();
     weights.clear();
     const Slot& slot = table_[s];
@@ -261,6 +295,7 @@ LinearModel LinearModel::build(int n_classes, const std::vector<std::pair<uint32
     return m;
   }
   m.init_table(features.size());
+  m.weights_.edit().reserve(features.size() * 2);
   std::vector<uint8_t> classes;
   std::vector<float> weights;
   for (const auto& [key, entries] : features) {
@@ -272,6 +307,7 @@ LinearModel LinearModel::build(int n_classes, const std::vector<std::pair<uint32
     }
     m.insert(key, classes.data(), weights.data(), entries.size());
   }
+  m.weights_.edit().shrink_to_fit();
   return m;
 }
 
@@ -286,59 +322,49 @@ LinearModel LinearModel::pruned(float threshold) const {
   return build(n_classes_, features);
 }
 
-// File form: classes, features sorted by key (delta-coded), weights as
-// half-precision floats.
+LinearModel LinearModel::rounded() const {
+  std::vector<std::pair<uint32_t, std::vector<Entry>>> features;
+  features.reserve(n_features_);
+  for_each_feature([&](uint32_t key, const std::vector<uint8_t>& classes, const std::vector<float>& weights) {
+    std::vector<Entry> entries;
+    for (size_t j = 0; j < classes.size(); ++j) entries.push_back({classes[j], from_half(to_half(weights[j]))});
+    features.emplace_back(key, std::move(entries));
+  });
+  return build(n_classes_, features);
+}
+
 void LinearModel::save(ByteWriter& w) const {
+  const bool as_loaded = is_inline() ? inline_table_.is_mapped() : table_.is_mapped();
+  if (as_loaded || n_features_ == 0) write_tables(w);
+  else rounded().write_tables(w);
+}
+
+void LinearModel::write_tables(ByteWriter& w) const {
   w.varint(static_cast<uint64_t>(n_classes_));
   w.varint(n_features_);
-  uint32_t prev = 0;
-  for_each_feature([&](uint32_t key, const std::vector<uint8_t>& classes, const std::vector<float>& weights) {
-    w.varint(key - prev);
-    prev = key;
-    w.varint(classes.size());
-    for (size_t j = 0; j < classes.size(); ++j) {
-      w.pod<uint8_t>(classes[j]);
-      w.pod<uint16_t>(to_half(weights[j]));
-    }
-  });
+  w.varint(n_weights_);
+  w.varint(capacity_);
+  if (is_inline()) {
+    w.table(inline_table_);
+  } else {
+    w.table(table_);
+    w.table(weights_);
+  }
 }
 
 LinearModel LinearModel::load(ByteReader& r) {
   LinearModel m;
   m.n_classes_ = static_cast<int>(r.count(256));
-  size_t n = r.count(size_t{1} << 28);
-  std::vector<InlineFeature> inline_features;
+  m.n_features_ = r.count(size_t{1} << 31);
+  m.n_weights_ = r.count(size_t{1} << 32);
+  m.capacity_ = static_cast<uint32_t>(r.count(UINT32_MAX));
+  if (m.n_features_ > 0 && m.n_features_ >= m.capacity_) r.fail("bad weight table size");
   if (m.is_inline()) {
-    inline_features.reserve(n);
+    m.inline_table_ = r.table<InlineSlot, LargeTableAllocator<InlineSlot>>(m.capacity_);
   } else {
-    m.init_table(n);
-    m.weights_.reserve(n * 2);
+    m.table_ = r.table<Slot, LargeTableAllocator<Slot>>(m.capacity_);
+    m.weights_ = r.table<Weight, LargeTableAllocator<Weight>>(m.n_weights_);
   }
-  uint64_t key = 0;
-  uint8_t classes[256];
-  float weights[256];
-  for (size_t k = 0; k < n; ++k) {
-    uint64_t delta = r.varint();
-    if (delta == 0 && k > 0) r.fail("feature keys out of order");
-    key += delta;
-    if (key > UINT32_MAX || key == 0) r.fail("feature keys out of order");
-    size_t count = r.count(static_cast<size_t>(m.n_classes_));
-    for (size_t j = 0; j < count; ++j) {
-      classes[j] = r.pod<uint8_t>();
-      if (classes[j] >= m.n_classes_) r.fail("class index out of range");
-      weights[j] = from_half(r.pod<uint16_t>());
-      if (!std::isfinite(weights[j])) r.fail("weight out of range");
-    }
-    if (m.is_inline()) {
-      InlineFeature f{static_cast<uint32_t>(key), {}};
-      for (size_t j = 0; j < count; ++j) f.w[classes[j]] = weights[j];
-      inline_features.push_back(f);
-    } else {
-      m.insert(static_cast<uint32_t>(key), classes, weights, count);
-    }
-  }
-  if (m.is_inline()) m.fill_inline(inline_features);
-  m.weights_.shrink_to_fit();
   return m;
 }
 

@@ -7,6 +7,7 @@
 
 #include "langpipe/hash_index.h"
 #include "langpipe/model_io.h"
+#include "langpipe/table.h"
 
 namespace langpipe {
 
@@ -61,6 +62,9 @@ class LinearModel {
   // Adds each feature's weights to `scores` (n_classes entries). All table
   // probes are issued before any is read, so their cache misses overlap.
   void score(const uint64_t* feats, size_t n, float* scores) const;
+  // File form: the scoring tables as they lie in memory. Weights are kept
+  // in half precision: a model built in memory is saved as its weights
+  // rounded to that precision.
   void save(ByteWriter& w) const;
   static LinearModel load(ByteReader& r);
   // The model without weights of magnitude below `threshold` (features left
@@ -79,8 +83,9 @@ class LinearModel {
   // differences to the last class's weight: 8 bytes per feature, so the
   // table is small and a probe touches one cache line. Only differences
   // between classes count for choosing one, so their scores are kept up to
-  // a constant shared by all classes (the last class always scores 0). The
-  // weights themselves are kept aside, untouched by parsing, for saving.
+  // a constant shared by all classes (the last class always scores 0). A
+  // model built in memory also keeps its weights aside, untouched by
+  // parsing, for pruning and saving; a loaded one has only the differences.
   static constexpr int kInlineClasses = 3;
 
  private:
@@ -91,8 +96,9 @@ class LinearModel {
     uint32_t count = 0;
   };
   struct Weight {
-    uint16_t cls;
-    float w;
+    uint16_t cls = 0;
+    uint16_t unused = 0;  // written as zero
+    float w = 0;
   };
   struct InlineSlot {
     uint32_t key = 0;
@@ -109,16 +115,19 @@ class LinearModel {
   void score_sparse(const uint64_t* feats, size_t n, float* scores) const;
   void score_inline(const uint64_t* feats, size_t n, float* scores) const;
   template <class Fn>
-  void for_each_feature(Fn&& fn) const;  // fn(key, classes, weights, count) in key order
+  void for_each_feature(Fn&& fn) const;  // fn(key, classes, weights) in key order
+  // The model as saving and loading it gives (weights rounded to half precision).
+  LinearModel rounded() const;
+  void write_tables(ByteWriter& w) const;
 
   int n_classes_ = 0;
   size_t n_features_ = 0;
   size_t n_weights_ = 0;
   uint32_t capacity_ = 0;
-  std::vector<Slot, LargeTableAllocator<Slot>> table_;
-  std::vector<Weight, LargeTableAllocator<Weight>> weights_;
-  std::vector<InlineSlot, LargeTableAllocator<InlineSlot>> inline_table_;
-  std::vector<InlineFeature> inline_weights_;  // by key, for saving and pruning
+  Table<Slot, LargeTableAllocator<Slot>> table_;
+  Table<Weight, LargeTableAllocator<Weight>> weights_;
+  Table<InlineSlot, LargeTableAllocator<InlineSlot>> inline_table_;
+  std::vector<InlineFeature> inline_weights_;  // by key; built models only
 };
 
 class PerceptronTrainer {

@@ -34,8 +34,7 @@ namespace {
 
 template <class T, class Fn>
 T load_component(const std::filesystem::path& file, const char* component, Fn&& read) {
-  std::string payload = read_model_file(file, component);
-  ByteReader r(payload, "model file " + file.string());
+  ByteReader r = open_model_file(file, component);
   T value = read(r);
   r.expect_end();
   return value;
@@ -60,7 +59,7 @@ void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t e
     t.pos = p.tagger->upos(tags[k]);
     t.tag = p.tagger->xpos(tags[k]);
     t.lemma = apply_lemma_rule(t.norm, p.lemmas.lookup(lower, cls));
-    t.morph = p.morph.lookup(lower, cls);
+    t.morph = std::string(p.morph.lookup(lower, cls));
     words[k] = {t.norm, p.parser ? compose_parser_tag(cls, t.morph, p.parser->tag_features()) : cls};
   }
   if (!p.parser) return;
@@ -111,6 +110,9 @@ std::filesystem::path find_model_dir(std::string_view lang) {
   if (const char* dir = std::getenv("LANGPIPE_MODEL_DIR"); dir && *dir) candidates.emplace_back(std::filesystem::path(dir) / lang);
   if (const char* home = std::getenv("ZEMBROTA_HOME"); home && *home)
     candidates.emplace_back(std::filesystem::path(home) / "models" / "langpipe" / lang);
+#ifdef LANGPIPE_BUILD_MODEL_DIR
+  candidates.emplace_back(std::filesystem::path(LANGPIPE_BUILD_MODEL_DIR) / lang);
+#endif
 #ifdef LANGPIPE_SOURCE_MODEL_DIR
   candidates.emplace_back(std::filesystem::path(LANGPIPE_SOURCE_MODEL_DIR) / lang);
 #endif

@@ -63,8 +63,11 @@ class Pipeline {
 };
 
 // Where the packaged model of a language lives: $LANGPIPE_MODEL_DIR/<lang>,
-// $ZEMBROTA_HOME/models/langpipe/<lang>, the source tree's models/langpipe/<lang>,
-// ./models/langpipe/<lang>; the first that holds a meta.json. Empty when none.
+// $ZEMBROTA_HOME/models/langpipe/<lang>, the build tree's unpacked copy,
+// the source tree's models/langpipe/<lang>, ./models/langpipe/<lang>; the
+// first that holds a meta.json. Empty when none. (Packed files, as the
+// source tree keeps them, load too: through an unpacked copy in the user's
+// cache, made on first use.)
 std::filesystem::path find_model_dir(std::string_view lang);
 
 }  // namespace langpipe

@@ -29,21 +29,28 @@ std::string_view prefix_view(std::string_view s, size_t n) {
 
 }  // namespace
 
-void Tagger::index() {
+void Tagger::name_classes() {
   names_.clear();
   for (size_t k = 0; k < upos_.size(); ++k) names_.push_back(upos_[k] + "|" + xpos_[k]);
+}
+
+void Tagger::index(const std::map<std::string, int>& tagdict, const std::map<std::string, uint64_t>& ambiguity) {
+  name_classes();
   tagdict_index_ = HashIndex();
-  tagdict_index_.reserve(tagdict_.size());
-  for (const auto& [word, cls] : tagdict_) tagdict_index_.insert(feat::hash_str(word), static_cast<uint32_t>(cls));
-  ambiguity_sigs_.clear();
-  std::unordered_map<uint64_t, uint32_t> sig_ids;
-  ambiguity_index_ = HashIndex();
-  ambiguity_index_.reserve(ambiguity_.size());
-  for (const auto& [word, sig] : ambiguity_) {
-    auto [it, added] = sig_ids.emplace(sig, static_cast<uint32_t>(ambiguity_sigs_.size()));
-    if (added) ambiguity_sigs_.push_back(sig);
-    ambiguity_index_.insert(feat::hash_str(word), it->second);
+  tagdict_index_.reserve(tagdict.size());
+  for (const auto& [word, cls] : tagdict) tagdict_index_.insert(feat::hash_str(word), static_cast<uint32_t>(cls));
+  // signature ids in value order, so the same tables always give the same file
+  std::map<uint64_t, uint32_t> sig_ids;
+  for (const auto& [word, sig] : ambiguity) sig_ids.emplace(sig, 0);
+  std::vector<uint64_t> sigs;
+  for (auto& [sig, id] : sig_ids) {
+    id = static_cast<uint32_t>(sigs.size());
+    sigs.push_back(sig);
   }
+  ambiguity_sigs_ = std::move(sigs);
+  ambiguity_index_ = HashIndex();
+  ambiguity_index_.reserve(ambiguity.size());
+  for (const auto& [word, sig] : ambiguity) ambiguity_index_.insert(feat::hash_str(word), sig_ids[sig]);
 }
 
 std::vector<Tagger::Word> Tagger::describe(const std::vector<std::string>& forms) const {
@@ -60,7 +67,7 @@ std::vector<Tagger::Word> Tagger::describe(const std::vector<std::string>& forms
     w.pre[0] = feat::hash_str(prefix_view(lower, 1));
     w.pre[1] = feat::hash_str(prefix_view(lower, 3));
     const uint32_t* amb = ambiguity_index_.find(w.lower);
-    w.amb = amb ? ambiguity_sigs_[*amb] : kUnknownAmb;
+    w.amb = amb && *amb < ambiguity_sigs_.size() ? ambiguity_sigs_[*amb] : kUnknownAmb;
     w.cc = clusters_.coarse(w.lower);
     w.cf = clusters_.fine(w.lower);
   }
@@ -130,7 +137,8 @@ std::vector<int> Tagger::predict(const std::vector<std::string>& forms) const {
   int p1 = -1, p2 = -2;
   for (size_t i = 0; i < forms.size(); ++i) {
     int best = 0;
-    if (const uint32_t* dict = tagdict_index_.find(words[i].lower)) {
+    const uint32_t* dict = tagdict_index_.find(words[i].lower);
+    if (dict && *dict < upos_.size()) {
       best = static_cast<int>(*dict);
     } else {
       extract(words, i, p1, p2, feats);
@@ -143,12 +151,6 @@ std::vector<int> Tagger::predict(const std::vector<std::string>& forms) const {
     p1 = best;
   }
   return tags;
-}
-
-int Tagger::class_of(const std::string& upos, const std::string& xpos) const {
-  for (size_t k = 0; k < upos_.size(); ++k)
-    if (upos_[k] == upos && xpos_[k] == xpos) return static_cast<int>(k);
-  return -1;
 }
 
 Tagger Tagger::train(const std::vector<GoldSentence>& sentences, const TaggerTrainOptions& options) {
@@ -169,6 +171,8 @@ Tagger Tagger::train(const std::vector<GoldSentence>& sentences, const TaggerTra
     t.xpos_.push_back(k.second);
   }
   std::map<std::string, std::map<int, int>> word_classes;
+  std::map<std::string, int> tagdict;
+  std::map<std::string, uint64_t> ambiguity;
   std::vector<std::vector<int>> gold(sentences.size());
   for (size_t s = 0; s < sentences.size(); ++s) {
     for (const auto& w : sentences[s].words) {
@@ -187,11 +191,11 @@ Tagger Tagger::train(const std::vector<GoldSentence>& sentences, const TaggerTra
     std::string sig;  // classes that make up at least 5% of the word's uses
     for (const auto& [cls, n] : counts)
       if (n * 20 >= total) sig += std::to_string(cls) + ",";
-    if (total >= 2) t.ambiguity_[word] = feat::hash_str(sig);
-    if (total >= 20 && best_n * 1000 >= total * 997) t.tagdict_[word] = best;
+    if (total >= 2) ambiguity[word] = feat::hash_str(sig);
+    if (total >= 20 && best_n * 1000 >= total * 997) tagdict[word] = best;
   }
   if (options.clusters) t.clusters_ = *options.clusters;
-  t.index();
+  t.index(tagdict, ambiguity);
   PerceptronTrainer trainer(t.n_classes());
   std::vector<size_t> order_idx(sentences.size());
   for (size_t k = 0; k < order_idx.size(); ++k) order_idx[k] = k;
@@ -235,33 +239,17 @@ Tagger Tagger::train(const std::vector<GoldSentence>& sentences, const TaggerTra
 void Tagger::save(ByteWriter& w) const {
   w.strings(upos_);
   w.strings(xpos_);
-  std::map<std::string, int> dict(tagdict_.begin(), tagdict_.end());
-  w.varint(dict.size());
-  for (const auto& [word, cls] : dict) {
-    w.str(word);
-    w.varint(static_cast<uint64_t>(cls));
-  }
-  std::map<std::string, uint64_t> amb(ambiguity_.begin(), ambiguity_.end());
-  // Ambiguity signatures are few: store them once and refer by index.
-  std::map<uint64_t, uint32_t> sig_index;
-  for (const auto& [word, h] : amb) sig_index.emplace(h, 0);
-  uint32_t k = 0;
-  for (auto& [h, idx] : sig_index) idx = k++;
-  w.varint(sig_index.size());
-  for (const auto& [h, idx] : sig_index) w.u64(h);
-  w.varint(amb.size());
-  for (const auto& [word, h] : amb) {
-    w.str(word);
-    w.varint(sig_index[h]);
-  }
+  tagdict_index_.save(w);
+  ambiguity_index_.save(w);
+  w.varint(ambiguity_sigs_.size());
+  w.table(ambiguity_sigs_);
   w.varint(clusters_.empty() ? 0 : 1);
   if (!clusters_.empty()) clusters_.save(w);
   model_.save(w);
 }
 
 Tagger Tagger::load_file(const std::filesystem::path& file) {
-  std::string payload = read_model_file(file, "tagger");
-  ByteReader r(payload, "model file " + file.string());
+  ByteReader r = open_model_file(file, "tagger");
   Tagger t = load(r);
   r.expect_end();
   return t;
@@ -272,26 +260,13 @@ Tagger Tagger::load(ByteReader& r) {
   t.upos_ = r.strings();
   t.xpos_ = r.strings();
   if (t.upos_.empty() || t.upos_.size() != t.xpos_.size()) r.fail("bad tag classes");
-  size_t n = r.count(1 << 24);
-  for (size_t k = 0; k < n; ++k) {
-    std::string word = r.str();
-    size_t cls = r.count(t.upos_.size() - 1);
-    t.tagdict_[word] = static_cast<int>(cls);
-  }
-  size_t n_sig = r.count(1 << 24);
-  std::vector<uint64_t> sigs(n_sig);
-  for (auto& h : sigs) h = r.u64();
-  size_t n_amb = r.count(1 << 24);
-  for (size_t k = 0; k < n_amb; ++k) {
-    std::string word = r.str();
-    size_t idx = r.count(n_sig == 0 ? 0 : n_sig - 1);
-    if (n_sig == 0) r.fail("ambiguity classes missing");
-    t.ambiguity_[word] = sigs[idx];
-  }
+  t.name_classes();
+  t.tagdict_index_ = HashIndex::load(r);
+  t.ambiguity_index_ = HashIndex::load(r);
+  t.ambiguity_sigs_ = r.table<uint64_t>(r.count(size_t{1} << 31));
   if (r.count(1) == 1) t.clusters_ = WordClusters::load(r);
   t.model_ = LinearModel::load(r);
   if (t.model_.n_classes() != t.n_classes()) r.fail("tagger weights do not match its classes");
-  t.index();
   return t;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,7 @@ class Tagger {
   const std::string& class_name(int cls) const { return names_[static_cast<size_t>(cls)]; }
   int n_classes() const { return static_cast<int>(upos_.size()); }
 
+  // File form: class names, the hashed word tables and the weights.
   void save(ByteWriter& w) const;
   static Tagger load(ByteReader& r);
   static Tagger load_file(const std::filesystem::path& file);  // a tagger.bin
@@ -49,19 +51,19 @@ class Tagger {
  private:
   std::vector<Word> describe(const std::vector<std::string>& forms) const;
   void extract(const std::vector<Word>& words, size_t i, int p1, int p2, std::vector<uint64_t>& out) const;
-  int class_of(const std::string& upos, const std::string& xpos) const;
-  // Fills the hashed lookup tables and class names from the text tables.
-  void index();
+  // Fills the hashed lookup tables from the word tables (frequent
+  // unambiguous words -> class; words -> hash of the classes they were
+  // seen with), and the class names.
+  void index(const std::map<std::string, int>& tagdict, const std::map<std::string, uint64_t>& ambiguity);
+  void name_classes();
 
   LinearModel model_;
   WordClusters clusters_;
   std::vector<std::string> upos_, xpos_, names_;
-  std::unordered_map<std::string, int> tagdict_;      // frequent unambiguous words -> class
-  std::unordered_map<std::string, uint64_t> ambiguity_;  // word -> hash of the classes it was seen with
-  // The same keyed by the hash of the lower-cased word; ambiguity values
-  // index ambiguity_sigs_.
+  // Keyed by the hash of the lower-cased word; ambiguity values index
+  // ambiguity_sigs_.
   HashIndex tagdict_index_, ambiguity_index_;
-  std::vector<uint64_t> ambiguity_sigs_;
+  Table<uint64_t> ambiguity_sigs_;
 };
 
 }  // namespace langpipe
