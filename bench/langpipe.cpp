@@ -1,11 +1,17 @@
 // Language pipeline speed: words per second on one core for tokenize + tag +
-// parse (+ lemmas, features and entity rules) over the treebank test texts,
-// model load time, and resident memory per loaded locale.
+// parse (+ lemmas, features and entity rules) over the treebank test texts;
+// model load time, warm (files in the page cache) and cold (a fresh copy of
+// the files whose pages are dropped from the page cache first), with the
+// memory a loaded pipeline makes resident before and after its first ask.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -15,10 +21,16 @@
 
 namespace {
 
-std::filesystem::path ud_dir() {
-  if (const char* d = std::getenv("LANGPIPE_UD_DIR")) return d;
-  // bench/langpipe.cpp -> repository -> ../shared/data/ud
-  return std::filesystem::absolute(__FILE__).parent_path().parent_path().parent_path() / "shared" / "data" / "ud";
+namespace fs = std::filesystem;
+
+// The treebanks live beside the repository (../shared/data/ud, or further
+// up from a worktree), or where LANGPIPE_UD_DIR says.
+fs::path ud_dir() {
+  if (const char* d = std::getenv("LANGPIPE_UD_DIR"); d && *d) return d;
+  for (fs::path up = fs::path(ZEMBROTA_SOURCE_TREE).parent_path(); !up.empty() && up != up.root_path();
+       up = up.parent_path())
+    if (fs::exists(up / "shared" / "data" / "ud")) return up / "shared" / "data" / "ud";
+  return "ud";
 }
 
 struct Texts {
@@ -74,23 +86,89 @@ double heap_mib() {
   return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
-void BM_Load(benchmark::State& state, const std::string& lang) {
-  long before = resident_kib();
-  long grown = 0;
-  double held = 0;
-  for (auto _ : state) {
-    double heap_before = heap_mib();
-    auto p = langpipe::Pipeline::load(langpipe::find_model_dir(lang));
-    grown = std::max(grown, resident_kib() - before);
-    held = heap_mib() - heap_before;
-    benchmark::DoNotOptimize(p);
-  }
-  state.counters["resident_MiB"] = static_cast<double>(grown) / 1024.0;
-  state.counters["heap_MiB"] = held;  // what one loaded pipeline holds
+double mib(long kib) { return static_cast<double>(kib) / 1024.0; }
+
+// A short ask of the language, the kind a terminal user types.
+const char* short_ask(const std::string& lang) {
+  return lang == "en" ? "how many customers are there?" : "¿cuántos clientes hay?";
 }
 
-BENCHMARK_CAPTURE(BM_Load, en, std::string("en"))->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Load, es, std::string("es"))->Unit(benchmark::kMillisecond)->Iterations(3);
+// Memory counters of one load: what loading makes resident, what the first
+// short ask adds (the weights its words need), and the heap the pipeline holds.
+void count_memory(benchmark::State& state, const fs::path& dir, const std::string& lang) {
+  long before = resident_kib();
+  double heap_before = heap_mib();
+  auto p = langpipe::Pipeline::load(dir);
+  long loaded = resident_kib();
+  double heap = heap_mib() - heap_before;
+  benchmark::DoNotOptimize(p(short_ask(lang)));
+  state.counters["resident_after_load_MiB"] = mib(loaded - before);
+  state.counters["resident_after_first_ask_MiB"] = mib(resident_kib() - before);
+  state.counters["heap_MiB"] = heap;
+}
+
+void BM_LoadWarm(benchmark::State& state, const std::string& lang) {
+  const fs::path dir = langpipe::find_model_dir(lang);
+  benchmark::DoNotOptimize(langpipe::Pipeline::load(dir));  // the files in the page cache
+  for (auto _ : state) {
+    auto p = langpipe::Pipeline::load(dir);
+    benchmark::DoNotOptimize(p);
+  }
+  count_memory(state, dir, lang);
+}
+
+// Writes a copy of the model folder and drops the copy's pages from the page
+// cache (allowed for clean pages of one's own files); returns the share of
+// pages still cached, 0 when the drop worked.
+double fresh_uncached_copy(const fs::path& from, const fs::path& to) {
+  fs::remove_all(to);
+  fs::create_directories(to.parent_path());
+  fs::copy(from, to, fs::copy_options::recursive);
+  size_t pages = 0, cached = 0;
+  const long page = sysconf(_SC_PAGESIZE);
+  for (const auto& entry : fs::directory_iterator(to)) {
+    int fd = ::open(entry.path().c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    struct stat st {};
+    ::fstat(fd, &st);
+    if (st.st_size > 0) {
+      void* m = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+      if (m != MAP_FAILED) {
+        std::vector<unsigned char> in_core(static_cast<size_t>((st.st_size + page - 1) / page));
+        if (::mincore(m, static_cast<size_t>(st.st_size), in_core.data()) == 0)
+          for (unsigned char c : in_core) cached += c & 1;
+        pages += in_core.size();
+        ::munmap(m, static_cast<size_t>(st.st_size));
+      }
+    }
+    ::close(fd);
+  }
+  return pages ? 100.0 * static_cast<double>(cached) / static_cast<double>(pages) : 0.0;
+}
+
+void BM_LoadCold(benchmark::State& state, const std::string& lang) {
+  const fs::path from = langpipe::find_model_dir(lang);
+  const fs::path dir = fs::temp_directory_path() / ("bench_langpipe_cold_" + std::to_string(getpid())) / lang;
+  double still_cached = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    still_cached = std::max(still_cached, fresh_uncached_copy(from, dir));
+    state.ResumeTiming();
+    auto p = langpipe::Pipeline::load(dir);
+    benchmark::DoNotOptimize(p);
+  }
+  state.counters["pages_still_cached_pct"] = still_cached;
+  fresh_uncached_copy(from, dir);
+  count_memory(state, dir, lang);
+  fs::remove_all(dir.parent_path());
+}
+
+BENCHMARK_CAPTURE(BM_LoadWarm, en, std::string("en"))->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_LoadWarm, es, std::string("es"))->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_LoadCold, en, std::string("en"))->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LoadCold, es, std::string("es"))->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_ParseTestText, en_tokenize_only, std::string("en"), false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ParseTestText, en_full, std::string("en"), true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ParseTestText, es_full, std::string("es"), true)->Unit(benchmark::kMillisecond);

@@ -108,11 +108,12 @@ Pipeline Pipeline::load(const std::filesystem::path& dir) {
 std::filesystem::path find_model_dir(std::string_view lang) {
   std::vector<std::filesystem::path> candidates;
   if (const char* dir = std::getenv("LANGPIPE_MODEL_DIR"); dir && *dir) candidates.emplace_back(std::filesystem::path(dir) / lang);
-  if (const char* home = std::getenv("ZEMBROTA_HOME"); home && *home)
-    candidates.emplace_back(std::filesystem::path(home) / "models" / "langpipe" / lang);
 #ifdef LANGPIPE_BUILD_MODEL_DIR
+  // a binary in its build tree: the unpacked copy, used in place
   candidates.emplace_back(std::filesystem::path(LANGPIPE_BUILD_MODEL_DIR) / lang);
 #endif
+  if (const char* home = std::getenv("ZEMBROTA_HOME"); home && *home)
+    candidates.emplace_back(std::filesystem::path(home) / "models" / "langpipe" / lang);
 #ifdef LANGPIPE_SOURCE_MODEL_DIR
   candidates.emplace_back(std::filesystem::path(LANGPIPE_SOURCE_MODEL_DIR) / lang);
 #endif

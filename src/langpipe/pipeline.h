@@ -32,7 +32,9 @@ struct ModelInfo {
 class Pipeline {
  public:
   // Loads a model folder (meta.json, tokenizer.bin, tagger.bin, lemmatizer.bin,
-  // morphology.bin, parser.bin). Throws ModelError naming the damaged file.
+  // morphology.bin, parser.bin): the files are mapped and checked, and the
+  // components use their tables in place (see model_io.h). Throws
+  // ModelError naming the damaged file.
   static Pipeline load(const std::filesystem::path& model_dir);
   // Tokenizer and sentence splitter only.
   static Pipeline blank(std::string_view lang);
@@ -63,11 +65,11 @@ class Pipeline {
 };
 
 // Where the packaged model of a language lives: $LANGPIPE_MODEL_DIR/<lang>,
-// $ZEMBROTA_HOME/models/langpipe/<lang>, the build tree's unpacked copy,
-// the source tree's models/langpipe/<lang>, ./models/langpipe/<lang>; the
-// first that holds a meta.json. Empty when none. (Packed files, as the
-// source tree keeps them, load too: through an unpacked copy in the user's
-// cache, made on first use.)
+// the build tree's unpacked copy (models/langpipe/<lang> of the build
+// folder), $ZEMBROTA_HOME/models/langpipe/<lang>, the source tree's
+// models/langpipe/<lang>, ./models/langpipe/<lang>; the first that holds a
+// meta.json. Empty when none. (The source tree keeps its files packed; they
+// load through an unpacked copy in the user's cache, made on first use.)
 std::filesystem::path find_model_dir(std::string_view lang);
 
 }  // namespace langpipe

@@ -2,8 +2,6 @@
 // JSON answers, exit codes, the database named with --db, and the record of
 // asks in the host's "terminal" chat.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -15,53 +13,13 @@
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
+#include "app/run_zembrota.h"
 #include "support/test_support.h"
 
 namespace {
 
-struct Outcome {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string drain(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-  close(fd);
-  return text;
-}
-
-// Runs the binary in `cwd` and collects both outputs (stderr is read after
-// stdout; the command writes little there).
-Outcome run_zembrota(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
-  int out_pipe[2], err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out_pipe[1], STDOUT_FILENO);
-    dup2(err_pipe[1], STDERR_FILENO);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    if (chdir(cwd.c_str()) != 0) _exit(127);
-    std::vector<char*> argv{const_cast<char*>(ZEMBROTA_BINARY)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(ZEMBROTA_BINARY, argv.data());
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  Outcome run;
-  run.out = drain(out_pipe[0]);
-  run.err = drain(err_pipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
+using apptest::Outcome;
+using apptest::run_zembrota;
 
 // One demo database shared by the tests that only read it.
 class AskCommand : public ::testing::Test {

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
@@ -106,6 +111,56 @@ TEST(SqliteOpen, MissingFolderGivesAClearMessage) {
     EXPECT_NE(std::string(e.what()).find("/no/such/folder"), std::string::npos);
     EXPECT_NE(std::string(e.what()).find("does not exist"), std::string::npos);
   }
+}
+
+// Runs `work` in a child process that ends as a command does (static
+// destructors run); true when it returned true.
+template <class Work>
+bool in_a_process(Work work) {
+  pid_t child = fork();
+  if (child == 0) std::exit(work() ? 0 : 3);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// While a process runs, sessions that come and go on a database file share
+// one write-ahead log (the process keeps it open); when the process ends,
+// the database file alone holds everything; and a file deleted and made
+// again under the same name is never touched by the old file's log.
+TEST(SqliteOpen, SessionsShareTheLogUntilExitAndANewFileOfTheSameNameStandsAlone) {
+  testsupport::TempDir tmp;
+  const std::string path = (tmp.path() / "shared.db").string();
+  const Url url = Url::parse("sqlite:///" + path);
+  auto count = [](const std::string& file, const char* table) {
+    auto c = Engine(Url::parse("sqlite:///" + file)).connect();
+    return c->execute(std::string("SELECT count(*) FROM ") + table).rows.at(0).at(0).as_int();
+  };
+  auto write = [&](const char* table, int rows) {
+    auto c = Engine(url).connect();
+    c->execute(std::string("CREATE TABLE IF NOT EXISTS ") + table + " (v INTEGER)");
+    for (int k = 0; k < rows; ++k) c->execute(std::string("INSERT INTO ") + table + " VALUES (1)");
+    c->commit();
+  };
+
+  ASSERT_TRUE(in_a_process([&] {
+    write("t", 1);
+    write("t", 1);
+    return count(path, "t") == 2;  // a later session sees the commits
+  }));
+  EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << "the log was folded into the file at exit";
+  std::filesystem::copy_file(path, tmp.path() / "copy.db");
+  EXPECT_EQ(count((tmp.path() / "copy.db").string(), "t"), 2);
+
+  ASSERT_TRUE(in_a_process([&] {
+    write("t", 1);
+    std::filesystem::remove(path);  // the database file only, its log still open
+    write("u", 3);
+    return count(path, "u") == 3;
+  }));
+  EXPECT_EQ(count(path, "u"), 3) << "the new file keeps its own rows after the process ends";
+  auto c = Engine(url).connect();
+  EXPECT_EQ(c->execute("SELECT name FROM sqlite_master WHERE name = 't'").rows.size(), 0u);
 }
 
 TEST_F(SqliteDb, SessionRoundTripsRecords) {

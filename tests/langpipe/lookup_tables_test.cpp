@@ -30,6 +30,35 @@ TEST(HashIndex, KeysStayFindableWhileTheTableGrows) {
   EXPECT_TRUE(langpipe::HashIndex().find(0) == nullptr);
 }
 
+// Saved tables are rebuilt from the sorted keys, so a model written twice
+// gives the same bytes; loaded, they answer in place.
+TEST(HashIndex, SavedTablesDependOnTheContentsOnlyAndAnswerInPlace) {
+  auto key = [](int k) { return langpipe::feat::hash_str("word" + std::to_string(k)); };
+  langpipe::HashIndex forward, backward;
+  for (int k = 0; k < 1000; ++k) forward.insert(key(k), static_cast<uint32_t>(k));
+  for (int k = 999; k >= 0; --k) backward.insert(key(k), k == 5 ? 0u : static_cast<uint32_t>(k));
+  backward.insert(key(5), 5);
+  langpipe::ByteWriter a, b;
+  forward.save(a);
+  backward.save(b);
+  EXPECT_EQ(a.buffer(), b.buffer());
+
+  langpipe::ByteReader r(a.buffer(), "index");
+  langpipe::HashIndex loaded = langpipe::HashIndex::load(r);
+  r.expect_end();
+  EXPECT_EQ(loaded.size(), 1000u);
+  for (int k = 0; k < 1000; ++k) {
+    const uint32_t* v = loaded.find(key(k));
+    ASSERT_NE(v, nullptr) << k;
+    EXPECT_EQ(*v, static_cast<uint32_t>(k));
+  }
+  EXPECT_FALSE(loaded.contains(key(1000)));
+  EXPECT_TRUE(loaded.same_keys(forward));
+  loaded.insert(key(1000), 7);  // a loaded table is copied before it changes
+  EXPECT_EQ(*loaded.find(key(1000)), 7u);
+  EXPECT_FALSE(loaded.same_keys(forward));
+}
+
 TEST(HashIndex, ContinuedHashEqualsHashOfConcatenation) {
   using langpipe::feat::hash_more;
   using langpipe::feat::hash_str;

@@ -3,9 +3,13 @@
 // DATE, DATETIME/TIMESTAMP or BOOLEAN are read back as such.
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <list>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -229,6 +233,73 @@ class SqliteConnection final : public Connection {
   sqlite3* db_;
 };
 
+// When the last connection to a database in WAL mode closes, SQLite
+// checkpoints the log into the database file and deletes it, with several
+// fsyncs, each time a session of this process ends. One idle connection per
+// database file, open while the process runs, keeps the log between the
+// sessions; it checkpoints once, when it closes at exit. It never runs a
+// statement for anyone, so no session's settings reach another. A few files
+// are kept, the least recently used closing first.
+class LogKeepers {
+ public:
+  ~LogKeepers() {
+    for (auto& k : keepers_) sqlite3_close_v2(k.db);
+  }
+  // Before a connection opens `path`: a keeper of a file that is no longer
+  // there closes first (its log must not meet a new file of that name).
+  void drop_if_replaced(const std::string& path) {
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    std::lock_guard lock(mutex_);
+    for (auto it = keepers_.begin(); it != keepers_.end();) {
+      if (it->path == path && (!exists || it->dev != st.st_dev || it->ino != st.st_ino)) {
+        sqlite3_close_v2(it->db);
+        it = keepers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // After a connection opened `path` in WAL mode.
+  void keep(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return;
+    std::lock_guard lock(mutex_);
+    for (auto it = keepers_.begin(); it != keepers_.end(); ++it)
+      if (it->dev == st.st_dev && it->ino == st.st_ino) {
+        keepers_.splice(keepers_.begin(), keepers_, it);
+        return;
+      }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      return;
+    }
+    keepers_.push_front({path, st.st_dev, st.st_ino, db});
+    if (keepers_.size() > kKept) {
+      sqlite3_close_v2(keepers_.back().db);
+      keepers_.pop_back();
+    }
+  }
+
+ private:
+  static constexpr size_t kKept = 8;
+  struct Keeper {
+    std::string path;
+    dev_t dev;
+    ino_t ino;
+    sqlite3* db;
+  };
+  std::mutex mutex_;
+  std::list<Keeper> keepers_;
+};
+
+LogKeepers& log_keepers() {
+  static LogKeepers keepers;
+  return keepers;
+}
+
 }  // namespace
 
 std::unique_ptr<Connection> open_sqlite(const Url& url) {
@@ -240,6 +311,7 @@ std::unique_ptr<Connection> open_sqlite(const Url& url) {
       throw DatabaseError(fmt::format("Cannot open SQLite database '{}': the folder '{}' does not exist", path,
                                       parent.string()));
   }
+  if (!memory) log_keepers().drop_if_replaced(path);
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
   if (sqlite3_open_v2(memory ? ":memory:" : path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -249,7 +321,10 @@ std::unique_ptr<Connection> open_sqlite(const Url& url) {
   }
   sqlite3_busy_timeout(db, 10000);
   sqlite3_extended_result_codes(db, 0);
-  if (!memory) sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  if (!memory) {
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    log_keepers().keep(path);
+  }
   sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
   return std::make_unique<SqliteConnection>(db);
 }

@@ -1,0 +1,20 @@
+// Runs the zembrota binary as a person would and collects what it prints.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+struct Outcome {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the binary with `args` in `cwd` (in the test's environment) and
+// collects both outputs (stderr is read after stdout; the commands write
+// little there).
+Outcome run_zembrota(const std::vector<std::string>& args, const std::filesystem::path& cwd);
+
+}  // namespace apptest

@@ -1,0 +1,151 @@
+// Model files used in place: a file replaced while a pipeline has it mapped
+// leaves that pipeline as it was; packed files load through an unpacked copy
+// in the user's cache; and a payload with a valid checksum but damaged
+// contents is refused or parses without reading past its tables.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "langpipe/model_io.h"
+#include "langpipe/model_layout.h"
+#include "langpipe/pipeline.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> kSentences = {"muestra los clientes de Madrid", "¿Cuántos pedidos hizo cada cliente en 2024?",
+                                             "Los empleados del almacén cobran más que los vendedores."};
+
+// Everything the pipeline says about the sentences, one token per line.
+std::string analysis(const langpipe::Pipeline& nlp) {
+  std::string out;
+  for (const auto& text : kSentences) {
+    langpipe::Doc doc = nlp(text);
+    for (auto t : doc)
+      out += std::string(t.text()) + " " + t.lemma_() + " " + t.pos_() + " " + t.tag_() + " " + t.morph().str() + " " +
+             std::to_string(t.head().i()) + " " + t.dep_() + "\n";
+  }
+  return out;
+}
+
+fs::path copy_of_spanish(const testsupport::TempDir& tmp) {
+  fs::path dir = tmp.path() / "es";
+  fs::copy(langpipe::find_model_dir("es"), dir, fs::copy_options::recursive);
+  return dir;
+}
+
+struct Component {
+  const char* file;
+  const char* name;
+};
+const Component kComponents[] = {{langpipe::layout::kTokenizer, "tokenizer"},
+                                 {langpipe::layout::kTagger, "tagger"},
+                                 {langpipe::layout::kLemmatizer, "lemmatizer"},
+                                 {langpipe::layout::kMorphology, "morphology"},
+                                 {langpipe::layout::kParser, "parser"}};
+
+TEST(ModelFiles, AFileReplacedWhileMappedDoesNotChangeWhatTheLoadedPipelineReads) {
+  testsupport::TempDir tmp;
+  fs::path dir = copy_of_spanish(tmp);
+  langpipe::Pipeline loaded = langpipe::Pipeline::load(dir);
+  const std::string before = analysis(loaded);
+
+  // A tagger of another language, renamed over the file as the trainer and
+  // the build write theirs.
+  fs::path english_tagger = langpipe::find_model_dir("en") / langpipe::layout::kTagger;
+  langpipe::write_model_file(dir / langpipe::layout::kTagger, "tagger",
+                             langpipe::read_model_payload(english_tagger, "tagger"));
+
+  EXPECT_EQ(analysis(loaded), before);
+  EXPECT_NE(analysis(langpipe::Pipeline::load(dir)), before) << "a new load reads the new file";
+}
+
+TEST(ModelFiles, PackedFilesLoadThroughOneUnpackedCopyInTheUserCache) {
+  testsupport::TempDir tmp;
+  fs::path dir = copy_of_spanish(tmp);
+  const std::string expected = analysis(langpipe::Pipeline::load(dir));
+  // The small components packed (the large ones take long to compress).
+  for (const char* file : {langpipe::layout::kTokenizer, langpipe::layout::kLemmatizer, langpipe::layout::kMorphology}) {
+    std::string name = fs::path(file).stem().string();
+    langpipe::write_model_file(dir / file, name, langpipe::read_model_payload(dir / file, name),
+                               langpipe::ModelFileForm::kPacked);
+  }
+  const fs::path cache = tmp.path() / "cache";
+  testsupport::ScopedEnv xdg("XDG_CACHE_HOME", cache.string());
+  EXPECT_EQ(analysis(langpipe::Pipeline::load(dir)), expected);
+
+  const fs::path copies = cache / "zembrota" / "langpipe";
+  std::vector<fs::path> made;
+  for (const auto& entry : fs::directory_iterator(copies)) made.push_back(entry.path());
+  ASSERT_EQ(made.size(), 3u);
+  struct stat first {};
+  ASSERT_EQ(stat(made[0].c_str(), &first), 0);
+
+  EXPECT_EQ(analysis(langpipe::Pipeline::load(dir)), expected);
+  struct stat again {};
+  ASSERT_EQ(stat(made[0].c_str(), &again), 0);
+  EXPECT_EQ(again.st_ino, first.st_ino) << "a second load uses the copy it finds";
+
+  // A damaged copy is made again; a cache that cannot be written leaves the
+  // copies in memory.
+  for (const auto& copy : made) {
+    std::string bytes = testsupport::read_file(copy);
+    bytes[bytes.size() - 1] ^= 0x01;
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  EXPECT_EQ(analysis(langpipe::Pipeline::load(dir)), expected);
+  for (const auto& copy : made)  // "<16 hex digits>-<component>.bin"
+    EXPECT_NO_THROW(langpipe::read_model_payload(copy, copy.stem().string().substr(17)));
+
+  testsupport::ScopedEnv unwritable("XDG_CACHE_HOME", (dir / langpipe::layout::kMeta).string());
+  EXPECT_EQ(analysis(langpipe::Pipeline::load(dir)), expected);
+}
+
+// Payloads rewritten with valid checksums: a cut anywhere is refused naming
+// the file, and changed bytes where the counts and sizes lie are refused or
+// load into a pipeline that parses without reading past its tables.
+TEST(ModelFiles, DamagedPayloadsBehindAValidChecksumNeverReadPastTheFile) {
+  testsupport::TempDir tmp;
+  fs::path dir = copy_of_spanish(tmp);
+  std::mt19937 rng(7);
+  for (const auto& c : kComponents) {
+    SCOPED_TRACE(c.file);
+    const fs::path file = dir / c.file;
+    const std::string payload = langpipe::read_model_payload(file, c.name);
+    const size_t n = payload.size();
+    for (size_t cut : {size_t{0}, size_t{1}, size_t{3}, size_t{9}, size_t{40}, size_t{100}, size_t{300}, size_t{1000},
+                       n / 3, n / 2, n - 1}) {
+      if (cut >= n) continue;
+      langpipe::write_model_file(file, c.name, payload.substr(0, cut));
+      try {
+        (void)langpipe::Pipeline::load(dir);
+        ADD_FAILURE() << "a payload cut at " << cut << " of " << n << " loaded";
+      } catch (const langpipe::ModelError& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+      }
+    }
+    for (int round = 0; round < 12; ++round) {
+      std::string changed = payload;
+      const size_t span = std::min<size_t>(n, 2048);
+      for (int k = 0; k < 3; ++k) changed[rng() % span] = static_cast<char>(rng());
+      langpipe::write_model_file(file, c.name, changed);
+      try {
+        langpipe::Pipeline p = langpipe::Pipeline::load(dir);
+        (void)analysis(p);
+      } catch (const langpipe::ModelError& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+      }
+    }
+    langpipe::write_model_file(file, c.name, payload);
+  }
+  EXPECT_NO_THROW(langpipe::Pipeline::load(dir));
+}
+
+}  // namespace
