@@ -211,7 +211,7 @@ int ask_command(const std::vector<std::string>& args) {
       options.only_this_connector = true;
     }
     // The host database answers asks without --db and keeps the record of every ask.
-    if (!a.db || a.record) prepare_host_database();
+    if (!a.db || a.record) prepare_host_database(/*describe=*/false);
     if (a.connector && *a.connector != data_substrate::kLocalConnectorAlias) {
       options.connector = registered_connector(*a.connector);
       if (!options.connector) {

@@ -29,9 +29,9 @@ std::optional<std::vector<std::string>> parse_database_option(const std::vector<
   return rest;
 }
 
-std::string prepare_host_database() {
+std::string prepare_host_database(bool describe) {
   auto engine = hostkit::db::get_engine();
-  auto summary = hostkit::demo::ensure_demo_database(*engine);
+  auto summary = hostkit::demo::ensure_demo_database(*engine, describe);
   return engine->url().render() + ": " + summary.message;
 }
 

@@ -4,10 +4,13 @@
 #include <lzma.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <random>
 #include <system_error>
@@ -77,9 +80,8 @@ class OpenFile {
   OpenFile(const fs::path& path, std::string_view component) : path_(path) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) throw ModelError(described(path) + " is missing or unreadable (" + std::strerror(errno) + ")");
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) fail("is not a regular file");
-    size_ = static_cast<uint64_t>(st.st_size);
+    if (::fstat(fd_, &stat_) != 0 || !S_ISREG(stat_.st_mode)) fail("is not a regular file");
+    size_ = static_cast<uint64_t>(stat_.st_size);
     check_header(component);
   }
   ~OpenFile() {
@@ -89,6 +91,7 @@ class OpenFile {
   OpenFile& operator=(const OpenFile&) = delete;
 
   const FileHeader& header() const { return header_; }
+  const struct stat& stat() const { return stat_; }
   bool packed() const { return (header_.flags & kPackedFlag) != 0; }
   int fd() const { return fd_; }
   const fs::path& path() const { return path_; }
@@ -153,8 +156,41 @@ class OpenFile {
   fs::path path_;
   int fd_ = -1;
   uint64_t size_ = 0;
+  struct stat stat_ {};
   FileHeader header_{};
 };
+
+// A file whose payload matched its checksum is marked so (an extended
+// attribute naming its inode, size, modification time and checksum), and
+// later loads skip reading it whole: any change to the file, in place or by
+// a new file renamed over it, changes one of these. A file written less than
+// a second ago is not marked (a change within the same clock tick could
+// leave its times as they were); without extended attributes or the right
+// to set them, every load checks.
+constexpr const char* kCheckedAttribute = "user.langpipe.checked";
+
+std::string check_mark(const OpenFile& f) {
+  const struct stat& st = f.stat();
+  char mark[128];
+  std::snprintf(mark, sizeof mark, "1 %llu %llu %lld.%09ld %016llx", static_cast<unsigned long long>(st.st_ino),
+                static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                static_cast<long>(st.st_mtim.tv_nsec), static_cast<unsigned long long>(f.header().checksum));
+  return mark;
+}
+
+bool marked_checked(const OpenFile& f) {
+  char found[128];
+  ssize_t n = ::fgetxattr(f.fd(), kCheckedAttribute, found, sizeof found);
+  return n > 0 && std::string_view(found, static_cast<size_t>(n)) == check_mark(f);
+}
+
+void mark_checked(const OpenFile& f) {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec - f.stat().st_mtim.tv_sec < 2) return;
+  const std::string mark = check_mark(f);
+  (void)::fsetxattr(f.fd(), kCheckedAttribute, mark.data(), mark.size(), 0);
+}
 
 // The unpacked payload of a packed file, checked.
 std::string unpack_payload(const OpenFile& f) {
@@ -180,8 +216,11 @@ std::string checked_payload(const OpenFile& f) {
 
 // Errors found later in the payload name `what` (the file the caller asked for).
 ByteReader map_checked(const OpenFile& f, const std::string& what) {
-  if (f.stored_checksum() != f.header().checksum)
-    f.fail("is damaged: the checksum of its contents does not match its header");
+  if (!marked_checked(f)) {
+    if (f.stored_checksum() != f.header().checksum)
+      f.fail("is damaged: the checksum of its contents does not match its header");
+    mark_checked(f);
+  }
   const size_t end = sizeof(FileHeader) + static_cast<size_t>(f.header().payload_size);
   return ByteReader(ModelBytes::map(f.fd(), end, described(f.path())), sizeof(FileHeader), end, what);
 }

@@ -4,6 +4,9 @@
 // contents is refused or parses without reading past its tables.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -106,6 +109,35 @@ TEST(ModelFiles, PackedFilesLoadThroughOneUnpackedCopyInTheUserCache) {
 
   testsupport::ScopedEnv unwritable("XDG_CACHE_HOME", (dir / langpipe::layout::kMeta).string());
   EXPECT_EQ(analysis(langpipe::Pipeline::load(dir)), expected);
+}
+
+// A file whose checksum matched is marked so and not read whole again; any
+// later change to it (in place, keeping its size) is checked and refused.
+TEST(ModelFiles, AMarkedFileIsCheckedAgainAfterAChange) {
+  testsupport::TempDir tmp;
+  fs::path dir = copy_of_spanish(tmp);
+  const auto a_minute_ago = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+  for (const auto& entry : fs::directory_iterator(dir)) fs::last_write_time(entry.path(), a_minute_ago);
+  const fs::path tagger = dir / langpipe::layout::kTagger;
+  EXPECT_NO_THROW(langpipe::Pipeline::load(dir));
+  char mark[128];
+  if (getxattr(tagger.c_str(), "user.langpipe.checked", mark, sizeof mark) <= 0)
+    GTEST_SKIP() << "no extended attributes here: every load checks the whole file";
+  EXPECT_NO_THROW(langpipe::Pipeline::load(dir));
+
+  std::string bytes = testsupport::read_file(tagger);
+  bytes[bytes.size() / 2] ^= 0x20;
+  {
+    std::fstream f(tagger, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(bytes.size() / 2));
+    f.put(bytes[bytes.size() / 2]);
+  }
+  try {
+    (void)langpipe::Pipeline::load(dir);
+    ADD_FAILURE() << "a changed marked file loaded";
+  } catch (const langpipe::ModelError& e) {
+    EXPECT_NE(std::string(e.what()).find("checksum"), std::string::npos) << e.what();
+  }
 }
 
 // Payloads rewritten with valid checksums: a cut anywhere is refused naming

@@ -25,8 +25,10 @@ struct DemoSummary {
 
 // Creates the host tables that are missing and, when the database has no demo
 // tables yet, fills them with the generated data in one transaction. Never
-// writes over existing demo data.
-DemoSummary ensure_demo_database(db::Engine& engine);
+// writes over existing demo data. Without `count_order_lines` the summary of
+// a database that had its data leaves order_lines at 0 (counting reads the
+// whole table, a cost a command that only needs the tables need not pay).
+DemoSummary ensure_demo_database(db::Engine& engine, bool count_order_lines = true);
 
 // Stores the demo pictures in cw_file when that table is empty.
 void ensure_demo_files(hostkit::Session& session);

@@ -323,7 +323,7 @@ bool is_host_table(const Model& m) {
 
 }  // namespace
 
-DemoSummary ensure_demo_database(db::Engine& engine) {
+DemoSummary ensure_demo_database(db::Engine& engine, bool count_order_lines) {
   register_demo_models();
   host_models();
   file_model();
@@ -339,7 +339,11 @@ DemoSummary ensure_demo_database(db::Engine& engine) {
     foreign = foreign || !m;
   }
   bool fill = !had_demo && !foreign;
-  for (const auto& sql : create_table_statements(s.dialect(), [&](const Model& m) { return fill || had_demo || is_host_table(m); }))
+  // Tables that exist are left alone (asking the database to create them
+  // again costs a statement each on every start).
+  for (const auto& sql : create_table_statements(s.dialect(), [&](const Model& m) {
+         return (fill || had_demo || is_host_table(m)) && !has(m.table_name);
+       }))
     s.execute(sql);
   s.commit();
   if (!fill && !had_demo) {
@@ -355,6 +359,10 @@ DemoSummary ensure_demo_database(db::Engine& engine) {
   // Databases made before the pictures existed get them too.
   ensure_demo_files(s);
   s.commit();
+  if (!summary.created && !count_order_lines) {
+    summary.message = "kept the existing data";
+    return summary;
+  }
   auto count = s.execute("SELECT COUNT(*) FROM order_line");
   summary.order_lines = count.rows.empty() ? 0 : count.rows.front().front().as_int();
   summary.message = summary.created
