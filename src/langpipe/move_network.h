@@ -3,10 +3,11 @@
 // positions (and a few small counts) feed one ReLU hidden layer and a
 // softmax over SHIFT / LEFT / RIGHT.
 //
-// At parse time every (position, tag), (position, label) and (position,
-// frequent word) pair has its product with the first-layer weights computed
-// once at load, so a feature costs one vector add; rarer words are projected
-// once per sentence and position and kept in a per-parse cache.
+// Every (position, tag), (position, label) and (position, frequent word)
+// pair has its product with the first-layer weights computed when the model
+// is written, so at parse time a feature costs one vector add; rarer words
+// are projected once per sentence and position and kept in a per-parse
+// cache.
 #pragma once
 #include <cstdint>
 #include <iosfwd>

@@ -53,7 +53,7 @@ struct ParserTrainOptions {
     // the network's own parses of the training text, each configuration
     // marked with the moves that lose no gold arc.
     int explore_from = -1;
-    // Words whose products with the first-layer weights are kept at load.
+    // Words whose products with the first-layer weights are kept in the model.
     int precomputed_words = 1000;
   } network;
   std::ostream* log = nullptr;
