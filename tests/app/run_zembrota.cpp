@@ -26,12 +26,7 @@ Outcome run_zembrota(const std::vector<std::string>& args, const std::filesystem
     dup2(err_pipe[1], STDERR_FILENO);
     close(out_pipe[0]);
     close(err_pipe[0]);
-    if (chdir(cwd.c_str()) != 0) _exit(127);
-    std::vector<char*> argv{const_cast<char*>(ZEMBROTA_BINARY)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(ZEMBROTA_BINARY, argv.data());
-    _exit(127);
+    exec_zembrota(args, cwd);
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
@@ -42,6 +37,15 @@ Outcome run_zembrota(const std::vector<std::string>& args, const std::filesystem
   waitpid(pid, &status, 0);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+void exec_zembrota(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+  if (chdir(cwd.c_str()) != 0) _exit(127);
+  std::vector<char*> argv{const_cast<char*>(ZEMBROTA_BINARY)};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(ZEMBROTA_BINARY, argv.data());
+  _exit(127);
 }
 
 }  // namespace apptest

@@ -17,4 +17,8 @@ struct Outcome {
 // little there).
 Outcome run_zembrota(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
+// In a child process after fork (its outputs already redirected): changes to
+// `cwd` and becomes the binary with `args`; exits with 127 when it cannot.
+[[noreturn]] void exec_zembrota(const std::vector<std::string>& args, const std::filesystem::path& cwd);
+
 }  // namespace apptest

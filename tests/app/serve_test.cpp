@@ -9,6 +9,7 @@
 
 #include <httplib.h>
 
+#include "app/run_zembrota.h"
 #include "support/test_support.h"
 
 namespace {
@@ -26,12 +27,7 @@ Child spawn(const std::vector<std::string>& args, const std::filesystem::path& c
   if (pid == 0) {
     dup2(fds[1], STDOUT_FILENO);
     close(fds[0]);
-    if (chdir(cwd.c_str()) != 0) _exit(127);
-    std::vector<char*> argv{const_cast<char*>(ZEMBROTA_BINARY)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(ZEMBROTA_BINARY, argv.data());
-    _exit(127);
+    apptest::exec_zembrota(args, cwd);
   }
   close(fds[1]);
   return {pid, fdopen(fds[0], "r")};
