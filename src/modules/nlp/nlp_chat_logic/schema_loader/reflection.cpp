@@ -3,6 +3,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index_cache.h"
 
 #include <algorithm>
 #include <set>
@@ -330,8 +331,14 @@ DataSchema schema_loader_data_model_from_db(const hostkit::Record& DbConnector_e
     }
   }
   DataSchema schema = schema_loader_data_model_from_engine(*engine, alias, {.locale = locale, .host_database = local});
-  // The stored values asks name are read with the schema and refreshed with it.
-  if (!local) publish_value_index(DbConnector_entity, build_value_index(*engine, schema, ValueIndexCaps::from_config()));
+  // The stored values asks name are read with the schema and refreshed with it
+  // (from the disk while the schema and the data are as they were).
+  if (!local) {
+    const ValueIndexCaps caps = ValueIndexCaps::from_config();
+    publish_value_index(DbConnector_entity, value_index_through_disk_cache(*engine, schema, caps, [&] {
+                          return build_value_index(*engine, schema, caps);
+                        }));
+  }
   return schema;
 }
 
