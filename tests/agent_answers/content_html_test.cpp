@@ -5,6 +5,7 @@
 
 #include "modules/nlp/nlp_chat_logic/action_executor/content_html.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/pipe_table.h"
+#include "modules/nlp/platform/result_views/widget_ids.h"
 #include "support/test_support.h"
 
 namespace ae = zembrota::action_executor;
@@ -57,6 +58,9 @@ TEST(ContentHtml, ShowsEachKindOfValue) {
 TEST(ContentHtml, ReadsPipeTablesAndCollectsThem) {
   std::vector<Frame> tables;
   const std::string reply = "Here are the totals:\n\n| Region | Total |\n|---|---:|\n| North | 10 |\n| South | 20 |\n\nDone.";
+  // Styled tables take element ids that never repeat in a process; the same
+  // seed gives both renderings the same ids.
+  zembrota::result_views::seed_widget_ids(21);
   const std::string out = html(text(reply), &tables);
   ASSERT_EQ(tables.size(), 1u);
   EXPECT_EQ(tables[0].column_names(), (std::vector<std::string>{"Region", "Total"}));
@@ -64,8 +68,9 @@ TEST(ContentHtml, ReadsPipeTablesAndCollectsThem) {
   EXPECT_EQ(tables[0].index().at(0), zembrota::Value(1)) << "rows keep the reader's numbering";
   EXPECT_EQ(tables[0].at(0, "Region"), zembrota::Value("North"));
   EXPECT_TRUE(has(out, "<p>Here are the totals:</p>"));
-  EXPECT_TRUE(has(out, "<td>South</td>"));
+  EXPECT_TRUE(has(out, ">South</td>")) << "the table is drawn as a styled table";
   EXPECT_TRUE(has(out, "<p>Done.</p>"));
+  zembrota::result_views::seed_widget_ids(21);
   EXPECT_EQ(html(text(reply)), out) << "without a list nothing is collected, the HTML is the same";
 
   tables.clear();
