@@ -33,10 +33,11 @@ std::string hex_fnv(std::string_view text) {
   return out;
 }
 
-// "<size> <modification time in ns>" of a file, or "-" when there is none.
-std::string file_stamp(const std::string& path) {
+// "<device:inode> <size> <modification time in ns>" of a file, or "-" when
+// there is none (or, with `empty_is_none`, when it is empty).
+std::string file_stamp(const std::string& path, bool empty_is_none = false) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return "-";
+  if (::stat(path.c_str(), &st) != 0 || (empty_is_none && st.st_size == 0)) return "-";
   return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
          std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
@@ -68,7 +69,9 @@ std::string data_stamp(const hostkit::db::Engine& engine) {
   if (url.dialect() != "sqlite") return "";
   const std::string path = url.database.value_or("");
   if (path.empty() || path == ":memory:") return "";
-  return file_stamp(path) + " wal " + file_stamp(path + "-wal");
+  // An empty write-ahead log holds nothing (each process that opens the file
+  // may make a new one).
+  return file_stamp(path) + " wal " + file_stamp(path + "-wal", /*empty_is_none=*/true);
 }
 
 long long server_seconds() {
