@@ -14,6 +14,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
@@ -326,6 +327,26 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
   }
   log_closing(term, result);
   return result;
+}
+
+bool words_begin_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words,
+                                   std::size_t at) {
+  if (at + 1 >= words.size() || !schema_entity_attributes.has_column("ENTITY_ATTR_NAME")) return false;
+  std::unordered_set<std::string> names;
+  for (std::size_t i = 0; i < schema_entity_attributes.rows(); ++i) {
+    std::string read;
+    for (const auto& w : schema_loader::name_words(detail::cell_text(schema_entity_attributes.at(i, "ENTITY_ATTR_NAME"))))
+      read += (read.empty() ? "" : " ") + w;
+    names.insert(read);
+    if (schema_entity_attributes.has_column("ENTITY_ATTR_NAME_LOCALE"))
+      names.insert(lexicon::folded(detail::cell_text(schema_entity_attributes.at(i, "ENTITY_ATTR_NAME_LOCALE"))));
+  }
+  std::string phrase = lexicon::folded(words[at]);
+  for (std::size_t k = at + 1; k < words.size(); ++k) {
+    phrase += " " + lexicon::folded(words[k]);
+    if (names.count(phrase)) return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------- determine_attribute_in_schema

@@ -66,6 +66,12 @@ class AttributeCandidateMatcher {
   SynonymsTable synonyms_df_;
 };
 
+// True when the words from `at` on begin with the name of an attribute of
+// the table, as written or read ("last" of "last name" is the name's word,
+// not a limit word).
+bool words_begin_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words,
+                                   std::size_t at);
+
 struct AttributeMatchOptions {
   // Which modifier list of the sub-sentence gives the element's groups.
   std::string identify_attribute_as_subject_or_object = "Object";

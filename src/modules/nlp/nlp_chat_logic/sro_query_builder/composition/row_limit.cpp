@@ -2,6 +2,7 @@
 
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/platform/compat.h"
@@ -25,9 +26,13 @@ bool is_limit_word(const ConversionState& state, std::string_view locale, const 
 }
 
 bool holds_a_limit_word(const ConversionState& state, std::string_view locale, const ModifierList& groups) {
-  for (const ModifierItem& group : groups)
-    for (const std::string& word : words_of(group))
-      if (is_limit_word(state, locale, word)) return true;  // no word after it is matched
+  for (const ModifierItem& group : groups) {
+    const std::vector<std::string> words = words_of(group);
+    for (std::size_t i = 0; i < words.size(); ++i)
+      if (is_limit_word(state, locale, words[i]) &&
+          !(state.schema_entity_attributes && words_begin_an_attribute_name(*state.schema_entity_attributes, words, i)))
+        return true;  // no word after it is matched
+  }
   return false;
 }
 

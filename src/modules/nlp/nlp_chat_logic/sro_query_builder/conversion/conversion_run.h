@@ -74,6 +74,9 @@ void record_order_group_and_aggregate_requests(ConversionRun& run, bool after_re
 // "the highest invoice total"): an ordering attribute with a row limit, or
 // the maximum or minimum of the attribute.
 void apply_superlatives(ConversionRun& run);
+// Comparing adjectives before a number ("longer than 600000", "más caras que
+// 10") that the reader left out of the attribute's condition.
+void apply_comparisons(ConversionRun& run);
 void log_sub_sentence_requests(const ConversionRun& run);
 void relate_and_assemble_sub_sentence(ConversionRun& run);
 void finish_sentence(ConversionRun& run);

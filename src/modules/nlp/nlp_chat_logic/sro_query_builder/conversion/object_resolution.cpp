@@ -4,6 +4,7 @@
 // unresolved phrase becomes one modifier group of the object resolved before it.
 #include <algorithm>
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/date_terms.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
@@ -308,7 +309,8 @@ std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std:
       return RequestSpan{.at = at, .what = at + 1, .request = TermRequest::Group};
     // "the highest credit limit": a limit word before an attribute asks to
     // order by it, in the direction the limit word gives.
-    if (at == 0 && exact_keyword(run, words[at], "limit_operand") && !is_whole_number(words[at + 1]))
+    if (at == 0 && exact_keyword(run, words[at], "limit_operand") && !is_whole_number(words[at + 1]) &&
+        !words_begin_an_attribute_name(*run.state.schema_entity_attributes, words, at))
       return RequestSpan{.at = at + 1, .what = at + 1, .request = TermRequest::Order, .modifier_words = {words[at]}};
   }
   return std::nullopt;
@@ -396,6 +398,17 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
         continue;
       }
       const std::optional<RequestSpan> span = request_in_words(run, words, aggregates);
+      // "ordered by" left as a group of its own: the next group names what
+      // to order by ("ordered by" + "last name").
+      if (span && span->what >= words.size() && span->request == TermRequest::Order && g + 1 < groups.size() &&
+          span->at == 0) {
+        const std::string term = join_words(groups[g + 1], groups[g + 1].size());
+        record.objects->push_back(term);
+        handed_back.push_back({term, TermRequest::Order, {}});
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g), groups.begin() + static_cast<std::ptrdiff_t>(g + 2));
+        --g;
+        continue;
+      }
       if (!span || span->what >= words.size()) continue;
       const std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(span->what), words.end());
       const std::string term = join_words(rest, rest.size());

@@ -273,7 +273,105 @@ bool asks_for_the_attribute(const ConversionRun& run, const schema_attribute_cla
   return first && lower(first->front()) == lower(attribute.svo_name);
 }
 
+// ---------------------------------------------------------------- comparisons
+
+bool is_number_word(const std::string& w) {
+  return !w.empty() && std::all_of(w.begin(), w.end(), [](unsigned char c) { return std::isdigit(c) || c == '.'; }) &&
+         std::isdigit(static_cast<unsigned char>(w.front()));
+}
+
+std::vector<std::string> plain_words(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::string w : split_words(text)) {
+    while (!w.empty() && std::string_view("?!,;:").find(w.back()) != std::string_view::npos) w.pop_back();
+    if (!w.empty()) out.push_back(lower(w));
+  }
+  return out;
+}
+
+// A comparison written before a number: "greater than 20", "more than 5",
+// "longer than 600000", "more expensive than 10", "mayor que 20", "más
+// largas que 5". The vocabulary's word ("larger", "smaller") and the
+// adjective whose measure is compared, when the comparison names one.
+struct Comparison {
+  std::string operand;    // vocabulary term: "larger" or "smaller"
+  std::string adjective;  // English base of a comparing adjective; "" for a plain comparison
+  std::string number;
+  std::size_t first_word = 0;
+};
+
+std::optional<Comparison> comparison_before(const ConversionRun& run, const std::vector<std::string>& words,
+                                            std::size_t number_at) {
+  // The words between the comparison and the number: "than", "que", "de".
+  std::size_t end = number_at;
+  while (end > 0 && (words[end - 1] == "than" || words[end - 1] == "que" || words[end - 1] == "de")) --end;
+  if (end == 0 || end == number_at) return std::nullopt;
+  const std::size_t last = end - 1;
+  const bool more = last > 0 && (words[last - 1] == "more" || words[last - 1] == "más" || words[last - 1] == "mas");
+  const bool less = last > 0 && (words[last - 1] == "less" || words[last - 1] == "menos");
+  bool inflected = false;
+  for (const auto& adjective : english_adjectives(words[last], run.locale, inflected)) {
+    if ((!inflected || !words[last].ends_with("er")) && !more && !less) continue;
+    if (!known_measure(adjective)) continue;
+    const auto row = adjective_table().find(adjective);
+    const bool high = (row == adjective_table().end() || row->second.high) != less;
+    return Comparison{high ? "larger" : "smaller", adjective, words[number_at], more || less ? last - 1 : last};
+  }
+  return std::nullopt;
+}
+
+bool group_holds(const ModifierItem& item, const std::string& word) {
+  for (const std::string& w : group_words_of(item))
+    if (lower(w) == word) return true;
+  return false;
+}
+
+// "how many tracks are longer than 600000 milliseconds": the comparing
+// adjective the reader left out becomes the comparison of the attribute that
+// holds the number; with no such attribute, of the attribute the adjective
+// measures ("tracks longer than 600000").
+void complete_comparison(ConversionRun& run, const Comparison& comparison) {
+  for (Element& e : *run.sentence_schema_attributes) {
+    schema_attribute_class* attribute = e.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers) continue;
+    for (ModifierItem& item : *attribute->schema_attribute_modifiers) {
+      if (!item.is_group() || !group_holds(item, comparison.number)) continue;
+      std::vector<std::string> words = group_words_of(item);
+      for (const std::string& w : words)
+        if (exact_keyword(run, w, "comparison_operand")) return;  // the reader kept the comparison
+      words.insert(words.begin(), comparison.operand);
+      item = new_modifier_group(words);
+      return;
+    }
+  }
+  if (comparison.adjective.empty()) return;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list) {
+      const auto* entity_type = e.entity_type();
+      if (!entity_type || entity_type->schema_entity_type_name == " ") continue;
+      const auto name = measured_attribute(run, entity_type->schema_entity_type_name, comparison.adjective);
+      if (!name) continue;
+      AttributeMatch match = determine_attribute_in_schema(
+          entity_type->schema_entity_type_name, *name, 0, nullptr, run.state.schema_entity_attributes.get(),
+          run.sentence_schema_subjects.get(), run.sentence_schema_objects.get(), run.synonyms_df,
+          {.find_exact_attribute_name = true, .locale = run.locale});
+      if (match.schema_attributes.empty()) continue;
+      schema_attribute_class record = std::move(match.schema_attributes.front());
+      record.schema_attribute_modifiers = new_modifier_list({{comparison.operand, comparison.number}});
+      run.sentence_schema_attributes->push_back(Element(std::move(record)));
+      return;
+    }
+}
+
 }  // namespace
+
+void apply_comparisons(ConversionRun& run) {
+  const std::vector<std::string> words = plain_words(run.sentence_text);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (!is_number_word(words[i])) continue;
+    if (const auto comparison = comparison_before(run, words, i)) complete_comparison(run, *comparison);
+  }
+}
 
 void apply_superlatives(ConversionRun& run) {
   bool entity_type_ordered = false;
