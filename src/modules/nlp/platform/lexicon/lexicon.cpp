@@ -283,11 +283,11 @@ std::vector<std::string> Lexicon::spanish_lemmas(std::string_view word) const {
   for (const auto& candidate : spanish_singular_candidates(word))
     if (impl_->has(file::kEsToEn, candidate)) add_unique(out, candidate);
   // Feminine and masculine forms of adjectives and nouns of persons.
-  if (out.empty() && (ends_with(word, "a") || ends_with(word, "as"))) {
+  if (ends_with(word, "a") || ends_with(word, "as")) {
     std::string stem(word.substr(0, word.size() - (ends_with(word, "as") ? 2 : 1)));
     if (impl_->has(file::kEsToEn, stem + "o")) add_unique(out, stem + "o");
   }
-  if (out.empty() && ends_with(word, "os")) {
+  if (ends_with(word, "os")) {
     std::string stem(word.substr(0, word.size() - 1));
     if (impl_->has(file::kEsToEn, stem)) add_unique(out, stem);
   }

@@ -3,6 +3,8 @@
 // and words that resolve to nothing become modifier words of the subject
 // resolved before them or unmatched terms.
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
@@ -57,12 +59,31 @@ void resolve_one_subject_term(ConversionRun& run, std::size_t seq, const std::st
     run.state.sentence_schema_unmatched_svo_terms->push_back(Element(term));
 }
 
+// "¿cuántas facturas hay?": the reader may leave the count word as the
+// subject and the counted noun as its only modifier; the noun is the subject,
+// the count word its modifier, as in "¿cuántos clientes hay?".
+void put_counted_noun_first(ConversionRun& run, std::size_t seq) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  auto& subjects = *record.subjects;
+  if (!record.subject_modifiers || record.subject_modifiers->size() <= seq) return;
+  auto& groups = (*record.subject_modifiers)[seq];
+  if (groups.size() != 1 || groups.front().empty() || groups.front().size() > 2) return;
+  const std::string term = subjects[seq];
+  if (!exact_keyword(run, term, "attribute_aggregate_modifier")) return;
+  for (const std::string& word : groups.front())
+    if (is_structural_keyword_term(run.locale, word, run.synonyms_df)) return;
+  subjects[seq] = join_words(groups.front(), groups.front().size());
+  groups.front() = split_words(term);
+  run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+}
+
 }  // namespace
 
 void resolve_subject_terms(ConversionRun& run) {
   auto& subjects_ref = run.SVO_sub_sentence->subjects;
   if (!subjects_ref) return;
   for (std::size_t seq = 0; seq < subjects_ref->size(); ++seq) {
+    put_counted_noun_first(run, seq);
     const std::string term = (*subjects_ref)[seq];
     if (run.schema_subject_added && run.schema_subject_added->subject())
       run.schema_subject_name = run.schema_subject_added->subject()->schema_entity_type_name;

@@ -62,8 +62,8 @@ const AdjectiveTable& adjective_table() {
 
 // An adjective read from the ask: its English base and the end it names.
 struct Superlative {
-  std::string adjective;  // English base ("long")
-  bool high = true;       // larger values first
+  std::vector<std::string> adjectives;  // English bases ("long"; "tall", "high" of Spanish "alta")
+  bool high = true;                     // larger values first (of the first adjective)
   std::size_t word = 0;   // position of its (last) word in the group
   std::size_t first_word = 0;
 };
@@ -99,27 +99,32 @@ bool known_measure(const std::string& adjective) {
 // expensive", "más largas", "menos caras"; the limit words of the vocabulary
 // ("highest", "lowest") count as "high" and "low".
 std::optional<Superlative> superlative_of(const ConversionRun& run, const std::vector<std::string>& words) {
+  auto measuring = [](const std::vector<std::string>& adjectives) {
+    std::vector<std::string> out;
+    for (const auto& a : adjectives)
+      if (known_measure(a)) out.push_back(a);
+    return out;
+  };
+  auto high_end = [](const std::string& adjective) {
+    const auto row = adjective_table().find(adjective);
+    return row == adjective_table().end() || row->second.high;
+  };
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string w = lower(words[i]);
     const bool more = w == "most" || w == "más" || w == "mas";
     const bool less = w == "least" || w == "menos";
     if ((more || less) && i + 1 < words.size()) {
       bool inflected = false;
-      for (const auto& adjective : english_adjectives(words[i + 1], run.locale, inflected))
-        if (known_measure(adjective)) {
-          const auto row = adjective_table().find(adjective);
-          const bool high = row == adjective_table().end() || row->second.high;
-          return Superlative{adjective, less ? !high : high, i + 1, i};
-        }
+      const auto adjectives = measuring(english_adjectives(words[i + 1], run.locale, inflected));
+      if (!adjectives.empty())
+        return Superlative{adjectives, less ? !high_end(adjectives.front()) : high_end(adjectives.front()), i + 1, i};
       continue;
     }
     if (run.locale == "es") continue;
     bool inflected = false;
-    for (const auto& adjective : english_adjectives(w, run.locale, inflected)) {
-      if (!inflected || !w.ends_with("est") || !known_measure(adjective)) continue;
-      const auto row = adjective_table().find(adjective);
-      return Superlative{adjective, row == adjective_table().end() || row->second.high, i, i};
-    }
+    const auto adjectives = measuring(english_adjectives(w, run.locale, inflected));
+    if (!inflected || !w.ends_with("est") || adjectives.empty()) continue;
+    return Superlative{adjectives, high_end(adjectives.front()), i, i};
   }
   return std::nullopt;
 }
@@ -174,6 +179,17 @@ bool holds_number(const ModifierListPtr& modifiers) {
   return false;
 }
 
+// The locale's word for a limit term ("top", "bottom"): the first synonym of
+// that term in the vocabulary, the term itself when it has none.
+std::string limit_word_of(const ConversionRun& run, const std::string& term) {
+  if (run.synonyms_df && run.synonyms_df->has_column("term"))
+    for (std::size_t i = 0; i < run.synonyms_df->rows(); ++i)
+      if (detail::cell_text(run.synonyms_df->at(i, "term")) == term &&
+          detail::cell_text(run.synonyms_df->at(i, "keyword_type")) == "limit_operand")
+        return detail::cell_text(run.synonyms_df->at(i, "synonym"));
+  return term;
+}
+
 // Rows of equal measure come in the order of their key, so that the rows a
 // limit keeps are the same on every database.
 void order_ties_by_key(ConversionRun& run, const std::string& entity_type) {
@@ -206,17 +222,19 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     const std::vector<std::string> words = group_words_of(item);
     const auto found = superlative_of(run, words);
     if (!found) continue;
-    const auto attribute = measured_attribute(run, entity_type.schema_entity_type_name, found->adjective);
+    std::optional<std::string> attribute;
+    for (const auto& adjective : found->adjectives)
+      if (!attribute) attribute = measured_attribute(run, entity_type.schema_entity_type_name, adjective);
     if (!attribute) continue;
     AttributeMatch match = determine_attribute_in_schema(
         entity_type.schema_entity_type_name, *attribute, 0, nullptr, run.state.schema_entity_attributes.get(),
         run.sentence_schema_subjects.get(), run.sentence_schema_objects.get(), run.synonyms_df,
         {.find_exact_attribute_name = true, .locale = run.locale});
     if (match.schema_attributes.empty()) continue;
-    const std::string limit_word = found->high ? "highest" : "lowest";
+    const std::string limit_word = limit_word_of(run, found->high ? "top" : "bottom");
     std::vector<std::string> rewritten;
     for (std::size_t i = 0; i < words.size(); ++i) {
-      if (i == found->first_word) rewritten.push_back(limit_word == "highest" ? "top" : "bottom");
+      if (i == found->first_word) rewritten.push_back(limit_word);
       else if (i > found->first_word && i <= found->word) continue;
       else rewritten.push_back(words[i]);
     }
