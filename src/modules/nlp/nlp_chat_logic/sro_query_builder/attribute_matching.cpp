@@ -331,7 +331,9 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
 
 bool words_begin_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words,
                                    std::size_t at) {
-  if (at + 1 >= words.size() || !schema_entity_attributes.has_column("ENTITY_ATTR_NAME")) return false;
+  if (at + 1 >= words.size() || schema_entity_attributes.rows() == 0 ||
+      !schema_entity_attributes.has_column("ENTITY_ATTR_NAME"))
+    return false;
   std::unordered_set<std::string> names;
   for (std::size_t i = 0; i < schema_entity_attributes.rows(); ++i) {
     std::string read;

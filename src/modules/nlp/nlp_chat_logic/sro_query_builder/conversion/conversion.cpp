@@ -210,6 +210,30 @@ void add_sentence_values(ConversionRun& run) {
                                     run.sentence_text);
 }
 
+// "el total de todas las facturas": the reader may also leave the word of an
+// attribute of the entity type ("total") among the entity type's modifiers;
+// it is the attribute's word there, not a modifier (nor an aggregate) of the
+// entity type.
+void drop_attribute_words_from_entity_types(ConversionRun& run) {
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list) {
+      const auto* entity_type = e.entity_type();
+      if (!entity_type || !entity_type->schema_entity_type_modifiers) continue;
+      std::vector<std::string> attribute_words;
+      for (const Element& a : *run.sentence_schema_attributes)
+        if (const auto* attribute = a.attribute();
+            attribute && attribute->schema_attribute_subject_name == entity_type->schema_entity_type_name)
+          attribute_words.push_back(lower(attribute->svo_name));
+      if (attribute_words.empty()) continue;
+      std::erase_if(*entity_type->schema_entity_type_modifiers, [&](const ModifierItem& item) {
+        if (!item.is_group()) return false;
+        const std::vector<std::string> words = modifier_words(item.group());
+        return !words.empty() && std::find(attribute_words.begin(), attribute_words.end(),
+                                           lower(join_words(words, words.size()))) != attribute_words.end();
+      });
+    }
+}
+
 }  // namespace conversion_detail
 
 std::vector<SRO_sentence_schema_class> convert_SVO_sub_sentences_structures_in_a_sentence_into_SRO_sentence_schema(
@@ -248,6 +272,7 @@ std::vector<SRO_sentence_schema_class> convert_SVO_sub_sentences_structures_in_a
     conversion_detail::resolve_subject_terms(run);
     conversion_detail::resolve_object_terms(run);
     conversion_detail::add_sentence_values(run);
+    conversion_detail::drop_attribute_words_from_entity_types(run);
     conversion_detail::apply_superlatives(run);
     conversion_detail::apply_comparisons(run);
     conversion_detail::log_sub_sentence_requests(run);

@@ -310,7 +310,8 @@ std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std:
     // "the highest credit limit": a limit word before an attribute asks to
     // order by it, in the direction the limit word gives.
     if (at == 0 && exact_keyword(run, words[at], "limit_operand") && !is_whole_number(words[at + 1]) &&
-        !words_begin_an_attribute_name(*run.state.schema_entity_attributes, words, at))
+        !(run.state.schema_entity_attributes &&
+          words_begin_an_attribute_name(*run.state.schema_entity_attributes, words, at)))
       return RequestSpan{.at = at + 1, .what = at + 1, .request = TermRequest::Order, .modifier_words = {words[at]}};
   }
   return std::nullopt;

@@ -301,7 +301,7 @@ bool is_number_word(const std::string& w) {
 std::vector<std::string> plain_words(const std::string& text) {
   std::vector<std::string> out;
   for (std::string w : split_words(text)) {
-    while (!w.empty() && std::string_view("?!,;:").find(w.back()) != std::string_view::npos) w.pop_back();
+    while (!w.empty() && std::string_view("?!,;:.").find(w.back()) != std::string_view::npos) w.pop_back();
     if (!w.empty()) out.push_back(lower(w));
   }
   return out;
@@ -315,7 +315,7 @@ struct Comparison {
   std::string operand;    // vocabulary term: "larger" or "smaller"
   std::string adjective;  // English base of a comparing adjective; "" for a plain comparison
   std::string number;
-  std::size_t first_word = 0;
+  std::string word;       // the comparing word as written ("longer", "greater", "largas")
 };
 
 std::optional<Comparison> comparison_before(const ConversionRun& run, const std::vector<std::string>& words,
@@ -333,7 +333,7 @@ std::optional<Comparison> comparison_before(const ConversionRun& run, const std:
     if (!known_measure(adjective)) continue;
     const auto row = adjective_table().find(adjective);
     const bool high = (row == adjective_table().end() || row->second.high) != less;
-    return Comparison{high ? "larger" : "smaller", adjective, words[number_at], more || less ? last - 1 : last};
+    return Comparison{high ? "larger" : "smaller", adjective, words[number_at], words[last]};
   }
   return std::nullopt;
 }
@@ -348,21 +348,53 @@ bool group_holds(const ModifierItem& item, const std::string& word) {
 // adjective the reader left out becomes the comparison of the attribute that
 // holds the number; with no such attribute, of the attribute the adjective
 // measures ("tracks longer than 600000").
+// True when no modifier group of the sentence's elements holds the number:
+// the reader made it a term of its own ("20" of "with a total greater than 20").
+bool number_is_a_term(const ConversionRun& run, const std::string& number) {
+  for (const ElementListRef& list :
+       {run.sentence_schema_subjects, run.sentence_schema_objects, run.sentence_schema_attributes})
+    for (const Element& e : *list)
+      if (ModifierListPtr modifiers = modifiers_of(e))
+        for (const ModifierItem& item : *modifiers)
+          if (group_holds(item, number)) return false;
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  for (const auto& entries : {record.subject_modifiers, record.object_modifiers})
+    if (entries)
+      for (const auto& groups : *entries)
+        for (const auto& group : groups)
+          for (const std::string& word : group)
+            for (const std::string& w : split_words(word))
+              if (w == number) return false;
+  return true;
+}
+
 void complete_comparison(ConversionRun& run, const Comparison& comparison) {
+  const std::string& comparison_word = comparison.word;
   for (Element& e : *run.sentence_schema_attributes) {
     schema_attribute_class* attribute = e.attribute();
     if (!attribute || !attribute->schema_attribute_modifiers) continue;
     for (ModifierItem& item : *attribute->schema_attribute_modifiers) {
-      if (!item.is_group() || !group_holds(item, comparison.number)) continue;
+      if (!item.is_group()) continue;
       std::vector<std::string> words = group_words_of(item);
-      for (const std::string& w : words)
-        if (exact_keyword(run, w, "comparison_operand")) return;  // the reader kept the comparison
-      words.insert(words.begin(), comparison.operand);
-      item = new_modifier_group(words);
-      return;
+      bool compares = false;
+      for (const std::string& w : words) compares = compares || exact_keyword(run, w, "comparison_operand");
+      if (group_holds(item, comparison.number)) {
+        if (compares) return;  // the reader kept the comparison
+        words.insert(words.begin(), comparison.operand);
+        item = new_modifier_group(words);
+        return;
+      }
+      // "with a total greater than 20": the reader made the number a term
+      // of its own.
+      if (compares && group_holds(item, comparison_word) && number_is_a_term(run, comparison.number)) {
+        words.push_back(comparison.number);
+        item = new_modifier_group(words);
+        return;
+      }
     }
   }
-  if (comparison.adjective.empty()) return;
+  // A comparison word of the vocabulary is the reader's to place.
+  if (comparison.adjective.empty() || exact_keyword(run, comparison_word, "comparison_operand")) return;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (const Element& e : *list) {
       const auto* entity_type = e.entity_type();
@@ -387,7 +419,8 @@ void apply_comparisons(ConversionRun& run) {
   const std::vector<std::string> words = plain_words(run.sentence_text);
   for (std::size_t i = 1; i < words.size(); ++i) {
     if (!is_number_word(words[i])) continue;
-    if (const auto comparison = comparison_before(run, words, i)) complete_comparison(run, *comparison);
+    if (const auto comparison = comparison_before(run, words, i))
+      complete_comparison(run, *comparison);
   }
 }
 
