@@ -1,0 +1,116 @@
+#include "modules/nlp/nlp_chat_logic/action_executor/card_front.h"
+
+#include "hostkit/i18n.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/result_views/cards/details.h"
+
+namespace zembrota::action_executor {
+namespace {
+
+using json = nlohmann::ordered_json;
+namespace rv = result_views;
+
+std::string question_quote(const std::string& question) {
+  return R"(<p style="color: var(--pn-text-link, #B45309); margin:0 0 6px;"><i>)" + compat::html_escape(question) +
+         "</i></p>";
+}
+
+// The mapping's text under `key`, or none when the key is absent.
+std::optional<std::string> text_at(const json& mapping, const char* key) {
+  auto it = mapping.find(key);
+  if (it == mapping.end()) return std::nullopt;
+  if (!it->is_string()) throw compat::TypeError(std::string("the answer content's ") + key + " is not text");
+  return it->get<std::string>();
+}
+
+std::string closed_section(const std::string& content, bool render_pn_commands_results) {
+  const hostkit::View no_view;
+  return "<div><br>" +
+         rv::render_results_details_header(no_view, {.details_bar_text = compat::html_escape(hostkit::_("Show / Hide answer support:")),
+                                                     .render_pn_commands_results = render_pn_commands_results,
+                                                     .shown_by_default = false,
+                                                     .background_color = "var(--pn-bg-tertiary, WhiteSmoke)"}) +
+         "<p>" + content + "</p>" +
+         rv::render_results_details_footer(no_view, {.render_pn_commands_results = render_pn_commands_results}) + "</div>";
+}
+
+std::string compose_mapping(const json& mapping, const ComposeViewOptions& o) {
+  std::string out;
+  const std::string answer = text_at(mapping, "answer_view_content").value_or("");
+  const bool own_toggle = _answer_already_has_own_results_toggle(answer);
+  if (auto ask = text_at(mapping, "sentence_ask_text"); ask && !own_toggle && !ask->empty() &&
+                                                         *ask != o.complete_nl_ask_sentence_text)
+    out += question_quote(*ask);
+  if (!answer.empty()) out += "<div>" + answer + "</div>";
+  for (const char* key : {"steps_view_content", "final_step_result"})
+    if (auto steps = text_at(mapping, key); steps && !steps->empty()) out += closed_section(*steps, o.render_pn_commands_results);
+  return out;
+}
+
+hostkit::Value first_true(const hostkit::Record& entity, std::initializer_list<const char*> fields) {
+  for (const char* field : fields)
+    if (const hostkit::Value& v = entity.get(field); compat::truthy(v)) return v;
+  return {};
+}
+
+}  // namespace
+
+std::string compose_view_content_for_nl_sentence(const ContentToRender& content_to_render, const ComposeViewOptions& options) {
+  std::string out = options.view_content;
+  if (const auto* question = std::get_if<std::string>(&content_to_render)) {
+    if (options.show_view_content_for_nl_sentence && !question->empty() &&
+        *question != options.complete_nl_ask_sentence_text)
+      out += question_quote(*question);
+  } else if (const auto* mapping = std::get_if<json>(&content_to_render); mapping && mapping->is_object()) {
+    out += compose_mapping(*mapping, options);
+  }
+  return out;
+}
+
+rv::CardFrontRenderer card_front_renderer() {
+  return [](const rv::AnswerContent& content, const std::string& view_content, const std::string& complete_ask) {
+    json mapping = json::object();
+    if (content.sentence_ask_text) mapping["sentence_ask_text"] = *content.sentence_ask_text;
+    if (content.answer_view_content) mapping["answer_view_content"] = *content.answer_view_content;
+    if (content.steps_view_content) mapping["steps_view_content"] = *content.steps_view_content;
+    return compose_view_content_for_nl_sentence(mapping, {.view_content = view_content,
+                                                          .complete_nl_ask_sentence_text = complete_ask});
+  };
+}
+
+void render_results_header(const hostkit::View& self, const hostkit::Record& entity, const std::string& sentence_text,
+                           bool render_pn_commands_results) {
+  if (!render_pn_commands_results) return;
+  try {
+    const hostkit::Value& whole = entity.get("nl_sentence");
+    const std::string html = compose_view_content_for_nl_sentence(
+        sentence_text, {.complete_nl_ask_sentence_text = whole.is_text() ? whole.as_text() : std::string()});
+    if (self.has_writer()) self.w(html);
+  } catch (...) {
+    // The quote is a courtesy: a page that cannot take it goes on without it.
+  }
+}
+
+bool _answer_already_has_own_results_toggle(const std::string& html) {
+  return html.find("Show / Hide detailed results") != std::string::npos ||
+         html.find("Show/Hide detailed results") != std::string::npos;
+}
+
+hostkit::Value _entity_display_name(const hostkit::Record& entity) {
+  if (hostkit::Value v = first_true(entity, {"nl_sentence_name", "nl_answer_name", "nl_sentence"}); !v.is_null()) return v;
+  const hostkit::Value& eid = entity.get("eid");
+  return hostkit::Value(std::string("entity_") + (eid.is_null() ? std::string() : compat::py_str(eid)));
+}
+
+hostkit::Value _entity_display_description(const hostkit::Record& entity) {
+  if (hostkit::Value v = first_true(entity, {"nl_sentence_description", "nl_answer_description", "nl_sentence"}); !v.is_null())
+    return v;
+  return hostkit::Value(std::string());
+}
+
+hostkit::Value _entity_display_sentence(const hostkit::Record& entity) {
+  if (hostkit::Value v = first_true(entity, {"nl_sentence"}); !v.is_null()) return v;
+  return hostkit::Value(std::string());
+}
+
+}  // namespace zembrota::action_executor
