@@ -16,6 +16,9 @@ pkg_check_modules(SENTENCEPIECE REQUIRED IMPORTED_TARGET sentencepiece)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 # Markdown of LLM answers and of result cells becomes HTML through it.
 pkg_check_modules(CMARK REQUIRED IMPORTED_TARGET libcmark-gfm)
+# The document corpus: PDF text, and the XML inside Office files and web pages.
+pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-cpp)
+pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
 
 # SOCI 4.0 ships no CMake package: link its libraries by name.
 find_path(SOCI_INCLUDE_DIR soci/soci.h REQUIRED)

@@ -1,0 +1,332 @@
+#include "modules/nlp/nlp_chat_logic/ask_answerer/direct_llm.h"
+
+#include <mutex>
+
+#include "hostkit/db.h"
+#include "hostkit/i18n.h"
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/token_usage.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/agent_messages.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/agent_steps.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/card_front.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/content_html.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/documents.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/model_sql_tool.h"
+#include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/stamps.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/details_html.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/stored_answers.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+
+namespace zembrota::ask_answerer {
+
+const char* const direct_llm_system_instruction =
+    "You are answering a natural-language question inside a data analytics chat. You do not have live access to the "
+    "application's database. If the question asks for specific figures, records, names, or statistics that would "
+    "require querying real data, do NOT invent, assume, or provide hypothetical/example numbers or entity names as if "
+    "they were real -- clearly state that you cannot access the actual data for this request instead. Only general "
+    "knowledge, definitions, explanations of methodology, or guidance the user could apply themselves are appropriate "
+    "here.";
+
+namespace {
+
+namespace ae = action_executor;
+namespace pc = provider_catalog;
+using compat::PyValue;
+using hostkit::pn_log;
+
+constexpr const char* kMethod = "direct_llm";
+constexpr const char* kMethodType = "probabilistic";
+const std::string kSeparator(67, '_');
+
+std::mutex g_text_for_llm_mutex;
+std::function<std::string(const std::string&)> g_text_for_llm;
+
+std::string text_for_llm(const std::string& ask) {
+  std::function<std::string(const std::string&)> f;
+  {
+    std::lock_guard lock(g_text_for_llm_mutex);
+    f = g_text_for_llm;
+  }
+  return f ? f(ask) : ask;
+}
+
+std::string strip(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string normalized_ask(const std::string& ask) {
+  std::string out;
+  for (char c : ask)
+    if (c != '\r' && c != '\n') out += c;
+  return strip(out);
+}
+
+// The five figures of a stored answer's columns (null where a column is missing).
+std::optional<nlohmann::ordered_json> stored_figures(long long eid) {
+  auto connection = hostkit::db::get_engine()->connect();
+  hostkit::db::Result result = connection->execute("SELECT * FROM pn_nlanswer WHERE eid = :eid", {{"eid", eid}});
+  if (result.rows.empty()) return std::nullopt;
+  nlohmann::ordered_json figures;
+  const std::pair<const char*, const char*> columns[] = {{"answer_confidence", sro_query_builder::kAnswerConfidenceColumn},
+                                                         {"saved_input_tokens", "pn_saved_input_tokens"},
+                                                         {"saved_output_tokens", "pn_saved_output_tokens"},
+                                                         {"consumed_input_tokens", "pn_consumed_input_tokens"},
+                                                         {"consumed_output_tokens", "pn_consumed_output_tokens"}};
+  for (const auto& [key, column] : columns) {
+    figures[key] = nullptr;
+    for (std::size_t i = 0; i < result.columns.size(); ++i) {
+      if (result.columns[i] != column) continue;
+      const hostkit::Value& v = result.rows[0][i];
+      if (v.is_int()) figures[key] = v.as_int();
+      else if (v.is_real()) figures[key] = v.as_real();
+    }
+  }
+  return figures;
+}
+
+std::optional<nlohmann::ordered_json> replay(const void* self, const hostkit::Record& entity, const std::string& ask) {
+  std::optional<hostkit::Record> stored = svo_reader::obtain_existing_db_query_for_sentence(self, entity, ask);
+  if (!stored) return std::nullopt;
+  auto [answer_dict, loaded] = ae::extract_answer_from_NLAnswer(stored);
+  if (!loaded) return std::nullopt;
+  const long long eid = stored->get("eid").as_int();
+  if (auto figures = stored_figures(eid))
+    for (auto it = figures->begin(); it != figures->end(); ++it) answer_dict[it.key()] = it.value();
+  pn_log(1, "Reusing the stored NLAnswer " + std::to_string(eid) + " for: " + ask, "GREEN");
+  return answer_dict;
+}
+
+std::string prompt_for(const std::string& ask, const hostkit::Record* entity, const DatasetPoolAccess* pool,
+                       std::vector<std::string>& consumed) {
+  std::string prompt = text_for_llm(ask);
+  bool use_documents = true;
+  try {
+    use_documents = data_substrate::pn_obtain_config()->getboolean("nlp", "direct_llm_use_documents", true);
+  } catch (...) {
+  }
+  if (use_documents && documents_capability_is_available()) {
+    try {
+      std::optional<std::vector<std::string>> scope;
+      if (entity) {
+        const auto urls = scope_resolver::resolve_chat_scope(*entity).document_urls;
+        if (!urls.empty()) scope = urls;
+      }
+      const std::string documents = _retrieve_document_chunks(ask, scope);
+      // The retrieval's "nothing found" texts ground nothing.
+      if (!documents.empty() && documents.rfind("Sorry, ", 0) != 0) prompt = documents + "\n\n" + prompt;
+    } catch (const std::exception& e) {
+      pn_log(1, std::string("Could not ground direct_llm prompt in documents: ") + e.what());
+    }
+  }
+  if (pool && pool->names) {
+    try {
+      consumed = pool->names();
+      if (!consumed.empty() && pool->summary) {
+        auto config = data_substrate::pn_obtain_config();
+        const std::string summary = pool->summary(config->get("nlp", "data_lake_context_detail", "compact"),
+                                                  config->getint("nlp", "named_dataset_max_rows", 500),
+                                                  config->getint("nlp", "named_dataset_summarize_row_threshold", 50));
+        if (!summary.empty()) prompt = summary + "\n\n" + prompt;
+      }
+    } catch (const std::exception& e) {
+      pn_log(1, std::string("Could not build dataset registry summary for the LLM prompt: ") + e.what());
+    }
+  }
+  return prompt;
+}
+
+struct Reply {
+  std::string text;
+  bool failed = false;
+  plan_ledger::TokenBlock tokens;
+};
+
+Reply ask_the_model(const pc::LlmClientPtr& client, const std::vector<pc::ChatMessage>& messages) {
+  Reply reply;
+  try {
+    if (!client) throw std::runtime_error("no chat LLM client is configured (no API key was found)");
+    const int max_no_answer_retries = get_too_low_answering_confidence_retries();
+    int no_answer_attempts = 0;
+    plan_ledger::capture_token_usage scope(reply.tokens);
+    for (;;) {
+      ae::RichAgentAnswer answer =
+          ae::RichAgentAnswer::from_json(pc::invoke_structured(*client, messages, ae::submit_final_answer_tool()));
+      reply.text = answer.answer;
+      if (answer.has_answer || no_answer_attempts >= max_no_answer_retries) break;
+      ++no_answer_attempts;
+      pn_log(1,
+             "  🔁 direct_llm self-reported no answer found (attempt " + std::to_string(no_answer_attempts) + "/" +
+                 std::to_string(max_no_answer_retries) + ") -- retrying.",
+             "YELLOW");
+    }
+    return reply;
+  } catch (const std::exception& e) {
+    pn_log(1, std::string("direct_llm structured output unavailable, falling back to plain text: ") + e.what());
+  }
+  try {
+    if (!client) throw std::runtime_error("no chat LLM client is configured (no API key was found)");
+    plan_ledger::capture_token_usage scope(reply.tokens);
+    reply.text = client->invoke(messages).content;
+  } catch (const std::exception& e) {
+    pn_log(1, "An error has occurred in parse_and_answer_NL_asks_for_an_ask_via_llm.");
+    // The card names the provider and the status, nothing a reply body or a
+    // credential could carry.
+    const auto* llm = dynamic_cast<const pc::LlmError*>(&e);
+    reply.text = std::string("Unfortunately, I could not answer your asks, because of the following error:") +
+                 (llm ? llm->short_description() : std::string(e.what()));
+    reply.failed = true;
+  }
+  return reply;
+}
+
+std::vector<std::string> publish_tables(const std::string& answer, const hostkit::Record* entity,
+                                        const DatasetPoolAccess* pool) {
+  std::vector<std::string> published;
+  if (!pool || !pool->append) return published;
+  try {
+    std::vector<Frame> tables;
+    ae::pn_reformat_content_as_html(PyValue::str(answer), &tables);
+    std::optional<long long> sentence_eid;
+    if (entity && entity->get("eid").is_int()) sentence_eid = entity->get("eid").as_int();
+    for (Frame& table : tables) {
+      data_substrate::EntityTitlesResult labelled = data_substrate::replace_df_values_with_rset_entity_names(&table);
+      if (auto name = pool->append(labelled.table.value_or(table), kMethod, sentence_eid, labelled.entity_type_map);
+          name && !name->empty())
+        published.push_back(*name);
+    }
+  } catch (const std::exception& e) {
+    pn_log(1, std::string("Could not publish direct-LLM table result to the dataset registry: ") + e.what());
+  }
+  return published;
+}
+
+std::string answer_card(const void*, const std::string& ask, const std::string& answer_html, bool shown_by_default,
+                        bool render_pn_commands_results, const std::string& answer) {
+  try {
+    std::string view = ae::compose_view_content_for_nl_sentence(ask);
+    view += svo_reader::render_results_details_header_html(
+        {.render_pn_commands_results = render_pn_commands_results, .shown_by_default = shown_by_default});
+    pn_log(2, {"type(answer_to_asks)", "str"});
+    view += "<br><hr>" + answer_html + "<hr>";
+    view += svo_reader::render_results_details_footer_html({.render_pn_commands_results = render_pn_commands_results});
+    return view;
+  } catch (const std::exception&) {
+    return answer;
+  }
+}
+
+}  // namespace
+
+void set_text_for_llm(std::function<std::string(const std::string&)> f) {
+  std::lock_guard lock(g_text_for_llm_mutex);
+  g_text_for_llm = std::move(f);
+}
+
+DirectLlmOutcome answer_ask_via_llm(const void* self, const std::string& nl_asks_sentence, bool shown_by_default,
+                                    bool render_pn_commands_results, const hostkit::Record* entity,
+                                    const DatasetPoolAccess* pool) {
+  pn_log(1, "");
+  pn_log(1, kSeparator);
+  pn_log(1, {"Answering the ask with the LLM:", nl_asks_sentence}, "GREEN");
+  pn_log(1, kSeparator);
+  pn_log(1, "");
+  const std::string ask = normalized_ask(nl_asks_sentence);
+  DirectLlmOutcome out;
+
+  if (entity && sro_query_builder::entity_is_nlsentence(*entity) &&
+      data_substrate::pn_obtain_config()->getboolean("nlp", "use_db_query_in_nlp_if_available")) {
+    if (auto replayed = replay(self, *entity, ask)) {
+      out.answer_dict = std::move(*replayed);
+      out.replayed = true;
+      return out;
+    }
+  }
+
+  const ae::ChatLlm chat = ae::obtain_chat_llm();
+  std::vector<std::string> consumed;
+  const std::string prompt = prompt_for(ask, entity, pool, consumed);
+  const std::vector<pc::ChatMessage> messages = {pc::ChatMessage::system(direct_llm_system_instruction),
+                                                 pc::ChatMessage::human(prompt)};
+  const Reply reply = ask_the_model(chat.client, messages);
+  out.answer_text = reply.text;
+  out.llm_failed = reply.failed;
+  out.input_tokens = reply.tokens.input_tokens;
+  out.output_tokens = reply.tokens.output_tokens;
+  if (!reply.failed) out.published_dataset_names = publish_tables(reply.text, entity, pool);
+
+  const std::string answer_html = ae::pn_reformat_content_as_html(PyValue::str(reply.text));
+  const double confidence = reply.failed ? 0.0 : get_llm_default_confidence();
+  const PyValue support = PyValue::dict(
+      {{PyValue::str(hostkit::_("Answering Method")), PyValue::str(kMethod)},
+       {PyValue::str(hostkit::_("Answering Method Type")), PyValue::str(kMethodType)},
+       {PyValue::str(hostkit::_("Retries")), PyValue::integer(sro_query_builder::current_answer_retry_number())},
+       {PyValue::str(hostkit::_("Input Tokens Consumed")), PyValue::integer(out.input_tokens)},
+       {PyValue::str(hostkit::_("Output Tokens Consumed")), PyValue::integer(out.output_tokens)},
+       {PyValue::str(hostkit::_("Input Tokens Saved")), PyValue::integer(0)},
+       {PyValue::str(hostkit::_("Output Tokens Saved")), PyValue::integer(0)}});
+  out.answer_dict = {{"answer_view_content",
+                      answer_card(self, ask, answer_html, shown_by_default, render_pn_commands_results, reply.text)},
+                     {"steps_view_content", "<br>" + ae::pn_reformat_content_as_html(support) + "<br>"},
+                     {"answer_confidence", confidence},
+                     {"saved_input_tokens", 0},
+                     {"saved_output_tokens", 0},
+                     {"consumed_input_tokens", out.input_tokens},
+                     {"consumed_output_tokens", out.output_tokens}};
+
+  // A failed call is shown, never kept: the next request asks again.
+  if (!entity || reply.failed) return out;
+  try {
+    const hostkit::Value& language = entity->get("nl_sentence_language");
+    std::optional<hostkit::Record> stored = sro_query_builder::insert_nl_answer_and_associate_connector(
+        self, *entity, ask, language.is_text() && !language.as_text().empty() ? language.as_text() : "en",
+        {.nl_answer_content_json = compat::json_dumps(out.answer_dict),
+         .answer_confidence = confidence,
+         .answering_method_type = std::string(kMethodType),
+         .answering_method = std::string(kMethod),
+         .published_dataset_names = out.published_dataset_names.empty()
+                                        ? std::nullopt
+                                        : std::optional<std::vector<std::string>>(out.published_dataset_names),
+         .consumed_dataset_names = consumed.empty() ? std::nullopt : std::optional<std::vector<std::string>>(consumed)});
+    if (stored) {
+      out.stored_answer_eid = stored->get("eid").as_int();
+      if (out.input_tokens > 0 || out.output_tokens > 0) {
+        try {
+          plan_ledger::stamp_nlanswer_savings(
+              stored->get("eid"),
+              {.plan_name = std::nullopt,
+               .execution_mode = plan_ledger::EXECUTION_MODE_DIRECT_LLM,
+               .savings = {{"baseline_input_tokens", out.input_tokens},
+                           {"baseline_output_tokens", out.output_tokens},
+                           {"saved_input_tokens", 0},
+                           {"saved_output_tokens", 0},
+                           {"baseline_source", plan_ledger::BASELINE_SOURCE_MEASURED}},
+               .consumed_input_tokens = out.input_tokens,
+               .consumed_output_tokens = out.output_tokens});
+        } catch (...) {
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    pn_log(1, std::string("Could not stamp NLAnswer for direct-LLM answer: ") + e.what());
+  }
+  return out;
+}
+
+nlohmann::ordered_json parse_and_answer_NL_asks_for_an_ask_via_llm(const void* self, const std::string& nl_asks_sentence,
+                                                                   bool shown_by_default, bool render_pn_commands_results,
+                                                                   const hostkit::Record* entity,
+                                                                   const DatasetPoolAccess* ROZ_UraveDozoViza) {
+  return answer_ask_via_llm(self, nl_asks_sentence, shown_by_default, render_pn_commands_results, entity,
+                            ROZ_UraveDozoViza)
+      .answer_dict;
+}
+
+}  // namespace zembrota::ask_answerer

@@ -1,0 +1,369 @@
+#include "modules/nlp/nlp_chat_logic/ask_answerer/model_sql_runner.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/connections.h"
+
+namespace zembrota::ask_answerer {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Rows a server is asked for at most; a Markdown row takes at least a few
+// characters, so this many always pass the text budget.
+constexpr long long kServerRowCap = 2001;
+
+struct Token {
+  enum class Kind { Word, Identifier, Literal, Punct };
+  Kind kind;
+  std::string text;  // words upper-cased; identifiers without their quotes
+};
+
+std::string upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+[[noreturn]] void refuse(const std::string& why) { throw ModelSqlRefused("The query was not run: " + why + "."); }
+
+// Splits a statement into words, quoted identifiers, literals and punctuation,
+// skipping comments, so that the checks below see the statement's structure
+// and never the inside of a literal.
+std::vector<Token> tokenize(std::string_view sql, std::string_view dialect) {
+  const bool mysql = dialect == "mysql";
+  std::vector<Token> tokens;
+  std::size_t i = 0;
+  auto quoted = [&](char close, bool backslash) {
+    std::string text;
+    for (++i; i < sql.size(); ++i) {
+      if (backslash && sql[i] == '\\' && i + 1 < sql.size()) {
+        text += sql[++i];
+        continue;
+      }
+      if (sql[i] == close) {
+        if (i + 1 < sql.size() && sql[i + 1] == close) {
+          text += close;
+          ++i;
+          continue;
+        }
+        ++i;
+        return text;
+      }
+      text += sql[i];
+    }
+    refuse("a quoted text or name is not closed");
+  };
+  while (i < sql.size()) {
+    const char c = sql[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      i = sql.find('\n', i);
+      if (i == std::string_view::npos) i = sql.size();
+    } else if (c == '#' && mysql) {
+      i = sql.find('\n', i);
+      if (i == std::string_view::npos) i = sql.size();
+    } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+      const std::size_t end = sql.find("*/", i + 2);
+      if (end == std::string_view::npos) refuse("a comment is not closed");
+      i = end + 2;
+    } else if (c == '\'') {
+      tokens.push_back({Token::Kind::Literal, quoted('\'', mysql)});
+    } else if (c == '"') {
+      tokens.push_back({mysql ? Token::Kind::Literal : Token::Kind::Identifier, quoted('"', mysql)});
+    } else if (c == '`') {
+      tokens.push_back({Token::Kind::Identifier, quoted('`', false)});
+    } else if (c == '[' && dialect != "postgresql" && !mysql) {
+      tokens.push_back({Token::Kind::Identifier, quoted(']', false)});
+    } else if (c == '$' && dialect == "postgresql") {
+      // $tag$ ... $tag$ literals.
+      const std::size_t tag_end = sql.find('$', i + 1);
+      const std::string tag = tag_end == std::string_view::npos ? "" : std::string(sql.substr(i, tag_end - i + 1));
+      if (tag.empty() || !std::all_of(tag.begin() + 1, tag.end() - 1, [](unsigned char ch) { return std::isalnum(ch) || ch == '_'; })) {
+        tokens.push_back({Token::Kind::Punct, "$"});
+        ++i;
+        continue;
+      }
+      const std::size_t end = sql.find(tag, tag_end + 1);
+      if (end == std::string_view::npos) refuse("a quoted text is not closed");
+      tokens.push_back({Token::Kind::Literal, std::string(sql.substr(tag_end + 1, end - tag_end - 1))});
+      i = end + tag.size();
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80) {
+      const std::size_t start = i;
+      while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$' ||
+                                static_cast<unsigned char>(sql[i]) >= 0x80))
+        ++i;
+      tokens.push_back({Token::Kind::Word, upper(std::string(sql.substr(start, i - start)))});
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      const std::size_t start = i;
+      while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '.')) ++i;
+      tokens.push_back({Token::Kind::Literal, std::string(sql.substr(start, i - start))});
+    } else {
+      tokens.push_back({Token::Kind::Punct, std::string(1, c)});
+      ++i;
+    }
+  }
+  return tokens;
+}
+
+// Words that only statements which change something, or reach outside the
+// query, ever need.
+bool changing_word(const std::string& word) {
+  static const std::vector<std::string> words = {
+      "INSERT", "UPDATE", "DELETE",  "MERGE",   "UPSERT",  "TRUNCATE", "DROP",    "ALTER",   "CREATE",
+      "GRANT",  "REVOKE", "ATTACH",  "DETACH",  "PRAGMA",  "VACUUM",   "COPY",    "CALL",    "EXEC",
+      "EXECUTE", "INTO",  "LOCK",    "UNLOCK",  "HANDLER", "LOAD",     "REINDEX", "ANALYZE", "OUTFILE",
+      "DUMPFILE", "PREPARE", "DEALLOCATE", "NOTIFY", "LISTEN", "REFRESH", "CLUSTER", "SAVEPOINT", "RELEASE",
+      "COMMIT", "ROLLBACK", "BEGIN",  "START",   "SHUTDOWN", "KILL",    "RENAME",  "RESET",   "DISCARD"};
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+bool names(const Token& t, const std::string& name) {
+  return (t.kind == Token::Kind::Word || t.kind == Token::Kind::Identifier) && lower(t.text) == name;
+}
+
+// The statement's own words name a secret column, or take every column of a
+// table that holds one.
+void check_secret_words(const std::vector<Token>& tokens) {
+  for (const auto& [table, column] : secret_columns()) {
+    bool table_named = false, star = false;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+      if (names(tokens[k], column)) refuse("the column " + table + "." + column + " may not be read");
+      if (names(tokens[k], table)) table_named = true;
+      if (tokens[k].kind == Token::Kind::Punct && tokens[k].text == "*" && k > 0) {
+        const Token& before = tokens[k - 1];
+        star = star || (before.kind == Token::Kind::Word && (before.text == "SELECT" || before.text == "DISTINCT" ||
+                                                             before.text == "ALL")) ||
+               (before.kind == Token::Kind::Punct && (before.text == "," || before.text == "."));
+      }
+    }
+    if (table_named && star) refuse("every column of " + table + " may not be read (it holds " + column + ")");
+  }
+}
+
+std::string sqlite_file_of(const data_substrate::DbConnector& connector) {
+  auto engine = data_substrate::pn_obtain_db(&connector);
+  return engine->url().database.value_or("");
+}
+
+hostkit::Value sqlite_cell(sqlite3_stmt* stmt, int i) {
+  switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return hostkit::Value(static_cast<long long>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT: return hostkit::Value(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+      return hostkit::Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                        static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
+    case SQLITE_BLOB: return hostkit::Value("<" + std::to_string(sqlite3_column_bytes(stmt, i)) + " bytes>");
+    default: return {};
+  }
+}
+
+// The size a row takes in a Markdown pipe table.
+std::size_t row_text_size(const std::vector<hostkit::Value>& row) {
+  std::size_t size = 2;
+  for (const auto& cell : row) size += compat::py_str(cell).size() + 3;
+  return size;
+}
+
+struct Budget {
+  std::size_t limit;
+  std::size_t used = 0;
+  // True while rows may still be taken.
+  bool take(const std::vector<hostkit::Value>& row) {
+    if (used > limit) return false;
+    used += row_text_size(row);
+    return true;
+  }
+};
+
+struct SqliteDeadline {
+  Clock::time_point when;
+};
+
+int sqlite_authorize(void*, int action, const char* a, const char* b, const char*, const char*) {
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+      return SQLITE_OK;
+    case SQLITE_READ:
+      for (const auto& [table, column] : secret_columns())
+        if (a && b && lower(a) == table && lower(b) == column) return SQLITE_DENY;
+      return SQLITE_OK;
+    default:
+      return SQLITE_DENY;
+  }
+}
+
+int sqlite_progress(void* data) { return Clock::now() > static_cast<SqliteDeadline*>(data)->when ? 1 : 0; }
+
+ModelSqlRows run_on_sqlite(const std::string& file, std::string_view sql, const ModelSqlOptions& options) {
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
+  if (opened != SQLITE_OK) throw std::runtime_error(std::string("the database cannot be opened: ") + sqlite3_errmsg(raw));
+  sqlite3_busy_timeout(db.get(), 5000);
+  SqliteDeadline deadline{Clock::now() + options.timeout};
+  sqlite3_progress_handler(db.get(), 1000, &sqlite_progress, &deadline);
+  sqlite3_set_authorizer(db.get(), &sqlite_authorize, nullptr);
+  sqlite3_stmt* raw_stmt = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db.get(), sql.data(), static_cast<int>(sql.size()), &raw_stmt, &tail) != SQLITE_OK) {
+    const std::string message = sqlite3_errmsg(db.get());
+    if (message.find("not authorized") != std::string::npos || message.find("prohibited") != std::string::npos)
+      refuse("the statement reads what may not be read, or does more than read (" + message + ")");
+    throw std::runtime_error(message);
+  }
+  std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> stmt(raw_stmt, &sqlite3_finalize);
+  if (!stmt) refuse("there is no statement");
+  if (!sqlite3_stmt_readonly(stmt.get())) refuse("the statement would change the database");
+  ModelSqlRows out;
+  for (int i = 0; i < sqlite3_column_count(stmt.get()); ++i) out.columns.emplace_back(sqlite3_column_name(stmt.get(), i));
+  Budget budget{options.text_budget};
+  for (;;) {
+    const int rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) {
+      if (rc == SQLITE_INTERRUPT) throw std::runtime_error("the query ran longer than its time-out and was stopped");
+      throw std::runtime_error(sqlite3_errmsg(db.get()));
+    }
+    std::vector<hostkit::Value> row;
+    for (int i = 0; i < sqlite3_column_count(stmt.get()); ++i) row.push_back(sqlite_cell(stmt.get(), i));
+    if (!budget.take(row)) {
+      out.cut = true;
+      break;
+    }
+    out.rows.push_back(std::move(row));
+  }
+  return out;
+}
+
+// The plan uses a secret column of a table it reads: in what a node returns
+// or in a condition or key. A scan below another node often returns every
+// column of its table whether used or not; what it hands up shows in its
+// parent's output, so only its own output list is passed over.
+void check_postgresql_plan(hostkit::db::Connection& connection, std::string_view sql) {
+  hostkit::db::Result plan = connection.execute("EXPLAIN (VERBOSE, FORMAT JSON) " + std::string(sql));
+  if (plan.rows.empty() || plan.rows[0].empty()) refuse("its plan cannot be read");
+  const hostkit::Value& cell = plan.rows[0][0];
+  const std::string text = cell.is_text() ? cell.as_text() : compat::py_str(cell);
+  const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) refuse("its plan cannot be read");
+  std::vector<std::string> relations, used;
+  auto strings_of = [&](const auto& self, const nlohmann::json& value) -> void {
+    if (value.is_string()) used.push_back(lower(value.get<std::string>()));
+    else if (value.is_array() || value.is_object())
+      for (const auto& item : value) self(self, item);
+  };
+  auto walk = [&](const auto& self, const nlohmann::json& node) -> void {
+    if (node.is_array()) {
+      for (const auto& item : node) self(self, item);
+      return;
+    }
+    if (!node.is_object()) return;
+    const std::string relationship = node.value("Parent Relationship", "");
+    const std::string type = node.value("Node Type", "");
+    const bool inner_scan = (relationship == "Outer" || relationship == "Inner" || relationship == "Member") &&
+                            type.size() >= 4 && type.compare(type.size() - 4, 4, "Scan") == 0;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      if (it.key() == "Relation Name" && it->is_string()) relations.push_back(lower(it->template get<std::string>()));
+      if (it.key() == "Plan" || it.key() == "Plans") {
+        self(self, *it);
+      } else if (!(it.key() == "Output" && inner_scan)) {
+        strings_of(strings_of, *it);
+      }
+    }
+  };
+  walk(walk, parsed);
+  for (const auto& [table, column] : secret_columns()) {
+    if (std::find(relations.begin(), relations.end(), table) == relations.end()) continue;
+    for (const auto& s : used)
+      if (s.find(column) != std::string::npos) refuse("the column " + table + "." + column + " may not be read");
+  }
+}
+
+ModelSqlRows run_on_server(const data_substrate::DbConnector& connector, std::string_view sql, const std::string& dialect,
+                           const ModelSqlOptions& options) {
+  auto connection = data_substrate::pn_connect_to_db(&connector);
+  struct Closer {
+    hostkit::db::Connection& c;
+    ~Closer() { c.close(); }
+  } closer{*connection};
+  if (!data_substrate::pn_enter_read_only(*connection)) refuse("the connection cannot be made read-only");
+  if (!data_substrate::pn_set_statement_timeout(*connection, options.timeout.count()))
+    refuse("the database offers no statement time-out");
+  std::string statement(sql);
+  if (dialect == "postgresql") {
+    check_postgresql_plan(*connection, sql);
+    statement = "SELECT * FROM (" + statement + "\n) AS zembrota_model_rows LIMIT " + std::to_string(kServerRowCap);
+  } else if (dialect == "mysql") {
+    connection->execute("SET SESSION sql_select_limit = " + std::to_string(kServerRowCap));
+  }
+  hostkit::db::Result result = connection->execute(statement);
+  connection->rollback();
+  ModelSqlRows out;
+  out.columns = result.columns;
+  Budget budget{options.text_budget};
+  for (auto& row : result.rows) {
+    if (!budget.take(row)) {
+      out.cut = true;
+      break;
+    }
+    out.rows.push_back(std::move(row));
+  }
+  return out;
+}
+
+std::string without_trailing_semicolons(std::string_view sql) {
+  std::string text(sql);
+  while (!text.empty() && (std::isspace(static_cast<unsigned char>(text.back())) || text.back() == ';')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& secret_columns() {
+  static const std::vector<std::pair<std::string, std::string>> columns = {{"pn_user", "password_hash"},
+                                                                           {"pn_dbconnector", "database_password"}};
+  return columns;
+}
+
+void check_model_sql_statement(std::string_view sql, std::string_view dialect) {
+  if (dialect == "mariadb") dialect = "mysql";
+  std::vector<Token> tokens = tokenize(sql, dialect);
+  while (!tokens.empty() && tokens.back().kind == Token::Kind::Punct && tokens.back().text == ";") tokens.pop_back();
+  if (tokens.empty()) refuse("there is no statement");
+  for (const Token& t : tokens)
+    if (t.kind == Token::Kind::Punct && t.text == ";") refuse("only one statement is run");
+  if (tokens[0].kind != Token::Kind::Word || (tokens[0].text != "SELECT" && tokens[0].text != "WITH"))
+    refuse("only a SELECT or WITH ... SELECT statement is run");
+  for (const Token& t : tokens)
+    if (t.kind == Token::Kind::Word && changing_word(t.text)) refuse("the statement does more than read (" + t.text + ")");
+  // SQLite's authorizer and PostgreSQL's plan tell exactly which columns are
+  // read; elsewhere the statement's words decide.
+  if (dialect != "sqlite" && dialect != "postgresql") check_secret_words(tokens);
+}
+
+ModelSqlRows run_model_sql(const data_substrate::DbConnector& connector, std::string_view sql,
+                           const ModelSqlOptions& options) {
+  std::string dialect = data_substrate::pn_obtain_db(&connector)->dialect();
+  if (dialect == "mariadb") dialect = "mysql";
+  const std::string statement = without_trailing_semicolons(sql);
+  check_model_sql_statement(statement, dialect);
+  if (dialect == "sqlite") return run_on_sqlite(sqlite_file_of(connector), statement, options);
+  return run_on_server(connector, statement, dialect, options);
+}
+
+}  // namespace zembrota::ask_answerer
