@@ -1,5 +1,6 @@
 // zembrota ask: answers an ask on the native path and prints the SQL and the
-// first rows of every sentence.
+// first rows of every sentence; what the native path cannot answer goes to the
+// chat LLM when one is configured.
 //   zembrota ask [--db URL | --connector ALIAS] [--lang en|es] [--json] [--no-record] [--html FILE [--view TYPE]] "ask"
 // --db answers on that database alone, as a connector that is not registered;
 // --connector on the registered connector of that alias first. Without
@@ -12,14 +13,19 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "apps/zembrota/ask_page.h"
 #include "apps/zembrota/commands.h"
 #include "apps/zembrota/host_database.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/files.h"
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/direct_llm.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/record.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 
 namespace zembrota::app {
@@ -196,6 +202,35 @@ int exit_code(const sqb::NativeAskAnswer& answer) {
   return answer.answered() ? kAnswered : kNoAnswer;
 }
 
+// The language model answers what the native road could not, when [nlp]
+// answer_asks_via_llm is on and the chat LLM's provider has its credential.
+bool llm_answers_enabled() {
+  try {
+    auto config = data_substrate::pn_obtain_config();
+    if (!config->getboolean("nlp", "answer_asks_via_llm", true)) return false;
+    return action_executor::obtain_llm_api_key(config->get("LLM", "llm_type", "openai")).found;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void print_direct_llm(const sqb::NativeAskAnswer& native, const ask_answerer::DirectLlmOutcome& llm, bool json) {
+  const double confidence = llm.answer_dict.value("answer_confidence", 0.0);
+  if (json) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::parse(native.to_json());
+    out["method"] = "direct_llm";
+    out["method_type"] = "probabilistic";
+    out["answer"] = llm.answer_text;
+    out["answer_confidence"] = confidence;
+    out["input_tokens"] = llm.input_tokens;
+    out["output_tokens"] = llm.output_tokens;
+    std::printf("%s\n", out.dump(2).c_str());
+    return;
+  }
+  std::printf("ask: %s\nanswered by the language model (direct_llm, confidence %.2f, tokens %lld in / %lld out):\n%s\n",
+              native.ask.c_str(), confidence, llm.input_tokens, llm.output_tokens, llm.answer_text.c_str());
+}
+
 int ask_command(const std::vector<std::string>& args) {
   AskArgs a;
   if (!read_args(args, a)) return kError;
@@ -230,10 +265,24 @@ int ask_command(const std::vector<std::string>& args) {
   }
   sqb::NativeAskAnswer answer = sqb::answer_ask_natively(a.ask, options);
   if (stored_sentence) sqb::record_native_answers(*stored_sentence, answer);
+  int code = exit_code(answer);
+  if (code == kNoAnswer && llm_answers_enabled()) {
+    try {
+      const ask_answerer::DirectLlmOutcome llm = ask_answerer::answer_ask_via_llm(
+          nullptr, a.ask, true, false, stored_sentence ? &*stored_sentence : nullptr, nullptr);
+      print_direct_llm(answer, llm, a.json);
+      code = llm.llm_failed ? kError : kAnswered;
+      if (code == kError && !a.trace) log.show();
+      return code;
+    } catch (const std::exception& e) {
+      log.show();
+      std::fprintf(stderr, "zembrota ask: the language model could not answer: %s\n", e.what());
+      return kError;
+    }
+  }
   if (a.json) std::printf("%s\n", answer.to_json().c_str());
   else print_text(answer, a.schema);
   if (a.html && !write_page(*a.html, answer, a.view, stored_sentence)) return kError;
-  const int code = exit_code(answer);
   if (code == kError && !a.trace) log.show();
   return code;
 }
@@ -243,7 +292,8 @@ const bool registered = register_command(
      "answer ASK on the native path: print each sentence's SQL and first rows (exit 0 answered, 2 no answer,"
      " 1 error; --db: that database alone; --no-record: keep no record in the \"terminal\" chat; --schema: show"
      " each sentence schema; --trace: the engine's log on standard error; --html: also write the answer page to FILE,"
-     " each sentence's rows in the dashboard view TYPE, default table)",
+     " each sentence's rows in the dashboard view TYPE, default table; with [LLM] configured and its key set, an ask"
+     " the native path cannot answer is answered by the language model)",
      &ask_command});
 
 }  // namespace

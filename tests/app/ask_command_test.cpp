@@ -25,6 +25,11 @@ using apptest::run_zembrota;
 class AskCommand : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // No provider credential reaches the command: asks the native road cannot
+    // answer must not go to a real provider from a developer's environment.
+    for (const char* name : {"OPENAI_API_KEY", "WATSONX_AI_API_KEY", "ANTHROPIC_API_KEY", "DEEPSEEK_API_KEY", "QWEN_API_KEY",
+                             "KIMI_API_KEY", "GOOGLE_API_KEY", "GEMINI_API_KEY", "MISTRAL_API_KEY", "AZURE_OPENAI_API_KEY"})
+      unsetenv(name);
     dir_ = new testsupport::TempDir();
     demo_url_ = "sqlite:///" + (dir_->path() / "demo_company.db").string();
     hostkit::db::Engine engine(hostkit::db::Url::parse(demo_url_));
