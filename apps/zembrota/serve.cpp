@@ -11,6 +11,7 @@
 #include "hostkit/http.h"
 #include "hostkit/modules.h"
 #include "hostkit/show_pages.h"
+#include "modules/nlp/nlp_chat_logic/model_lister/model_lister.h"
 #include "modules/nlp/platform/data_substrate/connector_secrets.h"
 
 namespace zembrota::app {
@@ -73,6 +74,7 @@ int serve_command(const std::vector<std::string>& args) {
   hostkit::http::Server server({.host = options->host, .port = options->port});
   server.mount("/api", health_router());
   server.mount("", hostkit::show_pages_router());
+  server.mount("/api", zembrota::model_lister::ai_config_models_router());
   int port = server.bind();
   std::printf("zembrota: serving on http://%s:%d/\n", options->host.c_str(), port);
   std::fflush(stdout);

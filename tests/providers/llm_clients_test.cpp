@@ -76,6 +76,22 @@ TEST_F(LlmClientConstruction, KeepsTheChatClientUntilReset) {
   EXPECT_EQ(after_change.llm_type, "openai");
 }
 
+TEST_F(LlmClientConstruction, AnUnregisteredTypeIsSaidBeforeOpenAIServesIt) {
+  write_settings("[LLM]\nllm_type = opneai\nllm_model = gpt-4o\nllm_temperature = 0.1\n");
+  set_env("OPENAI_API_KEY", "sk-x");
+  testsupport::LogCapture log;
+  ae::ChatLlm chat = ae::obtain_chat_llm();
+  ASSERT_TRUE(chat.client);
+  EXPECT_EQ(chat.client->provider(), "openai");
+  EXPECT_EQ(chat.llm_type, "opneai");
+  ae::obtain_pandasai_llm();
+  EXPECT_EQ(log.count_colored("Unknown LLM type 'opneai', defaulting to OpenAI.", "YELLOW"), 2u);
+  write_settings("[LLM]\nllm_type = OpenAI\nllm_model = gpt-4o\nllm_temperature = 0.1\n");
+  ae::reset_llm_client_cache();
+  ae::obtain_chat_llm();
+  EXPECT_EQ(log.count("Unknown LLM type"), 2u) << "a registered id in other letter case is no unknown one";
+}
+
 TEST_F(LlmClientConstruction, AMissingChatSettingFailsEvenWithAKeptClient) {
   set_env("OPENAI_API_KEY", "sk-x");
   ae::obtain_chat_llm();

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include "hostkit/http.h"
 #include "modules/nlp/nlp_chat_logic/model_lister/model_lister.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
@@ -216,6 +217,41 @@ TEST_F(ModelListing, GeminiNamesAreShortenedAfterTheirFirstSlash) {
   EXPECT_EQ(request.header("x-goog-api-key"), "g-key");
   EXPECT_TRUE(request.params.empty()) << "the key never travels in the address";
   EXPECT_THROW(ml::_fetch_gemini_models(std::string("g-key"), config), std::exception);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelListing, TheConsoleRouteAnswersTheListOrNotFound) {
+  hostkit::http::Server host;
+  host.mount("/api", ml::ai_config_models_router());
+  host.set_authenticator([](const hostkit::http::Request&) { return hostkit::http::User{1, "admin", "Admin"}; });
+  auto call = [&](const std::string& path, std::vector<std::pair<std::string, std::string>> query = {}) {
+    hostkit::http::Request request{.method = "GET", .path = path, .query = std::move(query)};
+    return host.handle(request);
+  };
+  auto fallback = call("/api/ai-config/models/Bedrock");
+  EXPECT_EQ(fallback.status, 200);
+  const auto body = nlohmann::ordered_json::parse(fallback.body);
+  EXPECT_EQ(body["provider"], "bedrock");
+  EXPECT_EQ(body["source"], "fallback");
+  EXPECT_EQ(body["models"].size(), 4u);
+  EXPECT_EQ(body["note"], "Live model list unavailable for this provider; showing suggested models.");
+  std::vector<std::string> keys;
+  for (auto it = body.begin(); it != body.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"provider", "source", "models", "note"}));
+
+  set_env("OPENAI_API_KEY", "sk-route");
+  server.script("/v1/models", {{.body = R"({"data": [{"id": "gpt-a"}]})"}, {.body = R"({"data": [{"id": "gpt-b"}]})"}});
+  EXPECT_EQ(nlohmann::json::parse(call("/api/ai-config/models/openai").body)["models"], nlohmann::json({"gpt-a"}));
+  EXPECT_EQ(nlohmann::json::parse(call("/api/ai-config/models/openai").body)["note"], nullptr);
+  EXPECT_EQ(nlohmann::json::parse(call("/api/ai-config/models/openai", {{"refresh", "true"}}).body)["models"],
+            nlohmann::json({"gpt-b"}));
+
+  auto unknown = call("/api/ai-config/models/NoSuch");
+  EXPECT_EQ(unknown.status, 404);
+  EXPECT_EQ(nlohmann::json::parse(unknown.body)["detail"], "Unknown provider 'NoSuch'");
 }
 
 }  // namespace

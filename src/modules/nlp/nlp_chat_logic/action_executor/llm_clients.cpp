@@ -39,6 +39,13 @@ LlmSettings chat_settings() {
   return s;
 }
 
+// An id the registry does not hold is served by "openai"; saying so keeps a
+// misspelt provider from silently sending the asks to another company.
+void warn_if_unregistered(const std::string& llm_type) {
+  if (!pc::PROVIDER_REGISTRY().contains(pc::normalize_provider_id(llm_type)))
+    pn_log(1, "Unknown LLM type '" + llm_type + "', defaulting to OpenAI.", "YELLOW");
+}
+
 }  // namespace
 
 nlohmann::ordered_json text_arguments_schema(const std::vector<std::string>& names) {
@@ -72,6 +79,7 @@ ChatLlm obtain_chat_llm() {
   pn_log(1, kSeparator);
   pn_log(1, {"Obtaining Chat LLM of type:", s.type, s.model}, "BLUE");
   pn_log(1, kSeparator);
+  warn_if_unregistered(s.type);
   // The client libraries' own loggers that other hosts quieten here do not
   // exist: our clients log nothing of their own.
   const ApiKeyLookup key = obtain_llm_api_key(s.type);
@@ -112,6 +120,7 @@ PandasAiLlm obtain_pandasai_llm() {
   }
   pn_log(1, {"Obtaining pandasai LLM of type:", s.type, s.model}, "BLUE");
   pn_log(1, kSeparator);
+  warn_if_unregistered(s.type);
   const ApiKeyLookup key = obtain_llm_api_key(s.type);
   const pc::ProviderSpec& spec = pc::get_provider_spec(s.type);
   Slot built;

@@ -2,6 +2,8 @@
 #include <map>
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
@@ -96,6 +98,28 @@ ModelListResult list_models(std::string_view provider, bool force_refresh) {
     _MODEL_LIST_CACHE[id] = {models, now_seconds()};
   }
   return {id, "live", std::move(models), std::nullopt};
+}
+
+hostkit::http::Router ai_config_models_router() {
+  hostkit::http::Router router;
+  router.get(
+      "/ai-config/models/{provider}",
+      [](hostkit::http::Request& request) {
+        const std::string provider = request.path_params["provider"];
+        std::string refresh = request.query_param("refresh").value_or("false");
+        for (char& c : refresh) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool force_refresh = refresh == "true" || refresh == "1" || refresh == "yes" || refresh == "on";
+        try {
+          const ModelListResult r = list_models(provider, force_refresh);
+          nlohmann::ordered_json body = {{"provider", r.provider}, {"source", r.source}, {"models", r.models}};
+          body["note"] = r.note ? nlohmann::ordered_json(*r.note) : nlohmann::ordered_json(nullptr);
+          return hostkit::http::Response::json_text(body.dump());
+        } catch (const UnknownProviderError& e) {
+          return hostkit::http::Response::error(404, e.what());
+        }
+      },
+      {.tags = {"ai-management"}, .requires_admin = true, .summary = "Models offered for an LLM provider"});
+  return router;
 }
 
 void set_wall_clock_for_tests(std::function<double()> clock) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "hostkit/http.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::model_lister {
@@ -57,6 +58,11 @@ ModelFetch _make_openai_compatible_fetch(std::string base_url_ini_key, std::stri
 // `default_value` when there is no section, no key or a blank value. Never
 // reads the environment.
 std::string _config_get(const data_substrate::Config& config, std::string_view key, std::string_view default_value = "");
+
+// The settings console's model list, GET "/ai-config/models/{provider}"
+// (query "refresh"): {"provider", "source", "models", "note"}, or 404 with
+// "Unknown provider '<provider>'". Mounted by the host under "/api".
+hostkit::http::Router ai_config_models_router();
 
 // ---- for tests
 // The wall clock of the cache, seconds since the epoch (the system clock by default).
