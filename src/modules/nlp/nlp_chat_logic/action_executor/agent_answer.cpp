@@ -1,4 +1,5 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/agent_answer.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 
 #include <stdexcept>
 
@@ -17,14 +18,7 @@ const std::vector<std::string>& known_keys() {
   return keys;
 }
 
-std::string strip(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
-  return std::string(text.substr(first, last - first + 1));
-}
-
-bool blank(const std::string& text) { return strip(text).empty(); }
+bool blank(const std::string& text) { return similarity_core::text::strip(text).empty(); }
 
 bool truthy(const Content& content) {
   if (const auto* v = std::get_if<PyValue>(&content)) return compat::truthy(*v);
@@ -68,7 +62,7 @@ Content unwrap_html_tool_answer(const Content& value, bool trusted) {
   if (!v) return value;
   std::optional<PyValue> parsed;
   if (v->kind() == PyValue::Kind::Str) {
-    const std::string trimmed = strip(v->as_str());
+    const std::string trimmed = similarity_core::text::strip(v->as_str());
     if (trimmed.starts_with('{') &&
         (trimmed.find("\"html\"") != std::string::npos || trimmed.find("'html'") != std::string::npos)) {
       parsed = read_json(trimmed);
@@ -238,8 +232,8 @@ AgentAnswer extract_results_from_langgraph_agent_messages(const std::vector<Agen
 PyValue parse_answer_content(const std::string& content) {
   static const Regex fence(R"(^```(json)?|```$)", {.multiline = true});
   static const Regex embedded(R"((\{.*\}))", {.dotall = true});
-  const std::string stripped = strip(content);
-  const std::string cleaned = strip(fence.replace(stripped, ""));
+  const std::string stripped = similarity_core::text::strip(content);
+  const std::string cleaned = similarity_core::text::strip(fence.replace(stripped, ""));
   if (auto json = read_json(cleaned)) return *json;
   if (auto literal = read_literal(cleaned)) return *literal;
   if (auto m = embedded.search(content)) {
@@ -249,7 +243,7 @@ PyValue parse_answer_content(const std::string& content) {
       std::string outside = content;
       for (std::size_t at = outside.find(potential_json); at != std::string::npos; at = outside.find(potential_json, at))
         outside.erase(at, potential_json.size());
-      outside = strip(outside);
+      outside = similarity_core::text::strip(outside);
       if (!outside.empty()) {
         const PyValue* current = data.find("answer");
         if (current && compat::truthy(*current))
@@ -298,7 +292,7 @@ PyValue _parse_yaml_like_text(const std::string& content) {
     if (pieces.size() >= 2) {
       const std::string& section = pieces[1];
       for (const RegexMatch& m : follow_up_item.find_all(section)) {
-        std::string item = strip(m.group(1));
+        std::string item = similarity_core::text::strip(m.group(1));
         if (!item.empty()) follow_ups.push_back(PyValue::str(item));
       }
     }
@@ -306,7 +300,7 @@ PyValue _parse_yaml_like_text(const std::string& content) {
   std::size_t cut = content.size();
   for (const char* marker : {"has_answer:", "confidence:", "follow_ups:"})
     if (std::size_t at = lowered.find(marker); at != std::string::npos) cut = std::min(cut, at);
-  std::string answer = strip(content.substr(0, cut));
+  std::string answer = similarity_core::text::strip(content.substr(0, cut));
   answer = answer_label.replace(answer, "", 1);
   if (answer.empty()) answer = "See details below.";
   return PyValue::dict({{key("has_answer"), PyValue::boolean(has_answer)},

@@ -1,4 +1,5 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/agent_steps.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 
 #include <mutex>
 #include <stdexcept>
@@ -25,19 +26,12 @@ std::string replace_all(std::string text, std::string_view what, std::string_vie
   return text;
 }
 
-std::string strip(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 std::string log_pieces(const std::string& log) {
   static const Regex planned(R"((.*)(Planned Steps:)(.*$))", {.dotall = true});
   static const Regex before_action(R"((.*?)(Action:))", {.dotall = true});
   std::string out;
-  if (auto m = planned.search(log)) out += strip(m->group(3));
-  if (auto m = before_action.search(log)) out += strip(m->group(1));
+  if (auto m = planned.search(log)) out += similarity_core::text::strip(m->group(3));
+  if (auto m = before_action.search(log)) out += similarity_core::text::strip(m->group(1));
   return out;
 }
 

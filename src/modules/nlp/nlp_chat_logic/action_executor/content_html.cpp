@@ -1,4 +1,5 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/content_html.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 
 #include <openssl/evp.h>
 
@@ -34,13 +35,6 @@ const char* const kNestedList = R"(<div style="margin-left: 10px; border-left: 2
 const char* const kNestedItem = R"(<div style="margin-bottom: 10px;">)";
 
 std::string escape(std::string_view text) { return compat::html_escape(text); }
-
-std::string strip(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -152,7 +146,7 @@ class Converter {
 
   std::string text(const std::string& data, int depth) {
     if (auto chart = chart_image_path(data)) return embedded_chart(*chart);
-    const std::string clean = strip(data);
+    const std::string clean = similarity_core::text::strip(data);
     const std::string lowered = lower(clean);
     for (const char* ending : {".png", ".jpg", ".jpeg", ".gif"})
       if (lowered.ends_with(ending))
@@ -182,7 +176,7 @@ class Converter {
       std::string joined;
       for (const auto& line : text_block) joined += (joined.empty() ? "" : "\n") + line;
       text_block.clear();
-      joined = strip(joined);
+      joined = similarity_core::text::strip(joined);
       if (!joined.empty()) parts.push_back(markdown_to_html(joined));
     };
     auto flush_table = [&] {
@@ -192,7 +186,7 @@ class Converter {
     };
     std::istringstream lines(data);
     for (std::string line; std::getline(lines, line);) {
-      const std::string stripped = strip(line);
+      const std::string stripped = similarity_core::text::strip(line);
       const bool table_line = stripped.find('|') != std::string::npos &&
                               (stripped.starts_with('|') || stripped.ends_with('|') ||
                                stripped.find("---") != std::string::npos);

@@ -5,19 +5,13 @@
 #include <optional>
 #include <stdexcept>
 
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::action_executor {
 namespace {
 
 using Fields = std::vector<std::optional<std::string>>;  // none: an empty field
-
-std::string trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 Fields split_fields(const std::string& line) {
   Fields fields;
@@ -54,7 +48,7 @@ std::optional<Value> as_real(const std::string& text) {
 }
 
 std::optional<Value> as_truth(const std::string& text) {
-  const std::string t = trim(text);
+  const std::string t = similarity_core::text::strip(text);
   if (t == "True" || t == "TRUE" || t == "true") return Value(true);
   if (t == "False" || t == "FALSE" || t == "false") return Value(false);
   return std::nullopt;
@@ -89,7 +83,7 @@ std::vector<Value> typed_column(const std::vector<std::optional<std::string>>& c
   if (auto truths = all(as_truth); truths && !any_missing) return *truths;
   std::vector<Value> out;
   // Texts keep what the reader kept, less the blanks before the next pipe.
-  for (const auto& cell : cells) out.push_back(cell ? Value(trim(*cell)) : Value());
+  for (const auto& cell : cells) out.push_back(cell ? Value(similarity_core::text::strip(*cell)) : Value());
   return out;
 }
 
@@ -114,7 +108,7 @@ Frame read_pipe_table(const std::vector<std::string>& lines) {
     if (int n = seen[name]++; n > 0) name += "." + std::to_string(n);
     const bool all_empty = std::all_of(columns[c].begin(), columns[c].end(), [](const auto& cell) { return !cell; });
     if (all_empty) continue;
-    kept.emplace_back(trim(name), typed_column(columns[c]));
+    kept.emplace_back(similarity_core::text::strip(name), typed_column(columns[c]));
   }
   Frame frame = Frame::from_columns(std::move(kept));
   if (frame.rows() == 0) return frame;

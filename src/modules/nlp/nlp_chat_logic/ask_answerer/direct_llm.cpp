@@ -19,6 +19,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/stamps.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/details_html.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/stored_answers.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
@@ -55,18 +56,11 @@ std::string text_for_llm(const std::string& ask) {
   return f ? f(ask) : ask;
 }
 
-std::string strip(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 std::string normalized_ask(const std::string& ask) {
   std::string out;
   for (char c : ask)
     if (c != '\r' && c != '\n') out += c;
-  return strip(out);
+  return similarity_core::text::strip(out);
 }
 
 // The five figures of a stored answer's columns (null where a column is missing).

@@ -4,17 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::ask_answerer {
 namespace {
-
-std::string strip(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 // Python's str.title() over ASCII letters: a letter after a non-letter starts
 // a word; other letters are lowered.
@@ -65,7 +59,7 @@ Frame _humanize_dataframe_for_display(const Frame& df) {
     std::string label = name;
     for (char& ch : label)
       if (ch == '_') ch = ' ';
-    label = title_case(strip(label));
+    label = title_case(similarity_core::text::strip(label));
     std::vector<Value> cells = df.column_at(c);
     if (df.is_bool_column(name)) {
       // flags stay as they are

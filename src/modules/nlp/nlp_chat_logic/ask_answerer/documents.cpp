@@ -1,4 +1,5 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/documents.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 
 #include <filesystem>
 
@@ -17,13 +18,6 @@ using hostkit::pn_log;
 
 const std::string kSeparator(67, '_');
 
-std::string strip(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 std::string setting(const std::shared_ptr<const data_substrate::Config>& config, const std::string& key,
                     const std::string& fallback) {
   try {
@@ -41,7 +35,7 @@ std::vector<std::string> source_urls(const std::string& setting_value) {
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t comma = text.find(',', start);
-    std::string url = strip(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    std::string url = similarity_core::text::strip(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (!url.empty()) urls.push_back(std::move(url));
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -106,8 +100,8 @@ std::string _retrieve_document_chunks(const std::string& llm_request,
   } catch (const std::exception&) {
   }
   const std::vector<std::string> urls = source_urls(setting(config, "document_source_urls", ""));
-  const std::string documents_dir = strip(setting(config, "documents_dir", "assets/documents/"));
-  std::string persist_dir = strip(setting(config, "chroma_persist_dir", "./chroma_db"));
+  const std::string documents_dir = similarity_core::text::strip(setting(config, "documents_dir", "assets/documents/"));
+  std::string persist_dir = similarity_core::text::strip(setting(config, "chroma_persist_dir", "./chroma_db"));
   if (persist_dir.empty()) persist_dir = "./chroma_db";
   std::vector<std::string> folders;
   if (!documents_dir.empty()) folders.push_back(documents_dir);

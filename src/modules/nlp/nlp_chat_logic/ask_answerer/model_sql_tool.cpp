@@ -8,6 +8,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/display_frames.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/model_sql_runner.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
@@ -22,13 +23,6 @@ namespace sl = schema_loader;
 // Rows the model is told to return when the question names no number.
 constexpr int kTopK = 5;
 constexpr int kSampleRows = 3;
-
-std::string strip(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 std::string dialect_name(const std::string& dialect) {
   if (dialect == "sqlite") return "SQLite";
@@ -173,15 +167,15 @@ std::string _first_sql_statement(std::string_view query_text) {
   static const Regex fenced(R"(```(?:sql)?\s*(.*?)```)", {.ignore_case = true, .dotall = true});
   static const Regex line_keyword(R"(^\s*(SELECT|WITH|INSERT|UPDATE|DELETE)\b)", {.ignore_case = true, .multiline = true});
   static const Regex any_keyword(R"(\b(SELECT|WITH|INSERT|UPDATE|DELETE)\b)", {.ignore_case = true});
-  std::string text = strip(query_text);
+  std::string text = similarity_core::text::strip(query_text);
   if (auto m = fenced.search(text)) {
-    text = strip(m->group(1));
+    text = similarity_core::text::strip(m->group(1));
   } else {
     std::optional<RegexMatch> keyword = line_keyword.search(text);
     if (!keyword) keyword = any_keyword.search(text);
-    if (keyword) text = strip(std::string_view(text).substr(keyword->start()));
+    if (keyword) text = similarity_core::text::strip(std::string_view(text).substr(keyword->start()));
   }
-  const std::string first = strip(std::string_view(text).substr(0, text.find(';')));
+  const std::string first = similarity_core::text::strip(std::string_view(text).substr(0, text.find(';')));
   return first.empty() ? text : first + ";";
 }
 

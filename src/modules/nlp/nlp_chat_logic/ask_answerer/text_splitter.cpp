@@ -1,4 +1,5 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/text_splitter.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 
 #include <string_view>
 
@@ -12,13 +13,6 @@ std::size_t length(std::string_view text) {
   for (unsigned char c : text)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
-}
-
-std::string strip(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
-  return std::string(text.substr(first, last - first + 1));
 }
 
 // The pieces of `text` at `separator`, each separator kept at the start of the
@@ -90,7 +84,7 @@ class Splitter {
     auto emit = [&] {
       std::string joined;
       for (const auto& p : current) joined += p;
-      joined = strip(joined);
+      joined = similarity_core::text::strip(joined);
       if (!joined.empty()) chunks.push_back(std::move(joined));
     };
     for (const std::string& piece : pieces) {

@@ -7,6 +7,7 @@
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/model_lister/model_lister.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
 
@@ -36,18 +37,11 @@ double now_seconds() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-std::string trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 }  // namespace
 
 std::string _config_get(const data_substrate::Config& config, std::string_view key, std::string_view default_value) {
   if (!config.has_section("LLM")) return std::string(default_value);
-  const std::string value = trim(config.find("LLM", key).value_or(""));
+  const std::string value = similarity_core::text::strip(config.find("LLM", key).value_or(""));
   return value.empty() ? std::string(default_value) : value;
 }
 

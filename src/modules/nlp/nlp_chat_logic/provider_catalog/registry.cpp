@@ -5,6 +5,7 @@
 
 #include "modules/nlp/nlp_chat_logic/provider_catalog/factories.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 
 namespace zembrota::provider_catalog {
 namespace {
@@ -58,13 +59,6 @@ std::vector<ProviderSpec> registry_records() {
   return specs;
 }
 
-std::string trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 }  // namespace
 
 const ProviderSpec* ProviderRegistry::find(std::string_view provider_id) const {
@@ -83,7 +77,7 @@ const ProviderRegistry& PROVIDER_REGISTRY() {
 }
 
 std::string normalize_provider_id(std::optional<std::string_view> provider_id) {
-  std::string id = trim(provider_id.value_or(""));
+  std::string id = similarity_core::text::strip(provider_id.value_or(""));
   std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return id;
 }
@@ -98,7 +92,7 @@ std::string _config_get(const data_substrate::Config& config, std::string_view k
                         std::optional<std::string_view> env_var, std::string_view default_value) {
   std::string value;
   if (config.has_section("LLM")) value = config.find("LLM", key).value_or("");
-  value = trim(value);
+  value = similarity_core::text::strip(value);
   if (!value.empty()) return value;
   if (env_var && !env_var->empty()) {
     if (const char* from_env = std::getenv(std::string(*env_var).c_str())) return from_env;

@@ -1,4 +1,5 @@
 #include "modules/nlp/nlp_chat_logic/provider_catalog/sigv4.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,18 +20,11 @@ std::string lower(std::string text) {
   return text;
 }
 
-std::string trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 // Header values are trimmed and inner runs of blanks folded to one.
 std::string canonical_header_value(std::string_view value) {
   std::string out;
   bool blank = false;
-  for (char c : trim(value)) {
+  for (char c : similarity_core::text::strip(value)) {
     if (c == ' ' || c == '\t') {
       blank = true;
       continue;
@@ -151,15 +145,15 @@ std::optional<AwsCredentials> resolve_aws_credentials() {
   std::string line, section;
   std::map<std::string, std::string> values;
   while (std::getline(in, line)) {
-    const std::string text = trim(line);
+    const std::string text = similarity_core::text::strip(line);
     if (text.empty() || text[0] == '#' || text[0] == ';') continue;
     if (text.front() == '[' && text.back() == ']') {
-      section = trim(text.substr(1, text.size() - 2));
+      section = similarity_core::text::strip(text.substr(1, text.size() - 2));
       continue;
     }
     if (section != profile) continue;
     const std::size_t eq = text.find('=');
-    if (eq != std::string::npos) values[lower(trim(text.substr(0, eq)))] = trim(text.substr(eq + 1));
+    if (eq != std::string::npos) values[lower(similarity_core::text::strip(text.substr(0, eq)))] = similarity_core::text::strip(text.substr(eq + 1));
   }
   if (values["aws_access_key_id"].empty() || values["aws_secret_access_key"].empty()) return std::nullopt;
   return AwsCredentials{values["aws_access_key_id"], Secret(values["aws_secret_access_key"]),
