@@ -3,11 +3,10 @@
 // language model answers, the JSON says so with its tokens, and the host's
 // answer row holds the method and the tokens, never the key.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "app/run_zembrota.h"
 #include "hostkit/db.h"
 #include "support/scripted_llm_server.h"
 #include "support/test_support.h"
@@ -16,45 +15,8 @@ namespace {
 
 constexpr const char* kKey = "sk-e2e-77aa55-secret";
 
-struct Outcome {
-  int exit_code = -1;
-  std::string out, err;
-};
-
-std::string drain(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  close(fd);
-  return text;
-}
-
-Outcome zembrota(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
-  int out_pipe[2], err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out_pipe[1], STDOUT_FILENO);
-    dup2(err_pipe[1], STDERR_FILENO);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    if (chdir(cwd.c_str()) != 0) _exit(127);
-    std::vector<char*> argv{const_cast<char*>(ZEMBROTA_BINARY)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(ZEMBROTA_BINARY, argv.data());
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  Outcome run;
-  run.out = drain(out_pipe[0]);
-  run.err = drain(err_pipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
+using apptest::Outcome;
+using apptest::run_zembrota;
 
 TEST(AskWithLlm, TheLanguageModelAnswersWhatTheNativeRoadCannot) {
   testsupport::TempDir cwd;
@@ -67,7 +29,7 @@ TEST(AskWithLlm, TheLanguageModelAnswersWhatTheNativeRoadCannot) {
   testsupport::ScopedEnv key("DEEPSEEK_API_KEY", kKey);
   testsupport::ScopedEnv host("HADRELLE_DATABASE_URL", std::nullopt);
 
-  Outcome run = zembrota({"ask", "--json", "what does gross margin mean?"}, cwd.path());
+  Outcome run = run_zembrota({"ask", "--json", "what does gross margin mean?"}, cwd.path());
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   const auto j = nlohmann::json::parse(run.out);
   EXPECT_EQ(j["method"], "direct_llm");
@@ -97,7 +59,7 @@ TEST(AskWithLlm, TheLanguageModelAnswersWhatTheNativeRoadCannot) {
   EXPECT_EQ(run.err.find(kKey), std::string::npos);
 
   // Asked again, the stored answer is replayed without a call.
-  Outcome again = zembrota({"ask", "what does gross margin mean?"}, cwd.path());
+  Outcome again = run_zembrota({"ask", "what does gross margin mean?"}, cwd.path());
   EXPECT_EQ(again.exit_code, 0) << again.out << again.err;
   EXPECT_NE(again.out.find("Gross margin is revenue minus"), std::string::npos) << again.out;
 }
@@ -109,7 +71,7 @@ TEST(AskWithLlm, AFailedCallExitsWithAnErrorNamingTheProviderAndStatusOnly) {
   cwd.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
                              "deepseek_base_url = " + server.base_url() + "/v1\n[nlp]\ndirect_llm_use_documents = False\n");
   testsupport::ScopedEnv key("DEEPSEEK_API_KEY", kKey);
-  Outcome run = zembrota({"ask", "--no-record", "what does churn mean?"}, cwd.path());
+  Outcome run = run_zembrota({"ask", "--no-record", "what does churn mean?"}, cwd.path());
   EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
   EXPECT_NE(run.out.find("deepseek (status 401)"), std::string::npos) << run.out;
   EXPECT_EQ((run.out + run.err).find(kKey), std::string::npos);
