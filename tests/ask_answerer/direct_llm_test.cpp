@@ -106,7 +106,7 @@ TEST_F(DirectLlm, PublishesTheReplysTablesAndStoresTheAnswer) {
   EXPECT_EQ(stored[0][7], hostkit::Value(R"(["table_1_1", "table_2_2"])"));
   EXPECT_EQ(stored[0][8], hostkit::Value(R"(["customers_madrid"])"));
   const auto content = nlohmann::json::parse(stored[0][9].as_text());
-  EXPECT_NE(content["answer_view_content"].get<std::string>().find("<td>y</td>"), std::string::npos);
+  EXPECT_NE(content["answer_view_content"].get<std::string>().find(">y</td>"), std::string::npos) << "the table is drawn as a styled table";
   EXPECT_NE(content["steps_view_content"].get<std::string>().find("direct_llm"), std::string::npos);
 
   // The same ask again is replayed from the stored answer, without a call.

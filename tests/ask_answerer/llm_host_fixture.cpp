@@ -24,6 +24,9 @@ const std::filesystem::path& demo_database() {
     hostkit::demo::register_demo_models();
     hostkit::db::Engine engine(hostkit::db::Url::parse("sqlite:///" + file.string()));
     hostkit::demo::ensure_demo_database(engine);
+    // The process keeps the write-ahead log open; fold it into the file so
+    // that a copy of the file alone holds the data.
+    engine.connect()->execute("PRAGMA wal_checkpoint(TRUNCATE)");
   });
   return file;
 }
