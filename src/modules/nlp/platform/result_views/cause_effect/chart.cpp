@@ -1,0 +1,176 @@
+#include "modules/nlp/platform/result_views/cause_effect/chart.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "hostkit/i18n.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/result_views/charts/chart_html.h"
+#include "modules/nlp/platform/result_views/widget_ids.h"
+
+namespace zembrota::result_views {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using hostkit::Value;
+
+// A colour or progress cell as the figure carries it: numbers stay numbers
+// (placed on the colour scale), everything else is its text.
+Json value_json(const Value& v) {
+  if (v.is_null() || (v.is_real() && std::isnan(v.as_real()))) return nullptr;
+  if (v.is_bool()) return v.as_bool();
+  if (v.is_int()) return v.as_int();
+  if (v.is_real()) return v.as_real();
+  return v.to_text();
+}
+
+const std::array<double, 2>& position_of(const CauseEffectNode& node) {
+  if (!node.position_xy) throw std::invalid_argument("a cause-effect edge label joins a node without a position");
+  return *node.position_xy;
+}
+
+void require_colour_and_progress(const CauseEffectNode& node) {
+  if (!node.color || !node.progress) throw std::invalid_argument("a cause-effect node lacks its colour or progress");
+}
+
+// A node label keeps its line breaks; any other markup shows as text.
+std::string node_text(const std::string& label) {
+  std::string escaped = compat::html_escape(label);
+  std::string out;
+  static constexpr std::string_view kEscapedBreak = "&lt;br&gt;";
+  for (std::size_t at = 0;;) {
+    const std::size_t found = escaped.find(kEscapedBreak, at);
+    out.append(escaped, at, found == std::string::npos ? std::string::npos : found - at);
+    if (found == std::string::npos) break;
+    out += "<br>";
+    at = found + kEscapedBreak.size();
+  }
+  return out;
+}
+
+Json marker_entry(const SharedMarkerDict& dict, const char* key, Json fallback) {
+  if (dict && dict->is_object() && dict->contains(key)) return dict->at(key);
+  return fallback;
+}
+
+Json edge_trace(const CauseEffectGraph& graph) {
+  Json xs = Json::array(), ys = Json::array();
+  for (const auto& [a, b] : graph.edges()) {
+    const auto& first = *graph.attributes(a);
+    const auto& second = *graph.attributes(b);
+    if (!first.position_xy || !second.position_xy) continue;
+    xs.insert(xs.end(), {(*first.position_xy)[0], (*second.position_xy)[0], nullptr});
+    ys.insert(ys.end(), {(*first.position_xy)[1], (*second.position_xy)[1], nullptr});
+  }
+  return {{"type", "scatter"}, {"x", xs},       {"y", ys}, {"mode", "lines"},
+          {"line", {{"width", 0.5}, {"color", "#888"}}},  {"textposition", "top center"}};
+}
+
+Json node_trace(const CauseEffectGraph& graph, const CauseEffectChartOptions& o) {
+  Json xs = Json::array(), ys = Json::array(), symbols = Json::array(), sizes = Json::array(),
+       line_widths = Json::array(), line_colors = Json::array(), texts = Json::array(), colors = Json::array();
+  for (const auto& key : graph.nodes()) {
+    const CauseEffectNode& node = *graph.attributes(key);
+    if (node.position_xy) {
+      require_colour_and_progress(node);
+      xs.push_back((*node.position_xy)[0]);
+      ys.push_back((*node.position_xy)[1]);
+      if (node.marker_dict) {
+        symbols.push_back(marker_entry(node.marker_dict, "marker_symbol", o.node_marker_symbol));
+        sizes.push_back(marker_entry(node.marker_dict, "marker_size", 45));
+        line_widths.push_back(marker_entry(node.marker_dict, "marker_line_width", 1));
+        line_colors.push_back(marker_entry(node.marker_dict, "marker_line_color", "lightgray"));
+      }
+    }
+    if (node.label) {
+      require_colour_and_progress(node);
+      texts.push_back(node_text(*node.label));
+      colors.push_back(value_json(*node.color));
+    }
+  }
+  // The mode is written without blanks: the browser library reads the flags
+  // of "text + markers" as unknown and would fall back to lines.
+  return {{"type", "scatter"},
+          {"x", xs},
+          {"y", ys},
+          {"mode", "text+markers"},
+          {"hoverinfo", "text"},
+          {"text", texts},
+          {"textposition", "top center"},
+          {"marker",
+           {{"showscale", true},
+            {"colorscale", "Blues"},
+            {"reversescale", false},
+            {"symbol", symbols},
+            {"color", colors},
+            {"size", sizes},
+            {"line", {{"width", line_widths}, {"color", line_colors}}},
+            {"colorbar",
+             {{"thickness", 15},
+              {"title", {{"text", compat::html_escape(o.colorbar_label)}, {"side", "right"}}},
+              {"xanchor", "left"}}}}}};
+}
+
+Json edge_label_annotations(const EdgeLabels& labels) {
+  Json out = Json::array();
+  for (const auto& label : labels) {
+    const auto& [x0, y0] = position_of(*label.cause);
+    const auto& [x1, y1] = position_of(*label.node);
+    const std::string text = label.text.to_text();
+    if (text.empty() || (x0 == x1 && y0 == y1)) continue;
+    out.push_back({{"x", (x0 + x1) / 2},
+                   {"y", (y0 + y1) / 2},
+                   {"text", compat::html_escape(text)},
+                   {"font", {{"size", 10}, {"color", "#4a5568"}}},
+                   {"showarrow", true},
+                   {"arrowhead", 1},
+                   {"arrowcolor", "lightgray"},
+                   {"yshift", 0}});
+  }
+  return out;
+}
+
+Json chart_layout(const hostkit::Record& entity, const CauseEffectChartOptions& o) {
+  const std::string title = o.plot_title ? *o.plot_title : hostkit::_("Cause and effect");
+  Json annotations = Json::array();
+  annotations.push_back({{"text", compat::html_escape(hostkit::build_model_str_label(entity))},
+                         {"showarrow", false},
+                         {"xref", "paper"},
+                         {"yref", "paper"},
+                         {"x", 0.005},
+                         {"y", -0.002}});
+  for (auto& a : edge_label_annotations(o.edge_labels)) annotations.push_back(std::move(a));
+  const Json hidden_axis = {{"showgrid", false}, {"zeroline", false}, {"showticklabels", false}};
+  return {{"title", {{"text", "<br>" + compat::html_escape(title)}, {"font", {{"size", 16}}}}},
+          {"plot_bgcolor", "rgba(0,0,0,0)"},
+          {"paper_bgcolor", "rgba(0,0,0,0)"},
+          {"font", {{"family", "sans-serif"}, {"size", 12}, {"color", "#4a5568"}}},
+          {"showlegend", false},
+          {"hovermode", "closest"},
+          {"margin", {{"b", 20}, {"l", 5}, {"r", 5}, {"t", 40}}},
+          {"annotations", annotations},
+          {"xaxis", hidden_axis},
+          {"yaxis", hidden_axis}};
+}
+
+// The figure as a chart container and the script that draws into it; the
+// library itself is loaded by the embeddable block around it.
+std::string figure_div(const Json& data, const Json& layout) {
+  const std::string id = next_widget_id("pn_cause_effect_");
+  return "<div id=\"" + id + "\" class=\"plotly-graph-div\" style=\"height:100%; width:100%;\"></div>" +
+         "<script type=\"text/javascript\">window.PLOTLYENV=window.PLOTLYENV || {};if (document.getElementById(\"" +
+         id + "\")) {Plotly.newPlot(\"" + id + "\", " + compat::script_json(data) + ", " +
+         compat::script_json(layout) + ", {\"responsive\": true});}</script>";
+}
+
+}  // namespace
+
+std::string plot_cause_effect_chart(const hostkit::View& self, const hostkit::Record& entity,
+                                    const CauseEffectGraph& Graph, const CauseEffectChartOptions& options) {
+  const Json data = Json::array({edge_trace(Graph), node_trace(Graph, options)});
+  const std::string html = pn_get_plotly_chart_embeddable_html(figure_div(data, chart_layout(entity, options)));
+  if (options.render_plot && !html.empty() && self.has_writer()) self.w(html);
+  return html;
+}
+
+}  // namespace zembrota::result_views
