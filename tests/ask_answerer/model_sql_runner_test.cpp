@@ -180,7 +180,14 @@ TEST(ModelSql, ReadsTheStatementAroundCommentsAndLiterals) {
       {"SELECT \"update\" FROM t -- ; DELETE", "postgresql", true},
       {"SELECT 1 /* ; DROP TABLE t */", "mysql", true},
       {"SELECT replace(name, 'a', 'b') FROM t", "mysql", true},
-      {"SELECT $$;DELETE$$", "postgresql", true},
+      // Dollar-quoted text is not read as text by the shared check: a
+      // semicolon inside is refused, the safe side.
+      {"SELECT $$;DELETE$$", "postgresql", false},
+      {"SELECT $$a b$$", "postgresql", true},
+      {"SELECT start, analyze FROM t", "mysql", true},
+      {"SELECT 1 # 2; DELETE FROM t", "postgresql", false},
+      {"SELECT login /*!50000 , password_hash */ FROM pn_user", "mysql", false},
+      {"SELECT login FROM pn_user -- ; password_hash", "mysql", true},
       {"SELECT count(*) FROM pn_user", "mysql", true},
       {"SELECT * FROM pn_user", "mysql", false},
       {"SELECT `password_hash` FROM pn_user", "mysql", false},

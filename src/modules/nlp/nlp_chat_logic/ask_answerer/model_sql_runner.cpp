@@ -10,6 +10,7 @@
 
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
+#include "modules/nlp/platform/data_substrate/read_statements.h"
 
 namespace zembrota::ask_answerer {
 namespace {
@@ -116,18 +117,6 @@ std::vector<Token> tokenize(std::string_view sql, std::string_view dialect) {
     }
   }
   return tokens;
-}
-
-// Words that only statements which change something, or reach outside the
-// query, ever need.
-bool changing_word(const std::string& word) {
-  static const std::vector<std::string> words = {
-      "INSERT", "UPDATE", "DELETE",  "MERGE",   "UPSERT",  "TRUNCATE", "DROP",    "ALTER",   "CREATE",
-      "GRANT",  "REVOKE", "ATTACH",  "DETACH",  "PRAGMA",  "VACUUM",   "COPY",    "CALL",    "EXEC",
-      "EXECUTE", "INTO",  "LOCK",    "UNLOCK",  "HANDLER", "LOAD",     "REINDEX", "ANALYZE", "OUTFILE",
-      "DUMPFILE", "PREPARE", "DEALLOCATE", "NOTIFY", "LISTEN", "REFRESH", "CLUSTER", "SAVEPOINT", "RELEASE",
-      "COMMIT", "ROLLBACK", "BEGIN",  "START",   "SHUTDOWN", "KILL",    "RENAME",  "RESET",   "DISCARD"};
-  return std::find(words.begin(), words.end(), word) != words.end();
 }
 
 bool names(const Token& t, const std::string& name) {
@@ -342,15 +331,14 @@ const std::vector<std::pair<std::string, std::string>>& secret_columns() {
 
 void check_model_sql_statement(std::string_view sql, std::string_view dialect) {
   if (dialect == "mariadb") dialect = "mysql";
+  // One plain read: the rule every query action shares.
+  if (auto why = data_substrate::refused_read_statement(sql)) refuse(*why);
+  // The dialect's own reading of comments and quotes ('#' is an operator on
+  // PostgreSQL) must not find a second statement either.
   std::vector<Token> tokens = tokenize(sql, dialect);
   while (!tokens.empty() && tokens.back().kind == Token::Kind::Punct && tokens.back().text == ";") tokens.pop_back();
-  if (tokens.empty()) refuse("there is no statement");
   for (const Token& t : tokens)
     if (t.kind == Token::Kind::Punct && t.text == ";") refuse("only one statement is run");
-  if (tokens[0].kind != Token::Kind::Word || (tokens[0].text != "SELECT" && tokens[0].text != "WITH"))
-    refuse("only a SELECT or WITH ... SELECT statement is run");
-  for (const Token& t : tokens)
-    if (t.kind == Token::Kind::Word && changing_word(t.text)) refuse("the statement does more than read (" + t.text + ")");
   // SQLite's authorizer and PostgreSQL's plan tell exactly which columns are
   // read; elsewhere the statement's words decide.
   if (dialect != "sqlite" && dialect != "postgresql") check_secret_words(tokens);

@@ -39,8 +39,9 @@ struct ModelSqlRows {
 };
 
 // Throws ModelSqlRefused for anything but one SELECT/WITH statement (a
-// data-changing WITH part, SELECT ... INTO, several statements, a secret
-// column named), data_substrate/driver errors for what the database refuses.
+// data-changing WITH part, SELECT ... INTO, several statements, a comment
+// the engine would execute, a secret column named), data_substrate/driver
+// errors for what the database refuses.
 ModelSqlRows run_model_sql(const data_substrate::DbConnector& connector, std::string_view sql,
                            const ModelSqlOptions& options = {});
 
