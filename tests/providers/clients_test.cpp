@@ -12,6 +12,7 @@
 #include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/sigv4.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/usage.h"
+#include "providers/provider_test_support.h"
 #include "support/scripted_llm_server.h"
 #include "support/test_support.h"
 
@@ -26,11 +27,7 @@ namespace {
 
 constexpr const char* kKey = "sk-test-4b1d-secret";
 
-zembrota::data_substrate::Config config_of(const std::string& text) {
-  zembrota::data_substrate::Config config;
-  config.read_string(text, "test.ini");
-  return config;
-}
+using llmtest::config_of;
 
 // A reply in a shape's form: text, or one tool call, with 11 input and 7 output tokens.
 struct Replies {

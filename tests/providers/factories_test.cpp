@@ -5,6 +5,7 @@
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
 #include "modules/nlp/platform/compat.h"
+#include "providers/provider_test_support.h"
 #include "support/test_support.h"
 
 namespace pc = zembrota::provider_catalog;
@@ -13,11 +14,7 @@ using testsupport::ScopedEnv;
 
 namespace {
 
-zembrota::data_substrate::Config config_of(const std::string& text) {
-  zembrota::data_substrate::Config config;
-  config.read_string(text, "test.ini");
-  return config;
-}
+using llmtest::config_of;
 
 enum class Use { Chat, Lrm, PandasAI };
 

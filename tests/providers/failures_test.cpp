@@ -3,15 +3,12 @@
 // shows up in no error and no log line whatever happens.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "modules/nlp/nlp_chat_logic/provider_catalog/clients.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
+#include "providers/provider_test_support.h"
 #include "support/log_capture.h"
 #include "support/scripted_llm_server.h"
 #include "support/test_support.h"
@@ -26,11 +23,7 @@ namespace {
 
 constexpr const char* kKey = "sk-live-9f8e7d6c5b4a-secret";
 
-zembrota::data_substrate::Config config_of(const std::string& text) {
-  zembrota::data_substrate::Config config;
-  config.read_string(text, "test.ini");
-  return config;
-}
+using llmtest::config_of;
 
 // Short time-outs, and waits recorded instead of slept.
 struct TestPolicy {
@@ -41,18 +34,6 @@ struct TestPolicy {
       .sleep = [this](milliseconds ms) { waits.push_back(ms); }}};
 };
 
-int free_closed_port() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  const int port = ntohs(addr.sin_port);
-  ::close(fd);
-  return port;
-}
 
 pc::LlmClientPtr deepseek_at(const std::string& base) {
   return pc::PROVIDER_REGISTRY().at("deepseek").chat_factory("deepseek-chat", 0.2, std::string(kKey),
@@ -121,7 +102,7 @@ TEST(ProviderFailures, RetryWhatMayPassAndTypeWhatCannot) {
 
 TEST(ProviderFailures, ARefusedConnectionIsRetriedThenReported) {
   TestPolicy policy;
-  auto client = deepseek_at("http://127.0.0.1:" + std::to_string(free_closed_port()) + "/v1");
+  auto client = deepseek_at("http://127.0.0.1:" + std::to_string(llmtest::closed_loopback_port()) + "/v1");
   try {
     client->invoke("q");
     FAIL() << "expected a failure";

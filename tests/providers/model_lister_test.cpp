@@ -2,15 +2,12 @@
 // their notes, the six-hour cache, and how each catalogue reply is read.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
 #include "hostkit/http.h"
 #include "modules/nlp/nlp_chat_logic/model_lister/model_lister.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
 #include "providers/llm_settings_fixture.h"
+#include "providers/provider_test_support.h"
 #include "support/log_capture.h"
 #include "support/scripted_llm_server.h"
 
@@ -20,18 +17,6 @@ using testsupport::ScriptedReply;
 
 namespace {
 
-int closed_port() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  const int port = ntohs(addr.sin_port);
-  ::close(fd);
-  return port;
-}
 
 class ModelListing : public llmtest::LlmSettings {
  protected:
@@ -142,7 +127,7 @@ TEST_F(ModelListing, WatsonxNeedsTheCredentialButNeverSendsIt) {
 }
 
 TEST_F(ModelListing, OllamaNeedsNoCredentialAndFallsBackWhenUnreachable) {
-  write_settings("[LLM]\nollama_base_url = http://127.0.0.1:" + std::to_string(closed_port()) + "\n");
+  write_settings("[LLM]\nollama_base_url = http://127.0.0.1:" + std::to_string(llmtest::closed_loopback_port()) + "\n");
   testsupport::LogCapture log;
   ml::ModelListResult r = ml::list_models("ollama");
   EXPECT_EQ(r.note, "Live model list unavailable right now; showing suggested models.");

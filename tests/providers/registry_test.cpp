@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
+#include "providers/provider_test_support.h"
 #include "support/test_support.h"
 
 namespace pc = zembrota::provider_catalog;
@@ -10,11 +11,7 @@ using testsupport::ScopedEnv;
 
 namespace {
 
-zembrota::data_substrate::Config config_of(const std::string& text) {
-  zembrota::data_substrate::Config config;
-  config.read_string(text, "test.ini");
-  return config;
-}
+using llmtest::config_of;
 
 TEST(ProviderRegistry, HoldsTheElevenProvidersInTheirOrderWithTheirTraits) {
   std::vector<std::string> ids, needs_key, lists_live, has_lrm, has_pandasai;

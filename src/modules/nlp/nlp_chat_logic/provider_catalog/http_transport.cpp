@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include "modules/nlp/nlp_chat_logic/provider_catalog/llm_client.h"
+#include "modules/nlp/platform/http_address.h"
 
 namespace zembrota::provider_catalog {
 namespace {
@@ -30,11 +31,6 @@ std::array<std::string, 7> g_hosts = {
 std::mutex g_policy_mutex;
 std::optional<TransportPolicy> g_policy_override;
 
-struct UrlParts {
-  std::string origin;  // scheme://host[:port]
-  std::string target;  // path and query, at least "/"
-};
-
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
@@ -44,23 +40,12 @@ std::string lower(std::string text) {
   throw TransportError(TransportError::Kind::Address, "unusable address '" + url_without_query(url) + "': " + why);
 }
 
-UrlParts split_url(std::string_view url) {
-  if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; }))
-    bad_address(url, "it holds blanks or control characters");
-  const std::size_t scheme_end = url.find("://");
-  if (scheme_end == std::string_view::npos) bad_address(url, "it has no scheme");
-  const std::string scheme = lower(std::string(url.substr(0, scheme_end)));
-  if (scheme != "http" && scheme != "https") bad_address(url, "only http and https are spoken");
-  std::string_view rest = url.substr(scheme_end + 3);
-  const std::size_t path_start = rest.find_first_of("/?#");
-  std::string_view authority = rest.substr(0, path_start);
-  if (authority.empty()) bad_address(url, "it names no host");
-  // Credentials travel in headers, never in the address.
-  if (authority.find('@') != std::string_view::npos) bad_address(url, "user information in the address is not sent");
-  std::string target = path_start == std::string_view::npos ? std::string() : std::string(rest.substr(path_start));
-  target = target.substr(0, target.find('#'));
-  if (target.empty() || target.front() != '/') target = "/" + target;
-  return {scheme + "://" + std::string(authority), target};
+http_address::HttpAddress split_url(std::string_view url) {
+  try {
+    return http_address::split_http_address(url);
+  } catch (const http_address::UnusableAddress& e) {
+    bad_address(url, e.what());
+  }
 }
 
 bool retryable_status(int status) { return status == 408 || status == 429 || (status >= 500 && status <= 599); }
@@ -164,7 +149,7 @@ std::string percent_encode(std::string_view text) {
 }
 
 HttpResponse send_http(const HttpRequest& request, milliseconds connect_timeout, milliseconds read_timeout) {
-  const UrlParts parts = split_url(request.url);
+  const http_address::HttpAddress parts = split_url(request.url);
   httplib::Client client(parts.origin);
   if (!client.is_valid()) bad_address(request.url, "no client can be made for it");
   auto as_timeval = [](milliseconds ms, auto&& set) { set(ms.count() / 1000, (ms.count() % 1000) * 1000); };

@@ -10,6 +10,7 @@
 
 #include <httplib.h>
 
+#include "modules/nlp/platform/http_address.h"
 #include "modules/nlp/platform/pipeline_fetcher/pipeline_fetcher.h"
 
 namespace zembrota::pipeline_fetcher::detail {
@@ -17,37 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct UrlParts {
-  std::string origin;  // scheme://host[:port]
-  std::string target;  // path and query, at least "/"
-};
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 [[noreturn]] void bad_address(const std::string& url, const std::string& why) {
   throw DownloadError("Cannot download from '" + url + "': " + why + ".");
 }
 
-UrlParts split_url(const std::string& url) {
-  // Blanks or control characters would end up raw in the request line.
-  if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; }))
-    bad_address(url, "the address holds blanks or control characters");
-  std::size_t scheme_end = url.find("://");
-  if (scheme_end == std::string::npos) bad_address(url, "the address has no scheme");
-  std::string scheme = lower(url.substr(0, scheme_end));
-  if (scheme != "http" && scheme != "https") bad_address(url, "only http and https addresses are fetched");
-  std::string rest = url.substr(scheme_end + 3);
-  std::size_t path_start = rest.find_first_of("/?#");
-  std::string authority = rest.substr(0, path_start);
-  if (authority.empty()) bad_address(url, "the address names no host");
-  if (authority.find('@') != std::string::npos) bad_address(url, "credentials in the address are not sent");
-  std::string target = path_start == std::string::npos ? std::string() : rest.substr(path_start);
-  target = target.substr(0, target.find('#'));
-  if (target.empty() || target.front() != '/') target = "/" + target;
-  return {scheme + "://" + authority, target};
+http_address::HttpAddress split_url(const std::string& url) {
+  try {
+    return http_address::split_http_address(url);
+  } catch (const http_address::UnusableAddress& e) {
+    bad_address(url, e.what());
+  }
 }
 
 class Sha256 {
@@ -81,7 +61,7 @@ std::string status_message(int status, const std::string& reason, const std::str
 }  // namespace
 
 std::string download_to_file(const std::string& url, const fs::path& file, const DownloadOptions& options) {
-  UrlParts parts = split_url(url);
+  http_address::HttpAddress parts = split_url(url);
   httplib::Client client(parts.origin);
   if (!client.is_valid()) bad_address(url, "the address is not usable");
   client.set_connection_timeout(options.timeout);
