@@ -173,6 +173,11 @@ void print_text(const sqb::NativeAskAnswer& answer, bool show_schema) {
     if (!s.sql.empty())
       std::printf("SQL (%s on %s, match %.0f):\n%s\n", s.dialect.c_str(), s.connector.c_str(), s.match_probability,
                   compact_lines(s.sql).c_str());
+    if (!s.unused_words.empty()) {
+      std::string words;
+      for (const auto& w : s.unused_words) words += (words.empty() ? "" : ", ") + w;
+      std::printf("words not used: %s (the answer is not filtered by them)\n", words.c_str());
+    }
     if (show_schema && !s.sentence_schema_json.empty()) std::printf("sentence schema: %s\n", s.sentence_schema_json.c_str());
     if (s.error) {
       std::printf("no answer (%s): %s\n", sqb::native_ask_stage_name(s.failed_stage).c_str(), s.error->c_str());

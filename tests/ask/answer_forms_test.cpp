@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/unused_words.h"
 
 namespace {
 
@@ -41,8 +42,9 @@ TEST(AskJson, HoldsTheAskLocaleAndOneObjectPerSentenceWithItsKeysInOrder) {
   ASSERT_EQ(j["sentences"].size(), 2u);
   keys.clear();
   for (const auto& [key, _] : j["sentences"][0].items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"text", "sql", "dialect", "connector", "match_probability", "columns",
-                                            "rows", "error"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"text", "sql", "dialect", "connector", "match_probability",
+                                            "unused_words", "columns", "rows", "error"}));
+  EXPECT_EQ(j["sentences"][0]["unused_words"], nlohmann::json::array());
   EXPECT_EQ(j["sentences"][0]["rows"], nlohmann::json::parse("[[420]]"));
   EXPECT_TRUE(j["sentences"][0]["error"].is_null());
   EXPECT_EQ(j["sentences"][1]["error"], "no database schema matches the terms of the sentence");
@@ -112,6 +114,25 @@ TEST(AskTransientConnector, RefusesUrlsThatNameNoDatabaseAndTheHostsOwnAlias) {
   EXPECT_THROW(sqb::transient_connector_for_url("sqlite://"), std::invalid_argument);
   EXPECT_THROW(sqb::transient_connector_for_url("sqlite:///local_app_db.db"), std::invalid_argument)
       << "the host's own alias would make the database pass for the host's own";
+}
+
+}  // namespace
+
+namespace {
+
+// Each unused content word halves the match probability, which then stays
+// below the driver's threshold and the confidence the answering accepts.
+TEST(UnusedWords, LowerTheMatchProbability) {
+  struct Case {
+    double probability;
+    std::size_t unused;
+    double expected;
+  };
+  for (const Case& c : std::vector<Case>{{100, 0, 100}, {350, 0, 350}, {100, 1, 50}, {350, 1, 50},
+                                         {80, 1, 40}, {80, 2, 20}, {0, 1, 0}}) {
+    EXPECT_DOUBLE_EQ(sqb::match_probability_with_unused_words(c.probability, c.unused), c.expected)
+        << c.probability << " with " << c.unused;
+  }
 }
 
 }  // namespace

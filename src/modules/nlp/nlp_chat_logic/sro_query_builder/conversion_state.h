@@ -59,6 +59,8 @@ struct ConversionState {
   std::string executable_commands_creation_level = "by sentence";
   bool enforce_schema_relations_among_entity_types = true;
   std::optional<std::string> main_sub_sentence_applies;
+  // The moment periods of the ask are measured from; none: the current local time.
+  std::optional<hostkit::DateTime> now;
 
   // ---- set anew for each candidate database -------------------------------
   // The candidate: a registered connector, the synthetic connector of the

@@ -94,6 +94,7 @@ std::vector<NativeSentenceAnswer> answer_sentence(const hostkit::Record& sentenc
     a.connector_record = converted.connector;
     a.connector = connector_alias(converted.connector);
     a.match_probability = converted.match_probability;
+    a.unused_words = converted.unused_words;
     a.nl_answer_labels = command.labels;
     a.sentence_schema_json = command.schema_json;
     a.action_to_execute = command.action_to_execute;

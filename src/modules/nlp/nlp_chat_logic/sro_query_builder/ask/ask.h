@@ -40,6 +40,9 @@ struct NativeAskOptions {
   // True: on the host's own database, record ids in the rows are shown as
   // the records' titles (for people reading the rows; ids otherwise).
   bool entity_titles = false;
+  // The moment periods of the ask are measured from ("last year", "since
+  // March"); none: the current local time.
+  std::optional<hostkit::DateTime> now = std::nullopt;
 };
 
 // Where the native path stopped for a sentence that got no rows.
@@ -55,6 +58,10 @@ struct NativeSentenceAnswer {
   std::string connector;                // alias of the database it ran on ("local_app_db": the host's own)
   std::optional<data_substrate::DbConnector> connector_record;  // none: the host's own database
   double match_probability = 0.0;       // SRO-to-SVO match probability of the chosen candidate (0-100+)
+  // Content words of the ask the answer does not use ("Atlantis" of
+  // "customers from Atlantis", a value stored nowhere): the answer is not
+  // filtered by them, and they lowered match_probability.
+  std::vector<std::string> unused_words;
   std::vector<std::string> columns;
   std::vector<std::vector<hostkit::Value>> rows;
   long long row_count = 0;              // rows the command returned (before any row limit cut)
@@ -83,7 +90,7 @@ struct NativeAskAnswer {
   bool answered() const;
   // The JSON document of `zembrota ask --json`:
   // {"ask", "locale", "sentences": [{"text", "sql", "dialect", "connector",
-  //  "match_probability", "columns", "rows", "error"}]}.
+  //  "match_probability", "unused_words", "columns", "rows", "error"}]}.
   std::string to_json(int indent = 2) const;
 };
 

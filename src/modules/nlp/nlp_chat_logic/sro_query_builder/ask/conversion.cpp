@@ -56,6 +56,7 @@ ConvertedSentence convert_sentence(const hostkit::Record& sentence, const ReadSe
       .sentence_text = read.text,
       .sentence_executable_command_type = "SQL",
       .DbConnector_entity = options.connector,
+      .now = options.now,
   };
   // The driver keeps the asks of the listed actions on the caller's external
   // connector; listing the ask's own action confines it to that connector.
@@ -71,6 +72,7 @@ ConvertedSentence convert_sentence(const hostkit::Record& sentence, const ReadSe
   out.match_probability = result.SRO_to_SVO_match_probability.value();
   out.matched = out.match_probability > 0 && !result.SRO_sentence_schemas.empty();
   out.connector = result.DbConnector_entity_element;
+  out.unused_words = result.unused_words;
   for (const auto& s : result.SRO_sentence_schemas)
     if (has_text(s.sentence_executable_command)) out.commands.push_back(command_of(s, read));
   return out;

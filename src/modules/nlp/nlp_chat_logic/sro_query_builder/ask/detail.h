@@ -35,6 +35,7 @@ struct ConvertedSentence {
   std::optional<std::string> error;  // the conversion failed with an error
   bool matched = false;              // some candidate matched the ask's terms
   bool schemas = false;              // the chosen candidate gave sentence schemas
+  std::vector<std::string> unused_words;  // content words of the ask the schemas leave unused
 };
 
 // The sentence record the ask is answered as: `options.sentence`, else a

@@ -28,6 +28,7 @@ nlohmann::ordered_json sentence_json(const NativeSentenceAnswer& s) {
   j["dialect"] = s.dialect;
   j["connector"] = s.sql.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.connector);
   j["match_probability"] = s.match_probability;
+  j["unused_words"] = s.unused_words;
   j["columns"] = s.columns;
   j["rows"] = nlohmann::ordered_json::array();
   for (const auto& row : s.rows) {

@@ -111,7 +111,7 @@ void compose_where_clause(ConversionState& state, std::string_view type, const S
     hostkit::pn_log(2, {"sentence_schema_attributes",
                         state.sentence_schema_attributes ? Element(*state.sentence_schema_attributes).str() : "None"});
     where = add_schema_element_to_where_clause(state, type, std::move(where), entry_items(entry), "attribute_type",
-                                               {.schema_entity_attributes = attributes});
+                                               {.schema_entity_attributes = attributes, .now = state.now});
   }
   clauses.where_clause = std::move(where.where_clause);
 }

@@ -58,6 +58,9 @@ struct QueryDriverOptions {
   std::optional<std::string> main_sub_sentence_applies;
   // Stand-ins for the neighbouring operations (tests); null: the real ones.
   const ConversionOperations* operations = nullptr;
+  // The moment periods of the ask are measured from ("last year"); none: the
+  // current local time.
+  std::optional<hostkit::DateTime> now = std::nullopt;
 };
 
 struct QueryDriverResult {
@@ -68,6 +71,9 @@ struct QueryDriverResult {
   std::optional<data_substrate::DbConnector> DbConnector_entity_element;
   // The integer 0 when nothing matched.
   MatchProbability SRO_to_SVO_match_probability = MatchProbability::integer(0);
+  // Content words of the ask the chosen schemas leave unused (unused_words.h);
+  // each lowered the probability.
+  std::vector<std::string> unused_words;
 };
 
 // `self` is the calling answerer (handed to the host schema loader);

@@ -11,6 +11,7 @@
 #include "modules/nlp/nlp_chat_logic/scope_resolver/schema_filter.h"
 #include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/unused_words.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::sro_query_builder {
@@ -258,6 +259,7 @@ struct BestCandidate {
   std::optional<DbConnector> connector;
   double probability = 0;
   SvoStructures sub_sentences;  // the candidate's segmented copies
+  std::vector<std::string> unused_words;
 };
 
 }  // namespace
@@ -278,6 +280,7 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
   state.executable_commands_creation_level = options.executable_commands_creation_level;
   state.enforce_schema_relations_among_entity_types = options.enforce_schema_relations_among_entity_types;
   state.main_sub_sentence_applies = options.main_sub_sentence_applies;
+  state.now = options.now;
   const CallerSchema caller{schema_entity_types, schema_entity_attributes, schema_relations};
 
   const scope_resolver::ChatScope scope = entity ? scope_resolver::resolve_chat_scope(*entity) : scope_resolver::ChatScope{};
@@ -301,11 +304,14 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
     schemas = combine_with_delimits(state, operations, std::move(schemas), options);
     state.SRO_sentence_schemas_in_one_sentence = schemas;
 
-    const double probability = SVO_sentences_probability > 0
-                                   ? summed_match_probability(schemas) / static_cast<double>(SVO_sentences_probability) * 100
-                                   : 0.0;
+    std::vector<std::string> unused_words = unused_content_words(state, schemas);
+    const double probability = match_probability_with_unused_words(
+        SVO_sentences_probability > 0
+            ? summed_match_probability(schemas) / static_cast<double>(SVO_sentences_probability) * 100
+            : 0.0,
+        unused_words.size());
     if (probability > best.probability)
-      best = {std::move(schemas), candidate.connector, probability, std::move(sub_sentences)};
+      best = {std::move(schemas), candidate.connector, probability, std::move(sub_sentences), std::move(unused_words)};
     if (probability >= static_cast<double>(threshold)) break;
   }
 
@@ -315,6 +321,7 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
     result.SRO_sentence_schemas = std::move(best.schemas);
     result.DbConnector_entity_element = std::move(best.connector);
     result.SRO_to_SVO_match_probability = MatchProbability(best.probability);
+    result.unused_words = std::move(best.unused_words);
     for (SRO_sentence_schema_class& schema : result.SRO_sentence_schemas)
       schema.SRO_to_SVO_match_probability = result.SRO_to_SVO_match_probability;
   } else {

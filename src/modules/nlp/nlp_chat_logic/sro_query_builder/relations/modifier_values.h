@@ -51,4 +51,9 @@ std::size_t add_attributes_of_modifier_values(ConversionState& state, const Modi
 std::size_t add_attributes_of_sentence_values(ConversionState& state, const ModifierValueSearch& search,
                                               std::string_view sentence_text);
 
+// True when the word names an entity type or a part of an attribute name of
+// the attribute table ("status" of order_status, "segment"), in the singular
+// or plural: such a word names the schema, it is no value.
+bool names_schema_element(const std::string& word, const Frame& attributes);
+
 }  // namespace zembrota::sro_query_builder

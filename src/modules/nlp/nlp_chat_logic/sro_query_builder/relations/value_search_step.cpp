@@ -151,28 +151,6 @@ std::string singular(const std::string& word) {
   return word;
 }
 
-// True when the word names an entity type or a part of an attribute name of
-// the schema ("status" of order_status, "segment"), in the singular or plural.
-bool names_schema_element(const std::string& word, const Frame& attributes) {
-  const std::string lowered = detail::lower(word);
-  const std::string one = singular(lowered);
-  auto same = [&](const std::string& name) { return name == lowered || name == one; };
-  for (const char* column : {"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME"}) {
-    if (!attributes.has_column(column)) continue;
-    for (const Value& cell : attributes.column(column)) {
-      const std::string name = detail::lower(detail::cell_text(cell));
-      if (same(name)) return true;
-      std::size_t start = 0;
-      while (start <= name.size()) {
-        const std::size_t end = std::min(name.find('_', start), name.size());
-        if (same(name.substr(start, end - start))) return true;
-        start = end + 1;
-      }
-    }
-  }
-  return false;
-}
-
 // The blank-separated words of one modifier group.
 std::vector<std::string> group_words(const ModifierItem& item) {
   std::vector<std::string> texts;
@@ -431,6 +409,26 @@ std::optional<schema_attribute_class> attribute_record(const std::string& entity
 }
 
 }  // namespace
+
+bool names_schema_element(const std::string& word, const Frame& attributes) {
+  const std::string lowered = detail::lower(word);
+  const std::string one = singular(lowered);
+  auto same = [&](const std::string& name) { return name == lowered || name == one; };
+  for (const char* column : {"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME"}) {
+    if (!attributes.has_column(column)) continue;
+    for (const Value& cell : attributes.column(column)) {
+      const std::string name = detail::lower(detail::cell_text(cell));
+      if (same(name)) return true;
+      std::size_t start = 0;
+      while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('_', start), name.size());
+        if (same(name.substr(start, end - start))) return true;
+        start = end + 1;
+      }
+    }
+  }
+  return false;
+}
 
 std::size_t add_attributes_of_modifier_values(ConversionState& state, const ModifierValueSearch& search) {
   if (!search.SO_modifiers || !search.schema_entity_attributes || is_blank(search.SO_entity_type_name)) return 0;

@@ -1,0 +1,152 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/unused_words.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
+
+namespace zembrota::sro_query_builder {
+namespace {
+
+using Words = std::vector<std::string>;
+
+bool has_letter(const std::string& word) {
+  return std::any_of(word.begin(), word.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
+}
+
+// The entries of one of a schema's element lists, flattened.
+template <class Visit>
+void each_record(const std::optional<ElementList>& entries, Visit&& visit) {
+  if (!entries) return;
+  for (const Element& entry : *entries) {
+    if (const ElementList* records = entry.items()) {
+      for (const Element& record : *records) visit(record);
+    } else {
+      visit(entry);
+    }
+  }
+}
+
+Words words_of_groups(const ModifierListPtr& groups) {
+  Words words;
+  if (!groups) return words;
+  for (const ModifierItem& item : *groups) {
+    const Words texts = item.is_group() ? modifier_words(item.group())
+                                        : Words{item.word().is_text() ? item.word().as_text() : std::string()};
+    for (const std::string& text : texts)
+      for (std::string& word : detail::split_words(text)) words.push_back(std::move(word));
+  }
+  return words;
+}
+
+// The lower-cased words the sentence's elements use: what the attribute
+// records compare and the words they were named with.
+std::unordered_set<std::string> words_the_elements_use(const std::vector<SRO_sentence_schema_class>& schemas) {
+  std::unordered_set<std::string> used;
+  auto add_words = [&](const std::string& text) {
+    for (const std::string& word : detail::split_words(text)) used.insert(detail::lower(word));
+  };
+  for (const SRO_sentence_schema_class& schema : schemas) {
+    for (const auto* list : {&schema.sentence_schema_attributes, &schema.sentence_schema_orders,
+                             &schema.sentence_schema_groups}) {
+      each_record(*list, [&](const Element& element) {
+        const schema_attribute_class* attribute = element.attribute();
+        if (!attribute) return;
+        add_words(attribute->svo_name);
+        for (const std::string& word : words_of_groups(attribute->schema_attribute_modifiers)) add_words(word);
+      });
+    }
+    for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
+      each_record(*list, [&](const Element& element) {
+        if (const schema_entity_type_class* record = element.entity_type()) add_words(record->svo_name);
+      });
+  }
+  return used;
+}
+
+// True when the word is an admissible value of one of the entity type's
+// attributes: the WHERE clause compares the entity type's attribute with it.
+bool is_admissible_value(const ConversionState& state, const std::string& entity_type, const std::string& word) {
+  if (!state.schema_entity_attributes) return false;
+  const Frame& attributes = *state.schema_entity_attributes;
+  if (!attributes.has_column("CONSTRAINT_VALUE") || !attributes.has_column("ENTITY_TYPE_NAME")) return false;
+  const std::string lowered = detail::lower(word);
+  for (std::size_t r = 0; r < attributes.rows(); ++r) {
+    if (detail::cell_text(attributes.at(r, "ENTITY_TYPE_NAME")) != entity_type) continue;
+    const Value& constraint = attributes.at(r, "CONSTRAINT_VALUE");
+    if (!constraint.is_text() || constraint.as_text().empty()) continue;
+    try {
+      const auto parsed = compat::json_loads(constraint.as_text());
+      if (!parsed.is_object() || !parsed.contains("values") || !parsed["values"].is_array()) continue;
+      for (const auto& value : parsed["values"]) {
+        const std::string text = value.is_string() ? value.get<std::string>() : compat::py_str(value);
+        if (detail::lower(text) == lowered) return true;
+      }
+    } catch (const std::exception&) {
+      // Constraint text that is no JSON names no value.
+    }
+  }
+  return false;
+}
+
+struct WordJudge {
+  const ConversionState& state;
+  SynonymsTable synonyms;
+  std::vector<std::string> date_languages;
+
+  // A word that carries content of its own: no function word, keyword,
+  // number, name of the schema, date or period word.
+  bool is_content_word(const std::string& word) const {
+    if (!has_letter(word) || is_function_word(state.locale, word)) return false;
+    const auto keywords = identify_keywords(state.locale, detail::lower(word),
+                                            {.match_probability_threshold = 100, .synonyms_df = synonyms});
+    if (!keywords.keywords.empty() && keywords.keywords != " ") return false;
+    if (state.schema_entity_attributes && names_schema_element(word, *state.schema_entity_attributes)) return false;
+    return !data_substrate::read_period(word, {.languages = date_languages}).has_value();
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> unused_content_words(const ConversionState& state,
+                                              const std::vector<SRO_sentence_schema_class>& schemas) {
+  const WordJudge judge{state, state.candidate_synonyms_df ? state.candidate_synonyms_df : state.synonyms_df,
+                        data_substrate::date_languages_for(state.locale)};
+  const std::unordered_set<std::string> used = words_the_elements_use(schemas);
+  std::vector<std::string> unused;
+  auto judge_word = [&](const std::string& word, const std::string& entity_type) {
+    if (used.count(detail::lower(word)) || !judge.is_content_word(word)) return;
+    if (!entity_type.empty() && is_admissible_value(state, entity_type, word)) return;
+    if (std::find(unused.begin(), unused.end(), word) == unused.end()) unused.push_back(word);
+  };
+  for (const SRO_sentence_schema_class& schema : schemas) {
+    for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
+      each_record(*list, [&](const Element& element) {
+        const schema_entity_type_class* record = element.entity_type();
+        if (!record) return;
+        for (const std::string& word : words_of_groups(record->schema_entity_type_modifiers))
+          judge_word(word, record->schema_entity_type_name);
+      });
+    each_record(schema.sentence_schema_unmatched_svo_terms, [&](const Element& element) {
+      const PyValue* term = element.value();
+      if (!term || term->kind() != PyValue::Kind::Str) return;
+      for (const std::string& word : detail::split_words(term->as_str())) judge_word(word, "");
+    });
+  }
+  return unused;
+}
+
+double match_probability_with_unused_words(double probability, std::size_t unused_words) {
+  if (unused_words == 0) return probability;
+  return std::min(probability / std::pow(2.0, static_cast<double>(unused_words)), 50.0);
+}
+
+}  // namespace zembrota::sro_query_builder

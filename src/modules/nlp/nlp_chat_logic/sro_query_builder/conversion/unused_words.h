@@ -1,0 +1,34 @@
+// The content words of an ask that its sentence schemas leave unused, and what
+// they cost the interpretation's match probability.
+//
+// A value word that names no stored value ("customers from Atlantis") stays a
+// modifier of its entity type and yields no condition: the answer would list
+// every customer as if the ask had been answered. Such words are reported
+// with the answer, and the interpretation is not rated as a confident one.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
+
+namespace zembrota::sro_query_builder {
+
+// The words, in the order the schemas hold them and each once, of the
+// entity types' modifier groups and of the unmatched sentence terms that are
+// content words (a letter, no function word, no keyword of the vocabulary, no
+// name of the schema, no date or period) and that no element uses: no
+// attribute record compares or names them and no admissible value of their
+// entity type is them.
+std::vector<std::string> unused_content_words(const ConversionState& state,
+                                              const std::vector<SRO_sentence_schema_class>& schemas);
+
+// The rule: each unused content word halves the probability, and with any
+// unused word it is at most 50, below the driver's default threshold (70)
+// and below the confidence the answering process accepts (0.55), so that
+// other candidate databases and other answering methods still get their turn.
+double match_probability_with_unused_words(double probability, std::size_t unused_words);
+
+}  // namespace zembrota::sro_query_builder
