@@ -1,6 +1,31 @@
 #include "ask_cases.h"
 
+#include <chrono>
+
 namespace asktest {
+
+hostkit::DateTime demo_today() {
+  using namespace std::chrono;
+  return hostkit::DateTime{local_days{year{2025} / June / 16}.time_since_epoch() + hours{10}};
+}
+
+std::vector<AskCase> asks_answered_with_no_rows() {
+  return {
+      {"list the orders placed in 2019", "en",
+       "SELECT eid FROM \"order\" WHERE order_date >= '2019-01-01' AND order_date < '2020-01-01'"},
+      {"muestra los pedidos de marzo de 2019", "es",
+       "SELECT eid FROM \"order\" WHERE order_date >= '2019-03-01' AND order_date < '2019-04-01'"},
+  };
+}
+
+std::vector<UnusedWordsCase> asks_with_unused_words() {
+  return {
+      {{"customers from Atlantis", "en", ""}, {"Atlantis"}},
+      {{"list the customers from Atlantis", "en", ""}, {"Atlantis"}},
+      {{"list the Purple products", "en", ""}, {"Purple"}},
+      {{"muestra los clientes de Atlántida", "es", ""}, {"Atlántida"}},
+  };
+}
 
 const std::vector<AskCase>& answered_asks() {
   static const std::vector<AskCase> cases = [] {
@@ -51,10 +76,10 @@ std::vector<AskCase> basic_asks() {
       // amount, never a year of the entity's date)
       {"list the products with unit price greater than 1000", "en",
        "SELECT eid, unit_price FROM product WHERE unit_price > 1000"},
-      {"list the employees with salary greater than 5000", "en", "SELECT eid FROM employee WHERE salary > 5000"},
+      {"list the employees with salary greater than 40000", "en", "SELECT eid FROM employee WHERE salary > 40000"},
       {"list the employees with a salary greater than 60000", "en", "SELECT eid FROM employee WHERE salary > 60000"},
-      {"list the customers with credit limit greater than 50000", "en",
-       "SELECT eid FROM customer WHERE credit_limit > 50000"},
+      {"list the customers with credit limit greater than 20000", "en",
+       "SELECT eid FROM customer WHERE credit_limit > 20000"},
       // ---- a negated comparison
       {"list the products with unit price not larger than 100", "en",
        "SELECT eid, unit_price FROM product WHERE NOT (unit_price > 100)"},

@@ -3,22 +3,43 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <vector>
+
+#include "hostkit/value.h"
 
 namespace asktest {
 
 struct AskCase {
   const char* ask;
   const char* locale;
-  // Rows expected; written to run alike on SQLite and PostgreSQL.
+  // Rows expected; written to run alike on SQLite, PostgreSQL and MariaDB.
   const char* expected_sql;
   // The order of the rows is part of the answer (order by, top N).
   bool ordered = false;
 };
 
-// The asks the native path answers today, on SQLite and on PostgreSQL: the
-// themed lists below, one after the other.
+// The day every ask of the table is answered on, inside the demo data (orders
+// from 2022 to December 2026): "last year" is 2024 whenever the test runs.
+hostkit::DateTime demo_today();
+
+// The asks the native path answers today, on SQLite, PostgreSQL and MariaDB:
+// the themed lists below, one after the other. Each filtered ask's expected
+// rows are some rows of its tables, never none and never all of them.
 const std::vector<AskCase>& answered_asks();
+
+// Asks whose expected answer is no row at all: the emptiness is the point
+// (a period before the demo data), so an empty answer counts as agreeing.
+std::vector<AskCase> asks_answered_with_no_rows();
+
+// Asks with a word that names nothing in the database: they are answered
+// without it, list it as unused and are no confident answer. `expected_sql`
+// is unused.
+struct UnusedWordsCase {
+  AskCase ask;
+  std::vector<std::string> unused_words;
+};
+std::vector<UnusedWordsCase> asks_with_unused_words();
 
 // Counts, one-attribute aggregates, plain lists, one-step joins.
 std::vector<AskCase> basic_asks();

@@ -1,5 +1,5 @@
 // Filters on dates and periods: a year, a month, a bound, last year. Stored dates are ISO
-// text on SQLite and dates on PostgreSQL; both compare alike with an ISO text.
+// text on SQLite and dates on PostgreSQL and MariaDB; all compare alike with an ISO text.
 #include "ask_cases.h"
 
 namespace asktest {
@@ -28,11 +28,9 @@ std::vector<AskCase> date_filter_asks() {
       {"list the orders placed between January and March 2024", "en",
        "SELECT eid FROM \"order\" WHERE order_date >= '2024-01-01' AND order_date < '2024-04-01'"},
       {"invoices due before 2022-06-01", "en", "SELECT eid FROM invoice WHERE due_date < '2022-06-01'"},
-      // ---- a period measured from today: the year is read from the
-      // database's current date, alike on both databases
+      // ---- a period measured from the table's day (16 June 2025)
       {"list the orders shipped last year", "en",
-       "SELECT eid FROM \"order\" WHERE CAST(SUBSTR(CAST(shipped_date AS TEXT), 1, 4) AS INTEGER) = "
-       "CAST(SUBSTR(CAST(CURRENT_DATE AS TEXT), 1, 4) AS INTEGER) - 1"},
+       "SELECT eid FROM \"order\" WHERE shipped_date >= '2024-01-01' AND shipped_date < '2025-01-01'"},
       {"list the invoices due before June 2022", "en", "SELECT eid FROM invoice WHERE due_date < '2022-06-01'"},
       // ---- a count or an aggregate over a period
       {"how many orders were placed in 2024?", "en",
@@ -53,8 +51,7 @@ std::vector<AskCase> date_filter_asks() {
       {"muestra los pedidos realizados entre enero y marzo de 2024", "es",
        "SELECT eid FROM \"order\" WHERE order_date >= '2024-01-01' AND order_date < '2024-04-01'"},
       {"muestra las facturas del año pasado", "es",
-       "SELECT eid FROM invoice WHERE CAST(SUBSTR(CAST(invoice_date AS TEXT), 1, 4) AS INTEGER) = "
-       "CAST(SUBSTR(CAST(CURRENT_DATE AS TEXT), 1, 4) AS INTEGER) - 1"},
+       "SELECT eid FROM invoice WHERE invoice_date >= '2024-01-01' AND invoice_date < '2025-01-01'"},
       {"pedidos de marzo de 2024", "es",
        "SELECT eid FROM \"order\" WHERE order_date >= '2024-03-01' AND order_date < '2024-04-01'"},
       {"muestra las facturas que vencen antes de junio de 2022", "es",

@@ -6,7 +6,7 @@ namespace asktest {
 namespace {
 
 // Sums and averages are compared as the answer rounds them: to two decimals.
-#define ROUNDED(aggregate) "ROUND(CAST(" aggregate " AS NUMERIC), 2)"
+#define ROUNDED(aggregate) "ROUND(CAST(" aggregate " AS DECIMAL(20, 6)), 2)"
 
 const char* const kTotalAmountPerCustomer =
     "SELECT c.eid, " ROUNDED("SUM(o.total_amount)") " FROM customer c JOIN \"order\" o ON o.customer_id = c.eid "

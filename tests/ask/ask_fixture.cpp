@@ -95,12 +95,47 @@ std::unique_ptr<DemoHost> DemoHost::postgres(std::string& why_absent) {
   return host;
 }
 
-DemoHost::~DemoHost() {
-  if (pg_schema_.empty()) return;
+std::unique_ptr<DemoHost> DemoHost::mariadb(std::string& why_absent) {
+  testsupport::TempDir unused;
+  const conntest::TestDatabase database = conntest::test_database(conntest::Server::MariaDB, unused);
+  if (!database.url) {
+    why_absent = database.why_absent;
+    return nullptr;
+  }
+  // A database named after the shared test database, which the test user may create.
+  const std::string& server = *database.url;
+  const std::size_t slash = server.find('/', server.find("://") + 3);
+  const std::string shared_database = server.substr(slash + 1, server.find('?', slash) - slash - 1);
+  std::unique_ptr<DemoHost> host(new DemoHost());
+  host->admin_url_ = server;
+  host->mariadb_database_ = conntest::unique_name(shared_database + "_ask");
   try {
-    auto admin = hostkit::db::Engine(hostkit::db::Url::parse(admin_url_)).connect();
-    admin->execute("DROP SCHEMA IF EXISTS " + pg_schema_ + " CASCADE");
+    auto admin = hostkit::db::Engine(hostkit::db::Url::parse(server)).connect();
+    admin->execute("DROP DATABASE IF EXISTS " + host->mariadb_database_);
+    admin->execute("CREATE DATABASE " + host->mariadb_database_ + " CHARACTER SET utf8mb4");
     admin->commit();
+  } catch (const std::exception& e) {
+    why_absent = e.what();
+    return nullptr;
+  }
+  host->url_ = server.substr(0, slash + 1) + host->mariadb_database_;
+  host->use_as_host();
+  hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
+  return host;
+}
+
+DemoHost::~DemoHost() {
+  try {
+    if (!pg_schema_.empty()) {
+      auto admin = hostkit::db::Engine(hostkit::db::Url::parse(admin_url_)).connect();
+      admin->execute("DROP SCHEMA IF EXISTS " + pg_schema_ + " CASCADE");
+      admin->commit();
+    }
+    if (!mariadb_database_.empty()) {
+      auto admin = hostkit::db::Engine(hostkit::db::Url::parse(admin_url_)).connect();
+      admin->execute("DROP DATABASE IF EXISTS " + mariadb_database_);
+      admin->commit();
+    }
   } catch (...) {
   }
 }
@@ -115,6 +150,8 @@ void DemoHost::use_as_host() const {
 
 hostkit::db::Result DemoHost::query(const std::string& sql) const {
   auto connection = hostkit::db::Engine(hostkit::db::Url::parse(url_)).connect();
+  // The hand-written queries quote identifiers the standard way ("order").
+  if (!mariadb_database_.empty()) connection->execute("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')");
   auto result = connection->execute(sql);
   connection->rollback();
   return result;
@@ -129,8 +166,10 @@ std::vector<long long> DemoHost::table_sizes() const {
   return out;
 }
 
-std::string compare_rows(const hostkit::db::Result& expected, const sqb::NativeSentenceAnswer& answer, bool ordered) {
+std::string compare_rows(const hostkit::db::Result& expected, const sqb::NativeSentenceAnswer& answer, bool ordered,
+                         bool empty_expected) {
   std::ostringstream why;
+  if (expected.rows.empty() && !empty_expected) return "the expected result is empty: it cannot tell a filter applied";
   if (expected.rows.size() != answer.rows.size()) {
     why << "expected " << expected.rows.size() << " rows, the answer has " << answer.rows.size();
     return why.str();
@@ -174,12 +213,49 @@ std::string compare_rows(const hostkit::db::Result& expected, const sqb::NativeS
   return "";
 }
 
+namespace {
+
+// The position of a keyword of the query's outer level, or npos.
+std::size_t clause_at(const std::string& sql, const std::string& keyword, std::size_t from = 0) {
+  int depth = 0;
+  for (std::size_t i = from; i < sql.size(); ++i) {
+    if (sql[i] == '(') ++depth;
+    if (sql[i] == ')') --depth;
+    if (depth == 0 && sql.compare(i, keyword.size(), keyword) == 0) return i;
+  }
+  return std::string::npos;
+}
+
+long long count_of(const DemoHost& host, const std::string& from_part) {
+  const auto r = host.query("SELECT COUNT(*) FROM " + from_part);
+  return r.rows.empty() ? -1 : static_cast<long long>(r.rows[0][0].number());
+}
+
+}  // namespace
+
+std::string filter_is_shown(const DemoHost& host, const std::string& expected_sql) {
+  const std::size_t from = clause_at(expected_sql, " FROM ");
+  const std::size_t where = clause_at(expected_sql, " WHERE ", from == std::string::npos ? 0 : from);
+  if (from == std::string::npos || where == std::string::npos) return "";
+  std::size_t end = expected_sql.size();
+  for (const char* clause : {" GROUP BY ", " ORDER BY ", " LIMIT "})
+    end = std::min(end, clause_at(expected_sql, clause, where));
+  const std::string tables = expected_sql.substr(from + 6, where - from - 6);
+  const std::string filtered = expected_sql.substr(from + 6, end - from - 6);
+  const long long all = count_of(host, tables);
+  const long long kept = count_of(host, filtered);
+  if (kept <= 0) return "its WHERE keeps no row of " + tables;
+  if (kept >= all) return "its WHERE keeps every row of " + tables;
+  return "";
+}
+
 std::string describe(const sqb::NativeAskAnswer& answer) {
   std::ostringstream out;
   if (answer.error) out << "error: " << *answer.error << "\n";
   for (const auto& s : answer.sentences) {
     out << "sentence: " << s.text << "\n  sql: " << s.sql << "\n  connector: " << s.connector
         << "  match: " << s.match_probability << "  rows: " << s.rows.size();
+    for (const auto& word : s.unused_words) out << "  unused: " << word;
     if (s.error) out << "\n  stopped at " << sqb::native_ask_stage_name(s.failed_stage) << ": " << *s.error;
     out << "\n";
   }

@@ -24,6 +24,9 @@ class DemoHost {
   // A schema of its own on the PostgreSQL test server (dropped at the end);
   // no value, with the reason in `why_absent`, when the server is absent.
   static std::unique_ptr<DemoHost> postgres(std::string& why_absent);
+  // A database of its own on the MariaDB test server (dropped at the end);
+  // no value, with the reason in `why_absent`, when the server is absent.
+  static std::unique_ptr<DemoHost> mariadb(std::string& why_absent);
   ~DemoHost();
   DemoHost(const DemoHost&) = delete;
   DemoHost& operator=(const DemoHost&) = delete;
@@ -41,8 +44,9 @@ class DemoHost {
   DemoHost() = default;
   std::unique_ptr<testsupport::TempDir> dir_;
   std::string url_;
-  std::string admin_url_;   // PostgreSQL: the server URL without the private schema
+  std::string admin_url_;   // the server URL without the private schema or database
   std::string pg_schema_;
+  std::string mariadb_database_;
 };
 
 // The rows of an answer compared with the rows a hand-written query gives:
@@ -50,9 +54,16 @@ class DemoHost {
 // values; the answer may show more columns), the row counts must be equal,
 // and the rows must hold the same values (in the same order when `ordered`).
 // Numbers compare to six significant digits; dates and texts by their text.
+// Two empty results agree only when `empty_expected`: an empty expectation
+// proves nothing about the ask's filter unless emptiness is the point.
 // Returns "" when they agree, else what differs.
 std::string compare_rows(const hostkit::db::Result& expected, const zembrota::sro_query_builder::NativeSentenceAnswer& answer,
-                         bool ordered);
+                         bool ordered, bool empty_expected = false);
+
+// What a filtered expectation shows of its filter: "" when the hand-written
+// query's WHERE keeps some rows of its FROM part and leaves out others, else
+// why it proves nothing about the filter. A query without WHERE passes.
+std::string filter_is_shown(const DemoHost& host, const std::string& expected_sql);
 
 // A short description of an answer for failure messages.
 std::string describe(const zembrota::sro_query_builder::NativeAskAnswer& answer);

@@ -1,9 +1,10 @@
 // Asks answered end to end on the demo company: read, converted, composed and
-// run on the host's own database, on SQLite and on PostgreSQL, each compared
-// with the rows of a hand-written query.
+// run on the host's own database, on SQLite, PostgreSQL and MariaDB, each
+// compared with the rows of a hand-written query.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 
 #include "ask_cases.h"
 #include "ask_fixture.h"
@@ -33,17 +34,50 @@ DemoHost* postgres_host(std::string& why_absent) {
   return host.get();
 }
 
-void expect_answered_as_written(const DemoHost& host, const AskCase& c) {
+sqb::NativeAskAnswer answer_on(const DemoHost& host, const AskCase& c) {
   host.use_as_host();
-  sqb::NativeAskAnswer answer = sqb::answer_ask_natively(c.ask, {.locale = c.locale});
+  return sqb::answer_ask_natively(c.ask, {.locale = c.locale, .now = asktest::demo_today()});
+}
+
+void expect_answered_as_written(const DemoHost& host, const AskCase& c, bool empty_expected = false) {
+  sqb::NativeAskAnswer answer = answer_on(host, c);
   ASSERT_TRUE(answer.answered()) << asktest::describe(answer);
   ASSERT_EQ(answer.sentences.size(), 1u) << asktest::describe(answer);
   const auto& sentence = answer.sentences.front();
   EXPECT_EQ(sentence.dialect, "SQL");
   EXPECT_EQ(sentence.connector, "local_app_db");
   EXPECT_GT(sentence.match_probability, 0.0);
-  const std::string difference = asktest::compare_rows(host.query(c.expected_sql), sentence, c.ordered);
+  // An answer of the table uses every content word of its ask.
+  EXPECT_EQ(sentence.unused_words, std::vector<std::string>{}) << asktest::describe(answer);
+  const std::string difference = asktest::compare_rows(host.query(c.expected_sql), sentence, c.ordered, empty_expected);
   EXPECT_EQ(difference, "") << asktest::describe(answer);
+}
+
+// An ask with a word that names nothing of the database is answered without
+// it, and says so: the word is listed and the answer is no confident one.
+void expect_unused_words_reported(const DemoHost& host, const asktest::UnusedWordsCase& c) {
+  sqb::NativeAskAnswer answer = answer_on(host, c.ask);
+  ASSERT_EQ(answer.sentences.size(), 1u) << asktest::describe(answer);
+  const auto& sentence = answer.sentences.front();
+  EXPECT_EQ(sentence.unused_words, c.unused_words) << asktest::describe(answer);
+  EXPECT_LE(sentence.match_probability, 50.0) << asktest::describe(answer);
+}
+
+// Every case of every list, run on one database of the server kinds that
+// take the whole table in one test (loading the demo company is the slow part).
+void expect_every_list_on(const DemoHost& host) {
+  for (const auto& c : asktest::answered_asks()) {
+    SCOPED_TRACE(std::string("[") + c.locale + "] " + c.ask);
+    expect_answered_as_written(host, c);
+  }
+  for (const auto& c : asktest::asks_answered_with_no_rows()) {
+    SCOPED_TRACE(std::string("no rows: [") + c.locale + "] " + c.ask);
+    expect_answered_as_written(host, c, true);
+  }
+  for (const auto& c : asktest::asks_with_unused_words()) {
+    SCOPED_TRACE(std::string("unused words: [") + c.ask.locale + "] " + c.ask.ask);
+    expect_unused_words_reported(host, c);
+  }
 }
 
 class AskTable : public ::testing::TestWithParam<AskCase> {
@@ -52,7 +86,6 @@ class AskTable : public ::testing::TestWithParam<AskCase> {
 };
 
 TEST_P(AskTable, OnSqlite) { expect_answered_as_written(sqlite_host(), GetParam()); }
-
 
 // Test names: the locale and the ask's words ("en_how_many_customers_are_there").
 std::string case_name(const ::testing::TestParamInfo<AskCase>& info) {
@@ -67,22 +100,46 @@ std::string case_name(const ::testing::TestParamInfo<AskCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(DemoCompany, AskTable, ::testing::ValuesIn(asktest::answered_asks()), case_name);
 
-// PostgreSQL takes the whole table in one test: loading the demo company
-// there is the slow part, done once.
+TEST(AskTableOnSqlite, AsksWhoseEmptyAnswerIsThePoint) {
+  QuietLog quiet;
+  for (const auto& c : asktest::asks_answered_with_no_rows()) {
+    SCOPED_TRACE(std::string("[") + c.locale + "] " + c.ask);
+    expect_answered_as_written(sqlite_host(), c, true);
+  }
+}
+
+TEST(AskTableOnSqlite, WordsThatNameNothingAreReportedAndLowerTheMatch) {
+  QuietLog quiet;
+  for (const auto& c : asktest::asks_with_unused_words()) {
+    SCOPED_TRACE(std::string("[") + c.ask.locale + "] " + c.ask.ask);
+    expect_unused_words_reported(sqlite_host(), c);
+  }
+}
+
 TEST(AskTableOnPostgresql, EveryAskOfTheTable) {
   QuietLog quiet;
   std::string why;
   DemoHost* host = postgres_host(why);
   if (!host) GTEST_SKIP() << "*** PostgreSQL is not available: " << why << " (run scripts/test-services start) ***";
-  for (const auto& c : asktest::answered_asks()) {
-    SCOPED_TRACE(std::string("[") + c.locale + "] " + c.ask);
-    expect_answered_as_written(*host, c);
-  }
+  expect_every_list_on(*host);
 }
 
-}  // namespace
-
-namespace {
+// The table's own check: an expectation proves the ask's filter only when
+// the hand-written WHERE keeps some rows and leaves out others, and a period
+// is measured from the fixed day inside the demo data, never from today.
+TEST(AskTableSelfCheck, EveryFilteredAskShowsItsFilter) {
+  QuietLog quiet;
+  for (const auto& c : asktest::answered_asks()) {
+    SCOPED_TRACE(std::string("[") + c.locale + "] " + c.ask);
+    EXPECT_EQ(asktest::filter_is_shown(sqlite_host(), c.expected_sql), "");
+    const std::string sql = c.expected_sql;
+    EXPECT_EQ(sql.find("CURRENT_DATE"), std::string::npos) << "a period of the table depends on today";
+  }
+  for (const auto& c : asktest::asks_answered_with_no_rows()) {
+    SCOPED_TRACE(std::string("[") + c.locale + "] " + c.ask);
+    EXPECT_TRUE(sqlite_host().query(c.expected_sql).rows.empty()) << "listed as answered with no rows";
+  }
+}
 
 TEST(AskEntityTitles, OnTheHostsOwnDatabaseIdsBecomeTitlesWhenAsked) {
   QuietLog quiet;
