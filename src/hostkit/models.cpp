@@ -169,7 +169,7 @@ namespace {
 
 std::string sql_type(const ColumnDef& c, const std::string& dialect) {
   switch (c.kind) {
-    case ColumnKind::Integer: return dialect == "postgresql" ? "BIGINT" : "INTEGER";
+    case ColumnKind::Integer: return dialect == "postgresql" || dialect == "mysql" ? "BIGINT" : "INTEGER";
     case ColumnKind::Real: return dialect == "postgresql" ? "DOUBLE PRECISION" : "DOUBLE";
     case ColumnKind::Boolean: return "BOOLEAN";
     case ColumnKind::Date: return "DATE";
@@ -181,8 +181,10 @@ std::string sql_type(const ColumnDef& c, const std::string& dialect) {
 
 }  // namespace
 
-std::vector<std::string> create_table_statements(const std::string& dialect,
+std::vector<std::string> create_table_statements(const std::string& url_dialect,
                                                  const std::function<bool(const Model&)>& include) {
+  // A MariaDB server takes MySQL's statements.
+  const std::string dialect = url_dialect == "mariadb" ? "mysql" : url_dialect;
   std::vector<std::string> out;
   for (const Model* m : all_models()) {
     if (!m->has_table() || (include && !include(*m))) continue;

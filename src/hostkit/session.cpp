@@ -87,7 +87,7 @@ void Session::insert(Record& record) {
   }
   connection().execute(sql, params);
   if (generated) {
-    auto id = connection().execute(dialect == "mysql" ? "SELECT LAST_INSERT_ID()" : "SELECT @@IDENTITY");
+    auto id = connection().execute(dialect == "mysql" || dialect == "mariadb" ? "SELECT LAST_INSERT_ID()" : "SELECT @@IDENTITY");
     if (!id.rows.empty()) record.set(generated->name, id.rows.front().front());
   }
 }

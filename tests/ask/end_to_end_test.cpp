@@ -34,6 +34,13 @@ DemoHost* postgres_host(std::string& why_absent) {
   return host.get();
 }
 
+DemoHost* mariadb_host(std::string& why_absent) {
+  static std::string why;
+  static std::unique_ptr<DemoHost> host = DemoHost::mariadb(why);
+  why_absent = why;
+  return host.get();
+}
+
 sqb::NativeAskAnswer answer_on(const DemoHost& host, const AskCase& c) {
   host.use_as_host();
   return sqb::answer_ask_natively(c.ask, {.locale = c.locale, .now = asktest::demo_today()});
@@ -121,6 +128,14 @@ TEST(AskTableOnPostgresql, EveryAskOfTheTable) {
   std::string why;
   DemoHost* host = postgres_host(why);
   if (!host) GTEST_SKIP() << "*** PostgreSQL is not available: " << why << " (run scripts/test-services start) ***";
+  expect_every_list_on(*host);
+}
+
+TEST(AskTableOnMariadb, EveryAskOfTheTable) {
+  QuietLog quiet;
+  std::string why;
+  DemoHost* host = mariadb_host(why);
+  if (!host) GTEST_SKIP() << "*** MariaDB is not available: " << why << " (run scripts/test-services start) ***";
   expect_every_list_on(*host);
 }
 

@@ -305,8 +305,11 @@ class Generator {
 };
 
 std::vector<std::string> existing_tables(Session& s) {
-  std::string sql = s.dialect() == "sqlite"
-                        ? "SELECT name FROM sqlite_master WHERE type = 'table'"
+  const std::string dialect = s.dialect();
+  // A MariaDB database is what the other servers call a schema.
+  std::string sql = dialect == "sqlite" ? "SELECT name FROM sqlite_master WHERE type = 'table'"
+                    : dialect == "mysql" || dialect == "mariadb"
+                        ? "SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE()"
                         : "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()";
   std::vector<std::string> names;
   for (const auto& row : s.execute(sql).rows) names.push_back(row.front().to_text());
