@@ -182,7 +182,9 @@ std::string _first_sql_statement(std::string_view query_text) {
 ModelSqlAnswer answer_with_model_sql(const provider_catalog::LlmClient& client, const hostkit::Value& database_name,
                                      const std::string& llm_request) {
   const data_substrate::DbConnector connector = data_substrate::pn_obtain_db_connector(database_name).first;
-  std::string dialect = data_substrate::pn_obtain_db(&connector)->dialect();
+  const auto engine = data_substrate::pn_obtain_db(&connector);
+  if (!engine) return {};  // no database: nothing to ask the model about
+  std::string dialect = engine->dialect();
   if (dialect == "mariadb") dialect = "mysql";
   const std::string tables = table_info(connector, dialect);
   const int max_no_results_retries = get_too_low_answering_confidence_retries();
