@@ -240,3 +240,28 @@ TEST_F(ModelListing, TheConsoleRouteAnswersTheListOrNotFound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelListing, TheConsoleRouteIsForAdministratorsOnly) {
+  set_env("OPENAI_API_KEY", "sk-route");
+  server.script("/v1/models", {{.body = R"({"data": [{"id": "gpt-a"}]})"}});
+  struct Case {
+    std::string who;
+    std::optional<hostkit::http::User> user;
+    int status;
+  };
+  const Case cases[] = {{"nobody signed in", std::nullopt, 401},
+                        {"a user without the Admin role", hostkit::http::User{2, "ana", "User"}, 403}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    hostkit::http::Server host;
+    host.mount("/api", ml::ai_config_models_router());
+    host.set_authenticator([&](const hostkit::http::Request&) { return c.user; });
+    hostkit::http::Request request{.method = "GET", .path = "/api/ai-config/models/openai"};
+    EXPECT_EQ(host.handle(request).status, c.status);
+  }
+  EXPECT_TRUE(server.requests().empty()) << "no catalogue is asked for a refused caller";
+}
+
+}  // namespace
