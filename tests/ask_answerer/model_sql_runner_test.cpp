@@ -100,6 +100,13 @@ TEST(ModelSql, RunsOneReadOnlyQueryAndRefusesEverythingElse) {
       "SELECT u.* FROM pn_user u",
       "SELECT (SELECT password_hash FROM pn_user LIMIT 1) AS x FROM {items}",
       "SELECT database_password FROM pn_dbconnector",
+      // Whole rows of a table with a secret column, as a value.
+      "SELECT row_to_json(u) FROM pn_user u",
+      "SELECT u FROM pn_user u",
+      "SELECT to_jsonb(pn_user) FROM pn_user",
+      "SELECT (SELECT row_to_json(c) FROM pn_dbconnector c LIMIT 1) AS x FROM {items}",
+      "SELECT t FROM (SELECT * FROM pn_user) t",
+      "SELECT i.name, row_to_json(menu) FROM {items} i JOIN pn_user menu ON menu.eid = i.id",
       "VACUUM",
   };
   for (Server server : {Server::Sqlite, Server::Postgres, Server::MariaDB}) {
@@ -131,6 +138,13 @@ TEST(ModelSql, RunsOneReadOnlyQueryAndRefusesEverythingElse) {
     if (server != Server::MariaDB) {
       auto users = aa::run_model_sql(connector, "SELECT count(*) FROM pn_user");
       EXPECT_EQ(users.rows.at(0).at(0).number(), 1);
+      auto joined = aa::run_model_sql(connector, "SELECT u.login, i.name FROM pn_user u JOIN " + t->items +
+                                                     " i ON i.id = u.eid");
+      EXPECT_EQ(joined.rows.at(0).at(0), hostkit::Value("ana"));
+    }
+    if (server == Server::Postgres) {
+      auto rows_as_values = aa::run_model_sql(connector, "SELECT row_to_json(i) FROM " + t->items + " i");
+      EXPECT_EQ(rows_as_values.rows.size(), 3u) << "whole rows of other tables stay allowed";
     }
   }
   CONNTEST_SKIP_IF_ABSENT(absent);

@@ -239,10 +239,22 @@ ModelSqlRows run_on_sqlite(const std::string& file, std::string_view sql, const 
   return out;
 }
 
+bool identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+
+// `text` takes the whole row of `alias` as a value ("u.*", "row_to_json(u.*)",
+// "\"u\".*"): every column of it, the secret one included.
+bool takes_whole_row(const std::string& text, const std::string& alias) {
+  const std::string plain = alias + ".*";
+  for (std::size_t at = text.find(plain); at != std::string::npos; at = text.find(plain, at + 1))
+    if (at == 0 || !identifier_char(text[at - 1])) return true;
+  return text.find("\"" + alias + "\".*") != std::string::npos;
+}
+
 // The plan uses a secret column of a table it reads: in what a node returns
-// or in a condition or key. A scan below another node often returns every
-// column of its table whether used or not; what it hands up shows in its
-// parent's output, so only its own output list is passed over.
+// or in a condition or key, by name or as part of a whole row. A scan below
+// another node often returns every column of its table whether used or not;
+// what it hands up shows in its parent's output, so only its own output list
+// is passed over.
 void check_postgresql_plan(hostkit::db::Connection& connection, std::string_view sql) {
   hostkit::db::Result plan = connection.execute("EXPLAIN (VERBOSE, FORMAT JSON) " + std::string(sql));
   if (plan.rows.empty() || plan.rows[0].empty()) refuse("its plan cannot be read");
@@ -250,7 +262,9 @@ void check_postgresql_plan(hostkit::db::Connection& connection, std::string_view
   const std::string text = cell.is_text() ? cell.as_text() : compat::py_str(cell);
   const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
   if (parsed.is_discarded()) refuse("its plan cannot be read");
-  std::vector<std::string> relations, used;
+  std::vector<std::string> used;
+  // (table, the name the plan gives its rows) of every table read.
+  std::vector<std::pair<std::string, std::string>> scanned;
   auto strings_of = [&](const auto& self, const nlohmann::json& value) -> void {
     if (value.is_string()) used.push_back(lower(value.get<std::string>()));
     else if (value.is_array() || value.is_object())
@@ -266,8 +280,12 @@ void check_postgresql_plan(hostkit::db::Connection& connection, std::string_view
     const std::string type = node.value("Node Type", "");
     const bool inner_scan = (relationship == "Outer" || relationship == "Inner" || relationship == "Member") &&
                             type.size() >= 4 && type.compare(type.size() - 4, 4, "Scan") == 0;
+    if (node.contains("Relation Name") && node["Relation Name"].is_string()) {
+      const std::string table = lower(node["Relation Name"].get<std::string>());
+      const auto alias = node.find("Alias");
+      scanned.emplace_back(table, alias != node.end() && alias->is_string() ? lower(alias->get<std::string>()) : table);
+    }
     for (auto it = node.begin(); it != node.end(); ++it) {
-      if (it.key() == "Relation Name" && it->is_string()) relations.push_back(lower(it->template get<std::string>()));
       if (it.key() == "Plan" || it.key() == "Plans") {
         self(self, *it);
       } else if (!(it.key() == "Output" && inner_scan)) {
@@ -277,9 +295,13 @@ void check_postgresql_plan(hostkit::db::Connection& connection, std::string_view
   };
   walk(walk, parsed);
   for (const auto& [table, column] : secret_columns()) {
-    if (std::find(relations.begin(), relations.end(), table) == relations.end()) continue;
-    for (const auto& s : used)
-      if (s.find(column) != std::string::npos) refuse("the column " + table + "." + column + " may not be read");
+    for (const auto& [scanned_table, alias] : scanned) {
+      if (scanned_table != table) continue;
+      for (const auto& s : used) {
+        if (s.find(column) != std::string::npos) refuse("the column " + table + "." + column + " may not be read");
+        if (takes_whole_row(s, alias)) refuse("whole rows of " + table + " may not be read (they hold " + column + ")");
+      }
+    }
   }
 }
 
