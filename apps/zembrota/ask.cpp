@@ -18,6 +18,7 @@
 #include "apps/zembrota/ask_page.h"
 #include "apps/zembrota/commands.h"
 #include "apps/zembrota/host_database.h"
+#include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/files.h"
 #include "hostkit/log.h"
@@ -33,9 +34,10 @@ namespace {
 
 namespace sqb = zembrota::sro_query_builder;
 
-constexpr int kAnswered = 0;
-constexpr int kError = 1;
-constexpr int kNoAnswer = 2;
+constexpr int kAnswered = kExitOk;
+constexpr int kError = kExitError;
+// Usage errors exit with kExitUsage (2), as every subcommand's.
+constexpr int kNoAnswer = 3;
 // Rows shown in the text table; the row count always tells the whole.
 constexpr std::size_t kShownRows = 20;
 
@@ -52,8 +54,8 @@ struct AskArgs {
   std::string ask;
 };
 
-bool fail_usage(const char* message, const std::string& detail = {}) {
-  std::fprintf(stderr, "zembrota ask: %s%s\n", message, detail.c_str());
+bool fail_usage(const std::string& message) {
+  usage_error("ask", message);
   return false;
 }
 
@@ -62,7 +64,7 @@ bool read_args(const std::vector<std::string>& args, AskArgs& out) {
     const std::string& a = args[k];
     const bool has_value = k + 1 < args.size();
     if (a == "--db" || a == "--connector" || a == "--lang" || a == "--html" || a == "--view") {
-      if (!has_value) return fail_usage("missing value after ", a);
+      if (!has_value) return fail_usage("missing value after " + a);
       const std::string& value = args[++k];
       if (a == "--db") out.db = value;
       else if (a == "--connector") out.connector = value;
@@ -80,13 +82,20 @@ bool read_args(const std::vector<std::string>& args, AskArgs& out) {
     } else if (a == "--") {
       for (++k; k < args.size(); ++k) out.ask += (out.ask.empty() ? "" : " ") + args[k];
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-      return fail_usage("unknown option ", "'" + a + "'");
+      return fail_usage("unknown option '" + a + "'");
     } else {
       out.ask += (out.ask.empty() ? "" : " ") + a;
     }
   }
   if (out.db && out.connector) return fail_usage("give --db or --connector, not both");
   if (out.lang != "en" && out.lang != "es") return fail_usage("--lang must be en or es");
+  if (out.db) {
+    try {
+      hostkit::db::Url::parse(*out.db);
+    } catch (const std::exception& e) {
+      return fail_usage(e.what());
+    }
+  }
   if (out.ask.find_first_not_of(" \t\r\n") == std::string::npos) return fail_usage("give the ask to answer");
   return true;
 }
@@ -238,7 +247,7 @@ void print_direct_llm(const sqb::NativeAskAnswer& native, const ask_answerer::Di
 
 int ask_command(const std::vector<std::string>& args) {
   AskArgs a;
-  if (!read_args(args, a)) return kError;
+  if (!read_args(args, a)) return kExitUsage;
   LogCapture log(a.trace);
   // People read the text table: record ids there become the records' titles.
   // The page keeps the ids, which its views turn into titled links.
@@ -294,8 +303,8 @@ int ask_command(const std::vector<std::string>& args) {
 
 const bool registered = register_command(
     {"ask", "[--db URL | --connector ALIAS] [--lang en|es] [--json] [--no-record] [--schema] [--trace] [--html FILE [--view TYPE]] ASK",
-     "answer ASK on the native path: print each sentence's SQL and first rows (exit 0 answered, 2 no answer,"
-     " 1 error; --db: that database alone; --no-record: keep no record in the \"terminal\" chat; --schema: show"
+     "answer ASK on the native path: print each sentence's SQL and first rows (exit 0 answered, 3 no answer,"
+     " 1 error, 2 usage error; --db: that database alone; --no-record: keep no record in the \"terminal\" chat; --schema: show"
      " each sentence schema; --trace: the engine's log on standard error; --html: also write the answer page to FILE,"
      " each sentence's rows in the dashboard view TYPE, default table; with [LLM] configured and its key set, an ask"
      " the native path cannot answer is answered by the language model)",

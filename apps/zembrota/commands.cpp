@@ -20,6 +20,13 @@ void print_usage() {
 
 }  // namespace
 
+int usage_error(const std::string& command, const std::string& message) {
+  std::fprintf(stderr, "zembrota %s: %s\n", command.c_str(), message.c_str());
+  const auto it = commands().find(command);
+  if (it != commands().end()) std::fprintf(stderr, "usage: zembrota %s %s\n", command.c_str(), it->second.usage.c_str());
+  return kExitUsage;
+}
+
 bool register_command(Command command) {
   auto name = command.name;
   commands()[name] = std::move(command);
@@ -29,20 +36,20 @@ bool register_command(Command command) {
 int run_command(const std::vector<std::string>& args) {
   if (args.empty() || args[0] == "-h" || args[0] == "--help") {
     print_usage();
-    return args.empty() ? 2 : 0;
+    return args.empty() ? kExitUsage : kExitOk;
   }
   auto it = commands().find(args[0]);
   if (it == commands().end()) {
     std::fprintf(stderr, "zembrota: unknown command '%s'\n", args[0].c_str());
     print_usage();
-    return 2;
+    return kExitUsage;
   }
   std::vector<std::string> rest(args.begin() + 1, args.end());
   try {
     return it->second.run(rest);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zembrota %s: %s\n", args[0].c_str(), e.what());
-    return 1;
+    return kExitError;
   }
 }
 

@@ -17,7 +17,16 @@ struct Command {
   CommandFn run;
 };
 
+// Exit codes shared by every subcommand.
+constexpr int kExitOk = 0;
+constexpr int kExitError = 1;  // the work failed (database, model files, provider)
+constexpr int kExitUsage = 2;  // the command line was wrong: nothing was done
+
 bool register_command(Command command);
+
+// Writes "zembrota COMMAND: MESSAGE" and the command's usage line to standard
+// error; returns kExitUsage.
+int usage_error(const std::string& command, const std::string& message);
 
 // Dispatches the subcommand; returns the process exit code.
 int run_command(const std::vector<std::string>& args);

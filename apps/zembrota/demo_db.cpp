@@ -10,11 +10,14 @@ namespace zembrota::app {
 namespace {
 
 int demo_db_command(const std::vector<std::string>& args) {
-  auto options = parse_database_option(args);
-  if (!options) return 2;
+  auto rest = parse_database_option("demo-db", args);
+  if (!rest) return kExitUsage;
+  if (!rest->empty())
+    return usage_error("demo-db", (*rest)[0].rfind("-", 0) == 0 ? "unknown option '" + (*rest)[0] + "'"
+                                                                 : "unexpected argument '" + (*rest)[0] + "'");
   auto summary = prepare_host_database();
   std::printf("zembrota: %s\n", summary.c_str());
-  return 0;
+  return kExitOk;
 }
 
 const bool registered = register_command(

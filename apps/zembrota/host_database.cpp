@@ -2,23 +2,25 @@
 
 #include <cstdio>
 
+#include "apps/zembrota/commands.h"
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 
 namespace zembrota::app {
 
-std::optional<std::vector<std::string>> parse_database_option(const std::vector<std::string>& args) {
+std::optional<std::vector<std::string>> parse_database_option(const std::string& command,
+                                                              const std::vector<std::string>& args) {
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--db") {
       if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "zembrota: --db needs a database URL\n");
+        usage_error(command, "--db needs a database URL");
         return std::nullopt;
       }
       try {
         hostkit::db::Url::parse(args[i + 1]);
       } catch (const std::exception& e) {
-        std::fprintf(stderr, "zembrota: %s\n", e.what());
+        usage_error(command, e.what());
         return std::nullopt;
       }
       hostkit::db::configure_host_database(args[++i]);

@@ -8,9 +8,11 @@
 
 namespace zembrota::app {
 
-// Reads "--db URL" from args (configuring the host database) and returns the
-// remaining arguments; prints a message and returns no value on a bad option.
-std::optional<std::vector<std::string>> parse_database_option(const std::vector<std::string>& args);
+// Reads "--db URL" from the arguments of `command` (configuring the host
+// database) and returns the remaining arguments; prints a usage error and
+// returns no value when the URL is missing or malformed.
+std::optional<std::vector<std::string>> parse_database_option(const std::string& command,
+                                                              const std::vector<std::string>& args);
 
 // Creates missing host tables and the demo data; returns a one-line summary
 // (`describe`: with the number of order lines kept). Throws with a clear

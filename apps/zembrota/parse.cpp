@@ -30,13 +30,16 @@ struct ParseArgs {
 bool read_args(const std::vector<std::string>& args, ParseArgs& out) {
   for (size_t k = 0; k < args.size(); ++k) {
     const std::string& a = args[k];
-    if (a == "--lang" && k + 1 < args.size()) out.lang = args[++k];
+    if (a == "--lang" && k + 1 >= args.size()) {
+      usage_error("parse", "missing value after --lang");
+      return false;
+    } else if (a == "--lang") out.lang = args[++k];
     else if (a == "--json") out.json = true;
     else if (a == "--conllu") out.conllu = true;
     else if (a == "--ud") out.ud = true;
     else if (a == "--svo") out.svo = true;
     else if (!a.empty() && a[0] == '-' && a != "-") {
-      std::fprintf(stderr, "zembrota parse: unknown option '%s'\n", a.c_str());
+      usage_error("parse", "unknown option '" + a + "'");
       return false;
     } else {
       if (!out.text.empty()) out.text += ' ';
@@ -44,7 +47,7 @@ bool read_args(const std::vector<std::string>& args, ParseArgs& out) {
     }
   }
   if (out.lang != "en" && out.lang != "es") {
-    std::fprintf(stderr, "zembrota parse: --lang must be en or es\n");
+    usage_error("parse", "--lang must be en or es");
     return false;
   }
   return true;
@@ -98,12 +101,9 @@ void print_json(const langpipe::Doc& doc) {
 
 int parse_command(const std::vector<std::string>& args) {
   ParseArgs a;
-  if (!read_args(args, a)) return 2;
+  if (!read_args(args, a)) return kExitUsage;
   if (a.svo) {
-    if (a.text.empty()) {
-      std::fprintf(stderr, "zembrota parse --svo: give the ask to read\n");
-      return 2;
-    }
+    if (a.text.empty()) return usage_error("parse", "--svo: give the ask to read");
     return svo_reader::print_svo_sentence_records(std::cout, a.text, a.lang, {.json = a.json});
   }
   langpipe::Pipeline nlp = langpipe::Pipeline::load_packaged(a.lang);

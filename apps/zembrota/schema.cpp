@@ -23,6 +23,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/overrides.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 
 namespace zembrota::app {
 namespace {
@@ -48,17 +49,27 @@ bool read_args(const std::vector<std::string>& args, SchemaArgs& out) {
     } else if (a == "--json") {
       out.json = true;
     } else {
-      std::fprintf(stderr, "zembrota schema: unknown or incomplete option '%s'\n", a.c_str());
+      usage_error("schema", a == "--db" || a == "--alias" || a == "--lang" ? "missing value after " + a
+                            : a.rfind("-", 0) == 0 ? "unknown option '" + a + "'"
+                                                   : "unexpected argument '" + a + "'");
       return false;
     }
   }
   if (out.alias && !out.db) {
-    std::fprintf(stderr, "zembrota schema: --alias names the connector of --db URL\n");
+    usage_error("schema", "--alias names the connector of --db URL");
     return false;
   }
   if (out.lang != "en" && out.lang != "es") {
-    std::fprintf(stderr, "zembrota schema: --lang must be en or es\n");
+    usage_error("schema", "--lang must be en or es");
     return false;
+  }
+  if (out.db) {
+    try {
+      hostkit::db::Url::parse(*out.db);
+    } catch (const std::exception& e) {
+      usage_error("schema", e.what());
+      return false;
+    }
   }
   return true;
 }
@@ -101,9 +112,10 @@ std::string connector_name(const hostkit::db::Url& url) {
 }
 
 void print_text(const std::string& source, const std::string& lang, const std::string& overrides,
-                const sl::DataSchema& schema) {
+                const std::string& vocabulary, const sl::DataSchema& schema) {
   std::printf("%s (locale: %s)\n", source.c_str(), lang.c_str());
   std::printf("Overrides file: %s\n", overrides.c_str());
+  std::printf("Vocabulary file: %s\n", vocabulary.c_str());
   const std::pair<const char*, const Frame*> tables[] = {{"Entity types", &schema.entity_types},
                                                          {"Entity attributes", &schema.entity_attributes},
                                                          {"Relations", &schema.relations}};
@@ -113,7 +125,7 @@ void print_text(const std::string& source, const std::string& lang, const std::s
 
 int schema_command(const std::vector<std::string>& args) {
   SchemaArgs options;
-  if (!read_args(args, options)) return 2;
+  if (!read_args(args, options)) return kExitUsage;
   sl::DataSchema schema;
   std::string source;
   nlohmann::ordered_json overrides_json = nullptr;
@@ -141,17 +153,21 @@ int schema_command(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zembrota schema: %s\n", e.what());
     return 1;
   }
+  // The synonyms and keywords asks are read with, from the working directory's
+  // ../config/synonyms/ or else the packaged copy.
+  const std::string vocabulary = sl::synonyms_file_path(options.lang);
   if (options.json) {
     nlohmann::ordered_json out;
     out["source"] = source;
     out["locale"] = options.lang;
     out["overrides"] = overrides_json;
+    out["vocabulary"] = vocabulary;
     out["entity_types"] = schema.entity_types.to_records();
     out["entity_attributes"] = schema.entity_attributes.to_records();
     out["relations"] = schema.relations.to_records();
     std::printf("%s\n", out.dump(2).c_str());
   } else {
-    print_text(source, options.lang, overrides_text, schema);
+    print_text(source, options.lang, overrides_text, vocabulary, schema);
   }
   return 0;
 }

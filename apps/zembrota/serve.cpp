@@ -35,11 +35,13 @@ std::optional<ServeOptions> parse_serve_options(const std::vector<std::string>& 
         o.port = -1;
       }
       if (o.port < 0 || o.port > 65535) {
-        std::fprintf(stderr, "zembrota serve: --port needs a number from 0 (any free port) to 65535\n");
+        usage_error("serve", "--port needs a number from 0 (any free port) to 65535");
         return std::nullopt;
       }
     } else {
-      std::fprintf(stderr, "zembrota serve: unknown option '%s'\n", a.c_str());
+      usage_error("serve", a == "--host" || a == "--port" ? "missing value after " + a
+                           : a.rfind("-", 0) == 0   ? "unknown option '" + a + "'"
+                                                    : "unexpected argument '" + a + "'");
       return std::nullopt;
     }
   }
@@ -54,10 +56,10 @@ hostkit::http::Router health_router() {
 }
 
 int serve_command(const std::vector<std::string>& args) {
-  auto rest = parse_database_option(args);
-  if (!rest) return 2;
+  auto rest = parse_database_option("serve", args);
+  if (!rest) return kExitUsage;
   auto options = parse_serve_options(*rest);
-  if (!options) return 2;
+  if (!options) return kExitUsage;
 
   // SIGINT/SIGTERM are taken by a waiting thread, which stops the server
   // cleanly; worker threads never see them.

@@ -51,33 +51,17 @@ class AskCommand : public ::testing::Test {
 testsupport::TempDir* AskCommand::dir_ = nullptr;
 std::string AskCommand::demo_url_;
 
-TEST_F(AskCommand, BadOptionsAreErrorsWithAMessage) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string message;
-  };
-  const Case cases[] = {
-      {{"ask"}, "give the ask"},
-      {{"ask", "   "}, "give the ask"},
-      {{"ask", "--lang", "fr", "how many customers"}, "--lang must be en or es"},
-      {{"ask", "--lang"}, "missing value after --lang"},
-      {{"ask", "--db", "sqlite:///a.db", "--connector", "x", "how many customers"}, "not both"},
-      {{"ask", "--frobnicate", "how many customers"}, "unknown option"},
-      {{"ask", "--no-record", "--db", "not a url", "how many customers"}, "zembrota ask:"},
-      {{"ask", "--no-record", "--connector", "no_such_alias", "how many customers"}, "no registered connector"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : "ask");
-    Outcome run = run_zembrota(c.args, cwd_.path());
-    EXPECT_EQ(run.exit_code, 1) << run.err;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_EQ(run.out, "") << "nothing but the answer goes to standard output";
-  }
+// Usage errors are in usage_errors_test.cpp; these fail on what the options name.
+TEST_F(AskCommand, AConnectorAliasThatNamesNothingIsAnError) {
+  Outcome run = run_zembrota({"ask", "--no-record", "--connector", "no_such_alias", "how many customers"}, cwd_.path());
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_NE(run.err.find("no registered connector has the alias 'no_such_alias'"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "") << "nothing but the answer goes to standard output";
 }
 
-TEST_F(AskCommand, AnAskWithNothingToMatchExitsWithTwoAndSaysWhere) {
+TEST_F(AskCommand, AnAskWithNothingToMatchExitsWithThreeAndSaysWhere) {
   Outcome run = run_zembrota({"ask", "--no-record", "--json", "--db", demo_url_, "hello"}, cwd_.path());
-  EXPECT_EQ(run.exit_code, 2) << run.out << run.err;
+  EXPECT_EQ(run.exit_code, 3) << run.out << run.err;
   auto j = nlohmann::json::parse(run.out);
   EXPECT_EQ(j["ask"], "hello");
   EXPECT_EQ(j["locale"], "en");

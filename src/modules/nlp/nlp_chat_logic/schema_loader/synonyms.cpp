@@ -36,15 +36,19 @@ std::string host_synonyms_path(std::string_view locale, const SynonymsLocation& 
   return std::filesystem::absolute(joined).lexically_normal().string();
 }
 
+std::string synonyms_file_path(std::string_view locale, const SynonymsOptions& options) {
+  const std::string relative = options.df_dir_id + "/synonyms_" + std::string(locale) + ".csv";
+  const std::string host_path = host_synonyms_path(locale, {options.df_dir_id, options.assets_dir});
+  return data_substrate::pn_resolve_nlp_config_file(host_path, relative).string();
+}
+
 std::shared_ptr<const Frame> initialize_synonyms(std::string_view locale, const void* /*redis_db*/,
                                                  const SynonymsOptions& options) {
   hostkit::pn_log(1, kSeparator);
   hostkit::pn_log(1, "");
   hostkit::pn_log(1, {"Loading Synonyms for locale:", locale});
   hostkit::pn_log(1, "");
-  const std::string relative = options.df_dir_id + "/synonyms_" + std::string(locale) + ".csv";
-  const std::string host_path = host_synonyms_path(locale, {options.df_dir_id, options.assets_dir});
-  const std::string file_name = data_substrate::pn_resolve_nlp_config_file(host_path, relative).string();
+  const std::string file_name = synonyms_file_path(locale, options);
   const std::optional<double> mtime = _safe_mtime(file_name);
 
   if (options.cache_synonyms) {

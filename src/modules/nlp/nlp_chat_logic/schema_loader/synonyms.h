@@ -62,6 +62,10 @@ struct SynonymsOptions {
   bool cache_synonyms = true;
 };
 
+// The file the synonyms of `locale` are read from: the host's copy when it
+// exists, else the packaged template (which may be missing too).
+std::string synonyms_file_path(std::string_view locale, const SynonymsOptions& options = {});
+
 // The synonyms table of `locale`: the host's copy when it exists, else the
 // packaged template. With caching on, one read per file and modification time;
 // every caller of an unchanged file gets the same table. A missing or

@@ -1,0 +1,56 @@
+// `zembrota schema`: the text and JSON shapes, and the vocabulary file it
+// names, which is the one the engine reads (../config/synonyms/ beside the
+// working directory before the packaged copy).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/run_zembrota.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SchemaCommand, TextNamesTheSourceTheOverridesAndThePackagedVocabulary) {
+  testsupport::TempDir tmp;
+  const fs::path work = tmp.path() / "work";
+  fs::create_directories(work);
+  apptest::Outcome run = apptest::run_zembrota({"schema"}, work);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("Schema of the host's models (locale: en)\n", 0), 0u) << run.out.substr(0, 200);
+  EXPECT_NE(run.out.find("\nOverrides file: none"), std::string::npos);
+  const std::string packaged = "src/modules/nlp/config/synonyms/synonyms_en.csv\n";
+  const std::size_t line = run.out.find("\nVocabulary file: ");
+  ASSERT_NE(line, std::string::npos) << run.out.substr(0, 400);
+  const std::size_t end = run.out.find('\n', line + 1);
+  EXPECT_EQ(run.out.substr(end + 1 - packaged.size(), packaged.size()), packaged);
+  for (const char* title : {"\nEntity types (", "\nEntity attributes (", "\nRelations ("})
+    EXPECT_NE(run.out.find(title), std::string::npos) << title;
+}
+
+TEST(SchemaCommand, JsonNamesTheVocabularyBesideTheWorkingDirectoryWhenItIsThere) {
+  testsupport::TempDir tmp;
+  const fs::path work = tmp.path() / "work";
+  const fs::path vocabulary = tmp.path() / "config" / "synonyms" / "synonyms_es.csv";
+  fs::create_directories(work);
+  fs::create_directories(vocabulary.parent_path());
+  std::ofstream(vocabulary) << "term,synonym,keyword_type,interpretation\n";
+  apptest::Outcome run = apptest::run_zembrota({"schema", "--lang", "es", "--json"}, work);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto j = nlohmann::ordered_json::parse(run.out);
+  std::vector<std::string> keys;
+  for (const auto& [key, _] : j.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"source", "locale", "overrides", "vocabulary", "entity_types",
+                                            "entity_attributes", "relations"}));
+  EXPECT_EQ(j["locale"], "es");
+  EXPECT_EQ(fs::path(j["vocabulary"].get<std::string>()), fs::weakly_canonical(vocabulary));
+  EXPECT_FALSE(j["entity_types"].empty());
+}
+
+}  // namespace
