@@ -106,6 +106,11 @@ TEST(ModelSql, RunsOneReadOnlyQueryAndRefusesEverythingElse) {
       "SELECT to_jsonb(pn_user) FROM pn_user",
       "SELECT (SELECT row_to_json(c) FROM pn_dbconnector c LIMIT 1) AS x FROM {items}",
       "SELECT t FROM (SELECT * FROM pn_user) t",
+      // SQL handed to a function as text runs where no plan shows it.
+      "SELECT query_to_xml('select * from pn_user', true, false, '')",
+      "SELECT pg_catalog.table_to_xml('pn_user', true, false, '')",
+      "SELECT \"query_to_xml\"('select password_hash from pn_user', true, false, '')",
+      "SELECT * FROM ts_stat('select to_tsvector(password_hash) from pn_user')",
       "SELECT i.name, row_to_json(menu) FROM {items} i JOIN pn_user menu ON menu.eid = i.id",
       "VACUUM",
   };

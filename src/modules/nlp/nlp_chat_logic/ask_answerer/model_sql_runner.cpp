@@ -123,6 +123,21 @@ bool names(const Token& t, const std::string& name) {
   return (t.kind == Token::Kind::Word || t.kind == Token::Kind::Identifier) && lower(t.text) == name;
 }
 
+// PostgreSQL functions that run SQL handed to them as text (or dump a whole
+// table named as text): what they read shows in no plan.
+bool runs_text_as_sql(const Token& t) {
+  if (t.kind != Token::Kind::Word && t.kind != Token::Kind::Identifier) return false;
+  static const std::vector<std::string> functions = {
+      "query_to_xml",     "query_to_xmlschema",     "query_to_xml_and_xmlschema",
+      "table_to_xml",     "table_to_xmlschema",     "table_to_xml_and_xmlschema",
+      "cursor_to_xml",    "cursor_to_xmlschema",    "schema_to_xml",
+      "schema_to_xmlschema", "schema_to_xml_and_xmlschema", "database_to_xml",
+      "database_to_xmlschema", "database_to_xml_and_xmlschema", "ts_stat",
+      "ts_rewrite"};
+  const std::string name = lower(t.text);
+  return name.starts_with("dblink") || std::find(functions.begin(), functions.end(), name) != functions.end();
+}
+
 // The statement's own words name a secret column, or take every column of a
 // table that holds one.
 void check_secret_words(const std::vector<Token>& tokens) {
@@ -359,8 +374,10 @@ void check_model_sql_statement(std::string_view sql, std::string_view dialect) {
   // PostgreSQL) must not find a second statement either.
   std::vector<Token> tokens = tokenize(sql, dialect);
   while (!tokens.empty() && tokens.back().kind == Token::Kind::Punct && tokens.back().text == ";") tokens.pop_back();
-  for (const Token& t : tokens)
+  for (const Token& t : tokens) {
     if (t.kind == Token::Kind::Punct && t.text == ";") refuse("only one statement is run");
+    if (runs_text_as_sql(t)) refuse("the function " + lower(t.text) + " runs SQL that no check sees");
+  }
   // SQLite's authorizer and PostgreSQL's plan tell exactly which columns are
   // read; elsewhere the statement's words decide.
   if (dialect != "sqlite" && dialect != "postgresql") check_secret_words(tokens);
