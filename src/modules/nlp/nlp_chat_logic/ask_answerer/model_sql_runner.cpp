@@ -138,6 +138,15 @@ bool runs_text_as_sql(const Token& t) {
   return name.starts_with("dblink") || std::find(functions.begin(), functions.end(), name) != functions.end();
 }
 
+// Words that may stand between SELECT and its first column ("SELECT
+// SQL_NO_CACHE *"), SELECT included.
+bool select_modifier(const std::string& word) {
+  static const std::vector<std::string> words = {
+      "SELECT", "DISTINCT", "ALL", "DISTINCTROW", "HIGH_PRIORITY", "STRAIGHT_JOIN", "SQL_SMALL_RESULT",
+      "SQL_BIG_RESULT", "SQL_BUFFER_RESULT", "SQL_CACHE", "SQL_NO_CACHE", "SQL_CALC_FOUND_ROWS"};
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
 // The statement's own words name a secret column, or take every column of a
 // table that holds one.
 void check_secret_words(const std::vector<Token>& tokens) {
@@ -148,8 +157,7 @@ void check_secret_words(const std::vector<Token>& tokens) {
       if (names(tokens[k], table)) table_named = true;
       if (tokens[k].kind == Token::Kind::Punct && tokens[k].text == "*" && k > 0) {
         const Token& before = tokens[k - 1];
-        star = star || (before.kind == Token::Kind::Word && (before.text == "SELECT" || before.text == "DISTINCT" ||
-                                                             before.text == "ALL")) ||
+        star = star || (before.kind == Token::Kind::Word && select_modifier(before.text)) ||
                (before.kind == Token::Kind::Punct && (before.text == "," || before.text == "."));
       }
     }
