@@ -213,6 +213,7 @@ TEST(ModelSql, ReadsTheStatementAroundCommentsAndLiterals) {
       {"SELECT SQL_NO_CACHE * FROM pn_user", "mysql", false},
       {"SELECT HIGH_PRIORITY DISTINCTROW * FROM pn_user", "mysql", false},
       {"SELECT eid * 2 FROM pn_user", "mysql", true},
+      {"SELECT login, 1 FROM pn_user UNION TABLE pn_user", "mysql", false},
       {"SELECT 'x' # ; DELETE FROM t\n; DELETE FROM t", "mysql", false},
       {"SELECT 'unclosed", "sqlite", false},
       {"EXPLAIN SELECT 1", "postgresql", false},

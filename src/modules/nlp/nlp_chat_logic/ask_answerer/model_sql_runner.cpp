@@ -155,6 +155,8 @@ void check_secret_words(const std::vector<Token>& tokens) {
     for (std::size_t k = 0; k < tokens.size(); ++k) {
       if (names(tokens[k], column)) refuse("the column " + table + "." + column + " may not be read");
       if (names(tokens[k], table)) table_named = true;
+      // MySQL's "TABLE t" is "SELECT * FROM t", also after UNION.
+      if (tokens[k].kind == Token::Kind::Word && tokens[k].text == "TABLE") star = true;
       if (tokens[k].kind == Token::Kind::Punct && tokens[k].text == "*" && k > 0) {
         const Token& before = tokens[k - 1];
         star = star || (before.kind == Token::Kind::Word && select_modifier(before.text)) ||
