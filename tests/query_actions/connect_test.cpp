@@ -44,7 +44,7 @@ class Connect : public ::testing::Test {
     auto hostile = zembrota::sro_query_builder::transient_connector_for_url(copy_->url(), "x\"><img src=x onerror=alert(1)>");
     store(hostile);
   }
-  void TearDown() override { cl::nlp_request_user().reset(user_token_); }
+  void TearDown() override { sign_out(); }
 
   long long store(ds::DbConnector c) { return ds::pn_store_db_connector(c); }
 
@@ -67,7 +67,12 @@ class Connect : public ::testing::Test {
     return sentence;
   }
 
+  void sign_out() {
+    if (user_token_) cl::nlp_request_user().reset(*user_token_);
+    user_token_.reset();
+  }
   void sign_in(const std::optional<std::string>& role) {
+    sign_out();
     if (!role) {
       user_token_ = cl::nlp_request_user().set(std::nullopt);
       return;
@@ -101,7 +106,7 @@ class Connect : public ::testing::Test {
   conntest::LogCapture log_;
   std::unique_ptr<conntest::PostgresCopy> copy_;
   long long crm_eid_ = 0;
-  hostkit::ContextVar<std::optional<hostkit::Record>>::Token user_token_;
+  std::optional<hostkit::ContextVar<std::optional<hostkit::Record>>::Token> user_token_;
 };
 
 TEST_F(Connect, WhoMayConnect) {
@@ -120,7 +125,7 @@ TEST_F(Connect, WhoMayConnect) {
   for (const auto& c : cases) {
     sign_in(c.role);
     const Run run = connect(sentence_in_chat(c.scope), {"CRM "});
-    cl::nlp_request_user().reset(user_token_);
+    sign_out();
     EXPECT_EQ(run.result.DbConnector_entity.has_value(), c.connected) << c.what;
     EXPECT_EQ(contains(run.page, "Now we are connected to the CRM  database."), c.connected) << c.what << run.page;
     EXPECT_EQ(contains(run.page, "I was unable to find a connection to any  database named CRM . "), !c.connected)

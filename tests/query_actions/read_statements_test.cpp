@@ -18,6 +18,7 @@ TEST(ReadStatements, Accepted) {
            "SELECT created_at, updated_by, deleted FROM t -- DELETE later\n",
            "SELECT replace(name, 'a', 'b') FROM t /* into */",
            "SELECT 'it''s; drop' FROM t",
+           "SELECT a FROM t WHERE LOWER(b) LIKE LOWER('x%') ESCAPE '\\' LIMIT 10",
        })
     EXPECT_EQ(refused_read_statement(sql), std::nullopt) << sql;
 }
@@ -35,6 +36,7 @@ TEST(ReadStatements, Refused) {
            "SELECT * INTO copy FROM customer",
            "SELECT * FROM customer FOR UPDATE",
            "SELECT 'a\\'; DELETE FROM customer; -- '",
+           "SELECT 'a\\''; DELETE FROM customer; -- '",
            "SELECT 'unclosed",
            "SELECT /*! DELETE */ 1",
            "EXPLAIN SELECT 1",

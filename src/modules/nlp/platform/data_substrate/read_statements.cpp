@@ -111,7 +111,11 @@ std::optional<std::string> refusal_of(const Scan& scan) {
 
 std::optional<std::string> refused_read_statement(std::string_view sql) {
   if (auto reason = refusal_of(scan(sql, false))) return reason;
-  return refusal_of(scan(sql, true));
+  // A literal that only the backslash reading leaves open ("ESCAPE '\'") is
+  // no danger: an engine that reads backslashes so refuses the whole text.
+  Scan with_escapes = scan(sql, true);
+  with_escapes.unterminated = false;
+  return refusal_of(with_escapes);
 }
 
 }  // namespace zembrota::data_substrate

@@ -1,0 +1,44 @@
+// The demo company as the host's own database and the sentence schemas that
+// real asks give on it.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "ask/ask_fixture.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "support/log_capture.h"
+
+namespace actiontest {
+
+namespace sqb = zembrota::sro_query_builder;
+
+// The sentence schema and its match probability that the native path
+// chooses for `ask` (composed, not run).
+struct AskedSchema {
+  sqb::SRO_sentence_schema_class schema;
+  double match_probability = 0;
+  std::string sql;
+};
+inline AskedSchema schema_of(const std::string& ask, const std::string& locale = "en") {
+  const sqb::NativeAskAnswer answer = sqb::answer_ask_natively(ask, {.locale = locale, .execute = false});
+  if (answer.sentences.empty() || answer.sentences.front().sentence_schema_json.empty())
+    throw std::runtime_error("no sentence schema for: " + ask + " " + asktest::describe(answer));
+  const auto& s = answer.sentences.front();
+  return {sqb::SRO_sentence_schema_class::from_json_str(s.sentence_schema_json), s.match_probability, s.sql};
+}
+
+// A sentence record of the ask, as the answer page passes it.
+inline hostkit::Record sentence_record(const std::string& text, long long eid = 57) {
+  hostkit::Record r(hostkit::host_models().NLSentence);
+  r.set("eid", static_cast<std::int64_t>(eid));
+  r.set("nl_sentence", text);
+  r.set("nl_sentence_description", "");
+  r.set("maximum_chart_columns", std::int64_t{2});
+  return r;
+}
+
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace actiontest
