@@ -48,6 +48,13 @@ std::vector<AskCase> text_filter_asks() {
       {"customers from Madrid, Barcelona or Valencia", "en",
        "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id "
        "WHERE ci.city_name IN ('Madrid', 'Barcelona', 'Valencia')"},
+      // ---- a value named twice is one condition
+      {"list the customers from Madrid or Madrid", "en",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid'"},
+      {"list the customers from Madrid and from Madrid", "en",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid'"},
+      {"muestra los clientes de Madrid o Madrid", "es",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid'"},
       {"list the Red or Black products", "en", "SELECT eid FROM product WHERE color IN ('Red', 'Black')"},
       {"list the orders with status Cancelled or Pending", "en",
        "SELECT eid FROM \"order\" WHERE order_status IN ('Cancelled', 'Pending')"},

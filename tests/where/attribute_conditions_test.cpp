@@ -108,6 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) ", 1},
         TextCase{"shorter_run_dropped", {"Customer", "segment", {{"new", "new york"}}},
                  "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'new york'  ) ESCAPE '\\'  ) ", 1},
+        // A value given twice stays twice (the same condition, joined as the
+        // list says); one that only lost its function words is no second value.
+        TextCase{"value_given_twice_stays_twice", {"Customer", "segment", {{"Retail", "equal Retail"}}},
+                 "\n ( "
+                 " (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) "
+                 " OR (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  )  )\n",
+                 1},
+        TextCase{"value_trimmed_to_another_once", {"Customer", "segment", {{"the Retail", "Retail"}}},
+                 "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) ", 1},
         TextCase{"possessive_dropped", {"Customer", "segment", {{"my", "Retail"}}},
                  "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) ", 1}));
 

@@ -158,16 +158,25 @@ Words without_self_references(const Words& candidates, const std::optional<std::
 // only of them is dropped. A text value also loses those at its ends ("the
 // Beverages" -> "Beverages"); a date keeps its phrase whole ("this month").
 // A candidate without any letter or digit is no word and is left as it is.
+// Two candidates that only the trimming made one value ("the Madrid" and
+// "Madrid") are compared once, as the longer alone would have been; candidates
+// equal as given both stay, as every list keeps a value given twice.
 Words without_function_words(const AttributeConditionRequest& request, const ModifierListAnalysis& list,
                              const Words& candidates) {
   Words kept;
+  Words given;  // each kept value as the list gave it
   for (const std::string& candidate : candidates) {
     const bool has_word = std::any_of(candidate.begin(), candidate.end(),
                                       [](unsigned char c) { return std::isalnum(c) || c >= 0x80; });
     std::string content = has_word ? without_outer_function_words(request.locale, candidate) : candidate;
     if (content.empty()) continue;
     if (!list.is_text) content = candidate;
-    if (!among(kept, content)) kept.push_back(std::move(content));
+    bool made_equal_by_trimming = false;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      made_equal_by_trimming = made_equal_by_trimming || (kept[i] == content && given[i] != candidate);
+    if (made_equal_by_trimming) continue;
+    kept.push_back(std::move(content));
+    given.push_back(candidate);
   }
   return kept;
 }
