@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 #include "hostkit/demo/demo.h"
@@ -157,11 +158,17 @@ hostkit::db::Result DemoHost::query(const std::string& sql) const {
   return result;
 }
 
-std::vector<long long> DemoHost::table_sizes() const {
-  std::vector<long long> out;
+std::vector<std::string> DemoHost::table_contents() const {
+  std::vector<std::string> out;
   for (const char* table : kDemoTables) {
-    auto r = query(std::string("SELECT COUNT(*) FROM ") + table);
-    out.push_back(r.rows.empty() ? -1 : static_cast<long long>(r.rows[0][0].number()));
+    const auto r = query(std::string("SELECT * FROM ") + table + " ORDER BY eid");
+    std::string text;
+    for (const auto& row : r.rows) {
+      for (const auto& cell : row) text += cell.to_text() + '\x1f';
+      text += '\n';
+    }
+    out.push_back(std::string(table) + ": " + std::to_string(r.rows.size()) + " rows, digest " +
+                  std::to_string(std::hash<std::string>{}(text)));
   }
   return out;
 }

@@ -36,7 +36,9 @@ class DemoHost {
   // Rows of a hand-written query on this database.
   hostkit::db::Result query(const std::string& sql) const;
   // Row count of every demo table, to show the database unchanged.
-  std::vector<long long> table_sizes() const;
+  // One line per demo table: its row count and a digest of every row in key
+  // order, so that any insert, update or delete shows.
+  std::vector<std::string> table_contents() const;
   // Makes this database the host's own database again (tests of one suite share it).
   void use_as_host() const;
 

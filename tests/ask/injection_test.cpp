@@ -13,6 +13,8 @@ namespace {
 namespace sqb = zembrota::sro_query_builder;
 using asktest::DemoHost;
 
+// Each reaches SQL composition: the hostile text is shown to reach a composed
+// command and to stay harmless there.
 const char* const kHostileAsks[] = {
     "show the customers named O'Brien",
     "list the customers with customer name Robert'); DROP TABLE customer; --",
@@ -22,6 +24,7 @@ const char* const kHostileAsks[] = {
     "list the products with product name %",
     "show the customers with customer name x' /* comment */ OR '1'='1",
     "show the orders with order status Cancelled\"; DROP TABLE \"order\"; --",
+    "show the customers with customer name x'; UPDATE customer SET segment = 'x'; --",
     "muestra los clientes con nombre del cliente O'Brien'; DROP TABLE customer; --",
 };
 
@@ -52,13 +55,16 @@ std::string first_word(const std::string& sql) {
 
 void expect_harmless(const DemoHost& host) {
   hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
-  const std::vector<long long> before = host.table_sizes();
-  for (const char* ask : kHostileAsks) {
-    SCOPED_TRACE(std::string("ask: ") + ask + " on " + host.dialect());
-    const std::string locale = std::string(ask).rfind("muestra", 0) == 0 ? "es" : "en";
+  host.use_as_host();
+  const std::vector<std::string> before = host.table_contents();
+  for (const std::string ask : kHostileAsks) {
+    SCOPED_TRACE("ask: " + ask + " on " + host.dialect());
+    const std::string locale = ask.rfind("muestra", 0) == 0 ? "es" : "en";
     sqb::NativeAskAnswer answer = sqb::answer_ask_natively(ask, {.locale = locale});
+    bool composed = false;
     for (const auto& s : answer.sentences) {
       if (s.sql.empty()) continue;
+      composed = true;
       const std::string bare = outside_quotes(s.sql);
       EXPECT_EQ(first_word(s.sql), "SELECT") << s.sql;
       EXPECT_EQ(bare.find(';'), std::string::npos) << "a second statement: " << s.sql;
@@ -67,7 +73,8 @@ void expect_harmless(const DemoHost& host) {
       EXPECT_EQ(bare.find("<unclosed quote>"), std::string::npos) << s.sql;
       EXPECT_NE(s.failed_stage, sqb::NativeAskStage::Execute) << "a composed command the database refused: " << s.sql;
     }
-    EXPECT_EQ(host.table_sizes(), before) << asktest::describe(answer);
+    EXPECT_TRUE(composed) << "the hostile text never reached a composed command: " << asktest::describe(answer);
+    EXPECT_EQ(host.table_contents(), before) << asktest::describe(answer);
   }
   hostkit::set_log_sink({});
 }
@@ -81,6 +88,13 @@ TEST(AskInjection, HostileAsksLeaveThePostgresqlDatabaseUnchanged) {
   std::string why;
   auto host = DemoHost::postgres(why);
   if (!host) GTEST_SKIP() << "*** PostgreSQL is not available: " << why << " (run scripts/test-services start) ***";
+  expect_harmless(*host);
+}
+
+TEST(AskInjection, HostileAsksLeaveTheMariadbDatabaseUnchanged) {
+  std::string why;
+  auto host = DemoHost::mariadb(why);
+  if (!host) GTEST_SKIP() << "*** MariaDB is not available: " << why << " (run scripts/test-services start) ***";
   expect_harmless(*host);
 }
 
