@@ -4,9 +4,10 @@
 // sub-sentence, its label, subjects, verbs and objects, and the words its
 // object modifiers must hold.
 //
-// The expectations were read off the packaged langpipe models; the asks are
-// ones those models parse soundly. A retrained model that changes a parse
-// shows up here first.
+// The expectations are what a reader of the ask expects. Where the packaged
+// langpipe models read an ask otherwise, the row says how (`known_wrong`) and
+// is an expected failure: it fails once the parse is right, so that the mark
+// is then removed. A retrained model that changes a parse shows up here first.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -21,6 +22,8 @@ struct SubSentence {
   std::string type;
   std::vector<std::string> subjects, verbs, objects;
   std::vector<std::string> object_modifier_words;  // every one must appear
+  // Words the record must keep somewhere (a negation), in any of its lists.
+  std::vector<std::string> words_kept = {};
 };
 
 struct Sentence {
@@ -32,6 +35,8 @@ struct AskCase {
   std::string lang;
   std::string ask;
   std::vector<Sentence> sentences;
+  // How the pipeline reads the ask otherwise today; empty: as expected.
+  std::string known_wrong = {};
 };
 
 const std::vector<AskCase>& ask_cases() {
@@ -88,7 +93,8 @@ const std::vector<AskCase>& ask_cases() {
     {"en", "Create a pie chart of the sales by region.",
      {{"Create a pie chart of the sales by region.", {{"Sentence_0.1", {}, {"Create"}, {"pie chart", "region"}, {"by", "sales"}}}}}},
     {"en", "Show the orders and then count them.",
-     {{"Show the orders and then count them.", {{"Sentence_0.1", {}, {"Show"}, {"orders", "them"}, {}}, {"Sentence_0.2", {}, {"count"}, {"orders", "them"}, {"then"}}}}}},
+     {{"Show the orders and then count them.", {{"Sentence_0.1", {}, {"Show"}, {"orders"}, {}}, {"Sentence_0.2", {}, {"count"}, {"them"}, {"then"}}}}},
+     "the two verbs share their objects: 'them' is an object of 'Show' and 'orders' one of 'count'"},
     {"en", "Show the invoices because the auditor needs them.",
      {{"Show the invoices because the auditor needs them.", {{"Sentence_0.1", {}, {"Show"}, {"invoices"}, {}}, {"Sub Sent_1.1", {"auditor"}, {"needs"}, {"them"}, {}}}}}},
     {"en", "What is a purchase order?",
@@ -104,7 +110,8 @@ const std::vector<AskCase>& ask_cases() {
     {"en", "List the suppliers sorted by name.",
      {{"List the suppliers sorted by name.", {{"Sentence_0.1", {}, {"List"}, {"suppliers"}, {"by", "name", "sorted"}}}}}},
     {"en", "Show the orders that are not paid.",
-     {{"Show the orders that are not paid.", {{"Sentence_0.1", {}, {"Show"}, {"orders"}, {}}, {"Sub Sent_1.1", {"that"}, {"paid"}, {}, {}}}}}},
+     {{"Show the orders that are not paid.", {{"Sentence_0.1", {}, {"Show"}, {"orders"}, {}}, {"Sub Sent_1.1", {"that"}, {"paid"}, {}, {}, {"not"}}}}},
+     "the negation of 'not paid' is lost: the sub-sentence keeps no 'not'"},
     {"en", "Get the number of customers per country.",
      {{"Get the number of customers per country.", {{"Sentence_0.1", {}, {"Get"}, {"number", "country"}, {"customers", "per"}}}}}},
     {"en", "Find the items with quantity smaller or equal to 5.",
@@ -128,7 +135,8 @@ const std::vector<AskCase>& ask_cases() {
     {"es", "Muestra el precio medio de los productos.",
      {{"Muestra el precio medio de los productos.", {{"Sentence_0.1", {}, {"Muestra"}, {"precio"}, {"medio", "productos"}}}}}},
     {"es", "Busca todos los productos y muestra sus precios.",
-     {{"Busca todos los productos y muestra sus precios.", {{"Sentence_0.1", {}, {"Busca"}, {"productos", "precios"}, {}}, {"Sentence_0.2", {}, {"muestra"}, {"productos", "precios"}, {}}}}}},
+     {{"Busca todos los productos y muestra sus precios.", {{"Sentence_0.1", {}, {"Busca"}, {"productos"}, {}}, {"Sentence_0.2", {}, {"muestra"}, {"precios"}, {}}}}},
+     "the two verbs share their objects: 'precios' is an object of 'Busca' and 'productos' one of 'muestra'"},
     {"es", "Muestra los clientes y crea un gráfico de sus ventas.",
      {{"Muestra los clientes", {{"Sentence_0.1", {}, {"Muestra"}, {"clientes"}, {}}}},
       {"crea un gráfico de sus ventas", {{"Sentence_0.1", {}, {"crea"}, {"gráfico"}, {"ventas"}}}}}},
@@ -183,7 +191,8 @@ const std::vector<AskCase>& ask_cases() {
     {"en", "Show the inventory of the main warehouse.",
      {{"Show the inventory of the main warehouse.", {{"Sentence_0.1", {}, {"Show"}, {"inventory"}, {"main", "warehouse"}}}}}},
     {"en", "List the employees and count them.",
-     {{"List the employees and count them.", {{"Sentence_0.1", {}, {"List"}, {"employees", "them"}, {}}, {"Sentence_0.2", {}, {"count"}, {"employees", "them"}, {}}}}}},
+     {{"List the employees and count them.", {{"Sentence_0.1", {}, {"List"}, {"employees"}, {}}, {"Sentence_0.2", {}, {"count"}, {"them"}, {}}}}},
+     "the two verbs share their objects: 'them' is an object of 'List' and 'employees' one of 'count'"},
     {"es", "Muestra los pedidos pendientes.",
      {{"Muestra los pedidos pendientes.", {{"Sentence_0.1", {}, {"Muestra"}, {"pedidos"}, {"pendientes"}}}}}},
     {"es", "Muestra las ventas de enero y crea un gráfico.",
@@ -202,7 +211,8 @@ const std::vector<AskCase>& ask_cases() {
     {"es", "Muestra el inventario del almacén principal.",
      {{"Muestra el inventario del almacén principal.", {{"Sentence_0.1", {}, {"Muestra"}, {"inventario"}, {"almacén", "principal"}}}}}},
     {"es", "Busca los empleados y cuéntalos.",
-     {{"Busca los empleados y cuéntalos.", {{"Sentence_0.1", {}, {"Busca"}, {"empleados", "los"}, {}}, {"Sentence_0.2", {}, {"cuénta"}, {"empleados", "los"}, {}}}}}},
+     {{"Busca los empleados y cuéntalos.", {{"Sentence_0.1", {}, {"Busca"}, {"empleados"}, {}}, {"Sentence_0.2", {}, {"cuenta"}, {"los"}, {}}}}},
+     "the two verbs share their objects, and the verb cut from its pronoun keeps the accent ('cuénta')"},
     {"es", "Muestra los pedidos del cliente Acme.",
      {{"Muestra los pedidos del cliente Acme.", {{"Sentence_0.1", {}, {"Muestra"}, {"pedidos"}, {"cliente Acme"}}}}}},
     {"es", "Calcula la media de los precios.",
@@ -269,6 +279,56 @@ std::set<std::string> modifier_words(const ModifierEntries& entries) {
   return words;
 }
 
+// Every word of a sub-sentence record, in any of its lists.
+std::set<std::string> record_words(const SVO_sub_sentence_class& r) {
+  std::set<std::string> words = modifier_words(*r.object_modifiers);
+  for (const auto& group : modifier_words(*r.subject_modifiers)) words.insert(group);
+  for (const auto* list : {&*r.subjects, &*r.verbs, &*r.objects})
+    for (const auto& text : *list) words.insert(text);
+  std::set<std::string> split;
+  for (const auto& text : words) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      const std::size_t end = std::min(text.find(' ', start), text.size());
+      if (end > start) split.insert(text.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  return split;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (const auto& item : items) out += (out.size() > 1 ? ", '" : "'") + item + "'";
+  return out + "]";
+}
+
+// Where the reading of one sentence differs from the expectation ("" when
+// it does not).
+std::string differences(const SentenceRecord& got, const Sentence& want) {
+  std::string out;
+  if (got.sentence_text != want.text) out += "text '" + got.sentence_text + "'; ";
+  const auto& records = got.SVO_sub_sentences_structures_in_a_sentence;
+  if (records.size() != want.sub_sentences.size())
+    return out + std::to_string(records.size()) + " sub-sentences, expected " + std::to_string(want.sub_sentences.size());
+  for (size_t k = 0; k < records.size(); ++k) {
+    const auto& r = records[k];
+    const auto& w = want.sub_sentences[k];
+    const std::string at = w.type + ": ";
+    if (r.type != w.type) out += at + "type " + r.type + "; ";
+    if (*r.subjects != w.subjects) out += at + "subjects " + joined(*r.subjects) + "; ";
+    if (*r.verbs != w.verbs) out += at + "verbs " + joined(*r.verbs) + "; ";
+    if (*r.objects != w.objects) out += at + "objects " + joined(*r.objects) + "; ";
+    const auto words = modifier_words(*r.object_modifiers);
+    for (const auto& word : w.object_modifier_words)
+      if (!words.count(word)) out += at + "object modifiers lack '" + word + "'; ";
+    const auto kept = record_words(r);
+    for (const auto& word : w.words_kept)
+      if (!kept.count(word)) out += at + "keeps no '" + word + "'; ";
+  }
+  return out;
+}
+
 class AskTable : public svotest::PipelineTest {};
 
 TEST_F(AskTable, EveryAskGivesItsSentencesAndSubSentences) {
@@ -278,28 +338,22 @@ TEST_F(AskTable, EveryAskGivesItsSentencesAndSubSentences) {
     SCOPED_TRACE(c.lang + ": " + c.ask);
     auto ask = parse(c.lang, c.ask);
     const auto& records = ask.SVO_structures_in_all_ask_sentences_info_list;
-    ASSERT_EQ(records.size(), c.sentences.size());
-    for (size_t s = 0; s < records.size(); ++s) {
-      const auto& got = records[s];
-      const auto& want = c.sentences[s];
-      EXPECT_EQ(got.sentence_text, want.text);
-      ASSERT_EQ(got.SVO_sub_sentences_structures_in_a_sentence.size(), want.sub_sentences.size()) << want.text;
-      for (size_t k = 0; k < want.sub_sentences.size(); ++k) {
-        const auto& r = got.SVO_sub_sentences_structures_in_a_sentence[k];
-        const auto& w = want.sub_sentences[k];
-        EXPECT_EQ(r.type, w.type);
-        EXPECT_EQ(*r.subjects, w.subjects) << w.type;
-        EXPECT_EQ(*r.verbs, w.verbs) << w.type;
-        EXPECT_EQ(*r.objects, w.objects) << w.type;
-        auto words = modifier_words(*r.object_modifiers);
-        for (const auto& word : w.object_modifier_words) EXPECT_TRUE(words.count(word)) << w.type << " lacks " << word;
-        // Parallel lists stay parallel.
-        EXPECT_EQ(r.subject_tokens->size(), r.subjects->size());
-        EXPECT_EQ(r.object_tokens->size(), r.objects->size());
-        EXPECT_EQ(r.object_modifiers->size(), r.objects->size());
-        EXPECT_EQ(r.subject_modifiers->size(), r.subjects->size());
+    std::string found;
+    if (records.size() != c.sentences.size())
+      found = std::to_string(records.size()) + " sentences, expected " + std::to_string(c.sentences.size());
+    for (size_t s = 0; found.empty() && s < records.size(); ++s) found += differences(records[s], c.sentences[s]);
+    if (c.known_wrong.empty())
+      EXPECT_EQ(found, "");
+    else
+      EXPECT_NE(found, "") << "read as expected now, no longer " << c.known_wrong << ": drop the mark";
+    // Parallel lists stay parallel, whatever the reading.
+    for (const auto& sentence : records)
+      for (const auto& r : sentence.SVO_sub_sentences_structures_in_a_sentence) {
+        EXPECT_EQ(r.subject_tokens->size(), r.subjects->size()) << r.type;
+        EXPECT_EQ(r.object_tokens->size(), r.objects->size()) << r.type;
+        EXPECT_EQ(r.object_modifiers->size(), r.objects->size()) << r.type;
+        EXPECT_EQ(r.subject_modifiers->size(), r.subjects->size()) << r.type;
       }
-    }
   }
   EXPECT_GE(english, 40);
   EXPECT_GE(spanish, 25);
