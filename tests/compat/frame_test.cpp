@@ -313,6 +313,25 @@ TEST(FramePivot, DropsColumnsWithoutValuesAndHandlesSeveralKeys) {
   EXPECT_THROW(f.pivot({}), std::invalid_argument);
 }
 
+TEST(FramePivot, MarginsAndGroupsWithoutValues) {
+  Frame f = Frame::from_columns({{"a", {"x", "x", "y", "z"}},
+                                 {"b", {"p", "q", "p", "p"}},
+                                 {"m", {1, Value(), 3, Value()}},
+                                 {"n", {2, 2, 2, Value()}}});
+  // z has no measure value at all: no row; the totals row sums the rows
+  // whose measures are all present.
+  Frame p = f.pivot({.index = {"a"}, .values = {"m", "n"}, .aggfunc = Aggregate::Sum, .margins = true});
+  EXPECT_THAT(texts(p.index()), ElementsAre("'x'", "'y'", "'All'"));
+  EXPECT_THAT(texts(p.column("m")), ElementsAre("1", "3", "4"));
+  EXPECT_THAT(texts(p.column("n")), ElementsAre("4", "2", "4"));
+  Frame two = f.pivot({.index = {"a", "b"}, .values = {"m"}, .aggfunc = Aggregate::Sum, .margins = true});
+  EXPECT_THAT(texts(two.column("a")), ElementsAre("'x'", "'y'", "'All'"));
+  EXPECT_THAT(texts(two.column("b")), ElementsAre("'p'", "'p'", "''"));
+  EXPECT_THAT(texts(two.column("m")), ElementsAre("1", "3", "4"));
+  EXPECT_THROW(f.pivot({.index = {"a"}, .columns = {"b"}, .values = {"m"}, .margins = true}), std::invalid_argument);
+  EXPECT_THROW(f.pivot({.index = {"a"}, .values = {"a"}}), std::invalid_argument);
+}
+
 // ---------------------------------------------------------------- merge
 
 class MergeFrames : public ::testing::Test {

@@ -84,8 +84,15 @@ struct PivotOptions {
   Aggregate aggfunc = Aggregate::Mean;
   // Put into result cells that no source row fills.
   std::optional<Value> fill_value = std::nullopt;
-  // Drop result columns whose cells are all missing.
+  // Drop result columns whose cells are all missing, and result rows whose
+  // group holds no present measure value.
   bool dropna = true;
+  // Append a totals row: each measure aggregated over every source row whose
+  // keys and measures are all present, labelled `margins_name` (with several
+  // row keys: in the first key column, the others empty). Pivots with a
+  // column key take no margins (std::invalid_argument).
+  bool margins = false;
+  std::string margins_name = "All";
 };
 
 enum class JoinKind { Inner, Left, Outer };

@@ -195,6 +195,10 @@ Frame Frame::pivot(const PivotOptions& options) const {
     }
   }
   std::stable_sort(measures.begin(), measures.end());
+  for (const auto& m : measures)
+    if (std::find(options.index.begin(), options.index.end(), m) != options.index.end() ||
+        std::find(options.columns.begin(), options.columns.end(), m) != options.columns.end())
+      throw std::invalid_argument(fmt::format("column '{}' cannot be both a key and a value of a pivot", m));
   auto measure_columns = positions_of(*this, measures);
 
   // Rows that lack a row or column key take no part.
@@ -205,27 +209,48 @@ Frame Frame::pivot(const PivotOptions& options) const {
     auto key = key_of(*this, all_keys, r);
     if (std::none_of(key.begin(), key.end(), is_missing)) usable.push_back(r);
   }
+  if (options.margins && !column_keys.empty()) throw std::invalid_argument("pivot margins need a pivot without column key");
   Frame source = with_rows(usable);
   auto row_groups = group_rows(source, index_columns, true, true);
+  if (options.dropna) {
+    // A group whose measures are all missing gives no row.
+    std::erase_if(row_groups, [&](const Group& g) {
+      for (std::size_t m : measure_columns)
+        for (std::size_t r : g.rows)
+          if (!is_missing(source.columns_[m][r])) return false;
+      return true;
+    });
+  }
+  // The totals row aggregates the rows that have every measure present.
+  Rows margin_rows;
+  if (options.margins) {
+    for (std::size_t r = 0; r < source.rows(); ++r)
+      if (std::none_of(measure_columns.begin(), measure_columns.end(),
+                       [&](std::size_t m) { return is_missing(source.columns_[m][r]); }))
+        margin_rows.push_back(r);
+  }
 
   Frame out;
   if (index_columns.size() == 1) {
     std::vector<Value> labels;
     for (const auto& g : row_groups) labels.push_back(g.key[0]);
+    if (options.margins) labels.emplace_back(options.margins_name);
     out.index_ = std::move(labels);
     out.index_name_ = options.index[0];
   } else {
     for (std::size_t k = 0; k < index_columns.size(); ++k) {
       std::vector<Value> values;
       for (const auto& g : row_groups) values.push_back(g.key[k]);
+      if (options.margins) values.emplace_back(k == 0 ? options.margins_name : std::string());
       out.add_column(options.index[k], std::move(values));
     }
-    for (std::size_t i = 0; i < row_groups.size(); ++i) out.index_.emplace_back(static_cast<long long>(i));
+    const std::size_t labels = row_groups.size() + (options.margins ? 1 : 0);
+    for (std::size_t i = 0; i < labels; ++i) out.index_.emplace_back(static_cast<long long>(i));
   }
 
   auto add_measure = [&](std::string name, std::vector<Value> levels, std::size_t measure, auto&& rows_of_group) {
     std::vector<Value> cells;
-    cells.reserve(row_groups.size());
+    cells.reserve(row_groups.size() + 1);
     bool any_present = false;
     for (const auto& g : row_groups) {
       const Rows& rows_here = rows_of_group(g);
@@ -235,6 +260,11 @@ Frame Frame::pivot(const PivotOptions& options) const {
       cells.push_back(std::move(cell));
     }
     if (options.dropna && !any_present) return;
+    if (options.margins) {
+      Value total = aggregate(options.aggfunc, source.columns_[measure], margin_rows, names_[measure]);
+      if (is_missing(total) && options.fill_value) total = *options.fill_value;
+      cells.push_back(std::move(total));
+    }
     out.add_column(std::move(name), std::move(cells), std::move(levels));
   };
 
