@@ -8,6 +8,7 @@
 
 #include "apps/zembrota/commands.h"
 #include "apps/zembrota/host_database.h"
+#include "hostkit/ext_assets.h"
 #include "hostkit/http.h"
 #include "hostkit/modules.h"
 #include "hostkit/show_pages.h"
@@ -77,6 +78,7 @@ int serve_command(const std::vector<std::string>& args) {
   server.mount("/api", health_router());
   server.mount("", hostkit::show_pages_router());
   server.mount("/api", zembrota::model_lister::ai_config_models_router());
+  server.mount("", hostkit::http::ext_assets_router());
   int port = server.bind();
   std::printf("zembrota: serving on http://%s:%d/\n", options->host.c_str(), port);
   std::fflush(stdout);

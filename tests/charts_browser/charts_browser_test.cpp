@@ -1,0 +1,206 @@
+// Chart pages from demo-database rows, served with the chart library by the
+// host on 127.0.0.1 and opened in headless chromium (puppeteer-core): every
+// kind draws in its container, the console stays clean, and a hostile value
+// shows as text. Screenshots land in the build folder (charts_screenshots/).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "hostkit/db.h"
+#include "hostkit/demo/demo.h"
+#include "hostkit/ext_assets.h"
+#include "hostkit/http.h"
+#include "modules/nlp/platform/result_views/charts/charts.h"
+#include "support/test_support.h"
+
+namespace zembrota::result_views {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// The demo database, made once for the binary.
+hostkit::db::Engine& demo_engine() {
+  static testsupport::TempDir dir;
+  static hostkit::db::Engine engine = [] {
+    hostkit::db::Engine e(hostkit::db::Url::parse("sqlite:///" + (dir.path() / "demo.db").string()));
+    hostkit::demo::ensure_demo_database(e);
+    return e;
+  }();
+  return engine;
+}
+
+Frame rows_of(const std::string& sql) {
+  auto result = demo_engine().connect()->execute(sql);
+  return Frame::from_rows(result.columns, result.rows);
+}
+
+// The chart as an answer card holds it: the details section the chart
+// request writes through the view, with the chart block inside.
+std::string chart_fragment(const Frame& rows, ChartRequestOptions options) {
+  std::vector<std::string> written;
+  hostkit::View view{.w = [&](std::string_view html) { written.emplace_back(html); }};
+  const std::string chart = pn_plot_chart_from_DataFrame(&view, rows, options);
+  return (written.size() > 0 ? written[0] : "") + chart + (written.size() > 1 ? written[1] : "");
+}
+
+std::string html_page(const std::string& title, const std::string& body) {
+  return R"(<!DOCTYPE html><html><head><meta charset="utf-8"><link rel="icon" href="data:,"><title>)" + title +
+         R"(</title></head><body style="width:1000px"><div id="answer">)" + body + "</div></body></html>";
+}
+
+class PageServer {
+ public:
+  explicit PageServer(std::map<std::string, std::string> pages) : pages_(std::move(pages)) {
+    hostkit::http::Router router;
+    router.get(
+        "/charts/{name}",
+        [this](hostkit::http::Request& r) {
+          auto it = pages_.find(r.path_params.at("name"));
+          if (it == pages_.end()) return hostkit::http::Response::error(404, "no such page");
+          return hostkit::http::Response::html(it->second);
+        },
+        {.requires_user = false});
+    server_.mount("", router);
+    server_.mount("", hostkit::http::ext_assets_router());
+    port_ = server_.bind();
+    thread_ = std::thread([this] { server_.run(); });
+  }
+  ~PageServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/charts"; }
+
+ private:
+  std::map<std::string, std::string> pages_;
+  hostkit::http::Server server_{{.host = "127.0.0.1", .port = 0}};
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// Runs the page checker ("pages" or "fragments"); its JSON report.
+Json open_in_browser(const std::string& mode, const std::string& base_url, const std::vector<std::string>& names,
+                     const fs::path& screenshots) {
+  const char* home = std::getenv("ZEMBROTA_HOME");
+  const fs::path script = fs::path(home ? home : ".") / "tests" / "charts_browser" / "check_pages.mjs";
+  std::string command = "node '" + script.string() + "' " + mode + " '" + base_url + "' '" + screenshots.string() + "'";
+  for (const auto& n : names) command += " '" + n + "'";
+  command += " 2>&1";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[65536];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+    pclose(p);
+  }
+  Json report = Json::parse(out, nullptr, false);
+  if (!report.is_array()) ADD_FAILURE() << "the browser check did not run (run scripts/setup): " << out;
+  return report;
+}
+
+// What every drawn page must show.
+void expect_clean_drawn_page(const Json& page) {
+  EXPECT_FALSE(page["timedOut"].get<bool>()) << "a chart container was never drawn";
+  for (const auto& line : page["console"]) {
+    const std::string text = line["text"];
+    EXPECT_NE(line["type"], "error") << text;
+    EXPECT_EQ(text.find("[PN Plotly]"), std::string::npos) << text;
+  }
+  EXPECT_TRUE(page["pageErrors"].empty()) << page["pageErrors"].dump();
+  EXPECT_EQ(page["dialogs"], 0);
+  EXPECT_FALSE(page["pwned"].get<bool>());
+  EXPECT_LE(page["libraryScripts"].get<int>(), 1) << "the loaders request the library once per page";
+  ASSERT_FALSE(page["containers"].empty());
+  for (const auto& c : page["containers"]) {
+    EXPECT_GT(c["traces"].get<int>(), 0) << c["id"];
+    EXPECT_GT(c["svgNodes"].get<int>(), 20) << c["id"];
+    EXPECT_EQ(c["height"], 420) << c["id"];
+  }
+}
+
+struct KindPage {
+  std::string kind;
+  std::string sql;
+};
+
+const std::string kPricesByCategory =
+    "SELECT c.category_name, ROUND(AVG(p.unit_price), 2) AS avg_price, SUM(p.stock_quantity) AS stock, "
+    "COUNT(*) AS products FROM product p JOIN category c ON c.eid = p.category_id GROUP BY c.category_name";
+const std::string kProductPrices =
+    "SELECT c.category_name, p.unit_price FROM product p JOIN category c ON c.eid = p.category_id";
+const std::string kPricesByCategoryAndColor =
+    "SELECT c.category_name, p.color, p.unit_price FROM product p JOIN category c ON c.eid = p.category_id";
+const std::string kMonthlySales =
+    "SELECT strftime('%Y-%m', order_date) AS month, ROUND(SUM(total_amount), 2) AS amount FROM \"order\" "
+    "GROUP BY month ORDER BY month";
+
+TEST(ChartsInTheBrowser, EveryKindAMixedPageAndAHostileValue) {
+  const std::vector<KindPage> kinds = {
+      {"bar", kPricesByCategory},          {"stacked", kPricesByCategory},
+      {"line", kPricesByCategory},         {"area", kPricesByCategory},
+      {"bar-horizontal", kPricesByCategory}, {"stacked-horizontal", kPricesByCategory},
+      {"area-horizontal", kPricesByCategory}, {"bubble", kPricesByCategory},
+      {"scatter", kPricesByCategory},      {"seasonal", kMonthlySales},
+      {"trend", kMonthlySales},            {"pie", kPricesByCategory},
+      {"donut", kPricesByCategory},        {"boxplot", kProductPrices},
+      {"histogram", kProductPrices},       {"3d", kPricesByCategoryAndColor},
+      {"heatmap", kPricesByCategoryAndColor}, {"crosstab", kPricesByCategory},
+      {"radar", kPricesByCategory},        {"waterfall", kPricesByCategory},
+      {"combo", kPricesByCategory},
+  };
+  std::map<std::string, std::string> pages;
+  std::vector<std::string> fragments;
+  for (const auto& k : kinds) {
+    const std::string name = "kind-" + k.kind;
+    pages[name] = chart_fragment(rows_of(k.sql), {.chart_types = {k.kind}});
+    fragments.push_back(name);
+  }
+  const Frame hostile = Frame::from_columns(
+      {{"category", {"</script><script>window.__pwned=1</script>", "<img src=x onerror=\"window.__pwned=1\">", "plain"}},
+       {"amount", {3, 5, 7}}});
+  pages["hostile"] = chart_fragment(hostile, {.chart_types = {"bar", "pie"}});
+  fragments.push_back("hostile");
+  pages["shell.html"] = html_page("answer", "");
+  pages["mixed.html"] = html_page(
+      "mixed", chart_fragment(rows_of(kPricesByCategory),
+                              {.chart_types = {"bar", "pie", "line", "crosstab", "histogram", "bubble"}}));
+
+  PageServer server(pages);
+  const fs::path screenshots = fs::current_path() / "charts_screenshots";
+  fs::create_directories(screenshots);
+
+  const Json kinds_report = open_in_browser("fragments", server.base_url(), fragments, screenshots);
+  ASSERT_TRUE(kinds_report.is_array());
+  ASSERT_EQ(kinds_report.size(), fragments.size());
+  for (const auto& page : kinds_report) {
+    const std::string name = page["name"];
+    SCOPED_TRACE(name);
+    expect_clean_drawn_page(page);
+    EXPECT_TRUE(fs::exists(screenshots / (name + ".png")));
+    if (name == "kind-3d") {
+      EXPECT_GT(page["containers"][0]["glCanvases"].get<int>(), 0);
+    }
+    if (name == "hostile") {
+      // The values are shown as the texts they are.
+      const std::string text = page["containers"][0]["text"];
+      EXPECT_THAT(text, ::testing::HasSubstr("window.__pwned=1"));
+    }
+  }
+
+  const Json mixed_report = open_in_browser("pages", server.base_url(), {"mixed.html"}, screenshots);
+  ASSERT_TRUE(mixed_report.is_array());
+  ASSERT_EQ(mixed_report.size(), 1u);
+  expect_clean_drawn_page(mixed_report[0]);
+  EXPECT_EQ(mixed_report[0]["containers"].size(), 3u) << "the grid, the pies and the crosstab";
+  EXPECT_TRUE(fs::exists(screenshots / "mixed.html.png"));
+}
+
+}  // namespace
+}  // namespace zembrota::result_views
