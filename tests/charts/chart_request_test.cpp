@@ -255,12 +255,12 @@ TEST(Seasonal, ShortAndEmptySeries) {
 
 TEST(Request, WordsThatDrawNothing) {
   testsupport::LogCapture log;
-  EXPECT_EQ(pn_plot_chart_from_DataFrame(nullptr, sales_table(), {.chart_types = {"bar", "dash"}}), "");
-  EXPECT_EQ(pn_plot_chart_from_DataFrame(nullptr, sales_table(), {.chart_types = {"dash"}}), "");
-  EXPECT_EQ(pn_plot_chart_from_DataFrame(nullptr, sales_table(), {.chart_types = {"dashboard", "Bar"}}),
+  EXPECT_EQ(pn_plot_chart_from_DataFrame(hostkit::View{}, sales_table(), {.chart_types = {"bar", "dash"}}), "");
+  EXPECT_EQ(pn_plot_chart_from_DataFrame(hostkit::View{}, sales_table(), {.chart_types = {"dash"}}), "");
+  EXPECT_EQ(pn_plot_chart_from_DataFrame(hostkit::View{}, sales_table(), {.chart_types = {"dashboard", "Bar"}}),
             R"(<div class="nlchat-custom-html">dashboard Bar: There are not enough columns or rows to show this Chart.<br></div>)");
   // Kind words come from an ask: they are text, not markup.
-  EXPECT_EQ(pn_plot_chart_from_DataFrame(nullptr, sales_table(), {.chart_types = {"<script>alert(1)</script>"}}),
+  EXPECT_EQ(pn_plot_chart_from_DataFrame(hostkit::View{}, sales_table(), {.chart_types = {"<script>alert(1)</script>"}}),
             R"(<div class="nlchat-custom-html">&lt;script&gt;alert(1)&lt;/script&gt;: There are not enough columns or rows to show this Chart.<br></div>)");
 }
 
@@ -274,11 +274,11 @@ TEST(Request, AnEmptyListDrawsABarChart) {
 TEST(Request, TheCallersTableIsLeftAlone) {
   const Frame original = Frame::from_columns({{"city", {"Lima", Value(), "Oslo"}}, {"amount", {Value(), 2, 3}}});
   Frame table = original;
-  pn_plot_chart_from_DataFrame(nullptr, table, {.chart_types = {"bar", "3d", "heatmap", "pie"}});
+  pn_plot_chart_from_DataFrame(hostkit::View{}, table, {.chart_types = {"bar", "3d", "heatmap", "pie"}});
   EXPECT_TRUE(table == original);
   Frame text_only = Frame::from_columns({{"city", {"Lima"}}});
   const Frame text_original = text_only;
-  pn_plot_chart_from_DataFrame(nullptr, text_only, {.chart_types = {"bar"}});
+  pn_plot_chart_from_DataFrame(hostkit::View{}, text_only, {.chart_types = {"bar"}});
   EXPECT_TRUE(text_only == text_original);
 }
 
@@ -440,7 +440,7 @@ TEST(Finishing, LegendHoverAndLook) {
 TEST(ChartHtml, OneBlockWithEveryFigureAndTheDetailsSection) {
   std::string written;
   hostkit::View view{.w = [&](std::string_view html) { written += html; }};
-  const std::string html = pn_plot_chart_from_DataFrame(&view, sales_table(), {.chart_types = {"bar", "pie"}});
+  const std::string html = pn_plot_chart_from_DataFrame(view, sales_table(), {.chart_types = {"bar", "pie"}});
   EXPECT_THAT(html, HasSubstr(R"(<div class="nlchat-custom-html"><div><script src="/ext/zembrota/plotly.min.js"></script> )"));
   std::size_t containers = 0;
   for (std::size_t at = html.find("class=\"plotly-graph-div\""); at != std::string::npos;
@@ -451,14 +451,14 @@ TEST(ChartHtml, OneBlockWithEveryFigureAndTheDetailsSection) {
   EXPECT_THAT(written, HasSubstr("Show/Hide Chart: bar pie"));
   EXPECT_THAT(written, HasSubstr("</details>"));
 
-  const std::string bare = pn_plot_chart_from_DataFrame(&view, sales_table(), {.chart_types = {"bar"}, .plot_the_chart = false});
+  const std::string bare = pn_plot_chart_from_DataFrame(view, sales_table(), {.chart_types = {"bar"}, .plot_the_chart = false});
   EXPECT_THAT(bare, Not(HasSubstr("/ext/zembrota/plotly.min.js\"></script>")));
   EXPECT_THAT(bare, HasSubstr("Plotly.newPlot"));
 }
 
 TEST(ChartHtml, ValuesCannotEndTheScript) {
   Frame f = Frame::from_columns({{"name", {"</script><script>alert(1)</script>", "a&b"}}, {"m", {1, 2}}});
-  const std::string html = pn_plot_chart_from_DataFrame(nullptr, f, {.chart_types = {"bar"}, .plot_the_chart = false});
+  const std::string html = pn_plot_chart_from_DataFrame(hostkit::View{}, f, {.chart_types = {"bar"}, .plot_the_chart = false});
   EXPECT_THAT(html, Not(HasSubstr("<script>alert(1)")));
   EXPECT_THAT(html, HasSubstr(R"(\u003c/script\u003e\u003cscript\u003ealert(1))"));
   EXPECT_THAT(html, HasSubstr(R"(a\u0026b)"));

@@ -78,7 +78,7 @@ TEST(SummaryPivot, NothingToSummarise) {
   EXPECT_FALSE(summary_pivot_table(f));
   std::string written;
   hostkit::View view{.w = [&](std::string_view html) { written += html; }};
-  EXPECT_EQ(pn_render_summary_table(&view, f), "");
+  EXPECT_EQ(pn_render_summary_table(view, f), "");
   EXPECT_EQ(written, "");
 }
 
@@ -87,10 +87,10 @@ TEST(SummaryTable, WritesThroughTheViewOnlyWhenAsked) {
   const Frame original = f;
   std::string written;
   hostkit::View view{.w = [&](std::string_view html) { written += html; }};
-  const std::string html = pn_render_summary_table(&view, f, {.plot_the_summary_table = false});
+  const std::string html = pn_render_summary_table(view, f, {.plot_the_summary_table = false});
   EXPECT_THAT(html, HasSubstr("Lima"));
   EXPECT_EQ(written, "");
-  const std::string again = pn_render_summary_table(&view, f);
+  const std::string again = pn_render_summary_table(view, f);
   EXPECT_EQ(again, html);
   const auto table_at = written.find(html);
   ASSERT_NE(table_at, std::string::npos);
@@ -103,7 +103,7 @@ TEST(SummaryTable, AFailureIsLoggedNotThrown) {
   const Frame f = Frame::from_columns({{"city", {"Oslo"}}, {"amount", {1}}});
   hostkit::View broken{.w = [](std::string_view) { throw std::runtime_error("the page is gone"); }};
   testsupport::LogCapture log;
-  const std::string html = pn_render_summary_table(&broken, f);
+  const std::string html = pn_render_summary_table(broken, f);
   // The table was made before the write failed: it is still returned.
   EXPECT_THAT(html, HasSubstr("Oslo"));
   EXPECT_EQ(log.count("pn_render_summary_table"), 1u);

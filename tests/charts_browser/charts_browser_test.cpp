@@ -47,7 +47,7 @@ Frame rows_of(const std::string& sql) {
 std::string chart_fragment(const Frame& rows, ChartRequestOptions options) {
   std::vector<std::string> written;
   hostkit::View view{.w = [&](std::string_view html) { written.emplace_back(html); }};
-  const std::string chart = pn_plot_chart_from_DataFrame(&view, rows, options);
+  const std::string chart = pn_plot_chart_from_DataFrame(view, rows, options);
   return (written.size() > 0 ? written[0] : "") + chart + (written.size() > 1 ? written[1] : "");
 }
 

@@ -238,6 +238,14 @@ class JsonWriter {
   void write_string(std::string_view s) {
     out_ += '"';
     for (std::size_t i = 0; i < s.size();) {
+      // Runs of characters that need no escape are copied at once.
+      std::size_t plain = i;
+      while (plain < s.size() && is_plain_ascii(static_cast<unsigned char>(s[plain]))) ++plain;
+      if (plain > i) {
+        out_.append(s.substr(i, plain - i));
+        i = plain;
+        continue;
+      }
       auto c = static_cast<unsigned char>(s[i]);
       if (c < 0x80) {
         write_ascii(static_cast<char>(c));
@@ -258,6 +266,8 @@ class JsonWriter {
     }
     out_ += '"';
   }
+
+  static bool is_plain_ascii(unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
 
   void write_ascii(char c) {
     switch (c) {

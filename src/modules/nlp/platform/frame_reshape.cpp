@@ -126,10 +126,14 @@ bool key_less(const std::vector<Value>& a, const std::vector<Value>& b) {
 }
 
 // Groups in order of first appearance, or sorted by key.
-std::vector<Group> group_rows(const Frame& f, const std::vector<std::size_t>& key_columns, bool sort, bool dropna) {
+// Groups of the rows `subset` (all rows when null).
+std::vector<Group> group_rows(const Frame& f, const std::vector<std::size_t>& key_columns, bool sort, bool dropna,
+                              const Rows* subset = nullptr) {
   std::vector<Group> groups;
   std::unordered_map<std::vector<Value>, std::size_t, detail::KeyHash, detail::KeyEq> slot;
-  for (std::size_t r = 0; r < f.rows(); ++r) {
+  const std::size_t count = subset ? subset->size() : f.rows();
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t r = subset ? (*subset)[k] : k;
     auto key = key_of(f, key_columns, r);
     if (dropna && std::any_of(key.begin(), key.end(), is_missing)) continue;
     auto [it, fresh] = slot.try_emplace(key, groups.size());
@@ -210,8 +214,9 @@ Frame Frame::pivot(const PivotOptions& options) const {
     if (std::none_of(key.begin(), key.end(), is_missing)) usable.push_back(r);
   }
   if (options.margins && !column_keys.empty()) throw std::invalid_argument("pivot margins need a pivot without column key");
-  Frame source = with_rows(usable);
-  auto row_groups = group_rows(source, index_columns, true, true);
+  // Groups and aggregates read the usable rows in place: no copy of the table.
+  const Frame& source = *this;
+  auto row_groups = group_rows(source, index_columns, true, true, &usable);
   if (options.dropna) {
     // A group whose measures are all missing gives no row.
     std::erase_if(row_groups, [&](const Group& g) {
@@ -224,7 +229,7 @@ Frame Frame::pivot(const PivotOptions& options) const {
   // The totals row aggregates the rows that have every measure present.
   Rows margin_rows;
   if (options.margins) {
-    for (std::size_t r = 0; r < source.rows(); ++r)
+    for (std::size_t r : usable)
       if (std::none_of(measure_columns.begin(), measure_columns.end(),
                        [&](std::size_t m) { return is_missing(source.columns_[m][r]); }))
         margin_rows.push_back(r);
@@ -275,7 +280,10 @@ Frame Frame::pivot(const PivotOptions& options) const {
   }
   // Rows of each (row group, column key) cell, found in one pass.
   const auto& z_column = source.columns_[column_keys[0]];
-  auto z_values = distinct_sorted(z_column);
+  std::vector<Value> usable_z;
+  usable_z.reserve(usable.size());
+  for (std::size_t r : usable) usable_z.push_back(z_column[r]);
+  auto z_values = distinct_sorted(usable_z);
   std::unordered_map<Value, std::size_t, detail::KeyHash, detail::KeyEq> z_slot;
   for (std::size_t z = 0; z < z_values.size(); ++z) z_slot.emplace(z_values[z], z);
   std::vector<std::map<std::size_t, Rows>> cell_rows(row_groups.size());

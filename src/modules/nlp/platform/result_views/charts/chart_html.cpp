@@ -70,6 +70,9 @@ constexpr std::string_view kWrapperOpen = R"(<div class="nlchat-custom-html">)";
 constexpr std::string_view kWrapperClose = "</div>";
 constexpr std::string_view kLoaderStart = "(function(){\n  var __pnPlotIds = ";
 
+// The loader around an inline chart script, appended to `out`.
+void append_wrapped_plotly_inline_script(std::string& out, std::string_view script_body);
+
 // ---------------------------------------------------------------- duplicate guard
 
 // The script element after `from` that draws into (or looks up) `id`.
@@ -254,18 +257,22 @@ std::optional<std::string> spaced_source_attribute(std::string_view attrs) {
   return value;
 }
 
-std::string handle_script(const RegexMatch& m, std::string_view cdn_host) {
+// Appends to `out` what replaces one script element: nothing for a source
+// that is not admitted, else the element with its safe attributes and its
+// body (an inline chart script wrapped in the loader).
+void append_script(std::string& out, const RegexMatch& m, std::string_view cdn_host) {
   const std::string attrs = safe_attribute_text(m.group(1));
-  std::string body(m.group(2));
+  const std::string_view body = m.group(2);
   std::optional<std::string> src;
   if (auto found = script_source().search(attrs)) src = std::string(found->group(1));
   else src = spaced_source_attribute(attrs);
-  if (src) {
-    if (src->empty() || !is_allowed_plotly_script_source(*src, cdn_host)) return {};
-    return "<script" + attrs + ">" + body + "</script>";
-  }
-  if (!is_wrapped_loader(body) && plotly_api_call().search(body)) body = _pn_wrap_plotly_inline_script(body);
-  return "<script" + attrs + ">" + body + "</script>";
+  if (src && (src->empty() || !is_allowed_plotly_script_source(*src, cdn_host))) return;
+  out += "<script";
+  out += attrs;
+  out += ">";
+  if (!src && !is_wrapped_loader(body) && plotly_api_call().search(body)) append_wrapped_plotly_inline_script(out, body);
+  else out += body;
+  out += "</script>";
 }
 
 std::string plotly_cdn_host_setting() {
@@ -322,13 +329,29 @@ std::string _pn_guard_duplicate_plotly_container_ids(std::string_view html_embed
 }
 
 std::string pn_get_plotly_chart_embeddable_html(std::string_view html_embeddable_plot) {
-  std::string guarded_plot_html = _pn_guard_duplicate_plotly_container_ids(html_embeddable_plot);
-  return fmt::format(R"(<div><script src="{}"></script> {}</div>)", PN_LOCAL_PLOTLY_URL, guarded_plot_html);
+  const std::string guarded_plot_html = _pn_guard_duplicate_plotly_container_ids(html_embeddable_plot);
+  std::string out;
+  out.reserve(guarded_plot_html.size() + 64);
+  out += R"(<div><script src=")";
+  out += PN_LOCAL_PLOTLY_URL;
+  out += R"("></script> )";
+  out += guarded_plot_html;
+  out += "</div>";
+  return out;
 }
 
 // ---------------------------------------------------------------- loader
 
 std::string _pn_wrap_plotly_inline_script(std::string_view script_body) {
+  std::string out;
+  out.reserve(script_body.size() + 2400);
+  append_wrapped_plotly_inline_script(out, script_body);
+  return out;
+}
+
+namespace {
+
+void append_wrapped_plotly_inline_script(std::string& out, std::string_view script_body) {
   std::vector<std::string> plot_ids;
   auto collect = [&](const Regex& re) {
     for (const auto& m : re.find_all(script_body)) {
@@ -347,8 +370,6 @@ std::string _pn_wrap_plotly_inline_script(std::string_view script_body) {
   }
   const std::string plot_ids_js = compat::json_dumps(nlohmann::ordered_json(plot_ids));
 
-  std::string out;
-  out.reserve(script_body.size() + 2400);
   auto line = [&](std::string_view text) {
     out.append(text);
     out += '\n';
@@ -404,8 +425,9 @@ std::string _pn_wrap_plotly_inline_script(std::string_view script_body) {
   line("    }");
   line("  }, 250);");
   out += "})();";
-  return out;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------- sanitiser
 
@@ -426,23 +448,31 @@ bool is_allowed_plotly_script_source(std::string_view src, std::string_view cdn_
 
 std::string sanitise_custom_html(std::string_view raw_html, std::string_view cdn_host) {
   if (raw_html.empty()) return {};
-  std::string cleaned = document_tags().replace(doctype().replace(raw_html, ""), "");
+  // The stripping passes copy the text only when they find something to strip.
+  std::string stripped;
+  std::string_view cleaned = raw_html;
+  if (doctype().search(cleaned)) cleaned = stripped = doctype().replace(cleaned, "");
+  if (document_tags().search(cleaned)) {
+    std::string again = document_tags().replace(cleaned, "");
+    stripped = std::move(again);
+    cleaned = stripped;
+  }
 
   // Sanitising its own output again must not wrap it twice.
   const bool wrapped = cleaned.size() >= kWrapperOpen.size() + kWrapperClose.size() &&
-                       std::string_view(cleaned).substr(0, kWrapperOpen.size()) == kWrapperOpen &&
-                       std::string_view(cleaned).substr(cleaned.size() - kWrapperClose.size()) == kWrapperClose;
+                       cleaned.substr(0, kWrapperOpen.size()) == kWrapperOpen &&
+                       cleaned.substr(cleaned.size() - kWrapperClose.size()) == kWrapperClose;
 
   std::string out;
-  out.reserve(cleaned.size() + 64);
+  out.reserve(cleaned.size() + 8192);  // room for the loaders
   if (!wrapped) out += kWrapperOpen;
   std::size_t cursor = 0;
   for (const auto& m : script_element().find_all(cleaned)) {
-    if (m.start() > cursor) out += clean_markup(std::string_view(cleaned).substr(cursor, m.start() - cursor));
-    out += handle_script(m, cdn_host);
+    if (m.start() > cursor) out += clean_markup(cleaned.substr(cursor, m.start() - cursor));
+    append_script(out, m, cdn_host);
     cursor = m.end();
   }
-  if (cursor < cleaned.size()) out += clean_markup(std::string_view(cleaned).substr(cursor));
+  if (cursor < cleaned.size()) out += clean_markup(cleaned.substr(cursor));
   if (!wrapped) out += kWrapperClose;
   return out;
 }

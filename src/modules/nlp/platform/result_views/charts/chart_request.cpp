@@ -13,7 +13,7 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/charts/chart_html.h"
 #include "modules/nlp/platform/result_views/charts/chart_state.h"
-#include "modules/nlp/platform/result_views/details.h"
+#include "modules/nlp/platform/result_views/cards/details.h"
 #include "modules/nlp/platform/result_views/grid.h"
 
 namespace zembrota::result_views {
@@ -21,8 +21,6 @@ namespace zembrota::result_views {
 namespace chart_detail {
 
 namespace {
-
-Frame with_missing_as_zero(const Frame& df) { return df.fill_missing(Value(0)); }
 
 ChartAxes axes_of(const ChartRequestOptions& o) {
   return {.x_positions = o.categorical_column_for_x_axis,
@@ -85,8 +83,9 @@ std::string joined_kinds(const std::vector<std::string>& kinds) { return fmt::fo
 
 }  // namespace
 
-ChartState::ChartState(const Frame& df, const ChartRequestOptions& o)
-    : options(o), table(with_missing_as_zero(df), axes_of(o)) {}
+ChartState::ChartState(const Frame& df, const ChartRequestOptions& o) : options(o), table(&df, axes_of(o)) {
+  table.fill_missing_with_zero();
+}
 
 ChartPivot ChartState::pivot(bool prioritize_date_or_period_columns) {
   return table.obtain_pivot_table_for_chart(chart_type, kind_ordinal, prioritize_date_or_period_columns);
@@ -222,7 +221,7 @@ std::string exported_figures(ChartFigures& figures) {
 
 }  // namespace
 
-std::string pn_plot_chart_from_DataFrame(hostkit::View* self, const Frame& df_to_plot, const ChartRequestOptions& options) {
+std::string pn_plot_chart_from_DataFrame(const hostkit::View& self, const Frame& df_to_plot, const ChartRequestOptions& options) {
   ChartFigures figures = draw_chart_figures(df_to_plot, options);
   if (figures.dash) return pn_satinize_custom_html("");
   const std::string kinds = chart_detail::joined_kinds(figures.chart_types);

@@ -86,16 +86,34 @@ std::string pivot_column_label(const Frame& pivot, std::size_t position) {
   return pivot.column_names()[position];
 }
 
-ChartTable::ChartTable(Frame df, ChartAxes axes) : df_(std::move(df)), axes_(std::move(axes)) {}
+ChartTable::ChartTable(Frame df, ChartAxes axes) : own_(std::move(df)), axes_(std::move(axes)) {}
+
+ChartTable::ChartTable(const Frame* df, ChartAxes axes) : borrowed_(df), axes_(std::move(axes)) {}
+
+Frame& ChartTable::writable() {
+  if (!own_) own_ = *borrowed_;
+  return *own_;
+}
+
+void ChartTable::fill_missing_with_zero() {
+  const Frame& df = frame();
+  for (std::size_t c = 0; c < df.cols(); ++c)
+    for (const Value& v : df.column_at(c))
+      if (is_missing(v)) {
+        own_ = df.fill_missing(Value(0));
+        return;
+      }
+}
 
 void ChartTable::add_constant_column(const std::string& name, const Value& value) {
-  df_.set_column(name, std::vector<Value>(df_.rows(), value));
+  Frame& df = writable();
+  df.set_column(name, std::vector<Value>(df.rows(), value));
 }
 
 std::string ChartTable::resolve_categorical_col(const std::vector<std::string>& cols, std::size_t n,
                                                 const std::string& synthetic_name) {
   if (auto name = resolve_numeric_col(cols, n)) return *name;
-  if (!df_.has_column(synthetic_name)) add_constant_column(synthetic_name, Value(synthetic_name));
+  if (!frame().has_column(synthetic_name)) add_constant_column(synthetic_name, Value(synthetic_name));
   return synthetic_name;
 }
 
@@ -109,7 +127,7 @@ std::string ChartTable::resolve_axis_categorical_column(const std::vector<std::s
   if (!name || !contains(categories, *name)) {
     const long long* position = entry_for(positions, sequence_index);
     const long long index = position ? *position : 0;
-    const auto& columns = df_.column_names();
+    const auto& columns = frame().column_names();
     name = index >= 0 && static_cast<std::size_t>(index) < columns.size()
                ? std::optional<std::string>(columns[static_cast<std::size_t>(index)])
                : std::nullopt;
@@ -125,10 +143,10 @@ ChartPivot ChartTable::obtain_pivot_table_for_chart(std::string_view chart_type,
   // Connectors hand exact decimals over as numbers already, so such columns
   // are measures without a repair here.
   std::vector<std::string> measures;
-  for (std::size_t c = 0; c < df_.cols(); ++c)
-    if (is_measure_column(df_, c)) measures.push_back(df_.column_names()[c]);
+  for (std::size_t c = 0; c < frame().cols(); ++c)
+    if (is_measure_column(frame(), c)) measures.push_back(frame().column_names()[c]);
   measures = without_anchors(measures, true);
-  if (measures.empty() && !df_.has_column("Count")) {
+  if (measures.empty() && !frame().has_column("Count")) {
     add_constant_column("Count", Value(1));
     synthetic_count_ = true;
     measures = {"Count"};
@@ -138,13 +156,13 @@ ChartPivot ChartTable::obtain_pivot_table_for_chart(std::string_view chart_type,
   if (synthetic_count_ && measures == std::vector<std::string>{"Count"}) aggregate_function = Aggregate::Sum;
 
   std::vector<std::string> categories;
-  if (prioritize_date_or_period_columns_for_x_axis) categories = data_substrate::pn_identify_date_period_columns(df_);
+  if (prioritize_date_or_period_columns_for_x_axis) categories = data_substrate::pn_identify_date_period_columns(frame());
   if (categories.empty()) {
-    for (const auto& name : df_.column_names())
+    for (const auto& name : frame().column_names())
       if (!contains(measures, name) && !contains(categories, name)) categories.push_back(name);
   }
   categories = without_anchors(categories, false);
-  if (categories.empty() && !df_.has_column("Totals")) {
+  if (categories.empty() && !frame().has_column("Totals")) {
     add_constant_column("Totals", Value("Totals"));
     categories = {"Totals"};
   }
@@ -163,7 +181,7 @@ ChartPivot ChartTable::obtain_pivot_table_for_chart(std::string_view chart_type,
     std::string z_cat =
         resolve_axis_categorical_column(categories, axes_.z_positions, axes_.z_names, sequence, "Totals_z");
     if (x_cat == z_cat) {
-      if (!df_.has_column("Totals_z")) add_constant_column("Totals_z", Value("Totals_z"));
+      if (!frame().has_column("Totals_z")) add_constant_column("Totals_z", Value("Totals_z"));
       z_cat = "Totals_z";
     }
     if (x_cat.empty() || measures.empty()) return out;
@@ -173,7 +191,7 @@ ChartPivot ChartTable::obtain_pivot_table_for_chart(std::string_view chart_type,
   pivot.values = measures;
   pivot.aggfunc = aggregate_function;
   try {
-    out.pivot = df_.pivot(pivot);
+    out.pivot = frame().pivot(pivot);
   } catch (const std::exception& e) {
     hostkit::pn_log(1, "An exception has occurred in pn_plot_chart_from_DataFrame while pivoting the chart table.");
     hostkit::pn_log(1, e.what());

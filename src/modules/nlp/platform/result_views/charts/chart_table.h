@@ -2,9 +2,9 @@
 // columns are measures, which label the rows (x) or the series (z), and the
 // pivot that every chart kind starts from.
 //
-// A ChartTable owns its frame: the request works on a copy of the caller's
-// table, so the zeros put into missing cells and the constant columns
-// ("Count", "Totals", "Totals_z") added here never reach the caller.
+// A ChartTable never changes the caller's table: it reads it in place until
+// it must change it (zeros for missing cells, the constant columns "Count",
+// "Totals" and "Totals_z"), and then works on its own copy.
 #pragma once
 
 #include <cstddef>
@@ -53,10 +53,14 @@ std::string pivot_column_label(const Frame& pivot, std::size_t position);
 
 class ChartTable {
  public:
+  // Owns `df`.
   ChartTable(Frame df, ChartAxes axes);
+  // Reads `*df`, which must outlive the table, until a change needs a copy.
+  ChartTable(const Frame* df, ChartAxes axes);
 
-  Frame& frame() { return df_; }
-  const Frame& frame() const { return df_; }
+  const Frame& frame() const { return own_ ? *own_ : *borrowed_; }
+  // Missing cells become 0 (in the table's own copy).
+  void fill_missing_with_zero();
   const ChartAxes& axes() const { return axes_; }
 
   // The entry at `n` (clamped to the last); with no entries `synthetic_name`,
@@ -86,8 +90,10 @@ class ChartTable {
 
  private:
   void add_constant_column(const std::string& name, const Value& value);
+  Frame& writable();
 
-  Frame df_;
+  const Frame* borrowed_ = nullptr;
+  std::optional<Frame> own_;
   ChartAxes axes_;
   // The "Count" column is this table's own (a table without numeric columns).
   bool synthetic_count_ = false;

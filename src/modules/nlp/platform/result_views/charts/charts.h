@@ -54,10 +54,10 @@ struct ChartRequestOptions {
 // figures in kind order), or the kinds followed by the translated "There are
 // not enough columns or rows to show this Chart." when nothing drew, or the
 // empty text when a kind word is "dash". With `plot_the_chart` the opening
-// and closing of the details section are written through `self->w` (when
+// and closing of the details section are written through `self.w` (when
 // the view has a writer). Throws std::invalid_argument for a
 // `max_subplot_columns` below 1.
-std::string pn_plot_chart_from_DataFrame(hostkit::View* self, const Frame& df_to_plot,
+std::string pn_plot_chart_from_DataFrame(const hostkit::View& self, const Frame& df_to_plot,
                                          const ChartRequestOptions& options = {});
 
 // ---- the parts of a request, for the callers that need the figures

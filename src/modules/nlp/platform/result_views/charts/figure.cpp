@@ -303,24 +303,36 @@ Json Figure::to_json() const {
 }
 
 std::string Figure::to_div(std::string_view div_id) const {
-  Json data = Json::array();
-  for (const auto& t : traces_) data.push_back(t.json());
-  const Json config = {{"responsive", true}};
+  // Each part is written once and the result sized once: a chart of every
+  // row of a large result is a large text, copied as little as possible.
+  std::vector<std::string> traces;
+  traces.reserve(traces_.size());
+  std::size_t size = 512;
+  for (const auto& t : traces_) {
+    traces.push_back(compat::script_json(t.json()));
+    size += traces.back().size() + 2;
+  }
+  const std::string layout = compat::script_json(layout_);
+  const std::string config = compat::script_json(Json({{"responsive", true}}));
   const std::string id = compat::script_json(Json(std::string(div_id)));
   std::string out;
-  out.reserve(256);
-  out += fmt::format(R"(<div id="{}" class="plotly-graph-div" style="height:100%; width:100%;"></div>)",
-                     compat::html_escape(div_id));
+  out.reserve(size + layout.size() + config.size() + 3 * id.size());
+  out += R"(<div id=")";
+  out += compat::html_escape(div_id);
+  out += R"(" class="plotly-graph-div" style="height:100%; width:100%;"></div>)";
   out += R"(<script type="text/javascript">if (document.getElementById()";
   out += id;
   out += ")) {Plotly.newPlot(";
   out += id;
+  out += ", [";
+  for (std::size_t i = 0; i < traces.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += traces[i];
+  }
+  out += "], ";
+  out += layout;
   out += ", ";
-  out += compat::script_json(data);
-  out += ", ";
-  out += compat::script_json(layout_);
-  out += ", ";
-  out += compat::script_json(config);
+  out += config;
   out += ");}</script>";
   return out;
 }

@@ -131,10 +131,12 @@ void draw_boxplot(ChartState& s) {
   // Rows of each category value, values in order of first appearance.
   std::vector<Value> distinct;
   std::vector<std::vector<std::size_t>> rows_of;
+  // Texts key by themselves (the usual category), other values by their repr.
   std::unordered_map<std::string, std::size_t> slot;
   for (std::size_t r = 0; r < category_cells.size(); ++r) {
     if (is_missing(category_cells[r])) continue;
-    const std::string key = compat::py_repr(category_cells[r]);
+    const Value& v = category_cells[r];
+    const std::string key = v.is_text() ? "t" + v.as_text() : "r" + compat::py_repr(v);
     auto [it, fresh] = slot.try_emplace(key, distinct.size());
     if (fresh) {
       distinct.push_back(category_cells[r]);

@@ -5,7 +5,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/platform/result_views/charts/chart_table.h"
-#include "modules/nlp/platform/result_views/details.h"
+#include "modules/nlp/platform/result_views/cards/details.h"
 #include "modules/nlp/platform/result_views/pretty_df.h"
 
 namespace zembrota::result_views {
@@ -57,7 +57,7 @@ std::optional<Frame> summary_pivot_table(const Frame& df_to_summarize, const Sum
   return summarise(df, shape_of(df, options.maximum_of_index_levels_in_pivot), options);
 }
 
-std::string pn_render_summary_table(hostkit::View* self, const Frame& df_to_summarize,
+std::string pn_render_summary_table(const hostkit::View& self, const Frame& df_to_summarize,
                                     const SummaryTableOptions& options) {
   std::string executable_command_df_html;
   try {
@@ -69,7 +69,7 @@ std::string pn_render_summary_table(hostkit::View* self, const Frame& df_to_summ
         pn_pretty_df(*summary_pivot_df, {.include_bars_on_columns = shape.measures, .show_bars = true});
     if (options.plot_the_summary_table) {
       render_results_details_header(self, {.shown_by_default = options.shown_by_default});
-      if (self && self->w) self->w(executable_command_df_html);
+      if (self.w) self.w(executable_command_df_html);
       render_results_details_footer(self);
     }
   } catch (const std::exception& e) {

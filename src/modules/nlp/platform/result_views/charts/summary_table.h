@@ -25,7 +25,7 @@ struct SummaryTableOptions {
 // its rows; one without category columns is one "Totals" row), as HTML; the
 // empty text when nothing could be summarised. Works on a copy of the table.
 // Failures are logged, never thrown: the HTML made so far is returned.
-std::string pn_render_summary_table(hostkit::View* self, const Frame& df_to_summarize,
+std::string pn_render_summary_table(const hostkit::View& self, const Frame& df_to_summarize,
                                     const SummaryTableOptions& options = {});
 
 // The summary as a table, keys as leading columns (no value: nothing to summarise).
