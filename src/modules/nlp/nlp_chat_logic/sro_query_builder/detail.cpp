@@ -1,5 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 
+#include <cctype>
+
 #include <cmath>
 
 #include <unicode/locid.h>
@@ -55,6 +57,22 @@ std::string line(std::initializer_list<std::string_view> parts) {
     if (!out.empty()) out += ' ';
     out += part;
   }
+  return out;
+}
+
+std::vector<std::string> letter_digit_words(std::string_view text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || u >= 0x80) {
+      word += static_cast<char>(std::tolower(u));
+    } else if (!word.empty()) {
+      out.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) out.push_back(word);
   return out;
 }
 

@@ -36,6 +36,9 @@ std::string line(std::initializer_list<std::string_view> parts);
 std::string cell_text(const hostkit::Value& cell);
 // The text's words split at runs of white space (Python's str.split()).
 std::vector<std::string> split_words(std::string_view text);
+// Runs of letters and digits, lower case (ASCII); other bytes of UTF-8 text
+// count as letters.
+std::vector<std::string> letter_digit_words(std::string_view text);
 std::string join(const std::vector<std::string>& words, std::string_view separator);
 // Python's str.upper() and str.lower() (full Unicode case mapping).
 std::string upper(std::string_view text);

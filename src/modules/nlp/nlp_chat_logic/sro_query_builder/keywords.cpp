@@ -317,4 +317,38 @@ bool is_numeric_word(std::string_view word) {
 
 }  // namespace detail
 
+std::vector<std::string> keyword_terms_in_text(std::string_view locale, std::string_view text,
+                                               const std::vector<std::string>& include_keyword_types,
+                                               const Frame* synonyms_df) {
+  struct Phrase {
+    std::vector<std::string> words;
+    std::string term;
+  };
+  std::vector<Phrase> phrases;
+  for (const auto& [term, synonyms] : define_keywords(locale, include_keyword_types, synonyms_df)) {
+    phrases.push_back({detail::letter_digit_words(term), term});
+    for (const auto& s : synonyms) phrases.push_back({detail::letter_digit_words(s), term});
+  }
+  std::stable_sort(phrases.begin(), phrases.end(),
+                   [](const Phrase& a, const Phrase& b) { return a.words.size() > b.words.size(); });
+  const std::vector<std::string> words = detail::letter_digit_words(text);
+  std::vector<std::string> terms;
+  for (std::size_t i = 0; i < words.size();) {
+    const Phrase* found = nullptr;
+    for (const auto& p : phrases)
+      if (!p.words.empty() && i + p.words.size() <= words.size() &&
+          std::equal(p.words.begin(), p.words.end(), words.begin() + static_cast<std::ptrdiff_t>(i))) {
+        found = &p;
+        break;
+      }
+    if (!found) {
+      ++i;
+      continue;
+    }
+    if (std::find(terms.begin(), terms.end(), found->term) == terms.end()) terms.push_back(found->term);
+    i += found->words.size();
+  }
+  return terms;
+}
+
 }  // namespace zembrota::sro_query_builder

@@ -58,6 +58,14 @@ struct IdentifiedKeywords {
 IdentifiedKeywords identify_keywords(std::string_view from_lang, std::string_view text_to_identify_keywords_in,
                                      const IdentifyKeywordsOptions& options = {});
 
+// The keyword terms whose synonyms (or the terms themselves) stand in `text`
+// as whole word sequences (words: runs of letters and digits, any case), in
+// order of occurrence, each once; at one place the longest phrase wins
+// ("horizontal bar" over "bar"), and a word belongs to one phrase at most.
+std::vector<std::string> keyword_terms_in_text(std::string_view locale, std::string_view text,
+                                               const std::vector<std::string>& include_keyword_types,
+                                               const Frame* synonyms_df);
+
 // True when the trimmed term is not empty and identify_keywords finds a
 // keyword of the structural types in it (threshold 85).
 bool is_structural_keyword_term(std::string_view locale, std::string_view term, const SynonymsTable& synonyms_df);

@@ -38,22 +38,7 @@ bool schema_has_date_attributes(const ConversionRun& run) {
   return false;
 }
 
-// Letters and digits, lower case; other bytes of UTF-8 text count as letters.
-Words word_list(std::string_view text) {
-  Words out;
-  std::string word;
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) || u >= 0x80) {
-      word += static_cast<char>(std::tolower(u));
-    } else if (!word.empty()) {
-      out.push_back(word);
-      word.clear();
-    }
-  }
-  if (!word.empty()) out.push_back(word);
-  return out;
-}
+Words word_list(std::string_view text) { return detail::letter_digit_words(text); }
 
 bool among(const Words& words, const std::string& word) {
   return std::find(words.begin(), words.end(), word) != words.end();
