@@ -6,6 +6,8 @@
 #include "hostkit/view.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
+#include "modules/nlp/platform/data_substrate/entity_titles.h"
 #include "modules/nlp/platform/result_views/charts/charts.h"
 
 namespace zembrota::app {
@@ -126,7 +128,10 @@ std::optional<ChartAsk> chart_ask_of(const sqb::NativeSentenceAnswer& sentence, 
 }
 
 std::string chart_card_html(const sqb::NativeSentenceAnswer& sentence, const ChartAsk& chart) {
-  const Frame rows = Frame::from_rows(sentence.columns, sentence.rows);
+  Frame rows = Frame::from_rows(sentence.columns, sentence.rows);
+  // On the host's own database record ids become their records' titles, so
+  // the chart groups by names (the cards keep ids, which they link).
+  if (sentence.connector == data_substrate::kLocalConnectorAlias) data_substrate::replace_df_values_with_rset_entity_names(&rows);
   std::string details_open, details_close;
   hostkit::View view{.w = [&](std::string_view html) { (details_open.empty() ? details_open : details_close) += html; }};
   result_views::ChartRequestOptions options{.chart_types = chart.kinds};

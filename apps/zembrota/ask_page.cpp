@@ -1,5 +1,7 @@
 #include "apps/zembrota/ask_page.h"
 
+#include "apps/zembrota/ask_chart.h"
+
 #include <nlohmann/json.hpp>
 
 #include "hostkit/i18n.h"
@@ -39,9 +41,12 @@ std::string support_of(const sro_query_builder::NativeSentenceAnswer& s) {
          html_escape(s.connector) + "</p><p>Rows: " + std::to_string(s.row_count) + "</p>";
 }
 
-std::string front_of(const sro_query_builder::NativeSentenceAnswer& s, const std::string& view_type) {
+std::string front_of(const sro_query_builder::NativeSentenceAnswer& s, const std::string& view_type,
+                     const std::string& locale) {
   if (!s.answered())
     return "<p>" + html_escape(hostkit::_("No answer found.")) + " " + html_escape(s.error.value_or("")) + "</p>";
+  // A sentence that asks for a chart shows its rows as one.
+  if (auto chart = chart_ask_of(s, locale)) return chart_card_html(s, *chart);
   return rv::pn_render_html_from_rset(hostkit::View{}, rset_of(s), view_type);
 }
 
@@ -70,7 +75,7 @@ std::string render_ask_page(const sro_query_builder::NativeAskAnswer& answer, co
   }
   for (const auto& s : answer.sentences)
     rv::pn_append_view_content(cards, {.sentence_ask_text = s.text,
-                                       .element_to_render_as_view = front_of(s, options.view_type),
+                                       .element_to_render_as_view = front_of(s, options.view_type, answer.locale),
                                        .element_support_content = support_of(s),
                                        .maximum_columns_per_row = 1});
   nlohmann::ordered_json banner = {{"title", html_escape(answer.ask)}};

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -58,14 +59,24 @@ std::string html_page(const std::string& title, const std::string& body) {
 
 class PageServer {
  public:
-  explicit PageServer(std::map<std::string, std::string> pages) : pages_(std::move(pages)) {
+  explicit PageServer(std::map<std::string, std::string> pages = {}) : pages_(std::move(pages)) {
     hostkit::http::Router router;
     router.get(
         "/charts/{name}",
         [this](hostkit::http::Request& r) {
+          std::lock_guard lock(mutex_);
           auto it = pages_.find(r.path_params.at("name"));
           if (it == pages_.end()) return hostkit::http::Response::error(404, "no such page");
           return hostkit::http::Response::html(it->second);
+        },
+        {.requires_user = false});
+    // Browsers ask for an icon on their own: no icon, and no error for it.
+    router.get(
+        "/favicon.ico",
+        [](hostkit::http::Request&) {
+          hostkit::http::Response r;
+          r.status = 204;
+          return r;
         },
         {.requires_user = false});
     server_.mount("", router);
@@ -77,9 +88,15 @@ class PageServer {
     server_.stop();
     thread_.join();
   }
-  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/charts"; }
+  void add(const std::string& name, std::string html) {
+    std::lock_guard lock(mutex_);
+    pages_[name] = std::move(html);
+  }
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string base_url() const { return origin() + "/charts"; }
 
  private:
+  std::mutex mutex_;
   std::map<std::string, std::string> pages_;
   hostkit::http::Server server_{{.host = "127.0.0.1", .port = 0}};
   int port_ = 0;
@@ -114,6 +131,7 @@ void expect_clean_drawn_page(const Json& page) {
     EXPECT_EQ(text.find("[PN Plotly]"), std::string::npos) << text;
   }
   EXPECT_TRUE(page["pageErrors"].empty()) << page["pageErrors"].dump();
+  EXPECT_TRUE(page["failedUrls"].empty()) << page["failedUrls"].dump();
   EXPECT_EQ(page["dialogs"], 0);
   EXPECT_FALSE(page["pwned"].get<bool>());
   EXPECT_LE(page["libraryScripts"].get<int>(), 1) << "the loaders request the library once per page";
@@ -200,6 +218,33 @@ TEST(ChartsInTheBrowser, EveryKindAMixedPageAndAHostileValue) {
   expect_clean_drawn_page(mixed_report[0]);
   EXPECT_EQ(mixed_report[0]["containers"].size(), 3u) << "the grid, the pies and the crosstab";
   EXPECT_TRUE(fs::exists(screenshots / "mixed.html.png"));
+}
+
+// `zembrota ask --html` writes a page whose chart sentence holds a chart;
+// opened in the browser (its base address pointing at the test server, which
+// serves the library), the chart is drawn.
+TEST(ChartsInTheBrowser, TheAskPageShowsItsChart) {
+  PageServer server;
+  testsupport::TempDir work;
+  work.write("pn_config.ini", "[views]\nlocal_app_base_url = " + server.origin() + "\n");
+  const fs::path page = work.path() / "ask.html";
+  const std::string command = "cd '" + work.path().string() + "' && '" ZEMBROTA_BINARY "' ask --no-record --html '" +
+                              page.string() + "' 'chart the average unit price per category' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string html = testsupport::read_file(page);
+  EXPECT_THAT(html, ::testing::HasSubstr("Show/Hide Chart: bar"));
+  EXPECT_THAT(html, ::testing::HasSubstr(R"(<script src="/ext/zembrota/plotly.min.js"></script>)"));
+  server.add("ask.html", html);
+
+  const fs::path screenshots = fs::current_path() / "charts_screenshots";
+  fs::create_directories(screenshots);
+  const Json report = open_in_browser("pages", server.base_url(), {"ask.html"}, screenshots);
+  ASSERT_TRUE(report.is_array());
+  ASSERT_EQ(report.size(), 1u);
+  expect_clean_drawn_page(report[0]);
+  ASSERT_EQ(report[0]["containers"].size(), 1u);
+  // The bars stand over the categories' names, not their ids.
+  EXPECT_THAT(report[0]["containers"][0]["text"].get<std::string>(), ::testing::HasSubstr("Accessories"));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ const browser = await puppeteer.launch({
 
 function watch(page, result) {
   page.on('console', (msg) => result.console.push({type: msg.type(), text: msg.text()}));
+  page.on('response', (r) => { if (r.status() >= 400) result.failedUrls.push(`${r.status()} ${r.url()}`); });
   page.on('pageerror', (err) => result.pageErrors.push(String(err)));
   page.on('dialog', async (dialog) => { result.dialogs += 1; await dialog.dismiss(); });
 }
@@ -54,7 +55,7 @@ try {
     for (const name of names) {
       const page = await browser.newPage();
       await page.setViewport({width: 1100, height: 900});
-      const result = {name, console: [], pageErrors: [], dialogs: 0, containers: [], timedOut: false};
+      const result = {name, console: [], pageErrors: [], failedUrls: [], dialogs: 0, containers: [], timedOut: false};
       watch(page, result);
       await page.goto(`${baseUrl}/${name}`, {waitUntil: 'load', timeout: 120000});
       await inspect(page, result);
@@ -67,10 +68,11 @@ try {
     let result = null;
     page.on('console', (msg) => result && result.console.push({type: msg.type(), text: msg.text()}));
     page.on('pageerror', (err) => result && result.pageErrors.push(String(err)));
+    page.on('response', (r) => { if (result && r.status() >= 400) result.failedUrls.push(`${r.status()} ${r.url()}`); });
     page.on('dialog', async (dialog) => { if (result) result.dialogs += 1; await dialog.dismiss(); });
     await page.goto(`${baseUrl}/shell.html`, {waitUntil: 'load'});
     for (const name of names) {
-      result = {name, console: [], pageErrors: [], dialogs: 0, containers: [], timedOut: false};
+      result = {name, console: [], pageErrors: [], failedUrls: [], dialogs: 0, containers: [], timedOut: false};
       const html = await (await fetch(`${baseUrl}/${name}`)).text();
       await page.evaluate((fragment) => {
         for (const d of document.querySelectorAll('.plotly-graph-div')) window.Plotly && window.Plotly.purge(d);
