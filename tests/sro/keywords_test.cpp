@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/nlp/nlp_chat_logic/similarity_core/sentence_context.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -219,6 +220,35 @@ TEST(CompiledVocabulary, IsKeptWhileItsTableLives) {
     EXPECT_EQ(zembrota::sro_query_builder::testing::cached_vocabulary_count(), before + 2);
   }
   EXPECT_EQ(zembrota::sro_query_builder::testing::cached_vocabulary_count(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Against the packaged vocabulary, whose chart words the terminal's chart
+// cards read.
+TEST(KeywordTermsInText, PhrasesOfTheVocabularyInOrderLongestFirst) {
+  struct Case {
+    std::string locale, text;
+    std::vector<std::string> types;
+    std::vector<std::string> terms;
+  };
+  const std::vector<Case> cases = {
+      {"en", "show a bar chart of the number of products per category", {"chart_type"}, {"bar"}},
+      {"en", "plot sales as a horizontal bar and a Pie Chart", {"chart_type"}, {"bar-horizontal", "pie"}},
+      {"en", "a pie, then a bar, then a pie again", {"chart_type"}, {"pie", "bar"}},
+      {"en", "list the order lines of March", {"chart_type"}, {"line"}},
+      {"en", "show a bar chart of the number of products per category", {"action_to_execute"}, {"query", "chart"}},
+      {"es", "muestra un gráfico de barras por categoría", {"chart_type"}, {"bar"}},
+      {"es", "muestra un gráfico de barras por categoría", {"action_to_execute"}, {"query", "chart"}},
+      {"en", "customers from Madrid", {"chart_type"}, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(keyword_terms_in_text(c.locale, c.text, c.types,
+                                    zembrota::schema_loader::initialize_synonyms(c.locale, nullptr).get()),
+              c.terms)
+        << c.text;
 }
 
 }  // namespace
