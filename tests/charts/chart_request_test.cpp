@@ -456,6 +456,14 @@ TEST(ChartHtml, OneBlockWithEveryFigureAndTheDetailsSection) {
   EXPECT_THAT(bare, HasSubstr("Plotly.newPlot"));
 }
 
+TEST(ChartHtml, KindWordsAreTextInTheDetailsBar) {
+  std::string written;
+  hostkit::View view{.w = [&](std::string_view html) { written += html; }};
+  pn_plot_chart_from_DataFrame(view, sales_table(), {.chart_types = {"<b onmouseover=x>bar</b>"}});
+  EXPECT_THAT(written, HasSubstr("Show/Hide Chart: &lt;b onmouseover=x&gt;bar&lt;/b&gt;"));
+  EXPECT_THAT(written, Not(HasSubstr("<b onmouseover")));
+}
+
 TEST(ChartHtml, ValuesCannotEndTheScript) {
   Frame f = Frame::from_columns({{"name", {"</script><script>alert(1)</script>", "a&b"}}, {"m", {1, 2}}});
   const std::string html = pn_plot_chart_from_DataFrame(hostkit::View{}, f, {.chart_types = {"bar"}, .plot_the_chart = false});

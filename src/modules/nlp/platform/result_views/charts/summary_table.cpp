@@ -42,12 +42,10 @@ SummaryShape shape_of(Frame& df, long long max_key_columns) {
 
 std::optional<Frame> summarise(Frame& df, const SummaryShape& shape, const SummaryTableOptions& o) {
   if (shape.row_key.empty() || shape.measures.empty()) return std::nullopt;
-  Frame pivot = df.pivot({.index = shape.row_key,
-                          .values = shape.measures,
-                          .aggfunc = o.aggregate_function,
-                          .margins = o.include_totals_in_pivot});
-  // One key is the pivot's row labels: shown as the key's column like the others.
-  return shape.row_key.size() == 1 ? pivot.reset_index() : pivot;
+  return df.pivot({.index = shape.row_key,
+                   .values = shape.measures,
+                   .aggfunc = o.aggregate_function,
+                   .margins = o.include_totals_in_pivot});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // rendered as a styled table with in-cell bars on the aggregated columns.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "hostkit/view.h"
@@ -28,7 +29,8 @@ struct SummaryTableOptions {
 std::string pn_render_summary_table(const hostkit::View& self, const Frame& df_to_summarize,
                                     const SummaryTableOptions& options = {});
 
-// The summary as a table, keys as leading columns (no value: nothing to summarise).
+// The summary as a table (no value: nothing to summarise): one key column
+// gives the row labels (named after it); several stand as leading columns.
 std::optional<Frame> summary_pivot_table(const Frame& df_to_summarize, const SummaryTableOptions& options = {});
 
 }  // namespace zembrota::result_views
