@@ -38,6 +38,7 @@ struct ModelSqlRows {
   bool cut = false;
 };
 
+// Semicolons and blanks at the end of `sql` are dropped first.
 // Throws ModelSqlRefused for anything but one SELECT/WITH statement (a
 // data-changing WITH part, SELECT ... INTO, several statements, a comment
 // the engine would execute, a secret column named), data_substrate/driver

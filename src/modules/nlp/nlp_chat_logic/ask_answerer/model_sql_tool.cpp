@@ -111,11 +111,6 @@ std::string question_for_chain(const std::string& llm_request, const std::option
          "INNER JOIN through it would silently drop matching rows.";
 }
 
-std::string strip_trailing_semicolons(std::string text) {
-  while (!text.empty() && (text.back() == ';' || std::isspace(static_cast<unsigned char>(text.back())))) text.pop_back();
-  return text;
-}
-
 std::string connector_password(const data_substrate::DbConnector& connector) {
   const hostkit::Value& v = connector.get("database_password");
   return v.is_text() ? v.as_text() : std::string();
@@ -196,7 +191,7 @@ ModelSqlAnswer answer_with_model_sql(const provider_catalog::LlmClient& client, 
     const std::string prompt = sql_prompt(dialect, tables, question_for_chain(llm_request, feedback));
     out.query_command = _first_sql_statement(client.invoke({provider_catalog::ChatMessage::human(prompt)}).content);
     try {
-      ModelSqlRows rows = run_model_sql(connector, strip_trailing_semicolons(out.query_command));
+      ModelSqlRows rows = run_model_sql(connector, out.query_command);
       if (!rows.rows.empty()) {
         Frame frame = Frame::from_rows(rows.columns, rows.rows);
         out.answer = markdown_table(_humanize_dataframe_for_display(frame));
