@@ -49,6 +49,36 @@ TEST(DemoSchema, SpanishTablesMatchGolden) {
   schematest::expect_golden("demo_schema_es.json", schematest::schema_json(demo_schema("es")));
 }
 
+// Beside the snapshots, what must hold whatever they say: the two locales
+// are twins that differ in their labels only, English labels are the names,
+// and every demo entity type and attribute has a Spanish label of its own.
+TEST(DemoSchema, LocalesAreTwinsThatDifferInTheirLabelsOnly) {
+  const DataSchema en = demo_schema("en");
+  const DataSchema es = demo_schema("es");
+  const std::pair<const zembrota::Frame*, const zembrota::Frame*> tables[] = {
+      {&en.entity_types, &es.entity_types}, {&en.entity_attributes, &es.entity_attributes}, {&en.relations, &es.relations}};
+  for (const auto& [english, spanish] : tables) {
+    ASSERT_EQ(english->column_names(), spanish->column_names());
+    ASSERT_EQ(english->rows(), spanish->rows());
+    for (const std::string& column : english->column_names()) {
+      if (column.ends_with("_LOCALE")) continue;
+      EXPECT_EQ(texts(*english, column), texts(*spanish, column)) << column;
+    }
+  }
+  EXPECT_EQ(texts(en.entity_types, col::ENTITY_TYPE_NAME_LOCALE), texts(en.entity_types, col::ENTITY_TYPE_NAME));
+  EXPECT_EQ(texts(en.entity_attributes, col::ENTITY_ATTR_NAME_LOCALE), texts(en.entity_attributes, col::ENTITY_ATTR_NAME));
+  const auto type_names = texts(es.entity_types, col::ENTITY_TYPE_NAME);
+  const auto type_labels = texts(es.entity_types, col::ENTITY_TYPE_NAME_LOCALE);
+  for (std::size_t i = 0; i < type_names.size(); ++i)
+    EXPECT_TRUE(type_names[i] == "Entities" || type_labels[i] != type_names[i]) << type_names[i] << ": no Spanish label";
+  const auto attribute_names = texts(es.entity_attributes, col::ENTITY_ATTR_NAME);
+  const auto attribute_labels = texts(es.entity_attributes, col::ENTITY_ATTR_NAME_LOCALE);
+  std::vector<std::string> unlabelled;
+  for (std::size_t i = 0; i < attribute_names.size(); ++i)
+    if (attribute_labels[i] == attribute_names[i]) unlabelled.push_back(attribute_names[i]);
+  EXPECT_EQ(unlabelled, std::vector<std::string>{"type"});
+}
+
 TEST(DemoSchema, SpanishLabelsComeFromTheModelsAndNamesStayEnglish) {
   DataSchema s = demo_schema("es");
   auto lines = schematest::rows_where(s.entity_types, col::ENTITY_TYPE_NAME, {"OrderLine"});

@@ -85,13 +85,15 @@ void expect_golden(const std::string& name, const std::string& actual) {
   const auto folder = home && *home ? std::filesystem::path(home) / "tests" / "schema"
                                     : std::filesystem::path(__FILE__).parent_path();
   const auto path = folder / "golden" / name;
-  const char* update = std::getenv("ZEMBROTA_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
+  // Only scripts/regenerate-golden sets this; the run that writes fails, so a
+  // test run can never pass by rewriting what it compares with.
+  const char* write = std::getenv("ZEMBROTA_WRITE_GOLDEN");
+  if (write && std::string(write) == "1") {
     std::ofstream(path, std::ios::binary) << actual;
-    return;
+    FAIL() << "wrote " << path << ": review the change (git diff) before committing it";
   }
   ASSERT_TRUE(std::filesystem::exists(path)) << "missing golden file " << path
-                                             << " (run with ZEMBROTA_UPDATE_GOLDEN=1 to create it)";
+                                             << " (scripts/regenerate-golden writes it)";
   EXPECT_EQ(testsupport::read_file(path), actual) << "differs from " << path;
 }
 

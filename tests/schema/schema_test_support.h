@@ -48,8 +48,9 @@ class LogCapture {
 
 // The three tables as one JSON document (records per table), indented.
 std::string schema_json(const zembrota::schema_loader::DataSchema& schema);
-// Compares `actual` with tests/schema/golden/<name>; with
-// ZEMBROTA_UPDATE_GOLDEN=1 in the environment it rewrites the file instead.
+// Compares `actual` with tests/schema/golden/<name>. Only for
+// scripts/regenerate-golden (ZEMBROTA_WRITE_GOLDEN=1) it writes the file
+// instead, and fails.
 void expect_golden(const std::string& name, const std::string& actual);
 
 // Column `name` of a table as texts (null as "<null>").
