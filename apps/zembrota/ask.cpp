@@ -169,6 +169,22 @@ std::string compact_lines(const std::string& sql) {
   return out;
 }
 
+// The answer's JSON document; with --schema each sentence also holds its
+// sentence schema ("sentence_schema", null when none was composed).
+void print_json(const sqb::NativeAskAnswer& answer, bool show_schema) {
+  if (!show_schema) {
+    std::printf("%s\n", answer.to_json().c_str());
+    return;
+  }
+  nlohmann::ordered_json out = nlohmann::ordered_json::parse(answer.to_json());
+  for (std::size_t i = 0; i < answer.sentences.size() && i < out["sentences"].size(); ++i) {
+    const std::string& schema = answer.sentences[i].sentence_schema_json;
+    out["sentences"][i]["sentence_schema"] =
+        schema.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json::parse(schema, nullptr, false);
+  }
+  std::printf("%s\n", out.dump(2).c_str());
+}
+
 void print_text(const sqb::NativeAskAnswer& answer, bool show_schema) {
   if (answer.error) {
     std::printf("ask: %s\nerror: %s\n", answer.ask.c_str(), answer.error->c_str());
@@ -294,7 +310,7 @@ int ask_command(const std::vector<std::string>& args) {
       return kError;
     }
   }
-  if (a.json) std::printf("%s\n", answer.to_json().c_str());
+  if (a.json) print_json(answer, a.schema);
   else print_text(answer, a.schema);
   if (a.html && !write_page(*a.html, answer, a.view, stored_sentence)) return kError;
   if (code == kError && !a.trace) log.show();

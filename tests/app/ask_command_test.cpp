@@ -3,6 +3,7 @@
 // asks in the host's "terminal" chat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -70,6 +71,43 @@ TEST_F(AskCommand, AnAskWithNothingToMatchExitsWithThreeAndSaysWhere) {
   EXPECT_EQ(j["sentences"][0]["rows"], nlohmann::json::array());
   EXPECT_FALSE(std::filesystem::exists(cwd_.path() / "zembrota.db"))
       << "--db with --no-record leaves the host database alone";
+}
+
+// --schema adds each sentence's schema (a line of JSON in text, a key in
+// JSON); --trace adds the engine's log on standard error and leaves standard
+// output as it was.
+TEST_F(AskCommand, SchemaAndTraceAddToTheAnswerWithoutChangingIt) {
+  const std::vector<std::string> ask = {"ask", "--no-record", "--db", demo_url_, "how many customers are there"};
+  auto with = [&](std::vector<std::string> options) {
+    std::vector<std::string> args = ask;
+    args.insert(args.begin() + 1, options.begin(), options.end());
+    return run_zembrota(args, cwd_.path());
+  };
+  const Outcome plain = with({});
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+
+  const Outcome schema = with({"--schema"});
+  EXPECT_EQ(schema.exit_code, 0) << schema.err;
+  const std::string marker = "\nsentence schema: ";
+  const std::size_t at = schema.out.find(marker);
+  ASSERT_NE(at, std::string::npos) << schema.out;
+  const std::size_t end = schema.out.find('\n', at + 1);
+  const auto sentence_schema = nlohmann::json::parse(schema.out.substr(at + marker.size(), end - at - marker.size()));
+  EXPECT_EQ(sentence_schema["nl_sentence_text"], "how many customers are there");
+  EXPECT_EQ(sentence_schema["sentence_executable_command_type"], "SQL");
+  EXPECT_EQ(schema.out.substr(0, at + 1) + schema.out.substr(end + 1), plain.out) << "the rest of the answer stays";
+
+  const Outcome json = with({"--json", "--schema"});
+  EXPECT_EQ(json.exit_code, 0) << json.err;
+  const auto j = nlohmann::json::parse(json.out);
+  EXPECT_EQ(j["sentences"][0]["sentence_schema"]["nl_sentence_text"], "how many customers are there");
+  EXPECT_EQ(j["sentences"][0]["rows"], nlohmann::json::parse("[[420]]"));
+
+  const Outcome trace = with({"--trace"});
+  EXPECT_EQ(trace.exit_code, 0) << trace.err;
+  EXPECT_EQ(trace.out, plain.out);
+  EXPECT_GT(std::count(trace.err.begin(), trace.err.end(), '\n'), 20) << "the engine's log lines";
+  EXPECT_LT(plain.err.size(), trace.err.size());
 }
 
 TEST_F(AskCommand, AnswersOnTheDatabaseOfDbAloneInTextAndJson) {

@@ -1,6 +1,8 @@
-// `zembrota parse` with a damaged language pipeline: every kind of damage to
-// a model file is refused before any of its tables is used, with a message
-// naming the file and what is wrong, and exit status 1.
+// `zembrota parse`: the shapes of its outputs (token table, JSON, SVO records
+// in text and JSON, text from standard input), and with a damaged language
+// pipeline: every kind of damage to a model file is refused before any of its
+// tables is used, with a message naming the file and what is wrong, and exit
+// status 1.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/run_zembrota.h"
 #include "langpipe/model_io.h"
@@ -26,6 +30,64 @@ void put32(std::string& bytes, size_t at, uint32_t v) { std::memcpy(bytes.data()
 
 void write_bytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(ParseCommand, PrintsTheTokenTableOrItsJson) {
+  testsupport::TempDir tmp;
+  apptest::Outcome table = apptest::run_zembrota({"parse", "list the customers"}, tmp.path());
+  ASSERT_EQ(table.exit_code, 0) << table.err;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; at < table.out.size(); at = end + 1) {
+    end = table.out.find('\n', at);
+    if (end == std::string::npos) end = table.out.size();
+    lines.push_back(table.out.substr(at, end - at));
+  }
+  ASSERT_EQ(lines.size(), 5u) << table.out;  // the sentence, the header, one line per token
+  EXPECT_EQ(lines[0], "# sentence 1: list the customers");
+  for (const char* column : {"i ", "text", "lemma", "pos", "tag", "head", "dep", "morph"})
+    EXPECT_NE(lines[1].find(column), std::string::npos) << column;
+  EXPECT_EQ(lines[4].rfind("2    customers          customer ", 0), 0u) << lines[4];
+
+  apptest::Outcome json = apptest::run_zembrota({"parse", "--lang", "es", "--json", "lista los clientes"}, tmp.path());
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  const auto j = nlohmann::json::parse(json.out);
+  EXPECT_EQ(j["lang"], "es");
+  EXPECT_EQ(j["text"], "lista los clientes");
+  ASSERT_EQ(j["tokens"].size(), 3u);
+  for (const char* key : {"i", "text", "idx", "lemma", "pos", "tag", "dep", "head", "morph"})
+    EXPECT_TRUE(j["tokens"][2].contains(key)) << key;
+  EXPECT_EQ(j["tokens"][2]["text"], "clientes");
+}
+
+TEST(ParseCommand, PrintsTheSvoRecordsOfAnAskAndReadsStandardInput) {
+  testsupport::TempDir tmp;
+  apptest::Outcome text = apptest::run_zembrota({"parse", "--svo", "list the customers"}, tmp.path());
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  for (const char* line : {"# sentence 1: list the customers\n", "  Sentence_0.1  [", "    verbs:             ['list']\n",
+                           "    objects:           ['customers']\n"})
+    EXPECT_NE(text.out.find(line), std::string::npos) << line << " in\n" << text.out;
+
+  apptest::Outcome json = apptest::run_zembrota({"parse", "--svo", "--json", "list the customers"}, tmp.path());
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  const auto j = nlohmann::json::parse(json.out);
+  ASSERT_EQ(j.size(), 1u);
+  EXPECT_EQ(j[0]["sentence_text"], "list the customers");
+  const auto& record = j[0]["SVO_sub_sentences_structures_in_a_sentence"].at(0);
+  EXPECT_EQ(record["type"], "Sentence_0.1");
+  EXPECT_EQ(record["verbs"], nlohmann::json::array({"list"}));
+  EXPECT_EQ(record["objects"], nlohmann::json::array({"customers"}));
+
+  // Without a text (or with "-") the text is read from standard input.
+  const fs::path input = tmp.path() / "ask.txt";
+  std::ofstream(input) << "show the products";
+  const std::string command = std::string("'") + ZEMBROTA_BINARY + "' parse - < '" + input.string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_EQ(out.rfind("# sentence 1: show the products\n", 0), 0u) << out;
 }
 
 TEST(ParseCommand, DamagedModelFilesAreRefusedWithTheFileAndTheFault) {
