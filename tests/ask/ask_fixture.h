@@ -35,7 +35,6 @@ class DemoHost {
   std::string dialect() const;
   // Rows of a hand-written query on this database.
   hostkit::db::Result query(const std::string& sql) const;
-  // Row count of every demo table, to show the database unchanged.
   // One line per demo table: its row count and a digest of every row in key
   // order, so that any insert, update or delete shows.
   std::vector<std::string> table_contents() const;

@@ -54,4 +54,32 @@ TEST_F(AskOnOneDatabase, NeverFallsBackToTheHostsOwnDatabase) {
   for (const auto& s : answer.sentences) EXPECT_NE(s.connector, "local_app_db") << asktest::describe(answer);
 }
 
+// The demo company's own file asked as a connector: its reflected entity
+// types are spelled as its tables ("customer") while the shared vocabulary
+// names them as the host's models do ("Customer"); the ask still counts and
+// joins on the tables it names.
+TEST_F(AskOnOneDatabase, TheSharedVocabularyNamesTheReflectedEntityTypes) {
+  struct Case {
+    const char* ask;
+    const char* expected_sql;
+  };
+  const Case cases[] = {
+      {"how many customers are there?", "SELECT COUNT(*) FROM customer"},
+      {"list the customers from Madrid or Barcelona",
+       "SELECT c.customer_name FROM customer c JOIN city ci ON ci.eid = c.city_id "
+       "WHERE ci.city_name IN ('Madrid', 'Barcelona')"},
+  };
+  const sqb::NativeAskOptions on_demo_file{.locale = "en",
+                                           .connector = sqb::transient_connector_for_url(host_->url()),
+                                           .only_this_connector = true};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    auto answer = sqb::answer_ask_natively(c.ask, on_demo_file);
+    ASSERT_TRUE(answer.answered()) << asktest::describe(answer);
+    const auto& s = answer.sentences.front();
+    EXPECT_NE(s.connector, "local_app_db");
+    EXPECT_EQ(asktest::compare_rows(host_->query(c.expected_sql), s, false), "") << asktest::describe(answer);
+  }
+}
+
 }  // namespace

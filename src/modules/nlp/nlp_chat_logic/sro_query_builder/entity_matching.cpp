@@ -185,6 +185,31 @@ bool names_entity_type(std::string_view written, const SynonymsTable& synonyms_d
          }) != nullptr;
 }
 
+namespace {
+
+// The shared vocabulary names entity types as the host's models spell them
+// ("Customer"); a reflected database may spell the same one otherwise
+// ("customer"). The clauses look names up as the schema spells them, so a
+// synonym's name that the schema holds only in another letter case takes the
+// schema's spelling and label.
+void take_the_schemas_spelling(TierOutcome& out, const Frame& schema_entity_types) {
+  if (!schema_entity_types.has_column("ENTITY_TYPE_NAME")) return;
+  const std::string wanted = detail::lower(out.name);
+  std::optional<std::size_t> same_but_case;
+  for (std::size_t r = 0; r < schema_entity_types.rows(); ++r) {
+    const std::string name = detail::cell_text(schema_entity_types.at(r, "ENTITY_TYPE_NAME"));
+    if (name == out.name) return;
+    if (!same_but_case && detail::lower(name) == wanted) same_but_case = r;
+  }
+  if (!same_but_case) return;
+  out.name = detail::cell_text(schema_entity_types.at(*same_but_case, "ENTITY_TYPE_NAME"));
+  out.label = schema_entity_types.has_column("ENTITY_TYPE_NAME_LOCALE")
+                  ? detail::cell_text(schema_entity_types.at(*same_but_case, "ENTITY_TYPE_NAME_LOCALE"))
+                  : out.name;
+}
+
+}  // namespace
+
 EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, const ModifierListPtr& SO_modifiers,
                                                    const Frame* schema_entity_types, std::string_view SO_type,
                                                    double match_probability_threshold,
@@ -199,6 +224,7 @@ EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, con
   if (out.name != kUnresolvedName) {
     out.probability = kExactSynonymProbability;
     if (index) out.injected_value = attribute_value_of(*index, out.name, SO_name);
+    if (schema_entity_types) take_the_schemas_spelling(out, *schema_entity_types);
   }
 
   if (out.name == kUnresolvedName && schema_entity_types) {
