@@ -70,14 +70,22 @@ std::unique_ptr<DemoHost> DemoHost::sqlite() {
   return host;
 }
 
-std::unique_ptr<DemoHost> DemoHost::postgres(std::string& why_absent) {
+namespace {
+
+// The URL of a test server's shared database; none, with the reason in
+// `why_absent`, when the server is absent.
+std::optional<std::string> test_server_url(conntest::Server kind, std::string& why_absent) {
   testsupport::TempDir unused;
-  const conntest::TestDatabase database = conntest::test_database(conntest::Server::Postgres, unused);
-  if (!database.url) {
-    why_absent = database.why_absent;
-    return nullptr;
-  }
-  const std::optional<std::string>& server = database.url;
+  const conntest::TestDatabase database = conntest::test_database(kind, unused);
+  if (!database.url) why_absent = database.why_absent;
+  return database.url;
+}
+
+}  // namespace
+
+std::unique_ptr<DemoHost> DemoHost::postgres(std::string& why_absent) {
+  const std::optional<std::string> server = test_server_url(conntest::Server::Postgres, why_absent);
+  if (!server) return nullptr;
   std::unique_ptr<DemoHost> host(new DemoHost());
   host->admin_url_ = *server;
   host->pg_schema_ = "zembrota_ask_" + std::to_string(getpid());
@@ -97,14 +105,10 @@ std::unique_ptr<DemoHost> DemoHost::postgres(std::string& why_absent) {
 }
 
 std::unique_ptr<DemoHost> DemoHost::mariadb(std::string& why_absent) {
-  testsupport::TempDir unused;
-  const conntest::TestDatabase database = conntest::test_database(conntest::Server::MariaDB, unused);
-  if (!database.url) {
-    why_absent = database.why_absent;
-    return nullptr;
-  }
+  const std::optional<std::string> server_url = test_server_url(conntest::Server::MariaDB, why_absent);
+  if (!server_url) return nullptr;
   // A database named after the shared test database, which the test user may create.
-  const std::string& server = *database.url;
+  const std::string& server = *server_url;
   const std::size_t slash = server.find('/', server.find("://") + 3);
   const std::string shared_database = server.substr(slash + 1, server.find('?', slash) - slash - 1);
   std::unique_ptr<DemoHost> host(new DemoHost());

@@ -123,21 +123,18 @@ TEST(AskTableOnSqlite, WordsThatNameNothingAreReportedAndLowerTheMatch) {
   }
 }
 
-TEST(AskTableOnPostgresql, EveryAskOfTheTable) {
+// The whole table on a test server, skipped when the server is absent.
+void expect_every_list_on_server(DemoHost* (*host_of)(std::string&), const char* server) {
   QuietLog quiet;
   std::string why;
-  DemoHost* host = postgres_host(why);
-  if (!host) GTEST_SKIP() << "*** PostgreSQL is not available: " << why << " (run scripts/test-services start) ***";
+  DemoHost* host = host_of(why);
+  if (!host) GTEST_SKIP() << "*** " << server << " is not available: " << why << " (run scripts/test-services start) ***";
   expect_every_list_on(*host);
 }
 
-TEST(AskTableOnMariadb, EveryAskOfTheTable) {
-  QuietLog quiet;
-  std::string why;
-  DemoHost* host = mariadb_host(why);
-  if (!host) GTEST_SKIP() << "*** MariaDB is not available: " << why << " (run scripts/test-services start) ***";
-  expect_every_list_on(*host);
-}
+TEST(AskTableOnPostgresql, EveryAskOfTheTable) { expect_every_list_on_server(postgres_host, "PostgreSQL"); }
+
+TEST(AskTableOnMariadb, EveryAskOfTheTable) { expect_every_list_on_server(mariadb_host, "MariaDB"); }
 
 // The table's own check: an expectation proves the ask's filter only when
 // the hand-written WHERE keeps some rows and leaves out others, and a period
