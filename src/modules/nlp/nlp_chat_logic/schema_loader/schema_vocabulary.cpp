@@ -253,6 +253,18 @@ std::string lowered(std::string s) {
   return s;
 }
 
+// The name without a past participle that ends it ("payments received" ->
+// "payments"): people name such a table by the noun alone ("the payments").
+std::optional<ReadName> without_trailing_participle(const ReadName& read) {
+  if (read.words.size() < 2 || read.singular_words.size() != read.words.size()) return std::nullopt;
+  const std::string& last = read.words.back();
+  if (last.size() < 5 || !last.ends_with("ed") || Lexicon::instance().is_noun(last)) return std::nullopt;
+  ReadName head;
+  head.words.assign(read.words.begin(), read.words.end() - 1);
+  head.singular_words.assign(read.singular_words.begin(), read.singular_words.end() - 1);
+  return head;
+}
+
 }  // namespace
 
 Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const Frame& base_synonyms) {
@@ -282,9 +294,44 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
       }
     if (spanish)
       for (const auto& f : spanish_forms(e.read, entity || e.read.singular_words.size() > 1)) add(e, f);
+    if (entity)
+      if (auto head = without_trailing_participle(e.read)) {
+        const NamedElement shorter{e.term, e.keyword_type, *head};
+        for (const auto& f : english_forms(*head)) add(shorter, f);
+        if (spanish)
+          for (const auto& f : spanish_forms(*head, false)) add(shorter, f);
+      }
   }
   return Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"}, rows);
 }
+
+namespace {
+
+// The keyword types whose rows name an element of a schema by its name.
+bool names_an_element(std::string_view keyword_type) {
+  return keyword_type == "entity_type" || keyword_type == "attribute" ||
+         keyword_type == "entity_type_from_attribute_values";
+}
+
+// The base vocabulary names the host's own models ("customers" -> Customer):
+// on a reflected schema its rows for an entity type or attribute the schema
+// lacks would send a word to an element that is not there, and keep the
+// schema's own reading of that word ("customers" -> customers) out.
+Frame base_rows_for_schema(const Frame& base, const DataSchema& schema) {
+  if (!base.has_column("term") || !base.has_column("keyword_type")) return base;
+  std::set<std::string> elements;
+  for (const Value& v : schema.entity_types.column(col::ENTITY_TYPE_NAME)) elements.insert(v.to_text());
+  for (const Value& v : schema.entity_attributes.column(col::ENTITY_ATTR_NAME)) elements.insert(v.to_text());
+  const auto& terms = base.column("term");
+  const auto& types = base.column("keyword_type");
+  std::vector<bool> keep(base.rows(), true);
+  bool dropped = false;
+  for (std::size_t i = 0; i < base.rows(); ++i)
+    if (names_an_element(types[i].to_text()) && !elements.count(terms[i].to_text())) keep[i] = false, dropped = true;
+  return dropped ? base.filter(keep) : base;
+}
+
+}  // namespace
 
 std::shared_ptr<const Frame> synonyms_with_schema_vocabulary(const std::shared_ptr<const Frame>& base,
                                                              const SchemaPtr& schema, const std::string& locale) {
@@ -303,8 +350,11 @@ std::shared_ptr<const Frame> synonyms_with_schema_vocabulary(const std::shared_p
     for (const auto& e : entries)
       if (e.schema.lock() == schema && e.base.lock() == base && e.locale == locale) return e.table;
   }
-  Frame vocabulary = schema_vocabulary(*schema, locale, *base);
-  auto table = vocabulary.rows() == 0 ? base : std::make_shared<const Frame>(Frame::concat({*base, vocabulary}));
+  const Frame kept = base_rows_for_schema(*base, *schema);
+  Frame vocabulary = schema_vocabulary(*schema, locale, kept);
+  auto table = vocabulary.rows() == 0 && kept.rows() == base->rows()
+                   ? base
+                   : std::make_shared<const Frame>(Frame::concat({kept, vocabulary}));
   std::lock_guard lock(mutex);
   std::erase_if(entries, [](const Entry& e) { return e.schema.expired(); });
   if (entries.size() >= kKept) entries.erase(entries.begin());

@@ -29,7 +29,7 @@ constexpr double kExactMatchProbability = 100.0;
 constexpr std::size_t kLogRuleWidth = 91;
 
 const std::vector<std::string> kAttributeTypes = {"attribute"};
-const std::vector<std::string> kAggregateTypes = {"attribute_aggregate_modifier"};
+const std::vector<std::string> kAggregateOrComparisonTypes = {"attribute_aggregate_modifier", "comparison_operand"};
 const std::vector<std::string> kModifierKeywordTypes = {"attribute_aggregate_modifier", "comparison_operand",
                                                         "conjunction_operand"};
 
@@ -243,8 +243,10 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
       if (found_by_synonym) term = synonyms.keywords;
     }
     if (!found_by_synonym) {
-      const auto aggregates = identify_keywords(locale_, detail::lower(term),
-                                                {.include_keyword_types = kAggregateTypes, .synonyms_df = synonyms_df_});
+      // Aggregate and comparison words ("sum", "greater") are no part of the
+      // attribute's name: "amount greater" names the amount.
+      const auto aggregates = identify_keywords(
+          locale_, detail::lower(term), {.include_keyword_types = kAggregateOrComparisonTypes, .synonyms_df = synonyms_df_});
       if (!aggregates.keywords.empty() && aggregates.keywords != " ") {
         if (!aggregates.non_keywords.empty()) {
           term = detail::join(aggregates.non_keywords, " ");

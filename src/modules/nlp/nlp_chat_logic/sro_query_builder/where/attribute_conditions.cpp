@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/classification.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
@@ -283,7 +284,9 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
                                    "UnicodeText"});
   shared.is_number = in_group(type, {"Int", "int", "Integer", "SMALLINT", "INTEGER", "BIGINT", "SmallInteger",
                                      "BigInteger", "Float", "float", "FLOAT", "REAL", "DOUBLE", "DOUBLE_PRECISION",
-                                     "Decimal", "decimal", "NUMERIC", "Numeric", "DECIMAL"});
+                                     "Decimal", "decimal", "NUMERIC", "Numeric", "DECIMAL"}) ||
+                     // a reflected database's own spelling ("double precision", "float8")
+                     schema_loader::_is_numeric_column_type(std::string_view(request.attribute_type));
   shared.is_date = in_group(type, {"Date", "date", "DATE", "Datetime", "datetime", "DateTime", "DATETIME", "TIMESTAMP"});
   std::vector<Words> keywords_lists;
   std::size_t index = 0;

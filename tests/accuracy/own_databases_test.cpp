@@ -1,0 +1,216 @@
+// Asks on small databases of other naming styles than the development set:
+// plural snake_case with abbreviations and a prefix on some columns, CamelCase
+// with a prefix on every table and on every column of a table, Spanish table
+// and column names. Each is scored as tools/ask_accuracy scores an asks file
+// (gold SQL on the same file), on SQLite and on a copy on PostgreSQL, so that
+// no rule of the name reading fits one naming style only. Then the bad input:
+// tables of numbers only, binary columns and names in other scripts load, and
+// an ask they cannot answer says so.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hostkit/db.h"
+#include "hostkit/demo/demo.h"
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "scoring.h"
+#include "support/database_copy.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace aa = zembrota::ask_accuracy;
+namespace sqb = zembrota::sro_query_builder;
+
+struct OwnDatabase {
+  const char* name;
+  std::vector<const char*> statements;
+  // ask<TAB>lang<TAB>gold SQL, one a line.
+  const char* asks;
+};
+
+const std::vector<OwnDatabase>& own_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"shop",
+       {"CREATE TABLE customers (cust_id INTEGER PRIMARY KEY, cust_name TEXT, addr_city TEXT, crtd_ts TIMESTAMP)",
+        "CREATE TABLE salespersons (sp_id INTEGER PRIMARY KEY, full_name TEXT, region TEXT)",
+        "CREATE TABLE payments_received (pmt_id INTEGER PRIMARY KEY, cust_id INTEGER REFERENCES customers(cust_id), "
+        "sp_id INTEGER REFERENCES salespersons(sp_id), pmt_amt REAL, pmt_dt DATE)",
+        "INSERT INTO customers VALUES (1, 'Ardent Tools', 'Lyon', '2023-02-11 09:00:00'), "
+        "(2, 'Birch and Sons', 'Porto', '2023-05-20 10:30:00'), (3, 'Cobalt Foods', 'Lyon', '2024-01-08 14:00:00'), "
+        "(4, 'Delta Print', 'Gdansk', '2024-03-15 08:45:00'), (5, 'Elm Bakery', 'Porto', '2024-07-01 12:00:00')",
+        "INSERT INTO salespersons VALUES (1, 'Mara Quint', 'North'), (2, 'Olek Varga', 'South'), "
+        "(3, 'Tess Ibarra', 'North')",
+        "INSERT INTO payments_received VALUES (1, 1, 1, 120.5, '2023-03-01'), (2, 1, 2, 980.0, '2023-06-12'), "
+        "(3, 2, 1, 45.25, '2023-07-30'), (4, 3, 3, 610.0, '2024-02-02'), (5, 3, 3, 75.0, '2024-02-20'), "
+        "(6, 4, 2, 1500.0, '2024-04-04'), (7, 5, 1, 310.0, '2024-08-09'), (8, 2, 2, 55.0, '2024-09-10')"},
+       "how many customers are there?\ten\tSELECT count(*) FROM customers\n"
+       "list the customers from Lyon\ten\tSELECT * FROM customers WHERE addr_city = 'Lyon'\n"
+       "how many payments received are there?\ten\tSELECT count(*) FROM payments_received\n"
+       "show the payments with an amount greater than 500\ten\tSELECT * FROM payments_received WHERE pmt_amt > 500\n"
+       "what is the total amount of the payments?\ten\tSELECT sum(pmt_amt) FROM payments_received\n"
+       "show the 3 largest payments\ten\tSELECT * FROM payments_received ORDER BY pmt_amt DESC LIMIT 3\n"
+       "how many payments does each customer have?\ten\tSELECT cust_id, count(*) FROM payments_received GROUP BY "
+       "cust_id\n"
+       "list the payments of customers from Porto\ten\tSELECT p.pmt_amt FROM payments_received p JOIN customers c "
+       "ON p.cust_id = c.cust_id WHERE c.addr_city = 'Porto'\n"
+       "list the salespersons of the North region\ten\tSELECT * FROM salespersons WHERE region = 'North'\n"
+       "list the customers ordered by created timestamp\ten\tSELECT * FROM customers ORDER BY crtd_ts\n"
+       "¿cuántos clientes hay?\tes\tSELECT count(*) FROM customers\n"
+       "muestra los clientes de Lyon\tes\tSELECT * FROM customers WHERE addr_city = 'Lyon'\n"
+       "muestra los pagos con una cantidad mayor que 500\tes\tSELECT * FROM payments_received WHERE pmt_amt > 500\n"},
+      {"tools",
+       {"CREATE TABLE tblSupplier (SupplierID INTEGER PRIMARY KEY, SupplierName TEXT, SupplierCountry TEXT)",
+        "CREATE TABLE tblTool (ToolID INTEGER PRIMARY KEY, ToolName TEXT, ToolColor TEXT, ToolWeight REAL, "
+        "ToolPrice REAL, ToolSupplierID INTEGER REFERENCES tblSupplier(SupplierID))",
+        "INSERT INTO tblSupplier VALUES (1, 'Karst Metals', 'Norway'), (2, 'Lumo Plastics', 'Chile'), "
+        "(3, 'Ferrovia', 'Norway')",
+        "INSERT INTO tblTool VALUES (1, 'hinge press', 'Silver', 0.2, 3.5, 1), (2, 'bracket bender', 'Black', 0.8, "
+        "7.25, 1), (3, 'knob driver', 'Black', 0.1, 1.9, 2), (4, 'rail saw', 'Silver', 4.5, 22.0, 3), "
+        "(5, 'clip gun', 'White', 0.05, 0.4, 2), (6, 'panel cutter', 'White', 6.0, 48.0, 3)"},
+       "how many tools are there?\ten\tSELECT count(*) FROM tblTool\n"
+       "list the suppliers\ten\tSELECT * FROM tblSupplier\n"
+       "list the suppliers from Norway\ten\tSELECT * FROM tblSupplier WHERE SupplierCountry = 'Norway'\n"
+       "show the tools whose color is Black\ten\tSELECT * FROM tblTool WHERE ToolColor = 'Black'\n"
+       "show the tools with a price greater than 5\ten\tSELECT * FROM tblTool WHERE ToolPrice > 5\n"
+       "what is the average price of the tools?\ten\tSELECT avg(ToolPrice) FROM tblTool\n"
+       "show the 2 heaviest tools\ten\tSELECT * FROM tblTool ORDER BY ToolWeight DESC LIMIT 2\n"
+       "how many tools does each supplier have?\ten\tSELECT ToolSupplierID, count(*) FROM tblTool GROUP BY "
+       "ToolSupplierID\n"
+       "¿cuántas herramientas hay?\tes\tSELECT count(*) FROM tblTool\n"
+       "lista los proveedores\tes\tSELECT * FROM tblSupplier\n"
+       "muestra las herramientas con un precio mayor que 5\tes\tSELECT * FROM tblTool WHERE ToolPrice > 5\n"
+       "muestra las 2 herramientas más pesadas\tes\tSELECT * FROM tblTool ORDER BY ToolWeight DESC LIMIT 2\n"},
+      {"tienda",
+       {"CREATE TABLE clientes (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT)",
+        "CREATE TABLE ventas (id INTEGER PRIMARY KEY, cliente_id INTEGER REFERENCES clientes(id), fecha DATE, "
+        "importe REAL, estado TEXT)",
+        "INSERT INTO clientes VALUES (1, 'Ana Ruiz', 'Sevilla'), (2, 'Bruno Paz', 'Bilbao'), "
+        "(3, 'Carla Gil', 'Sevilla'), (4, 'Dario Luna', 'Toledo')",
+        "INSERT INTO ventas VALUES (1, 1, '2023-04-02', 80.0, 'enviada'), (2, 1, '2024-01-15', 240.0, 'pendiente'), "
+        "(3, 2, '2024-02-20', 35.5, 'enviada'), (4, 3, '2024-05-05', 410.0, 'anulada'), "
+        "(5, 4, '2024-06-18', 99.9, 'enviada'), (6, 3, '2023-11-30', 150.0, 'enviada')"},
+       "¿cuántos clientes hay?\tes\tSELECT count(*) FROM clientes\n"
+       "muestra los clientes de Sevilla\tes\tSELECT * FROM clientes WHERE ciudad = 'Sevilla'\n"
+       "¿cuántas ventas hay en 2024?\tes\tSELECT count(*) FROM ventas WHERE fecha LIKE '2024%'\n"
+       "muestra las ventas con un importe mayor que 100\tes\tSELECT * FROM ventas WHERE importe > 100\n"
+       "¿cuál es el importe total de las ventas?\tes\tSELECT sum(importe) FROM ventas\n"
+       "¿cuántas ventas tiene cada cliente?\tes\tSELECT cliente_id, count(*) FROM ventas GROUP BY cliente_id\n"
+       "how many sales are there?\ten\tSELECT count(*) FROM ventas\n"
+       "list the customers from Bilbao\ten\tSELECT * FROM clientes WHERE ciudad = 'Bilbao'\n"
+       "show the sales with an amount greater than 100\ten\tSELECT * FROM ventas WHERE importe > 100\n"
+       "show the sales whose state is pendiente\ten\tSELECT * FROM ventas WHERE estado = 'pendiente'\n"},
+  };
+  return databases;
+}
+
+void run_statements(const std::string& url, const std::vector<const char*>& statements) {
+  auto connection = hostkit::db::Engine(hostkit::db::Url::parse(url)).connect();
+  for (const char* sql : statements) connection->execute(sql);
+  connection->commit();
+  connection->close();
+}
+
+std::string sqlite_url(const std::filesystem::path& file) { return "sqlite:///" + file.string(); }
+
+// The database file and its asks file in `dir`.
+aa::AskSet make_ask_set(const OwnDatabase& db, const std::filesystem::path& dir) {
+  aa::AskSet set{db.name, dir / (std::string(db.name) + ".tsv"), dir / (std::string(db.name) + ".sqlite")};
+  run_statements(sqlite_url(set.reference_sqlite), db.statements);
+  std::ofstream(set.tsv) << db.asks;
+  return set;
+}
+
+std::string failures(const aa::Score& score) {
+  std::string out;
+  for (const auto& a : score.asks)
+    if (!a.passed) out += "  [" + a.ask.lang + "] " + a.ask.ask + "  -- " + a.why + "\n       SQL: " + a.sql + "\n";
+  return out;
+}
+
+class OwnDatabases : public ::testing::Test {
+ protected:
+  void SetUp() override { hostkit::set_log_sink([](int, const std::string&, std::string_view) {}); }
+  void TearDown() override { hostkit::set_log_sink({}); }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(OwnDatabases, EveryAskAnsweredOnSqlite) {
+  for (const auto& db : own_databases()) {
+    const aa::Score score = aa::score_ask_set(make_ask_set(db, dir_.path()));
+    ASSERT_FALSE(score.asks.empty()) << db.name;
+    EXPECT_EQ(failures(score), "") << db.name;
+  }
+}
+
+TEST_F(OwnDatabases, EveryAskAnsweredOnPostgres) {
+  conntest::AbsentServers absent;
+  for (const auto& db : own_databases()) {
+    const aa::AskSet set = make_ask_set(db, dir_.path());
+    std::string why_absent;
+    auto copy = conntest::PostgresCopy::of(set.reference_sqlite, why_absent);
+    if (!copy) {
+      absent.text = "PostgreSQL (" + why_absent + "); ";
+      break;
+    }
+    EXPECT_EQ(failures(aa::score_ask_set(set, {.ask_database_url = copy->url()})), "") << db.name;
+  }
+  CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+// Bad input: a table of numbers only, a column of binary data beside text,
+// names in Cyrillic and Japanese. The schema loads; an ask on what is there is
+// answered, an ask on what is not says plainly that nothing matched.
+TEST_F(OwnDatabases, OddTablesLoadAndAsksAnswerOrSayNothingMatched) {
+  const auto file = dir_.path() / "odd.sqlite";
+  run_statements(sqlite_url(file),
+                 {"CREATE TABLE measures (id INTEGER PRIMARY KEY, reading REAL, taken INTEGER)",
+                  "INSERT INTO measures VALUES (1, 2.5, 3), (2, 7.0, 4), (3, 1.25, 5)",
+                  "CREATE TABLE photos (id INTEGER PRIMARY KEY, label TEXT, data BLOB)",
+                  "INSERT INTO photos VALUES (1, 'sunset', x'89504e470d0a1a0a00ff'), (2, 'harbour', x'00'), "
+                  "(3, 'sunset', NULL)",
+                  "CREATE TABLE \"заказ\" (\"номер\" INTEGER PRIMARY KEY, \"город\" TEXT)",
+                  "INSERT INTO \"заказ\" VALUES (1, 'Москва'), (2, '東京')",
+                  "CREATE TABLE \"商品\" (\"番号\" INTEGER PRIMARY KEY, \"名前\" TEXT)",
+                  "INSERT INTO \"商品\" VALUES (1, '茶')"});
+  hostkit::demo::register_demo_models();
+  auto ask = [&](const std::string& text, const std::string& lang) {
+    sqb::NativeAskOptions options{.locale = lang};
+    options.connector = sqb::transient_connector_for_url(sqlite_url(file), "odd");
+    options.only_this_connector = true;
+    return sqb::answer_ask_natively(text, options);
+  };
+  struct Case {
+    const char* ask;
+    const char* lang;
+    std::size_t rows;  // 0: nothing matched
+  } cases[] = {
+      {"how many measures are there?", "en", 1},
+      {"list the measures with a reading greater than 2", "en", 2},
+      {"show the photos whose label is sunset", "en", 2},
+      {"¿cuántas fotos hay?", "es", 1},
+      {"how many invoices are there?", "en", 0},
+      {"list the москва orders", "en", 0},
+  };
+  for (const auto& c : cases) {
+    const sqb::NativeAskAnswer answer = ask(c.ask, c.lang);
+    const std::string error = answer.error                 ? *answer.error
+                              : answer.sentences.empty()   ? std::string("no sentence")
+                              : answer.sentences.back().error ? *answer.sentences.back().error
+                                                              : std::string();
+    if (c.rows == 0) {
+      EXPECT_NE(error, "") << c.ask;
+      EXPECT_NE(error.find("match"), std::string::npos) << c.ask << ": " << error;
+    } else {
+      ASSERT_EQ(error, "") << c.ask;
+      EXPECT_EQ(answer.sentences.back().rows.size(), c.rows) << c.ask;
+    }
+  }
+}
+
+}  // namespace
