@@ -2,7 +2,10 @@
 // per kind: tables, columns, primary keys, foreign keys) on PostgreSQL and on
 // SQLite, and the cached lookups that answering makes for every sentence (the
 // host database's schema from the short-lived cache, the host-model schema
-// from the per-locale cache; target: microseconds).
+// from the per-locale cache; target: microseconds), and loading the
+// development set's database (../shared/data/askdev/chinook.sqlite) as a
+// connector's schema is loaded: reflection, then its value index (target:
+// under 200 ms together).
 //
 // PostgreSQL comes from scripts/test-services (ZEMBROTA_TEST_POSTGRES_URL or
 // /tmp/zembrota-test-services/services.env); without it that benchmark is
@@ -24,6 +27,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 
 namespace {
 
@@ -150,6 +154,38 @@ void BM_InMemoryHostSchemaLookup(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(sl::schema_loader_data_model_in_memory_db_for_locale("es"));
 }
 BENCHMARK(BM_InMemoryHostSchemaLookup)->Unit(benchmark::kMicrosecond);
+
+// The development set's SQLite file beside the repository (../shared/data/askdev,
+// or further up from a worktree); empty when there is none.
+std::filesystem::path development_database() {
+  for (auto up = std::filesystem::path(ZEMBROTA_SOURCE_TREE).parent_path(); !up.empty() && up != up.root_path();
+       up = up.parent_path())
+    if (std::filesystem::exists(up / "shared" / "data" / "askdev" / "chinook.sqlite"))
+      return up / "shared" / "data" / "askdev" / "chinook.sqlite";
+  return {};
+}
+
+// A connector's schema load on a database never seen before: reflection and
+// the value index of its text columns (the caps of pn_config.ini), no cache.
+void BM_LoadDevelopmentDatabaseWithValueIndex(benchmark::State& state) {
+  quiet_log();
+  const auto file = development_database();
+  if (file.empty()) {
+    state.SkipWithError("no development database beside the repository");
+    return;
+  }
+  hostkit::db::Engine engine(hostkit::db::Url::parse("sqlite:///" + file.string()));
+  const sl::ValueIndexCaps caps = sl::ValueIndexCaps::from_config();
+  std::shared_ptr<const sl::ValueIndex> index;
+  for (auto _ : state) {
+    const sl::DataSchema schema = sl::reflect_database(engine);
+    index = sl::build_value_index(engine, schema, caps);
+    benchmark::DoNotOptimize(index);
+  }
+  state.counters["values"] = static_cast<double>(index ? index->size() : 0);
+  state.counters["columns"] = static_cast<double>(index ? index->stats.columns_indexed : 0);
+}
+BENCHMARK(BM_LoadDevelopmentDatabaseWithValueIndex)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -315,19 +315,19 @@ bool names_an_element(std::string_view keyword_type) {
 
 // The base vocabulary names the host's own models ("customers" -> Customer):
 // on a reflected schema its rows for an entity type or attribute the schema
-// lacks would send a word to an element that is not there, and keep the
+// lacks (letter case aside: the host's model Category is its table category) would send a word to an element that is not there, and keep the
 // schema's own reading of that word ("customers" -> customers) out.
 Frame base_rows_for_schema(const Frame& base, const DataSchema& schema) {
   if (!base.has_column("term") || !base.has_column("keyword_type")) return base;
   std::set<std::string> elements;
-  for (const Value& v : schema.entity_types.column(col::ENTITY_TYPE_NAME)) elements.insert(v.to_text());
-  for (const Value& v : schema.entity_attributes.column(col::ENTITY_ATTR_NAME)) elements.insert(v.to_text());
+  for (const Value& v : schema.entity_types.column(col::ENTITY_TYPE_NAME)) elements.insert(lowered(v.to_text()));
+  for (const Value& v : schema.entity_attributes.column(col::ENTITY_ATTR_NAME)) elements.insert(lowered(v.to_text()));
   const auto& terms = base.column("term");
   const auto& types = base.column("keyword_type");
   std::vector<bool> keep(base.rows(), true);
   bool dropped = false;
   for (std::size_t i = 0; i < base.rows(); ++i)
-    if (names_an_element(types[i].to_text()) && !elements.count(terms[i].to_text())) keep[i] = false, dropped = true;
+    if (names_an_element(types[i].to_text()) && !elements.count(lowered(terms[i].to_text()))) keep[i] = false, dropped = true;
   return dropped ? base.filter(keep) : base;
 }
 

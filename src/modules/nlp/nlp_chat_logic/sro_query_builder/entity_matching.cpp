@@ -66,16 +66,6 @@ EntityTypeColumns entity_type_columns(const Frame& schema_entity_types) {
   return out;
 }
 
-// The name and label of the entity type whose name is `written` (ignoring case).
-std::optional<std::pair<std::string, std::string>> entity_type_named(const Frame& schema_entity_types,
-                                                                     std::string_view written) {
-  const std::string wanted = detail::lower(written);
-  const EntityTypeColumns columns = entity_type_columns(schema_entity_types);
-  for (std::size_t i = 0; i < columns.names.size(); ++i)
-    if (detail::lower(columns.names[i]) == wanted) return std::make_pair(columns.names[i], columns.labels[i]);
-  return std::nullopt;
-}
-
 Frame rows_where(const Frame& table, const std::function<bool(std::size_t)>& keep) {
   std::vector<bool> mask(table.rows());
   for (std::size_t i = 0; i < table.rows(); ++i) mask[i] = keep(i);
@@ -236,15 +226,6 @@ EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, con
     if (index) out.injected_value = attribute_value_of(*index, out.name, SO_name);
     if (schema_entity_types) take_the_schemas_spelling(out, *schema_entity_types);
   }
-
-  // An entity type's own name (a synonym resolved by the caller, "tblSupplier")
-  // names it outright, as a synonym would.
-  if (out.name == kUnresolvedName && schema_entity_types)
-    if (auto own = entity_type_named(*schema_entity_types, SO_name)) {
-      out.name = own->first;
-      out.label = own->second;
-      out.probability = kExactSynonymProbability;
-    }
 
   if (out.name == kUnresolvedName && schema_entity_types) {
     detail::log_lines(1, {"", detail::line({"SO_element Subject:", SO_name, "->", detail::lower(SO_name)}), ""});

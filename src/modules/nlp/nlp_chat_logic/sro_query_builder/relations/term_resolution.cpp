@@ -33,6 +33,24 @@ bool names_whole_stored_value(std::string_view locale, const std::string& term, 
   return search_stored_value(locale, term, attributes, {}, connector).whole;
 }
 
+// True when the attribute is a foreign key of an entity type other than the
+// one the term names: "suppliers" names the suppliers, not the supplier key
+// of the tools that refer to them ("ToolSupplierID").
+bool is_key_to_named_entity_type(const schema_attribute_class& attribute, const std::string& named_entity_type,
+                                 const Frame* attributes) {
+  if (!attributes || relations_detail::is_blank(named_entity_type) ||
+      attribute.schema_attribute_subject_name == named_entity_type ||
+      !attributes->has_column("ENTITY_ATTR_IS_FK"))
+    return false;
+  const auto& owners = attributes->column("ENTITY_TYPE_NAME");
+  const auto& names = attributes->column("ENTITY_ATTR_NAME");
+  const auto& foreign = attributes->column("ENTITY_ATTR_IS_FK");
+  for (std::size_t i = 0; i < attributes->rows(); ++i)
+    if (owners[i].to_text() == attribute.schema_attribute_subject_name &&
+        names[i].to_text() == attribute.schema_attribute_name)
+      return foreign[i].is_bool() && foreign[i].as_bool();
+  return false;
+}
 
 using namespace relations_detail;
 
@@ -248,6 +266,13 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
     // value, not an attribute whose name merely looks like it.
     if (!possible_schema_attributes.empty() && !names_attribute_as_written(term, possible_schema_attributes.front()) &&
         names_whole_stored_value(locale, term, schema_entity_attributes.get(), options.DbConnector_entity)) {
+      possible_schema_attributes.clear();
+      attribute_probability = 0;
+      schema_attribute_name = " ";
+    }
+    if (!possible_schema_attributes.empty() &&
+        is_key_to_named_entity_type(possible_schema_attributes.front(), entity.record_name(),
+                                    schema_entity_attributes.get())) {
       possible_schema_attributes.clear();
       attribute_probability = 0;
       schema_attribute_name = " ";
