@@ -162,36 +162,52 @@ std::string py_repr_text(std::string_view text) { return repr_of_text(text); }
 std::string float_repr(double d) {
   if (std::isnan(d)) return "nan";
   if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
-  // Shortest round-trip digits in scientific form, e.g. "-1.2345e+02".
+  // Shortest round-trip digits in scientific form, e.g. "-1.2345e+02"; the
+  // text is then laid out in a local buffer (tables write thousands of these).
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-  std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-  bool negative = sci.front() == '-';
-  if (negative) sci.remove_prefix(1);
-  std::size_t e_pos = sci.find('e');
-  std::string digits;
-  for (char c : sci.substr(0, e_pos))
-    if (c != '.') digits += c;
+  const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  const char* p = buf;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  const char* e = std::find(p, static_cast<const char*>(res.ptr), 'e');
+  char digits[32];
+  std::size_t n = 0;
+  for (const char* q = p; q < e; ++q)
+    if (*q != '.') digits[n++] = *q;
   int exponent = 0;
-  std::from_chars(sci.data() + e_pos + 1 + (sci[e_pos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), res.ptr, exponent);
 
-  std::string out = negative ? "-" : "";
+  std::string out;
+  out.reserve(n + 24);
+  if (negative) out += '-';
   if (exponent >= -4 && exponent < 16) {
     // Fixed notation, always with a fractional part.
     if (exponent >= 0) {
-      auto int_digits = static_cast<std::size_t>(exponent) + 1;
-      if (digits.size() <= int_digits) {
-        out += digits + std::string(int_digits - digits.size(), '0') + ".0";
+      const auto int_digits = static_cast<std::size_t>(exponent) + 1;
+      if (n <= int_digits) {
+        out.append(digits, n);
+        out.append(int_digits - n, '0');
+        out += ".0";
       } else {
-        out += digits.substr(0, int_digits) + "." + digits.substr(int_digits);
+        out.append(digits, int_digits);
+        out += '.';
+        out.append(digits + int_digits, n - int_digits);
       }
     } else {
-      out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+      out += "0.";
+      out.append(static_cast<std::size_t>(-exponent - 1), '0');
+      out.append(digits, n);
     }
   } else {
-    out += digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += fmt::format("e{}{:02d}", exponent < 0 ? '-' : '+', std::abs(exponent));
+    out += digits[0];
+    if (n > 1) {
+      out += '.';
+      out.append(digits + 1, n - 1);
+    }
+    out += exponent < 0 ? "e-" : "e+";
+    const int magnitude = std::abs(exponent);
+    if (magnitude < 10) out += '0';
+    out += std::to_string(magnitude);
   }
   return out;
 }
@@ -1579,9 +1595,13 @@ std::int64_t py_int(std::string_view text) {
 }
 
 double py_float(std::string_view text) {
-  auto invalid = [&] { return ValueError("could not convert string to float: " + repr_of_text(text)); };
+  if (const auto v = try_py_float(text)) return *v;
+  throw ValueError("could not convert string to float: " + repr_of_text(text));
+}
+
+std::optional<double> try_py_float(std::string_view text) {
   std::string s;
-  if (!ascii_number_text(text, s)) throw invalid();
+  if (!ascii_number_text(text, s)) return std::nullopt;
   bool negative = false;
   std::size_t k = 0;
   if (k < s.size() && (s[k] == '+' || s[k] == '-')) negative = s[k++] == '-';
@@ -1589,14 +1609,14 @@ double py_float(std::string_view text) {
   double sign = negative ? -1.0 : 1.0;
   if (iequals(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
   if (iequals(body, "inf") || iequals(body, "infinity")) return sign * std::numeric_limits<double>::infinity();
-  if (!strip_digit_underscores(body) || !is_decimal_float(body)) throw invalid();
+  if (!strip_digit_underscores(body) || !is_decimal_float(body)) return std::nullopt;
   double v = 0.0;
   auto r = std::from_chars(body.data(), body.data() + body.size(), v);
   if (r.ec == std::errc::result_out_of_range) {
     // Overflow gives an infinity, underflow a zero, as in Python.
     v = decimal_exponent(body) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   } else if (r.ec != std::errc()) {
-    throw invalid();
+    return std::nullopt;
   }
   return sign * v;
 }
@@ -1640,18 +1660,29 @@ bool truthy(const ordered_json& v) {
 }
 
 std::string html_escape(std::string_view text, bool quote) {
+  // Runs without a special character are copied at once.
+  static constexpr auto special = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : std::string_view("&<>\"'")) table[c] = true;
+    return table;
+  }();
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!special[static_cast<unsigned char>(c)]) continue;
+    out.append(text, run, i - run);
+    run = i + 1;
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += quote ? "&quot;" : "\""; break;
-      case '\'': out += quote ? "&#x27;" : "'"; break;
-      default: out += c;
+      default: out += quote ? "&#x27;" : "'";
     }
   }
+  out.append(text, run, std::string_view::npos);
   return out;
 }
 

@@ -187,6 +187,9 @@ std::int64_t py_int(std::string_view text);
 // single underscores between digits, exponent, "nan", "inf", "infinity" in any
 // case. Throws ValueError "could not convert string to float: '<text>'".
 double py_float(std::string_view text);
+// The same reading without the exception: no value where float() would fail
+// (for scans over many cells that are mostly not numbers).
+std::optional<double> try_py_float(std::string_view text);
 
 // Python truthiness: None, False, 0, 0.0, empty text and empty containers are
 // false; everything else is true, NaN and dates included.

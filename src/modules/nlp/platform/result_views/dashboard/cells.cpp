@@ -2,6 +2,7 @@
 // Markdown becomes formatted HTML (the module's one Markdown converter: raw
 // HTML shown as text) with unsafe addresses neutralised, everything else is
 // escaped text.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -96,7 +97,13 @@ std::string open_links_in_new_context(std::string html) {
 
 bool _looks_like_anchor_html(const Value* value) {
   if (!value || !value->is_text()) return false;
-  return ascii_lower(py_strip(value->as_text())).rfind("<a ", 0) == 0;
+  const std::string& text = value->as_text();
+  // An ASCII character other than white space ends the leading white space: the
+  // cell is an anchor only when it is "<". Anything else takes the full test.
+  const std::size_t first = text.find_first_not_of(" \t\n\r\f\v\x1c\x1d\x1e\x1f");
+  if (first == std::string::npos) return false;
+  if (static_cast<unsigned char>(text[first]) < 0x80 && text[first] != '<') return false;
+  return ascii_lower(py_strip(text).substr(0, 3)) == "<a ";
 }
 
 bool anchor_passes_check(std::string_view value) { return read_anchor(py_strip(value)); }
@@ -115,6 +122,13 @@ std::string _render_cell_html(const Value* value) {
 bool _looks_like_markdown(const Value* value) {
   if (!value || !value->is_text()) return false;
   const std::string& text = value->as_text();
+  // Both patterns need one of these characters; plain words skip them.
+  static constexpr auto marker = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : std::string_view("#-*+>`_[.)")) table[c] = true;
+    return table;
+  }();
+  if (std::none_of(text.begin(), text.end(), [](char c) { return marker[static_cast<unsigned char>(c)]; })) return false;
   return _MARKDOWN_BLOCK_PATTERN().search(text).has_value() || _MARKDOWN_INLINE_PATTERN().search(text).has_value();
 }
 
@@ -128,6 +142,8 @@ std::string _extract_text_from_html(const Value* value) {
   if (!value || !compat::truthy(*value)) return {};
   static const Regex tag("<[^>]+>");
   const std::string text = value_text(*value);
+  // Without tags or character references there is nothing to take out.
+  if (text.find_first_of("<&") == std::string::npos) return py_strip(text);
   return py_strip(compat::html_unescape(tag.replace(text, "")));
 }
 

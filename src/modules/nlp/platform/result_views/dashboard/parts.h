@@ -80,6 +80,11 @@ std::optional<double> _try_parse_numeric_value(const Value* value);
 // Per column position: the largest absolute value when at least 80% of the
 // column's non-empty cells are numbers, else none.
 std::vector<std::optional<double>> _identify_numeric_column_max_abs(const ResultRows& result);
+// The same from the numbers of the cells, read once (row by row, as
+// cell_numbers gives them) for callers that need them again per cell.
+std::vector<std::optional<double>> cell_numbers(const ResultRows& result);
+std::vector<std::optional<double>> numeric_column_max_abs(const ResultRows& result,
+                                                          const std::vector<std::optional<double>>& numbers);
 
 // ---------------------------------------------------------------- widgets
 

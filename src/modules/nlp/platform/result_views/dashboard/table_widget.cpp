@@ -1,8 +1,7 @@
 // The searchable, sortable, filterable, paginated table: every row is
 // emitted; the script searches, sorts, filters and pages in the browser.
+#include <charconv>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "hostkit/i18n.h"
 #include "modules/nlp/platform/compat.h"
@@ -318,20 +317,34 @@ std::string header_cell(std::size_t i, const std::string& label) {
          html_escape(hostkit::_("Clear")) + "</button></div></div></th>";
 }
 
-std::string body_cell(const Value* raw, const std::optional<double>& column_max) {
+// Appends one body cell to `out` (the page is written into one string:
+// a result of a thousand rows makes a page of megabytes, which temporaries
+// joined piece by piece would copy several times over).
+void append_body_cell(std::string& out, const Value* raw, const std::optional<double>& number,
+                      const std::optional<double>& column_max) {
   const std::string cell_html = _render_markdown_cell_html(raw);
   const std::string cell_text = _extract_text_from_html(raw);
-  const std::optional<double> number = _try_parse_numeric_value(raw);
-  const std::string sort_type = number ? "number" : "text";
-  const std::string sort_key = number ? compat::float_repr(*number) : py_lower(cell_text);
-  std::string content = cell_html;
+  const std::string lower_text = py_lower(cell_text);
+  out += "<td data-filter-value=\"";
+  out += html_escape(lower_text);
+  out += "\" data-filter-raw=\"";
+  out += html_escape(cell_text);
+  out += "\" data-sort-value=\"";
+  out += html_escape(number ? compat::float_repr(*number) : lower_text);
+  out += number ? "\" data-sort-type=\"number\">" : "\" data-sort-type=\"text\">";
   if (number && column_max) {
     const double ratio = *column_max > 0 ? std::min(1.0, std::fabs(*number) / *column_max) : 0.0;
-    content = "<div class=\"pn-numeric-cell\"><div class=\"pn-numeric-bar\" style=\"width:" + fmt::format("{:.2f}", ratio * 100) +
-              "%;\"></div><span class=\"pn-numeric-text\">" + cell_html + "</span></div>";
+    char width[32];
+    const auto written = std::to_chars(width, width + sizeof width, ratio * 100, std::chars_format::fixed, 2);
+    out += "<div class=\"pn-numeric-cell\"><div class=\"pn-numeric-bar\" style=\"width:";
+    out.append(width, written.ptr);
+    out += "%;\"></div><span class=\"pn-numeric-text\">";
+    out += cell_html;
+    out += "</span></div>";
+  } else {
+    out += cell_html;
   }
-  return "<td data-filter-value=\"" + html_escape(py_lower(cell_text)) + "\" data-filter-raw=\"" + html_escape(cell_text) +
-         "\" data-sort-value=\"" + html_escape(sort_key) + "\" data-sort-type=\"" + sort_type + "\">" + content + "</td>";
+  out += "</td>";
 }
 
 }  // namespace
@@ -341,27 +354,37 @@ std::string _render_searchable_paginated_table_html(const ResultRows& result, co
   const std::vector<std::string>& labels =
       !options.display_columns.empty() && options.display_columns.size() == result.columns.size() ? options.display_columns
                                                                                                     : result.columns;
-  const auto numeric = _identify_numeric_column_max_abs(result);
-  std::string header;
-  for (std::size_t i = 0; i < labels.size(); ++i) header += header_cell(i, html_escape(hostkit::_(labels[i])));
-  std::string body;
-  for (const auto& row : result.rows) {
-    body += "<tr>";
-    for (std::size_t c = 0; c < result.columns.size(); ++c) {
-      static const Value kEmpty{std::string()};
-      const Value* raw = cell_at(row, c);
-      body += body_cell(raw ? raw : &kEmpty, numeric[c]);
-    }
-    body += "</tr>";
-  }
+  const auto numbers = cell_numbers(result);
+  const auto numeric = numeric_column_max_abs(result, numbers);
   const std::string placeholder = options.search_placeholder && !options.search_placeholder->empty()
                                       ? *options.search_placeholder
                                       : hostkit::_("Search table rows...");
-  return "<div id=\"" + id + "\" style=\"" + DASHBOARD_WIDGET_BASE_STYLE +
+  std::string out;
+  // About 170 bytes per cell and 32 kB of header, script and style.
+  out.reserve(result.rows.size() * result.columns.size() * 200 + 32768);
+  out += "<div id=\"" + id + "\" style=\"" + DASHBOARD_WIDGET_BASE_STYLE +
          "\"><div class=\"pn-toolbar\"><input type=\"text\" class=\"pn-search\" placeholder=\"" + html_escape(placeholder) +
-         "\"/></div><div class=\"pn-table-wrap\"><table class=\"pn-table\"><thead><tr class=\"pn-header-row\">" + header +
-         "</tr></thead><tbody>" + body + "</tbody></table></div>" + pager_html("class=\"pn-pagination\"") + "<script>" +
-         widget_script(kTableScript, id) + "</script>" + scoped_style(id, kTableRules) + "</div>";
+         "\"/></div><div class=\"pn-table-wrap\"><table class=\"pn-table\"><thead><tr class=\"pn-header-row\">";
+  for (std::size_t i = 0; i < labels.size(); ++i) out += header_cell(i, html_escape(hostkit::_(labels[i])));
+  out += "</tr></thead><tbody>";
+  static const Value kEmpty{std::string()};
+  const std::size_t width = result.columns.size();
+  for (std::size_t r = 0; r < result.rows.size(); ++r) {
+    out += "<tr>";
+    for (std::size_t c = 0; c < width; ++c) {
+      const Value* raw = cell_at(result.rows[r], c);
+      append_body_cell(out, raw ? raw : &kEmpty, numbers[r * width + c], numeric[c]);
+    }
+    out += "</tr>";
+  }
+  out += "</tbody></table></div>";
+  out += pager_html("class=\"pn-pagination\"");
+  out += "<script>";
+  out += widget_script(kTableScript, id);
+  out += "</script>";
+  out += scoped_style(id, kTableRules);
+  out += "</div>";
+  return out;
 }
 
 }  // namespace zembrota::result_views
