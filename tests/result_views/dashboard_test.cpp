@@ -305,9 +305,13 @@ TEST(Images, CollectionFromFileRows) {
       {{{"eid", "title", "data_format", "data_present"}, {{Value(42), text("t"), text("image/png"), Value(false)}}}, 0},
       {{{"eid", "data_name"}, {{Value(42), text("scan.TIFF")}}}, 1},
       {{{"eid", "data_name"}, {{Value(42), text("report.pdf")}}}, 0},
+      // A stored file's name is no address: its content route shows it.
+      {{{"eid", "data_name", "data_format"}, {{Value(42), text("logo.svg"), text("image/svg+xml")}}}, 1},
       {{{"eid", "title"}, {{Value(42), text("t")}, {Value(42), text("t")}, {Value(42), text("u")}}}, 2},
   };
   for (const auto& c : cases) EXPECT_EQ(_collect_dashboard_image_items(c.result).size(), c.items);
+  ResultRows named_file{{"eid", "data_name"}, {{Value(42), text("logo.svg")}}};
+  EXPECT_EQ(_collect_dashboard_image_items(named_file)[0].image_url, base + "/file/42/content");
   ResultRows unnamed{{"url"}, {{text("a.png")}, {text("b.png")}, {text("c.png")}}};
   EXPECT_EQ(_collect_dashboard_image_items(unnamed)[2].label, "c.png");
 }

@@ -67,10 +67,16 @@ std::optional<std::string> caption_of(const ResultRows& result, const std::vecto
   return std::nullopt;
 }
 
-std::optional<std::string> image_address_of(const ResultRows& result, const std::vector<Value>& row) {
+// The address of a row's picture. The `data_name` of a stored file (a row
+// with a file id) is the file's own name, "laptops.svg", not an address: read
+// as one it would resolve against the page and never load, so such a row
+// leaves it out and the file's content route serves the picture instead.
+std::optional<std::string> image_address_of(const ResultRows& result, const std::vector<Value>& row,
+                                            bool stored_file) {
   std::vector<const Value*> candidates;
   for (const char* key : {"image_url", "img_url", "content_url", "url", "src"}) candidates.push_back(cell_named(result, row, key));
-  for (std::size_t c = 0; c < result.columns.size(); ++c) candidates.push_back(cell_at(row, c));
+  for (std::size_t c = 0; c < result.columns.size(); ++c)
+    if (!(stored_file && result.columns[c] == "data_name")) candidates.push_back(cell_at(row, c));
   for (const Value* v : candidates)
     if (auto url = _extract_image_url_candidate(v); url && !url->empty()) return url;
   return std::nullopt;
@@ -133,7 +139,7 @@ std::vector<ImageItem> _collect_dashboard_image_items(const ResultRows& result) 
     if (!caption || caption->empty())
       caption = "File " + std::to_string(file_eid && *file_eid != 0 ? *file_eid : static_cast<std::int64_t>(n + 1));
 
-    std::optional<std::string> image_url = image_address_of(result, row);
+    std::optional<std::string> image_url = image_address_of(result, row, file_eid.has_value());
     if (!image_url && file_eid) {
       const bool image_like = _is_image_record_like_dynamic_resource(result, row);
       const bool has_data = _record_has_data_like_dynamic_resource(result, row);
