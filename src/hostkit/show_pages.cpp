@@ -80,7 +80,9 @@ std::string record_page(const Record& record, bool embedded, const std::string& 
   if (is_file)
     picture = "<p><img alt=\"" + escape(title) + "\" src=\"/file/" + record.pk().to_text() +
               "/content\" style=\"max-width:100%;\"></p>";
-  return "<!DOCTYPE html><html lang=\"" + locale + "\"><head><meta charset=\"utf-8\"><title>" + escape(title) +
+  // An empty icon: browsers would otherwise ask for /favicon.ico, which the
+  // host does not serve, and log the miss on every page.
+  return "<!DOCTYPE html><html lang=\"" + locale + "\"><head><meta charset=\"utf-8\"><link rel=\"icon\" href=\"data:,\"><title>" + escape(title) +
          "</title><style>body{font-family:-apple-system,'Segoe UI',Roboto,Arial,sans-serif;color:#0f172a;margin:" +
          std::string(embedded ? "8px" : "24px") +
          "}th{text-align:left;color:#475569;padding:4px 12px 4px 0;font-weight:500}td{padding:4px 0}"

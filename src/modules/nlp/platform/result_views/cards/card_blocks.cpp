@@ -270,6 +270,10 @@ constexpr std::string_view kCarousel = R"(<style>
   padding: 8px;
 }
 .carousel-viewport {
+  /* Sized by its cell, never by its slides: the grid row is a table in
+     automatic layout, which would otherwise widen to every slide side by
+     side and scroll the page sideways. */
+  contain: inline-size;
   width: 100%;
   overflow: hidden;
   border-radius: 12px;
