@@ -6,6 +6,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const url = require('url');
 const puppeteer = require('puppeteer-core');
 
 const [origin, originPage, pagesDir, shotsDir] = process.argv.slice(2);
@@ -157,6 +158,40 @@ checks.cards = async (page, failures, meta) => {
   expect(failures, details === true, 'details toggle');
 };
 
+// An answer page of `zembrota ask --html`, opened as a file: its record
+// links lead into the running server, its card flips to the SQL.
+checks.ask = async (page, failures, meta) => {
+  const links = await page.$$eval('a.pn-entity-link', as => as.map(a => a.href));
+  if (meta.rows) {
+    expect(failures, links.length > 0, 'no record links');
+    const foreign = links.filter(l => !l.startsWith(origin + '/'));
+    expect(failures, foreign.length === 0, `links outside the server: ${foreign.slice(0, 3)}`);
+    if (links.length > 0) {
+      const answer = await fetch(links[0]);
+      expect(failures, answer.status === 200, `${links[0]} answered ${answer.status}`);
+    }
+  }
+  // The hostile customer's orders may lie beyond the first page: the search
+  // brings them forward.
+  if (meta.hostile && meta.rows) await page.type('.pn-search', 'pwned');
+  const flip = await page.$('button[onclick^="flipCard("]');
+  if (!flip) return failures.push('no card to flip');
+  const card = await flip.evaluate(b => b.closest('[id^="cardContainer"]').id);
+  await page.hover('#' + card);
+  await flip.click();
+  await new Promise(r => setTimeout(r, 900));
+  const back = await page.$eval('#' + card, c => ({
+    flipped: !!c.querySelector('.is-flipped'),
+    text: c.innerText,
+  }));
+  expect(failures, back.flipped, 'the card flips');
+  const lang = await page.evaluate(() => document.documentElement.lang);
+  expect(failures, lang === meta.lang, `page language ${lang}`);
+  const databaseLabel = meta.lang === 'es' ? 'Base de datos' : 'Database';
+  expect(failures, !meta.rows || (back.text.includes('SELECT') && back.text.includes(databaseLabel)),
+         `the back shows the SQL and the "${databaseLabel}"`);
+};
+
 async function main() {
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -176,8 +211,17 @@ async function main() {
     page.on('console', m => { if (m.type() === 'error' && !expectedMissing(m)) failures.push('console error: ' + m.text()); });
     page.on('pageerror', e => failures.push('page error: ' + e.message));
     page.on('dialog', d => { failures.push('a dialog opened: ' + d.message()); d.dismiss(); });
-    await page.goto(originPage);
-    await page.setContent(fs.readFileSync(path.join(pagesDir, file), 'utf8'), {waitUntil: 'load'});
+    // A page opened as a file asks for nothing but itself: every style and
+    // script is inline. The others are shown in the server's origin.
+    const fileUrl = url.pathToFileURL(path.join(pagesDir, file)).href;
+    const requests = [];
+    page.on('request', r => requests.push(r.url()));
+    if (meta.file) {
+      await page.goto(fileUrl, {waitUntil: 'load'});
+    } else {
+      await page.goto(originPage);
+      await page.setContent(fs.readFileSync(path.join(pagesDir, file), 'utf8'), {waitUntil: 'load'});
+    }
     await page.evaluate(() => new Promise(r => setTimeout(r, 300)));
     try {
       await (checks[meta.kind] || (async () => {}))(page, failures, meta);
@@ -190,6 +234,10 @@ async function main() {
       expect(failures, !hostile.pwned, 'a hostile script ran');
       expect(failures, hostile.handlers === 0, 'an element gained a hostile handler');
       if (meta.hostile) expect(failures, hostile.shown, 'the hostile text is shown as text');
+      if (meta.file) {
+        const outside = requests.filter(u => u !== fileUrl && !u.startsWith('data:'));
+        expect(failures, outside.length === 0, `asked for other files: ${outside.slice(0, 5)}`);
+      }
     } catch (e) {
       failures.push('check failed: ' + e.message);
     }

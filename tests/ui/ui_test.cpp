@@ -2,6 +2,7 @@
 // in its origin one page per view type (and the cards) made from demo rows,
 // driven by headless chromium through puppeteer-core (tests/ui/pages.js).
 // Both come from scripts/setup; without them the test fails and says so.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -75,6 +78,28 @@ class Server {
   int port_ = 0;
 };
 
+// `zembrota ask --html FILE ...` on the host database `db_url`, in `cwd`
+// (whose pn_config.ini names the server as the page's base); its exit code.
+int run_ask_page(const fs::path& cwd, const std::string& db_url, std::vector<std::string> args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    if (chdir(cwd.c_str()) != 0) _exit(127);
+    setenv("HADRELLE_DATABASE_URL", db_url.c_str(), 1);
+    args.insert(args.begin(), {ZEMBROTA_BINARY, "ask"});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(ZEMBROTA_BINARY, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 ResultRows query(const std::string& sql) {
   auto c = hostkit::db::get_engine()->connect();
   auto r = c->execute(sql);
@@ -115,7 +140,9 @@ TEST(BrowserPages, EveryViewWorksInChromium) {
   Server server(dir.path(), url);
   ASSERT_GT(server.port(), 0) << "zembrota serve did not start";
   const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
-  dir.write("pn_config.ini", "[views]\nlocal_app_base_url = " + origin + "\n");
+  // The language model never answers here: the asks of the answer pages stay
+  // on the native road whatever the developer's environment holds.
+  dir.write("pn_config.ini", "[views]\nlocal_app_base_url = " + origin + "\n[nlp]\nanswer_asks_via_llm = False\n");
   testsupport::ScopedCwd cwd(dir.path());
   data_substrate::pn_reset_config_cache();
 
@@ -168,6 +195,43 @@ TEST(BrowserPages, EveryViewWorksInChromium) {
   const std::string details = render_results_details_header({}) + "<p>inside</p>" + render_results_details_footer({});
   write_page(pages, "cards", pn_render_views({}, 7, "ask", cards, {.render_style = "rows with carousel"}) + details,
              {{"kind", "cards"}, {"card", 7 * 10000000LL + 1000 + 100}, {"hostile", true}});
+
+  // Answer pages of `zembrota ask --html`, opened as files: English and
+  // Spanish, and a hostile ask over a hostile stored value (a customer of
+  // Madrid renamed). Their record links lead into the running server.
+  {
+    auto c = hostkit::db::get_engine()->connect();
+    c->execute(std::string("UPDATE customer SET customer_name = '") + kHostile +
+               "' WHERE eid = (SELECT MIN(c.eid) FROM customer c JOIN \"order\" o ON o.customer_id = c.eid "
+               "JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid')");
+    c->commit();
+    c->close();
+  }
+  struct AskPage {
+    std::string name;
+    std::vector<std::string> args;
+    int exit_code;
+    bool rows;
+    std::string lang;
+  };
+  const AskPage asks[] = {
+      {"ask_en", {"--view", "list", "list the orders of customers from Madrid"}, 0, true, "en"},
+      {"ask_es", {"--lang", "es", "muestra los pedidos de clientes de Madrid"}, 0, true, "es"},
+      {"ask_hostile", {std::string("list the orders of customers from Madrid ") + kHostile}, -1, false, "en"},
+  };
+  for (const auto& a : asks) {
+    std::vector<std::string> args{"--html", (pages / (a.name + ".html")).string()};
+    args.insert(args.end(), a.args.begin(), a.args.end());
+    const int code = run_ask_page(dir.path(), url, args);
+    if (a.exit_code >= 0) {
+      EXPECT_EQ(code, a.exit_code) << a.name;
+    }
+    ASSERT_TRUE(fs::exists(pages / (a.name + ".html"))) << a.name << ": zembrota ask exited with " << code;
+    std::ofstream(pages / (a.name + ".json"))
+        << nlohmann::json{{"kind", "ask"}, {"file", true}, {"rows", a.rows}, {"lang", a.lang},
+                          {"hostile", a.name != "ask_es"}}
+               .dump();
+  }
 
   // An HTML page of the server gives the pages their origin.
   const std::string country = query("SELECT eid FROM country ORDER BY eid LIMIT 1").rows[0][0].to_text();
