@@ -82,6 +82,8 @@ const std::vector<OwnDatabase>& own_databases() {
        "show the 2 heaviest tools\ten\tSELECT * FROM tblTool ORDER BY ToolWeight DESC LIMIT 2\n"
        "how many tools does each supplier have?\ten\tSELECT ToolSupplierID, count(*) FROM tblTool GROUP BY "
        "ToolSupplierID\n"
+       "what is the most expensive tool?\ten\tSELECT * FROM tblTool ORDER BY ToolPrice DESC LIMIT 1\n"
+       "show the 2 most expensive tools\ten\tSELECT * FROM tblTool ORDER BY ToolPrice DESC LIMIT 2\n"
        "¿cuántas herramientas hay?\tes\tSELECT count(*) FROM tblTool\n"
        "lista los proveedores\tes\tSELECT * FROM tblSupplier\n"
        "muestra las herramientas con un precio mayor que 5\tes\tSELECT * FROM tblTool WHERE ToolPrice > 5\n"

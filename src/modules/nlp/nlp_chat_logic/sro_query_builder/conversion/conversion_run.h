@@ -74,6 +74,9 @@ void record_order_group_and_aggregate_requests(ConversionRun& run, bool after_re
 // "the highest invoice total"): an ordering attribute with a row limit, or
 // the maximum or minimum of the attribute.
 void apply_superlatives(ConversionRun& run);
+// True when the words hold a superlative that apply_superlatives reads ("most
+// expensive", "longest", "más largas").
+bool names_a_superlative(const ConversionRun& run, const std::vector<std::string>& words);
 // Comparing adjectives before a number ("longer than 600000", "más caras que
 // 10") that the reader left out of the attribute's condition.
 void apply_comparisons(ConversionRun& run);

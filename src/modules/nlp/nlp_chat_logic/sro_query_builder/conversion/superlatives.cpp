@@ -415,6 +415,10 @@ void complete_comparison(ConversionRun& run, const Comparison& comparison) {
 
 }  // namespace
 
+bool names_a_superlative(const ConversionRun& run, const std::vector<std::string>& words) {
+  return superlative_of(run, words).has_value();
+}
+
 void apply_comparisons(ConversionRun& run) {
   const std::vector<std::string> words = plain_words(run.sentence_text);
   for (std::size_t i = 1; i < words.size(); ++i) {
