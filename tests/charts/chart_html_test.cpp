@@ -83,7 +83,8 @@ TEST(EmbeddableHtml, IdsCompareWithTheirCase) {
 TEST(InlineLoader, MatchesTheGoldenText) {
   const std::string body =
       "Plotly.newPlot('c2', [], {});\nif (document.getElementById(\"c1\")) {Plotly.newPlot(\"c1\", [], {});}";
-  const auto golden = std::filesystem::path(std::getenv("ZEMBROTA_HOME")) / "tests" / "charts" / "golden" / "loader.js";
+  const char* home = std::getenv("ZEMBROTA_HOME");
+  const auto golden = std::filesystem::path(home ? home : ZEMBROTA_SOURCE_TREE) / "tests" / "charts" / "golden" / "loader.js";
   EXPECT_EQ(_pn_wrap_plotly_inline_script(body), testsupport::read_file(golden));
 }
 
