@@ -3,6 +3,7 @@
 // character helpers, float repr, JSON writer, JSON reader, PyValue,
 // literal_eval, str/repr, numbers and truth.
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/compat_script_json.h"
 
 #include <algorithm>
 #include <array>
@@ -1686,24 +1687,49 @@ std::string html_escape(std::string_view text, bool quote) {
   return out;
 }
 
-std::string script_json(const ordered_json& value, const DumpOptions& options) {
-  const std::string json = json_dumps(value, options);
+namespace {
+
+bool needs_script_escape(std::string_view json, std::size_t i) {
+  const char c = json[i];
+  return c == '<' || c == '>' || c == '&' ||
+         (c == '\xE2' && i + 2 < json.size() && json[i + 1] == '\x80' && (json[i + 2] == '\xA8' || json[i + 2] == '\xA9'));
+}
+
+}  // namespace
+
+void append_script_json(std::string& out, const ordered_json& value, const DumpOptions& options) {
+  const std::size_t start = out.size();
+  if (options.indent && *options.indent < 0) {
+    DumpOptions flat = options;
+    flat.indent = 0;
+    JsonWriter(flat, out).write(value, 0);
+  } else {
+    JsonWriter(options, out).write(value, 0);
+  }
   // Outside strings JSON holds none of these characters, so every one of them
-  // stands inside a string literal, where the escape means the same.
-  std::string out;
-  out.reserve(json.size() + 16);
+  // stands inside a string literal, where the escape means the same. Most
+  // figures hold none, and are then left as written.
+  std::size_t first = start;
+  while (first < out.size() && !needs_script_escape(out, first)) ++first;
+  if (first == out.size()) return;
+  const std::string json = out.substr(first);
+  out.resize(first);
   for (std::size_t i = 0; i < json.size(); ++i) {
     const char c = json[i];
-    if (c == '<') out += "\\u003c";
+    if (!needs_script_escape(json, i)) out += c;
+    else if (c == '<') out += "\\u003c";
     else if (c == '>') out += "\\u003e";
     else if (c == '&') out += "\\u0026";
-    else if (c == '\xE2' && i + 2 < json.size() && json[i + 1] == '\x80' && (json[i + 2] == '\xA8' || json[i + 2] == '\xA9')) {
+    else {
       out += json[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
       i += 2;
-    } else {
-      out += c;
     }
   }
+}
+
+std::string script_json(const ordered_json& value, const DumpOptions& options) {
+  std::string out;
+  append_script_json(out, value, options);
   return out;
 }
 

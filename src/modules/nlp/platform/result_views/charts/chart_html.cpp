@@ -288,54 +288,81 @@ std::string plotly_cdn_host_setting() {
 
 // ---------------------------------------------------------------- embeddable block
 
-std::string _pn_guard_duplicate_plotly_container_ids(std::string_view html_embeddable_plot) {
-  if (html_embeddable_plot.empty()) return {};
-  std::string fixed = container_with_style().replace(html_embeddable_plot, [](const RegexMatch& m) {
-    std::string style(m.group(2));
-    if (full_height().search(style)) style = kFixedStyle;
-    return std::string(m.group(1)) + style + std::string(m.group(3));
-  });
+namespace {
 
+// Appends `html` to `out`, every full-height container style replaced by the
+// fixed height.
+void append_with_fixed_heights(std::string& out, std::string_view html) {
+  std::size_t cursor = 0;
+  for (const auto& m : container_with_style().find_all(html)) {
+    out.append(html.substr(cursor, m.start() - cursor));
+    const std::string_view style = m.group(2);
+    out += m.group(1);
+    out += full_height().search(style) ? kFixedStyle : style;
+    out += m.group(3);
+    cursor = m.end();
+  }
+  out.append(html.substr(cursor));
+}
+
+// Removes from `out`, after `from`, every container whose id was met before
+// and the script that draws into it.
+void drop_repeated_containers(std::string& out, std::size_t from) {
+  const std::string_view html = std::string_view(out).substr(from);
   std::set<std::string> seen_ids;
   std::vector<std::string> duplicate_ids;
   // Spans to cut: each repeated container, and the script that draws into it.
   std::vector<std::pair<std::size_t, std::size_t>> cuts;
-  for (const auto& m : container_id().find_all(fixed)) {
+  for (const auto& m : container_id().find_all(html)) {
     std::string id(m.group(1));
     if (seen_ids.insert(id).second) continue;
     duplicate_ids.push_back(id);
     cuts.emplace_back(m.start(), m.end());
-    if (auto script = drawing_script_of(fixed, m.end(), id)) cuts.push_back(*script);
+    if (auto script = drawing_script_of(html, m.end(), id)) cuts.push_back(*script);
   }
-  if (cuts.empty()) return fixed;
+  if (cuts.empty()) return;
 
   hostkit::pn_log(1, {"Duplicate Plotly graph container id detected. Truncating duplicated HTML block.",
                       compat::py_repr(compat::from_json(nlohmann::ordered_json(duplicate_ids)))});
   std::sort(cuts.begin(), cuts.end());
-  std::string out;
+  std::string kept;
   std::size_t cursor = 0;
   for (auto [start, end] : cuts) {
     if (start < cursor) start = cursor;  // a script that two repeats share is cut once
     if (end <= cursor) continue;
-    out.append(fixed, cursor, start - cursor);
+    kept.append(html, cursor, start - cursor);
     cursor = end;
   }
-  out.append(fixed, cursor, std::string::npos);
+  kept.append(html, cursor, std::string::npos);
 
-  const auto remaining_ids = container_ids(out);
+  const auto remaining_ids = container_ids(kept);
   std::set<std::string> unique(remaining_ids.begin(), remaining_ids.end());
   if (unique.size() != remaining_ids.size()) throw std::logic_error("Duplicate Plotly container ids remain after guard.");
+  out.resize(from);
+  out += kept;
+}
+
+}  // namespace
+
+std::string _pn_guard_duplicate_plotly_container_ids(std::string_view html_embeddable_plot) {
+  std::string out;
+  out.reserve(html_embeddable_plot.size() + 64);
+  append_with_fixed_heights(out, html_embeddable_plot);
+  drop_repeated_containers(out, 0);
   return out;
 }
 
 std::string pn_get_plotly_chart_embeddable_html(std::string_view html_embeddable_plot) {
-  const std::string guarded_plot_html = _pn_guard_duplicate_plotly_container_ids(html_embeddable_plot);
+  // The block is written in one text: a chart of every row of a large result
+  // is large, and each copy of it costs.
   std::string out;
-  out.reserve(guarded_plot_html.size() + 64);
+  out.reserve(html_embeddable_plot.size() + 128);
   out += R"(<div><script src=")";
   out += PN_LOCAL_PLOTLY_URL;
   out += R"("></script> )";
-  out += guarded_plot_html;
+  const std::size_t guarded_start = out.size();
+  append_with_fixed_heights(out, html_embeddable_plot);
+  drop_repeated_containers(out, guarded_start);
   out += "</div>";
   return out;
 }

@@ -212,7 +212,7 @@ std::string exported_figures(ChartFigures& figures) {
   std::string html;
   auto export_one = [&](plotly::Figure& f) {
     finish_chart_figure(f);
-    html += f.to_div(plotly::new_div_id());
+    f.append_div(html, plotly::new_div_id());
   };
   if (figures.grid) export_one(*figures.grid);
   for (auto& f : figures.own) export_one(f);

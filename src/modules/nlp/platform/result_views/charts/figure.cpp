@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/compat_script_json.h"
 
 namespace zembrota::result_views::plotly {
 
@@ -303,20 +304,15 @@ Json Figure::to_json() const {
 }
 
 std::string Figure::to_div(std::string_view div_id) const {
-  // Each part is written once and the result sized once: a chart of every
-  // row of a large result is a large text, copied as little as possible.
-  std::vector<std::string> traces;
-  traces.reserve(traces_.size());
-  std::size_t size = 512;
-  for (const auto& t : traces_) {
-    traces.push_back(compat::script_json(t.json()));
-    size += traces.back().size() + 2;
-  }
-  const std::string layout = compat::script_json(layout_);
-  const std::string config = compat::script_json(Json({{"responsive", true}}));
-  const std::string id = compat::script_json(Json(std::string(div_id)));
   std::string out;
-  out.reserve(size + layout.size() + config.size() + 3 * id.size());
+  append_div(out, div_id);
+  return out;
+}
+
+void Figure::append_div(std::string& out, std::string_view div_id) const {
+  // The traces are written straight into `out`: a chart of every row of a
+  // large result is a large text, written once.
+  const std::string id = compat::script_json(Json(std::string(div_id)));
   out += R"(<div id=")";
   out += compat::html_escape(div_id);
   out += R"(" class="plotly-graph-div" style="height:100%; width:100%;"></div>)";
@@ -325,16 +321,13 @@ std::string Figure::to_div(std::string_view div_id) const {
   out += ")) {Plotly.newPlot(";
   out += id;
   out += ", [";
-  for (std::size_t i = 0; i < traces.size(); ++i) {
+  for (std::size_t i = 0; i < traces_.size(); ++i) {
     if (i > 0) out += ", ";
-    out += traces[i];
+    compat::append_script_json(out, traces_[i].json());
   }
   out += "], ";
-  out += layout;
-  out += ", ";
-  out += config;
-  out += ");}</script>";
-  return out;
+  compat::append_script_json(out, layout_);
+  out += R"(, {"responsive": true});}</script>)";
 }
 
 std::string new_div_id() {

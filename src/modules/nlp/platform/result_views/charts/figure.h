@@ -155,6 +155,8 @@ class Figure {
   // The JSON is written for a script element: "<", ">", "&", U+2028 and
   // U+2029 as \u escapes, so no value can end the script.
   std::string to_div(std::string_view div_id) const;
+  // The same appended to `out`.
+  void append_div(std::string& out, std::string_view div_id) const;
 
  private:
   struct CellInfo {
