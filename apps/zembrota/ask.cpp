@@ -272,6 +272,7 @@ int ask_command(const std::vector<std::string>& args) {
   try {
     hostkit::demo::register_demo_models();
     if (a.db) {
+      require_existing_database(*a.db);
       options.connector = sqb::transient_connector_for_url(*a.db);
       options.only_this_connector = true;
     }

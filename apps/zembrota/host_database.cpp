@@ -1,6 +1,8 @@
 #include "apps/zembrota/host_database.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <stdexcept>
 
 #include "apps/zembrota/commands.h"
 #include "hostkit/db.h"
@@ -29,6 +31,16 @@ std::optional<std::vector<std::string>> parse_database_option(const std::string&
     }
   }
   return rest;
+}
+
+void require_existing_database(const std::string& url_text) {
+  const hostkit::db::Url url = hostkit::db::Url::parse(url_text);
+  if (url.dialect() != "sqlite") return;
+  const std::string path = url.database.value_or("");
+  if (path.empty() || path == ":memory:") return;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error))
+    throw std::runtime_error("the database file '" + path + "' does not exist (only the host database is created)");
 }
 
 std::string prepare_host_database(bool describe) {

@@ -96,7 +96,8 @@ void print_json(const langpipe::Doc& doc) {
   for (const auto& s : doc.sents()) j["sents"].push_back({{"start", s.start()}, {"end", s.end()}, {"text", std::string(s.text())}});
   j["ents"] = nlohmann::ordered_json::array();
   for (const auto& e : doc.ents()) j["ents"].push_back({{"start", e.start()}, {"end", e.end()}, {"label", e.label_()}, {"text", std::string(e.text())}});
-  std::printf("%s\n", j.dump(2).c_str());
+  // Invalid UTF-8 in the input is replaced rather than failing the output.
+  std::printf("%s\n", j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
 }
 
 int parse_command(const std::vector<std::string>& args) {

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/zembrota/commands.h"
+#include "apps/zembrota/host_database.h"
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
@@ -138,6 +139,7 @@ int schema_command(const std::vector<std::string>& args) {
       source = "Schema of the host's models";
       overrides_text = "none (the host's models take no overrides file)";
     } else {
+      require_existing_database(*options.db);
       hostkit::db::Url url = hostkit::db::Url::parse(*options.db);
       const std::string alias = options.alias ? *options.alias : connector_name(url);
       hostkit::db::Engine engine(url);
@@ -165,7 +167,8 @@ int schema_command(const std::vector<std::string>& args) {
     out["entity_types"] = schema.entity_types.to_records();
     out["entity_attributes"] = schema.entity_attributes.to_records();
     out["relations"] = schema.relations.to_records();
-    std::printf("%s\n", out.dump(2).c_str());
+    // Names read from a database may hold invalid UTF-8: replaced, not fatal.
+    std::printf("%s\n", out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
   } else {
     print_text(source, options.lang, overrides_text, vocabulary, schema);
   }

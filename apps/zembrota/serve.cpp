@@ -61,6 +61,13 @@ int serve_command(const std::vector<std::string>& args) {
   if (!rest) return kExitUsage;
   auto options = parse_serve_options(*rest);
   if (!options) return kExitUsage;
+  if (hostkit::http::authentication_disabled() && !hostkit::http::is_loopback_host(options->host)) {
+    std::fprintf(stderr,
+                 "zembrota serve: refusing to listen on %s with authentication disabled (HADRELLE_AUTH_DISABLED): "
+                 "every request would run as the Admin user; use --host 127.0.0.1 or enable authentication\n",
+                 options->host.c_str());
+    return kExitUsage;
+  }
 
   // SIGINT/SIGTERM are taken by a waiting thread, which stops the server
   // cleanly; worker threads never see them.
@@ -79,7 +86,13 @@ int serve_command(const std::vector<std::string>& args) {
   server.mount("", hostkit::show_pages_router());
   server.mount("/api", zembrota::model_lister::ai_config_models_router());
   server.mount("", hostkit::http::ext_assets_router());
-  int port = server.bind();
+  int port = 0;
+  try {
+    port = server.bind();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zembrota serve: %s\n", e.what());
+    return 1;
+  }
   std::printf("zembrota: serving on http://%s:%d/\n", options->host.c_str(), port);
   std::fflush(stdout);
 

@@ -38,6 +38,96 @@ std::string percent_encode(std::string_view s) {
 
 }  // namespace
 
+namespace {
+
+void replace_all(std::string& text, std::string_view secret) {
+  if (secret.size() < 3) return;  // too short to hide without garbling the message
+  for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
+    text.replace(at, secret.size(), "***");
+}
+
+std::string lower_hex_escapes(std::string text) {
+  for (size_t i = 0; i + 2 < text.size(); ++i)
+    if (text[i] == '%') {
+      text[i + 1] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+      text[i + 2] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 2])));
+    }
+  return text;
+}
+
+std::string backslash_escaped(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\\' || c == '\'') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// Masks what follows `key` (matched without regard to case): a quoted or
+// braced value whole, else up to the next separator.
+void mask_after(std::string& text, std::string_view key) {
+  std::string lower = text;
+  for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  size_t from = 0;
+  while ((from = lower.find(key, from)) != std::string::npos) {
+    size_t start = from + key.size();
+    while (start < text.size() && text[start] == ' ') ++start;
+    size_t end = start;
+    if (end < text.size() && (text[end] == '\'' || text[end] == '{' || text[end] == '"')) {
+      const char close = text[end] == '{' ? '}' : text[end];
+      for (++end; end < text.size() && text[end] != close; ++end)
+        if (text[end] == '\\') ++end;
+      end = end >= text.size() ? text.size() : end + 1;
+    } else {
+      while (end < text.size() && text[end] != ';' && text[end] != ' ' && text[end] != '&' && text[end] != '\n' &&
+             text[end] != ',' && text[end] != ')')
+        ++end;
+    }
+    if (end > start) {
+      text.replace(start, end - start, "***");
+      lower.replace(start, end - start, "***");
+    }
+    from = start + 3;
+  }
+}
+
+// user:secret@host in URLs: the user information ends at the last '@' before
+// the path, so a password holding '@' is masked whole.
+void mask_url_passwords(std::string& text) {
+  for (size_t scheme = text.find("://"); scheme != std::string::npos; scheme = text.find("://", scheme + 3)) {
+    const size_t begin = scheme + 3;
+    const size_t end = text.find_first_of("/ \n\t'\"", begin);
+    const size_t at = text.rfind('@', end == std::string::npos ? std::string::npos : end);
+    if (at == std::string::npos || at < begin) continue;
+    const size_t colon = text.find(':', begin);
+    if (colon != std::string::npos && colon < at) text.replace(colon + 1, at - colon - 1, "***");
+  }
+}
+
+}  // namespace
+
+std::string scrub_credentials(std::string text, std::string_view password) {
+  if (!password.empty()) {
+    replace_all(text, password);
+    replace_all(text, backslash_escaped(password));
+    const std::string encoded = percent_encode(password);
+    if (encoded != password) {
+      replace_all(text, encoded);
+      // The same escapes written with lower-case hexadecimal digits.
+      std::string folded = lower_hex_escapes(text);
+      const std::string lower_encoded = lower_hex_escapes(encoded);
+      for (size_t at = folded.find(lower_encoded); at != std::string::npos; at = folded.find(lower_encoded, at + 3)) {
+        text.replace(at, lower_encoded.size(), "***");
+        folded.replace(at, lower_encoded.size(), "***");
+      }
+    }
+  }
+  mask_url_passwords(text);
+  for (std::string_view key : {"password=", "pwd=", "password:"}) mask_after(text, key);
+  return text;
+}
+
 Param list_param(std::string name, std::vector<Value> values) {
   Param p;
   p.name = std::move(name);
@@ -50,11 +140,11 @@ Url Url::parse(std::string_view text) {
   Url url;
   auto scheme_end = text.find("://");
   if (scheme_end == std::string_view::npos || scheme_end == 0)
-    throw std::invalid_argument(fmt::format("Could not parse database URL '{}': expected dialect://...", text));
+    throw std::invalid_argument("Could not parse database URL: expected dialect://...");
   url.drivername = std::string(text.substr(0, scheme_end));
   for (char c : url.drivername)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '_'))
-      throw std::invalid_argument(fmt::format("Could not parse database URL: bad dialect name '{}'", url.drivername));
+      throw std::invalid_argument("Could not parse database URL: the dialect name holds characters other than letters, digits, '+' and '_'");
   std::string_view rest = text.substr(scheme_end + 3);
 
   if (auto q = rest.find('?'); q != std::string_view::npos) {
@@ -104,7 +194,7 @@ Url Url::parse(std::string_view text) {
     int port = 0;
     for (char c : authority) {
       if (!std::isdigit(static_cast<unsigned char>(c)))
-        throw std::invalid_argument(fmt::format("Could not parse database URL: invalid port '{}'", authority));
+        throw std::invalid_argument("Could not parse database URL: the port is not a number (a '/', ':' or '@' in the user name or password must be percent-encoded)");
       port = port * 10 + (c - '0');
       if (port > 65535) throw std::invalid_argument("Could not parse database URL: port out of range");
     }
@@ -136,8 +226,25 @@ std::string Url::dialect() const {
 
 Engine::Engine(Url url) : url_(std::move(url)) {}
 
+namespace {
+std::mutex g_driver_mutex;
+std::map<std::string, DriverFactory> g_drivers;
+}  // namespace
+
+void register_driver(const std::string& dialect, DriverFactory open) {
+  std::lock_guard lock(g_driver_mutex);
+  if (open) g_drivers[dialect] = std::move(open);
+  else g_drivers.erase(dialect);
+}
+
 std::unique_ptr<Connection> Engine::connect() const {
   auto dialect = url_.dialect();
+  DriverFactory registered;
+  {
+    std::lock_guard lock(g_driver_mutex);
+    if (auto it = g_drivers.find(dialect); it != g_drivers.end()) registered = it->second;
+  }
+  if (registered) return registered(url_);
   if (dialect == "sqlite") return drivers::open_sqlite(url_);
   return drivers::open_server(url_);
 }
@@ -165,6 +272,25 @@ std::shared_ptr<Engine> get_engine() {
     g_engine = std::make_shared<Engine>(Url::parse(url));
   }
   return g_engine;
+}
+
+namespace {
+std::mutex g_observer_mutex;
+std::shared_ptr<const StatementObserver> g_observer;
+}  // namespace
+
+void set_statement_observer(StatementObserver observer) {
+  std::lock_guard lock(g_observer_mutex);
+  g_observer = observer ? std::make_shared<const StatementObserver>(std::move(observer)) : nullptr;
+}
+
+void notify_statement_sent(std::string_view dialect, std::string_view text, std::size_t bound_values) {
+  std::shared_ptr<const StatementObserver> observer;
+  {
+    std::lock_guard lock(g_observer_mutex);
+    observer = g_observer;
+  }
+  if (observer) (*observer)(SentStatement{std::string(dialect), std::string(text), bound_values});
 }
 
 std::string quote_identifier(std::string_view name, std::string_view dialect) {

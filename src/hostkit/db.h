@@ -40,7 +40,8 @@ struct Url {
   std::optional<std::string> database;
   std::vector<std::pair<std::string, std::string>> query;
 
-  // Throws std::invalid_argument naming the problem on a malformed URL.
+  // Throws std::invalid_argument naming the problem on a malformed URL; the
+  // message never quotes the URL (it may hold a password).
   static Url parse(std::string_view text);
   // The URL as text; the password is shown as "***" unless asked for.
   std::string render(bool hide_password = true) const;
@@ -79,6 +80,17 @@ class Connection {
   virtual Result execute(std::string_view sql, const Params& params = {}) = 0;
   virtual void commit() = 0;
   virtual void rollback() = 0;
+  // Makes every later statement on this connection read-only in the database
+  // itself (PostgreSQL and MySQL read-only transactions, SQLite query_only,
+  // the ODBC access mode). Throws DatabaseError when the database refuses or
+  // offers no such mode: a caller that needs it then runs nothing.
+  virtual void enter_read_only() = 0;
+  // Stops any later statement that runs longer than `ms` milliseconds with an
+  // error (PostgreSQL statement_timeout, MariaDB max_statement_time / MySQL
+  // max_execution_time, a progress handler on SQLite, the ODBC query time-out
+  // attribute, in whole seconds). 0 removes the limit. Throws DatabaseError
+  // when the database refuses it.
+  virtual void set_statement_timeout(long long ms) = 0;
   // Rolls back an open transaction and releases the connection; idempotent.
   virtual void close() = 0;
   virtual bool closed() const = 0;
@@ -96,6 +108,12 @@ class Engine {
   Url url_;
 };
 
+// Adds a driver for a dialect the built-in ones do not serve (or serves it in
+// their place): Engine::connect of a URL of that dialect calls `open`. An
+// empty function removes it again.
+using DriverFactory = std::function<std::unique_ptr<Connection>(const Url&)>;
+void register_driver(const std::string& dialect, DriverFactory open);
+
 // The host's own database. Its URL comes from configure_host_database(), else
 // the environment variable HADRELLE_DATABASE_URL, else "sqlite:///zembrota.db"
 // (the file zembrota.db in the working directory). SQLite files run in WAL mode.
@@ -105,6 +123,28 @@ void configure_host_database(const std::string& url);
 // Quotes an identifier for the dialect (`...` on MySQL/MariaDB, "..." on the
 // others), doubling embedded quote characters.
 std::string quote_identifier(std::string_view name, std::string_view dialect);
+
+// The one credential scrubber: `text` with the password replaced by "***"
+// wherever it occurs (as given, percent-encoded as a URL carries it, or
+// escaped as a connection string quotes it), and with the password parts of
+// URLs ("://user:secret@host"), key/value connection strings ("password=...",
+// "PWD=...") masked. Every error text that leaves the data layer passes here.
+std::string scrub_credentials(std::string text, std::string_view password = {});
+
+// What a driver sent to its database for one statement: the text as the
+// server receives it (placeholders in the driver's own form) and the number of
+// values bound beside it. Lets a caller check that values travelled apart
+// from the text (tests, audits).
+struct SentStatement {
+  std::string dialect;
+  std::string text;
+  std::size_t bound_values = 0;
+};
+using StatementObserver = std::function<void(const SentStatement&)>;
+// Installs (or, given an empty function, removes) the process-wide observer.
+void set_statement_observer(StatementObserver observer);
+// Called by the drivers just before a statement is sent.
+void notify_statement_sent(std::string_view dialect, std::string_view text, std::size_t bound_values);
 
 // Replaces every ":name" parameter reference of `sql` outside quoted literals
 // with `rewrite(name)`; "::" (PostgreSQL casts) is left alone. Shared by the

@@ -1,5 +1,6 @@
 #include "hostkit/http.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 
@@ -45,28 +46,42 @@ std::vector<std::string_view> split_path(std::string_view path) {
   return parts;
 }
 
-// Matches "/a/{x}/b" against a path; "{x:path}" takes the rest of the path.
-bool match(std::string_view pattern, std::string_view path, std::map<std::string, std::string>& params) {
+bool ends_with(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// Matches "/a/{x}/b" against a raw path (percent-escapes kept); "{x:path}"
+// takes the rest of the path. Each segment is decoded exactly once.
+bool match(std::string_view pattern, std::string_view raw_path, std::map<std::string, std::string>& params) {
   auto pp = split_path(pattern);
-  auto parts = split_path(path);
+  std::vector<std::string> parts;
+  for (std::string_view part : split_path(raw_path)) parts.push_back(httplib::detail::decode_url(std::string(part), false));
   size_t i = 0;
   for (; i < pp.size(); ++i) {
     std::string_view seg = pp[i];
-    bool is_param = seg.size() > 2 && seg.front() == '{' && seg.back() == '}';
-    // A short parameter name ("{eid}") is no ":path}" parameter.
-    if (is_param && seg.size() >= 7 && seg.substr(seg.size() - 6) == ":path}") {
+    const bool is_param = seg.size() > 2 && seg.front() == '{' && seg.back() == '}';
+    if (is_param && ends_with(seg, ":path}")) {
       std::string rest;
-      for (size_t k = i; k < parts.size(); ++k) rest += (k > i ? "/" : "") + std::string(parts[k]);
+      for (size_t k = i; k < parts.size(); ++k) rest += (k > i ? "/" : "") + parts[k];
       params[std::string(seg.substr(1, seg.size() - 7))] = rest;
       return true;
     }
     if (i >= parts.size()) return false;
     if (is_param)
-      params[std::string(seg.substr(1, seg.size() - 2))] = httplib::detail::decode_url(std::string(parts[i]), false);
+      params[std::string(seg.substr(1, seg.size() - 2))] = parts[i];
     else if (seg != parts[i])
       return false;
   }
   return i == parts.size();
+}
+
+// The limits on header lines; the body's is enforced while reading.
+std::optional<Response> header_refusal(const httplib::Request& in, const ServerOptions& options) {
+  std::size_t bytes = 0;
+  for (const auto& [k, v] : in.headers) bytes += k.size() + v.size() + 4;
+  if (in.headers.size() > options.max_header_count || bytes > options.max_header_bytes)
+    return Response::error(431, "Request Header Fields Too Large");
+  return std::nullopt;
 }
 
 bool truthy_env(const char* name) {
@@ -112,9 +127,30 @@ void Router::add(std::string method, std::string pattern, Handler handler, Route
   routes_.push_back({std::move(method), std::move(pattern), std::move(handler), std::move(options)});
 }
 
+bool authentication_disabled() { return truthy_env("HADRELLE_AUTH_DISABLED"); }
+
 std::optional<User> default_authenticator(const Request&) {
-  if (truthy_env("HADRELLE_AUTH_DISABLED")) return User{0, "dev", "Admin"};
+  if (authentication_disabled()) return User{0, "dev", "Admin"};
   return std::nullopt;
+}
+
+bool is_loopback_host(std::string_view host) {
+  if (host == "localhost" || host == "::1" || host == "[::1]") return true;
+  // 127.0.0.0/8, written as four decimal parts.
+  if (host.substr(0, 4) != "127.") return false;
+  int parts = 2, digits = 0;  // "127" and the part being read
+  for (char c : host.substr(4)) {
+    if (c == '.') {
+      if (digits == 0) return false;
+      ++parts;
+      digits = 0;
+    } else if (std::isdigit(static_cast<unsigned char>(c)) && digits < 3) {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return parts == 4 && digits > 0;
 }
 
 struct Server::Impl {
@@ -143,11 +179,14 @@ void Server::set_authenticator(Authenticator authenticator) { impl_->authenticat
 
 Response Server::handle(Request& request) const {
   bool path_known = false;
+  // HEAD is answered wherever GET is (the server sends no body for it).
+  const std::string& method = request.method == "HEAD" ? std::string("GET") : request.method;
+  const std::string& raw_path = request.raw_path.empty() ? request.path : request.raw_path;
   for (const auto& route : impl_->routes) {
     std::map<std::string, std::string> params;
-    if (!match(route.pattern, request.path, params)) continue;
+    if (!match(route.pattern, raw_path, params)) continue;
     path_known = true;
-    if (route.method != request.method) continue;
+    if (route.method != method) continue;
     request.path_params = std::move(params);
     try {
       if (route.options.requires_user || route.options.requires_admin) {
@@ -169,11 +208,31 @@ Response Server::handle(Request& request) const {
 int Server::bind() {
   std::lock_guard lock(impl_->mutex);
   if (impl_->bound) return impl_->port;
+  const ServerOptions& options = impl_->options;
+  if (authentication_disabled() && !is_loopback_host(options.host))
+    throw std::runtime_error("refusing to listen on " + options.host +
+                             " with authentication disabled (HADRELLE_AUTH_DISABLED): every request would run as "
+                             "the Admin user; listen on 127.0.0.1 or enable authentication");
   auto& svr = impl_->server;
+  svr.set_payload_max_length(options.max_body_bytes);
+  svr.set_read_timeout(options.read_timeout_seconds, 0);
+  svr.set_write_timeout(options.write_timeout_seconds, 0);
+  svr.set_keep_alive_timeout(options.keep_alive_timeout_seconds);
+  const std::size_t workers = options.worker_threads == 0 ? 1 : options.worker_threads;
+  svr.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+  svr.set_pre_routing_handler([options](const httplib::Request& in, httplib::Response& out) {
+    auto refusal = header_refusal(in, options);
+    if (!refusal) return httplib::Server::HandlerResponse::Unhandled;
+    out.status = refusal->status;
+    out.set_header("Connection", "close");
+    out.set_content(refusal->body, refusal->content_type);
+    return httplib::Server::HandlerResponse::Handled;
+  });
   auto dispatch = [this](const httplib::Request& in, httplib::Response& out) {
     Request req;
     req.method = in.method;
     req.path = in.path;
+    req.raw_path = in.target.substr(0, in.target.find('?'));
     for (const auto& [k, v] : in.params) req.query.emplace_back(k, v);
     for (const auto& [k, v] : in.headers) {
       std::string name = k;
@@ -184,7 +243,7 @@ int Server::bind() {
     Response res = handle(req);
     out.status = res.status;
     for (const auto& [k, v] : res.headers) out.set_header(k, v);
-    if (res.stream) {
+    if (res.stream && in.method != "HEAD") {
       auto stream = res.stream;
       out.set_chunked_content_provider(res.content_type, [stream](size_t, httplib::DataSink& sink) {
         auto chunk = stream();

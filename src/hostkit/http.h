@@ -24,7 +24,11 @@ struct User {
 
 struct Request {
   std::string method;
-  std::string path;  // without the query string
+  std::string path;  // without the query string, decoded
+  // The path as the client sent it (percent-escapes kept), when known: path
+  // parameters are cut from it and decoded once, so an escape inside a
+  // parameter ("%2F") never turns into a separator or a second decoding.
+  std::string raw_path;
   std::map<std::string, std::string> path_params;
   std::vector<std::pair<std::string, std::string>> query;
   std::map<std::string, std::string> headers;  // lower-case names
@@ -99,7 +103,20 @@ std::optional<User> default_authenticator(const Request& request);
 struct ServerOptions {
   std::string host = "127.0.0.1";
   int port = 8000;  // 0: any free port
+  // Limits that keep one client from holding memory or workers.
+  std::size_t max_body_bytes = 1024 * 1024;  // a larger body: 413, refused before it is read
+  std::size_t max_header_count = 100;        // more header lines: 431
+  std::size_t max_header_bytes = 32 * 1024;  // all header names and values together; more: 431
+  int read_timeout_seconds = 5;              // a client silent this long is dropped
+  int write_timeout_seconds = 5;             // a client not reading this long is dropped
+  int keep_alive_timeout_seconds = 2;        // an idle kept-alive connection is closed
+  std::size_t worker_threads = 64;           // requests served at once
 };
+
+// True for addresses only this machine reaches: 127.0.0.0/8, ::1, localhost.
+bool is_loopback_host(std::string_view host);
+// True when HADRELLE_AUTH_DISABLED runs every request as the Admin user.
+bool authentication_disabled();
 
 class Server {
  public:
@@ -113,7 +130,9 @@ class Server {
   // Dispatches a request without the network (also used by tests).
   Response handle(Request& request) const;
 
-  // Binds the socket; returns the bound port (throws when it cannot bind).
+  // Binds the socket; returns the bound port. Throws when it cannot bind, and
+  // refuses (std::runtime_error) to listen beyond this machine while
+  // authentication is disabled: every request would run as the Admin user.
   int bind();
   // Serves until stop() (callable from a signal handler's thread or another thread).
   void run();

@@ -143,7 +143,9 @@ TEST(Connections, ServerTypesTakeTheirDriversWithDefaultPorts) {
   auto conn = pn_connect_to_db(&odbc);
   EXPECT_EQ(conn->dialect(), "odbc");
   EXPECT_EQ(conn->execute("SELECT 40 + 2").rows[0][0], Value(42));
-  EXPECT_FALSE(pn_set_statement_timeout(*conn, 2000));
+  // ODBC takes its time-out as a statement attribute.
+  EXPECT_TRUE(pn_set_statement_timeout(*conn, 2000));
+  EXPECT_EQ(conn->execute("SELECT 40 + 2").rows[0][0], Value(42));
   CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
@@ -154,8 +156,11 @@ TEST(Connections, StatementTimeOutsStopLongStatements) {
     conntest::Server server;
     const char* sql;
   };
+  // SQLite has no sleep: a recursive count that would take far longer stands in.
+  const char* const long_count =
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000000000) SELECT COUNT(*) FROM n";
   for (const Slow& s : {Slow{conntest::Server::Postgres, "SELECT pg_sleep(5)"},
-                        Slow{conntest::Server::MariaDB, "SELECT SLEEP(5)"}}) {
+                        Slow{conntest::Server::MariaDB, "SELECT SLEEP(5)"}, Slow{conntest::Server::Sqlite, long_count}}) {
     auto database = conntest::test_database(s.server, dir);
     if (!database.url) {
       absent.add(s.server, database);
@@ -179,7 +184,8 @@ TEST(Connections, StatementTimeOutsStopLongStatements) {
 TEST(Connections, ReadOnlyModeMakesTheDatabaseRefuseWrites) {
   testsupport::TempDir dir;
   conntest::AbsentServers absent;
-  for (auto server : {conntest::Server::Sqlite, conntest::Server::Postgres, conntest::Server::MariaDB}) {
+  for (auto server : {conntest::Server::Sqlite, conntest::Server::Postgres, conntest::Server::MariaDB,
+                      conntest::Server::OdbcSqlite}) {
     auto database = conntest::test_database(server, dir);
     if (!database.url) {
       absent.add(server, database);

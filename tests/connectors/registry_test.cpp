@@ -1,6 +1,8 @@
 // The connector registry: the own database as "local_app_db", lookups by name
 // and id, the search order, and passwords encrypted at rest.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
 
 #include "host_fixture.h"
 #include "hostkit/session.h"
@@ -167,40 +169,97 @@ TEST_F(Registry, GivenConnectorsComeFirstAndEachConnectorOnce) {
   EXPECT_EQ(aliases(unsaved), (std::vector<std::string>{"x", "y", "local_app_db", "A", "B"}));
 }
 
-TEST_F(Registry, PasswordsAreStoredEncryptedAndReadBackInClear) {
+// A password in the form stored before keys were derived with HKDF and bound
+// to their connector: AES-256-GCM under SHA-256 of the key text.
+std::string legacy_ciphertext(const std::string& key_text, const std::string& plain) {
+  unsigned char key[32];
+  SHA256(reinterpret_cast<const unsigned char*>(key_text.data()), key_text.size(), key);
+  std::vector<unsigned char> out(12 + plain.size() + 16, 7);
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  int len = 0, total = 0;
+  EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key, out.data());
+  EVP_EncryptUpdate(ctx, out.data() + 12, &len, reinterpret_cast<const unsigned char*>(plain.data()),
+                    static_cast<int>(plain.size()));
+  total = len;
+  EVP_EncryptFinal_ex(ctx, out.data() + 12 + total, &len);
+  EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, out.data() + 12 + total + len);
+  EVP_CIPHER_CTX_free(ctx);
+  std::string text(4 * ((out.size() + 2) / 3), '\0');
+  text.resize(static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), out.data(),
+                                                  static_cast<int>(out.size()))));
+  return "enc:v1:" + text;
+}
+
+TEST_F(Registry, PasswordsAreStoredEncryptedBoundToTheirConnectorAndReadBackInClear) {
   DbConnector c = connector("secretive", Value());
   c.set("database_password", "pa'ss:w@rd");
   store(c);
-  auto raw = hostkit::db::get_engine()->connect()->execute("SELECT database_password FROM pn_dbconnector");
-  ASSERT_EQ(raw.rows.size(), 1u);
-  std::string stored = raw.rows[0][0].to_text();
-  EXPECT_EQ(stored.rfind("enc:v1:", 0), 0u) << stored;
+  store(connector("other", Value()));
+  auto raw = hostkit::db::get_engine()->connect()->execute("SELECT eid, database_password FROM pn_dbconnector ORDER BY eid");
+  ASSERT_EQ(raw.rows.size(), 2u);
+  std::string stored = raw.rows[0][1].to_text();
+  EXPECT_EQ(stored.rfind("enc:v2:", 0), 0u) << stored;
   EXPECT_EQ(stored.find("pa'ss"), std::string::npos);
   EXPECT_EQ(pn_obtain_db_connector(Value("secretive")).first.get("database_password"), Value("pa'ss:w@rd"));
   EXPECT_EQ(pn_get_db_connectors(nullptr).at(0).get("database_password"), Value("pa'ss:w@rd"));
+
+  // The ciphertext copied onto another connector does not decrypt there.
+  {
+    auto c2 = hostkit::db::get_engine()->connect();
+    c2->execute("UPDATE pn_dbconnector SET database_password = :p WHERE eid = :e",
+                {{"p", Value(stored)}, {"e", raw.rows[1][0]}});
+    c2->commit();
+  }
+  EXPECT_EQ(pn_obtain_db_connector(Value("other")).first.get("database_password"), Value(""));
+  EXPECT_TRUE(log.mentions("cannot be decrypted"));
+
+  // A password stored in the earlier form still reads.
+  {
+    auto c3 = hostkit::db::get_engine()->connect();
+    c3->execute("UPDATE pn_dbconnector SET database_password = :p WHERE eid = :e",
+                {{"p", Value(legacy_ciphertext("registry test key", "old s3cret"))}, {"e", raw.rows[1][0]}});
+    c3->commit();
+  }
+  EXPECT_EQ(pn_obtain_db_connector(Value("other")).first.get("database_password"), Value("old s3cret"));
 
   testsupport::ScopedEnv other_key("ZEMBROTA_ENCRYPTION_KEY", "another key");
   auto read = pn_obtain_db_connector_by_eid(Value(ids.at(0))).first;
   ASSERT_TRUE(read);
   EXPECT_EQ(read->get("database_password"), Value(""));
-  EXPECT_TRUE(log.mentions("cannot be decrypted"));
   for (const auto& line : log.lines()) EXPECT_EQ(line.text.find("pa'ss"), std::string::npos) << line.text;
 }
 
-TEST(ConnectorSecrets, WithoutAKeyPasswordsStayInClearAndTheWarningIsLoud) {
+TEST_F(Registry, WithoutAKeyANewPasswordIsRefusedUnlessClearTextIsAllowed) {
+  testsupport::ScopedEnv no_key("ZEMBROTA_ENCRYPTION_KEY", std::nullopt);
+  DbConnector c = connector("no_key", Value());
+  c.set("database_password", "plain pw");
+  EXPECT_THROW(pn_store_db_connector(c), ConnectorSecretError);
+  EXPECT_TRUE(pn_get_db_connectors(nullptr).empty()) << "nothing of the refused connector is stored";
+  // A connector without a password needs no key.
+  store(connector("no_password", Value()));
+
+  host.write_config("[nlp]\nallow_clear_text_connector_passwords = True\n");
+  store(c);
+  EXPECT_EQ(pn_obtain_db_connector(Value("no_key")).first.get("database_password"), Value("plain pw"));
+  EXPECT_TRUE(log.mentions("UNENCRYPTED"));
+}
+
+TEST(ConnectorSecrets, EncryptionNeedsTheKeyAndEachValueItsConnector) {
   testsupport::ScopedEnv no_key("ZEMBROTA_ENCRYPTION_KEY", std::nullopt);
   conntest::LogCapture log;
-  EXPECT_EQ(encrypt_connector_password("plain"), "plain");
-  EXPECT_THROW(decrypt_connector_password("enc:v1:AAAA"), ConnectorSecretError);
-  EXPECT_EQ(decrypt_connector_password("legacy clear"), "legacy clear");
+  EXPECT_THROW(encrypt_connector_password("plain", 1), ConnectorSecretError);
+  EXPECT_THROW(decrypt_connector_password("enc:v2:AAAA", 1), ConnectorSecretError);
+  EXPECT_EQ(decrypt_connector_password("legacy clear", 1), "legacy clear");
   testsupport::ScopedEnv key("ZEMBROTA_ENCRYPTION_KEY", "k");
-  std::string a = encrypt_connector_password("same"), b = encrypt_connector_password("same");
+  std::string a = encrypt_connector_password("same", 4), b = encrypt_connector_password("same", 4);
   EXPECT_NE(a, b);  // a fresh nonce every time
-  EXPECT_EQ(decrypt_connector_password(a), "same");
+  EXPECT_EQ(decrypt_connector_password(a, 4), "same");
+  EXPECT_THROW(decrypt_connector_password(a, 5), ConnectorSecretError);
   std::string damaged = a;
   damaged[damaged.size() - 3] = damaged[damaged.size() - 3] == 'A' ? 'B' : 'A';
-  EXPECT_THROW(decrypt_connector_password(damaged), ConnectorSecretError);
-  EXPECT_EQ(encrypt_connector_password(""), "");
+  EXPECT_THROW(decrypt_connector_password(damaged, 4), ConnectorSecretError);
+  EXPECT_EQ(encrypt_connector_password("", 4), "");
+  EXPECT_EQ(decrypt_connector_password(legacy_ciphertext("k", "from before"), 9), "from before");
 }
 
 TEST(ConnectorSecrets, ScrubbingMasksPasswordsInUrlsAndConnectionStrings) {
@@ -210,6 +269,7 @@ TEST(ConnectorSecrets, ScrubbingMasksPasswordsInUrlsAndConnectionStrings) {
   const Case cases[] = {
       {"failed: postgresql://bob:hunter22@h:5432/db", "", "failed: postgresql://bob:***@h:5432/db"},
       {"conninfo host='h' password='a b' user=x", "", "conninfo host='h' password=*** user=x"},
+      {"conninfo password='it\\'s' user=x", "", "conninfo password=*** user=x"},
       {"DRIVER={X};PWD={p;w};UID=u", "", "DRIVER={X};PWD=***;UID=u"},
       {"auth failed for secret123 (secret123)", "secret123", "auth failed for *** (***)"},
       {"nothing to hide", "ab", "nothing to hide"},

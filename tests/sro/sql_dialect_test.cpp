@@ -36,7 +36,9 @@ TEST(SqlDialect, DialectOfServerTypeWords) {
   for (const Case& c : {Case{"Postgres", SqlDialect::Postgres}, Case{"Mysql", SqlDialect::Mysql},
                         Case{"Mariadb", SqlDialect::Mysql}, Case{"Mssql", SqlDialect::Mssql},
                         Case{"Sqlite", SqlDialect::Sqlite}, Case{"", SqlDialect::Sqlite},
-                        Case{"Oracle", SqlDialect::Ansi}, Case{"Snowflake", SqlDialect::Ansi}})
+                        Case{"Oracle", SqlDialect::Ansi}, Case{"Snowflake", SqlDialect::Ansi},
+                        Case{"odbc+SQLite3", SqlDialect::Sqlite}, Case{"odbc", SqlDialect::Sqlite},
+                        Case{"odbc+Oracle", SqlDialect::Ansi}})
     EXPECT_EQ(sql_dialect_of_server_type(c.type), c.dialect) << c.type;
 }
 

@@ -36,11 +36,7 @@ bool valid_ymd(int y, int m, int d) {
 }  // namespace
 
 std::string scrub_password(std::string text, const Url& url) {
-  if (!url.password || url.password->size() < 3) return text;
-  const std::string& secret = *url.password;
-  for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
-    text.replace(at, secret.size(), "***");
-  return text;
+  return scrub_credentials(std::move(text), url.password.value_or(""));
 }
 
 std::string query_value(const Url& url, std::string_view key, std::string_view fallback) {

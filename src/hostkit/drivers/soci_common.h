@@ -21,9 +21,8 @@ namespace detail {
 // Seconds a connection attempt may take when the URL sets no connect_timeout.
 inline constexpr int kDefaultConnectTimeoutSeconds = 10;
 
-// `text` with every occurrence of the URL's password replaced by "***", so a
-// driver message never carries it (a password of one or two characters is
-// left alone: replacing it would garble the message and hide nothing).
+// `text` scrubbed of the URL's password and of anything credential-shaped
+// (scrub_credentials), so a driver message never carries it.
 std::string scrub_password(std::string text, const Url& url);
 
 // The value of a query parameter of the URL, or `fallback`.

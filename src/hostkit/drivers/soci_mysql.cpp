@@ -238,6 +238,7 @@ class MysqlConnection final : public Connection {
       ~CloseStmt() { mysql_stmt_close(s); }
     } close_stmt{stmt};
 
+    notify_statement_sent("mysql", positional.text, positional.values.size());
     if (mysql_stmt_prepare(stmt, positional.text.data(), positional.text.size())) {
       if (mysql_stmt_errno(stmt) == ER_UNSUPPORTED_PS && positional.values.empty()) return run_text(positional.text);
       fail(mysql_stmt_error(stmt));
@@ -301,6 +302,22 @@ class MysqlConnection final : public Connection {
     conn_ = nullptr;
   }
   bool closed() const override { return !session_; }
+
+  void enter_read_only() override {
+    ensure_open();
+    // For every transaction this session starts from now on; one already
+    // open keeps its mode, so the read-only mode must come first.
+    if (mysql_query(conn_, "SET SESSION TRANSACTION READ ONLY")) fail(mysql_error(conn_));
+  }
+
+  void set_statement_timeout(long long ms) override {
+    ensure_open();
+    // MariaDB counts seconds (with fractions), MySQL milliseconds of SELECTs.
+    const std::string mariadb = fmt::format("SET SESSION max_statement_time = {:.3f}", ms / 1000.0);
+    if (mysql_query(conn_, mariadb.c_str()) == 0) return;
+    const std::string mysql = fmt::format("SET SESSION max_execution_time = {}", ms);
+    if (mysql_query(conn_, mysql.c_str())) fail(mysql_error(conn_));
+  }
 
  private:
   void ensure_open() const {

@@ -213,6 +213,8 @@ class OdbcConnection final : public Connection {
       UseBuffers uses;
       soci::statement st(*session_);
       st.alloc();
+      apply_timeout(st);
+      notify_statement_sent(url_.dialect(), positional.text, positional.values.size());
       st.prepare(positional.text);
       for (const Value* v : positional.values) uses.bind(st, *v);
       st.exchange(soci::into(row));
@@ -256,7 +258,58 @@ class OdbcConnection final : public Connection {
   }
   bool closed() const override { return !session_; }
 
+  void enter_read_only() override {
+    ensure_open();
+    SQLRETURN rc = SQLSetConnectAttr(hdbc_, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    SQLULEN mode = SQL_MODE_READ_WRITE;
+    if (SQL_SUCCEEDED(rc)) rc = SQLGetConnectAttr(hdbc_, SQL_ATTR_ACCESS_MODE, &mode, 0, nullptr);
+    if (SQL_SUCCEEDED(rc) && mode == SQL_MODE_READ_ONLY) return;
+    // Some drivers accept the access mode as a mere hint and keep writing;
+    // where the database behind them has a read-only mode of its own, that
+    // mode is entered and checked instead. Otherwise nothing runs.
+    const std::string why = diagnostics(SQL_HANDLE_DBC, hdbc_);
+    const std::string dbms = dbms_name();
+    if (dbms.find("sqlite") != std::string::npos) {
+      execute("PRAGMA query_only = 1", {});
+      const Result check = execute("PRAGMA query_only", {});
+      if (!check.rows.empty() && !check.rows[0].empty() && check.rows[0][0].to_text() == "1") return;
+    }
+    throw DatabaseError("The ODBC driver refused the read-only access mode: " + why);
+  }
+
+  // Applied to every statement this connection prepares from now on.
+  void set_statement_timeout(long long ms) override {
+    ensure_open();
+    timeout_seconds_ = ms > 0 ? (ms + 999) / 1000 : 0;
+  }
+
  private:
+  std::string diagnostics(SQLSMALLINT type, SQLHANDLE handle) const {
+    SQLCHAR state[6] = {0}, message[512] = {0};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRec(type, handle, 1, state, &native, message, sizeof message, &length)))
+      return "no diagnostics";
+    return detail::scrub_password(reinterpret_cast<char*>(message), url_);
+  }
+  // The database product behind the driver, lower-cased ("sqlite", ...).
+  std::string dbms_name() const {
+    SQLCHAR name[128] = {0};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(hdbc_, SQL_DBMS_NAME, name, sizeof name, &length))) return {};
+    std::string out(reinterpret_cast<char*>(name));
+    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  }
+  void apply_timeout(soci::statement& st) {
+    if (timeout_seconds_ == 0) return;
+    auto* backend = static_cast<soci::odbc_statement_backend*>(st.get_backend());
+    SQLRETURN rc = SQLSetStmtAttr(backend->hstmt_, SQL_ATTR_QUERY_TIMEOUT,
+                                  reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeout_seconds_)), 0);
+    if (!SQL_SUCCEEDED(rc))
+      throw DatabaseError("The ODBC driver refused the statement time-out: " +
+                          diagnostics(SQL_HANDLE_STMT, backend->hstmt_));
+  }
   void ensure_open() const {
     if (!session_) throw DatabaseError("Cannot operate on a closed database.");
   }
@@ -275,6 +328,7 @@ class OdbcConnection final : public Connection {
   std::unique_ptr<soci::session> session_;
   Url url_;
   SQLHDBC hdbc_ = nullptr;
+  long long timeout_seconds_ = 0;
 };
 
 }  // namespace

@@ -130,6 +130,9 @@ class PostgresConnection final : public Connection {
     auto* backend = static_cast<soci::postgresql_session_backend*>(session_->get_backend());
     conn_ = backend->conn_;
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    // A server or role may default to the old string syntax, where a
+    // backslash escapes a quote; every text we send assumes the standard one.
+    run("SET standard_conforming_strings = on");
   }
   ~PostgresConnection() override { close(); }
 
@@ -152,6 +155,7 @@ class PostgresConnection final : public Connection {
     }
     for (size_t i = 0; i < texts.size(); ++i) values.push_back(positional.values[i]->is_null() ? nullptr : texts[i].c_str());
 
+    notify_statement_sent("postgresql", positional.text, values.size());
     PGresult* res = PQexecParams(conn_, positional.text.c_str(), static_cast<int>(values.size()),
                                  reinterpret_cast<const ::Oid*>(types.data()), values.data(), nullptr, nullptr, 0);
     struct Clear {
@@ -181,6 +185,17 @@ class PostgresConnection final : public Connection {
     conn_ = nullptr;
   }
   bool closed() const override { return !session_; }
+
+  void enter_read_only() override {
+    ensure_open();
+    run("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+    if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) run("SET TRANSACTION READ ONLY");
+  }
+
+  void set_statement_timeout(long long ms) override {
+    ensure_open();
+    run(fmt::format("SET statement_timeout = {}", ms < 0 ? 0 : ms).c_str());
+  }
 
  private:
   void ensure_open() const {

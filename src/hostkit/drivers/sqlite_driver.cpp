@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <list>
 #include <mutex>
@@ -137,6 +138,7 @@ class SqliteConnection final : public Connection {
     auto [text, flat] = expand_list_params(sql, params);
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
+    notify_statement_sent("sqlite", text, flat.size());
     if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &stmt, &tail) != SQLITE_OK)
       throw DatabaseError(sqlite3_errmsg(db_));
     struct Finalize {
@@ -147,6 +149,7 @@ class SqliteConnection final : public Connection {
     if (tail && !only_blanks_or_comments(tail)) throw DatabaseError("You can only execute one statement at a time.");
     bind_all(stmt, flat);
     begin_if_needed(stmt);
+    deadline_ = std::chrono::steady_clock::now() + timeout_;
 
     Result result;
     int ncols = sqlite3_column_count(stmt);
@@ -165,6 +168,8 @@ class SqliteConnection final : public Connection {
         result.rows.push_back(std::move(row));
       } else if (rc == SQLITE_DONE) {
         break;
+      } else if (rc == SQLITE_INTERRUPT && timeout_ != std::chrono::milliseconds::zero()) {
+        throw DatabaseError(fmt::format("The statement was stopped after {} ms (statement time-out).", timeout_.count()));
       } else {
         throw DatabaseError(sqlite3_errmsg(db_));
       }
@@ -189,6 +194,32 @@ class SqliteConnection final : public Connection {
     db_ = nullptr;
   }
   bool closed() const override { return db_ == nullptr; }
+
+  void enter_read_only() override {
+    ensure_open();
+    run("PRAGMA query_only = ON");
+    sqlite3_stmt* stmt = nullptr;
+    bool on = false;
+    if (sqlite3_prepare_v2(db_, "PRAGMA query_only", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+      on = sqlite3_column_int(stmt, 0) == 1;
+    sqlite3_finalize(stmt);
+    if (!on) throw DatabaseError("The SQLite connection could not be made read-only.");
+  }
+
+  // SQLite has no server to stop a statement: a progress handler, called
+  // every few thousand steps of the statement, interrupts it past its deadline.
+  void set_statement_timeout(long long ms) override {
+    ensure_open();
+    timeout_ = ms > 0 ? std::chrono::milliseconds(ms) : std::chrono::milliseconds::zero();
+    if (timeout_ == std::chrono::milliseconds::zero()) {
+      sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+      return;
+    }
+    sqlite3_progress_handler(db_, 4000, [](void* self) -> int {
+      auto* connection = static_cast<SqliteConnection*>(self);
+      return std::chrono::steady_clock::now() > connection->deadline_ ? 1 : 0;
+    }, this);
+  }
 
  private:
   void ensure_open() const {
@@ -231,6 +262,8 @@ class SqliteConnection final : public Connection {
   }
 
   sqlite3* db_;
+  std::chrono::milliseconds timeout_{0};
+  std::chrono::steady_clock::time_point deadline_{};
 };
 
 // When the last connection to a database in WAL mode closes, SQLite

@@ -121,10 +121,7 @@ std::string connection_string(const hostkit::db::Url& url) {
 }
 
 std::string scrub(std::string text, const hostkit::db::Url& url) {
-  if (!url.password || url.password->size() < 3) return text;
-  for (auto at = text.find(*url.password); at != std::string::npos; at = text.find(*url.password, at + 3))
-    text.replace(at, url.password->size(), "***");
-  return text;
+  return hostkit::db::scrub_credentials(std::move(text), url.password.value_or(""));
 }
 
 class OdbcConnection {

@@ -16,6 +16,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/labels.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/overrides.h"
+#include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/db_urls.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 
@@ -262,14 +263,10 @@ std::optional<std::string> text_field(const hostkit::Record& record, std::string
   return v.is_text() ? v.as_text() : v.to_text();
 }
 
-// A message with the connector's password replaced by "***" (a malformed URL
-// is quoted whole in its parse error).
+// A message scrubbed of the connector's password and of anything
+// credential-shaped.
 std::string without_password(std::string message, const hostkit::Record& connector) {
-  auto password = text_field(connector, "database_password");
-  if (!password || password->size() < 3) return message;
-  for (auto at = message.find(*password); at != std::string::npos; at = message.find(*password, at + 3))
-    message.replace(at, password->size(), "***");
-  return message;
+  return hostkit::db::scrub_credentials(std::move(message), text_field(connector, "database_password").value_or(""));
 }
 
 }  // namespace
@@ -303,12 +300,20 @@ DataSchema apply_connector_overrides(DataSchema schema, const std::string& alias
 DataSchema schema_loader_data_model_from_engine(const hostkit::db::Engine& engine, const std::string& alias,
                                                 const ReflectOptions& options) {
   DataSchema schema;
+  // A connector that reaches the host's own database (the same file, or the
+  // same server and database) shows it as the host does: without the NL
+  // system's tables and without secret-like columns.
+  ReflectOptions effective = options;
+  effective.host_database = options.host_database || data_substrate::url_reaches_host_database(engine.url());
   try {
-    schema = reflect_database(engine, options);
+    schema = reflect_database(engine, effective);
   } catch (const std::exception& e) {
+    // The error goes on to answers and logs: it names the connector and what
+    // failed, never the URL or the password.
+    const std::string why = hostkit::db::scrub_credentials(e.what(), engine.url().password.value_or(""));
     hostkit::pn_log(1, {fmt::format("schema_loader_data_model_from_db: failed to introspect database \"{}\":", alias),
-                        e.what()});
-    throw;
+                        why});
+    throw hostkit::db::DatabaseError(fmt::format("could not read the schema of the database \"{}\": {}", alias, why));
   }
   return apply_connector_overrides(std::move(schema), alias, options.locale);
 }
@@ -325,9 +330,10 @@ DataSchema schema_loader_data_model_from_db(const hostkit::Record& DbConnector_e
       engine = std::make_shared<hostkit::db::Engine>(
           hostkit::db::Url::parse(data_substrate::_external_sqlalchemy_url(DbConnector_entity)));
     } catch (const std::exception& e) {
+      const std::string why = without_password(e.what(), DbConnector_entity);
       hostkit::pn_log(1, {fmt::format("schema_loader_data_model_from_db: failed to create engine for \"{}\":", alias),
-                          without_password(e.what(), DbConnector_entity)});
-      throw;
+                          why});
+      throw std::invalid_argument(fmt::format("the database \"{}\" has no usable address: {}", alias, why));
     }
   }
   DataSchema schema = schema_loader_data_model_from_engine(*engine, alias, {.locale = locale, .host_database = local});

@@ -43,6 +43,8 @@ std::string_view sql_dialect_name(SqlDialect dialect) {
 SqlDialect sql_dialect_of_server_type(std::string_view database_server_type) {
   const std::string type = detail::lower(database_server_type);
   if (type.empty() || starts_with(type, "sqlite")) return SqlDialect::Sqlite;
+  // An SQLite file through its ODBC driver (the driver plain "odbc" uses) speaks SQLite's SQL.
+  if (type == "odbc" || starts_with(type, "odbc+sqlite")) return SqlDialect::Sqlite;
   if (starts_with(type, "postgres")) return SqlDialect::Postgres;
   if (starts_with(type, "mysql") || starts_with(type, "mariadb")) return SqlDialect::Mysql;
   if (starts_with(type, "mssql") || starts_with(type, "sqlserver") || starts_with(type, "sql server"))
@@ -81,7 +83,9 @@ std::string text_literal(SqlDialect dialect, std::string_view text) {
 std::string like_literal(SqlDialect dialect, std::string_view text, std::string_view before, std::string_view after) {
   std::string pattern(before);
   for (char c : text) {
-    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    // SQL Server reads [ ] as a character class inside a pattern.
+    const bool bracket = dialect == SqlDialect::Mssql && (c == '[' || c == ']');
+    if (c == '%' || c == '_' || c == '\\' || bracket) pattern += '\\';
     pattern += c;
   }
   pattern += after;

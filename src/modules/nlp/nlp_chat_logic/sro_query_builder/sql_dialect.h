@@ -17,7 +17,8 @@ enum class SqlDialect { Sqlite, Postgres, Mysql, Mssql, Ansi };
 std::string_view sql_dialect_name(SqlDialect dialect);
 
 // The dialect of a connector's database_server_type word ("Postgres",
-// "Mysql", "Mariadb", "Mssql", "Sqlite"; anything else is ANSI). No
+// "Mysql", "Mariadb", "Mssql", "Sqlite"; "odbc" and "odbc+SQLite..." reach an
+// SQLite file, so SQLite; anything else is ANSI). No
 // connector, or the host's own one, gives the dialect of the host engine.
 SqlDialect sql_dialect_of_connector(const data_substrate::DbConnector* connector);
 SqlDialect sql_dialect_of_server_type(std::string_view database_server_type);
@@ -32,7 +33,8 @@ std::string quote_identifier_always(SqlDialect dialect, std::string_view name);
 std::string text_literal(SqlDialect dialect, std::string_view text);
 
 // A LIKE pattern literal matching `text` literally inside the given wildcard
-// frame: `%` and `_` and the escape character are escaped, and the pattern is
+// frame: `%` and `_` and the escape character (on SQL Server `[` and `]`
+// too) are escaped, and the pattern is
 // followed by its ESCAPE clause. Example: like_literal(d, "50%", "%", "%")
 // gives '%50\%%' ESCAPE '\'.
 std::string like_literal(SqlDialect dialect, std::string_view text, std::string_view before = "%",

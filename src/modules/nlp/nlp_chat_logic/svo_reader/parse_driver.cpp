@@ -373,7 +373,7 @@ void write_sentence_records(std::ostream& out, const std::vector<SentenceRecord>
     j.erase("sentence_doc_as_html");
     all.push_back(std::move(j));
   }
-  out << all.dump(2) << "\n";
+  out << all.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
 }
 
 int print_svo_sentence_records(std::ostream& out, const std::string& text, const std::string& lang,

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 
 #include <fmt/format.h>
 
@@ -71,16 +72,56 @@ std::unique_ptr<hostkit::db::Connection> connect_external(const DbConnector& c) 
   return hostkit::db::Engine(Url::parse(_external_sqlalchemy_url(c))).connect();
 }
 
-bool try_run(hostkit::db::Connection& connection, const std::string& sql) {
-  try {
-    connection.execute(sql);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+std::string server_family(const Url& url) {
+  const std::string dialect = url.dialect();
+  if (dialect == "postgres" || dialect == "postgresql") return "postgresql";
+  if (dialect == "mysql" || dialect == "mariadb") return "mysql";
+  // An SQLite file reached through its ODBC driver is still that file.
+  std::string driver = url.drivername;
+  for (const auto& [key, value] : url.query)
+    if (key == "driver") driver += "+" + value;
+  for (auto& ch : driver) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (dialect == "odbc" && (driver.find("sqlite") != std::string::npos || driver == "odbc")) return "sqlite";
+  return dialect;
+}
+
+std::string host_key(const Url& url) {
+  std::string host = url.host.value_or("localhost");
+  for (auto& ch : host) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (host.empty() || host == "localhost" || host == "127.0.0.1" || host == "::1" || host == std::string(_DEFAULT_HOST))
+    return "local";
+  return host;
+}
+
+int port_key(const Url& url) {
+  if (url.port) return *url.port;
+  const std::string family = server_family(url);
+  return family == "postgresql" ? 5432 : family == "mysql" ? 3306 : 0;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty() || a == ":memory:" || b == ":memory:") return false;
+  std::error_code error;
+  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error))
+    return std::filesystem::equivalent(a, b, error);
+  return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
 }
 
 }  // namespace
+
+bool url_reaches_host_database(const Url& url) {
+  std::shared_ptr<hostkit::db::Engine> host;
+  try {
+    host = hostkit::db::get_engine();
+  } catch (const std::exception&) {
+    return false;
+  }
+  const Url& own = host->url();
+  if (server_family(url) != server_family(own)) return false;
+  if (server_family(url) == "sqlite") return same_file(url.database.value_or(""), own.database.value_or(""));
+  return host_key(url) == host_key(own) && port_key(url) == port_key(own) &&
+         url.database.value_or("") == own.database.value_or("");
+}
 
 std::shared_ptr<hostkit::db::Engine> pn_obtain_db(const DbConnector* c) {
   if (_is_local_connector(c)) return hostkit::db::get_engine();
@@ -106,22 +147,22 @@ std::unique_ptr<hostkit::db::Connection> pn_connect_to_db_via_sqlalchemy(const D
 
 bool pn_set_statement_timeout(hostkit::db::Connection& connection, long long timeout_ms) {
   if (timeout_ms <= 0) return false;
-  const std::string dialect = connection.dialect();
-  if (dialect == "postgresql") return try_run(connection, fmt::format("SET statement_timeout = {}", timeout_ms));
-  if (dialect == "mysql" || dialect == "mariadb") {
-    // MariaDB counts seconds (with fractions), MySQL milliseconds of SELECTs.
-    return try_run(connection, fmt::format("SET SESSION max_statement_time = {:.3f}", timeout_ms / 1000.0)) ||
-           try_run(connection, fmt::format("SET SESSION max_execution_time = {}", timeout_ms));
+  try {
+    connection.set_statement_timeout(timeout_ms);
+    return true;
+  } catch (const std::exception&) {
+    return false;
   }
-  return false;
 }
 
 bool pn_enter_read_only(hostkit::db::Connection& connection) {
-  const std::string dialect = connection.dialect();
-  if (dialect == "postgresql" || dialect == "mysql" || dialect == "mariadb")
-    return try_run(connection, "SET TRANSACTION READ ONLY");
-  if (dialect == "sqlite") return try_run(connection, "PRAGMA query_only = ON");
-  return false;
+  try {
+    connection.enter_read_only();
+    return true;
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"pn_enter_read_only: the connection could not be made read-only:", scrub_credentials(e.what())});
+    return false;
+  }
 }
 
 }  // namespace zembrota::data_substrate

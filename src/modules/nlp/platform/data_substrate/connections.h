@@ -33,16 +33,20 @@ std::unique_ptr<hostkit::db::Connection> pn_connect_to_db(const DbConnector* DbC
 // new engine's on the connector's URL otherwise. Errors reach the caller.
 std::unique_ptr<hostkit::db::Connection> pn_connect_to_db_via_sqlalchemy(const DbConnector* DbConnector_entity);
 
-// Sets a statement time-out on the connection in the dialect's own way:
-// PostgreSQL statement_timeout, MariaDB max_statement_time, MySQL
-// max_execution_time. Returns false where the dialect has none (SQLite, ODBC)
-// or the server refused it. A zero or negative time-out does nothing.
+// True when `url` reaches the host's own database: the same SQLite file
+// (links and relative paths resolved), or the same server (local names
+// taken as one), port and database of the same kind of server.
+bool url_reaches_host_database(const hostkit::db::Url& url);
+
+// Sets a statement time-out on the connection in the dialect's own way
+// (hostkit::db::Connection::set_statement_timeout). Returns false when the
+// database refused it. A zero or negative time-out does nothing.
 bool pn_set_statement_timeout(hostkit::db::Connection& connection, long long timeout_ms);
 
-// Makes what follows on the connection read-only where the dialect allows it
-// (PostgreSQL and MySQL read-only transaction, SQLite query_only): a command
-// that would change data then fails in the database itself. Returns false when
-// the dialect offers no such mode (ODBC) or the server refused it.
+// Makes what follows on the connection read-only in the database itself
+// (hostkit::db::Connection::enter_read_only): a command that would change
+// data then fails there. Returns false (and logs why) when the database
+// offers no such mode or refused it; a caller that reads then runs nothing.
 bool pn_enter_read_only(hostkit::db::Connection& connection);
 
 }  // namespace zembrota::data_substrate

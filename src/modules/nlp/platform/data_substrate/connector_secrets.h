@@ -1,8 +1,13 @@
-// Connector passwords at rest: stored as "enc:v1:" + base64(nonce | ciphertext
-// | tag) with AES-256-GCM under a key derived (SHA-256) from the environment
-// variable ZEMBROTA_ENCRYPTION_KEY. Without the variable passwords are stored
-// as given and a loud warning says so (once per process); stored values
-// without the prefix are read as they are, so older rows keep working.
+// Connector passwords at rest: stored as "enc:v2:" + base64(nonce | ciphertext
+// | tag) with AES-256-GCM under a key derived with HKDF-SHA256 from the
+// environment variable ZEMBROTA_ENCRYPTION_KEY, each bound to its connector
+// (its eid is the associated data, so a value copied onto another connector
+// does not decrypt). Values of the earlier form "enc:v1:" (a SHA-256 key, no
+// associated data) and values without a prefix still read.
+//
+// Without the variable a new password is refused, unless the setting
+// [nlp] allow_clear_text_connector_passwords is True: then it is stored as
+// given and a loud warning says so.
 #pragma once
 
 #include <stdexcept>
@@ -28,17 +33,19 @@ void pn_warn_if_no_encryption_key();
 
 bool connector_password_is_encrypted(std::string_view stored);
 
-// The form to store: encrypted when a key is available, else `plain` itself
-// (with the warning). The empty password stays empty.
-std::string encrypt_connector_password(std::string_view plain);
+// True when the setting allows storing passwords in clear without a key.
+bool clear_text_connector_passwords_allowed();
 
-// The clear password of a stored value; throws ConnectorSecretError when an
-// encrypted value cannot be decrypted.
-std::string decrypt_connector_password(std::string_view stored);
+// The form to store for the connector `eid`: encrypted when a key is
+// available; else `plain` itself when clear text is allowed (with the
+// warning); else throws ConnectorSecretError. The empty password stays empty.
+std::string encrypt_connector_password(std::string_view plain, long long eid);
 
-// `text` with the password replaced by "***" wherever it occurs, and with the
-// password parts of URLs ("://user:secret@"), key/value connection strings
-// ("password=...", "PWD=...") masked. Used on every driver error we log.
+// The clear password of a stored value of the connector `eid`; throws
+// ConnectorSecretError when an encrypted value cannot be decrypted.
+std::string decrypt_connector_password(std::string_view stored, long long eid);
+
+// hostkit::db::scrub_credentials, the one scrubber of error texts.
 std::string scrub_credentials(std::string text, std::string_view password = {});
 
 }  // namespace zembrota::data_substrate

@@ -40,7 +40,9 @@ DbConnector with_clear_password(DbConnector record) {
   const hostkit::Value& stored = record.get("database_password");
   if (stored.is_text() && connector_password_is_encrypted(stored.as_text())) {
     try {
-      record.set("database_password", decrypt_connector_password(stored.as_text()));
+      const hostkit::Value& eid = record.get("eid");
+      record.set("database_password",
+                 decrypt_connector_password(stored.as_text(), eid.is_int() ? eid.as_int() : 0));
     } catch (const ConnectorSecretError& e) {
       hostkit::pn_log(1, {"Database connector", compat::py_repr(record.get("database_alias")), ":", e.what()});
       record.set("database_password", "");
@@ -194,10 +196,17 @@ std::vector<DbConnector> pn_get_db_connectors_plus_app_own_db(
 long long pn_store_db_connector(const DbConnector& connector) {
   DbConnector stored = connector;
   const hostkit::Value& password = connector.get("database_password");
-  if (password.is_text() && !connector_password_is_encrypted(password.as_text()))
-    stored.set("database_password", encrypt_connector_password(password.as_text()));
-  auto session = hostkit::get_session();
+  const bool clear_password = password.is_text() && !password.as_text().empty() &&
+                              !connector_password_is_encrypted(password.as_text());
   const hostkit::Value eid = stored.get("eid");
+  // The ciphertext is bound to the connector's eid: a new connector is
+  // stored first and its password written once the eid is known, in the same
+  // transaction. A password that may not be stored stops everything before.
+  if (clear_password) {
+    const std::string first = encrypt_connector_password(password.as_text(), eid.is_int() ? eid.as_int() : 0);
+    stored.set("database_password", compat::truthy(eid) ? first : std::string());
+  }
+  auto session = hostkit::get_session();
   bool updated = false;
   if (compat::truthy(eid)) {
     sql::Entity c(connector_model());
@@ -210,9 +219,17 @@ long long pn_store_db_connector(const DbConnector& connector) {
     stored.set("eid", hostkit::Value());
   }
   if (!updated) session->insert(stored);
-  session->commit();
   const hostkit::Value& id = stored.get("eid");
-  return id.is_int() ? id.as_int() : static_cast<long long>(id.number());
+  const long long stored_eid = id.is_int() ? id.as_int() : static_cast<long long>(id.number());
+  if (clear_password && !compat::truthy(eid)) {
+    sql::Entity c(connector_model());
+    sql::Update update(connector_model());
+    update.set("database_password", hostkit::Value(encrypt_connector_password(password.as_text(), stored_eid)));
+    update.where(sql::compare(*c.column("eid"), sql::CompareOp::Eq, sql::literal(hostkit::Value(stored_eid))));
+    sql::execute(session->connection(), update);
+  }
+  session->commit();
+  return stored_eid;
 }
 
 }  // namespace zembrota::data_substrate

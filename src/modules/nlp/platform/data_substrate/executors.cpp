@@ -65,10 +65,19 @@ QueryResult pn_execute_sql(std::string_view sql_query_command, const ExecuteSqlO
     cursor = SqlCursor{};
     const auto [mutating, kind] = executable_command_is_mutable(sql_query_command);
     if (options.execute_command && (!mutating || options.execute_mutable_command)) {
-      // A read runs where the database itself refuses writes (when the dialect
-      // has such a mode), whatever the text test made of the command.
-      if (!options.execute_mutable_command) pn_enter_read_only(*connection);
-      if (options.timeout_ms && *options.timeout_ms != 0) pn_set_statement_timeout(*connection, *options.timeout_ms);
+      if (!options.execute_mutable_command) {
+        // A read is one SELECT (or WITH ... SELECT) statement, and it runs only
+        // where the database itself refuses writes: either check failing
+        // means nothing runs.
+        if (auto refusal = read_statement_refusal(sql_query_command))
+          throw std::invalid_argument("the command was refused: " + *refusal);
+        if (!pn_enter_read_only(*connection))
+          throw hostkit::db::DatabaseError("the read was not run: the database could not be put in read-only mode");
+      }
+      // A driver without a time-out still runs the command (the ask's own
+      // deadline bounds the work around it); the log says so.
+      if (options.timeout_ms && *options.timeout_ms != 0 && !pn_set_statement_timeout(*connection, *options.timeout_ms))
+        hostkit::pn_log(2, "pn_execute_sql: the database refused the statement time-out; the command runs without one");
       hostkit::db::Result result = connection->execute(sql_query_command, options.sql_command_parameters);
       cursor->description = result.columns;
       cursor->rowcount = result.rowcount;

@@ -2,6 +2,7 @@
 // command, keeps its raw rows in the data lake and publishes the labelled table.
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/data_lake.h"
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/bound_command.h"
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 
@@ -17,7 +18,16 @@ void run_command(const std::string& command, const std::string& command_type, Da
   sql_options.DbConnector_entity = options.DbConnector_entity;
   sql_options.readable_df_values_with_entity_names = false;
   sql_options.results_row_limit = options.results_row_limit;
-  auto result = data_substrate::pn_execute_sql(command, sql_options);
+  // The composed values run as bound parameters; a command whose literals do
+  // not close is run as nothing (an empty, unsuccessful result).
+  BoundCommand bound;
+  try {
+    bound = bind_composed_values(command, sql_dialect_of_connector(options.DbConnector_entity));
+  } catch (const std::invalid_argument&) {
+    sql_options.execute_command = false;
+  }
+  sql_options.sql_command_parameters = std::move(bound.params);
+  auto result = data_substrate::pn_execute_sql(bound.sql.empty() ? command : bound.sql, sql_options);
   Frame rows_with_ids = result.df();
   Frame labelled = rows_with_ids;
   auto titled = data_substrate::replace_df_values_with_rset_entity_names(&labelled, &result.rset);

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/bound_command.h"
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 
@@ -11,18 +12,29 @@ namespace zembrota::sro_query_builder::ask_detail {
 
 void execute_command(const std::string& sql, const std::optional<data_substrate::DbConnector>& connector,
                      const NativeAskOptions& options, NativeSentenceAnswer& answer) {
+  const data_substrate::DbConnector* target = connector ? &*connector : nullptr;
+  BoundCommand bound;
+  try {
+    bound = bind_composed_values(sql, sql_dialect_of_connector(target));
+  } catch (const std::invalid_argument& e) {
+    answer.failed_stage = NativeAskStage::Execute;
+    answer.broken = true;
+    answer.error = std::string("the composed command was not run: ") + e.what();
+    return;
+  }
   data_substrate::ExecuteSqlOptions run{
+      .sql_command_parameters = std::move(bound.params),
       .pn_action = "ask",
       .max_retries = 0,
       .use_db_query_if_available = false,
       .results_row_limit = options.results_row_limit,
       .readable_df_values_with_entity_names = false,
       .execute_mutable_command = false,
-      .DbConnector_entity = connector ? &*connector : nullptr,
+      .DbConnector_entity = target,
       .timeout_ms = options.query_timeout_ms,
   };
   const auto started = std::chrono::steady_clock::now();
-  data_substrate::QueryResult result = data_substrate::pn_execute_sql(sql, run);
+  data_substrate::QueryResult result = data_substrate::pn_execute_sql(bound.sql, run);
   answer.query_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (result.connection) result.connection->close();
   if (!result.success) {

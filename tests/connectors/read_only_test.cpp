@@ -1,0 +1,174 @@
+// A read runs as one SELECT in the database's read-only mode, or not at all:
+// statements that write (or might) are refused before they are sent, on every
+// dialect, and a connection that cannot enter read-only mode runs nothing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "hostkit/db.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/platform/data_substrate/connections.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
+#include "modules/nlp/platform/data_substrate/mutation.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+
+using namespace zembrota::data_substrate;
+using hostkit::Value;
+
+namespace {
+
+TEST(ReadStatements, OnlyOneSelectPassesForARead) {
+  const char* const reads[] = {
+      "SELECT 1",
+      "  select a, 'x; DROP TABLE t' FROM t -- a comment; DELETE FROM t\n",
+      "(SELECT a FROM t) UNION (SELECT b FROM u)",
+      "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 5) SELECT n FROM r",
+      "WITH a AS (SELECT 1), \"b c\" AS NOT MATERIALIZED (SELECT 2) SELECT * FROM a, \"b c\";",
+      "SELECT \"into\" FROM t WHERE note = 'INSERT INTO x'",
+      // a LIKE escape character: an unclosed literal where backslashes
+      // escape, which such a database refuses by itself
+      "SELECT a FROM t WHERE LOWER(a) LIKE LOWER(:p) ESCAPE '\\'",
+  };
+  for (const char* sql : reads) EXPECT_EQ(read_statement_refusal(sql), std::nullopt) << sql;
+
+  const char* const refused[] = {
+      "MERGE INTO t USING u ON t.a = u.a WHEN MATCHED THEN DELETE",
+      "TRUNCATE TABLE t",
+      "REPLACE INTO t VALUES (1)",
+      "CALL do_it()",
+      "EXEC sp_who",
+      "GRANT ALL ON t TO public",
+      "COPY t TO '/tmp/t.csv'",
+      "SELECT * INTO t2 FROM t",
+      "SELECT * FROM t INTO OUTFILE '/tmp/t.csv'",
+      "ATTACH DATABASE '/tmp/x.db' AS x",
+      "VACUUM INTO '/tmp/copy.db'",
+      "PRAGMA writable_schema = 1",
+      "SELECT 1; DELETE FROM t",
+      "WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d",
+      "WITH a AS (SELECT 1) DELETE FROM t",
+      "UPDATE t SET a = 1",
+      "SELECT 'x\\'; DELETE FROM t; -- '",         // one literal only where backslashes escape
+      "SELECT $$'$$; DELETE FROM t; SELECT '$$'",  // one literal only where dollars quote
+      "SELECT 1 # 2; DELETE FROM t",              // a comment only on MySQL
+      "SELECT [x'] FROM t; DELETE FROM t; SELECT [']",
+      "SELECT 'open",
+      "SELECT (1",
+      "",
+  };
+  for (const char* sql : refused) EXPECT_NE(read_statement_refusal(sql), std::nullopt) << sql;
+}
+
+// The statements a read must never send, refused on each dialect before they
+// reach the database (checked with the statement observer) and the table
+// left as it was.
+TEST(ReadStatements, RefusedStatementsAreNeverSentOnAnyDialect) {
+  testsupport::TempDir dir;
+  conntest::AbsentServers absent;
+  const std::string table = conntest::unique_name("ro_refused");
+  const std::vector<std::string> statements = {
+      "DELETE FROM " + table,
+      "UPDATE " + table + " SET x = 2",
+      "TRUNCATE TABLE " + table,
+      "SELECT * INTO " + table + "_copy FROM " + table,
+      "SELECT x FROM " + table + "; DELETE FROM " + table,
+      "WITH d AS (DELETE FROM " + table + " RETURNING x) SELECT x FROM d",
+      "REPLACE INTO " + table + " VALUES (3)",
+      "MERGE INTO " + table + " USING " + table + " s ON (1 = 1) WHEN MATCHED THEN DELETE",
+      "CALL no_such_procedure()",
+      "GRANT SELECT ON " + table + " TO PUBLIC",
+  };
+  std::atomic<int> sent{0};
+  hostkit::db::set_statement_observer([&](const hostkit::db::SentStatement& s) {
+    if (s.text.find(table) != std::string::npos && s.text.find("SELECT COUNT") == std::string::npos) ++sent;
+  });
+  for (auto server : {conntest::Server::Sqlite, conntest::Server::Postgres, conntest::Server::MariaDB,
+                      conntest::Server::OdbcSqlite}) {
+    auto database = conntest::test_database(server, dir);
+    if (!database.url) {
+      absent.add(server, database);
+      continue;
+    }
+    SCOPED_TRACE(conntest::server_name(server));
+    conntest::TableCleanup cleanup(*database.url, {table});
+    hostkit::db::Engine engine(hostkit::db::Url::parse(*database.url));
+    {
+      auto setup = engine.connect();
+      setup->execute("CREATE TABLE " + table + " (x INTEGER)");
+      setup->execute("INSERT INTO " + table + " VALUES (1)");
+      setup->commit();
+    }
+    sent = 0;
+    const hostkit::db::Url url = engine.url();
+    DbConnector connector(hostkit::host_models().DbConnector);
+    connector.set("database_alias", Value("ro_check"));
+    connector.set("database_server_type", Value(url.drivername));
+    connector.set("database_name", Value(url.database.value_or("")));
+    if (url.host) connector.set("host_name", Value(*url.host));
+    if (url.port) connector.set("database_host_port", Value(static_cast<long long>(*url.port)));
+    if (url.username) connector.set("database_user_name", Value(*url.username));
+    if (url.password) connector.set("database_password", Value(*url.password));
+    for (const auto& sql : statements) {
+      auto result = pn_execute_sql(sql, {.DbConnector_entity = &connector});
+      if (result.connection) result.connection->close();
+      EXPECT_FALSE(result.success) << sql;
+    }
+    EXPECT_EQ(sent.load(), 0) << "a refused statement reached the database";
+    EXPECT_EQ(engine.connect()->execute("SELECT COUNT(*) FROM " + table).rows.at(0).at(0), Value(1));
+  }
+  hostkit::db::set_statement_observer({});
+  CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+// A SQLite connection that cannot enter read-only mode, as a driver might
+// refuse it: the read is not run at all.
+class NoReadOnlyConnection final : public hostkit::db::Connection {
+ public:
+  explicit NoReadOnlyConnection(std::unique_ptr<hostkit::db::Connection> inner) : inner_(std::move(inner)) {}
+  std::string dialect() const override { return inner_->dialect(); }
+  hostkit::db::Result execute(std::string_view sql, const hostkit::db::Params& params) override {
+    ++executed;
+    return inner_->execute(sql, params);
+  }
+  void enter_read_only() override { throw hostkit::db::DatabaseError("read-only mode is not offered here"); }
+  void set_statement_timeout(long long ms) override { inner_->set_statement_timeout(ms); }
+  void commit() override { inner_->commit(); }
+  void rollback() override { inner_->rollback(); }
+  void close() override { inner_->close(); }
+  bool closed() const override { return inner_->closed(); }
+  static inline std::atomic<int> executed{0};
+
+ private:
+  std::unique_ptr<hostkit::db::Connection> inner_;
+};
+
+TEST(ReadOnlyMode, AConnectionThatCannotEnterItRunsNothing) {
+  testsupport::TempDir dir;
+  const std::string path = (dir.path() / "writes.db").string();
+  {
+    auto setup = hostkit::db::Engine(hostkit::db::Url::parse("sqlite:///" + path)).connect();
+    setup->execute("CREATE TABLE t (x INTEGER)");
+    setup->commit();
+  }
+  hostkit::db::register_driver("noreadonly", [](const hostkit::db::Url& url) -> std::unique_ptr<hostkit::db::Connection> {
+    hostkit::db::Url sqlite = url;
+    sqlite.drivername = "sqlite";
+    return std::make_unique<NoReadOnlyConnection>(hostkit::db::Engine(sqlite).connect());
+  });
+  DbConnector connector(hostkit::host_models().DbConnector);
+  connector.set("database_alias", Value("no_read_only"));
+  connector.set("database_server_type", Value("noreadonly"));
+  connector.set("database_name", Value(path));
+  NoReadOnlyConnection::executed = 0;
+  auto result = pn_execute_sql("SELECT x FROM t", {.DbConnector_entity = &connector});
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(NoReadOnlyConnection::executed.load(), 0);
+  // With the write allowed explicitly, the same connector works.
+  auto write = pn_execute_sql("INSERT INTO t VALUES (1)", {.execute_mutable_command = true, .DbConnector_entity = &connector});
+  EXPECT_TRUE(write.success);
+  EXPECT_EQ(NoReadOnlyConnection::executed.load(), 1);
+  hostkit::db::register_driver("noreadonly", {});
+}
+
+}  // namespace

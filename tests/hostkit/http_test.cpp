@@ -1,0 +1,191 @@
+// The host's HTTP layer against hostile and careless clients: path
+// parameters decoded exactly once, parameter names of any length, HEAD where
+// GET is, bodies over the cap refused before they are read, slow clients
+// unable to hold the workers, and no listening beyond this machine while
+// authentication is off.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <httplib.h>
+
+#include "hostkit/http.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace hostkit::http;
+
+Router echo_router() {
+  Router router;
+  const auto echo = [](Request& r) {
+    std::string out;
+    for (const auto& [k, v] : r.path_params) out += k + "=" + v + ";";
+    return Response::json_text(out);
+  };
+  router.get("/items/{id}", echo, {.requires_user = false});
+  router.get("/files/{rest:path}", echo, {.requires_user = false});
+  router.get("/a/{x}/b/{long_parameter_name}", echo, {.requires_user = false});
+  router.get("/health", [](Request&) { return Response::json_text(R"({"status": "ok"})"); }, {.requires_user = false});
+  router.post("/echo", [](Request& r) { return Response::json_text(std::to_string(r.body.size())); },
+              {.requires_user = false});
+  return router;
+}
+
+TEST(HttpRouting, PathParametersAreDecodedOnceWhateverTheirNameLength) {
+  Server server;
+  server.mount("/api", echo_router());
+  struct Case {
+    const char* method;
+    const char* raw_path;
+    int status;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"GET", "/api/items/7", 200, "id=7;"},
+      {"GET", "/api/items/..%252F..%252Fetc", 200, "id=..%2F..%2Fetc;"},
+      {"GET", "/api/items/a%2Fb", 200, "id=a/b;"},
+      {"GET", "/api/items/%C3%B1and%C3%BA", 200, "id=\xC3\xB1" "and\xC3\xBA;"},
+      {"GET", "/api/files/x/..%252Fy/z", 200, "rest=x/..%2Fy/z;"},
+      {"GET", "/api/a/1/b/2", 200, "long_parameter_name=2;x=1;"},
+      {"HEAD", "/api/items/7", 200, "id=7;"},
+      {"POST", "/api/items/7", 405, R"({"detail": "Method Not Allowed"})"},
+      {"GET", "/api/items", 404, R"({"detail": "Not Found"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.raw_path);
+    Request request;
+    request.method = c.method;
+    request.path = httplib::detail::decode_url(c.raw_path, false);
+    request.raw_path = c.raw_path;
+    Response response = server.handle(request);
+    EXPECT_EQ(response.status, c.status);
+    EXPECT_EQ(response.body, c.body);
+  }
+}
+
+TEST(HttpRouting, OnlyLoopbackAddressesCountAsThisMachine) {
+  for (const char* host : {"127.0.0.1", "127.1.2.3", "localhost", "::1"}) EXPECT_TRUE(is_loopback_host(host)) << host;
+  for (const char* host : {"0.0.0.0", "::", "192.168.1.4", "127.0.0", "127.0.0.1.5", "127.0.0.1x", "localhost.evil",
+                           "1127.0.0.1", ""})
+    EXPECT_FALSE(is_loopback_host(host)) << host;
+}
+
+TEST(HttpServer, RefusesToListenBeyondThisMachineWithAuthenticationDisabled) {
+  testsupport::ScopedEnv off("HADRELLE_AUTH_DISABLED", "1");
+  Server open({.host = "0.0.0.0", .port = 0});
+  EXPECT_THROW(open.bind(), std::runtime_error);
+  Server local({.host = "127.0.0.1", .port = 0});
+  EXPECT_GT(local.bind(), 0);
+}
+
+// A served router on a free port, stopped at the end.
+class LiveServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<Server>(ServerOptions{.host = "127.0.0.1", .port = 0});
+    server_->mount("/api", echo_router());
+    port_ = server_->bind();
+    thread_ = std::thread([this] { server_->run(); });
+  }
+  void TearDown() override {
+    server_->stop();
+    thread_.join();
+  }
+  int connect_raw() const {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      close(fd);
+      return -1;
+    }
+    return fd;
+  }
+  std::unique_ptr<Server> server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+long resident_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+TEST_F(LiveServer, ABodyOverTheCapIsRefusedBeforeItIsRead) {
+  httplib::Client client("127.0.0.1", port_);
+  auto small = client.Post("/api/echo", std::string(1000, 'x'), "text/plain");
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->status, 200);
+  EXPECT_EQ(small->body, "1000");
+
+  // The client announces 512 MiB and sends 16 MiB of it: the answer comes
+  // from the announcement, and the server never holds the body.
+  const long before = resident_kib();
+  int fd = connect_raw();
+  ASSERT_GE(fd, 0);
+  const std::string head = "POST /api/echo HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\nContent-Length: " +
+                           std::to_string(512L * 1024 * 1024) + "\r\n\r\n";
+  ASSERT_EQ(send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+  const std::string block(1024 * 1024, 'y');
+  for (int i = 0; i < 16; ++i)
+    if (send(fd, block.data(), block.size(), MSG_NOSIGNAL) < 0) break;  // the server may close early
+  char reply[256] = {0};
+  const ssize_t got = recv(fd, reply, sizeof reply - 1, 0);
+  close(fd);
+  ASSERT_GT(got, 0);
+  EXPECT_EQ(std::string(reply).rfind("HTTP/1.1 413", 0), 0u) << reply;
+  EXPECT_LT(resident_kib() - before, 8 * 1024) << "the server kept the body";
+}
+
+TEST_F(LiveServer, TooManyHeaderLinesAreRefused) {
+  httplib::Client client("127.0.0.1", port_);
+  httplib::Headers headers;
+  for (int i = 0; i < 150; ++i) headers.emplace("X-Filler-" + std::to_string(i), "v");
+  auto response = client.Get("/api/health", headers);
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 431);
+}
+
+TEST_F(LiveServer, HeadIsAnsweredWhereGetIs) {
+  httplib::Client client("127.0.0.1", port_);
+  auto response = client.Head("/api/health");
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 200);
+  EXPECT_TRUE(response->body.empty());
+}
+
+TEST_F(LiveServer, SlowClientsDoNotStallOthers) {
+  // Sixteen clients that open a request and then trickle its headers.
+  std::vector<int> slow;
+  for (int i = 0; i < 16; ++i) {
+    int fd = connect_raw();
+    ASSERT_GE(fd, 0);
+    const std::string start = "GET /api/health HTTP/1.1\r\nHost: x\r\n";
+    send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+    slow.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (int fd : slow) send(fd, "X-A: 1\r\n", 8, MSG_NOSIGNAL);
+  httplib::Client client("127.0.0.1", port_);
+  client.set_read_timeout(3, 0);
+  const auto started = std::chrono::steady_clock::now();
+  auto health = client.Get("/api/health");
+  const auto took = std::chrono::steady_clock::now() - started;
+  for (int fd : slow) close(fd);
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
+  EXPECT_LT(took, std::chrono::seconds(1));
+}
+
+}  // namespace
