@@ -200,7 +200,7 @@ Url Url::parse(std::string_view text) {
     }
     url.port = port;
   }
-  if (!host.empty()) url.host = std::string(host);
+  if (!host.empty()) url.host = percent_decode(host);
   return url;
 }
 

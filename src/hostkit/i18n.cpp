@@ -33,7 +33,7 @@ const Catalogue& catalogue(std::string_view locale) {
   auto it = loaded.find(locale);
   if (it != loaded.end()) return it->second;
   Catalogue entries;
-  std::string path = resource_root() + "/src/hostkit/locale/" + std::string(locale) + ".json";
+  std::string path = packaged_catalogue_dir() + "/" + std::string(locale) + ".json";
   std::ifstream in(path);
   if (in) {
     try {
@@ -70,8 +70,13 @@ const std::vector<std::string>& supported_locales() {
   return locales;
 }
 
+std::string packaged_catalogue_dir() { return resource_root() + "/src/hostkit/locale"; }
+
 std::string translate(std::string_view text, std::string_view locale) {
   if (locale == "en" || locale.empty()) return std::string(text);
+  // Only a supported locale names a catalogue file.
+  const auto& supported = supported_locales();
+  if (std::find(supported.begin(), supported.end(), locale) == supported.end()) return std::string(text);
   const auto& entries = catalogue(locale);
   auto it = entries.find(text);
   return it == entries.end() ? std::string(text) : it->second;

@@ -17,6 +17,9 @@ std::string translate(std::string_view text, std::string_view locale);
 
 const std::vector<std::string>& supported_locales();  // {"en", "es"}
 
+// The folder of the packaged translation catalogues (<locale>.json).
+std::string packaged_catalogue_dir();
+
 using LocaleToken = ContextVar<std::string>::Token;
 // Sets the locale of the current request context ("es-ES" counts as "es";
 // unsupported locales count as "en"); returns a token for reset.

@@ -178,3 +178,80 @@ TEST_F(AskCommand, ConnectorAnswersOnTheRegisteredDatabaseOfThatAlias) {
 }
 
 }  // namespace
+
+namespace {
+
+// A password that percent-encodes, in every way a database address can fail.
+TEST(AskCommandSecrets, APasswordNeverAppearsInAnswersErrorsOrLogs) {
+  testsupport::TempDir dir;
+  const std::string password = "S3cr:t@p/ss%w0rd";
+  const std::string encoded = "S3cr%3At%40p%2Fss%25w0rd";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"a broken URL", {"ask", "--json", "--trace", "--no-record", "--db",
+                        "postgresql://bob:" + password + "@127.0.0.1:5/x", "list the customers"}},
+      {"an unreachable server", {"ask", "--json", "--trace", "--no-record", "--db",
+                                 "postgresql://bob:" + encoded + "@127.0.0.1:9/x", "list the customers"}},
+      {"a refused login", {"ask", "--trace", "--no-record", "--db",
+                           "mysql://bob:" + encoded + "@127.0.0.1:9/x", "list the customers"}},
+      {"a failed reflection", {"schema", "--json", "--db", "postgresql://bob:" + encoded + "@127.0.0.1:9/x"}},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = run_zembrota(c.args, dir.path());
+    EXPECT_NE(run.exit_code, 0) << c.what;
+    for (const std::string& secret : {password, encoded, std::string("S3cr")}) {
+      EXPECT_EQ(run.out.find(secret), std::string::npos) << c.what << ": " << run.out;
+      EXPECT_EQ(run.err.find(secret), std::string::npos) << c.what << ": " << run.err;
+    }
+  }
+}
+
+TEST(AskCommandFiles, AMissingDatabaseFileIsAnErrorNotANewDatabase) {
+  testsupport::TempDir dir;
+  const std::string typo = (dir.path() / "typo.db").string();
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"schema", "--db", "sqlite:///" + typo},
+                                               {"ask", "--no-record", "--db", "sqlite:///" + typo, "list the customers"}}) {
+    const Outcome run = run_zembrota(args, dir.path());
+    EXPECT_EQ(run.exit_code, 1) << args.front();
+    EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(typo)) << args.front();
+  }
+}
+
+// The host's own database named as an outside one shows only what the host shows.
+TEST(AskCommandFiles, TheHostDatabaseThroughDbHidesItsSecrets) {
+  testsupport::TempDir dir;
+  const Outcome made = run_zembrota({"demo-db"}, dir.path());
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const std::string url = "sqlite:///" + (dir.path() / "zembrota.db").string();
+  {
+    auto c = hostkit::db::Engine(hostkit::db::Url::parse(url)).connect();
+    c->execute("INSERT INTO pn_dbconnector (database_alias, database_name, database_server_type, database_password) "
+               "VALUES ('vault', 'v', 'Sqlite', 'Hunter2Secret')");
+    c->commit();
+  }
+  for (const std::string& ask : {std::string("database_password of pn_dbconnector"),
+                                 std::string("list the dbconnectors with their database password")}) {
+    const Outcome run = run_zembrota({"ask", "--json", "--no-record", "--db", url, ask}, dir.path());
+    EXPECT_EQ(run.out.find("Hunter2Secret"), std::string::npos) << run.out;
+  }
+  const Outcome schema = run_zembrota({"schema", "--json", "--db", url}, dir.path());
+  EXPECT_EQ(schema.exit_code, 0) << schema.err;
+  EXPECT_EQ(schema.out.find("pn_dbconnector"), std::string::npos);
+  EXPECT_EQ(schema.out.find("database_password"), std::string::npos);
+  EXPECT_NE(schema.out.find("customer"), std::string::npos) << "the host's own tables stay answerable";
+}
+
+TEST(ServeCommand, RefusesToListenBeyondThisMachineWithAuthenticationDisabled) {
+  testsupport::TempDir dir;
+  testsupport::ScopedEnv off("HADRELLE_AUTH_DISABLED", "1");
+  const Outcome run = run_zembrota({"serve", "--host", "0.0.0.0", "--port", "0"}, dir.path());
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("authentication disabled"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "zembrota.db")) << "nothing is started";
+}
+
+}  // namespace

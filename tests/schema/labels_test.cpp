@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "modules/nlp/nlp_chat_logic/schema_loader/labels.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "schema_test_support.h"
 #include "support/test_support.h"
 
@@ -42,9 +43,15 @@ TEST(FileLocale, OnlyTwoLettersWithAnOptionalRegionReachAPath) {
   }
 }
 
-// A working directory whose parent holds the front end's catalogue folder.
+// The front end's catalogue folder, named by the setting.
 class Catalogue : public ::testing::Test {
  protected:
+  void SetUp() override {
+    dir.write("server/pn_config.ini",
+              "[nlp]\nhost_i18n_catalog_dir = " + (dir.path() / "frontend/public/i18n").string() + "\n");
+    zembrota::data_substrate::pn_reset_config_cache();
+  }
+  void TearDown() override { zembrota::data_substrate::pn_reset_config_cache(); }
   void write(const std::string& locale, const std::string& text) {
     auto path = dir.write("frontend/public/i18n/" + locale + ".json", text);
     static int tick = 0;
@@ -53,6 +60,17 @@ class Catalogue : public ::testing::Test {
   TempDir dir;
   ScopedCwd cwd{(std::filesystem::create_directories(dir.path() / "server"), dir.path() / "server")};
 };
+
+// Without the setting, a catalogue beside the working directory (a parent
+// folder anyone may share) is never read.
+TEST(CatalogueFolder, NoneIsFoundRelativeToTheWorkingDirectory) {
+  TempDir dir;
+  dir.write("frontend/public/i18n/fr.json", R"({"Patient": "Intrus"})");
+  std::filesystem::create_directories(dir.path() / "server");
+  ScopedCwd cwd(dir.path() / "server");
+  zembrota::data_substrate::pn_reset_config_cache();
+  EXPECT_EQ(locale_label_for_entity("Patient", "fr"), "Patient");
+}
 
 TEST_F(Catalogue, EnglishAndNoLocaleTouchNothing) {
   write("en", R"({"Patient": "Paciente"})");

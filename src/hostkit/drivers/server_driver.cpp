@@ -39,6 +39,16 @@ std::string scrub_password(std::string text, const Url& url) {
   return scrub_credentials(std::move(text), url.password.value_or(""));
 }
 
+void require_allowed_options(const Url& url, std::initializer_list<std::string_view> allowed) {
+  for (const auto& [key, value] : url.query) {
+    std::string lower = key;
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bool known = false;
+    for (std::string_view a : allowed) known = known || lower == a;
+    if (!known) throw DatabaseError(fmt::format("The database URL option '{}' is not accepted for {}", key, url.dialect()));
+  }
+}
+
 std::string query_value(const Url& url, std::string_view key, std::string_view fallback) {
   for (const auto& [k, v] : url.query)
     if (k == key) return v;

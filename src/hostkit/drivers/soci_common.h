@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ inline constexpr int kDefaultConnectTimeoutSeconds = 10;
 // `text` scrubbed of the URL's password and of anything credential-shaped
 // (scrub_credentials), so a driver message never carries it.
 std::string scrub_password(std::string text, const Url& url);
+
+// Throws DatabaseError naming the first query option of the URL that is not
+// in `allowed` (compared without regard to case): a URL passes on to its
+// driver only options known to be harmless, never ones that would redirect
+// the connection or widen what it may do.
+void require_allowed_options(const Url& url, std::initializer_list<std::string_view> allowed);
 
 // The value of a query parameter of the URL, or `fallback`.
 std::string query_value(const Url& url, std::string_view key, std::string_view fallback = {});

@@ -28,6 +28,8 @@ std::string soci_quote(std::string_view v) {
 }
 
 std::string build_connect_string(const Url& url) {
+  detail::require_allowed_options(url, {"charset", "connect_timeout", "sslca", "sslcapath", "sslcert", "sslkey",
+                                        "sslcipher"});
   std::string text;
   auto add = [&](std::string_view key, std::string_view value) {
     text += fmt::format("{}{}={}", text.empty() ? "" : " ", key, soci_quote(value));

@@ -44,6 +44,9 @@ std::string conninfo_quote(std::string_view v) {
 }
 
 std::string build_conninfo(const Url& url) {
+  detail::require_allowed_options(url, {"connect_timeout", "client_encoding", "options", "sslmode", "sslrootcert",
+                                        "sslcert", "sslkey", "sslcrl", "application_name", "target_session_attrs",
+                                        "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count"});
   std::string info;
   auto add = [&](std::string_view key, std::string_view value) {
     info += fmt::format("{}{}={}", info.empty() ? "" : " ", key, conninfo_quote(value));

@@ -14,7 +14,9 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include "hostkit/i18n.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::schema_loader {
 namespace {
@@ -167,8 +169,18 @@ std::optional<double> _safe_mtime(const std::filesystem::path& path) {
   return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
 }
 
+// Labels come from the folder the setting names, else from the packaged
+// catalogues: never from a folder found relative to the working directory,
+// whose parent may be shared with anyone.
 std::filesystem::path host_i18n_catalog_path(std::string_view locale) {
-  return std::filesystem::current_path() / ".." / "frontend" / "public" / "i18n" / (std::string(locale) + ".json");
+  std::string folder;
+  try {
+    folder = data_substrate::pn_obtain_config()->get("nlp", "host_i18n_catalog_dir", "");
+  } catch (const std::exception&) {
+  }
+  const std::filesystem::path base = folder.empty() ? std::filesystem::path(hostkit::packaged_catalogue_dir())
+                                                    : std::filesystem::path(folder);
+  return base / (std::string(locale) + ".json");
 }
 
 CatalogPtr _load_host_i18n_catalog(const std::optional<std::string>& locale) {

@@ -307,11 +307,15 @@ std::optional<std::filesystem::path> connector_schema_overrides_path(const std::
   const std::string setting = trim_blanks(data_substrate::pn_obtain_config()->get(
       "nlp", "connector_schema_overrides_dir", "config/db_connectors/schema_overrides/"));
   if (setting.empty()) return std::nullopt;
-  const std::filesystem::path folder = std::filesystem::absolute(setting).lexically_normal();
+  // Links are resolved before the folder test, so a link inside the folder
+  // that points elsewhere is not taken for a file of the folder.
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::absolute(setting), error);
+  if (error) return std::nullopt;
   const std::filesystem::path file_name = *alias + ".json";
   if (file_name.is_absolute()) return std::nullopt;
-  const std::filesystem::path path = (folder / file_name).lexically_normal();
-  if (!inside(folder, path)) return std::nullopt;
+  const std::filesystem::path path = std::filesystem::weakly_canonical(folder / file_name, error);
+  if (error || !inside(folder, path)) return std::nullopt;
   return path;
 }
 

@@ -27,10 +27,11 @@ std::string trim(std::string_view s) {
 }
 
 // RFC 3986 unreserved characters stay; every other byte becomes %XX.
-std::string percent_encode(std::string_view s) {
+// `keep` names characters left as they are besides the unreserved ones.
+std::string percent_encode(std::string_view s, std::string_view keep = {}) {
   std::string out;
   for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~')
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || keep.find(static_cast<char>(c)) != std::string_view::npos)
       out += static_cast<char>(c);
     else
       out += fmt::format("%{:02X}", c);
@@ -79,10 +80,13 @@ std::string _external_sqlalchemy_url(const DbConnector& c) {
   std::string password = given_text(c.get("database_password"));
   std::string userinfo;
   if (!user.empty()) userinfo = percent_encode(user) + (password.empty() ? "" : ":" + percent_encode(password));
-  std::string host = given_text(c.get("host_name"));
+  // Host and database are encoded too (a path keeps its "/" and an IPv6
+  // address its ":" and brackets), so that no field can add a user, a port,
+  // a path or options of its own to the URL.
+  std::string host = percent_encode(given_text(c.get("host_name")), ":[]");
   if (host.empty()) host = std::string(_DEFAULT_HOST);
   std::string host_part = host + (port.empty() ? "" : ":" + port);
-  std::string database = given_text(c.get("database_name"));
+  std::string database = percent_encode(given_text(c.get("database_name")), "/:");
 
   if (dialect.rfind("sqlite", 0) == 0) return "sqlite:///" + database;
   if (dialect.rfind("duckdb", 0) == 0) return "duckdb:///" + database;

@@ -1,12 +1,15 @@
 // answer_ask_natively: read, convert, compose and run, one sentence after another.
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
 
+#include <chrono>
 #include <exception>
+#include <optional>
 #include <mutex>
 
 #include "hostkit/log.h"
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/detail.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
 
@@ -121,11 +124,61 @@ void load_native_road_modules() {
 
 }  // namespace
 
+namespace {
+
+// The limits of one ask, from the settings (sound defaults when unreadable).
+struct AskLimits {
+  long long characters = 2000, words = 300;
+  double seconds = 120.0;
+};
+
+AskLimits ask_limits() {
+  AskLimits limits;
+  try {
+    const auto config = data_substrate::pn_obtain_config();
+    limits.characters = config->getint("nlp", "max_ask_characters", limits.characters);
+    limits.words = config->getint("nlp", "max_ask_words", limits.words);
+    limits.seconds = config->getfloat("nlp", "ask_deadline_seconds", limits.seconds);
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"zembrota ask: the ask limits could not be read, the defaults apply:", e.what()});
+  }
+  return limits;
+}
+
+// Why the ask is too long to read, or none. Characters count as code points.
+std::optional<std::string> too_long(const std::string& ask, const AskLimits& limits) {
+  long long characters = 0, words = 0;
+  bool in_word = false;
+  for (unsigned char c : ask) {
+    if ((c & 0xC0) != 0x80) ++characters;
+    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (!blank && !in_word) ++words;
+    in_word = !blank;
+  }
+  if (limits.characters > 0 && characters > limits.characters)
+    return "the ask is too long: " + std::to_string(characters) + " characters, at most " +
+           std::to_string(limits.characters) + " are read; ask for one thing at a time";
+  if (limits.words > 0 && words > limits.words)
+    return "the ask is too long: " + std::to_string(words) + " words, at most " + std::to_string(limits.words) +
+           " are read; ask for one thing at a time";
+  return std::nullopt;
+}
+
+}  // namespace
+
 NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAskOptions& options) {
   load_native_road_modules();
   NativeAskAnswer answer;
   answer.ask = ask;
   answer.locale = options.locale;
+  const AskLimits limits = ask_limits();
+  if (auto why = too_long(ask, limits)) {
+    answer.error = *why;
+    return answer;
+  }
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(limits.seconds > 0 ? limits.seconds : 1e9));
   try {
     hostkit::Record sentence = sentence_record_for(ask, options);
     std::vector<ReadSentence> sentences = read_ask_sentences(sentence, ask);
@@ -134,6 +187,12 @@ NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAskOptio
       return answer;
     }
     for (const auto& read : sentences) {
+      // Past the ask's deadline the remaining sentences are named, not answered.
+      if (std::chrono::steady_clock::now() > deadline) {
+        answer.sentences.push_back(unanswered(read.text, NativeAskStage::Convert,
+                                              "not answered: the ask took longer than its time limit", true));
+        continue;
+      }
       std::vector<NativeSentenceAnswer> answers;
       try {
         answers = answer_sentence(sentence, read, options);
