@@ -347,7 +347,10 @@ TEST(ConnectorReflection, HostDatabaseThroughTheLocalConnector) {
   EXPECT_EQ(texts(first->entity_attributes, col::ENTITY_ATTR_NAME), (std::vector<std::string>{"eid"}));
   EXPECT_EQ(schema_loader_data_model_for_answering(local, "en").get(), first.get());  // cached, "en" = none
   hostkit::Record lookalike = connector("Local_App_DB", "SQLite", (dir.path() / "host.db").string());
-  EXPECT_NE(schema_loader_data_model_for_answering(lookalike, std::nullopt)->entity_types.rows(), 1u);  // reflected as any other
+  // Another connector on the same file reaches the host's database: it hides what the host hides.
+  SchemaPtr through_file = schema_loader_data_model_for_answering(lookalike, std::nullopt);
+  EXPECT_EQ(texts(through_file->entity_types, col::ENTITY_TYPE_NAME), (std::vector<std::string>{"sale"}));
+  EXPECT_EQ(texts(through_file->entity_attributes, col::ENTITY_ATTR_NAME), (std::vector<std::string>{"eid"}));
 }
 
 }  // namespace

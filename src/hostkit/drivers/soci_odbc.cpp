@@ -64,7 +64,7 @@ std::string attribute_value(std::string_view v) {
 
 std::string build_connect_string(const Url& url) {
   detail::require_allowed_options(url, {"driver", "dsn", "odbc_connect", "encrypt", "trustservercertificate",
-                                        "timeout", "charset", "sslmode"});
+                                        "timeout", "connect_timeout", "charset", "sslmode"});
   std::string raw = detail::query_value(url, "odbc_connect");
   if (!raw.empty()) return raw;
   const std::string dialect = url.dialect();
