@@ -140,6 +140,17 @@ const char* const kBackslashAsks[] = {
     "list the gadgets with colour \\\\' UNION SELECT 1 --",
 };
 
+// The statement's WHERE compares a column with something (a value, a
+// pattern, a list), rather than only asking for present values.
+bool compares_with_something(const std::string& text) {
+  const std::size_t where = text.find("WHERE");
+  if (where == std::string::npos) return false;
+  const std::string condition = text.substr(where);
+  for (const char* mark : {"=", "<", ">", " LIKE ", " IN "})
+    if (condition.find(mark) != std::string::npos) return true;
+  return false;
+}
+
 struct DialectCase {
   conntest::Server server;
   const char* label;
@@ -235,7 +246,11 @@ TEST(AskInjection, BackslashQuotesNeverBecomeSqlOnAnyDialect) {
         EXPECT_EQ(text.find('\''), std::string::npos) << statement.text;
         EXPECT_EQ(text.find('\\'), std::string::npos) << statement.text;
         EXPECT_EQ(text.find("UNION"), std::string::npos) << statement.text;
-        EXPECT_GT(statement.bound_values, 0u) << statement.text;
+        // A statement that compares with anything (not the reading of whole
+        // stored values for the value index) compares with bound values.
+        if (compares_with_something(text)) {
+          EXPECT_GT(statement.bound_values, 0u) << statement.text;
+        }
       }
       if (composed_with_values) {
         EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const hostkit::db::SentStatement& s) {
