@@ -10,6 +10,7 @@
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/mutation.h"
+#include "modules/nlp/platform/data_substrate/read_statements.h"
 #include "support/servers.h"
 #include "support/test_support.h"
 
@@ -30,7 +31,7 @@ TEST(ReadStatements, OnlyOneSelectPassesForARead) {
       // escape, which such a database refuses by itself
       "SELECT a FROM t WHERE LOWER(a) LIKE LOWER(:p) ESCAPE '\\'",
   };
-  for (const char* sql : reads) EXPECT_EQ(read_statement_refusal(sql), std::nullopt) << sql;
+  for (const char* sql : reads) EXPECT_EQ(refused_read_statement(sql), std::nullopt) << sql;
 
   const char* const refused[] = {
       "MERGE INTO t USING u ON t.a = u.a WHEN MATCHED THEN DELETE",
@@ -57,7 +58,7 @@ TEST(ReadStatements, OnlyOneSelectPassesForARead) {
       "SELECT (1",
       "",
   };
-  for (const char* sql : refused) EXPECT_NE(read_statement_refusal(sql), std::nullopt) << sql;
+  for (const char* sql : refused) EXPECT_NE(refused_read_statement(sql), std::nullopt) << sql;
 }
 
 // The statements a read must never send, refused on each dialect before they

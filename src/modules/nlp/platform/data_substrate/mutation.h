@@ -3,7 +3,6 @@
 // their kind). A verdict is (mutating, kind), kind empty when not mutating.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,16 +18,6 @@ using MutationVerdict = std::pair<bool, std::string>;
 // any letter case; (false, "") when none does. An UPDATE with its SET clause
 // answers "SET".
 MutationVerdict executable_command_is_mutable(std::string_view sql_query_command);
-
-// Why `sql` is not one read statement, or none when it is. A read is a
-// single SELECT, or WITH ... SELECT whose every part is a SELECT, and holds
-// no INTO (SELECT INTO and INTO OUTFILE write). The check reads the
-// statement's tokens, with quotes, comments and parentheses, under each
-// quoting rule a database might apply (backslash escapes and '#' comments,
-// dollar quotes, bracketed names): a text that one of them reads otherwise
-// is refused. So MERGE, TRUNCATE, REPLACE, CALL, EXEC, GRANT, COPY, ATTACH,
-// VACUUM INTO, PRAGMA and a second statement never pass for a read.
-std::optional<std::string> read_statement_refusal(std::string_view sql);
 
 // Insert/update/delete statements give their kind; a record, and a list of
 // records (an empty one too), give "INSERT"; everything else is not mutating.

@@ -1,7 +1,9 @@
-// Is a command text one plain read? The query actions run only texts that
-// are a single SELECT (or WITH ... SELECT) statement: no second statement,
-// nothing that writes, and no PRAGMA, ATTACH or other engine command, found
-// anywhere outside string literals, quoted names and comments. The test comes
+// Is a command text one plain read? Asks, the query actions and the model's
+// SQL run only texts that are a single SELECT, or WITH ... SELECT whose every
+// part is a SELECT: no second statement, no INTO (SELECT INTO and INTO
+// OUTFILE write), no word that writes or commands the engine (a data-changing
+// CTE, FOR UPDATE, PRAGMA, ATTACH) and no comment the engine would execute,
+// found outside string literals, quoted names and comments. The check comes
 // before execution; the read-only connection stays the second guard.
 #pragma once
 
@@ -11,10 +13,13 @@
 
 namespace zembrota::data_substrate {
 
-// Why the text is not a single read statement ("a second statement follows",
-// "DELETE is not allowed in a query", ...), or none when it is one. The text
-// is read both with backslashes as plain characters and with backslash
-// escapes inside literals (as MySQL reads them); either reading can refuse.
+// Why the text is not a single read statement ("a second statement follows
+// the query", "DELETE is not a query (a query starts with SELECT or WITH)",
+// ...), or none when it is one. The text is read under each quoting rule a
+// database might apply (backslash escapes and '#' comments, dollar quotes,
+// bracketed names): a text that one of them reads otherwise is refused. So
+// MERGE, TRUNCATE, REPLACE, CALL, EXEC, GRANT, COPY, ATTACH, VACUUM INTO,
+// PRAGMA and a second statement never pass for a read.
 std::optional<std::string> refused_read_statement(std::string_view sql);
 
 }  // namespace zembrota::data_substrate
