@@ -102,6 +102,8 @@ class Connect : public ::testing::Test {
     return rows.at(0).at(0).as_int();
   }
 
+  // Connector passwords are stored only encrypted.
+  testsupport::ScopedEnv key_{"ZEMBROTA_ENCRYPTION_KEY", "connect test key"};
   conntest::HostDatabase host_;
   conntest::LogCapture log_;
   std::unique_ptr<conntest::PostgresCopy> copy_;
