@@ -185,6 +185,23 @@ void print_json(const sqb::NativeAskAnswer& answer, bool show_schema) {
   std::printf("%s\n", out.dump(2).c_str());
 }
 
+// How the sentence's colloquial terms were read, what it combined and
+// published, and anything else its answer should be read with.
+void print_sentence_context(const sqb::NativeSentenceAnswer& s) {
+  auto joined = [](const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+  };
+  for (const auto& line : s.interpretations) std::printf("%s\n", line.c_str());
+  if (!s.unapplied_delimits.empty())
+    std::printf("delimits not applied: %s\n", joined(s.unapplied_delimits).c_str());
+  if (!s.dataset_operation.empty())
+    std::printf("%s of datasets: %s\n", s.dataset_operation.c_str(), joined(s.consumed_datasets).c_str());
+  if (!s.published_datasets.empty()) std::printf("published as: %s\n", joined(s.published_datasets).c_str());
+  for (const auto& note : s.notes) std::printf("note: %s\n", note.c_str());
+}
+
 void print_text(const sqb::NativeAskAnswer& answer, bool show_schema) {
   if (answer.error) {
     std::printf("ask: %s\nerror: %s\n", answer.ask.c_str(), answer.error->c_str());
@@ -195,6 +212,7 @@ void print_text(const sqb::NativeAskAnswer& answer, bool show_schema) {
     if (!first) std::printf("\n");
     first = false;
     std::printf("sentence: %s\n", s.text.c_str());
+    print_sentence_context(s);
     if (!s.sql.empty())
       std::printf("SQL (%s on %s, match %.0f):\n%s\n", s.dialect.c_str(), s.connector.c_str(), s.match_probability,
                   compact_lines(s.sql).c_str());

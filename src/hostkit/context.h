@@ -39,12 +39,22 @@ class Context {
   std::shared_ptr<detail::ContextData> data_;
 };
 
+// A token given back twice, or in another context than the one that made it.
+// The variable keeps its value.
+class ContextTokenError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 template <class T>
 class ContextVar {
  public:
-  // What set() returns: enough to put the previous value back.
+  // What set() returns: enough to put the previous value back, once, in the
+  // context that made it (copies of a token share that one use).
   struct Token {
     std::optional<std::shared_ptr<const void>> previous;
+    std::weak_ptr<detail::ContextData> context;
+    std::shared_ptr<std::atomic<bool>> used = std::make_shared<std::atomic<bool>>(false);
   };
 
   explicit ContextVar(std::string name, T default_value = T{})
@@ -64,6 +74,7 @@ class ContextVar {
   Token set(T value) {
     auto& data = detail::current_context_data();
     Token token;
+    token.context = data;
     if (auto it = data->values.find(this); it != data->values.end()) token.previous = it->second;
     data->values[this] = std::make_shared<const T>(std::move(value));
     return token;
@@ -71,6 +82,10 @@ class ContextVar {
 
   void reset(const Token& token) {
     auto& data = detail::current_context_data();
+    if (token.context.lock() != data)
+      throw ContextTokenError("<Token var=<ContextVar name='" + name_ + "'>> was created in a different Context");
+    if (!token.used || token.used->exchange(true))
+      throw ContextTokenError("<Token var=<ContextVar name='" + name_ + "'>> has already been used once");
     if (token.previous)
       data->values[this] = *token.previous;
     else

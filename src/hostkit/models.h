@@ -51,6 +51,10 @@ struct Model {
   std::vector<ColumnDef> columns;
   std::vector<Relationship> relationships;
   std::vector<std::string> bases;  // class names of the direct base models; empty: SQLModel
+  // Dotted path of the code module that defines the class
+  // ("app.modules.sales.models"); its first three segments name the
+  // application module the model belongs to (chat scopes delimit by them).
+  std::string module_path;
 
   bool has_table() const { return !table_name.empty(); }
   const ColumnDef* column(std::string_view name) const;  // exact name

@@ -39,15 +39,23 @@ Model link_model(std::string name, std::string from_table, std::string to_table,
   return m;
 }
 
+// The NL data model is defined with the NL module's own code; the users with
+// the host's authentication.
+const Model& nl_model(Model m) {
+  if (m.module_path.empty()) m.module_path = "zembrota.modules.nlp.models";
+  return register_model(std::move(m));
+}
+
 HostModels register_all() {
   Model user;
   user.class_name = "User";
   user.table_name = "pn_user";
   user.description = "A person who signs in to the application.";
+  user.module_path = "hostkit.modules.auth.models";
   user.columns = {eid_column(), col("login", ColumnKind::Text), col("full_name", ColumnKind::Text),
                   col("password_hash", ColumnKind::Text), with_default(col("role", ColumnKind::Text), "User")};
   user.columns.back().declared_values = {"Admin", "User"};
-  const Model& User = register_model(user);
+  const Model& User = nl_model(user);
 
   Model chat;
   chat.class_name = "NLChat";
@@ -68,7 +76,7 @@ HostModels register_all() {
                   col("scope_document_urls", ColumnKind::Text),
                   col("created_by", ColumnKind::Text),
                   col("creation_date", ColumnKind::DateTime)};
-  const Model& NLChat = register_model(chat);
+  const Model& NLChat = nl_model(chat);
 
   Model sentence;
   sentence.class_name = "NLSentence";
@@ -90,7 +98,7 @@ HostModels register_all() {
                       col("pn_user_who_asked", ColumnKind::Text),
                       col("creation_date", ColumnKind::DateTime)};
   sentence.relationships = {{"nl_answers", "NLAnswer", "eid", "eid_from", true}};
-  const Model& NLSentence = register_model(sentence);
+  const Model& NLSentence = nl_model(sentence);
 
   Model answer;
   answer.class_name = "NLAnswer";
@@ -109,7 +117,7 @@ HostModels register_all() {
                     col("creation_date", ColumnKind::DateTime)};
   for (auto& c : answer.columns)
     if (c.name == "db_query_dialect") c.declared_values = {"RQL", "SQL", "ORM SQL", "ORM"};
-  const Model& NLAnswer = register_model(answer);
+  const Model& NLAnswer = nl_model(answer);
 
   Model connector;
   connector.class_name = "DbConnector";
@@ -125,13 +133,13 @@ HostModels register_all() {
                        col("database_password", ColumnKind::Text),
                        with_default(col("database_analytical_db_id", ColumnKind::Integer), 0),
                        with_default(col("database_priority", ColumnKind::Real), 0.0)};
-  const Model& DbConnector = register_model(connector);
+  const Model& DbConnector = nl_model(connector);
 
   const Model& has_nl_sentence =
-      register_model(link_model("has_nl_sentence", "pn_nlchat", "pn_nlsentence", "A chat has a sentence."));
+      nl_model(link_model("has_nl_sentence", "pn_nlchat", "pn_nlsentence", "A chat has a sentence."));
   const Model& is_interpreted_as =
-      register_model(link_model("is_interpreted_as", "pn_nlsentence", "pn_nlanswer", "A sentence is answered by an answer."));
-  const Model& connects_via_db_connection = register_model(
+      nl_model(link_model("is_interpreted_as", "pn_nlsentence", "pn_nlanswer", "A sentence is answered by an answer."));
+  const Model& connects_via_db_connection = nl_model(
       link_model("connects_via_db_connection", "pn_nlanswer", "pn_dbconnector", "An answer ran on a database connector."));
   return {User, NLChat, NLSentence, NLAnswer, DbConnector, has_nl_sentence, is_interpreted_as, connects_via_db_connection};
 }

@@ -293,15 +293,18 @@ TEST_F(QueryRunner, RunsEachCommandIntoTheDataLakeAndPublishesIt) {
   auto s = schema("chats", {}, {});
   s.sentence_executable_command = "SELECT eid AS NLChat, nl_chat_name FROM pn_nlchat";
   DataLake lake;
-  std::vector<std::string> published;
+  dataset_pool::DatasetPool pool;
   hostkit::Record sentence(hostkit::host_models().NLSentence);
-  execute_query_type_commands(nullptr, sentence, "insert", {s}, lake,
-                              {.ROZ_UraveDozoViza = [&](const Frame& table, const std::string& method) {
-                                 published.push_back(method + ":" + std::to_string(table.rows()));
-                               }});
+  sentence.set("eid", Value(77));
+  execute_query_type_commands(nullptr, sentence, "insert", {s}, lake, {.ROZ_UraveDozoViza = &pool});
   ASSERT_EQ(lake.size(), 1u);
   EXPECT_EQ(lake[0].DF_DataFrame.at(0, "NLChat"), Value(1));
-  EXPECT_EQ(published, std::vector<std::string>{"native_svo_sro:1"});
+  ASSERT_EQ(pool.names().size(), 1u);
+  const dataset_pool::NamedDataset* published = pool.get(pool.names()[0]);
+  EXPECT_EQ(published->source_method, std::optional<std::string>("native_svo_sro"));
+  EXPECT_EQ(published->source_sentence_eid, std::optional<long long>(77));
+  EXPECT_EQ(published->df->rows(), 1u);
+  EXPECT_EQ(published->raw_df->at(0, "NLChat"), Value(1));  // the ids before labels replaced them
   auto [ids, labels] = obtain_values_for_required_relation_from_Data_Lake("NLChat", "", "*", lake);
   EXPECT_EQ(ids, std::vector<Value>{1});
 

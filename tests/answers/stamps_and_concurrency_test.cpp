@@ -56,6 +56,26 @@ TEST_F(Stamps, ColumnsAreAddedOnceAndNamed) {
   EXPECT_EQ(cell("SELECT pn_published_dataset_names FROM pn_nlanswer WHERE eid = 42"), hostkit::Value("[\"b\"]"));
 }
 
+TEST_F(Stamps, AFailedColumnCheckIsTriedAgainAndOnlyChangedRowsAreReported) {
+  hostkit::set_log_threshold_source([] { return 2; });  // the stamp line is of relevance 2
+  struct Restore {
+    ~Restore() { hostkit::set_log_threshold_source({}); }
+  } restore;
+  run("ALTER TABLE pn_nlanswer RENAME TO pn_nlanswer_away");
+  stamp_nlanswer_datasets(hostkit::Value(42), std::vector<std::string>{"a"}, std::nullopt);
+  EXPECT_TRUE(logged("⚠️ Could not ensure dataset-registry columns: "));
+  run("ALTER TABLE pn_nlanswer_away RENAME TO pn_nlanswer");
+  log.clear();
+  // The failed check did not count as done: the columns come now.
+  stamp_nlanswer_datasets(hostkit::Value(42), std::vector<std::string>{"a"}, std::vector<std::string>{"b"});
+  EXPECT_TRUE(logged("🧱 Added NLAnswer dataset-registry columns: "));
+  EXPECT_TRUE(logged("DatasetPool: stamped dataset names on NLAnswer 42"));
+  EXPECT_EQ(cell("SELECT pn_consumed_dataset_names FROM pn_nlanswer WHERE eid = 42"), hostkit::Value("[\"b\"]"));
+  log.clear();
+  stamp_nlanswer_datasets(hostkit::Value(4242), std::vector<std::string>{"a"}, std::nullopt);
+  EXPECT_FALSE(logged("DatasetPool: stamped"));  // no such answer: nothing was stamped
+}
+
 TEST_F(HostDatabase, ConcurrentRecordingsOfOneSentenceStoreOneAnswer) {
   hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
   const auto warehouse = connector(50);

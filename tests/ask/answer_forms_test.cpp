@@ -43,7 +43,9 @@ TEST(AskJson, HoldsTheAskLocaleAndOneObjectPerSentenceWithItsKeysInOrder) {
   keys.clear();
   for (const auto& [key, _] : j["sentences"][0].items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"text", "sql", "dialect", "connector", "match_probability",
-                                            "unused_words", "columns", "rows", "error"}));
+                                            "unused_words", "columns", "rows", "error", "answering_method",
+                                            "dataset_operation", "datasets_published", "datasets_used",
+                                            "interpretations", "unapplied_delimits", "notes"}));
   EXPECT_EQ(j["sentences"][0]["unused_words"], nlohmann::json::array());
   EXPECT_EQ(j["sentences"][0]["rows"], nlohmann::json::parse("[[420]]"));
   EXPECT_TRUE(j["sentences"][0]["error"].is_null());

@@ -23,14 +23,20 @@ std::vector<std::string> texts_in(const zembrota::Frame& table, const char* colu
   return out;
 }
 
-// Customer and Order belong to a sales module while the test runs.
+// Customer and Order belong to a sales module of their own while the test runs.
 class SalesModule {
  public:
-  SalesModule() {
-    for (const char* name : {"Customer", "Order"}) scope::set_model_module_path(name, "acme.modules.sales.models");
-  }
-  ~SalesModule() {
-    for (const char* name : {"Customer", "Order"}) scope::set_model_module_path(name, "hostkit.modules.app");
+  SalesModule() { move_to("acme.modules.sales.models"); }
+  ~SalesModule() { move_to("app.modules.sales.models"); }
+
+ private:
+  static void move_to(const std::string& module_path) {
+    for (const char* name : {"Customer", "Order"}) {
+      hostkit::Model model = *hostkit::find_model(name);
+      model.module_path = module_path;
+      hostkit::register_model(std::move(model));
+    }
+    scope::build_module_to_models_map(true);
   }
 };
 

@@ -30,10 +30,22 @@ const char* type_name(ColumnKind kind) {
   return "VARCHAR";
 }
 
+// The demo company's application modules, one per business area.
+const char* module_of(std::string_view class_name) {
+  static const std::vector<std::pair<std::string_view, const char*>> areas = {
+      {"Country", "geography"}, {"City", "geography"}, {"Customer", "sales"}, {"Order", "sales"},
+      {"OrderLine", "sales"},   {"Category", "catalog"}, {"Supplier", "catalog"}, {"Product", "catalog"},
+      {"Employee", "staff"},    {"Invoice", "finance"},  {"Payment", "finance"}};
+  for (const auto& [name, area] : areas)
+    if (name == class_name) return area;
+  return "core";
+}
+
 void define(const char* class_name, const char* table, const char* label_es, const char* doc,
             std::vector<Col> cols, std::vector<Relationship> relationships = {}) {
   Model m;
   m.class_name = class_name;
+  m.module_path = std::string("app.modules.") + module_of(class_name) + ".models";
   m.table_name = table;
   m.label_es = label_es;
   m.description = doc;
@@ -140,6 +152,7 @@ void define_all() {
   entities.class_name = "Entities";
   entities.table_name = "entities";
   entities.description = "Registry of entity ids and their types.";
+  entities.module_path = "app.modules.core.models";
   ColumnDef type;
   type.name = "type";
   type.kind = ColumnKind::Text;

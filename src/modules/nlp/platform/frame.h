@@ -256,6 +256,14 @@ class Frame {
   std::string to_html(const HtmlOptions& options = {}) const;
   // A pipe table: text columns left-aligned, numeric columns right-aligned.
   std::string to_markdown(const MarkdownOptions& options = {}) const;
+  // Comma-separated values without the row labels: a header line of the
+  // column names, then one line per row, every line ending in "\n". A cell
+  // is quoted only when it holds a comma, a double quote or a line break
+  // (quotes doubled inside); missing cells are empty; reals as Python
+  // writes them ("1.0", "1e+16"), truth values as True/False, dates as
+  // YYYY-MM-DD. Prompts and agents read this text, so it keeps the form
+  // those readers were written against.
+  std::string to_csv() const;
 
   // Same labels, names and cells (cells compared by kind and value; NaN equals NaN).
   friend bool operator==(const Frame& a, const Frame& b);

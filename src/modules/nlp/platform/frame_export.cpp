@@ -363,4 +363,40 @@ std::string Frame::to_markdown(const MarkdownOptions& options) const {
   return out;
 }
 
+namespace {
+
+std::string csv_text(const Value& v) {
+  if (is_missing(v)) return "";
+  if (v.is_real()) return compat::float_repr(v.as_real());
+  return v.to_text();
+}
+
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+// One line; a line of a single empty field is written as "" so that it still
+// reads back as one (empty) field rather than as a blank line.
+std::string csv_line(const std::vector<std::string>& fields) {
+  if (fields.size() == 1 && fields[0].empty()) return "\"\"\n";
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + csv_field(fields[i]);
+  return line + "\n";
+}
+
+}  // namespace
+
+std::string Frame::to_csv() const {
+  std::string out = csv_line(names_);
+  std::vector<std::string> fields(cols());
+  for (std::size_t r = 0; r < rows(); ++r) {
+    for (std::size_t c = 0; c < cols(); ++c) fields[c] = csv_text(columns_[c][r]);
+    out += csv_line(fields);
+  }
+  return out;
+}
+
 }  // namespace zembrota

@@ -1,71 +1,75 @@
+// The definitions of a synonyms table and the cheap pre-test.
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
 
 #include <algorithm>
-#include <cctype>
-#include <sstream>
+
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 
 namespace zembrota::colloquial_lexicon {
 namespace {
 
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
+namespace text = similarity_core::text;
+
+std::string cell(const Frame& table, const char* column, std::size_t row) {
+  const Value& v = table.column(column)[row];
+  if (is_missing(v)) return "";
+  return v.is_text() ? v.as_text() : v.to_text();
 }
 
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+std::size_t code_point_count(const std::string& s) {
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The first `n` code points of `s`.
+std::string first_code_points(const std::string& s, std::size_t n) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+    if (seen++ == n) return s.substr(0, i);
+  }
   return s;
 }
 
-std::string cell(const Frame& table, const char* column, size_t row) {
-  const Value& v = table.column(column)[row];
-  return v.is_text() ? v.as_text() : "";
-}
-
-// The leading letters a word keeps under regular inflection ("items" ~ "item").
-std::string stem(const std::string& word) {
-  size_t keep = word.size() > 4 ? word.size() - 2 : word.size();
-  return word.substr(0, keep);
+// The leading letters a word keeps under regular inflection: max(3, n - 2)
+// code points ("items" -> "ite", "priced" -> "pric", "artículo" -> "artícu").
+std::string inflection_prefix(const std::string& word) {
+  const std::size_t n = code_point_count(word);
+  return first_code_points(word, std::max<std::size_t>(3, n >= 2 ? n - 2 : 0));
 }
 
 }  // namespace
 
 std::vector<ColloquialTermRow> colloquial_term_rows(const Frame* synonyms_df) {
   std::vector<ColloquialTermRow> rows;
-  if (!synonyms_df || synonyms_df->empty() || !synonyms_df->has_column("keyword_type") ||
+  if (!synonyms_df || synonyms_df->rows() == 0 || !synonyms_df->has_column("keyword_type") ||
       !synonyms_df->has_column("interpretation"))
     return rows;
-  for (size_t r = 0; r < synonyms_df->rows(); ++r) {
-    if (trim(cell(*synonyms_df, "keyword_type", r)) != "colloquial_term") continue;
-    std::string interpretation = trim(cell(*synonyms_df, "interpretation", r));
-    if (interpretation.empty()) continue;
-    rows.push_back({trim(cell(*synonyms_df, "term", r)), trim(cell(*synonyms_df, "synonym", r)), interpretation});
+  const auto& types = synonyms_df->column("keyword_type");
+  for (std::size_t r = 0; r < synonyms_df->rows(); ++r) {
+    // Trimmed here as when a file is validated, so that no row the
+    // validation accepted is ignored when answering.
+    if (!types[r].is_text() || text::strip(types[r].as_text()) != COLLOQUIAL_TERM_KEYWORD_TYPE) continue;
+    ColloquialTermRow row{text::strip(cell(*synonyms_df, "term", r)), text::strip(cell(*synonyms_df, "synonym", r)),
+                          text::strip(cell(*synonyms_df, "interpretation", r))};
+    if (row.term.empty() || row.synonym.empty() || row.interpretation.empty()) continue;
+    rows.push_back(std::move(row));
   }
   return rows;
 }
 
-bool may_contain_colloquial_lexicon(const std::string& sentence_text, const std::vector<ColloquialTermRow>& definitions) {
-  const std::string sentence = lower(sentence_text);
-  for (const auto& d : definitions) {
-    std::istringstream words(lower(d.synonym.empty() ? d.term : d.synonym));
-    bool all = true, any = false;
-    for (std::string w; words >> w;) {
-      any = true;
-      if (sentence.find(stem(w)) == std::string::npos) {
-        all = false;
-        break;
-      }
-    }
-    if (any && all) return true;
+bool may_contain_colloquial_lexicon(const std::optional<std::string>& sentence_text,
+                                    const std::vector<ColloquialTermRow>& definitions) {
+  const std::string sentence = text::lower(sentence_text.value_or(""));
+  for (const auto& definition : definitions) {
+    const std::vector<std::string> words = text::split(text::lower(definition.synonym));
+    if (words.empty()) continue;
+    const bool all = std::all_of(words.begin(), words.end(), [&](const std::string& word) {
+      return sentence.find(inflection_prefix(word)) != std::string::npos;
+    });
+    if (all) return true;
   }
   return false;
-}
-
-std::shared_ptr<const ColloquialSentenceContext> build_sentence_context(const std::string&, const Frame*, const void*,
-                                                                        bool) {
-  return nullptr;
 }
 
 }  // namespace zembrota::colloquial_lexicon

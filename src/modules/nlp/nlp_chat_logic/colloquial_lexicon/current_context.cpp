@@ -1,6 +1,8 @@
 // The colloquial context of the sentence being answered, per execution context.
 #include <algorithm>
 
+#include "hostkit/log.h"
+
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
 
 namespace zembrota::colloquial_lexicon {
@@ -18,6 +20,24 @@ hostkit::ContextVar<SentenceContextPtr>::Token set_sentence_context(SentenceCont
 
 void reset_sentence_context(const hostkit::ContextVar<SentenceContextPtr>::Token& token) {
   _current_sentence_context_var().reset(token);
+}
+
+use_sentence_context::use_sentence_context(SentenceContextPtr sentence_context)
+    : context_(std::move(sentence_context)), token_(set_sentence_context(context_)) {}
+
+use_sentence_context::~use_sentence_context() {
+  try {
+    reset_sentence_context(token_);
+  } catch (const std::exception& e) {
+    // Left on another thread or context than it was entered in: that context
+    // keeps its own value; nothing to restore here.
+    hostkit::pn_log(1, {"use_sentence_context:", e.what()}, "YELLOW");
+  }
+}
+
+std::vector<svo_reader::SVO_sub_sentence_class> current_colloquial_SVO_structures() {
+  SentenceContextPtr context = current_sentence_context();
+  return context ? context->SVO_structures : std::vector<svo_reader::SVO_sub_sentence_class>{};
 }
 
 void note_unapplied_vorodov_texts(const std::vector<std::string>& vorodov_texts) {

@@ -1,4 +1,5 @@
 #include "modules/nlp/nlp_chat_logic/scope_resolver/schema_filter.h"
+#include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 
 #include <chrono>
 #include <mutex>
@@ -11,7 +12,6 @@ namespace zembrota::scope_resolver {
 namespace {
 
 constexpr double _MODULE_TO_MODELS_TTL_SECONDS = 60;
-constexpr const char* kDefaultModelModulePath = "hostkit.modules.app";
 
 std::mutex& cache_mutex() {
   static std::mutex mutex;
@@ -27,11 +27,6 @@ Cache& module_to_models_cache() {
   return cache;
 }
 
-std::map<std::string, std::string>& assigned_module_paths() {
-  static std::map<std::string, std::string> paths;
-  return paths;
-}
-
 double monotonic_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -45,26 +40,6 @@ std::vector<bool> mask_of(const Frame& table, const char* column, const std::set
 
 }  // namespace
 
-std::string canonical_module_id(std::string_view module_path) {
-  std::size_t end = 0;
-  int dots = 0;
-  for (; end < module_path.size(); ++end)
-    if (module_path[end] == '.' && ++dots == 3) break;
-  return std::string(module_path.substr(0, end));
-}
-
-void set_model_module_path(const std::string& class_name, const std::string& module_path) {
-  std::lock_guard lock(cache_mutex());
-  assigned_module_paths()[class_name] = module_path;
-  module_to_models_cache() = {};
-}
-
-std::string model_module_path(const hostkit::Model& model) {
-  std::lock_guard lock(cache_mutex());
-  auto it = assigned_module_paths().find(model.class_name);
-  return it == assigned_module_paths().end() ? kDefaultModelModulePath : it->second;
-}
-
 std::shared_ptr<const ModuleToModelsMap> build_module_to_models_map(bool force_refresh) {
   const double now = monotonic_seconds();
   {
@@ -75,7 +50,7 @@ std::shared_ptr<const ModuleToModelsMap> build_module_to_models_map(bool force_r
   auto map = std::make_shared<ModuleToModelsMap>();
   for (const hostkit::Model* model : schema_loader::_iter_sqlmodel_models()) {
     if (schema_loader::_is_relation_model(*model)) continue;
-    auto& names = (*map)[canonical_module_id(model_module_path(*model))];
+    auto& names = (*map)[canonical_module_id(model->module_path)];
     names.push_back(model->class_name);
     names.push_back(model->table_name);
     if (model->table_name.rfind("cw_", 0) == 0) names.push_back(model->table_name.substr(3));
@@ -87,7 +62,7 @@ std::shared_ptr<const ModuleToModelsMap> build_module_to_models_map(bool force_r
 
 FilteredSchema filter_schema_by_modules(const Frame& schema_entity_types, const Frame& schema_entity_attributes,
                                         const Frame& schema_relations,
-                                        const std::vector<std::string>& allowed_module_ids) {
+                                        const std::set<std::string>& allowed_module_ids) {
   namespace col = schema_loader::col;
   auto map = build_module_to_models_map();
   std::set<std::string> allowed;
@@ -99,6 +74,14 @@ FilteredSchema filter_schema_by_modules(const Frame& schema_entity_types, const 
   return {schema_entity_types.filter(mask_of(schema_entity_types, col::ENTITY_TYPE_NAME, allowed)),
           schema_entity_attributes.filter(mask_of(schema_entity_attributes, col::ENTITY_TYPE_NAME, allowed)),
           schema_relations.filter(relation_keep)};
+}
+
+std::vector<std::string> list_model_names_for_module(const std::string& module_id) {
+  std::set<std::string> names;
+  for (const hostkit::Model* model : schema_loader::_iter_sqlmodel_models())
+    if (canonical_module_id(model->module_path) == module_id && !schema_loader::_is_relation_model(*model))
+      names.insert(model->class_name);
+  return {names.begin(), names.end()};
 }
 
 }  // namespace zembrota::scope_resolver

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -15,17 +16,7 @@
 
 namespace zembrota::scope_resolver {
 
-// The module id of a dotted module path: its first three segments
-// ("app.modules.sales.models" -> "app.modules.sales").
-std::string canonical_module_id(std::string_view module_path);
-
-// The dotted module path that defines a host model. The host stand-in keeps
-// no module per model, so models are assigned explicitly; every other model
-// belongs to "hostkit.modules.app".
-void set_model_module_path(const std::string& class_name, const std::string& module_path);
-std::string model_module_path(const hostkit::Model& model);
-
-// Module id -> the names under which that module's non-junction models stand
+// Module id (canonical_module_id of a model's module_path) -> the names under which that module's non-junction models stand
 // in the schema: class name, table name, and the table name without "cw_".
 using ModuleToModelsMap = std::map<std::string, std::vector<std::string>>;
 // Built from the registered models at most once a minute (or when forced).
@@ -40,6 +31,10 @@ struct FilteredSchema {
 // relation stays only when both its ends are allowed. The inputs are not changed.
 FilteredSchema filter_schema_by_modules(const Frame& schema_entity_types, const Frame& schema_entity_attributes,
                                         const Frame& schema_relations,
-                                        const std::vector<std::string>& allowed_module_ids);
+                                        const std::set<std::string>& allowed_module_ids);
+
+// The class names of a module's non-junction models, sorted, each once (for
+// the scope picker); read afresh on every call.
+std::vector<std::string> list_model_names_for_module(const std::string& module_id);
 
 }  // namespace zembrota::scope_resolver

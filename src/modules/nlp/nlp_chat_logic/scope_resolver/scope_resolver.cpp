@@ -1,5 +1,8 @@
 #include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 
+#include <cmath>
+#include <mutex>
+
 #include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
@@ -28,47 +31,57 @@ std::vector<hostkit::Value> first_column(const sql::Select& select, const hostki
   return values;
 }
 
-// "[1, 2]" or "1, 2": the connector eids of a stored scope.
-std::set<long long> parse_eids(const std::string& text) {
-  std::set<long long> eids;
-  auto json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_array()) {
-    for (const auto& item : json)
-      if (item.is_number_integer()) eids.insert(item.get<long long>());
-    return eids;
-  }
-  std::string number;
-  for (char c : text + ",") {
-    if (c >= '0' && c <= '9') {
-      number += c;
-    } else if (!number.empty()) {
-      eids.insert(std::stoll(number));
-      number.clear();
-    }
-  }
-  return eids;
+// The members of a stored list that a scope field can hold: texts for module
+// ids and URLs, whole numbers for connector eids. Members of another JSON
+// type would never equal an id, so they are left out.
+std::set<std::string> text_members(const nlohmann::json& list) {
+  std::set<std::string> out;
+  for (const auto& item : list)
+    if (item.is_string()) out.insert(item.get<std::string>());
+  return out;
 }
 
-// "[\"a.modules.b\"]" or "a.modules.b, c.modules.d": the module ids of a stored scope.
-std::vector<std::string> parse_module_ids(const std::string& text) {
-  std::vector<std::string> ids;
-  auto json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_array()) {
-    for (const auto& item : json)
-      if (item.is_string() && !item.get<std::string>().empty()) ids.push_back(item.get<std::string>());
-    return ids;
-  }
-  std::string id;
-  for (char c : text + ",") {
-    if (c == ',') {
-      auto b = id.find_first_not_of(" \t\r\n"), e = id.find_last_not_of(" \t\r\n");
-      if (b != std::string::npos) ids.push_back(id.substr(b, e - b + 1));
-      id.clear();
-    } else {
-      id += c;
+std::set<std::int64_t> eid_members(const nlohmann::json& list) {
+  std::set<std::int64_t> out;
+  for (const auto& item : list) {
+    if (item.is_number_integer()) {
+      out.insert(item.get<std::int64_t>());
+    } else if (item.is_number_float()) {
+      const double d = item.get<double>();
+      if (std::isfinite(d) && d == std::floor(d)) out.insert(static_cast<std::int64_t>(d));
     }
   }
-  return ids;
+  return out;
+}
+
+// Python's truth of a decoded JSON value.
+bool json_truthy(const nlohmann::json& json) {
+  if (json.is_null()) return false;
+  if (json.is_boolean()) return json.get<bool>();
+  if (json.is_number()) return json.get<double>() != 0.0;
+  if (json.is_string()) return !json.get<std::string>().empty();
+  return !json.empty();
+}
+
+// A column that holds something other than a list is reported once per chat
+// and column: the chat is answered as not delimited by it, every time.
+void report_not_a_list(const hostkit::Record& chat, const char* column) {
+  static std::mutex lock;
+  static std::set<std::pair<std::string, std::string>> reported;
+  const std::string chat_key = chat.get("eid").is_null() ? std::string("?") : chat.get("eid").to_text();
+  {
+    std::lock_guard guard(lock);
+    if (!reported.emplace(chat_key, column).second) return;
+  }
+  hostkit::pn_log(1, std::string("scope_resolver: ") + column + " of chat " + chat_key +
+                         " is not a list; the chat is not delimited by it");
+}
+
+std::optional<nlohmann::json> scope_list(const hostkit::Record& chat, const char* column) {
+  bool not_a_list = false;
+  auto list = _load_scope_json(chat.get(column), &not_a_list);
+  if (not_a_list) report_not_a_list(chat, column);
+  return list;
 }
 
 std::optional<hostkit::Record> chat_record(long long chat_eid) {
@@ -100,6 +113,21 @@ std::optional<long long> chat_eid_of(const hostkit::Record& entity) {
   return values.front().as_int();
 }
 
+std::optional<nlohmann::json> _load_scope_json(const hostkit::Value& raw, bool* not_a_list) {
+  if (not_a_list) *not_a_list = false;
+  if (!raw.is_text() || raw.as_text().empty()) return std::nullopt;
+  auto json = nlohmann::json::parse(raw.as_text(), nullptr, false);
+  if (json.is_discarded() || !json_truthy(json)) return std::nullopt;
+  bool scalars = json.is_array();
+  if (scalars)
+    for (const auto& item : json) scalars = scalars && !item.is_array() && !item.is_object();
+  if (!scalars) {
+    if (not_a_list) *not_a_list = true;
+    return std::nullopt;
+  }
+  return json;
+}
+
 ChatScope resolve_chat_scope(const hostkit::Record& entity) {
   ChatScope scope;
   std::optional<hostkit::Record> chat;
@@ -108,14 +136,10 @@ ChatScope resolve_chat_scope(const hostkit::Record& entity) {
   } else if (auto chat_eid = chat_eid_of(entity)) {
     chat = chat_record(*chat_eid);
   }
-  if (!chat) return scope;
-  const hostkit::Value& stored = chat->get("scope_db_connector_eids");
-  if (stored.is_text()) {
-    auto eids = parse_eids(stored.as_text());
-    if (!eids.empty()) scope.db_connector_eids = std::move(eids);
-  }
-  const hostkit::Value& modules = chat->get("scope_modules");
-  if (modules.is_text()) scope.modules = parse_module_ids(modules.as_text());
+  if (!chat || !chat->model().column("scope_modules")) return scope;
+  if (auto list = scope_list(*chat, "scope_modules")) scope.modules = text_members(*list);
+  if (auto list = scope_list(*chat, "scope_db_connector_eids")) scope.db_connector_eids = eid_members(*list);
+  if (auto list = scope_list(*chat, "scope_document_urls")) scope.document_urls = text_members(*list);
   return scope;
 }
 

@@ -9,6 +9,7 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/sentence_context.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/sentence_context.h"
@@ -311,7 +312,7 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
         (parsed || colloquial_lexicon::may_contain_colloquial_lexicon(sentence_text, *colloquial_definitions))) {
       std::tie(ask.nlp, ask.locale) = initialize_nlp(entity, redis_db, schema_entity_attributes, options.include_dbpedia);
       record.colloquial_context =
-          colloquial_lexicon::build_sentence_context(sentence_text, synonyms.get(), ask.nlp.get(), parsed);
+          colloquial_lexicon::build_sentence_context(sentence_text, synonyms, ask.nlp, parsed);
     }
 
     int included = 0;

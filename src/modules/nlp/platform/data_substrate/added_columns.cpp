@@ -17,18 +17,24 @@ void pn_add_missing_columns(const std::string& set_name, const std::string& tabl
   try {
     auto engine = hostkit::db::get_engine();
     const std::string key = set_name + "|" + table + "|" + engine->url().render(false);
-    if (!ensured.insert(key).second) return;
+    if (ensured.count(key)) return;
+    if (!log.retry_after_failure) ensured.insert(key);
     auto conn = engine->connect();
     const auto present = conn->execute("SELECT * FROM " + table + " WHERE 1 = 0").columns;
     std::string added;
-    for (const auto& [name, type] : specs) {
-      if (std::find(present.begin(), present.end(), name) != present.end()) continue;
-      conn->execute("ALTER TABLE " + table + " ADD COLUMN " + name + " " + type);
-      added += (added.empty() ? "" : ", ") + name;
+    try {
+      for (const auto& [name, type] : specs) {
+        if (std::find(present.begin(), present.end(), name) != present.end()) continue;
+        conn->execute("ALTER TABLE " + table + " ADD COLUMN " + name + " " + type);
+        added += (added.empty() ? "" : ", ") + name;
+      }
+      if (!added.empty()) conn->commit();
+    } catch (...) {
+      conn->rollback();
+      throw;
     }
-    if (added.empty()) return;
-    conn->commit();
-    hostkit::pn_log(1, log.added_prefix + added, "GREEN");
+    ensured.insert(key);
+    if (!added.empty()) hostkit::pn_log(1, log.added_prefix + added, "GREEN");
   } catch (const std::exception& e) {
     hostkit::pn_log(1, log.failure_prefix + e.what(), "YELLOW");
   }

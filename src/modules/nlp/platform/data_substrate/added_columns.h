@@ -17,12 +17,15 @@ struct AddedColumnsLog {
   std::string added_prefix;
   // Logged (YELLOW) before the failure's text.
   std::string failure_prefix;
+  // True: only a check that succeeded counts as done, so a failed one (the
+  // additions rolled back) is tried again at the next call.
+  bool retry_after_failure = false;
 };
 
 // Adds the columns of `specs` missing from `table` of the host database, in
 // one transaction, at most once per set name and host database (a process
 // that switches its host database checks the new one too; a failed check is
-// not repeated). Never throws: a failure is logged.
+// not repeated unless the log asks for it). Never throws: a failure is logged.
 void pn_add_missing_columns(const std::string& set_name, const std::string& table, const ColumnSpecs& specs,
                             const AddedColumnsLog& log);
 

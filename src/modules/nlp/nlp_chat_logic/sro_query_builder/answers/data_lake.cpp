@@ -11,8 +11,13 @@ namespace {
 
 constexpr const char* kNativeAnsweringMethod = "native_svo_sro";
 
-void run_command(const std::string& command, const std::string& command_type, DataLake& lake,
-                 const QueryCommandOptions& options) {
+std::optional<long long> eid_of(const hostkit::Record& entity) {
+  const hostkit::Value& eid = entity.get("eid");
+  return eid.is_int() ? std::optional<long long>(eid.as_int()) : std::nullopt;
+}
+
+void run_command(const hostkit::Record& entity, const std::string& command, const std::string& command_type,
+                 DataLake& lake, const QueryCommandOptions& options) {
   if (command_type == "RQL") data_substrate::pn_execute_rql();
   data_substrate::ExecuteSqlOptions sql_options;
   sql_options.DbConnector_entity = options.DbConnector_entity;
@@ -28,16 +33,31 @@ void run_command(const std::string& command, const std::string& command_type, Da
   }
   sql_options.sql_command_parameters = std::move(bound.params);
   auto result = data_substrate::pn_execute_sql(bound.sql.empty() ? command : bound.sql, sql_options);
-  Frame rows_with_ids = result.df();
-  Frame labelled = rows_with_ids;
-  auto titled = data_substrate::replace_df_values_with_rset_entity_names(&labelled, &result.rset);
-  lake.push_back({std::move(result.rset), std::move(rows_with_ids)});
-  if (options.ROZ_UraveDozoViza) options.ROZ_UraveDozoViza(titled.table ? *titled.table : labelled, kNativeAnsweringMethod);
+  auto rows_with_ids = std::make_shared<Frame>(result.df());
+  // Narrowed before the ids give way to labels, which renames their columns.
+  if (auto* const* pool = std::get_if<dataset_pool::DatasetPool*>(&options.ROZ_UraveDozoViza); pool && *pool)
+    rows_with_ids = dataset_pool::scope_dataframe_to_target_entities(rows_with_ids, *pool);
+  publish_native_result(options.ROZ_UraveDozoViza, rows_with_ids, eid_of(entity), &result.rset);
+  lake.push_back({std::move(result.rset), *rows_with_ids});
 }
 
 }  // namespace
 
-void execute_query_type_commands(const void* /*self*/, const hostkit::Record& /*entity*/,
+std::optional<std::string> publish_native_result(const dataset_pool::DatasetSink& sink,
+                                                 const std::shared_ptr<Frame>& rows_with_ids,
+                                                 std::optional<long long> sentence_eid, const data_substrate::PN_Rset* rset) {
+  if (!rows_with_ids || rows_with_ids->rows() == 0 || std::holds_alternative<std::monostate>(sink)) return std::nullopt;
+  Frame labelled = *rows_with_ids;
+  auto titled = data_substrate::replace_df_values_with_rset_entity_names(&labelled, rset);
+  return dataset_pool::publish_dataset(
+      sink, std::make_shared<Frame>(titled.table ? std::move(*titled.table) : std::move(labelled)),
+      {.source_method = kNativeAnsweringMethod,
+       .source_sentence_eid = sentence_eid,
+       .entity_type_map = titled.entity_type_map,
+       .raw_df = rows_with_ids});
+}
+
+void execute_query_type_commands(const void* /*self*/, const hostkit::Record& entity,
                                  const std::string& /*action_to_execute*/,
                                  const std::vector<SRO_sentence_schema_class>& SRO_sentence_schemas,
                                  DataLake& DF_DataLake, const QueryCommandOptions& options) {
@@ -45,7 +65,7 @@ void execute_query_type_commands(const void* /*self*/, const hostkit::Record& /*
   for (const auto& schema : SRO_sentence_schemas) {
     const std::string command = schema.sentence_executable_command.value_or("");
     if (command.find_first_not_of(" \t\r\n") == std::string::npos) continue;
-    run_command(command, schema.sentence_executable_command_type.value_or(""), DF_DataLake, options);
+    run_command(entity, command, schema.sentence_executable_command_type.value_or(""), DF_DataLake, options);
   }
 }
 

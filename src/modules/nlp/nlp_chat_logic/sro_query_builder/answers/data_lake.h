@@ -4,6 +4,7 @@
 // and a copy of its rows taken before entity ids are replaced by display
 // labels, so later steps (the insert path) can read both the ids and their
 // labels. The lake belongs to one answering pass and is extended in place.
+// Each result is also published into the chat's dataset pool (publishing.h).
 #pragma once
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "hostkit/models.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
 #include "modules/nlp/platform/data_substrate/rset.h"
+#include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
 #include "modules/nlp/platform/frame.h"
 
 namespace zembrota::sro_query_builder {
@@ -23,28 +25,36 @@ struct DataLakeEntry {
 };
 using DataLake = std::vector<DataLakeEntry>;
 
-// Publishes one result table (ids replaced by display labels) to the chat's
-// dataset pool under an answering method ("native_svo_sro").
-using DatasetPublisher = std::function<void(const Frame& table, const std::string& answering_method)>;
-
 struct QueryCommandOptions {
   // The database of the commands; null: the host's own database.
   const hostkit::Record* DbConnector_entity = nullptr;
   PyValue action_specifics = PyValue::list();
   // False: nothing is run and nothing is added to the lake.
   bool execute_pn_commands = true;
-  DatasetPublisher ROZ_UraveDozoViza = {};
+  // Where each result is published: the chat's pool, a plain list, or nowhere.
+  dataset_pool::DatasetSink ROZ_UraveDozoViza = {};
   // Row cap of each command's result; none keeps all rows.
   std::optional<long long> results_row_limit = std::nullopt;
 };
 
 // Runs the composed command of each sentence schema (reads only) and, for each
-// command run, adds an entry to `DF_DataLake` and publishes the labelled
-// table. "RQL" commands end in the error of the disabled RQL execution; a
-// command the database refuses adds an entry with no rows.
+// command run: narrows its rows to the pool's target entities (when seeded),
+// adds an entry to `DF_DataLake`, and publishes the labelled table with the
+// raw rows, source "native_svo_sro", the sentence's eid and the entity type
+// of each labelled column. "RQL" commands end in the error of the disabled
+// RQL execution; a command the database refuses adds an entry with no rows.
 void execute_query_type_commands(const void* self, const hostkit::Record& entity, const std::string& action_to_execute,
                                  const std::vector<SRO_sentence_schema_class>& SRO_sentence_schemas,
                                  DataLake& DF_DataLake, const QueryCommandOptions& options = {});
+
+// Publishes one native result: the table with entity ids replaced by display
+// labels, the raw rows beside it, source "native_svo_sro", the sentence's eid
+// and the entity type of each labelled column. Returns the registered name
+// (none for a plain list, no sink, or a table without rows).
+std::optional<std::string> publish_native_result(const dataset_pool::DatasetSink& sink,
+                                                 const std::shared_ptr<Frame>& rows_with_ids,
+                                                 std::optional<long long> sentence_eid,
+                                                 const data_substrate::PN_Rset* rset = nullptr);
 
 // The driver's view of the runner, so a caller can put its own in place.
 using QueryCommandRunner =

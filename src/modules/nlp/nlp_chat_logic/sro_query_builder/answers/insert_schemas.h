@@ -106,7 +106,7 @@ struct InsertDriverOptions {
   std::string sentence_text = "";
   bool execute_pn_commands = true;
   // Where the sub-sentence queries publish their result tables (may be empty).
-  DatasetPublisher ROZ_UraveDozoViza = {};
+  dataset_pool::DatasetSink ROZ_UraveDozoViza = {};
   // The answering pass's data lake, extended in place; null: a lake of this call.
   DataLake* DF_DataLake = nullptr;
   // The query conversion; empty: the sentence-to-SRO conversion driver.

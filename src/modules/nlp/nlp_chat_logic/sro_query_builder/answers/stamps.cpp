@@ -78,10 +78,12 @@ hostkit::Value confidence_value(double confidence) {
   return value;
 }
 
-void run_update(const std::string& sql, const hostkit::db::Params& params) {
+// The number of rows the update changed (-1 when the driver cannot tell).
+long long run_update(const std::string& sql, const hostkit::db::Params& params) {
   auto conn = hostkit::db::get_engine()->connect();
-  conn->execute(sql, params);
+  const long long changed = conn->execute(sql, params).rowcount;
   conn->commit();
+  return changed;
 }
 
 }  // namespace
@@ -137,9 +139,11 @@ void stamp_nlanswer_datasets(const hostkit::Value& eid,
   const bool published = published_dataset_names && !published_dataset_names->empty();
   const bool consumed = consumed_dataset_names && !consumed_dataset_names->empty();
   if (!compat::truthy(eid) || (!published && !consumed)) return;
+  // A failed check is tried again at the next stamp: the columns may be
+  // addable then (the table made meanwhile), and stamps need them.
   data_substrate::pn_add_missing_columns("datasets", "pn_nlanswer", dataset_columns(),
                                          {"🧱 Added NLAnswer dataset-registry columns: ",
-                                          "⚠️ Could not ensure dataset-registry columns: "});
+                                          "⚠️ Could not ensure dataset-registry columns: ", true});
   try {
     const std::int64_t id = answer_id(eid);
     std::string assignments;
@@ -153,8 +157,10 @@ void stamp_nlanswer_datasets(const hostkit::Value& eid,
       params.emplace_back("consumed", hostkit::Value(json_names(*consumed_dataset_names)));
     }
     params.emplace_back("eid", hostkit::Value(id));
-    run_update("UPDATE pn_nlanswer SET " + assignments + " WHERE eid = :eid", params);
-    hostkit::pn_log(2, "DatasetPool: stamped dataset names on NLAnswer " + compat::py_str(eid));
+    // Reported as stamped only when a row took the names (an unknown eid
+    // changes nothing and says nothing).
+    if (run_update("UPDATE pn_nlanswer SET " + assignments + " WHERE eid = :eid", params) > 0)
+      hostkit::pn_log(2, "DatasetPool: stamped dataset names on NLAnswer " + compat::py_str(eid));
   } catch (const std::exception& e) {
     hostkit::pn_log(1, "⚠️ Could not stamp dataset names on NLAnswer " + compat::py_str(eid) + ": " + e.what(),
                     "YELLOW");

@@ -49,7 +49,8 @@ std::vector<ReadSentence> read_ask_sentences(const hostkit::Record& sentence, co
                                                                   {.use_db_query_in_nlp_if_available = false});
   std::vector<ReadSentence> out;
   for (auto& record : parsed.SVO_structures_in_all_ask_sentences_info_list)
-    out.push_back({record.sentence_text, std::move(record.SVO_sub_sentences_structures_in_a_sentence)});
+    out.push_back({record.sentence_text, std::move(record.SVO_sub_sentences_structures_in_a_sentence),
+                   record.colloquial_context});
   return out;
 }
 
@@ -62,13 +63,7 @@ std::string connector_alias(const std::optional<data_substrate::DbConnector>& co
   return connector->get("eid").to_text();
 }
 
-}  // namespace ask_detail
-
-namespace {
-
-using namespace ask_detail;
-
-NativeSentenceAnswer unanswered(const std::string& text, NativeAskStage stage, std::string why, bool broken = false) {
+NativeSentenceAnswer unanswered(const std::string& text, NativeAskStage stage, std::string why, bool broken) {
   NativeSentenceAnswer a;
   a.text = text;
   a.failed_stage = stage;
@@ -77,12 +72,13 @@ NativeSentenceAnswer unanswered(const std::string& text, NativeAskStage stage, s
   return a;
 }
 
-// The answers of one read sentence: one per composed command.
 std::vector<NativeSentenceAnswer> answer_sentence(const hostkit::Record& sentence, const ReadSentence& read,
-                                                  const NativeAskOptions& options) {
+                                                  const NativeAskOptions& options, const SentenceConversion& how,
+                                                  ConvertedSentence* converted_out) {
   if (read.sub_sentences.empty())
     return {unanswered(read.text, NativeAskStage::Parse, "the sentence holds no subject, verb or object to match")};
-  ConvertedSentence converted = convert_sentence(sentence, read, options);
+  ConvertedSentence converted = convert_sentence(sentence, read, options, how);
+  if (converted_out) *converted_out = converted;
   if (converted.error) return {unanswered(read.text, NativeAskStage::Convert, *converted.error, true)};
   if (!converted.matched)
     return {unanswered(read.text, NativeAskStage::Convert, "no database schema matches the terms of the sentence")};
@@ -107,9 +103,11 @@ std::vector<NativeSentenceAnswer> answer_sentence(const hostkit::Record& sentenc
   return out;
 }
 
-}  // namespace
+}  // namespace ask_detail
 
 namespace {
+
+using namespace ask_detail;
 
 // The reader and the term matcher bind their services (classification, value
 // search, matching tiers) when their modules load, as the host loads them; a
@@ -181,11 +179,14 @@ NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAskOptio
                             std::chrono::duration<double>(limits.seconds > 0 ? limits.seconds : 1e9));
   try {
     hostkit::Record sentence = sentence_record_for(ask, options);
-    std::vector<ReadSentence> sentences = read_ask_sentences(sentence, ask);
+    NamedAsk named = take_publish_directives(sentence, ask, options.locale);
+    std::vector<ReadSentence> sentences = read_ask_sentences(sentence, named.cleaned_ask);
     if (sentences.empty()) {
       answer.sentences.push_back(unanswered(ask, NativeAskStage::Parse, "the ask holds no sentence to answer"));
       return answer;
     }
+    AnsweringPass pass(sentence, options);
+    pass.name_sentences(std::move(named.sentences));
     for (const auto& read : sentences) {
       // Past the ask's deadline the remaining sentences are named, not answered.
       if (std::chrono::steady_clock::now() > deadline) {
@@ -195,7 +196,7 @@ NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAskOptio
       }
       std::vector<NativeSentenceAnswer> answers;
       try {
-        answers = answer_sentence(sentence, read, options);
+        answers = pass.answer(read);
       } catch (const std::exception& e) {
         hostkit::pn_log(1, {"zembrota ask: the sentence could not be converted:", e.what()}, "RED");
         answers = {unanswered(read.text, NativeAskStage::Convert, e.what(), true)};

@@ -14,6 +14,7 @@
 
 #include "hostkit/models.h"
 #include "hostkit/value.h"
+#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 
@@ -43,6 +44,10 @@ struct NativeAskOptions {
   // The moment periods of the ask are measured from ("last year", "since
   // March"); none: the current local time.
   std::optional<hostkit::DateTime> now = std::nullopt;
+  // The request's dataset pool: every answered sentence publishes its result
+  // into it, and later sentences combine what is there ("intersect them");
+  // null: a pool of this ask alone.
+  dataset_pool::DatasetPool* dataset_pool = nullptr;
 };
 
 // Where the native path stopped for a sentence that got no rows.
@@ -74,8 +79,19 @@ struct NativeSentenceAnswer {
   PyValue nl_answer_labels = PyValue::list(); // clause labels of the command: (name, label) pairs
   std::string sentence_schema_json;            // the chosen sentence schema, as JSON text ("" when none)
   double query_seconds = 0.0;                  // time spent running the command
+  // "native_svo_sro", or "dataset_set_operation" for a combination of
+  // datasets published earlier in the request (no command then).
+  std::string answering_method = "native_svo_sro";
+  std::string dataset_operation;               // "Intersect", "Union" or "Join" (translated); "" otherwise
+  std::vector<std::string> published_datasets; // names this sentence registered in the pool
+  std::vector<std::string> consumed_datasets;  // names it read from the pool
+  // How the sentence's colloquial terms were read, and the chat delimits
+  // its query could not be combined with.
+  std::vector<std::string> interpretations;
+  std::vector<std::string> unapplied_delimits;
+  std::vector<std::string> notes;              // what else the reader should know about this answer
 
-  bool answered() const { return !error && !sql.empty(); }
+  bool answered() const { return !error && (!sql.empty() || !dataset_operation.empty()); }
 };
 
 struct NativeAskAnswer {
@@ -90,11 +106,19 @@ struct NativeAskAnswer {
   bool answered() const;
   // The JSON document of `zembrota ask --json`:
   // {"ask", "locale", "sentences": [{"text", "sql", "dialect", "connector",
-  //  "match_probability", "unused_words", "columns", "rows", "error"}]}.
+  //  "match_probability", "unused_words", "columns", "rows", "error", "answering_method",
+  //  "dataset_operation", "datasets_published", "datasets_used",
+  //  "interpretations", "unapplied_delimits", "notes"}]}.
   std::string to_json(int indent = 2) const;
 };
 
-// Parses, converts, composes and runs `ask`. Never throws for a failure of
+// Parses, converts, composes and runs `ask`, one sentence after another: a
+// naming phrase ("..., call this result big customers") names the sentence's
+// result; colloquial terms are read through their definitions; an apply
+// option ("Order the ...", "Filter the ...") starts from the previous sentence
+// (of this ask, else the chat's latest recorded answer); a sentence the
+// native path cannot answer may combine datasets published before it. Never
+// throws for a failure of
 // the ask itself: failures are reported in the answer (per sentence, or as the
 // whole ask's error). Reads run read-only on every database.
 NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAskOptions& options = {});

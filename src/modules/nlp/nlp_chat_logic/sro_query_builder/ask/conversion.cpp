@@ -18,9 +18,10 @@ bool has_text(const std::optional<std::string>& s) {
 }
 
 // The schema that goes with the caller's connector.
-schema_loader::SchemaPtr callers_schema(const hostkit::Record& sentence, const NativeAskOptions& options) {
-  if (options.connector && !data_substrate::_is_local_connector(options.connector))
-    return schema_loader::schema_loader_data_model_for_answering(*options.connector, options.locale);
+schema_loader::SchemaPtr callers_schema(const hostkit::Record& sentence, const std::optional<data_substrate::DbConnector>& connector,
+                                        const std::string& locale) {
+  if (connector && !data_substrate::_is_local_connector(connector))
+    return schema_loader::schema_loader_data_model_for_answering(*connector, locale);
   return schema_loader::schema_loader_data_model_in_memory_db(nullptr, &sentence, nullptr);
 }
 
@@ -42,11 +43,13 @@ SentenceCommand command_of(const SRO_sentence_schema_class& schema, const ReadSe
 }  // namespace
 
 ConvertedSentence convert_sentence(const hostkit::Record& sentence, const ReadSentence& read,
-                                   const NativeAskOptions& options) {
+                                   const NativeAskOptions& options, const SentenceConversion& how) {
   ConvertedSentence out;
+  // An apply option stays on the database of the sentence it changes.
+  const std::optional<data_substrate::DbConnector> connector = how.connector ? *how.connector : options.connector;
   schema_loader::SchemaPtr schema;
   try {
-    schema = callers_schema(sentence, options);
+    schema = callers_schema(sentence, connector, options.locale);
   } catch (const std::exception& e) {
     out.error = std::string("the schema of the database could not be read: ") + e.what();
     return out;
@@ -55,9 +58,13 @@ ConvertedSentence convert_sentence(const hostkit::Record& sentence, const ReadSe
       .locale = options.locale,
       .sentence_text = read.text,
       .sentence_executable_command_type = "SQL",
-      .DbConnector_entity = options.connector,
+      .SRO_sentence_schema_for_one_sentence_to_start_this_sentence_with = how.start_schemas,
+      .sentence_action_to_execute = how.action_to_execute,
+      .DbConnector_entity = connector,
+      .main_sub_sentence_applies = how.main_sub_sentence_applies,
       .now = options.now,
   };
+  if (!how.colloquial_SVO_structures.empty()) driver.colloquial_SVO_structures_for_this_sentence = how.colloquial_SVO_structures;
   // The driver keeps the asks of the listed actions on the caller's external
   // connector; listing the ask's own action confines it to that connector.
   if (options.only_this_connector)
@@ -73,8 +80,12 @@ ConvertedSentence convert_sentence(const hostkit::Record& sentence, const ReadSe
   out.matched = out.match_probability > 0 && !result.SRO_sentence_schemas.empty();
   out.connector = result.DbConnector_entity_element;
   out.unused_words = result.unused_words;
-  for (const auto& s : result.SRO_sentence_schemas)
-    if (has_text(s.sentence_executable_command)) out.commands.push_back(command_of(s, read));
+  for (const auto& s : result.SRO_sentence_schemas) {
+    if (!has_text(s.sentence_executable_command)) continue;
+    out.commands.push_back(command_of(s, read));
+    if (how.action_of_commands) out.commands.back().action_to_execute = *how.action_of_commands;
+  }
+  out.chosen = std::move(result.SRO_sentence_schemas);
   return out;
 }
 

@@ -3,6 +3,7 @@
 // database's read-only mode), on the connector the conversion chose.
 #include <chrono>
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/data_lake.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/bound_command.h"
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
@@ -44,6 +45,17 @@ void execute_command(const std::string& sql, const std::optional<data_substrate:
     return;
   }
   Frame& df = result.df();
+  if (options.dataset_pool) {
+    // The request's later sentences may combine this result: it is published
+    // with its ids beside the labelled rows, narrowed to the page's targets.
+    auto rows_with_ids = dataset_pool::scope_dataframe_to_target_entities(std::make_shared<Frame>(df), options.dataset_pool);
+    df = *rows_with_ids;
+    const hostkit::Value& eid = options.sentence ? options.sentence->get("eid") : hostkit::Value();
+    if (auto name = publish_native_result(options.dataset_pool, rows_with_ids,
+                                          eid.is_int() ? std::optional<long long>(eid.as_int()) : std::nullopt,
+                                          &result.rset))
+      answer.published_datasets.push_back(*name);
+  }
   if (options.entity_titles && data_substrate::_is_local_connector(connector))
     data_substrate::replace_df_values_with_rset_entity_names(&df);
   answer.columns = df.column_names();

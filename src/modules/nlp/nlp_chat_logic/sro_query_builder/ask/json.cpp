@@ -37,6 +37,13 @@ nlohmann::ordered_json sentence_json(const NativeSentenceAnswer& s) {
     j["rows"].push_back(std::move(r));
   }
   j["error"] = s.error ? nlohmann::ordered_json(*s.error) : nlohmann::ordered_json();
+  j["answering_method"] = s.answering_method;
+  j["dataset_operation"] = s.dataset_operation.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.dataset_operation);
+  j["datasets_published"] = s.published_datasets;
+  j["datasets_used"] = s.consumed_datasets;
+  j["interpretations"] = s.interpretations;
+  j["unapplied_delimits"] = s.unapplied_delimits;
+  j["notes"] = s.notes;
   return j;
 }
 

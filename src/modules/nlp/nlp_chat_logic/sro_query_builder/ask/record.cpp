@@ -60,18 +60,23 @@ int record_native_answers(const hostkit::Record& sentence, const NativeAskAnswer
   int stored = 0;
   for (const auto& s : answer.sentences) {
     if (!s.answered()) continue;
+    // A combination of pooled datasets ran no command: it is kept as a
+    // deterministic answer with full confidence, naming what it read and published.
+    const bool combined = s.answering_method == "dataset_set_operation";
     try {
       auto record = insert_nl_answer_and_associate_connector(
           nullptr, sentence, s.text, answer.locale,
           {.db_query_string = s.sql,
-           .db_query_dialect = s.dialect,
+           .db_query_dialect = combined ? std::string("SQL") : s.dialect,
            .DbConnector_entity = s.connector_record ? &*s.connector_record : nullptr,
            .action_to_execute = s.action_to_execute,
            .nl_answer_labels = s.nl_answer_labels,
            .nl_answer_content_json = s.sentence_schema_json,
-           .answer_confidence = std::min(1.0, s.match_probability / 100.0),
+           .answer_confidence = combined ? 1.0 : std::min(1.0, s.match_probability / 100.0),
            .answering_method_type = "deterministic",
-           .answering_method = "native_svo_sro"});
+           .answering_method = s.answering_method,
+           .published_dataset_names = s.published_datasets,
+           .consumed_dataset_names = s.consumed_datasets});
       if (record) ++stored;
     } catch (const std::exception& e) {
       hostkit::pn_log(1, {"zembrota ask: the answer could not be recorded:", e.what()}, "YELLOW");

@@ -115,9 +115,9 @@ bool load_candidate_schema(ConversionState& state, const void* self, const Candi
                                    : schema_loader::schema_loader_data_model_in_memory_db_for_locale(state.locale));
     state.sentence_executable_command_type = "SQL";
   }
-  if (local && !scope.modules.empty()) {
+  if (local && scope.modules) {
     auto filtered = std::make_shared<const scope_resolver::FilteredSchema>(scope_resolver::filter_schema_by_modules(
-        *state.schema_entity_types, *state.schema_entity_attributes, *state.schema_relations, scope.modules));
+        *state.schema_entity_types, *state.schema_entity_attributes, *state.schema_relations, *scope.modules));
     state.schema_entity_types = TableRef(filtered, &filtered->schema_entity_types);
     state.schema_entity_attributes = AttributeTable(filtered, &filtered->schema_entity_attributes);
     state.schema_relations = TableRef(filtered, &filtered->schema_relations);

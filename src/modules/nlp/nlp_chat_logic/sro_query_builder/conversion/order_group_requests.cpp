@@ -18,6 +18,26 @@ bool the_main_sub_sentence_applies(const ConversionRun& run, const char* option)
          run.schema_sub_sentence_row == 0;
 }
 
+// What an order or group request is about. A term that names an attribute
+// alone resolves to an entity type added only to own it (so that the query
+// selects from it; it has no term of its own); the request is about the
+// attribute, and ordering or grouping by that entity would sort or group by
+// its ids ahead of what the sentence asked for.
+Element requested_element(const ConversionRun& run) {
+  const Element& added = *run.schema_object_added;
+  const schema_entity_type_class* owner = added.entity_type();
+  if (!owner || !owner->svo_name.empty()) return added;
+  const ElementList& attributes = *run.sentence_schema_attributes;
+  std::optional<Element> owned;
+  for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
+    const schema_attribute_class* attribute = it->attribute();
+    if (!attribute || attribute->schema_attribute_subject_name != owner->schema_entity_type_name) continue;
+    if (lower(attribute->svo_name) == lower(run.object_element_name)) return *it;
+    if (!owned) owned = *it;
+  }
+  return owned ? *owned : added;
+}
+
 void record_verb_requests(ConversionRun& run) {
   auto verb_keywords = identify_keywords(
       run.locale, run.verb_name, {.include_keyword_types = {"order_type", "group_type"}, .synonyms_df = run.synonyms_df});
@@ -28,19 +48,21 @@ void record_verb_requests(ConversionRun& run) {
 
   for (const std::string& word : words) {
     auto match = best_text_match(word, run.state.order_verbs, order_verb_match_probability_threshold);
-    if (match.match_found && run.schema_object_added) orders.push_back(*run.schema_object_added);
+    if (match.match_found && run.schema_object_added) orders.push_back(requested_element(run));
   }
-  if (the_main_sub_sentence_applies(run, "order") && run.schema_object_added &&
-      !contains_equal(orders, *run.schema_object_added))
-    orders.push_back(*run.schema_object_added);
+  if (the_main_sub_sentence_applies(run, "order") && run.schema_object_added) {
+    const Element requested = requested_element(run);
+    if (!contains_equal(orders, requested)) orders.push_back(requested);
+  }
 
   for (const std::string& word : words) {
     auto match = best_text_match(word, run.state.group_verbs, group_verb_match_probability_threshold);
-    if (match.match_found && run.schema_object_added && listed_term) groups.push_back(*run.schema_object_added);
+    if (match.match_found && run.schema_object_added && listed_term) groups.push_back(requested_element(run));
   }
-  if (the_main_sub_sentence_applies(run, "group") && run.schema_object_added && listed_term &&
-      !contains_equal(groups, *run.schema_object_added))
-    groups.push_back(*run.schema_object_added);
+  if (the_main_sub_sentence_applies(run, "group") && run.schema_object_added && listed_term) {
+    const Element requested = requested_element(run);
+    if (!contains_equal(groups, requested)) groups.push_back(requested);
+  }
 }
 
 bool has_order_type_modifier(const ConversionRun& run, const schema_attribute_class& attribute) {

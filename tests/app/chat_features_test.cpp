@@ -1,0 +1,295 @@
+// What a chat adds to `zembrota ask`, run as a person runs it on the demo
+// company: colloquial terms from the host's synonyms file, apply options over
+// recorded asks, the terminal chat's scope, named results combined by later
+// sentences; and `zembrota synonyms save`, which refuses bad definitions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "hostkit/db.h"
+#include "hostkit/demo/demo.h"
+#include "app/run_zembrota.h"
+#include "support/test_support.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string template_without_colloquial_rows(const std::string& locale) {
+  const char* home = std::getenv("ZEMBROTA_HOME");
+  std::ifstream in(std::string(home ? home : ".") + "/src/modules/nlp/config/synonyms/synonyms_" + locale + ".csv");
+  std::string line, out;
+  while (std::getline(in, line))
+    if (line.find(",colloquial_term,") == std::string::npos) out += line + "\n";
+  return out;
+}
+
+const char* const kBigCustomers =
+    "Customer,big customers,colloquial_term,Vorodov the customers which have a credit limit larger than 20000\n";
+const char* const kGrandesClientes =
+    "Customer,grandes clientes,colloquial_term,Vorodov los clientes que tienen un límite de crédito mayor que 20000\n";
+
+// A host of its own per test: root/work is the working directory (holding the
+// demo company as zembrota.db), root/config the host's vocabulary folder.
+class ChatFeatures : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    demo_dir_ = new testsupport::TempDir();
+    hostkit::db::Engine engine(hostkit::db::Url::parse("sqlite:///" + (demo_dir_->path() / "demo.db").string()));
+    hostkit::demo::ensure_demo_database(engine);
+  }
+  static void TearDownTestSuite() {
+    delete demo_dir_;
+    demo_dir_ = nullptr;
+  }
+  void SetUp() override {
+    std::filesystem::create_directories(work());
+    std::filesystem::copy_file(demo_dir_->path() / "demo.db", work() / "zembrota.db");
+  }
+
+  std::filesystem::path work() const { return root_.path() / "work"; }
+  std::filesystem::path host_synonyms(const std::string& locale) const {
+    return root_.path() / "config" / "synonyms" / ("synonyms_" + locale + ".csv");
+  }
+  void write_host_synonyms(const std::string& locale, const std::string& extra_rows) const {
+    root_.write("config/synonyms/synonyms_" + locale + ".csv", template_without_colloquial_rows(locale) + extra_rows);
+  }
+  apptest::Outcome zembrota(const std::vector<std::string>& args) const {
+    return apptest::run_zembrota(args, work());
+  }
+  // The one sentence answer of `ask --json`.
+  Json ask_json(const std::vector<std::string>& args) const {
+    std::vector<std::string> all = {"ask", "--json"};
+    all.insert(all.end(), args.begin(), args.end());
+    const auto run = zembrota(all);
+    EXPECT_NE(run.exit_code, 1) << run.out << run.err;
+    return Json::parse(run.out);
+  }
+  hostkit::db::Result query(const std::string& sql) const {
+    auto connection = hostkit::db::Engine(hostkit::db::Url::parse("sqlite:///" + (work() / "zembrota.db").string())).connect();
+    return connection->execute(sql);
+  }
+  std::set<long long> ids(const std::string& sql) const {
+    std::set<long long> out;
+    for (const auto& row : query(sql).rows) out.insert(row.at(0).as_int());
+    return out;
+  }
+  static std::set<long long> column_ids(const Json& sentence, const std::string& column) {
+    const auto& columns = sentence["columns"];
+    const auto at = std::find(columns.begin(), columns.end(), column) - columns.begin();
+    std::set<long long> out;
+    for (const auto& row : sentence["rows"]) out.insert(row[at].get<long long>());
+    return out;
+  }
+
+  static testsupport::TempDir* demo_dir_;
+  testsupport::TempDir root_;
+  testsupport::ScopedEnv host_db_{"HADRELLE_DATABASE_URL", std::nullopt};
+};
+testsupport::TempDir* ChatFeatures::demo_dir_ = nullptr;
+
+TEST_F(ChatFeatures, ColloquialTermsOfTheHostsSynonymsFileFilterInBothLanguages) {
+  write_host_synonyms("en", kBigCustomers);
+  write_host_synonyms("es", kGrandesClientes);
+  const auto expected = ids("SELECT eid FROM customer WHERE credit_limit > 20000");
+  ASSERT_GT(expected.size(), 0u);
+  ASSERT_LT(expected.size(), 420u);
+  struct Case {
+    std::string lang, ask, term;
+  };
+  for (const Case& c : {Case{"en", "list the big customers", "big customers"},
+                        Case{"es", "lista los grandes clientes", "grandes clientes"}}) {
+    SCOPED_TRACE(c.ask);
+    const Json answer = ask_json({"--no-record", "--lang", c.lang, c.ask});
+    const Json& s = answer["sentences"][0];
+    EXPECT_NE(s["sql"].get<std::string>().find("WHERE"), std::string::npos) << s["sql"];
+    EXPECT_NE(s["sql"].get<std::string>().find("> 20000"), std::string::npos) << s["sql"];
+    EXPECT_EQ(column_ids(s, "customer__eid"), expected);
+    ASSERT_EQ(s["interpretations"].size(), 1u);
+    EXPECT_NE(s["interpretations"][0].get<std::string>().find(c.term), std::string::npos);
+  }
+  // Without the rows the same words filter nothing.
+  write_host_synonyms("en", "");
+  const Json plain = ask_json({"--no-record", "list the big customers"});
+  EXPECT_EQ(plain["sentences"][0]["sql"].get<std::string>().find("WHERE"), std::string::npos);
+  EXPECT_EQ(plain["sentences"][0]["rows"].size(), 420u);
+  EXPECT_TRUE(plain["sentences"][0]["interpretations"].empty());
+}
+
+std::string sql_of(const Json& answer) { return answer["sentences"][0]["sql"].get<std::string>(); }
+
+std::string order_by(const std::string& sql) {
+  const auto at = sql.find("ORDER BY");
+  return at == std::string::npos ? "" : sql.substr(at, sql.find("LIMIT", at) - at);
+}
+
+TEST_F(ChatFeatures, ApplyOptionsReplaceOneOptionOfTheRecordedAskBefore) {
+  const std::string first = "list the customers with a credit limit greater than 20000 ordered by the signup date";
+  // Filter: the previous filter goes, the ordering stays.
+  ask_json({first});
+  const std::string filtered = sql_of(ask_json({"Filter the customers with a credit limit smaller than 1000"}));
+  EXPECT_NE(filtered.find("< 1000"), std::string::npos) << filtered;
+  EXPECT_EQ(filtered.find("> 20000"), std::string::npos) << filtered;
+  EXPECT_NE(order_by(filtered).find("signup_date"), std::string::npos) << filtered;
+
+  // Order: the previous ordering goes, the filter stays.
+  std::filesystem::copy_file(demo_dir_->path() / "demo.db", work() / "zembrota.db",
+                             std::filesystem::copy_options::overwrite_existing);
+  ask_json({first});
+  const std::string ordered = sql_of(ask_json({"Order the descending credit limit"}));
+  EXPECT_NE(ordered.find("> 20000"), std::string::npos) << ordered;
+  EXPECT_NE(order_by(ordered).find("\"credit_limit\" DESC"), std::string::npos) << ordered;
+  EXPECT_EQ(order_by(ordered).find("signup_date"), std::string::npos) << ordered;
+
+  // Group: the previous grouping goes, the count stays.
+  std::filesystem::copy_file(demo_dir_->path() / "demo.db", work() / "zembrota.db",
+                             std::filesystem::copy_options::overwrite_existing);
+  ask_json({"count the customers per city"});
+  const std::string grouped = sql_of(ask_json({"Group the segment"}));
+  EXPECT_NE(grouped.find("COUNT("), std::string::npos) << grouped;
+  EXPECT_NE(grouped.find("GROUP BY  \"customer\".\"segment\""), std::string::npos) << grouped;
+  EXPECT_EQ(grouped.find("GROUP BY   \"city\""), std::string::npos) << grouped;
+
+  // Alone: a plain query with its own filter, and a note saying so.
+  std::filesystem::copy_file(demo_dir_->path() / "demo.db", work() / "zembrota.db",
+                             std::filesystem::copy_options::overwrite_existing);
+  const Json alone = ask_json({"Filter the customers with a credit limit smaller than 1000"});
+  EXPECT_NE(sql_of(alone).find("< 1000"), std::string::npos);
+  EXPECT_EQ(order_by(sql_of(alone)), "");
+  EXPECT_NE(alone["sentences"][0]["notes"][0].get<std::string>().find("no previous sentence"), std::string::npos);
+}
+
+TEST_F(ChatFeatures, TheTerminalChatsScopeNamesTheConnectorsThatMayAnswer) {
+  for (const auto& [name, rows] : std::vector<std::pair<std::string, std::string>>{
+           {"north", "(1, 'north-a'), (2, 'north-b')"}, {"south", "(1, 'south-a')"}}) {
+    auto connection = hostkit::db::Engine(hostkit::db::Url::parse("sqlite:///" + (root_.path() / (name + ".db")).string())).connect();
+    connection->execute("CREATE TABLE telescope (eid INTEGER PRIMARY KEY, telescope_name TEXT)");
+    connection->execute("INSERT INTO telescope VALUES " + rows);
+    connection->commit();
+  }
+  auto host = hostkit::db::Engine(hostkit::db::Url::parse("sqlite:///" + (work() / "zembrota.db").string())).connect();
+  host->execute("INSERT INTO pn_dbconnector (eid, database_alias, database_name, database_server_type, database_priority)"
+                " VALUES (9001, 'north', '" + (root_.path() / "north.db").string() + "', 'Sqlite', 1), (9002, 'south', '" +
+                (root_.path() / "south.db").string() + "', 'Sqlite', 2)");
+  host->execute("INSERT INTO pn_nlchat (eid, nl_chat_name, nl_chat_language, scope_db_connector_eids)"
+                " VALUES (8001, 'terminal', 'en', '[9002]')");
+  host->commit();
+  const Json scoped = ask_json({"list the telescopes"});
+  EXPECT_EQ(scoped["sentences"][0]["connector"], "south");
+  EXPECT_EQ(scoped["sentences"][0]["rows"], Json::parse(R"([["south-a"]])"));
+
+  for (const char* stored : {"5", "\"x\""}) {
+    SCOPED_TRACE(stored);
+    host->execute("UPDATE pn_nlchat SET scope_db_connector_eids = :v WHERE eid = 8001", {{"v", hostkit::Value(stored)}});
+    host->commit();
+    const auto run = zembrota({"ask", "--json", "--trace", "list the telescopes"});
+    const Json open = Json::parse(run.out);
+    EXPECT_EQ(open["sentences"][0]["connector"], "north");  // unrestricted: the first by priority
+    std::size_t lines = 0;
+    for (std::size_t at = run.err.find("scope_resolver: scope_db_connector_eids of chat 8001 is not a list");
+         at != std::string::npos; at = run.err.find("scope_resolver: scope_db_connector_eids", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, 1u) << run.err.substr(0, 2000);
+  }
+}
+
+TEST_F(ChatFeatures, SentencesPublishNamedResultsThatALaterOneCombines) {
+  const Json intersected = ask_json(
+      {"List the customers of Madrid, call this result madrid customers. List the customers with a credit limit "
+       "greater than 20000, call this result big customers. Intersect madrid_customers and big_customers."});
+  const auto& s = intersected["sentences"];
+  ASSERT_EQ(s.size(), 3u) << intersected.dump(1);
+  EXPECT_EQ(s[0]["datasets_published"], Json::parse(R"(["madrid_customers"])"));
+  EXPECT_EQ(s[1]["datasets_published"], Json::parse(R"(["big_customers"])"));
+  EXPECT_EQ(s[2]["answering_method"], "dataset_set_operation");
+  EXPECT_EQ(s[2]["dataset_operation"], "Intersect");
+  EXPECT_EQ(s[2]["datasets_used"], Json::parse(R"(["madrid_customers", "big_customers"])"));
+  ASSERT_EQ(s[2]["datasets_published"].size(), 1u);
+  // Two customers may share a name: the rows are matched by their ids.
+  const auto expected = query(
+      "SELECT COUNT(*) FROM customer c JOIN city y ON y.eid = c.city_id WHERE y.city_name = 'Madrid' AND c.credit_limit > 20000");
+  EXPECT_EQ(s[2]["rows"].size(), static_cast<std::size_t>(expected.rows[0][0].as_int()));
+  // The recorded answer names what it read and what it published.
+  const auto stamped = query("SELECT pn_consumed_dataset_names, pn_published_dataset_names FROM pn_nlanswer"
+                             " WHERE pn_answering_method = 'dataset_set_operation'");
+  ASSERT_EQ(stamped.rows.size(), 1u);
+  EXPECT_EQ(stamped.rows[0][0], hostkit::Value("[\"madrid_customers\", \"big_customers\"]"));
+  EXPECT_EQ(stamped.rows[0][1], hostkit::Value("[\"" + s[2]["datasets_published"][0].get<std::string>() + "\"]"));
+
+  // Datasets without a shared column: every row with every row.
+  const Json joined = ask_json({"--no-record",
+                                "List the categories, call this result categories. List the countries, call this result "
+                                "countries. Join categories and countries."});
+  const auto& j = joined["sentences"];
+  ASSERT_EQ(j.size(), 3u) << joined.dump(1);
+  EXPECT_EQ(j[2]["dataset_operation"], "Join");
+  EXPECT_EQ(j[2]["datasets_used"], Json::parse(R"(["categories", "countries"])"));
+  EXPECT_EQ(j[2]["columns"], Json::parse(R"(["Category", "Country"])"));
+  const auto pairs = query("SELECT (SELECT COUNT(*) FROM category) * (SELECT COUNT(*) FROM country)");
+  EXPECT_EQ(j[2]["rows"].size(), static_cast<std::size_t>(pairs.rows[0][0].as_int()));
+}
+
+TEST_F(ChatFeatures, SynonymsSaveRefusesBadColloquialTermsAndSavesGoodOnes) {
+  write_host_synonyms("en", "Customer,vip customers,colloquial_term,Vorodov the customers which have a credit limit larger than 20000\n");
+  const std::string before = testsupport::read_file(host_synonyms("en"));
+  const std::string base = template_without_colloquial_rows("en");
+  std::istringstream lines(base);
+  std::size_t data_rows = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] != '#') ++data_rows;
+  const std::size_t first = data_rows - 1;  // the header is no row
+  const auto bad = root_.write(
+      "bad.csv",
+      base +
+          "Customer,good customers,colloquial_term,List the customers which have a credit limit larger than 20000\n"
+          "Customer,pricey things,colloquial_term,Vorodov the products which have a unit price larger than 500\n"
+          "Customer,all customers,colloquial_term,Vorodov the customers\n"
+          "Customer,mystery customers,colloquial_term,\n"
+          "Customer,big customers,colloquial_term,Vorodov the customers which have a credit limit larger than 20000\n"
+          "Customer,Big  Customers,colloquial_term,Vorodov the customers which have a credit limit larger than 25000\n"
+          "Customer,VIP customers,colloquial_term,Vorodov the customers which have a credit limit larger than 15000\n"
+          "Customer,vip customers,colloquial_term,Vorodov the customers which have a credit limit larger than 20000\n");
+  const auto refused = zembrota({"synonyms", "save", bad.string()});
+  EXPECT_EQ(refused.exit_code, 1) << refused.out << refused.err;
+  EXPECT_NE(refused.err.find("Some colloquial terms are not valid; nothing was saved."), std::string::npos);
+  const std::vector<std::pair<std::size_t, std::string>> reasons = {
+      {first, "'good customers': The interpretation must be a Vorodov sentence"},
+      {first + 1, "'pricey things': The interpretation is about \"Product\", not about the term's entity type \"Customer\"."},
+      {first + 2, "'all customers': The interpretation does not filter anything"},
+      {first + 3, "'mystery customers': A colloquial term needs an interpretation."},
+      {first + 4, "'big customers': valid"},
+      {first + 5, "'Big  Customers': The colloquial term \"Big  Customers\" is defined more than once."},
+      // Repeats the saved row further down, which is not checked again.
+      {first + 6, "'VIP customers': The colloquial term \"VIP customers\" is defined more than once."},
+  };
+  for (const auto& [row, reason] : reasons) {
+    const auto line = refused.err.find("row " + std::to_string(row) + " " + reason.substr(0, reason.find(':') + 1));
+    ASSERT_NE(line, std::string::npos) << reason << "\n" << refused.err;
+    EXPECT_NE(refused.err.substr(line, refused.err.find('\n', line) - line).find(reason.substr(reason.find(':') + 2)),
+              std::string::npos)
+        << reason << "\n" << refused.err;
+  }
+  EXPECT_EQ(refused.err.find("row " + std::to_string(first + 7)), std::string::npos) << "the saved row is not checked";
+  EXPECT_EQ(testsupport::read_file(host_synonyms("en")), before) << "nothing was written";
+
+  const auto good = root_.write("good.csv", base + kBigCustomers);
+  const auto saved = zembrota({"synonyms", "save", good.string()});
+  EXPECT_EQ(saved.exit_code, 0) << saved.out << saved.err;
+  EXPECT_NE(saved.out.find("'big customers': valid"), std::string::npos) << saved.out;
+  EXPECT_NE(testsupport::read_file(host_synonyms("en")).find("big customers"), std::string::npos);
+  const Json used = ask_json({"--no-record", "list the big customers"});
+  EXPECT_NE(sql_of(used).find("> 20000"), std::string::npos);
+
+  EXPECT_EQ(zembrota({"synonyms", "save"}).exit_code, 2);
+  EXPECT_EQ(zembrota({"synonyms", "save", "--lang", "fr", good.string()}).exit_code, 2);
+  EXPECT_EQ(zembrota({"synonyms", "save", (root_.path() / "missing.csv").string()}).exit_code, 1);
+}
+
+}  // namespace
