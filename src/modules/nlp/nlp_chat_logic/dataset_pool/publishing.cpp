@@ -38,9 +38,8 @@ const std::vector<Regex>& directive_patterns(std::string_view locale) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-// Runs of white space become one blank; then blanks, full stops and commas go
-// from both ends.
-std::string tidy(std::string_view text) {
+// The words of `text` (split at runs of white space) joined by `joiner`.
+std::string joined_words(std::string_view text, char joiner) {
   std::string out;
   bool in_space = false;
   for (char c : text) {
@@ -48,10 +47,17 @@ std::string tidy(std::string_view text) {
       in_space = true;
       continue;
     }
-    if (in_space && !out.empty()) out += ' ';
+    if (in_space && !out.empty()) out += joiner;
     in_space = false;
     out += c;
   }
+  return out;
+}
+
+// Runs of white space become one blank; then blanks, full stops and commas go
+// from both ends.
+std::string tidy(std::string_view text) {
+  const std::string out = joined_words(text, ' ');
   const std::string strip_set = " .,";
   const std::size_t b = out.find_first_not_of(strip_set);
   if (b == std::string::npos) return "";
@@ -59,17 +65,8 @@ std::string tidy(std::string_view text) {
 }
 
 std::string snake_name(std::string_view raw) {
-  std::string name;
-  bool in_space = false;
-  for (char c : raw) {
-    if (is_blank(c)) {
-      in_space = true;
-      continue;
-    }
-    if (in_space && !name.empty()) name += '_';
-    in_space = false;
-    name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
+  std::string name = joined_words(raw, '_');
+  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return name;
 }
 

@@ -12,6 +12,7 @@
 
 #include "modules/nlp/nlp_chat_logic/query_refiner/apply_options.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
 
 namespace zembrota::query_refiner {
 namespace {
@@ -24,39 +25,6 @@ using sro_query_builder::ModifierListPtr;
 using sro_query_builder::SRO_sentence_schema_class;
 
 namespace text = similarity_core::text;
-
-class ModifierCopier {
- public:
-  ModifierListPtr copy(const ModifierListPtr& list) {
-    if (!list) return std::make_shared<ModifierList>();
-    if (auto it = copies_.find(list.get()); it != copies_.end()) return it->second;
-    auto fresh = std::make_shared<ModifierList>();
-    copies_.emplace(list.get(), fresh);
-    fresh->reserve(list->size());
-    for (const ModifierItem& item : *list) {
-      if (item.is_group())
-        fresh->emplace_back(copy(item.group()));
-      else
-        fresh->emplace_back(item.word());
-    }
-    return fresh;
-  }
-
-  void copy_in_place(ElementList& elements) {
-    for (Element& element : elements) {
-      if (ElementList* items = element.items()) {
-        copy_in_place(*items);
-      } else if (auto* entity_type = element.entity_type()) {
-        entity_type->schema_entity_type_modifiers = copy(entity_type->schema_entity_type_modifiers);
-      } else if (auto* attribute = element.attribute()) {
-        attribute->schema_attribute_modifiers = copy(attribute->schema_attribute_modifiers);
-      }
-    }
-  }
-
- private:
-  std::map<const ModifierList*, ModifierListPtr> copies_;
-};
 
 std::vector<std::optional<ElementList>*> element_lists(SRO_sentence_schema_class& schema) {
   return {&schema.sentence_schema_subjects, &schema.sentence_schema_relations, &schema.sentence_schema_objects,
@@ -151,10 +119,10 @@ std::vector<SRO_sentence_schema_class> previous_SRO_schemas_without_option(
     const std::vector<SRO_sentence_schema_class>& previous_SRO_schemas, std::string_view apply_action,
     std::string_view locale, const SynonymsTable& synonyms_df) {
   std::vector<SRO_sentence_schema_class> copies = previous_SRO_schemas;
-  ModifierCopier copier;
+  sro_query_builder::ModifierCopyMemo memo;  // one memo for the whole list: shared lists stay shared
   for (SRO_sentence_schema_class& schema : copies)
     for (std::optional<ElementList>* list : element_lists(schema))
-      if (*list) copier.copy_in_place(**list);
+      if (*list) **list = sro_query_builder::deep_copy_elements(**list, memo);
 
   for (SRO_sentence_schema_class& schema : copies) {
     if (apply_action == "apply_order") empty_inner_lists(schema.sentence_schema_orders);

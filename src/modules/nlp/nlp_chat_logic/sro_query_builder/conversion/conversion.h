@@ -19,6 +19,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -241,5 +242,10 @@ void write_back_sub_sentence_terms(const SvoStructures& copies, SvoStructures& o
 // A new element list of new records with their own modifier lists (nested
 // lists copied as well).
 ElementList deep_copy_elements(const ElementList& elements);
+// The modifier lists one deep copy has copied so far: a list that several
+// records hold (an order element and the attribute it orders by) is copied
+// once, so the copies hold one list too.
+using ModifierCopyMemo = std::map<const ModifierList*, ModifierListPtr>;
+ElementList deep_copy_elements(const ElementList& elements, ModifierCopyMemo& memo);
 
 }  // namespace zembrota::sro_query_builder

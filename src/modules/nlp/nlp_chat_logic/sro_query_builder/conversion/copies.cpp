@@ -23,34 +23,36 @@ class TermListCopier {
   std::map<const void*, TermList> copies_;
 };
 
-ModifierListPtr deep_copy_modifiers(const ModifierListPtr& list) {
+ModifierListPtr deep_copy_modifiers(const ModifierListPtr& list, ModifierCopyMemo& memo) {
+  if (!list) return std::make_shared<ModifierList>();
+  if (auto it = memo.find(list.get()); it != memo.end()) return it->second;
   auto copy = std::make_shared<ModifierList>();
-  if (!list) return copy;
+  memo.emplace(list.get(), copy);
   copy->reserve(list->size());
   for (const ModifierItem& item : *list) {
     if (item.is_group())
-      copy->emplace_back(deep_copy_modifiers(item.group()));
+      copy->emplace_back(deep_copy_modifiers(item.group(), memo));
     else
       copy->emplace_back(item.word());
   }
   return copy;
 }
 
-Element deep_copy_element(const Element& element) {
-  if (const ElementList* items = element.items()) return Element(deep_copy_elements(*items));
+Element deep_copy_element(const Element& element, ModifierCopyMemo& memo) {
+  if (const ElementList* items = element.items()) return Element(deep_copy_elements(*items, memo));
   if (const auto* subject = element.subject()) {
     schema_subject_entity_type_class copy = *subject;
-    copy.schema_entity_type_modifiers = deep_copy_modifiers(subject->schema_entity_type_modifiers);
+    copy.schema_entity_type_modifiers = deep_copy_modifiers(subject->schema_entity_type_modifiers, memo);
     return Element(std::move(copy));
   }
   if (const auto* object = element.object()) {
     schema_object_entity_type_class copy = *object;
-    copy.schema_entity_type_modifiers = deep_copy_modifiers(object->schema_entity_type_modifiers);
+    copy.schema_entity_type_modifiers = deep_copy_modifiers(object->schema_entity_type_modifiers, memo);
     return Element(std::move(copy));
   }
   if (const auto* attribute = element.attribute()) {
     schema_attribute_class copy = *attribute;
-    copy.schema_attribute_modifiers = deep_copy_modifiers(attribute->schema_attribute_modifiers);
+    copy.schema_attribute_modifiers = deep_copy_modifiers(attribute->schema_attribute_modifiers, memo);
     return Element(std::move(copy));
   }
   return element;  // relations and plain values hold no shared parts
@@ -58,11 +60,16 @@ Element deep_copy_element(const Element& element) {
 
 }  // namespace
 
-ElementList deep_copy_elements(const ElementList& elements) {
+ElementList deep_copy_elements(const ElementList& elements, ModifierCopyMemo& memo) {
   ElementList copy;
   copy.reserve(elements.size());
-  for (const Element& element : elements) copy.push_back(deep_copy_element(element));
+  for (const Element& element : elements) copy.push_back(deep_copy_element(element, memo));
   return copy;
+}
+
+ElementList deep_copy_elements(const ElementList& elements) {
+  ModifierCopyMemo memo;
+  return deep_copy_elements(elements, memo);
 }
 
 SvoStructures deep_copy_sub_sentences(const SvoStructures& records) {
