@@ -51,7 +51,15 @@ class ChatFeatures : public ::testing::Test {
   }
   void SetUp() override {
     std::filesystem::create_directories(work());
-    std::filesystem::copy_file(demo_dir_->path() / "demo.db", work() / "zembrota.db");
+    fresh_host_database();
+  }
+  // A fresh copy of the demo company as the host database. The copy is written
+  // by SQLite itself: this process keeps the demo file's write-ahead log open,
+  // so the file alone may lack the latest pages.
+  void fresh_host_database() const {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(work() / ("zembrota.db" + std::string(suffix)));
+    auto demo = hostkit::db::Engine(hostkit::db::Url::parse("sqlite:///" + (demo_dir_->path() / "demo.db").string())).connect();
+    demo->execute("VACUUM INTO :target", {{"target", hostkit::Value((work() / "zembrota.db").string())}});
   }
 
   std::filesystem::path work() const { return root_.path() / "work"; }
@@ -140,8 +148,7 @@ TEST_F(ChatFeatures, ApplyOptionsReplaceOneOptionOfTheRecordedAskBefore) {
   EXPECT_NE(order_by(filtered).find("signup_date"), std::string::npos) << filtered;
 
   // Order: the previous ordering goes, the filter stays.
-  std::filesystem::copy_file(demo_dir_->path() / "demo.db", work() / "zembrota.db",
-                             std::filesystem::copy_options::overwrite_existing);
+  fresh_host_database();
   ask_json({first});
   const std::string ordered = sql_of(ask_json({"Order the descending credit limit"}));
   EXPECT_NE(ordered.find("> 20000"), std::string::npos) << ordered;
@@ -149,8 +156,7 @@ TEST_F(ChatFeatures, ApplyOptionsReplaceOneOptionOfTheRecordedAskBefore) {
   EXPECT_EQ(order_by(ordered).find("signup_date"), std::string::npos) << ordered;
 
   // Group: the previous grouping goes, the count stays.
-  std::filesystem::copy_file(demo_dir_->path() / "demo.db", work() / "zembrota.db",
-                             std::filesystem::copy_options::overwrite_existing);
+  fresh_host_database();
   ask_json({"count the customers per city"});
   const std::string grouped = sql_of(ask_json({"Group the segment"}));
   EXPECT_NE(grouped.find("COUNT("), std::string::npos) << grouped;
@@ -158,8 +164,7 @@ TEST_F(ChatFeatures, ApplyOptionsReplaceOneOptionOfTheRecordedAskBefore) {
   EXPECT_EQ(grouped.find("GROUP BY   \"city\""), std::string::npos) << grouped;
 
   // Alone: a plain query with its own filter, and a note saying so.
-  std::filesystem::copy_file(demo_dir_->path() / "demo.db", work() / "zembrota.db",
-                             std::filesystem::copy_options::overwrite_existing);
+  fresh_host_database();
   const Json alone = ask_json({"Filter the customers with a credit limit smaller than 1000"});
   EXPECT_NE(sql_of(alone).find("< 1000"), std::string::npos);
   EXPECT_EQ(order_by(sql_of(alone)), "");
