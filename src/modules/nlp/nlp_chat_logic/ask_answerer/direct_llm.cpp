@@ -111,7 +111,7 @@ std::string prompt_for(const std::string& ask, const hostkit::Record* entity, co
       std::optional<std::vector<std::string>> scope;
       if (entity) {
         const auto urls = scope_resolver::resolve_chat_scope(*entity).document_urls;
-        if (!urls.empty()) scope = urls;
+        if (urls) scope = std::vector<std::string>(urls->begin(), urls->end());
       }
       const std::string documents = _retrieve_document_chunks(ask, scope);
       // The retrieval's "nothing found" texts ground nothing.
