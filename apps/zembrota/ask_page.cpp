@@ -50,22 +50,11 @@ std::string front_of(const sro_query_builder::NativeSentenceAnswer& s, const std
   return rv::pn_render_html_from_rset(hostkit::View{}, rset_of(s), view_type);
 }
 
-// The page is rendered in the answer's language; the request's own returns after.
-class LocaleScope {
- public:
-  explicit LocaleScope(const std::string& locale) : token_(hostkit::set_request_locale(locale)) {}
-  ~LocaleScope() { hostkit::reset_request_locale(token_); }
-  LocaleScope(const LocaleScope&) = delete;
-  LocaleScope& operator=(const LocaleScope&) = delete;
-
- private:
-  hostkit::LocaleToken token_;
-};
-
 }  // namespace
 
 std::string render_ask_page(const sro_query_builder::NativeAskAnswer& answer, const AskPageOptions& options) {
-  const LocaleScope locale(answer.locale);
+  // The page is rendered in the answer's language; the request's own returns after.
+  const hostkit::ScopedRequestLocale locale(answer.locale);
   rv::ViewContentList cards = rv::pn_initialize_views_content();
   if (answer.error) {
     rv::pn_append_view_content(cards, {.sentence_ask_text = answer.ask,

@@ -20,6 +20,7 @@
 #include "hostkit/demo/demo.h"
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
+#include "hostkit/modules.h"
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/definition_check.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 
@@ -93,8 +94,13 @@ int save_command(const std::vector<std::string>& args) {
   struct RestoreLog {
     ~RestoreLog() { hostkit::set_log_sink({}); }
   } restore;
+  // Whoever edits a language's file reads the reasons in that language.
+  const hostkit::ScopedRequestLocale locale(a.lang);
   try {
     hostkit::demo::register_demo_models();
+    // As the host loads it: the check parses and matches with the services
+    // that the reader and the term matcher bind when their modules load.
+    hostkit::load_module("zembrota.modules.nlp.nlp_chat_logic.colloquial_lexicon");
     prepare_host_database();
     auto rows = std::make_shared<const Frame>(sl::read_synonyms_csv(*a.file));
     const std::string host_path = sl::host_synonyms_path(a.lang);

@@ -25,6 +25,17 @@ using LocaleToken = ContextVar<std::string>::Token;
 // unsupported locales count as "en"); returns a token for reset.
 LocaleToken set_request_locale(std::string_view locale);
 void reset_request_locale(const LocaleToken& token);
+// Sets the request locale for the life of the object; the one before returns after.
+class ScopedRequestLocale {
+ public:
+  explicit ScopedRequestLocale(std::string_view locale) : token_(set_request_locale(locale)) {}
+  ~ScopedRequestLocale() { reset_request_locale(token_); }
+  ScopedRequestLocale(const ScopedRequestLocale&) = delete;
+  ScopedRequestLocale& operator=(const ScopedRequestLocale&) = delete;
+
+ private:
+  LocaleToken token_;
+};
 std::string get_request_locale();
 // The supported locale with the highest weight in an Accept-Language header,
 // else "en".

@@ -241,15 +241,31 @@ TEST_F(ChatFeatures, SentencesPublishNamedResultsThatALaterOneCombines) {
   EXPECT_EQ(j[2]["rows"].size(), static_cast<std::size_t>(pairs.rows[0][0].as_int()));
 }
 
+// The position the first row added after `base` gets (rows count from 0, the
+// header and the comment lines are no rows).
+std::size_t first_row_after(const std::string& base) {
+  std::istringstream lines(base);
+  std::size_t data_lines = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] != '#') ++data_lines;
+  return data_lines - 1;
+}
+
+// Each (row, "'synonym': reason") has its line in `err`, holding the reason.
+void expect_reasons(const std::string& err, const std::vector<std::pair<std::size_t, std::string>>& reasons) {
+  for (const auto& [row, reason] : reasons) {
+    const auto line = err.find("row " + std::to_string(row) + " " + reason.substr(0, reason.find(':') + 1));
+    ASSERT_NE(line, std::string::npos) << reason << "\n" << err;
+    EXPECT_NE(err.substr(line, err.find('\n', line) - line).find(reason.substr(reason.find(':') + 2)), std::string::npos)
+        << reason << "\n" << err;
+  }
+}
+
 TEST_F(ChatFeatures, SynonymsSaveRefusesBadColloquialTermsAndSavesGoodOnes) {
   write_host_synonyms("en", "Customer,vip customers,colloquial_term,Vorodov the customers which have a credit limit larger than 20000\n");
   const std::string before = testsupport::read_file(host_synonyms("en"));
   const std::string base = template_without_colloquial_rows("en");
-  std::istringstream lines(base);
-  std::size_t data_rows = 0;
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty() && line[0] != '#') ++data_rows;
-  const std::size_t first = data_rows - 1;  // the header is no row
+  const std::size_t first = first_row_after(base);
   const auto bad = root_.write(
       "bad.csv",
       base +
@@ -274,13 +290,7 @@ TEST_F(ChatFeatures, SynonymsSaveRefusesBadColloquialTermsAndSavesGoodOnes) {
       // Repeats the saved row further down, which is not checked again.
       {first + 6, "'VIP customers': The colloquial term \"VIP customers\" is defined more than once."},
   };
-  for (const auto& [row, reason] : reasons) {
-    const auto line = refused.err.find("row " + std::to_string(row) + " " + reason.substr(0, reason.find(':') + 1));
-    ASSERT_NE(line, std::string::npos) << reason << "\n" << refused.err;
-    EXPECT_NE(refused.err.substr(line, refused.err.find('\n', line) - line).find(reason.substr(reason.find(':') + 2)),
-              std::string::npos)
-        << reason << "\n" << refused.err;
-  }
+  expect_reasons(refused.err, reasons);
   EXPECT_EQ(refused.err.find("row " + std::to_string(first + 7)), std::string::npos) << "the saved row is not checked";
   EXPECT_EQ(testsupport::read_file(host_synonyms("en")), before) << "nothing was written";
 
@@ -295,6 +305,45 @@ TEST_F(ChatFeatures, SynonymsSaveRefusesBadColloquialTermsAndSavesGoodOnes) {
   EXPECT_EQ(zembrota({"synonyms", "save"}).exit_code, 2);
   EXPECT_EQ(zembrota({"synonyms", "save", "--lang", "fr", good.string()}).exit_code, 2);
   EXPECT_EQ(zembrota({"synonyms", "save", (root_.path() / "missing.csv").string()}).exit_code, 1);
+}
+
+// The same for a Spanish file: its interpretations parse in Spanish and the
+// reasons come in Spanish.
+TEST_F(ChatFeatures, SynonymsSaveChecksASpanishFileInSpanish) {
+  write_host_synonyms("es", "");
+  const std::string before = testsupport::read_file(host_synonyms("es"));
+  const std::string base = template_without_colloquial_rows("es");
+  const std::size_t first = first_row_after(base);
+  const auto bad = root_.write(
+      "malo.csv",
+      base +
+          "Customer,buenos clientes,colloquial_term,Lista los clientes que tienen un límite de crédito mayor que 20000\n"
+          "Customer,cosas caras,colloquial_term,Vorodov los productos que tienen un precio unitario mayor que 500\n"
+          "Customer,todos los clientes,colloquial_term,Vorodov los clientes\n"
+          "Customer,clientes misteriosos,colloquial_term,\n" +
+          kGrandesClientes +
+          "Customer,Grandes  Clientes,colloquial_term,Vorodov los clientes que tienen un límite de crédito mayor que 25000\n");
+  const auto refused = zembrota({"synonyms", "save", "--lang", "es", bad.string()});
+  EXPECT_EQ(refused.exit_code, 1) << refused.out << refused.err;
+  EXPECT_NE(refused.err.find("Algunos términos coloquiales no son válidos; no se ha guardado nada."), std::string::npos)
+      << refused.err;
+  expect_reasons(refused.err,
+                 {
+                     {first, "'buenos clientes': La interpretación debe ser una frase Vorodov"},
+                     {first + 1, "'cosas caras': La interpretación trata de \"Product\", no del tipo de entidad del término \"Customer\"."},
+                     {first + 2, "'todos los clientes': La interpretación no filtra nada"},
+                     {first + 3, "'clientes misteriosos': Un término coloquial necesita una interpretación."},
+                     {first + 4, "'grandes clientes': valid"},
+                     {first + 5, "'Grandes  Clientes': El término coloquial \"Grandes  Clientes\" está definido más de una vez."},
+                 });
+  EXPECT_EQ(testsupport::read_file(host_synonyms("es")), before) << "nothing was written";
+
+  const auto good = root_.write("bueno.csv", base + kGrandesClientes);
+  const auto saved = zembrota({"synonyms", "save", "--lang", "es", good.string()});
+  EXPECT_EQ(saved.exit_code, 0) << saved.out << saved.err;
+  EXPECT_NE(testsupport::read_file(host_synonyms("es")).find("grandes clientes"), std::string::npos);
+  const Json used = ask_json({"--no-record", "--lang", "es", "lista los grandes clientes"});
+  EXPECT_NE(sql_of(used).find("> 20000"), std::string::npos) << sql_of(used);
 }
 
 }  // namespace

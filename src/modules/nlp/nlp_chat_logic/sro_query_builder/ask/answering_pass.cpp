@@ -89,9 +89,13 @@ bool is_set_operation(const std::string& action) { return action == "intersect" 
 // True when the sentence's action words name a set operation, whatever verb
 // the parser found (it may read "Intersect x and y" without a verb): the
 // native path has no executor for those, only the pooled datasets answer.
+// Only a word written as the vocabulary writes it counts: "unit price" must
+// not read as "unite".
 bool names_set_operation(const std::string& text, const std::string& locale, const SynonymsTable& synonyms) {
-  const auto found =
-      identify_keywords(locale, text, {.include_keyword_types = {"action_to_execute"}, .synonyms_df = synonyms});
+  const auto found = identify_keywords(locale, similarity_core::text::lower(text),
+                                       {.match_probability_threshold = 100,
+                                        .include_keyword_types = {"action_to_execute"},
+                                        .synonyms_df = synonyms});
   for (const std::string& word : similarity_core::text::split(found.keywords))
     if (is_set_operation(word)) return true;
   return false;
