@@ -86,7 +86,7 @@ std::string preview_line(const cl::ColloquialCheckResult& r) {
 
 int save_command(const std::vector<std::string>& args) {
   SaveArgs a;
-  auto with_db = parse_database_option(args);
+  auto with_db = parse_database_option("synonyms", args);
   if (!with_db) return kUsage;
   if (auto bad = read_args(*with_db, a)) return *bad;
   // The checks log what they parse and run; a person reads only the outcome.

@@ -251,99 +251,91 @@ std::size_t first_row_after(const std::string& base) {
   return data_lines - 1;
 }
 
-// Each (row, "'synonym': reason") has its line in `err`, holding the reason.
-void expect_reasons(const std::string& err, const std::vector<std::pair<std::size_t, std::string>>& reasons) {
-  for (const auto& [row, reason] : reasons) {
-    const auto line = err.find("row " + std::to_string(row) + " " + reason.substr(0, reason.find(':') + 1));
-    ASSERT_NE(line, std::string::npos) << reason << "\n" << err;
-    EXPECT_NE(err.substr(line, err.find('\n', line) - line).find(reason.substr(reason.find(':') + 2)), std::string::npos)
-        << reason << "\n" << err;
-  }
-}
-
+// Each file is refused with one reason per checked row (in the file's
+// language) and leaves the host's copy as it was; the good file is saved and
+// the next ask uses it. The host's copy holds one saved row, which is not
+// checked again but is repeated by a new row further up.
 TEST_F(ChatFeatures, SynonymsSaveRefusesBadColloquialTermsAndSavesGoodOnes) {
-  write_host_synonyms("en", "Customer,vip customers,colloquial_term,Vorodov the customers which have a credit limit larger than 20000\n");
-  const std::string before = testsupport::read_file(host_synonyms("en"));
-  const std::string base = template_without_colloquial_rows("en");
-  const std::size_t first = first_row_after(base);
-  const auto bad = root_.write(
-      "bad.csv",
-      base +
-          "Customer,good customers,colloquial_term,List the customers which have a credit limit larger than 20000\n"
-          "Customer,pricey things,colloquial_term,Vorodov the products which have a unit price larger than 500\n"
-          "Customer,all customers,colloquial_term,Vorodov the customers\n"
-          "Customer,mystery customers,colloquial_term,\n"
-          "Customer,big customers,colloquial_term,Vorodov the customers which have a credit limit larger than 20000\n"
-          "Customer,Big  Customers,colloquial_term,Vorodov the customers which have a credit limit larger than 25000\n"
-          "Customer,VIP customers,colloquial_term,Vorodov the customers which have a credit limit larger than 15000\n"
-          "Customer,vip customers,colloquial_term,Vorodov the customers which have a credit limit larger than 20000\n");
-  const auto refused = zembrota({"synonyms", "save", bad.string()});
-  EXPECT_EQ(refused.exit_code, 1) << refused.out << refused.err;
-  EXPECT_NE(refused.err.find("Some colloquial terms are not valid; nothing was saved."), std::string::npos);
-  const std::vector<std::pair<std::size_t, std::string>> reasons = {
-      {first, "'good customers': The interpretation must be a Vorodov sentence"},
-      {first + 1, "'pricey things': The interpretation is about \"Product\", not about the term's entity type \"Customer\"."},
-      {first + 2, "'all customers': The interpretation does not filter anything"},
-      {first + 3, "'mystery customers': A colloquial term needs an interpretation."},
-      {first + 4, "'big customers': valid"},
-      {first + 5, "'Big  Customers': The colloquial term \"Big  Customers\" is defined more than once."},
-      // Repeats the saved row further down, which is not checked again.
-      {first + 6, "'VIP customers': The colloquial term \"VIP customers\" is defined more than once."},
+  struct Case {
+    std::string lang, saved_row;
+    std::vector<std::string> bad_rows;  // each row's reason, in order, below
+    std::string refusal;
+    std::vector<std::string> reasons;  // "'synonym': text the row's line holds"
+    std::string good_row, ask;
   };
-  expect_reasons(refused.err, reasons);
-  EXPECT_EQ(refused.err.find("row " + std::to_string(first + 7)), std::string::npos) << "the saved row is not checked";
-  EXPECT_EQ(testsupport::read_file(host_synonyms("en")), before) << "nothing was written";
+  const Case cases[] = {
+      {"en",
+       "Customer,vip customers,colloquial_term,Vorodov the customers which have a credit limit larger than 20000",
+       {"Customer,good customers,colloquial_term,List the customers which have a credit limit larger than 20000",
+        "Customer,pricey things,colloquial_term,Vorodov the products which have a unit price larger than 500",
+        "Customer,all customers,colloquial_term,Vorodov the customers", "Customer,mystery customers,colloquial_term,",
+        "Customer,big customers,colloquial_term,Vorodov the customers which have a credit limit larger than 20000",
+        "Customer,Big  Customers,colloquial_term,Vorodov the customers which have a credit limit larger than 25000",
+        "Customer,VIP customers,colloquial_term,Vorodov the customers which have a credit limit larger than 15000"},
+       "Some colloquial terms are not valid; nothing was saved.",
+       {"'good customers': The interpretation must be a Vorodov sentence",
+        "'pricey things': The interpretation is about \"Product\", not about the term's entity type \"Customer\".",
+        "'all customers': The interpretation does not filter anything",
+        "'mystery customers': A colloquial term needs an interpretation.", "'big customers': valid",
+        "'Big  Customers': The colloquial term \"Big  Customers\" is defined more than once.",
+        "'VIP customers': The colloquial term \"VIP customers\" is defined more than once."},
+       kBigCustomers, "list the big customers"},
+      {"es",
+       "Customer,clientes vip,colloquial_term,Vorodov los clientes que tienen un límite de crédito mayor que 20000",
+       {"Customer,buenos clientes,colloquial_term,Lista los clientes que tienen un límite de crédito mayor que 20000",
+        "Customer,cosas caras,colloquial_term,Vorodov los productos que tienen un precio unitario mayor que 500",
+        "Customer,todos los clientes,colloquial_term,Vorodov los clientes",
+        "Customer,clientes misteriosos,colloquial_term,",
+        "Customer,grandes clientes,colloquial_term,Vorodov los clientes que tienen un límite de crédito mayor que 20000",
+        "Customer,Grandes  Clientes,colloquial_term,Vorodov los clientes que tienen un límite de crédito mayor que 25000",
+        "Customer,Clientes VIP,colloquial_term,Vorodov los clientes que tienen un límite de crédito mayor que 15000"},
+       "Algunos términos coloquiales no son válidos; no se ha guardado nada.",
+       {"'buenos clientes': La interpretación debe ser una frase Vorodov",
+        "'cosas caras': La interpretación trata de \"Product\", no del tipo de entidad del término \"Customer\".",
+        "'todos los clientes': La interpretación no filtra nada",
+        "'clientes misteriosos': Un término coloquial necesita una interpretación.", "'grandes clientes': valid",
+        "'Grandes  Clientes': El término coloquial \"Grandes  Clientes\" está definido más de una vez.",
+        "'Clientes VIP': El término coloquial \"Clientes VIP\" está definido más de una vez."},
+       kGrandesClientes, "lista los grandes clientes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    write_host_synonyms(c.lang, c.saved_row + "\n");
+    const std::string before = testsupport::read_file(host_synonyms(c.lang));
+    const std::string base = template_without_colloquial_rows(c.lang);
+    const std::size_t first = first_row_after(base);
+    std::string rows;
+    for (const auto& row : c.bad_rows) rows += row + "\n";
+    const auto bad = root_.write("bad_" + c.lang + ".csv", base + rows + c.saved_row + "\n");
+    const auto refused = zembrota({"synonyms", "save", "--lang", c.lang, bad.string()});
+    EXPECT_EQ(refused.exit_code, 1) << refused.out << refused.err;
+    EXPECT_NE(refused.err.find(c.refusal), std::string::npos) << refused.err;
+    for (std::size_t k = 0; k < c.reasons.size(); ++k) {
+      const std::string& reason = c.reasons[k];
+      const auto line = refused.err.find("row " + std::to_string(first + k) + " " + reason.substr(0, reason.find(':') + 1));
+      ASSERT_NE(line, std::string::npos) << reason << "\n" << refused.err;
+      EXPECT_NE(refused.err.substr(line, refused.err.find('\n', line) - line).find(reason.substr(reason.find(':') + 2)),
+                std::string::npos)
+          << reason << "\n" << refused.err;
+    }
+    EXPECT_EQ(refused.err.find("row " + std::to_string(first + c.bad_rows.size())), std::string::npos)
+        << "the saved row is not checked";
+    EXPECT_EQ(testsupport::read_file(host_synonyms(c.lang)), before) << "nothing was written";
 
-  const auto good = root_.write("good.csv", base + kBigCustomers);
-  const auto saved = zembrota({"synonyms", "save", good.string()});
-  EXPECT_EQ(saved.exit_code, 0) << saved.out << saved.err;
-  EXPECT_NE(saved.out.find("'big customers': valid"), std::string::npos) << saved.out;
-  EXPECT_NE(testsupport::read_file(host_synonyms("en")).find("big customers"), std::string::npos);
-  const Json used = ask_json({"--no-record", "list the big customers"});
-  EXPECT_NE(sql_of(used).find("> 20000"), std::string::npos);
+    const auto good = root_.write("good_" + c.lang + ".csv", base + c.good_row);
+    const auto saved = zembrota({"synonyms", "save", "--lang", c.lang, good.string()});
+    EXPECT_EQ(saved.exit_code, 0) << saved.out << saved.err;
+    EXPECT_NE(saved.out.find("valid"), std::string::npos) << saved.out;
+    EXPECT_NE(testsupport::read_file(host_synonyms(c.lang)).find(c.good_row.substr(0, c.good_row.size() - 1)),
+              std::string::npos);
+    const Json used = ask_json({"--no-record", "--lang", c.lang, c.ask});
+    EXPECT_NE(sql_of(used).find("> 20000"), std::string::npos) << sql_of(used);
+  }
 
+  const auto good = root_.path() / "good_en.csv";
   EXPECT_EQ(zembrota({"synonyms", "save"}).exit_code, 2);
   EXPECT_EQ(zembrota({"synonyms", "save", "--lang", "fr", good.string()}).exit_code, 2);
   EXPECT_EQ(zembrota({"synonyms", "save", (root_.path() / "missing.csv").string()}).exit_code, 1);
-}
-
-// The same for a Spanish file: its interpretations parse in Spanish and the
-// reasons come in Spanish.
-TEST_F(ChatFeatures, SynonymsSaveChecksASpanishFileInSpanish) {
-  write_host_synonyms("es", "");
-  const std::string before = testsupport::read_file(host_synonyms("es"));
-  const std::string base = template_without_colloquial_rows("es");
-  const std::size_t first = first_row_after(base);
-  const auto bad = root_.write(
-      "malo.csv",
-      base +
-          "Customer,buenos clientes,colloquial_term,Lista los clientes que tienen un límite de crédito mayor que 20000\n"
-          "Customer,cosas caras,colloquial_term,Vorodov los productos que tienen un precio unitario mayor que 500\n"
-          "Customer,todos los clientes,colloquial_term,Vorodov los clientes\n"
-          "Customer,clientes misteriosos,colloquial_term,\n" +
-          kGrandesClientes +
-          "Customer,Grandes  Clientes,colloquial_term,Vorodov los clientes que tienen un límite de crédito mayor que 25000\n");
-  const auto refused = zembrota({"synonyms", "save", "--lang", "es", bad.string()});
-  EXPECT_EQ(refused.exit_code, 1) << refused.out << refused.err;
-  EXPECT_NE(refused.err.find("Algunos términos coloquiales no son válidos; no se ha guardado nada."), std::string::npos)
-      << refused.err;
-  expect_reasons(refused.err,
-                 {
-                     {first, "'buenos clientes': La interpretación debe ser una frase Vorodov"},
-                     {first + 1, "'cosas caras': La interpretación trata de \"Product\", no del tipo de entidad del término \"Customer\"."},
-                     {first + 2, "'todos los clientes': La interpretación no filtra nada"},
-                     {first + 3, "'clientes misteriosos': Un término coloquial necesita una interpretación."},
-                     {first + 4, "'grandes clientes': valid"},
-                     {first + 5, "'Grandes  Clientes': El término coloquial \"Grandes  Clientes\" está definido más de una vez."},
-                 });
-  EXPECT_EQ(testsupport::read_file(host_synonyms("es")), before) << "nothing was written";
-
-  const auto good = root_.write("bueno.csv", base + kGrandesClientes);
-  const auto saved = zembrota({"synonyms", "save", "--lang", "es", good.string()});
-  EXPECT_EQ(saved.exit_code, 0) << saved.out << saved.err;
-  EXPECT_NE(testsupport::read_file(host_synonyms("es")).find("grandes clientes"), std::string::npos);
-  const Json used = ask_json({"--no-record", "--lang", "es", "lista los grandes clientes"});
-  EXPECT_NE(sql_of(used).find("> 20000"), std::string::npos) << sql_of(used);
 }
 
 }  // namespace
