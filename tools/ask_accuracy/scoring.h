@@ -46,7 +46,7 @@ std::optional<StatedFigures> readme_figures(const std::filesystem::path& readme,
 // The asks files of a folder (*.tsv, by name) with their reference databases
 // (the SQLite file of the same stem beside each).
 struct AskSet {
-  std::string name;                        // file stem, "chinook"
+  std::string name;                        // the asks file's stem
   std::filesystem::path tsv;
   std::filesystem::path reference_sqlite;
 };

@@ -1,5 +1,5 @@
-// Names of a reflected schema read as a person says them: "BillingCountry"
-// and "billing_country" are "billing country", "crtd_ts" is "created
+// Names of a reflected schema read as a person says them: "DeliveryCountry"
+// and "delivery_country" are "delivery country", "crtd_ts" is "created
 // timestamp", "payments_received" is "payments received" (singular "payment
 // received"), and a prefix that every column of a table (or every table)
 // carries ("cust_id", "cust_name", "cust_city") is set aside: "city".

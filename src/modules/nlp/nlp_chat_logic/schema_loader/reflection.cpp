@@ -93,7 +93,7 @@ class ReflectedSchemaBuilder {
 
  private:
   // The host's catalogue label of a name, else the name as a person reads it
-  // in the locale ("InvoiceLine" -> "Invoice Line", "Línea de factura").
+  // in the locale ("OrderLine" -> "Order Line", "Línea de pedido").
   std::string entity_label(const std::string& name) const {
     std::string label = label_for_entity(name, *labels_);
     if (label != name || name.empty()) return label;

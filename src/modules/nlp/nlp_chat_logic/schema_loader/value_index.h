@@ -1,5 +1,5 @@
-// The stored values of a connector's database that asks name ("Brazil",
-// "Sales Support Agent", "AC/DC"): the distinct values of its text columns
+// The stored values of a connector's database that asks name ("Kenya",
+// "Night Shift Supervisor", "R&D/QA"): the distinct values of its text columns
 // that hold few distinct values, read once when the schema is reflected and
 // kept per connector until the next reflection. An ask's words find the
 // column of a value whole (letter case, accents and punctuation aside), with

@@ -439,7 +439,7 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
 
     // 5.4 the whole schema; of several owners of the attribute found, the
     // one a term of the sub-sentence names first ("the unit price of the
-    // tracks" before the tracks are resolved).
+    // parcels" before the parcels are resolved).
     if (selected.rows() == 0) {
       if (all_types) {
         take(matcher.determine_attributes_from_possible_attributes(table, attribute_name, 1.0));

@@ -163,7 +163,7 @@ void search_scope(ValueSearchBest& best, FoundValues& found_values, const Frame&
 
 // The texts under which an ask's words may be stored: as written, with the
 // last word in the singular, and (Spanish) the English names of the words
-// ("Brasil" -> "Brazil").
+// ("Japón" -> "Japan").
 std::vector<std::string> stored_forms(std::string_view locale, const std::string& text) {
   std::vector<std::string> out{text};
   auto add = [&](std::string s) {

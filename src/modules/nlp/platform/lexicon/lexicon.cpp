@@ -96,7 +96,7 @@ std::string without_last_accent(std::string word) {
 }
 
 // The word with an accent on the vowel before its last consonants
-// ("cancion" -> "canción", "examen" -> "exámen"), for singulars that lose
+// ("camion" -> "camión", "examen" -> "exámen"), for singulars that lose
 // their accent in the plural.
 std::string with_accent_on_last_vowel(const std::string& word) {
   for (std::size_t at = word.size(); at-- > 0;) {
@@ -362,7 +362,7 @@ std::vector<std::string> spanish_plurals(std::string_view word) {
     add_unique(out, w.substr(0, w.size() - 1) + "ces");
     return out;
   }
-  // Consonant: +es, and an accent on the last syllable goes (canción -> canciones).
+  // Consonant: +es, and an accent on the last syllable goes (camión -> camiones).
   add_unique(out, without_last_accent(w) + "es");
   add_unique(out, w + "es");
   if (last == 's' || last == 'x') add_unique(out, w);  // crisis, tórax

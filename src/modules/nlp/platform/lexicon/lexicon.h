@@ -49,7 +49,7 @@ class Lexicon {
   bool is_noun(std::string_view word) const;
   bool is_adjective(std::string_view word) const;
   // The base forms of an English noun form: the irregular base ("children" ->
-  // "child"), else the regular ones that are known nouns ("tracks" -> "track",
+  // "child"), else the regular ones that are known nouns ("lamps" -> "lamp",
   // "cities" -> "city"), else the word itself when it is a known noun or when
   // no rule applies; several when the form is ambiguous.
   std::vector<std::string> noun_bases(std::string_view word) const;
@@ -74,7 +74,7 @@ class Lexicon {
   std::vector<Translation> english_of_spanish(std::string_view spanish_lemma) const;
   std::vector<Translation> spanish_of_english(std::string_view english_lemma) const;
   // Spanish lemma forms of a Spanish word form that the dictionary knows
-  // ("canciones" -> "canción", "países" -> "país", "facturas" -> "factura").
+  // ("camiones" -> "camión", "países" -> "país", "facturas" -> "factura").
   std::vector<std::string> spanish_lemmas(std::string_view word) const;
 
   struct Impl;
@@ -84,15 +84,15 @@ class Lexicon {
 };
 
 // Lower case, accents removed, every run of characters that are neither
-// letters nor digits one blank, trimmed: "París" -> "paris", "AC/DC" ->
-// "ac dc", "Google Inc." -> "google inc".
+// letters nor digits one blank, trimmed: "París" -> "paris", "R&D/QA" ->
+// "r d qa", "Google Inc." -> "google inc".
 std::string folded(std::string_view text);
 
-// The plural forms a Spanish noun or adjective may take ("canción" ->
-// "canciones", "país" -> "países", "factura" -> "facturas").
+// The plural forms a Spanish noun or adjective may take ("camión" ->
+// "camiones", "país" -> "países", "factura" -> "facturas").
 std::vector<std::string> spanish_plurals(std::string_view word);
 // The singular forms a Spanish plural may come from, by the spelling rules
-// alone (unchecked): "canciones" -> "cancion", "canción"...
+// alone (unchecked): "camiones" -> "camion", "camión"...
 std::vector<std::string> spanish_singular_candidates(std::string_view word);
 // English plural by the spelling rules alone ("city" -> "cities").
 std::string english_regular_plural(std::string_view noun);

@@ -70,14 +70,14 @@ void resolve_object_terms(ConversionRun& run);
 // Steps after one object term was handled; `after_resolution` is false on
 // the path where a "perform" object term became modifier words.
 void record_order_group_and_aggregate_requests(ConversionRun& run, bool after_resolution);
-// Superlative adjectives of the resolved elements ("the 5 longest tracks",
-// "the highest invoice total"): an ordering attribute with a row limit, or
+// Superlative adjectives of the resolved elements ("the 5 longest calls",
+// "the highest order total"): an ordering attribute with a row limit, or
 // the maximum or minimum of the attribute.
 void apply_superlatives(ConversionRun& run);
 // True when the words hold a superlative that apply_superlatives reads ("most
 // expensive", "longest", "más largas").
 bool names_a_superlative(const ConversionRun& run, const std::vector<std::string>& words);
-// Comparing adjectives before a number ("longer than 600000", "más caras que
+// Comparing adjectives before a number ("longer than 600", "más caras que
 // 10") that the reader left out of the attribute's condition.
 void apply_comparisons(ConversionRun& run);
 void log_sub_sentence_requests(const ConversionRun& run);

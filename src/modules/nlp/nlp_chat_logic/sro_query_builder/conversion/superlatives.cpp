@@ -1,7 +1,7 @@
 // Superlatives and comparing adjectives on any schema: "the 5 longest
-// tracks" orders the tracks by the attribute that "long" measures, longest
-// first, and keeps 5; "las 5 canciones más largas" the same in Spanish; "the
-// highest invoice total" and "the smallest unit price of a track" ask for the
+// calls" orders the calls by the attribute that "long" measures, longest
+// first, and keeps 5; "las 5 llamadas más largas" the same in Spanish; "the
+// highest order total" and "the smallest unit price of a product" ask for the
 // maximum and the minimum of the attribute they name.
 //
 // An adjective finds its attribute among the entity type's numeric and date
@@ -212,7 +212,7 @@ void order_ties_by_key(ConversionRun& run, const std::string& entity_type) {
   }
 }
 
-// "the 5 longest tracks": the entity type's group names the limit word of
+// "the 5 longest calls": the entity type's group names the limit word of
 // its end instead of the adjective, and an attribute record of what the
 // adjective measures orders the rows.
 void order_entity_type(ConversionRun& run, const schema_entity_type_class& entity_type) {
@@ -252,7 +252,7 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
   }
 }
 
-// "the highest invoice total", "the smallest unit price of a track": with no
+// "the highest order total", "the smallest unit price of a product": with no
 // count of rows asked, the superlative of an attribute is its maximum or minimum.
 void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) {
   if (!attribute.schema_attribute_modifiers) return;
@@ -308,7 +308,7 @@ std::vector<std::string> plain_words(const std::string& text) {
 }
 
 // A comparison written before a number: "greater than 20", "more than 5",
-// "longer than 600000", "more expensive than 10", "mayor que 20", "más
+// "longer than 600", "more expensive than 10", "mayor que 20", "más
 // largas que 5". The vocabulary's word ("larger", "smaller") and the
 // adjective whose measure is compared, when the comparison names one.
 struct Comparison {
@@ -344,10 +344,10 @@ bool group_holds(const ModifierItem& item, const std::string& word) {
   return false;
 }
 
-// "how many tracks are longer than 600000 milliseconds": the comparing
+// "how many calls are longer than 600 seconds": the comparing
 // adjective the reader left out becomes the comparison of the attribute that
 // holds the number; with no such attribute, of the attribute the adjective
-// measures ("tracks longer than 600000").
+// measures ("calls longer than 600").
 // True when no modifier group of the sentence's elements holds the number:
 // the reader made it a term of its own ("20" of "with a total greater than 20").
 bool number_is_a_term(const ConversionRun& run, const std::string& number) {

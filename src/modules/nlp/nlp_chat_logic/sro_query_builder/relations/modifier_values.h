@@ -41,8 +41,8 @@ struct ModifierValueSearch {
 std::size_t add_attributes_of_modifier_values(ConversionState& state, const ModifierValueSearch& search);
 
 // The whole stored values that runs of the sentence's words name on a
-// connector with a value index ("Sales Support Agent", "Let There Be Rock",
-// "MPEG audio files"), longest runs first, however the reader split them:
+// connector with a value index ("Night Shift Supervisor", "Gone With The Wind",
+// "PDF documents"), longest runs first, however the reader split them:
 // each one no condition of the sentence holds yet adds an attribute record
 // compared with the value as stored, its entity type joined to the
 // sentence's as for a modifier value (SO_entity_type_name: the sentence's

@@ -97,8 +97,8 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
 
     std::string attribute_name = term_owner.schema_attribute_name;
     const std::string term = sentence_term(SVO_sub_sentence.record, identify_attribute_as_subject_or_object, SO_element_seq);
-    // A connector's index knows the whole stored value the term names ("Brasil"
-    // is stored as "Brazil"): the condition compares with it as stored.
+    // A connector's index knows the whole stored value the term names ("Japón"
+    // is stored as "Japan"): the condition compares with it as stored.
     StoredValueMatch stored;
     if (DbConnector_entity && !data_substrate::_is_local_connector(DbConnector_entity))
       stored = search_stored_value(locale, term, attributes, {}, DbConnector_entity);
@@ -259,7 +259,7 @@ struct FoundModifierValue {
   std::string negation_word;  // "" unless the ask negates the value
 
   // A whole stored value of a connector's index is compared as stored
-  // ("Brasil" names "Brazil").
+  // ("Japón" names "Japan").
   bool equals_the_words() const { return match.whole || equal_ignoring_case(match.found_value, text); }
   const std::string& compared_text() const { return match.whole ? match.found_value : text; }
 };
@@ -475,11 +475,11 @@ namespace {
 constexpr std::size_t kLongestValueRun = 8;
 
 // The words of a sentence with the punctuation that stands alone ("?", ".")
-// left out; punctuation inside a word ("AC/DC", "Inc.") stays.
+// left out; punctuation inside a word ("R&D/QA", "Inc.") stays.
 std::vector<std::string> sentence_words(std::string_view text) {
   std::vector<std::string> out;
   for (std::string word : detail::split_words(text)) {
-    // Sentence punctuation glued to a word goes ("genre?", "¿cuántas"); a
+    // Sentence punctuation glued to a word goes ("city?", "¿cuántas"); a
     // final dot stays, it may belong to the value ("Inc.").
     while (!word.empty() && std::string_view("?!,;:\")").find(word.back()) != std::string_view::npos) word.pop_back();
     for (std::string_view mark : {"¿", "¡", "(", "\""})
@@ -537,7 +537,7 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       std::vector<std::string> run(words.begin() + static_cast<long>(start),
                                    words.begin() + static_cast<long>(start + length));
       const std::string text = detail::join(run, " ");
-      // A run starts and ends with a content word: "in the Jazz" is "Jazz".
+      // A run starts and ends with a content word: "in the Lobby" is "Lobby".
       if (!has_letter(text) || without_outer_function_words(search.locale, run.front()).empty() ||
           without_outer_function_words(search.locale, run.back()).empty())
         continue;
