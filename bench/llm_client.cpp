@@ -122,24 +122,25 @@ void BM_OpenAIStructured(benchmark::State& state) {
   measure(state, chat_client("deepseek", "deepseek-chat"), {.tools = {submit}, .required_tool = "submit"});
 }
 void BM_AzureOpenAI(benchmark::State& state) { measure(state, chat_client("azure_openai", "gpt-4o")); }
+// Providers with a fixed address are sent to the local provider for the run.
+void measure_behind_fixed_host(benchmark::State& state, pc::FixedHost host, const std::string& provider_id,
+                               const std::string& model) {
+  pc::ScopedFixedHost fixed(host, provider().base());
+  measure(state, chat_client(provider_id, model));
+}
+
 void BM_Anthropic(benchmark::State& state) {
-  pc::ScopedFixedHost host(pc::FixedHost::Anthropic, provider().base());
-  measure(state, chat_client("anthropic", "claude-x"));
+  measure_behind_fixed_host(state, pc::FixedHost::Anthropic, "anthropic", "claude-x");
 }
-void BM_Gemini(benchmark::State& state) {
-  pc::ScopedFixedHost host(pc::FixedHost::Gemini, provider().base());
-  measure(state, chat_client("gemini", "gemini-x"));
-}
+void BM_Gemini(benchmark::State& state) { measure_behind_fixed_host(state, pc::FixedHost::Gemini, "gemini", "gemini-x"); }
 void BM_OllamaChat(benchmark::State& state) { measure(state, chat_client("ollama", "llama3")); }
 void BM_WatsonxChat(benchmark::State& state) {
-  pc::ScopedFixedHost host(pc::FixedHost::IbmIam, provider().base());
-  measure(state, chat_client("watsonx.ai", "ibm/granite"));
+  measure_behind_fixed_host(state, pc::FixedHost::IbmIam, "watsonx.ai", "ibm/granite");
 }
 void BM_BedrockConverse(benchmark::State& state) {
-  pc::ScopedFixedHost host(pc::FixedHost::Bedrock, provider().base());
   setenv("AWS_ACCESS_KEY_ID", "AKIDBENCH", 1);
   setenv("AWS_SECRET_ACCESS_KEY", "bench-secret", 1);
-  measure(state, chat_client("bedrock", "m:1"));
+  measure_behind_fixed_host(state, pc::FixedHost::Bedrock, "bedrock", "m:1");
 }
 
 BENCHMARK(BM_OpenAICompatible)->Unit(benchmark::kMicrosecond)->Iterations(2000);
