@@ -7,36 +7,9 @@
 #include <fmt/format.h>
 
 #include "hostkit/drivers/drivers.h"
+#include "hostkit/url_text.h"
 
 namespace hostkit::db {
-namespace {
-
-std::string percent_decode(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-std::string percent_encode(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~')
-      out += static_cast<char>(c);
-    else
-      out += fmt::format("%{:02X}", c);
-  }
-  return out;
-}
-
-}  // namespace
 
 namespace {
 
@@ -211,9 +184,15 @@ std::string Url::render(bool hide_password) const {
     if (password) out += ":" + (hide_password ? std::string("***") : percent_encode(*password));
     out += "@";
   }
-  if (host) out += host->find(':') != std::string::npos ? "[" + *host + "]" : *host;
+  // Host and database are encoded like the user information, so that a name
+  // holding '?', '%', '@' or '/' reads back as it was; an IPv6 host keeps its
+  // ':' inside brackets, a path its '/' and ':'.
+  if (host) {
+    const std::string encoded = percent_encode(*host, ":");
+    out += host->find(':') != std::string::npos ? "[" + encoded + "]" : encoded;
+  }
   if (port) out += ":" + std::to_string(*port);
-  if (database) out += "/" + *database;
+  if (database) out += "/" + percent_encode(*database, "/:");
   for (size_t i = 0; i < query.size(); ++i)
     out += (i ? "&" : "?") + percent_encode(query[i].first) + "=" + percent_encode(query[i].second);
   return out;

@@ -41,6 +41,50 @@ TEST(DbUrl, ParsesTheUsualForms) {
   EXPECT_THROW(Url::parse("postgresql://h:99x/db"), std::invalid_argument);
 }
 
+// A URL rendered and parsed again names the same database, whatever its
+// parts hold: '?' and '%' in a database name, '@', ':' and '/' in a user name
+// or password, an IPv6 host, a query of options.
+TEST(DbUrl, RenderAndParseRoundTrip) {
+  struct Case {
+    std::string driver;
+    std::optional<std::string> user, password, host;
+    std::optional<int> port;
+    std::optional<std::string> database;
+    std::vector<std::pair<std::string, std::string>> query;
+  };
+  const Case cases[] = {
+      {"sqlite", {}, {}, {}, {}, "/tmp/what?.db", {}},
+      {"sqlite", {}, {}, {}, {}, "/tmp/100%25 sure/a b.db", {}},
+      {"sqlite", {}, {}, {}, {}, "relative/50%.db", {}},
+      {"sqlite", {}, {}, {}, {}, ":memory:", {}},
+      {"postgresql", "bob", "p@ss:w/rd?%", "db.example", 5433, "sales?x=1", {}},
+      {"postgresql", "o'neil:x", {}, "::1", 5432, "100%", {{"sslmode", "require"}}},
+      {"mysql+pymysql", "root", "", "127.0.0.1", {}, "shop#1", {{"charset", "utf8mb4"}, {"a&b", "c=d"}}},
+      {"mssql+pyodbc", "sa", "x", "host/with@odd", 1433, "db/part", {}},
+  };
+  for (const auto& c : cases) {
+    Url url;
+    url.drivername = c.driver;
+    url.username = c.user;
+    url.password = c.password;
+    url.host = c.host;
+    url.port = c.port;
+    url.database = c.database;
+    url.query = c.query;
+    const std::string text = url.render(false);
+    SCOPED_TRACE(text);
+    const Url back = Url::parse(text);
+    EXPECT_EQ(back.drivername, c.driver);
+    EXPECT_EQ(back.username, c.user);
+    EXPECT_EQ(back.password, c.password);
+    EXPECT_EQ(back.host, c.host);
+    EXPECT_EQ(back.port, c.port);
+    EXPECT_EQ(back.database, c.database);
+    EXPECT_EQ(back.query, c.query);
+    EXPECT_EQ(back.render(false), text);
+  }
+}
+
 TEST(DbNamedParameters, RewriteSkipsLiteralsAndCasts) {
   auto out = rewrite_named_parameters("SELECT ':a', x::text, :b FROM t WHERE y = :c_1",
                                       [](const std::string& n) { return "$" + n; });

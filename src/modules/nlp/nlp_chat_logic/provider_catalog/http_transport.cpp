@@ -133,21 +133,6 @@ std::string strip_trailing_slashes(std::string_view base) {
   return std::string(base);
 }
 
-std::string percent_encode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0f];
-    }
-  }
-  return out;
-}
-
 HttpResponse send_http(const HttpRequest& request, milliseconds connect_timeout, milliseconds read_timeout) {
   const http_address::HttpAddress parts = split_url(request.url);
   httplib::Client client(parts.origin);

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "hostkit/url_text.h"
+
 namespace zembrota::provider_catalog {
 
 // Provider addresses no setting changes.
@@ -118,6 +120,6 @@ std::string url_without_query(std::string_view url);
 // `base` with every trailing "/" removed.
 std::string strip_trailing_slashes(std::string_view base);
 // Percent-encoding of one URL component (RFC 3986 unreserved kept).
-std::string percent_encode(std::string_view text);
+using hostkit::percent_encode;
 
 }  // namespace zembrota::provider_catalog

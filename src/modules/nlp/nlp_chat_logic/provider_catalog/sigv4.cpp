@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "hostkit/url_text.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/digests.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 
@@ -52,20 +53,6 @@ std::string canonical_uri(const std::string& path, bool double_encode) {
   return out;
 }
 
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 // Each name and value encoded, pairs sorted by name and then by value.
 std::string canonical_query(const std::string& query) {
   std::vector<std::pair<std::string, std::string>> pairs;
@@ -78,7 +65,7 @@ std::string canonical_query(const std::string& query) {
       const std::size_t eq = item.find('=');
       const std::string name = item.substr(0, eq);
       const std::string value = eq == std::string::npos ? std::string() : item.substr(eq + 1);
-      pairs.emplace_back(percent_encode(percent_decode(name)), percent_encode(percent_decode(value)));
+      pairs.emplace_back(percent_encode(hostkit::percent_decode(name)), percent_encode(hostkit::percent_decode(value)));
     }
     start = amp + 1;
   }

@@ -3,8 +3,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include <fmt/format.h>
-
+#include "hostkit/url_text.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::data_substrate {
@@ -24,19 +23,6 @@ std::string trim(std::string_view s) {
   while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
   while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
   return std::string(s.substr(b, e - b));
-}
-
-// RFC 3986 unreserved characters stay; every other byte becomes %XX.
-// `keep` names characters left as they are besides the unreserved ones.
-std::string percent_encode(std::string_view s, std::string_view keep = {}) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || keep.find(static_cast<char>(c)) != std::string_view::npos)
-      out += static_cast<char>(c);
-    else
-      out += fmt::format("%{:02X}", c);
-  }
-  return out;
 }
 
 // A field's text when it is given (not null, 0 or empty), else the empty text.
@@ -79,14 +65,14 @@ std::string _external_sqlalchemy_url(const DbConnector& c) {
   std::string user = given_text(c.get("database_user_name"));
   std::string password = given_text(c.get("database_password"));
   std::string userinfo;
-  if (!user.empty()) userinfo = percent_encode(user) + (password.empty() ? "" : ":" + percent_encode(password));
+  if (!user.empty()) userinfo = hostkit::percent_encode(user) + (password.empty() ? "" : ":" + hostkit::percent_encode(password));
   // Host and database are encoded too (a path keeps its "/" and an IPv6
   // address its ":" and brackets), so that no field can add a user, a port,
   // a path or options of its own to the URL.
-  std::string host = percent_encode(given_text(c.get("host_name")), ":[]");
+  std::string host = hostkit::percent_encode(given_text(c.get("host_name")), ":[]");
   if (host.empty()) host = std::string(_DEFAULT_HOST);
   std::string host_part = host + (port.empty() ? "" : ":" + port);
-  std::string database = percent_encode(given_text(c.get("database_name")), "/:");
+  std::string database = hostkit::percent_encode(given_text(c.get("database_name")), "/:");
 
   if (dialect.rfind("sqlite", 0) == 0) return "sqlite:///" + database;
   if (dialect.rfind("duckdb", 0) == 0) return "duckdb:///" + database;
