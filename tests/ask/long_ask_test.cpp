@@ -3,8 +3,13 @@
 // minutes; an ask within the limits is still answered.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 #include "ask_fixture.h"
+#include "hostkit/drivers/drivers.h"
 #include "hostkit/log.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 
 namespace {
 
@@ -41,6 +46,113 @@ TEST(LongAsks, ThousandsOfWordsEndWithAClearMessage) {
   }
   const sqb::NativeAskAnswer ordinary = sqb::answer_ask_natively("list the customers from Madrid", {.locale = "en"});
   EXPECT_FALSE(ordinary.error.has_value()) << asktest::describe(ordinary);
+  hostkit::set_log_sink({});
+}
+
+// SQLite connections that count, per connection, the stored-value queries
+// they run and whether they were made read-only first.
+struct ConnectionTally {
+  int value_queries = 0;
+  bool read_only = false;
+  bool written_to_before_read_only = false;
+};
+
+class CountingConnection final : public hostkit::db::Connection {
+ public:
+  CountingConnection(std::unique_ptr<hostkit::db::Connection> inner, ConnectionTally& tally)
+      : inner_(std::move(inner)), tally_(tally) {}
+  std::string dialect() const override { return inner_->dialect(); }
+  hostkit::db::Result execute(std::string_view sql, const hostkit::db::Params& params) override {
+    if (sql.find("ATTRIBUTE_VALUE") != std::string_view::npos) {
+      ++tally_.value_queries;
+      if (!tally_.read_only) tally_.written_to_before_read_only = true;
+    }
+    return inner_->execute(sql, params);
+  }
+  void enter_read_only() override {
+    inner_->enter_read_only();
+    tally_.read_only = true;
+  }
+  void set_statement_timeout(long long ms) override { inner_->set_statement_timeout(ms); }
+  void commit() override { inner_->commit(); }
+  void rollback() override { inner_->rollback(); }
+  void close() override { inner_->close(); }
+  bool closed() const override { return inner_->closed(); }
+
+ private:
+  std::unique_ptr<hostkit::db::Connection> inner_;
+  ConnectionTally& tally_;
+};
+
+// Every SQLite connection opened while it lives, counted.
+class ConnectionCounter {
+ public:
+  ConnectionCounter() {
+    hostkit::db::register_driver("sqlite", [this](const hostkit::db::Url& url) -> std::unique_ptr<hostkit::db::Connection> {
+      tallies_.push_back(std::make_unique<ConnectionTally>());
+      return std::make_unique<CountingConnection>(hostkit::db::drivers::open_sqlite(url), *tallies_.back());
+    });
+  }
+  ~ConnectionCounter() { hostkit::db::register_driver("sqlite", {}); }
+  void reset() { tallies_.clear(); }
+  int value_queries() const {
+    int n = 0;
+    for (const auto& t : tallies_) n += t->value_queries;
+    return n;
+  }
+  // Connections that ran at least one stored-value query.
+  std::vector<const ConnectionTally*> searching() const {
+    std::vector<const ConnectionTally*> out;
+    for (const auto& t : tallies_)
+      if (t->value_queries > 0) out.push_back(t.get());
+    return out;
+  }
+
+ private:
+  std::vector<std::unique_ptr<ConnectionTally>> tallies_;
+};
+
+// The stored-value searches of one ask run on one read-only connection, ask
+// the database once per text and attribute, and stop at the settings' cap:
+// the ask still ends with answers, the count of queries never passes it.
+TEST(LongAsks, StoredValueSearchesShareOneConnectionAndStopAtTheCap) {
+  hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
+  auto host = asktest::DemoHost::sqlite();
+  testsupport::TempDir cwd_dir;
+  testsupport::ScopedCwd cwd(cwd_dir.path());
+  zembrota::data_substrate::pn_reset_config_cache();
+  const std::string one = "List the customers from Madrid or Barcelona.";
+  const std::string three = one + " " + one + " " + one;
+  ConnectionCounter counter;
+
+  const sqb::NativeAskAnswer single = sqb::answer_ask_natively(one, {.locale = "en"});
+  EXPECT_TRUE(single.answered()) << asktest::describe(single);
+  const int single_queries = counter.value_queries();
+  ASSERT_GT(single_queries, 2) << "the ask searches its values among stored values";
+  ASSERT_EQ(counter.searching().size(), 1u) << "one connection for all searches of the ask";
+  EXPECT_TRUE(counter.searching().front()->read_only);
+  EXPECT_FALSE(counter.searching().front()->written_to_before_read_only);
+
+  // The same terms again in the same ask cost no further query.
+  counter.reset();
+  const sqb::NativeAskAnswer repeated = sqb::answer_ask_natively(three, {.locale = "en"});
+  EXPECT_EQ(repeated.sentences.size(), 3u) << asktest::describe(repeated);
+  EXPECT_EQ(counter.value_queries(), single_queries);
+  EXPECT_EQ(counter.searching().size(), 1u);
+
+  // A cap below what the ask would send holds; the ask still ends with its
+  // sentences answered or named.
+  for (int cap : {1, 2}) {
+    SCOPED_TRACE("cap " + std::to_string(cap));
+    cwd_dir.write("pn_config.ini", "[nlp]\nmax_value_search_queries_per_ask = " + std::to_string(cap) + "\n");
+    zembrota::data_substrate::pn_reset_config_cache();
+    counter.reset();
+    const sqb::NativeAskAnswer capped = sqb::answer_ask_natively(three, {.locale = "en"});
+    EXPECT_FALSE(capped.error.has_value()) << asktest::describe(capped);
+    EXPECT_EQ(capped.sentences.size(), 3u) << asktest::describe(capped);
+    EXPECT_EQ(counter.value_queries(), cap);
+  }
+  zembrota::data_substrate::pn_reset_config_cache();
   hostkit::set_log_sink({});
 }
 

@@ -14,6 +14,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/value_search_budget.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
@@ -99,12 +100,20 @@ std::optional<Value> find_attribute_value(const std::string& entity_type_name, c
       .order_by(hostkit::sql::raw("CASE WHEN " + lowered_text + " = lower(:" + kTextParameter +
                                   ") THEN 0 ELSE 1 END"))
       .limit(1);
-  auto result = data_substrate::pn_execute_orm(
-      find_attribute_value_orm,
-      {.orm_command_parameters = {hostkit::db::Param(kPatternParameter, _value_search_like_pattern(attribute_value)),
-                                  hostkit::db::Param(kTextParameter, attribute_value)},
-       .sql_column_names = std::vector<std::string>{"ATTRIBUTE_VALUE"},
-       .readable_df_values_with_entity_names = false});
+  data_substrate::ExecuteOrmOptions options{
+      .orm_command_parameters = {hostkit::db::Param(kPatternParameter, _value_search_like_pattern(attribute_value)),
+                                 hostkit::db::Param(kTextParameter, attribute_value)},
+      .sql_column_names = std::vector<std::string>{"ATTRIBUTE_VALUE"},
+      .readable_df_values_with_entity_names = false};
+  // Within an ask the searches share its budget: a capped count of queries,
+  // its deadline, one read-only connection.
+  if (ValueSearchBudget* budget = ValueSearchBudget::current()) {
+    if (!budget->take_query(options.timeout_ms)) return std::nullopt;
+    options.session = budget->session();
+    if (!options.session) return std::nullopt;
+    options.commit_session = false;
+  }
+  auto result = data_substrate::pn_execute_orm(find_attribute_value_orm, options);
   const auto& rset = result.rset;
   if (rset.rowcount <= 0 || !rset.rset || rset.rset->empty()) return std::nullopt;
   const auto& first_rset_row = rset.rset->front();
@@ -113,6 +122,22 @@ std::optional<Value> find_attribute_value(const std::string& entity_type_name, c
     return row->front();
   }
   return Value(data_substrate::rset_row_text(first_rset_row));
+}
+
+// The same text in the same attribute is looked up once per ask: long asks
+// repeat their words.
+std::optional<Value> find_attribute_value_once_per_ask(const std::string& entity_type_name,
+                                                       const std::string& attribute_name,
+                                                       const std::string& attribute_value) {
+  ValueSearchBudget* budget = ValueSearchBudget::current();
+  if (!budget) return find_attribute_value(entity_type_name, attribute_name, attribute_value);
+  if (const auto* known = budget->remembered(entity_type_name, attribute_name, attribute_value)) return *known;
+  const long long sent = budget->queries();
+  std::optional<Value> found = find_attribute_value(entity_type_name, attribute_name, attribute_value);
+  // Only an answer of the database is kept: a search the budget stopped may
+  // not stand for the value.
+  if (budget->queries() > sent) budget->remember(entity_type_name, attribute_name, attribute_value, found);
+  return found;
 }
 
 struct ValueSearchBest {
@@ -143,7 +168,7 @@ void search_scope(ValueSearchBest& best, FoundValues& found_values, const Frame&
       if (native_data_access_dialect == "RQL")
         data_substrate::pn_execute_rql();
       else
-        memo->second = find_attribute_value(owner, name, attribute_value);
+        memo->second = find_attribute_value_once_per_ask(owner, name, attribute_value);
     }
     const std::optional<Value>& found = memo->second;
     if (!found) continue;

@@ -11,6 +11,7 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/value_search_budget.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
 
 namespace zembrota::sro_query_builder {
@@ -177,6 +178,9 @@ NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAskOptio
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(limits.seconds > 0 ? limits.seconds : 1e9));
+  // The stored-value searches of all its sentences share one budget.
+  ValueSearchBudget value_searches(value_search_queries_per_ask_setting(),
+                                   limits.seconds > 0 ? std::optional(deadline) : std::nullopt);
   try {
     hostkit::Record sentence = sentence_record_for(ask, options);
     NamedAsk named = take_publish_directives(sentence, ask, options.locale);
