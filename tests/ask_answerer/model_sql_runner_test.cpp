@@ -199,9 +199,10 @@ TEST(ModelSql, ReadsTheStatementAroundCommentsAndLiterals) {
       {"SELECT \"update\" FROM t -- ; DELETE", "postgresql", true},
       {"SELECT 1 /* ; DROP TABLE t */", "mysql", true},
       {"SELECT replace(name, 'a', 'b') FROM t", "mysql", true},
-      // Dollar-quoted text is not read as text by the shared check: a
-      // semicolon inside is refused, the safe side.
-      {"SELECT $$;DELETE$$", "postgresql", false},
+      // Dollar-quoted text is text on PostgreSQL, a semicolon in it too; on
+      // a database without dollar quotes it is a second statement.
+      {"SELECT $$;DELETE$$", "postgresql", true},
+      {"SELECT $$;DELETE$$", "sqlite", false},
       {"SELECT $$a b$$", "postgresql", true},
       {"SELECT start, analyze FROM t", "mysql", true},
       {"SELECT 1 # 2; DELETE FROM t", "postgresql", false},

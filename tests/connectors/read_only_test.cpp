@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
@@ -59,6 +60,46 @@ TEST(ReadStatements, OnlyOneSelectPassesForARead) {
       "",
   };
   for (const char* sql : refused) EXPECT_NE(refused_read_statement(sql), std::nullopt) << sql;
+}
+
+// Each database reads quotes and comments its own way: the check reads a text
+// as the statement's database does, so a second statement hidden from one
+// reading but seen by the database never passes, and a read that only another
+// database would misread still runs. No dialect: every reading at once.
+TEST(ReadStatements, EachDialectReadsItsOwnQuotesAndComments) {
+  struct Case {
+    const char* sql;
+    const char* why;
+    std::map<std::string, bool> refused_on;  // dialect ("" none) -> refused
+  };
+  const Case cases[] = {
+      {"SELECT 1 # E'a\\'' ; DELETE FROM t -- '", "'#' is an operator and E'...' takes backslashes on PostgreSQL",
+       {{"postgresql", true}, {"", true}, {"mysql", false}}},
+      {"SELECT 1 /* /* */ ' */ ; DELETE FROM t; -- '", "block comments nest on PostgreSQL and SQL Server",
+       {{"postgresql", true}, {"mssql", true}, {"", true}, {"sqlite", false}, {"mysql", false}}},
+      {"SELECT 1 --'\n'; DELETE FROM t -- '", "'--' before a quote is two minus signs on MySQL",
+       {{"mysql", true}, {"mariadb", true}, {"", true}, {"sqlite", false}, {"postgresql", false}}},
+      {"SELECT 'a\\' ; DELETE FROM t; -- '", "a MySQL server may read no backslash escapes",
+       {{"mysql", true}, {"sqlite", true}, {"postgresql", true}, {"mssql", true}, {"", true}}},
+      {"SELECT 1 /*M!100000 , 2 */", "MariaDB runs the text of /*M! comments",
+       {{"mariadb", true}, {"mysql", true}, {"", true}}},
+      {"SELECT 1 # 2; DELETE FROM t", "'#' starts a comment on MySQL alone",
+       {{"postgresql", true}, {"sqlite", true}, {"mssql", true}, {"", true}, {"mysql", false}}},
+      {"SELECT a # b FROM t", "'#' is an operator on PostgreSQL",
+       {{"postgresql", false}, {"mysql", false}, {"", false}}},
+      {"SELECT 'it\\'s; fine' FROM t", "a backslash escape on MySQL",
+       {{"mysql", false}, {"sqlite", true}, {"postgresql", true}, {"", true}}},
+      {"SELECT E'it\\'s; fine' FROM t", "an escape string on PostgreSQL",
+       {{"postgresql", false}, {"sqlite", true}, {"", true}}},
+      {"SELECT [a;b] FROM t", "a bracketed name on SQLite and SQL Server",
+       {{"sqlite", false}, {"mssql", false}, {"postgresql", true}, {"", true}}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [dialect, refused] : c.refused_on) {
+      SCOPED_TRACE(std::string(c.sql) + " on '" + dialect + "': " + c.why);
+      EXPECT_EQ(refused_read_statement(c.sql, dialect).has_value(), refused);
+    }
+  }
 }
 
 // The statements a read must never send, refused on each dialect before they

@@ -379,7 +379,7 @@ const std::vector<std::pair<std::string, std::string>>& secret_columns() {
 void check_model_sql_statement(std::string_view sql, std::string_view dialect) {
   if (dialect == "mariadb") dialect = "mysql";
   // One plain read: the rule every query action shares.
-  if (auto why = data_substrate::refused_read_statement(sql)) refuse(*why);
+  if (auto why = data_substrate::refused_read_statement(sql, dialect)) refuse(*why);
   // The dialect's own reading of comments and quotes ('#' is an operator on
   // PostgreSQL) must not find a second statement either.
   std::vector<Token> tokens = tokenize(sql, dialect);

@@ -70,7 +70,7 @@ QueryResult pn_execute_sql(std::string_view sql_query_command, const ExecuteSqlO
         // A read is one SELECT (or WITH ... SELECT) statement, and it runs only
         // where the database itself refuses writes: either check failing
         // means nothing runs.
-        if (auto refusal = refused_read_statement(sql_query_command))
+        if (auto refusal = refused_read_statement(sql_query_command, connection->dialect()))
           throw std::invalid_argument("the command was refused: " + *refusal);
         if (!pn_enter_read_only(*connection))
           throw hostkit::db::DatabaseError("the read was not run: the database could not be put in read-only mode");

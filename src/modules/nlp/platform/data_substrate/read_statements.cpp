@@ -15,13 +15,45 @@ constexpr std::array<std::string_view, 16> kRefusedWords = {
     "INSERT", "UPDATE", "DELETE", "MERGE", "CREATE", "ALTER",  "DROP",   "TRUNCATE",
     "RENAME", "GRANT",  "REVOKE", "ATTACH", "DETACH", "PRAGMA", "VACUUM", "REINDEX"};
 
-// How a database may read quotes and comments.
+// How a database reads quotes and comments.
 struct QuotingRule {
-  bool backslash_escapes = false;  // 'it\'s' (MySQL, PostgreSQL E'...', old PostgreSQL strings)
-  bool hash_comments = false;      // # to the end of the line (MySQL)
-  bool dollar_quotes = false;      // $$...$$, $tag$...$tag$ (PostgreSQL)
-  bool bracket_names = false;      // [name] (SQL Server, SQLite)
+  bool backslash_escapes = false;         // 'it\'s' (MySQL, PostgreSQL with standard strings off)
+  bool backslash_in_double_quotes = false;  // "..." is a string that takes them too (MySQL)
+  bool escape_string_prefix = false;      // E'it\'s' (PostgreSQL)
+  bool hash_comments = false;             // # to the end of the line (MySQL)
+  bool dash_comment_needs_blank = false;  // "--" starts a comment only before a blank (MySQL)
+  bool nested_block_comments = false;     // /* /* */ */ (PostgreSQL, SQL Server)
+  bool dollar_quotes = false;             // $$...$$, $tag$...$tag$ (PostgreSQL)
+  bool bracket_names = false;             // [name] (SQL Server, SQLite)
 };
+
+constexpr QuotingRule kStandard{};
+constexpr QuotingRule kSqlite{.bracket_names = true};
+constexpr QuotingRule kPostgresql{.escape_string_prefix = true, .nested_block_comments = true, .dollar_quotes = true};
+// Sessions opened here turn standard strings on; a server reached otherwise
+// may still read backslashes in every literal.
+constexpr QuotingRule kPostgresqlOldStrings{
+    .backslash_escapes = true, .escape_string_prefix = true, .nested_block_comments = true, .dollar_quotes = true};
+constexpr QuotingRule kMysql{.backslash_escapes = true, .backslash_in_double_quotes = true, .hash_comments = true,
+                             .dash_comment_needs_blank = true};
+// A server whose sql_mode holds NO_BACKSLASH_ESCAPES.
+constexpr QuotingRule kMysqlNoBackslashes{.hash_comments = true, .dash_comment_needs_blank = true};
+constexpr QuotingRule kMssql{.nested_block_comments = true, .bracket_names = true};
+// Engines reached through ODBC that read backslashes and '#' comments but
+// every "--" as a comment.
+constexpr QuotingRule kBackslashAndHash{.backslash_escapes = true, .backslash_in_double_quotes = true,
+                                        .hash_comments = true};
+
+// The readings a text must pass on `dialect`; the first is the database's
+// own, under which every quote and comment must close. An unknown dialect
+// (a server behind ODBC) gets every reading.
+std::vector<QuotingRule> readings_of(std::string_view dialect) {
+  if (dialect == "sqlite") return {kSqlite};
+  if (dialect == "postgresql") return {kPostgresql};
+  if (dialect == "mysql" || dialect == "mariadb") return {kMysql, kMysqlNoBackslashes};
+  if (dialect == "mssql") return {kMssql};
+  return {kStandard, kSqlite, kPostgresql, kPostgresqlOldStrings, kMysql, kMysqlNoBackslashes, kMssql, kBackslashAndHash};
+}
 
 struct Token {
   enum class Kind { Word, Quoted, Punct, Executable, Other } kind;
@@ -30,6 +62,33 @@ struct Token {
 
 bool word_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+
+// Does a "--" comment start at `i`? MySQL reads "--" followed by anything
+// but a blank or a control character as two minus signs.
+bool dash_comment_at(std::string_view sql, std::size_t i, const QuotingRule& rule) {
+  if (i + 1 >= sql.size() || sql[i + 1] != '-') return false;
+  if (!rule.dash_comment_needs_blank || i + 2 >= sql.size()) return true;
+  const auto next = static_cast<unsigned char>(sql[i + 2]);
+  return std::isspace(next) || std::iscntrl(next);
+}
+
+// The position after the block comment that opens at `i`, or none when it
+// does not close; nested comments close with their outermost "*/".
+std::optional<std::size_t> block_comment_end(std::string_view sql, std::size_t i, bool nested) {
+  int depth = 0;
+  while (i + 1 < sql.size()) {
+    if (sql[i] == '/' && sql[i + 1] == '*' && (nested || depth == 0)) {
+      ++depth;
+      i += 2;
+    } else if (sql[i] == '*' && sql[i + 1] == '/') {
+      i += 2;
+      if (--depth == 0) return i;
+    } else {
+      ++i;
+    }
+  }
+  return std::nullopt;
+}
 
 // The tokens of `sql`, or none when a quote or comment does not close.
 std::optional<std::vector<Token>> tokens_of(std::string_view sql, const QuotingRule& rule) {
@@ -56,18 +115,22 @@ std::optional<std::vector<Token>> tokens_of(std::string_view sql, const QuotingR
     const char c = sql[i];
     if (std::isspace(static_cast<unsigned char>(c))) {
       ++i;
-    } else if ((c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') || (c == '#' && rule.hash_comments)) {
+    } else if ((c == '-' && dash_comment_at(sql, i, rule)) || (c == '#' && rule.hash_comments)) {
       const auto end = sql.find('\n', i);
       i = end == std::string_view::npos ? sql.size() : end + 1;
     } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
-      // MySQL runs the text of "/*! ... */"; "/*+ ... */" steers an engine.
-      if (i + 2 < sql.size() && (sql[i + 2] == '!' || sql[i + 2] == '+')) out.push_back({Token::Kind::Executable, ""});
-      const auto end = sql.find("*/", i + 2);
-      if (end == std::string_view::npos) return std::nullopt;
-      i = end + 2;
+      // MySQL runs the text of "/*! ... */", MariaDB that of "/*M! ... */";
+      // "/*+ ... */" steers an engine.
+      const std::string_view opening = sql.substr(i + 2, 2);
+      if (!opening.empty() && (opening[0] == '!' || opening[0] == '+' || opening == "M!"))
+        out.push_back({Token::Kind::Executable, ""});
+      const auto end = block_comment_end(sql, i, rule.nested_block_comments);
+      if (!end) return std::nullopt;
+      i = *end;
     } else if (c == '\'' || c == '"' || c == '`' || (c == '[' && rule.bracket_names)) {
       const char close = c == '[' ? ']' : c;
-      if (!skip_quoted(close, rule.backslash_escapes && c != '`' && c != '[')) return std::nullopt;
+      const bool escapes = c == '\'' ? rule.backslash_escapes : c == '"' && rule.backslash_in_double_quotes;
+      if (!skip_quoted(close, escapes)) return std::nullopt;
       out.push_back({Token::Kind::Quoted, ""});
     } else if (c == '$' && rule.dollar_quotes && (i == 0 || !word_char(sql[i - 1]))) {
       auto tag_end = i + 1;
@@ -86,6 +149,11 @@ std::optional<std::vector<Token>> tokens_of(std::string_view sql, const QuotingR
       std::string word;
       for (; i < sql.size() && word_char(sql[i]); ++i)
         word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+      if (rule.escape_string_prefix && word == "E" && i < sql.size() && sql[i] == '\'') {
+        if (!skip_quoted('\'', true)) return std::nullopt;
+        out.push_back({Token::Kind::Quoted, ""});
+        continue;
+      }
       out.push_back({Token::Kind::Word, std::move(word)});
     } else if (c == '(' || c == ')' || c == ';' || c == ',') {
       out.push_back({Token::Kind::Punct, std::string(1, c)});
@@ -155,12 +223,12 @@ std::optional<std::string> query_refusal(const std::vector<Token>& tokens, std::
   return std::nullopt;
 }
 
-std::optional<std::string> refusal_under(std::string_view sql, const QuotingRule& rule, bool standard) {
+std::optional<std::string> refusal_under(std::string_view sql, const QuotingRule& rule, bool own_reading) {
   const auto tokens = tokens_of(sql, rule);
   // A text another rule cannot even read is a syntax error to a database
-  // that applies that rule: it runs nothing there, so only the standard
-  // reading must close.
-  if (!tokens) return standard ? std::optional<std::string>("a quote or comment does not close") : std::nullopt;
+  // that applies that rule: it runs nothing there, so only the database's
+  // own reading must close.
+  if (!tokens) return own_reading ? std::optional<std::string>("a quote or comment does not close") : std::nullopt;
   // One statement: a ';' may only end it.
   std::size_t end = tokens->size();
   int depth = 0;
@@ -188,12 +256,11 @@ std::optional<std::string> refusal_under(std::string_view sql, const QuotingRule
 
 }  // namespace
 
-std::optional<std::string> refused_read_statement(std::string_view sql) {
-  bool standard = true;
-  for (const QuotingRule& rule : {QuotingRule{}, QuotingRule{.backslash_escapes = true, .hash_comments = true},
-                                  QuotingRule{.dollar_quotes = true}, QuotingRule{.bracket_names = true}}) {
-    if (auto why = refusal_under(sql, rule, standard)) return why;
-    standard = false;
+std::optional<std::string> refused_read_statement(std::string_view sql, std::string_view dialect) {
+  bool own_reading = true;
+  for (const QuotingRule& rule : readings_of(dialect)) {
+    if (auto why = refusal_under(sql, rule, own_reading)) return why;
+    own_reading = false;
   }
   return std::nullopt;
 }

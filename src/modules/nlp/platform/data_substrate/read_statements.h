@@ -15,11 +15,13 @@ namespace zembrota::data_substrate {
 
 // Why the text is not a single read statement ("a second statement follows
 // the query", "DELETE is not a query (a query starts with SELECT or WITH)",
-// ...), or none when it is one. The text is read under each quoting rule a
-// database might apply (backslash escapes and '#' comments, dollar quotes,
-// bracketed names): a text that one of them reads otherwise is refused. So
-// MERGE, TRUNCATE, REPLACE, CALL, EXEC, GRANT, COPY, ATTACH, VACUUM INTO,
-// PRAGMA and a second statement never pass for a read.
-std::optional<std::string> refused_read_statement(std::string_view sql);
+// ...), or none when it is one. The text is read as `dialect` ("sqlite",
+// "postgresql", "mysql", "mariadb", "mssql") reads quotes and comments ('#'
+// starts a comment on MySQL and is an operator on PostgreSQL; PostgreSQL and
+// SQL Server nest block comments; E'...' takes backslash escapes). Any other
+// dialect, or none, gets every such reading, and a text one of them reads
+// otherwise is refused. So MERGE, TRUNCATE, REPLACE, CALL, EXEC, GRANT, COPY,
+// ATTACH, VACUUM INTO, PRAGMA and a second statement never pass for a read.
+std::optional<std::string> refused_read_statement(std::string_view sql, std::string_view dialect = {});
 
 }  // namespace zembrota::data_substrate
