@@ -50,12 +50,18 @@ bool ends_with(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// Matches "/a/{x}/b" against a raw path (percent-escapes kept); "{x:path}"
-// takes the rest of the path. Each segment is decoded exactly once.
-bool match(std::string_view pattern, std::string_view raw_path, std::map<std::string, std::string>& params) {
-  auto pp = split_path(pattern);
+// The segments of a raw path (percent-escapes kept), each decoded exactly
+// once: an escaped "/" inside a segment never becomes a separator.
+std::vector<std::string> decoded_segments(std::string_view raw_path) {
   std::vector<std::string> parts;
   for (std::string_view part : split_path(raw_path)) parts.push_back(httplib::detail::decode_url(std::string(part), false));
+  return parts;
+}
+
+// Matches "/a/{x}/b" against the decoded segments of a path; "{x:path}"
+// takes the rest of the path.
+bool match(std::string_view pattern, const std::vector<std::string>& parts, std::map<std::string, std::string>& params) {
+  auto pp = split_path(pattern);
   size_t i = 0;
   for (; i < pp.size(); ++i) {
     std::string_view seg = pp[i];
@@ -181,10 +187,11 @@ Response Server::handle(Request& request) const {
   bool path_known = false;
   // HEAD is answered wherever GET is (the server sends no body for it).
   const std::string& method = request.method == "HEAD" ? std::string("GET") : request.method;
-  const std::string& raw_path = request.raw_path.empty() ? request.path : request.raw_path;
+  // The path is decoded once for the request, not once per route tried.
+  const std::vector<std::string> parts = decoded_segments(request.raw_path.empty() ? request.path : request.raw_path);
   for (const auto& route : impl_->routes) {
     std::map<std::string, std::string> params;
-    if (!match(route.pattern, raw_path, params)) continue;
+    if (!match(route.pattern, parts, params)) continue;
     path_known = true;
     if (route.method != method) continue;
     request.path_params = std::move(params);
