@@ -15,6 +15,8 @@
 #include <random>
 #include <system_error>
 
+#include "langpipe/features.h"
+
 namespace langpipe {
 namespace {
 
@@ -192,6 +194,12 @@ void mark_checked(const OpenFile& f) {
   (void)::fsetxattr(f.fd(), kCheckedAttribute, mark.data(), mark.size(), 0);
 }
 
+// Throws unless `payload` is what the header's checksum describes.
+void check_payload(const OpenFile& f, const std::string& payload) {
+  if (crc64_of(payload.data(), payload.size()) != f.header().checksum)
+    f.fail("is damaged: the checksum of its contents does not match its header");
+}
+
 // The unpacked payload of a packed file, checked.
 std::string unpack_payload(const OpenFile& f) {
   std::string stored(static_cast<size_t>(f.header().stored_size), '\0');
@@ -199,8 +207,7 @@ std::string unpack_payload(const OpenFile& f) {
   std::string payload;
   if (!decompress_xz(stored, static_cast<size_t>(f.header().payload_size), payload))
     f.fail("is damaged: its compressed contents do not unpack");
-  if (crc64_of(payload.data(), payload.size()) != f.header().checksum)
-    f.fail("is damaged: the checksum of its contents does not match its header");
+  check_payload(f, payload);
   return payload;
 }
 
@@ -209,8 +216,7 @@ std::string checked_payload(const OpenFile& f) {
   if (f.packed()) return unpack_payload(f);
   std::string payload(static_cast<size_t>(f.header().payload_size), '\0');
   f.read_stored(0, payload.size(), payload.data());
-  if (crc64_of(payload.data(), payload.size()) != f.header().checksum)
-    f.fail("is damaged: the checksum of its contents does not match its header");
+  check_payload(f, payload);
   return payload;
 }
 
@@ -240,9 +246,8 @@ ByteReader open_packed(const OpenFile& f, std::string_view component) {
   const FileHeader& h = f.header();
   std::error_code ec;
   fs::path place = fs::absolute(f.path(), ec);
-  uint64_t place_hash = 0xcbf29ce484222325ull;  // FNV-1a
-  for (char c : place.string()) place_hash = (place_hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-  fs::path cached = unpacked_model_cache_dir() / (hex64(place_hash) + "-" + std::string(component) + ".bin");
+  fs::path cached =
+      unpacked_model_cache_dir() / (hex64(feat::hash_str(place.string())) + "-" + std::string(component) + ".bin");
   auto matches = [&](const OpenFile& c) {
     return !c.packed() && c.header().checksum == h.checksum && c.header().payload_size == h.payload_size;
   };
