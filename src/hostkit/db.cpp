@@ -1,5 +1,6 @@
 #include "hostkit/db.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
@@ -256,14 +257,19 @@ std::shared_ptr<Engine> get_engine() {
 namespace {
 std::mutex g_observer_mutex;
 std::shared_ptr<const StatementObserver> g_observer;
+// Every statement of every driver passes here; without an observer (the
+// usual case) it takes no lock.
+std::atomic<bool> g_observed{false};
 }  // namespace
 
 void set_statement_observer(StatementObserver observer) {
   std::lock_guard lock(g_observer_mutex);
   g_observer = observer ? std::make_shared<const StatementObserver>(std::move(observer)) : nullptr;
+  g_observed = g_observer != nullptr;
 }
 
 void notify_statement_sent(std::string_view dialect, std::string_view text, std::size_t bound_values) {
+  if (!g_observed) return;
   std::shared_ptr<const StatementObserver> observer;
   {
     std::lock_guard lock(g_observer_mutex);
