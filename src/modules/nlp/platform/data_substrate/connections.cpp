@@ -93,9 +93,9 @@ std::string host_key(const Url& url) {
   return host;
 }
 
-int port_key(const Url& url) {
+// The port, or the usual one of the server family when none is written.
+int port_key(const Url& url, std::string_view family) {
   if (url.port) return *url.port;
-  const std::string family = server_family(url);
   return family == "postgresql" ? 5432 : family == "mysql" ? 3306 : 0;
 }
 
@@ -117,9 +117,10 @@ bool url_reaches_host_database(const Url& url) {
     return false;
   }
   const Url& own = host->url();
-  if (server_family(url) != server_family(own)) return false;
-  if (server_family(url) == "sqlite") return same_file(url.database.value_or(""), own.database.value_or(""));
-  return host_key(url) == host_key(own) && port_key(url) == port_key(own) &&
+  const std::string family = server_family(url);
+  if (family != server_family(own)) return false;
+  if (family == "sqlite") return same_file(url.database.value_or(""), own.database.value_or(""));
+  return host_key(url) == host_key(own) && port_key(url, family) == port_key(own, family) &&
          url.database.value_or("") == own.database.value_or("");
 }
 
@@ -163,6 +164,11 @@ bool pn_enter_read_only(hostkit::db::Connection& connection) {
     hostkit::pn_log(1, {"pn_enter_read_only: the connection could not be made read-only:", scrub_credentials(e.what())});
     return false;
   }
+}
+
+void pn_require_read_only(hostkit::db::Connection& connection) {
+  if (!pn_enter_read_only(connection))
+    throw hostkit::db::DatabaseError("the read was not run: the database could not be put in read-only mode");
 }
 
 }  // namespace zembrota::data_substrate

@@ -48,5 +48,8 @@ bool pn_set_statement_timeout(hostkit::db::Connection& connection, long long tim
 // data then fails there. Returns false (and logs why) when the database
 // offers no such mode or refused it; a caller that reads then runs nothing.
 bool pn_enter_read_only(hostkit::db::Connection& connection);
+// pn_enter_read_only for a read that must not run otherwise: throws
+// hostkit::db::DatabaseError ("the read was not run: ...") when it fails.
+void pn_require_read_only(hostkit::db::Connection& connection);
 
 }  // namespace zembrota::data_substrate

@@ -72,8 +72,7 @@ QueryResult pn_execute_sql(std::string_view sql_query_command, const ExecuteSqlO
         // means nothing runs.
         if (auto refusal = refused_read_statement(sql_query_command, connection->dialect()))
           throw std::invalid_argument("the command was refused: " + *refusal);
-        if (!pn_enter_read_only(*connection))
-          throw hostkit::db::DatabaseError("the read was not run: the database could not be put in read-only mode");
+        pn_require_read_only(*connection);
       }
       // A driver without a time-out still runs the command (the ask's own
       // deadline bounds the work around it); the log says so.

@@ -116,8 +116,7 @@ void run(const OrmCommand& command, hostkit::Session& session, const ExecuteOrmO
   const sql::Statement* st = statement.statement();
   if (!st) throw std::invalid_argument("Textual SQL is not an ORM statement; run it with pn_execute_sql");
   // A read that cannot be made read-only in the database does not run.
-  if (!mutating && !options.execute_mutable_command && own_session && !pn_enter_read_only(session.connection()))
-    throw hostkit::db::DatabaseError("the read was not run: the database could not be put in read-only mode");
+  if (!mutating && !options.execute_mutable_command && own_session) pn_require_read_only(session.connection());
   if (options.timeout_ms && *options.timeout_ms != 0) pn_set_statement_timeout(session.connection(), *options.timeout_ms);
   sql::Rows result = sql::execute(session.connection(), *st, options.orm_command_parameters);
   std::optional<std::vector<std::string>> keys;
