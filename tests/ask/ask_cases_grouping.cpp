@@ -64,6 +64,18 @@ std::vector<AskCase> grouping_asks() {
       {"what is the total amount of the orders by customer?", "en", kTotalAmountPerCustomer},
       {"count the products per category", "en", kProductsPerCategory},
       {"count the orders per customer", "en", kOrdersPerCustomer},
+      // a counting noun ("number", "count") counts the plural noun of its "of"
+      // phrase, as "how many" does; a chart noun frames what it draws
+      {"show the number of products per category", "en", kProductsPerCategory},
+      {"what is the number of orders per customer?", "en", kOrdersPerCustomer},
+      {"the count of products by category", "en", kProductsPerCategory},
+      {"show the count of orders by customer", "en", kOrdersPerCustomer},
+      {"show a bar chart of the number of products per category", "en", kProductsPerCategory},
+      {"draw a pie chart of the number of orders per customer", "en", kOrdersPerCustomer},
+      {"show the total number of products", "en", "SELECT COUNT(*) FROM product"},
+      {"show a bar chart of the average unit price of the products per category", "en",
+       "SELECT c.eid, " ROUNDED("AVG(p.unit_price)") " FROM product p JOIN category c ON c.eid = p.category_id "
+       "GROUP BY c.eid"},
       // "each" alone groups as "for each" does
       {"how many orders does each customer have?", "en", kOrdersPerCustomer},
       {"how many orders did each customer place?", "en", kOrdersPerCustomer},
@@ -86,6 +98,13 @@ std::vector<AskCase> grouping_asks() {
       {"muestra las categorías y sus proveedores", "es", kCategoriesAndSuppliers},
       {"cuenta los productos por categoría", "es", kProductsPerCategory},
       {"cuenta los pedidos por cliente", "es", kOrdersPerCustomer},
+      {"muestra el número de productos por categoría", "es", kProductsPerCategory},
+      {"muestra la cantidad de pedidos por cliente", "es", kOrdersPerCustomer},
+      {"muestra un gráfico de barras del número de productos por categoría", "es", kProductsPerCategory},
+      // the chart word opening the ask is tagged as an adjective
+      {"gráfico de barras del número de pedidos por estado", "es",
+       "SELECT COUNT(*), order_status FROM \"order\" GROUP BY order_status"},
+      {"dibuja un gráfico circular del número de productos por categoría", "es", kProductsPerCategory},
   };
 }
 

@@ -70,7 +70,7 @@ TEST_F(Driver, PrintedRecords) {
   std::ostringstream text, json;
   EXPECT_EQ(print_svo_sentence_records(text, "Show the customers and create a bar chart of their sales.", "en"), 0);
   EXPECT_NE(text.str().find("# sentence 2: create a bar chart of their sales"), std::string::npos);
-  EXPECT_NE(text.str().find("objects:           ['bar chart']"), std::string::npos);
+  EXPECT_NE(text.str().find("objects:           ['sales']"), std::string::npos);
   EXPECT_EQ(print_svo_sentence_records(json, "Muestra los pedidos del cliente Acme.", "es", {.json = true}), 0);
   auto parsed = nlohmann::json::parse(json.str());
   ASSERT_EQ(parsed.size(), 1u);

@@ -220,6 +220,9 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   if (options.type_of_element == "Obj" && (dep == "nsubj" || dep == "nsubjpass") &&
       svo::is_small_clause_comparison(so.head()))
     adjacent.push_back(so.head());
+  // "the number of products": the counting words stand above the counted
+  // term, not under it as "how many" does.
+  if (auto counting = svo::counting_noun_over(so)) adjacent.push_back(*counting);
 
   TokenList terms = concat(subjects, objects);
   TokenList modifier_adjacent;

@@ -35,15 +35,17 @@ void each_record(const std::optional<ElementList>& entries, Visit&& visit) {
   }
 }
 
+Words texts_of_item(const ModifierItem& item) {
+  return item.is_group() ? modifier_words(item.group())
+                         : Words{item.word().is_text() ? item.word().as_text() : std::string()};
+}
+
 Words words_of_groups(const ModifierListPtr& groups) {
   Words words;
   if (!groups) return words;
-  for (const ModifierItem& item : *groups) {
-    const Words texts = item.is_group() ? modifier_words(item.group())
-                                        : Words{item.word().is_text() ? item.word().as_text() : std::string()};
-    for (const std::string& text : texts)
+  for (const ModifierItem& item : *groups)
+    for (const std::string& text : texts_of_item(item))
       for (std::string& word : detail::split_words(text)) words.push_back(std::move(word));
-  }
   return words;
 }
 
@@ -112,6 +114,17 @@ struct WordJudge {
     if (state.schema_entity_attributes && names_schema_element(word, *state.schema_entity_attributes)) return false;
     return !data_substrate::read_period(word, {.languages = date_languages}).has_value();
   }
+
+  // A modifier group whose words together are one keyword ("número de",
+  // "number of"): none of its words is left unused, though alone they name
+  // nothing.
+  bool is_keyword_phrase(const Words& texts) const {
+    if (texts.size() < 2) return false;
+    const auto keywords = identify_keywords(state.locale, detail::lower(detail::join(texts, " ")),
+                                            {.match_probability_threshold = 100, .synonyms_df = synonyms});
+    return !keywords.keywords.empty() && keywords.keywords != " " && keywords.non_keywords.empty() &&
+           detail::split_words(keywords.keywords).size() == 1;
+  }
 };
 
 }  // namespace
@@ -132,8 +145,13 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
       each_record(*list, [&](const Element& element) {
         const schema_entity_type_class* record = element.entity_type();
         if (!record) return;
-        for (const std::string& word : words_of_groups(record->schema_entity_type_modifiers))
-          judge_word(word, record->schema_entity_type_name);
+        if (!record->schema_entity_type_modifiers) return;
+        for (const ModifierItem& item : *record->schema_entity_type_modifiers) {
+          const Words texts = texts_of_item(item);
+          if (judge.is_keyword_phrase(texts)) continue;
+          for (const std::string& text : texts)
+            for (const std::string& word : detail::split_words(text)) judge_word(word, record->schema_entity_type_name);
+        }
       });
     each_record(schema.sentence_schema_unmatched_svo_terms, [&](const Element& element) {
       const PyValue* term = element.value();

@@ -9,6 +9,7 @@
 // Every token returned belongs to the parse of the argument.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,6 +72,17 @@ struct CopularClause {
 // head is not already one of `verbs`: the copula and the clause's subjects
 // (question words left out; the linked noun itself when it is a noun).
 std::vector<CopularClause> findCopularClauses(const langpipe::Doc& sentence, const Tokens& verbs);
+
+// The term an object or subject word stands for: the word itself, or, for a
+// word that only frames another noun, that noun. A chart noun frames what it
+// draws ("a bar chart of the sales" -> "sales", "un gráfico de barras de las
+// ventas" -> "ventas"); a counting noun frames the plural noun it counts ("the
+// number of products" -> "products").
+Token requested_term(const Token& term);
+// The counting noun that counts `counted` ("number" over "products" in "the
+// number of products"): its phrase ("number of") qualifies the counted term as
+// "how many" does in "how many products".
+std::optional<Token> counting_noun_over(const Token& counted);
 
 struct WholeEntity {
   Tokens tokens;     // in sentence order, the token included

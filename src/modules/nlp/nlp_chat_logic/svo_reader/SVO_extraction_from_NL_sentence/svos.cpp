@@ -118,10 +118,11 @@ bool is_term(const Token& t, const std::set<std::string>& pos) {
   return in(pos, t.pos_()) && !is_speaker_or_listener(t);
 }
 
-// The token and the words coordinated with it that are terms too.
+// The token and the words coordinated with it that are terms too, each as
+// the term it stands for (the products of "the number of products").
 void add_with_conjuncts(const Token& t, const std::set<std::string>& pos, Tokens& out) {
   if (!is_term(t, pos)) return;
-  add_unique(out, t);
+  add_unique(out, requested_term(t));
   for (const auto& c : t.children())
     if (c != t && c.dep_() == "conj") add_with_conjuncts(c, pos, out);
 }
@@ -223,6 +224,10 @@ Tokens findNominalRequestTerms(const langpipe::Doc& sentence) {
     if (t.dep_() != "ROOT") continue;
     if (is_noun_taken_for_participle(t)) {
       terms.push_back(t);
+    } else if (requested_term(t) != t) {
+      // "gráfico de barras del número de pedidos", its chart word tagged
+      // as an adjective: the ask names what the chart draws.
+      terms.push_back(requested_term(t));
     } else if (is_nominal(t) || t.pos_() == "X") {
       add_with_conjuncts(t, OBJECTS_POS(), terms);
     } else {
@@ -243,7 +248,7 @@ std::vector<CopularClause> findCopularClauses(const langpipe::Doc& sentence, con
     Tokens subjects;
     for (const auto& s : subjects_of(linked))
       if (!is_question_word(s)) subjects.push_back(s);
-    if (is_term(linked, SUBJECTS_POS())) add_unique(subjects, linked);
+    if (is_term(linked, SUBJECTS_POS())) add_unique(subjects, requested_term(linked));
     if (subjects.empty()) continue;
     sort_by_position(subjects);
     clauses.push_back({t, subjects});

@@ -109,7 +109,106 @@ bool hung_away_from_its_quantity_word(const Token& how) {
   return asks_for_a_quantity(how) && how.head() != *how.nbor(1);
 }
 
+bool has_plural_number(const Token& t) {
+  auto number = t.morph().get("Number");
+  return std::find(number.begin(), number.end(), "Plur") != number.end();
+}
+
+std::string lower_lemma(const Token& t) { return lower_ascii(t.lemma_().empty() ? t.text() : t.lemma_()); }
+
+// Nouns that ask for how many there are of what their "of" phrase names:
+// "the number of orders", "el número de pedidos", "the count of products".
+bool is_counting_noun(const Token& t) {
+  static const std::set<std::string> s = {"number", "count", "número", "numero", "cantidad", "recuento", "conteo"};
+  return t.pos_() == "NOUN" && !has_plural_number(t) && in(s, lower_lemma(t));
+}
+
+// Nouns that name the drawing of an answer, not a thing stored: "a bar chart
+// of the sales", "un gráfico de las ventas".
+bool is_chart_noun(const Token& t) {
+  static const std::set<std::string> s = {"chart",   "graph",   "plot",    "diagram", "histogram", "gráfico",
+                                          "grafico", "gráfica", "grafica", "diagrama", "histograma"};
+  // The tagger may take a chart word opening an ask for an adjective
+  // ("gráfico de barras de ...").
+  return (t.pos_() == "NOUN" || t.pos_() == "ADJ") && in(s, lower_lemma(t));
+}
+
+// Spanish names a chart's kind in a "de" phrase after the chart noun
+// ("gráfico de barras", "gráfico de líneas"): a drawing, not what is drawn.
+bool is_chart_kind_noun(const Token& t) {
+  static const std::set<std::string> s = {"barra",   "línea",   "linea",  "columna", "tarta",     "sector",
+                                          "pastel",  "área",    "area",   "burbuja", "dispersión", "dispersion",
+                                          "caja",    "bigote",  "anillo", "dona",    "donut",     "radar",
+                                          "embudo",  "cascada", "calor",  "puntos",  "punto"};
+  return in(s, lower_lemma(t));
+}
+
+bool is_partitive_word(const Token& t) {
+  const std::string word = lower_ascii(t.text());
+  return word == "of" || word == "de" || word == "del";
+}
+
+// The nouns a word's "of" phrases introduce, in order: "of the products"
+// (English: a preposition over its object), "de los productos" (UD: the noun
+// with its case marker).
+Tokens of_phrase_nouns(const Token& t) {
+  Tokens out;
+  for (const auto& c : t.children()) {
+    if (c == t) continue;
+    if (c.dep_() == "prep" && is_partitive_word(c)) {
+      for (const auto& p : c.children())
+        if (p != c && p.dep_() == "pobj" && (p.pos_() == "NOUN" || p.pos_() == "PROPN")) out.push_back(p);
+    } else if (c.dep_() == "nmod" && (c.pos_() == "NOUN" || c.pos_() == "PROPN")) {
+      auto marker = case_child(c);
+      if (marker && is_partitive_word(*marker)) out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// What a chart noun draws: the first "of" noun that is no kind of chart,
+// looked for also behind a kind ("gráfico de barras del número de ...", where
+// the parser hangs the rest on the kind).
+std::optional<Token> drawn_noun(const Token& chart) {
+  for (const auto& noun : of_phrase_nouns(chart)) {
+    if (!is_chart_kind_noun(noun)) return noun;
+    for (const auto& behind : of_phrase_nouns(noun))
+      if (!is_chart_kind_noun(behind)) return behind;
+  }
+  return std::nullopt;
+}
+
+// What a counting noun counts: its "of" noun when that is plural (in "the
+// number of the order" the number is the order's own).
+std::optional<Token> counted_noun(const Token& counting) {
+  if (!is_counting_noun(counting)) return std::nullopt;
+  for (const auto& c : counting.children())
+    if (c != counting && c.dep_() == "compound") return std::nullopt;  // "phone number"
+  for (const auto& noun : of_phrase_nouns(counting))
+    if (has_plural_number(noun)) return noun;
+  return std::nullopt;
+}
+
 }  // namespace
+
+Token requested_term(const Token& term) {
+  Token current = term;
+  // Each step goes to a noun inside the phrase: the walk ends.
+  for (;;) {
+    std::optional<Token> next = is_chart_noun(current) ? drawn_noun(current) : counted_noun(current);
+    if (!next) return current;
+    current = *next;
+  }
+}
+
+std::optional<Token> counting_noun_over(const Token& counted) {
+  if (counted.head() == counted) return std::nullopt;
+  Token up = counted.head();
+  if (up.dep_() == "prep" && is_partitive_word(up) && up.head() != up) up = up.head();
+  auto noun = counted_noun(up);
+  if (!noun || *noun != counted) return std::nullopt;
+  return up;
+}
 
 WholeEntity obtain_whole_entity(const Token& token) {
   Token head = token;
@@ -140,10 +239,26 @@ Predicates obtain_token_predicates(const Token& token, bool include_modifier_pos
   return out;
 }
 
+namespace {
+
+// The outermost word that stands for `term` ("chart" of "the chart of the
+// number of products" for "products"), or the term itself.
+Token framing_word_of(const Token& term) {
+  Token top = term;
+  for (Token up = term; up.head() != up;) {
+    up = up.head();
+    if (requested_term(up) == term) top = up;
+  }
+  return top;
+}
+
+}  // namespace
+
 Predicates obtain_nominal_request_predicates(const Tokens& terms) {
   Predicates out;
   for (const auto& term : terms)
-    for (const auto& phrase : detail::distributive_dependants(term)) append_phrase(phrase, out.predicate_tokens);
+    for (const auto& phrase : detail::distributive_dependants(framing_word_of(term)))
+      append_phrase(phrase, out.predicate_tokens);
   return out;
 }
 
@@ -257,7 +372,7 @@ Tokens prepositional_objects(const Token& preposition) {
 
 namespace {
 
-bool is_noun(const Token& t) { return t.pos_() == "NOUN" || t.pos_() == "PROPN"; }
+bool is_noun(const Token& t) { return t.pos_() == "NOUN" || t.pos_() == "PROPN" || is_chart_noun(t); }
 
 // `is_term`: the determiner of the term itself ("cada cliente") asks for one
 // answer per member; that of a noun inside its phrase does not.
