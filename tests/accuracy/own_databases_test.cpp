@@ -84,6 +84,11 @@ const std::vector<OwnDatabase>& own_databases() {
        "ToolSupplierID\n"
        "what is the most expensive tool?\ten\tSELECT * FROM tblTool ORDER BY ToolPrice DESC LIMIT 1\n"
        "show the 2 most expensive tools\ten\tSELECT * FROM tblTool ORDER BY ToolPrice DESC LIMIT 2\n"
+       // the supplier is joined only for its stored name: the answer shows the tools alone
+       "list the tools of Karst Metals\ten\tSELECT t.ToolName FROM tblTool t JOIN tblSupplier s ON s.SupplierID = "
+       "t.ToolSupplierID WHERE s.SupplierName = 'Karst Metals'\n"
+       "lista las herramientas de Ferrovia\tes\tSELECT t.ToolName FROM tblTool t JOIN tblSupplier s ON s.SupplierID = "
+       "t.ToolSupplierID WHERE s.SupplierName = 'Ferrovia'\n"
        "¿cuántas herramientas hay?\tes\tSELECT count(*) FROM tblTool\n"
        "lista los proveedores\tes\tSELECT * FROM tblSupplier\n"
        "muestra las herramientas con un precio mayor que 5\tes\tSELECT * FROM tblTool WHERE ToolPrice > 5\n"
@@ -106,7 +111,9 @@ const std::vector<OwnDatabase>& own_databases() {
        "how many sales are there?\ten\tSELECT count(*) FROM ventas\n"
        "list the customers from Bilbao\ten\tSELECT * FROM clientes WHERE ciudad = 'Bilbao'\n"
        "show the sales with an amount greater than 100\ten\tSELECT * FROM ventas WHERE importe > 100\n"
-       "show the sales whose state is pendiente\ten\tSELECT * FROM ventas WHERE estado = 'pendiente'\n"},
+       "show the sales whose state is pendiente\ten\tSELECT * FROM ventas WHERE estado = 'pendiente'\n"
+       "muestra las ventas de Bruno Paz\tes\tSELECT v.fecha FROM ventas v JOIN clientes c ON c.id = v.cliente_id "
+       "WHERE c.nombre = 'Bruno Paz'\n"},
   };
   return databases;
 }

@@ -10,6 +10,7 @@ void ConversionState::reset_candidate_working_state() {
   schema_attribute_sequence = 1;
   schema_relation_sequence = 1;
   SRO_sentence_schemas_in_one_sentence.clear();
+  entity_types_joined_for_values.clear();
   for (ElementListRef* list : {&sentence_schema_subjects, &sentence_schema_relations, &sentence_schema_objects,
                                &sentence_schema_attributes, &sentence_schema_orders, &sentence_schema_groups,
                                &sentence_schema_unmatched_svo_terms, &sentence_schema_modifier_consumed_svo_terms})

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,10 @@ struct ConversionState {
   ElementListRef sentence_schema_groups = new_element_list();
   ElementListRef sentence_schema_unmatched_svo_terms = new_element_list();
   ElementListRef sentence_schema_modifier_consumed_svo_terms = new_element_list();
+  // Entity types the value search joined only to hold the condition on a
+  // stored value ("albums of <an artist's name>": the artist): the ask did
+  // not name them, so the answer does not show them.
+  std::set<std::string> entity_types_joined_for_values;
 
   // Resets the per-candidate lists, counters and verb lists (the tables, the
   // connector and the command type are set by the driver itself).

@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/composition.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/entity_type_items.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
@@ -44,8 +47,22 @@ struct SelectListCall {
                                                var_name, groups, command_type);
   }
 
+  bool is_grouped_by(const std::string& var_name) const {
+    for (const Element& group : groups) {
+      const auto names = obtain_all_sentence_elements(group);
+      if (std::find(names.begin(), names.end(), var_name) != names.end()) return true;
+    }
+    return false;
+  }
+
   bool selectable(const std::string& var_name) const {
     return !is_blank_name(var_name) && !any_clause.holds(ElementKey::variable(var_name));
+  }
+
+  // An entity type joined only for a value's condition, and the attribute
+  // holding that condition, are no part of the answer; grouped by, they are.
+  bool joined_only_for_a_value(const std::string& entity_type_name, const std::string& var_name) const {
+    return state.entity_types_joined_for_values.count(entity_type_name) && !is_grouped_by(var_name);
   }
 
   void add_relation(const Element& element) {
@@ -54,7 +71,7 @@ struct SelectListCall {
     const std::optional<std::string> no_owner(" ");
     const std::string& subject_name = relation->schema_relation_subject_name;
     const std::string& subject_var = relation->schema_relation_subject_var_name;
-    if (selectable(subject_var)) {
+    if (selectable(subject_var) && !joined_only_for_a_value(subject_name, subject_var)) {
       const SummaryDecision summary = summary_of(no_owner, element, subject_name, subject_var);
       if (summary.include_element_in_any_clause) {
         if (command_type == "RQL") {
@@ -102,6 +119,7 @@ struct SelectListCall {
       throw compat::TypeError("a select entry holds " + element.repr());
     }
 
+    if (joined_only_for_a_value(owner ? *owner : *name, *var_name)) return row_limit;
     const SummaryDecision summary = summary_of(owner, element, *name, *var_name);
     if (options.aggregated_select_elements && !summary.aggregate_function_prefix.empty())
       (*options.aggregated_select_elements)[key] = {summary.aggregate_function_prefix,

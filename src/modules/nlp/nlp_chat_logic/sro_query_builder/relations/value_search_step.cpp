@@ -24,6 +24,23 @@ using namespace relations_detail;
 
 const std::string kUnderscores77(77, '_');
 
+// Remembers an entity type about to be joined only to hold a stored value's
+// condition, when it is not in the sentence yet and another entity type is:
+// that one is what the ask asks for ("albums of <an artist's name>"). An
+// ask naming nothing but the value keeps it, as its only answer.
+void remember_value_join(ConversionState& state, const std::string& entity_type_name, const ElementList& subjects,
+                         const ElementList& objects) {
+  bool other = false;
+  for (const ElementList* list : {&subjects, &objects})
+    for (const Element& e : *list) {
+      const auto* r = e.entity_type();
+      if (!r || is_blank(r->schema_entity_type_name)) continue;
+      if (r->schema_entity_type_name == entity_type_name) return;
+      other = true;
+    }
+  if (other) state.entity_types_joined_for_values.insert(entity_type_name);
+}
+
 // The sentence term at the position: a subject term for "Subject", else an object term.
 std::string sentence_term(const svo_reader::SVO_sub_sentence_class* record, std::string_view role, std::size_t seq) {
   if (!record) throw std::out_of_range("the sub-sentence of the term is missing");
@@ -83,6 +100,7 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
 
   ClassificationOrValueSearchResult out;
   if (!is_blank(found.record_name())) {
+    remember_value_join(state, found.record_name(), *schema_subjects, *schema_objects);
     (identify_attribute_as_subject_or_object == "Subject" ? *schema_subjects : *schema_objects)
         .push_back(Element(*found.record));
     ++schema_relation_sequence_from_classification;
@@ -360,8 +378,10 @@ bool holds_entity_type(const ElementListRef& list, const std::string& name) {
 // Joins an entity type to the sentence by its relation to one already there,
 // unless it is there; false when no relation of the schema joins it directly.
 // `threshold` is the match probability the name needs (100: exactly).
+// `for_value`: the entity type is joined only for a value's condition (not
+// named by the ask), and is remembered as such.
 bool join_entity_type(ConversionState& state, const std::string& entity_type_name, const ModifierValueSearch& search,
-                      double threshold = 100) {
+                      double threshold = 100, bool for_value = false) {
   if (holds_entity_type(search.schema_subjects, entity_type_name) ||
       holds_entity_type(search.schema_objects, entity_type_name))
     return true;
@@ -371,6 +391,7 @@ bool join_entity_type(ConversionState& state, const std::string& entity_type_nam
       {.enforce_schema_relations_among_entity_types = true, .match_probability_threshold = threshold});
   if (!found.record || is_blank(found.record_name()) || is_blank(found.relation_name)) return false;
   if (holds_entity_type(search.schema_objects, found.record_name())) return true;
+  if (for_value) remember_value_join(state, found.record_name(), *search.schema_subjects, *search.schema_objects);
   search.schema_objects->push_back(Element(*found.record));
   search.schema_relation_elements->push_back(relation_record(found));
   return true;
@@ -381,13 +402,13 @@ bool join_entity_type(ConversionState& state, const std::string& entity_type_nam
 // customers from Madrid": the orders' customers, then their city).
 bool join_value_entity_type(ConversionState& state, const std::string& entity_type_name,
                             const std::vector<std::string>& group, const ModifierValueSearch& search) {
-  if (join_entity_type(state, entity_type_name, search)) return true;
+  if (join_entity_type(state, entity_type_name, search, 100, true)) return true;
   for (const std::string& word : group) {
     if (without_outer_function_words(search.locale, word).empty()) continue;
     const std::size_t objects_before = search.schema_objects->size();
     const std::size_t relations_before = search.schema_relation_elements->size();
     if (!join_entity_type(state, word, search, 90)) continue;
-    if (join_entity_type(state, entity_type_name, search)) return true;
+    if (join_entity_type(state, entity_type_name, search, 100, true)) return true;
     // The named entity type leads nowhere: it leaves the sentence as it was.
     search.schema_objects->resize(objects_before, Element(PyValue()));
     search.schema_relation_elements->resize(relations_before, Element(PyValue()));
