@@ -59,6 +59,23 @@ TEST(ParseCommand, PrintsTheTokenTableOrItsJson) {
   EXPECT_EQ(j["tokens"][2]["text"], "clientes");
 }
 
+// Bytes that are no UTF-8 in the ask are replaced in the JSON output, which
+// stays valid UTF-8 JSON, in both JSON forms.
+TEST(ParseCommand, JsonReplacesInvalidUtf8) {
+  testsupport::TempDir tmp;
+  const std::string ask = "list the \xff\xfe customers caf\xe9";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"parse", "--json", ask},
+                                               std::vector<std::string>{"parse", "--svo", "--json", ask}}) {
+    SCOPED_TRACE(args[1]);
+    const apptest::Outcome run = apptest::run_zembrota(args, tmp.path());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+    EXPECT_NE(run.out.find("\xEF\xBF\xBD"), std::string::npos) << "the replacement character stands for the bytes";
+    EXPECT_EQ(run.out.find('\xff'), std::string::npos);
+    EXPECT_EQ(run.out.find('\xe9'), std::string::npos);
+  }
+}
+
 TEST(ParseCommand, PrintsTheSvoRecordsOfAnAskAndReadsStandardInput) {
   testsupport::TempDir tmp;
   apptest::Outcome text = apptest::run_zembrota({"parse", "--svo", "list the customers"}, tmp.path());

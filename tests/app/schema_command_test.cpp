@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/run_zembrota.h"
+#include "hostkit/db.h"
 #include "support/test_support.h"
 
 namespace {
@@ -51,6 +52,24 @@ TEST(SchemaCommand, JsonNamesTheVocabularyBesideTheWorkingDirectoryWhenItIsThere
   EXPECT_EQ(j["locale"], "es");
   EXPECT_EQ(fs::path(j["vocabulary"].get<std::string>()), fs::weakly_canonical(vocabulary));
   EXPECT_FALSE(j["entity_types"].empty());
+}
+
+// Names read from a database may hold bytes that are no UTF-8 (SQLite keeps
+// whatever it is given): the JSON output replaces them and stays valid.
+TEST(SchemaCommand, JsonReplacesInvalidUtf8InReflectedNames) {
+  testsupport::TempDir tmp;
+  const std::string file = (tmp.path() / "latin1.db").string();
+  {
+    auto c = hostkit::db::Engine(hostkit::db::Url::parse("sqlite:///" + file)).connect();
+    c->execute("CREATE TABLE \"caf\xe9\" (id INTEGER PRIMARY KEY, \"nom\xff\" TEXT)");
+    c->commit();
+  }
+  const apptest::Outcome run = apptest::run_zembrota({"schema", "--json", "--db", "sqlite:///" + file}, tmp.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+  EXPECT_NE(run.out.find("caf\xEF\xBF\xBD"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("nom\xEF\xBF\xBD"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find('\xff'), std::string::npos);
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ TEST(BoundCommand, ValuesOfConditionsLeaveTheText) {
       {SqlDialect::Postgres,
        "SELECT * FROM \"t\" WHERE ( LOWER(\"t\".\"c\") LIKE LOWER( '%50\\%%' ) ESCAPE '\\' )",
        "SELECT * FROM \"t\" WHERE ( LOWER(\"t\".\"c\") LIKE LOWER( :pn_v1 ) ESCAPE '\\' )", "text:%50\\%%"},
+      // SQL Server's escaped brackets stay in the bound pattern
+      {SqlDialect::Mssql,
+       "SELECT * FROM \"t\" WHERE ( LOWER(\"t\".\"c\") LIKE LOWER( '%a\\[b\\]%' ) ESCAPE '\\' )",
+       "SELECT * FROM \"t\" WHERE ( LOWER(\"t\".\"c\") LIKE LOWER( :pn_v1 ) ESCAPE '\\' )", "text:%a\\[b\\]%"},
       // numbers compared with, signed, in lists and ranges; LIMIT and names with digits stay
       {SqlDialect::Sqlite,
        "SELECT \"t\".\"c1\" FROM \"t\" WHERE \"t\".\"p\" >= -2.5 AND \"t\".\"q\" IN (1, 2) AND \"t\".\"r\" BETWEEN 3 "

@@ -74,6 +74,28 @@ TEST(SqlDialect, RowLimitForms) {
   EXPECT_EQ(row_limit_form(SqlDialect::Ansi), RowLimitForm::FetchFirst);
 }
 
+// A LIKE pattern matches its text literally: the wildcards and the escape
+// character are escaped on every dialect, and on SQL Server, which reads
+// [ ] as a character class, the brackets too (no SQL Server here, so the
+// text itself is checked).
+TEST(SqlDialect, LikePatternsEscapeWhatTheDialectReadsAsPattern) {
+  struct Case {
+    SqlDialect dialect;
+    const char* text;
+    const char* literal;
+  };
+  for (const Case& c : {Case{SqlDialect::Mssql, "a[b]c", "'%a\\[b\\]c%' ESCAPE '\\'"},
+                        Case{SqlDialect::Mssql, "[^x]%_\\", "'%\\[^x\\]\\%\\_\\\\%' ESCAPE '\\'"},
+                        Case{SqlDialect::Mssql, "O'[x", "'%O''\\[x%' ESCAPE '\\'"},
+                        Case{SqlDialect::Sqlite, "a[b]c", "'%a[b]c%' ESCAPE '\\'"},
+                        Case{SqlDialect::Postgres, "a[b]_", "'%a[b]\\_%' ESCAPE '\\'"},
+                        Case{SqlDialect::Mysql, "a[b]%", "'%a[b]\\\\%%' ESCAPE '\\\\'"},
+                        Case{SqlDialect::Ansi, "a[b]", "'%a[b]%' ESCAPE '\\'"}}) {
+    SCOPED_TRACE(std::string(sql_dialect_name(c.dialect)) + " " + c.text);
+    EXPECT_EQ(like_literal(c.dialect, c.text), c.literal);
+  }
+}
+
 // Every hostile text comes back unchanged from a text literal, and a LIKE
 // pattern built from it matches exactly that text and not a look-alike.
 void check_literals_on(hostkit::db::Connection& conn, SqlDialect dialect) {
