@@ -156,4 +156,50 @@ TEST(LongAsks, StoredValueSearchesShareOneConnectionAndStopAtTheCap) {
   hostkit::set_log_sink({});
 }
 
+// An ask within the length limits that takes longer than [nlp]
+// ask_deadline_seconds (many sentences against a deadline far shorter than
+// reading them takes) stops there: every sentence it did not reach is named
+// with the deadline message and searches no stored value; with the deadline
+// as shipped the same ask is answered.
+TEST(LongAsks, AnAskPastItsDeadlineStopsWithTheDeadlineMessage) {
+  hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
+  auto host = asktest::DemoHost::sqlite();
+  testsupport::TempDir cwd_dir;
+  testsupport::ScopedCwd cwd(cwd_dir.path());
+  struct Case {
+    const char* locale;
+    const char* sentences;
+  };
+  for (const Case& c : {Case{"en", "List the customers from Madrid. How many products are there? Show the orders. "},
+                        Case{"es", "Lista los clientes de Madrid. ¿Cuántos productos hay? Muestra los pedidos. "}}) {
+    SCOPED_TRACE(c.locale);
+    std::string ask;
+    for (int i = 0; i < 8; ++i) ask += c.sentences;
+    ConnectionCounter counter;
+
+    cwd_dir.write("pn_config.ini", "[nlp]\nask_deadline_seconds = 0.000001\n");
+    zembrota::data_substrate::pn_reset_config_cache();
+    const sqb::NativeAskAnswer late = sqb::answer_ask_natively(ask, {.locale = c.locale});
+    EXPECT_FALSE(late.error.has_value()) << "the ask is within the length limits: " << *late.error;
+    EXPECT_EQ(late.sentences.size(), 24u) << asktest::describe(late);
+    for (const auto& s : late.sentences) {
+      EXPECT_FALSE(s.answered()) << s.text;
+      ASSERT_TRUE(s.error.has_value()) << s.text;
+      EXPECT_EQ(*s.error, "not answered: the ask took longer than its time limit");
+      EXPECT_TRUE(s.sql.empty()) << s.text;
+    }
+    EXPECT_EQ(counter.value_queries(), 0) << "no stored value is searched past the deadline";
+
+    cwd_dir.write("pn_config.ini", "");
+    zembrota::data_substrate::pn_reset_config_cache();
+    counter.reset();
+    const sqb::NativeAskAnswer in_time = sqb::answer_ask_natively(ask, {.locale = c.locale});
+    EXPECT_FALSE(in_time.error.has_value());
+    EXPECT_EQ(in_time.sentences.size(), 24u);
+    for (const auto& s : in_time.sentences) EXPECT_TRUE(s.answered()) << s.text << ": " << s.error.value_or("");
+  }
+  zembrota::data_substrate::pn_reset_config_cache();
+  hostkit::set_log_sink({});
+}
+
 }  // namespace
