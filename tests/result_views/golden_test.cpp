@@ -1,9 +1,8 @@
 // Whole outputs compared with stored pages, widget and table ids masked:
 // the card grid, the carousel, the CSV block, an entity link and a styled
-// table. ZEMBROTA_UPDATE_GOLDENS=1 rewrites the stored pages.
+// table. scripts/regenerate-golden rewrites the stored pages.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -27,15 +26,7 @@ std::string masked(const std::string& html) {
 }
 
 void expect_golden(const std::string& name, const std::string& html) {
-  const auto path = golden_dir() / name;
-  const std::string actual = masked(html);
-  const char* update = std::getenv("ZEMBROTA_UPDATE_GOLDENS");
-  if (update && std::string(update) == "1") {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing (ZEMBROTA_UPDATE_GOLDENS=1 writes it)";
-  EXPECT_EQ(actual, testsupport::read_file(path)) << name;
+  testsupport::expect_golden_file(golden_dir() / name, masked(html));
 }
 
 ViewContentList three_cards() {

@@ -84,17 +84,7 @@ void expect_golden(const std::string& name, const std::string& actual) {
   const char* home = std::getenv("ZEMBROTA_HOME");
   const auto folder = home && *home ? std::filesystem::path(home) / "tests" / "schema"
                                     : std::filesystem::path(__FILE__).parent_path();
-  const auto path = folder / "golden" / name;
-  // Only scripts/regenerate-golden sets this; the run that writes fails, so a
-  // test run can never pass by rewriting what it compares with.
-  const char* write = std::getenv("ZEMBROTA_WRITE_GOLDEN");
-  if (write && std::string(write) == "1") {
-    std::ofstream(path, std::ios::binary) << actual;
-    FAIL() << "wrote " << path << ": review the change (git diff) before committing it";
-  }
-  ASSERT_TRUE(std::filesystem::exists(path)) << "missing golden file " << path
-                                             << " (scripts/regenerate-golden writes it)";
-  EXPECT_EQ(testsupport::read_file(path), actual) << "differs from " << path;
+  testsupport::expect_golden_file(folder / "golden" / name, actual);
 }
 
 std::vector<std::string> texts(const zembrota::Frame& table, const std::string& name) {

@@ -7,6 +7,8 @@
 #include <random>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
 
 TempDir::TempDir() {
@@ -60,6 +62,17 @@ std::string read_file(const std::filesystem::path& p) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+void expect_golden_file(const std::filesystem::path& path, const std::string& actual) {
+  const char* write = std::getenv("ZEMBROTA_WRITE_GOLDEN");
+  if (write && std::string(write) == "1") {
+    std::ofstream(path, std::ios::binary) << actual;
+    FAIL() << "wrote " << path << ": review the change (git diff) before committing it";
+  }
+  ASSERT_TRUE(std::filesystem::exists(path)) << "missing golden file " << path
+                                             << " (scripts/regenerate-golden writes it)";
+  EXPECT_EQ(read_file(path), actual) << "differs from " << path;
 }
 
 }  // namespace testsupport

@@ -45,4 +45,10 @@ class ScopedCwd {
 
 std::string read_file(const std::filesystem::path& p);
 
+// Compares `actual` with the golden file at `path`. Only for
+// scripts/regenerate-golden (ZEMBROTA_WRITE_GOLDEN=1) it writes the file
+// instead, and fails: a test run can never pass by rewriting what it compares
+// with.
+void expect_golden_file(const std::filesystem::path& path, const std::string& actual);
+
 }  // namespace testsupport
