@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/recording_detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/stamps.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/text_forms.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::sro_query_builder {
@@ -42,7 +42,7 @@ std::string clean_answer_query_text(std::string_view db_query_string) {
   for (char& c : text)
     if (c == '\r' || c == '\n') c = ' ';
   static const std::regex blank_runs("[ \t]+");
-  return answers_detail::py_strip(std::regex_replace(text, blank_runs, " "));
+  return similarity_core::text::strip(std::regex_replace(text, blank_runs, " "));
 }
 
 std::string clean_answer_sentence_text(std::string_view nl_sentence) {
@@ -50,7 +50,7 @@ std::string clean_answer_sentence_text(std::string_view nl_sentence) {
   text.reserve(nl_sentence.size());
   for (char c : nl_sentence)
     if (c != '\r' && c != '\n') text += c;
-  return answers_detail::py_strip(text);
+  return similarity_core::text::strip(text);
 }
 
 std::string answer_action_json(std::string_view action_to_execute, const PyValue& action_specifics) {
