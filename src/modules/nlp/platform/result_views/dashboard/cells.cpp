@@ -103,13 +103,13 @@ bool _looks_like_anchor_html(const Value* value) {
   const std::size_t first = text.find_first_not_of(" \t\n\r\f\v\x1c\x1d\x1e\x1f");
   if (first == std::string::npos) return false;
   if (static_cast<unsigned char>(text[first]) < 0x80 && text[first] != '<') return false;
-  return ascii_lower(py_strip(text).substr(0, 3)) == "<a ";
+  return ascii_lower(similarity_core::text::strip(text).substr(0, 3)) == "<a ";
 }
 
-bool anchor_passes_check(std::string_view value) { return read_anchor(py_strip(value)); }
+bool anchor_passes_check(std::string_view value) { return read_anchor(similarity_core::text::strip(value)); }
 
 bool is_safe_address(std::string_view address) {
-  const std::string decoded = py_strip(compat::html_unescape(address));
+  const std::string decoded = similarity_core::text::strip(compat::html_unescape(address));
   return _MARKDOWN_SAFE_HREF_PATTERN().search(decoded).has_value();
 }
 
@@ -143,8 +143,8 @@ std::string _extract_text_from_html(const Value* value) {
   static const Regex tag("<[^>]+>");
   const std::string text = value_text(*value);
   // Without tags or character references there is nothing to take out.
-  if (text.find_first_of("<&") == std::string::npos) return py_strip(text);
-  return py_strip(compat::html_unescape(tag.replace(text, "")));
+  if (text.find_first_of("<&") == std::string::npos) return similarity_core::text::strip(text);
+  return similarity_core::text::strip(compat::html_unescape(tag.replace(text, "")));
 }
 
 }  // namespace zembrota::result_views

@@ -75,7 +75,8 @@ std::string _render_searchable_paginated_gallery_html(const ResultRows& result) 
     const std::string href = linked ? html_escape(*item.show_url) : std::string();
     const std::string image = _dashboard_image_tag_html(item.image_url, box);
     const std::string label = html_escape(item.label);
-    cards += "<div class=\"pn-gallery-card\" data-gallery-item data-label=\"" + html_escape(py_lower(item.label)) + "\">" +
+    cards += "<div class=\"pn-gallery-card\" data-gallery-item data-label=\"" +
+             html_escape(similarity_core::text::lower(item.label)) + "\">" +
              (linked ? "<a href=\"" + href + "\">" + image + "</a>" : image) + "<div class=\"pn-gallery-label\">" +
              (linked ? "<a href=\"" + href + "\">" + label + "</a>" : label) + "</div></div>";
   }
