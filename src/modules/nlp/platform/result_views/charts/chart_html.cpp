@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/regex.h"
@@ -108,13 +109,6 @@ bool starts_with_ci(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // An attribute value as a browser reads it as an address: character
 // references decoded, and the blanks and control characters it ignores gone.
 std::string url_as_read(std::string_view value) {
@@ -137,7 +131,7 @@ std::string url_as_read(std::string_view value) {
           if (i + 1 < value.size() && value[i + 1] == ';') ++i;
         }
       } else {
-        const std::string name = lower_ascii(ref);
+        const std::string name = ascii_lower(ref);
         if (name == "colon") code = ':';
         else if (name == "tab") code = '\t';
         else if (name == "newline") code = '\n';
@@ -470,7 +464,7 @@ bool is_allowed_plotly_script_source(std::string_view src, std::string_view cdn_
   if (authority_end != std::string_view::npos && rest[authority_end] == '\\') return false;
   std::string_view host = authority;
   if (const std::size_t colon = host.rfind(':'); colon != std::string_view::npos) host = host.substr(0, colon);
-  return !host.empty() && lower_ascii(host) == lower_ascii(cdn_host);
+  return !host.empty() && ascii_lower(host) == ascii_lower(cdn_host);
 }
 
 std::string sanitise_custom_html(std::string_view raw_html, std::string_view cdn_host) {

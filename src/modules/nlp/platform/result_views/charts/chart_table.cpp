@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "hostkit/log.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
 
@@ -15,13 +16,6 @@ namespace {
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 bool ends_with(std::string_view text, std::string_view suffix) {
@@ -61,7 +55,7 @@ const T* entry_for(const std::vector<T>& list, std::size_t index) {
 
 bool is_entity_id_anchor_column(std::string_view col_name, bool allow_uppercase_name_check) {
   if (allow_uppercase_name_check && all_capital_letters(col_name)) return true;
-  const std::string lowered = lower_ascii(col_name);
+  const std::string lowered = ascii_lower(col_name);
   return ends_with(lowered, "_id") || ends_with(lowered, "__id") || ends_with(lowered, "__eid");
 }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
@@ -59,8 +60,7 @@ struct ServerAddress {
 ServerAddress split_server_address(const std::string& url) {
   const std::size_t scheme_end = url.find("://");
   if (scheme_end == std::string::npos) throw MetabaseError("the metabase_url setting is not an http(s) address");
-  std::string scheme = url.substr(0, scheme_end);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string scheme = ascii_lower(std::string_view(url).substr(0, scheme_end));
   if (scheme != "http" && scheme != "https") throw MetabaseError("the metabase_url setting is not an http(s) address");
   const std::string rest = url.substr(scheme_end + 3);
   const std::size_t path_start = rest.find('/');

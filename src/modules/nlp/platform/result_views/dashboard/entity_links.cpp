@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "hostkit/session.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/entity_lookup.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
@@ -115,10 +116,7 @@ void set_entity_fetch_observer(EntityFetchObserver observer) { fetch_observer() 
 
 std::string resource_segment(const hostkit::Model& model) {
   if (!model.table_name.empty()) return model.table_name;
-  std::string lower = model.class_name;
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
+  return ascii_lower(model.class_name);
 }
 
 std::string entity_link_html(std::string_view segment, std::int64_t eid, std::string_view title) {

@@ -8,10 +8,10 @@
 // The steps strip and lower-case UTF-8 texts as Python does with
 // similarity_core::text::strip and ::lower.
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::result_views {
 
-std::string ascii_lower(std::string_view text);
 // The statement's projection: the text between the first SELECT and the
 // FROM after it (line breaks made blanks); none when there is none.
 std::optional<std::string> find_projection(std::string_view sql_statement);

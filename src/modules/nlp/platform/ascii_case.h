@@ -1,0 +1,15 @@
+// ASCII case mapping of the names, keywords and markup the modules compare
+// (SQL words, tag and entity names, hosts, column names): only A-Z or a-z
+// change, every other byte stays. Python-style full Unicode case mapping is
+// similarity_core::text::lower.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zembrota {
+
+std::string ascii_lower(std::string_view text);
+std::string ascii_upper(std::string_view text);
+
+}  // namespace zembrota
