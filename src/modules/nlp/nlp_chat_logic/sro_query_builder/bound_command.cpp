@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "modules/nlp/platform/ascii_case.h"
+
 namespace zembrota::sro_query_builder {
 namespace {
 
@@ -22,12 +24,6 @@ enum class Clause { Other, Values };
 
 bool word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
 bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-
-std::string upper(std::string_view word) {
-  std::string out(word);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool is_comparison(std::string_view op) {
   return op == "=" || op == "<" || op == ">" || op == "<=" || op == ">=" || op == "<>" || op == "!=";
@@ -198,7 +194,7 @@ class Binder {
   void word() {
     const std::size_t start = at_;
     while (at_ < in_.size() && word_char(in_[at_])) ++at_;
-    const std::string name = upper(in_.substr(start, at_ - start));
+    const std::string name = ascii_upper(in_.substr(start, at_ - start));
     const bool typed = name == "DATE" || name == "TIMESTAMP";
     const std::size_t out_at = bound_.sql.size();
     bound_.sql.append(in_.substr(start, at_ - start));

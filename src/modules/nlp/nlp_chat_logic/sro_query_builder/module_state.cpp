@@ -1,6 +1,6 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
 
-#include <cctype>
+#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -30,9 +30,7 @@ const std::unordered_set<std::string>& _SQL_RESERVED_WORDS() {
 }
 
 bool _is_sql_reserved_word(std::string_view identifier) {
-  std::string upper(identifier);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return _SQL_RESERVED_WORDS().count(upper) > 0;
+  return _SQL_RESERVED_WORDS().count(ascii_upper(identifier)) > 0;
 }
 
 std::string _quote_sql_identifier_if_reserved(std::string_view identifier) {

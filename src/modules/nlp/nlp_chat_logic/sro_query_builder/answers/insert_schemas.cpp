@@ -1,23 +1,16 @@
 // The RQL insert command and the insert driver.
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/insert_schemas.h"
 
-#include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 #include "hostkit/log.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::sro_query_builder {
 namespace {
 
 const std::string kRule(83, '_');
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
-}
 
 std::string cell_text(const Value& v) { return v.is_text() ? v.as_text() : compat::py_str(v); }
 
@@ -79,7 +72,7 @@ std::string compose_executable_insert_command(const schema_entity_type_class& sc
                                               const RequiredRelations& required_possible_relations,
                                               std::string_view sentence_executable_command_type) {
   const std::string& type_name = schema_SO_to_insert.schema_entity_type_name;
-  const std::string variable = upper(type_name);
+  const std::string variable = ascii_upper(type_name);
   const Frame& table = required_possible_relations.table;
   if (!table.has_column("VALUES_TO_INSERT")) throw std::out_of_range("VALUES_TO_INSERT");
   std::vector<std::size_t> rows;
@@ -96,7 +89,7 @@ std::string compose_executable_insert_command(const schema_entity_type_class& sc
     const bool to = cell_text(table.at(r, "RELATION_DIRECTION")) == "to";
     const std::string relation = cell_text(table.at(r, "ENTITY_RELATION_NAME"));
     const std::string related_type = cell_text(table.at(r, to ? "OBJECT_ENTITY_TYPE_NAME" : "SUBJECT_ENTITY_TYPE_NAME"));
-    const std::string related_variable = upper(related_type);
+    const std::string related_variable = ascii_upper(related_type);
     relations_part += k == 0 ? "\n " : "\n  , ";
     relations_part += to ? variable + " " + relation + " " + related_variable
                          : related_variable + " " + relation + " " + variable;

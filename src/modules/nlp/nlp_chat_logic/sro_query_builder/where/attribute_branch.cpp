@@ -2,23 +2,17 @@
 // triple that binds the attribute's value to its variable, then (unless a
 // limit word is among its modifiers) the attribute's comparison conditions.
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 
 namespace zembrota::sro_query_builder::where_detail {
 
 namespace {
-
-std::string lower_ascii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 std::string records_repr(const std::vector<schema_attribute_class>& records) {
   std::string out = "[";
@@ -42,7 +36,7 @@ bool has_limit_word(const ConversionState& state, const ModifierListPtr& groups)
                                                             : std::vector<std::string>{compat::py_str(group.word())};
     if (names_a_period(state, words)) continue;
     for (const std::string& word : words) {
-      const auto found = identify_keywords(state.locale, lower_ascii(word),
+      const auto found = identify_keywords(state.locale, ascii_lower(word),
                                            {.match_probability_threshold = 100,
                                             .include_keyword_types = {"limit_operand"},
                                             .synonyms_df = state.synonyms_df});
@@ -63,7 +57,7 @@ bool is_an_alternative_to_the_previous_attribute(const ConversionState& state, c
                                        {.match_probability_threshold = 100,
                                         .include_keyword_types = {"conjunction_operand"},
                                         .synonyms_df = state.synonyms_df});
-  return lower_ascii(found.keywords) == "or";
+  return ascii_lower(found.keywords) == "or";
 }
 
 // Appends an attribute's SQL conditions; as one alternative with the last

@@ -10,6 +10,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
 
@@ -42,18 +43,6 @@ bool in_operand_vocabulary(const std::string& word) {
          among(kOrderTypes, word);
 }
 
-std::string lower_ascii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-std::string upper_ascii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
 std::string strip(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\n\r\f\v");
   if (first == std::string_view::npos) return {};
@@ -62,7 +51,7 @@ std::string strip(std::string_view text) {
 }
 
 bool in_group(const std::string& type_upper, std::initializer_list<std::string_view> names) {
-  return std::any_of(names.begin(), names.end(), [&](std::string_view name) { return upper_ascii(std::string(name)) == type_upper; });
+  return std::any_of(names.begin(), names.end(), [&](std::string_view name) { return ascii_upper(name) == type_upper; });
 }
 
 // Runs of word characters (letters, digits, underscore; any non-ASCII
@@ -70,7 +59,7 @@ bool in_group(const std::string& type_upper, std::initializer_list<std::string_v
 Words word_runs(const std::string& text) {
   Words words;
   std::string current;
-  for (unsigned char c : lower_ascii(text)) {
+  for (unsigned char c : ascii_lower(text)) {
     if (std::isalnum(c) || c == '_' || c >= 0x80) {
       current += static_cast<char>(c);
     } else if (!current.empty()) {
@@ -93,7 +82,7 @@ KeywordsOfModifier operand_keywords(const AttributeConditionRequest& request, co
       {.match_probability_threshold = 90,
        .include_keyword_types = {"object_modifier", "comparison_operand", "conjunction_operand", "order_type"},
        .synonyms_df = request.synonyms_df});
-  return {lower_ascii(found.keywords), found.non_keywords};
+  return {ascii_lower(found.keywords), found.non_keywords};
 }
 
 std::string conjunction_towards_previous(const AttributeConditionRequest& request, const Words& keywords,
@@ -142,13 +131,13 @@ void read_operands(ModifierListAnalysis& list, const std::vector<KeywordsOfModif
 }
 
 Words without_self_references(const Words& candidates, const std::optional<std::string>& subject_name) {
-  const std::string form = lower_ascii(strip(subject_name.value_or("")));
+  const std::string form = ascii_lower(strip(subject_name.value_or("")));
   std::string without_s = form;
   while (!without_s.empty() && without_s.back() == 's') without_s.pop_back();
   const Words forms{form, form + "s", without_s};
   Words kept;
   for (const std::string& candidate : candidates) {
-    std::string text = lower_ascii(strip(candidate));
+    std::string text = ascii_lower(strip(candidate));
     if (text.size() >= 2 && text.compare(text.size() - 2, 2, "'s") == 0) text.resize(text.size() - 2);
     if (!among(forms, text)) kept.push_back(candidate);
   }
@@ -278,7 +267,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     return {"", request.where_clause_elements_added_count};
   }
   ModifierListAnalysis shared;
-  shared.attribute_type_upper = upper_ascii(request.attribute_type);
+  shared.attribute_type_upper = ascii_upper(request.attribute_type);
   const std::string& type = shared.attribute_type_upper;
   shared.is_text = in_group(type, {"String", "str", "VARCHAR", "NVARCHAR", "CHAR", "NCHAR", "TEXT", "Text", "Unicode",
                                    "UnicodeText"});

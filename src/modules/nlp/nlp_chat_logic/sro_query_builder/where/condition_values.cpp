@@ -14,6 +14,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/date_conditions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
 
@@ -84,9 +85,7 @@ std::optional<int> special_day_offset(const AttributeConditionRequest& request, 
                                        {.match_probability_threshold = 90,
                                         .include_keyword_types = {"special_date_operand"},
                                         .synonyms_df = request.synonyms_df});
-  std::string keyword = found.keywords;
-  std::transform(keyword.begin(), keyword.end(), keyword.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string keyword = ascii_lower(found.keywords);
   if (keyword == "today") return 0;
   if (keyword == "yesterday") return -1;
   if (keyword == "tomorrow") return 1;
