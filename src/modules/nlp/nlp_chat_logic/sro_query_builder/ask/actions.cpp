@@ -13,13 +13,11 @@ std::vector<std::string> verb_keywords(const std::string& verb, const std::strin
                          .keywords);
 }
 
-}  // namespace
-
-SentenceAction determine_action_to_execute(const std::string& verb, const std::vector<std::string>& objects,
-                                           const std::string& locale, const SynonymsTable& synonyms_df) {
+// The action of a verb whose "action_to_execute" keywords are `words`.
+SentenceAction action_of_keywords(const std::vector<std::string>& words, const std::vector<std::string>& objects,
+                                  const std::string& locale, const SynonymsTable& synonyms_df) {
   namespace text = similarity_core::text;
   SentenceAction action;
-  const std::vector<std::string> words = verb_keywords(verb, locale, synonyms_df);
   if (words.empty()) return action;
   action.action_to_execute = words.front();
   if (action.action_to_execute != query_refiner::APPLY_ACTION) return action;
@@ -33,11 +31,20 @@ SentenceAction determine_action_to_execute(const std::string& verb, const std::v
   return action;
 }
 
+}  // namespace
+
+SentenceAction determine_action_to_execute(const std::string& verb, const std::vector<std::string>& objects,
+                                           const std::string& locale, const SynonymsTable& synonyms_df) {
+  return action_of_keywords(verb_keywords(verb, locale, synonyms_df), objects, locale, synonyms_df);
+}
+
 SentenceAction determine_action_of_verb(const langpipe::Token& verb, const std::vector<std::string>& objects,
                                         const std::string& locale, const SynonymsTable& synonyms_df) {
+  // The lemma's keywords are looked up once: they decide the action when there are any.
   const std::string lemma = verb.lemma_();
-  if (!lemma.empty() && !verb_keywords(lemma, locale, synonyms_df).empty())
-    return determine_action_to_execute(lemma, objects, locale, synonyms_df);
+  if (!lemma.empty())
+    if (auto words = verb_keywords(lemma, locale, synonyms_df); !words.empty())
+      return action_of_keywords(words, objects, locale, synonyms_df);
   return determine_action_to_execute(std::string(verb.text()), objects, locale, synonyms_df);
 }
 
