@@ -11,11 +11,6 @@ namespace {
 
 constexpr const char* kNativeAnsweringMethod = "native_svo_sro";
 
-std::optional<long long> eid_of(const hostkit::Record& entity) {
-  const hostkit::Value& eid = entity.get("eid");
-  return eid.is_int() ? std::optional<long long>(eid.as_int()) : std::nullopt;
-}
-
 void run_command(const hostkit::Record& entity, const std::string& command, const std::string& command_type,
                  DataLake& lake, const QueryCommandOptions& options) {
   if (command_type == "RQL") data_substrate::pn_execute_rql();
@@ -37,7 +32,7 @@ void run_command(const hostkit::Record& entity, const std::string& command, cons
   // Narrowed before the ids give way to labels, which renames their columns.
   if (auto* const* pool = std::get_if<dataset_pool::DatasetPool*>(&options.ROZ_UraveDozoViza); pool && *pool)
     rows_with_ids = dataset_pool::scope_dataframe_to_target_entities(rows_with_ids, *pool);
-  publish_native_result(options.ROZ_UraveDozoViza, rows_with_ids, eid_of(entity), &result.rset);
+  publish_native_result(options.ROZ_UraveDozoViza, rows_with_ids, source_sentence_eid(&entity), &result.rset);
   lake.push_back({std::move(result.rset), *rows_with_ids});
 }
 
@@ -55,6 +50,12 @@ std::optional<std::string> publish_native_result(const dataset_pool::DatasetSink
        .source_sentence_eid = sentence_eid,
        .entity_type_map = titled.entity_type_map,
        .raw_df = rows_with_ids});
+}
+
+std::optional<long long> source_sentence_eid(const hostkit::Record* sentence) {
+  if (!sentence) return std::nullopt;
+  const hostkit::Value& eid = sentence->get("eid");
+  return eid.is_int() ? std::optional<long long>(eid.as_int()) : std::nullopt;
 }
 
 void execute_query_type_commands(const void* /*self*/, const hostkit::Record& entity,

@@ -56,6 +56,10 @@ std::optional<std::string> publish_native_result(const dataset_pool::DatasetSink
                                                  std::optional<long long> sentence_eid,
                                                  const data_substrate::PN_Rset* rset = nullptr);
 
+// The eid a published result names as its source: the sentence's stored eid;
+// none for no sentence or one not stored.
+std::optional<long long> source_sentence_eid(const hostkit::Record* sentence);
+
 // The driver's view of the runner, so a caller can put its own in place.
 using QueryCommandRunner =
     std::function<void(const void* self, const hostkit::Record& entity, const std::string& action_to_execute,

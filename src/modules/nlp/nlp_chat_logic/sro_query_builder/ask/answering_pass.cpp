@@ -16,6 +16,7 @@
 #include "modules/nlp/nlp_chat_logic/query_refiner/apply_options.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/data_lake.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/actions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/detail.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
@@ -246,10 +247,9 @@ struct AnsweringPass::State {
     }
     if (!combined) return std::nullopt;
     const Frame& table = *combined->combined.table;
-    const hostkit::Value& eid = options.sentence ? options.sentence->get("eid") : hostkit::Value();
     auto name = pool->append(combined->combined.table,
                              {.source_method = "dataset_set_operation",
-                              .source_sentence_eid = eid.is_int() ? std::optional<long long>(eid.as_int()) : std::nullopt,
+                              .source_sentence_eid = source_sentence_eid(options.sentence),
                               .entity_type_map = pool_ns::infer_entity_type_map_from_registry(pool, table.column_names()),
                               .raw_df = combined->combined.raw_table});
     NativeSentenceAnswer a;

@@ -50,9 +50,7 @@ void execute_command(const std::string& sql, const std::optional<data_substrate:
     // with its ids beside the labelled rows, narrowed to the page's targets.
     auto rows_with_ids = dataset_pool::scope_dataframe_to_target_entities(std::make_shared<Frame>(df), options.dataset_pool);
     df = *rows_with_ids;
-    const hostkit::Value& eid = options.sentence ? options.sentence->get("eid") : hostkit::Value();
-    if (auto name = publish_native_result(options.dataset_pool, rows_with_ids,
-                                          eid.is_int() ? std::optional<long long>(eid.as_int()) : std::nullopt,
+    if (auto name = publish_native_result(options.dataset_pool, rows_with_ids, source_sentence_eid(options.sentence),
                                           &result.rset))
       answer.published_datasets.push_back(*name);
   }
