@@ -1,7 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 
+#include <algorithm>
 #include <cctype>
-
 #include <cmath>
 
 #include <unicode/locid.h>
@@ -58,6 +58,10 @@ std::string line(std::initializer_list<std::string_view> parts) {
     out += part;
   }
   return out;
+}
+
+bool has_letter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
 }
 
 std::vector<std::string> letter_digit_words(std::string_view text) {

@@ -36,6 +36,9 @@ std::string line(std::initializer_list<std::string_view> parts);
 std::string cell_text(const hostkit::Value& cell);
 // The text's words split at runs of white space (Python's str.split()).
 std::vector<std::string> split_words(std::string_view text);
+// True when the text holds a letter (ASCII, or any byte of a UTF-8 character
+// beyond ASCII, as the letters of the texts asks are written in).
+bool has_letter(std::string_view text);
 // Runs of letters and digits, lower case (ASCII); other bytes of UTF-8 text
 // count as letters.
 std::vector<std::string> letter_digit_words(std::string_view text);

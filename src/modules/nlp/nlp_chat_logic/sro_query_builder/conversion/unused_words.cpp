@@ -18,10 +18,6 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-bool has_letter(const std::string& word) {
-  return std::any_of(word.begin(), word.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
-}
-
 // The entries of one of a schema's element lists, flattened.
 template <class Visit>
 void each_record(const std::optional<ElementList>& entries, Visit&& visit) {
@@ -107,7 +103,7 @@ struct WordJudge {
   // A word that carries content of its own: no function word, keyword,
   // number, name of the schema, date or period word.
   bool is_content_word(const std::string& word) const {
-    if (!has_letter(word) || is_function_word(state.locale, word)) return false;
+    if (!detail::has_letter(word) || is_function_word(state.locale, word)) return false;
     const auto keywords = identify_keywords(state.locale, detail::lower(word),
                                             {.match_probability_threshold = 100, .synonyms_df = synonyms});
     if (!keywords.keywords.empty() && keywords.keywords != " ") return false;

@@ -511,10 +511,6 @@ std::vector<std::string> sentence_words(std::string_view text) {
   return out;
 }
 
-bool has_letter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
-}
-
 // True when a condition of the sentence on the attribute already compares
 // with the value (found through a term or a modifier of the reader).
 bool value_already_used(const ElementList& attributes, const EntityTypeAndAttribute& names, const std::string& value,
@@ -559,7 +555,7 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
                                    words.begin() + static_cast<long>(start + length));
       const std::string text = detail::join(run, " ");
       // A run starts and ends with a content word: "in the Lobby" is "Lobby".
-      if (!has_letter(text) || without_outer_function_words(search.locale, run.front()).empty() ||
+      if (!detail::has_letter(text) || without_outer_function_words(search.locale, run.front()).empty() ||
           without_outer_function_words(search.locale, run.back()).empty())
         continue;
       if (length == 1 && (is_structural_keyword_term(search.locale, text, search.synonyms_df) ||
