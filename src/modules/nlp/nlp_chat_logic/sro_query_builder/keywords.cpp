@@ -351,4 +351,15 @@ std::vector<std::string> keyword_terms_in_text(std::string_view locale, std::str
   return terms;
 }
 
+std::string first_synonym_of_term(const SynonymsTable& synonyms_df, std::string_view keyword_type,
+                                  const std::string& term) {
+  if (!synonyms_df || !synonyms_df->has_column("term") || !synonyms_df->has_column("keyword_type")) return term;
+  const Frame& table = *synonyms_df;
+  for (std::size_t r = 0; r < table.rows(); ++r)
+    if (detail::cell_text(table.at(r, "keyword_type")) == keyword_type &&
+        detail::cell_text(table.at(r, "term")) == term)
+      return detail::cell_text(table.at(r, "synonym"));
+  return term;
+}
+
 }  // namespace zembrota::sro_query_builder

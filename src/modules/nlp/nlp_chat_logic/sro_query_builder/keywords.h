@@ -66,6 +66,12 @@ std::vector<std::string> keyword_terms_in_text(std::string_view locale, std::str
                                                const std::vector<std::string>& include_keyword_types,
                                                const Frame* synonyms_df);
 
+// The ask's own word for a keyword term ("and" -> "y", "top" in Spanish): the
+// synonym of the first row of the table with that keyword type and term, or
+// the term itself when there is none.
+std::string first_synonym_of_term(const SynonymsTable& synonyms_df, std::string_view keyword_type,
+                                  const std::string& term);
+
 // True when the trimmed term is not empty and identify_keywords finds a
 // keyword of the structural types in it (threshold 85).
 bool is_structural_keyword_term(std::string_view locale, std::string_view term, const SynonymsTable& synonyms_df);

@@ -179,17 +179,6 @@ bool holds_number(const ModifierListPtr& modifiers) {
   return false;
 }
 
-// The locale's word for a limit term ("top", "bottom"): the first synonym of
-// that term in the vocabulary, the term itself when it has none.
-std::string limit_word_of(const ConversionRun& run, const std::string& term) {
-  if (run.synonyms_df && run.synonyms_df->has_column("term"))
-    for (std::size_t i = 0; i < run.synonyms_df->rows(); ++i)
-      if (detail::cell_text(run.synonyms_df->at(i, "term")) == term &&
-          detail::cell_text(run.synonyms_df->at(i, "keyword_type")) == "limit_operand")
-        return detail::cell_text(run.synonyms_df->at(i, "synonym"));
-  return term;
-}
-
 // Rows of equal measure come in the order of their key, so that the rows a
 // limit keeps are the same on every database.
 void order_ties_by_key(ConversionRun& run, const std::string& entity_type) {
@@ -231,7 +220,8 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
         run.sentence_schema_subjects.get(), run.sentence_schema_objects.get(), run.synonyms_df,
         {.find_exact_attribute_name = true, .locale = run.locale});
     if (match.schema_attributes.empty()) continue;
-    const std::string limit_word = limit_word_of(run, found->high ? "top" : "bottom");
+    const std::string limit_word =
+        first_synonym_of_term(run.synonyms_df, "limit_operand", found->high ? "top" : "bottom");
     std::vector<std::string> rewritten;
     for (std::size_t i = 0; i < words.size(); ++i) {
       if (i == found->first_word) rewritten.push_back(limit_word);

@@ -202,19 +202,6 @@ bool is_negation(const std::string& word, const ModifierValueSearch& search) {
   return keyword == "not" || keyword == "no" || keyword == "non";
 }
 
-// The ask's own word for a conjunction term ("and" -> "y" in Spanish): the
-// first synonym of the term in the synonyms table, or the term itself.
-std::string conjunction_word_for(const std::string& term, const ModifierValueSearch& search) {
-  if (search.synonyms_df && search.synonyms_df->has_column("keyword_type")) {
-    const Frame& table = *search.synonyms_df;
-    for (std::size_t r = 0; r < table.rows(); ++r)
-      if (detail::cell_text(table.at(r, "keyword_type")) == "conjunction_operand" &&
-          detail::cell_text(table.at(r, "term")) == term)
-        return detail::cell_text(table.at(r, "synonym"));
-  }
-  return term;
-}
-
 // A word that may be a value: a content word that is no structural keyword
 // (comparison, ordering, grouping...) and names no schema element.
 bool may_be_a_value(const std::string& word, const ModifierValueSearch& search, const Frame& attributes) {
@@ -475,7 +462,7 @@ std::size_t add_attributes_of_modifier_values(ConversionState& state, const Modi
       const bool or_with_previous = an_attribute_of_the_group_was_added && first.conjunction == "or";
       record->schema_attribute_modifiers =
           value_modifier_lists(bucket.values, or_with_previous ? first.conjunction_word : std::string(),
-                               conjunction_word_for("and", search));
+                               first_synonym_of_term(search.synonyms_df, "conjunction_operand", "and"));
       for (const FoundModifierValue& value : bucket.values)
         detail::log_lines(1, {"", kUnderscores77,
                               detail::line({"Modifier value", value.text, "found in stored values of",
