@@ -146,23 +146,37 @@ std::vector<std::string> measured_words(const std::string& adjective) {
 }
 
 // The numeric or date attribute of the entity type that the adjective
-// measures: the first whose name, read, holds a measured word.
+// measures: the first whose name, read, holds a measured word (the words in
+// their order, for each the attributes in theirs).
 std::optional<std::string> measured_attribute(const ConversionRun& run, const std::string& entity_type,
                                               const std::string& adjective) {
-  const Frame& attributes = *run.state.schema_entity_attributes;
   const std::vector<std::string> measured = measured_words(adjective);
+  if (measured.empty()) return std::nullopt;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  // The entity type's measuring attributes with the words of their names,
+  // read once for all the measured words.
+  struct Candidate {
+    std::string name;
+    std::vector<std::string> words;
+  };
+  std::vector<Candidate> candidates;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type) continue;
+    if (!is_measure_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")))) continue;
+    const Value& key = attributes.has_column("ENTITY_ATTR_IS_PK") ? attributes.at(i, "ENTITY_ATTR_IS_PK") : Value();
+    const Value& foreign = attributes.has_column("ENTITY_ATTR_IS_FK") ? attributes.at(i, "ENTITY_ATTR_IS_FK") : Value();
+    if ((key.is_bool() && key.as_bool()) || (foreign.is_bool() && foreign.as_bool())) continue;
+    std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
+    std::vector<std::string> words = schema_loader::read_name(name).singular_words;
+    candidates.push_back({std::move(name), std::move(words)});
+  }
   const auto& lex = Lexicon::instance();
-  for (const std::string& word : measured)
-    for (std::size_t i = 0; i < attributes.rows(); ++i) {
-      if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type) continue;
-      if (!is_measure_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")))) continue;
-      const Value& key = attributes.has_column("ENTITY_ATTR_IS_PK") ? attributes.at(i, "ENTITY_ATTR_IS_PK") : Value();
-      const Value& foreign = attributes.has_column("ENTITY_ATTR_IS_FK") ? attributes.at(i, "ENTITY_ATTR_IS_FK") : Value();
-      if ((key.is_bool() && key.as_bool()) || (foreign.is_bool() && foreign.as_bool())) continue;
-      const std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
-      for (const std::string& part : schema_loader::read_name(name).singular_words)
-        if (part == word || lex.noun_bases(word).front() == part) return name;
-    }
+  for (const std::string& word : measured) {
+    const std::string base = lex.noun_bases(word).front();
+    for (const Candidate& candidate : candidates)
+      for (const std::string& part : candidate.words)
+        if (part == word || base == part) return candidate.name;
+  }
   return std::nullopt;
 }
 
