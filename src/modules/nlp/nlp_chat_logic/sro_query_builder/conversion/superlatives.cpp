@@ -193,6 +193,18 @@ bool holds_number(const ModifierListPtr& modifiers) {
   return false;
 }
 
+// The attribute record of the entity type's attribute named exactly so, or
+// none when the schema holds no such attribute.
+std::optional<schema_attribute_class> exact_attribute_record(const ConversionRun& run, const std::string& entity_type,
+                                                             const std::string& attribute_name) {
+  AttributeMatch match = determine_attribute_in_schema(
+      entity_type, attribute_name, 0, nullptr, run.state.schema_entity_attributes.get(),
+      run.sentence_schema_subjects.get(), run.sentence_schema_objects.get(), run.synonyms_df,
+      {.find_exact_attribute_name = true, .locale = run.locale});
+  if (match.schema_attributes.empty()) return std::nullopt;
+  return std::move(match.schema_attributes.front());
+}
+
 // Rows of equal measure come in the order of their key, so that the rows a
 // limit keeps are the same on every database.
 void order_ties_by_key(ConversionRun& run, const std::string& entity_type) {
@@ -202,14 +214,10 @@ void order_ties_by_key(ConversionRun& run, const std::string& entity_type) {
     const Value& key = attributes.at(i, "ENTITY_ATTR_IS_PK");
     if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type || !key.is_bool() || !key.as_bool())
       continue;
-    AttributeMatch match = determine_attribute_in_schema(
-        entity_type, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")), 0, nullptr,
-        run.state.schema_entity_attributes.get(), run.sentence_schema_subjects.get(),
-        run.sentence_schema_objects.get(), run.synonyms_df, {.find_exact_attribute_name = true, .locale = run.locale});
-    if (match.schema_attributes.empty()) continue;
-    schema_attribute_class record = std::move(match.schema_attributes.front());
-    record.schema_attribute_modifiers = new_modifier_list({});
-    const Element element(std::move(record));
+    auto record = exact_attribute_record(run, entity_type, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
+    if (!record) continue;
+    record->schema_attribute_modifiers = new_modifier_list({});
+    const Element element(std::move(*record));
     run.sentence_schema_attributes->push_back(element);
     run.state.sentence_schema_orders->push_back(element);
   }
@@ -229,11 +237,8 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     for (const auto& adjective : found->adjectives)
       if (!attribute) attribute = measured_attribute(run, entity_type.schema_entity_type_name, adjective);
     if (!attribute) continue;
-    AttributeMatch match = determine_attribute_in_schema(
-        entity_type.schema_entity_type_name, *attribute, 0, nullptr, run.state.schema_entity_attributes.get(),
-        run.sentence_schema_subjects.get(), run.sentence_schema_objects.get(), run.synonyms_df,
-        {.find_exact_attribute_name = true, .locale = run.locale});
-    if (match.schema_attributes.empty()) continue;
+    auto record = exact_attribute_record(run, entity_type.schema_entity_type_name, *attribute);
+    if (!record) continue;
     const std::string limit_word =
         first_synonym_of_term(run.synonyms_df, "limit_operand", found->high ? "top" : "bottom");
     std::vector<std::string> rewritten;
@@ -243,12 +248,11 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
       else rewritten.push_back(words[i]);
     }
     item = new_modifier_group(rewritten);
-    schema_attribute_class record = std::move(match.schema_attributes.front());
-    record.schema_attribute_modifiers = new_modifier_list({{limit_word}});
+    record->schema_attribute_modifiers = new_modifier_list({{limit_word}});
     detail::log_lines(1, {"", detail::line({"Superlative", detail::join(words, " "), "orders", entity_type.schema_entity_type_name,
                                             "by", *attribute, found->high ? "from the highest" : "from the lowest"}),
                           ""});
-    const Element element(std::move(record));
+    const Element element(std::move(*record));
     run.sentence_schema_attributes->push_back(element);
     run.state.sentence_schema_orders->push_back(element);
     order_ties_by_key(run, entity_type.schema_entity_type_name);
@@ -405,14 +409,10 @@ void complete_comparison(ConversionRun& run, const Comparison& comparison) {
       if (!entity_type || entity_type->schema_entity_type_name == " ") continue;
       const auto name = measured_attribute(run, entity_type->schema_entity_type_name, comparison.adjective);
       if (!name) continue;
-      AttributeMatch match = determine_attribute_in_schema(
-          entity_type->schema_entity_type_name, *name, 0, nullptr, run.state.schema_entity_attributes.get(),
-          run.sentence_schema_subjects.get(), run.sentence_schema_objects.get(), run.synonyms_df,
-          {.find_exact_attribute_name = true, .locale = run.locale});
-      if (match.schema_attributes.empty()) continue;
-      schema_attribute_class record = std::move(match.schema_attributes.front());
-      record.schema_attribute_modifiers = new_modifier_list({{comparison.operand, comparison.number}});
-      run.sentence_schema_attributes->push_back(Element(std::move(record)));
+      auto record = exact_attribute_record(run, entity_type->schema_entity_type_name, *name);
+      if (!record) continue;
+      record->schema_attribute_modifiers = new_modifier_list({{comparison.operand, comparison.number}});
+      run.sentence_schema_attributes->push_back(Element(std::move(*record)));
       return;
     }
 }
