@@ -6,18 +6,13 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/charts/chart_table.h"
 #include "support/log_capture.h"
+#include "value_texts.h"
 
 namespace zembrota::result_views {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-std::vector<std::string> texts(const std::vector<Value>& values) {
-  std::vector<std::string> out;
-  for (const auto& v : values) out.push_back(compat::py_repr(v));
-  return out;
-}
 
 TEST(EntityIdAnchor, CasesOfTheNameRules) {
   struct Case {

@@ -7,18 +7,13 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/charts/summary_table.h"
 #include "support/log_capture.h"
+#include "value_texts.h"
 
 namespace zembrota::result_views {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::vector<std::string> texts(const std::vector<Value>& values) {
-  std::vector<std::string> out;
-  for (const auto& v : values) out.push_back(compat::py_repr(v));
-  return out;
-}
 
 TEST(SummaryPivot, ShapesOfTheSummary) {
   struct Case {
