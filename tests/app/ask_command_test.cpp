@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "app/run_zembrota.h"
+#include "support/servers.h"
 #include "support/test_support.h"
 
 namespace {
@@ -195,9 +199,9 @@ TEST(AskCommandSecrets, APasswordNeverAppearsInAnswersErrorsOrLogs) {
                         "postgresql://bob:" + password + "@127.0.0.1:5/x", "list the customers"}},
       {"an unreachable server", {"ask", "--json", "--trace", "--no-record", "--db",
                                  "postgresql://bob:" + encoded + "@127.0.0.1:9/x", "list the customers"}},
-      {"a refused login", {"ask", "--trace", "--no-record", "--db",
-                           "mysql://bob:" + encoded + "@127.0.0.1:9/x", "list the customers"}},
-      {"a failed reflection", {"schema", "--json", "--db", "postgresql://bob:" + encoded + "@127.0.0.1:9/x"}},
+      {"an unreachable MySQL server", {"ask", "--trace", "--no-record", "--db",
+                                       "mysql://bob:" + encoded + "@127.0.0.1:9/x", "list the customers"}},
+      {"the schema of an unreachable server", {"schema", "--json", "--db", "postgresql://bob:" + encoded + "@127.0.0.1:9/x"}},
   };
   for (const Case& c : cases) {
     const Outcome run = run_zembrota(c.args, dir.path());
@@ -207,6 +211,89 @@ TEST(AskCommandSecrets, APasswordNeverAppearsInAnswersErrorsOrLogs) {
       EXPECT_EQ(run.err.find(secret), std::string::npos) << c.what << ": " << run.err;
     }
   }
+}
+
+// Everything a run leaves in its working folder (the answer page, the host
+// database that records the ask, anything else written there), as one text.
+std::string files_under(const std::filesystem::path& folder) {
+  std::string all;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    all += std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return all;
+}
+
+// Real servers that refuse the login (a wrong password for the real user) or
+// fail once the password was accepted (a database that does not exist, one
+// the user may not use): the password, the wrong one that percent-encodes or
+// the real one, shows in no answer, JSON or text, no error, no log line
+// (--trace), no answer page and nothing the run keeps; the error names the
+// database and what failed.
+TEST(AskCommandSecrets, ServersThatRefuseOrFailAfterTheLoginNeverShowThePassword) {
+  conntest::AbsentServers absent;
+  for (const conntest::Server server : {conntest::Server::Postgres, conntest::Server::MariaDB}) {
+    testsupport::TempDir dir;
+    const conntest::TestDatabase database = conntest::test_database(server, dir);
+    if (!database.url) {
+      absent.add(server, database);
+      continue;
+    }
+    SCOPED_TRACE(conntest::server_name(server));
+    const hostkit::db::Url real = hostkit::db::Url::parse(*database.url);
+    const std::string real_password = real.password.value_or("");
+    ASSERT_FALSE(real_password.empty());
+    const std::string wrong = "S3cr:t@p/ss%w0rd", wrong_encoded = "S3cr%3At%40p%2Fss%25w0rd";
+    struct Case {
+      std::string what;
+      std::string password;
+      std::string name;  // of the database
+      std::vector<std::string> secrets;
+    };
+    const Case cases[] = {
+        {"a wrong password", wrong, *real.database, {wrong, wrong_encoded, "S3cr"}},
+        {"a database that does not exist", real_password, conntest::unique_name("zsec_missing"), {real_password}},
+        {"a database the user may not use", real_password,
+         server == conntest::Server::Postgres ? "template0" : "mysql", {real_password}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      testsupport::TempDir cwd;
+      cwd.write("pn_config.ini", "[logging]\nlog_up_to_relevance = 9\n");  // every log line, for --trace
+      hostkit::db::Url target = real;
+      target.password = c.password;
+      target.database = c.name;
+      const std::string url = target.render(/*hide_password=*/false);
+      ASSERT_NE(url.find(c.password == wrong ? wrong_encoded : real_password), std::string::npos) << "the URL holds it";
+      const std::string page = (cwd.path() / "answer.html").string();
+      const std::vector<std::vector<std::string>> runs = {
+          {"ask", "--json", "--trace", "--html", page, "--db", url, "list the customers"},
+          {"ask", "--trace", "--no-record", "--db", url, "list the customers"},
+          {"schema", "--json", "--db", url},
+          {"schema", "--db", url},
+      };
+      for (const auto& args : runs) {
+        const Outcome run = run_zembrota(args, cwd.path());
+        const std::string shown = args[0] + (args[1] == "--json" ? " --json" : "");
+        EXPECT_NE(run.exit_code, 0) << shown << ": " << run.out << run.err;
+        std::string said = run.out + run.err;  // JSON escapes the quotes around the name
+        for (std::size_t at; (at = said.find("\\\"")) != std::string::npos;) said.erase(at, 1);
+        EXPECT_NE(said.find("could not read the schema of the database \"" + c.name + "\""), std::string::npos)
+            << shown << ": " << run.out << run.err;
+        for (const std::string& secret : c.secrets) {
+          EXPECT_EQ(run.out.find(secret), std::string::npos) << shown << ": " << run.out;
+          EXPECT_EQ(run.err.find(secret), std::string::npos) << shown << ": " << run.err;
+        }
+      }
+      ASSERT_TRUE(std::filesystem::exists(page)) << "the answer page shows the error";
+      const std::string kept = files_under(cwd.path());
+      EXPECT_NE(kept.find("could not read the schema of the database"), std::string::npos)
+          << "the page and the record hold the error";
+      for (const std::string& secret : c.secrets) EXPECT_EQ(kept.find(secret), std::string::npos) << secret;
+    }
+  }
+  CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
 TEST(AskCommandFiles, AMissingDatabaseFileIsAnErrorNotANewDatabase) {
