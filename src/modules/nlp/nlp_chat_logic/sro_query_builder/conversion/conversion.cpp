@@ -20,7 +20,7 @@ constexpr double kGroupVerbMatchProbabilityThreshold = 80;
 
 std::string verb_name_of(const SVO_sub_sentence_class& record) {
   if (!record.verb_tokens || record.verb_tokens->empty()) return " ";
-  std::string lemma = lower(record.verb_tokens->front().lemma_());
+  std::string lemma = ascii_lower(record.verb_tokens->front().lemma_());
   return lemma.empty() ? " " : lemma;
 }
 
@@ -49,7 +49,7 @@ std::string join_words(const std::vector<std::string>& words, std::size_t count)
 
 bool exact_keyword(const ConversionRun& run, const std::string& text, const char* keyword_type) {
   if (split_words(text).empty()) return false;
-  auto keywords = identify_keywords(run.locale, lower(text),
+  auto keywords = identify_keywords(run.locale, ascii_lower(text),
                                     {.match_probability_threshold = 100,
                                      .include_keyword_types = {keyword_type},
                                      .synonyms_df = run.synonyms_df});
@@ -66,12 +66,6 @@ std::vector<std::string> split_at_single_blanks(const std::string& text) {
     start = blank + 1;
   }
   return words;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 ModifierListPtr modifiers_of(const Element& element) {
@@ -223,13 +217,13 @@ void drop_attribute_words_from_entity_types(ConversionRun& run) {
       for (const Element& a : *run.sentence_schema_attributes)
         if (const auto* attribute = a.attribute();
             attribute && attribute->schema_attribute_subject_name == entity_type->schema_entity_type_name)
-          attribute_words.push_back(lower(attribute->svo_name));
+          attribute_words.push_back(ascii_lower(attribute->svo_name));
       if (attribute_words.empty()) continue;
       std::erase_if(*entity_type->schema_entity_type_modifiers, [&](const ModifierItem& item) {
         if (!item.is_group()) return false;
         const std::vector<std::string> words = modifier_words(item.group());
         return !words.empty() && std::find(attribute_words.begin(), attribute_words.end(),
-                                           lower(join_words(words, words.size()))) != attribute_words.end();
+                                           ascii_lower(join_words(words, words.size()))) != attribute_words.end();
       });
     }
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
+// The steps compare words in ASCII lower case (ascii_lower).
+#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 
@@ -95,7 +97,6 @@ std::optional<Element> resolve_phrase(ConversionRun& run, const std::string& sch
 // Python's str.split() and " ".join().
 std::vector<std::string> split_words(std::string_view text);
 std::string join_words(const std::vector<std::string>& words, std::size_t count);
-std::string lower(std::string_view text);
 // Python's str.split(" "): every single blank separates, so "" gives [""].
 std::vector<std::string> split_at_single_blanks(const std::string& text);
 // "" and " " stand for "no keyword".

@@ -21,8 +21,7 @@ using Words = std::vector<std::string>;
 constexpr std::size_t kWordsBeforeTerm = 4;
 
 bool is_date_type(std::string type) {
-  type = type.substr(0, type.find('('));
-  for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  type = ascii_upper(type.substr(0, type.find('(')));
   return type == "DATE" || type == "DATETIME" || type == "TIMESTAMP";
 }
 
@@ -66,7 +65,7 @@ Words hint_words(const ConversionRun& run, const std::string& term, const Words&
       for (const std::string& word : word_list(other)) taken.push_back(word);
     }
   }
-  for (auto& w : taken) w = lower(w);
+  for (auto& w : taken) w = ascii_lower(w);
   Words hints;
   for (const std::string& word : word_list(record.nl_sub_sentence_text))
     if (!among(taken, word)) hints.push_back(word);
@@ -165,7 +164,7 @@ void hand_back_period_groups(ConversionRun& run) {
 // Blank-separated words, lower case, without the punctuation around them.
 Words bare_words(std::string_view text) {
   Words out;
-  for (std::string word : split_words(lower(text))) {
+  for (std::string word : split_words(ascii_lower(text))) {
     const auto first = word.find_first_not_of(".,;:?!\"'()[]");
     const auto last = word.find_last_not_of(".,;:?!\"'()[]");
     if (first == std::string::npos) continue;

@@ -44,7 +44,7 @@ bool hand_pronoun_modifiers_to_antecedent(ConversionRun& run, const std::string&
 }
 
 bool is_chart_type_phrase(const ConversionRun& run, const std::string& phrase) {
-  auto keywords = identify_keywords(run.locale, lower(phrase),
+  auto keywords = identify_keywords(run.locale, ascii_lower(phrase),
                                     {.match_probability_threshold = 100,
                                      .include_keyword_types = {"chart_type"},
                                      .synonyms_df = run.synonyms_df});
@@ -166,7 +166,7 @@ void hand_back_object_modifier_groups(ConversionRun& run, Accept&& hand_back) {
 }
 
 bool is_negation_word(const ConversionRun& run, const std::string& word) {
-  const std::string keyword = lower(identify_keywords(run.locale, word,
+  const std::string keyword = ascii_lower(identify_keywords(run.locale, word,
                                                       {.match_probability_threshold = 90,
                                                        .include_keyword_types = {"comparison_operand"},
                                                        .synonyms_df = run.synonyms_df})
@@ -247,7 +247,7 @@ void split_entity_names_from_object_modifiers(ConversionRun& run) {
 // The preposition that leads what to order or group by ("ordered by salary",
 // "grouped by city", "ordenados por salario").
 bool is_by_word(const std::string& word) {
-  const std::string w = lower(word);
+  const std::string w = ascii_lower(word);
   return w == "by" || w == "por";
 }
 
@@ -281,7 +281,7 @@ std::size_t group_phrase_length(const ConversionRun& run, const std::vector<std:
   for (std::size_t length = std::min<std::size_t>(3, words.size() - at); length > 0; --length) {
     const std::vector<std::string> phrase(words.begin() + static_cast<std::ptrdiff_t>(at),
                                           words.begin() + static_cast<std::ptrdiff_t>(at + length));
-    auto keywords = identify_keywords(run.locale, lower(join_words(phrase, length)),
+    auto keywords = identify_keywords(run.locale, ascii_lower(join_words(phrase, length)),
                                       {.match_probability_threshold = 100,
                                        .include_keyword_types = {"group_type"},
                                        .synonyms_df = run.synonyms_df});
@@ -443,7 +443,7 @@ void hand_aggregate_verb_to_first_object(ConversionRun& run, std::size_t objects
   if (!target || (!target->attribute() && !is_entity_type_element(*target))) return;
   ModifierListPtr modifiers = modifiers_of(*target);
   if (!modifiers) return;
-  const std::vector<std::string> words = split_words(lower(run.verb_name));
+  const std::vector<std::string> words = split_words(ascii_lower(run.verb_name));
   for (const ModifierItem& item : *modifiers)
     if (item.is_group() && modifier_words(item.group()) == words) return;
   modifiers->emplace_back(new_modifier_group(words));

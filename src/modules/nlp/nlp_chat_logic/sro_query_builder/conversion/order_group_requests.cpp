@@ -32,7 +32,7 @@ Element requested_element(const ConversionRun& run) {
   for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
     const schema_attribute_class* attribute = it->attribute();
     if (!attribute || attribute->schema_attribute_subject_name != owner->schema_entity_type_name) continue;
-    if (lower(attribute->svo_name) == lower(run.object_element_name)) return *it;
+    if (ascii_lower(attribute->svo_name) == ascii_lower(run.object_element_name)) return *it;
     if (!owned) owned = *it;
   }
   return owned ? *owned : added;
@@ -111,7 +111,8 @@ bool owns_a_sentence_attribute(const ConversionRun& run, const Element& element)
 // of a Total column); null when none does.
 const Element* attribute_named_by(const ConversionRun& run, const std::string& word) {
   for (const Element& e : *run.sentence_schema_attributes)
-    if (const auto* attribute = e.attribute(); attribute && lower(attribute->svo_name) == lower(word)) return &e;
+    if (const auto* attribute = e.attribute(); attribute && ascii_lower(attribute->svo_name) == ascii_lower(word))
+      return &e;
   return nullptr;
 }
 

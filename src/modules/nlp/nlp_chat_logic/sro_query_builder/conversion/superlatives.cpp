@@ -50,7 +50,7 @@ AdjectiveTable read_adjective_table() {
     const auto first = line.find(','), second = line.find(',', first + 1);
     if (first == std::string::npos || second == std::string::npos) continue;
     AdjectiveRow row{line.substr(first + 1, second - first - 1) != "low", split_words(line.substr(second + 1))};
-    out.emplace(lower(line.substr(0, first)), std::move(row));
+    out.emplace(ascii_lower(line.substr(0, first)), std::move(row));
   }
   return out;
 }
@@ -74,7 +74,7 @@ std::vector<std::string> english_adjectives(const std::string& word, const std::
   const Lexicon& lex = Lexicon::instance();
   std::vector<std::string> out;
   inflected = false;
-  const std::string w = lower(word);
+  const std::string w = ascii_lower(word);
   if (locale == "es") {
     for (const auto& lemma : lex.spanish_lemmas(w))
       for (const auto& t : lex.english_of_spanish(lemma))
@@ -110,7 +110,7 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
     return row == adjective_table().end() || row->second.high;
   };
   for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string w = lower(words[i]);
+    const std::string w = ascii_lower(words[i]);
     const bool more = w == "most" || w == "más" || w == "mas";
     const bool less = w == "least" || w == "menos";
     if ((more || less) && i + 1 < words.size()) {
@@ -130,7 +130,7 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
 }
 
 bool is_measure_type(const std::string& type) {
-  std::string t = lower(type);
+  std::string t = ascii_lower(type);
   for (const char* kind : {"int", "num", "dec", "real", "float", "double", "money", "date", "time", "year"})
     if (t.find(kind) != std::string::npos) return true;
   return false;
@@ -275,7 +275,7 @@ void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) 
     if (auto found = superlative_of(run, words)) high = found->high;
     for (const std::string& w : words) {
       if (high) break;
-      auto keywords = identify_keywords(run.locale, lower(w),
+      auto keywords = identify_keywords(run.locale, ascii_lower(w),
                                         {.match_probability_threshold = 100,
                                          .include_keyword_types = {"limit_operand"},
                                          .synonyms_df = run.synonyms_df});
@@ -296,7 +296,7 @@ bool asks_for_the_attribute(const ConversionRun& run, const schema_attribute_cla
   const std::vector<std::string>* first = record.subjects && !record.subjects->empty() ? &*record.subjects
                                           : record.objects && !record.objects->empty() ? &*record.objects
                                                                                         : nullptr;
-  return first && lower(first->front()) == lower(attribute.svo_name);
+  return first && ascii_lower(first->front()) == ascii_lower(attribute.svo_name);
 }
 
 // ---------------------------------------------------------------- comparisons
@@ -310,7 +310,7 @@ std::vector<std::string> plain_words(const std::string& text) {
   std::vector<std::string> out;
   for (std::string w : split_words(text)) {
     while (!w.empty() && std::string_view("?!,;:.").find(w.back()) != std::string_view::npos) w.pop_back();
-    if (!w.empty()) out.push_back(lower(w));
+    if (!w.empty()) out.push_back(ascii_lower(w));
   }
   return out;
 }
@@ -348,7 +348,7 @@ std::optional<Comparison> comparison_before(const ConversionRun& run, const std:
 
 bool group_holds(const ModifierItem& item, const std::string& word) {
   for (const std::string& w : group_words_of(item))
-    if (lower(w) == word) return true;
+    if (ascii_lower(w) == word) return true;
   return false;
 }
 
