@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "hostkit/view.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
-#include "modules/nlp/platform/data_substrate/connectors.h"
-#include "modules/nlp/platform/data_substrate/entity_titles.h"
-#include "modules/nlp/platform/result_views/charts/charts.h"
 
 namespace zembrota::app {
 
@@ -127,18 +123,5 @@ std::optional<ChartAsk> chart_ask_of(const sqb::NativeSentenceAnswer& sentence, 
   return chart;
 }
 
-std::string chart_card_html(const sqb::NativeSentenceAnswer& sentence, const ChartAsk& chart) {
-  Frame rows = Frame::from_rows(sentence.columns, sentence.rows);
-  // On the host's own database record ids become their records' titles, so
-  // the chart groups by names (the cards keep ids, which they link).
-  if (sentence.connector == data_substrate::kLocalConnectorAlias) data_substrate::replace_df_values_with_rset_entity_names(&rows);
-  std::string details_open, details_close;
-  hostkit::View view{.w = [&](std::string_view html) { (details_open.empty() ? details_open : details_close) += html; }};
-  result_views::ChartRequestOptions options{.chart_types = chart.kinds};
-  if (!chart.grouping_columns.empty()) options.categorical_column_for_x_axis_name = {chart.grouping_columns[0]};
-  if (chart.grouping_columns.size() > 1) options.categorical_column_for_z_axis_name = {chart.grouping_columns[1]};
-  const std::string block = result_views::pn_plot_chart_from_DataFrame(view, rows, options);
-  return details_open + block + details_close;
-}
 
 }  // namespace zembrota::app

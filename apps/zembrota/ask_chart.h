@@ -1,8 +1,7 @@
 // The chart of a terminal ask: a sentence that asks for a chart (an action
 // word of "chart" in the keyword vocabulary, such as chart, plot, graph,
-// gráfica) gets its rows drawn in the chart kinds it names ("a bar chart",
-// "un gráfico de tarta"), grouped as its query groups. The chart action of
-// the query executor takes this over.
+// gráfica) is answered by the chart action of the query actions in the
+// chart kinds it names ("a bar chart", "un gráfico de tarta").
 #pragma once
 
 #include <optional>
@@ -26,9 +25,5 @@ std::optional<ChartAsk> chart_ask_of(const sro_query_builder::NativeSentenceAnsw
 // The result columns whose select expressions the query groups by, in the
 // order of its GROUP BY list.
 std::vector<std::string> grouping_result_columns(const std::string& sql, const std::vector<std::string>& columns);
-
-// The sentence's rows as a chart: the chart block, with its collapsible
-// details section around it.
-std::string chart_card_html(const sro_query_builder::NativeSentenceAnswer& sentence, const ChartAsk& chart);
 
 }  // namespace zembrota::app

@@ -16,9 +16,10 @@ struct AskPageOptions {
   long long sentence_eid = 0;
 };
 
-// A card per sentence: in front its rows in the view type (or why it has
-// none), on the back its SQL, database and row count. Rendered in the
-// answer's locale.
+// The cards of every answered sentence as the query actions render them for
+// its action word (a sentence asking for a chart draws it), with the support
+// card and knowledge graph on their backs; a card saying why for a sentence
+// without an answer. Rendered in the answer's locale.
 std::string render_ask_page(const sro_query_builder::NativeAskAnswer& answer, const AskPageOptions& options);
 
 }  // namespace zembrota::app

@@ -7,10 +7,7 @@
 #include "hostkit/i18n.h"
 #include "modules/nlp/nlp_agentic_logic/query_ledger/query_ledger.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/content_html.h"
-#if __has_include("modules/nlp/nlp_chat_logic/colloquial_lexicon/texts.h")
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/texts.h"
-#define ZEMBROTA_HAS_INTERPRETATIONS 1
-#endif
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::action_executor {
@@ -107,9 +104,7 @@ std::string _compose_database_reference_content(const data_substrate::DbConnecto
   const std::string percent = confidence_percent_text(confidence);
   const PerEntityProbabilities* records = options.per_entity_probabilities;
   std::string out = database_paragraph(DbConnector_entity);
-#ifdef ZEMBROTA_HAS_INTERPRETATIONS
   out += colloquial_lexicon::render_interpretations_html();
-#endif
   if (records && records->size() >= 3)
     out += "<!-- CONFIDENCE-V2 pe_len=" + std::to_string(records->size()) + " confidence=" + percent + "% -->";
   out += "<p>" + _("Confidence: ") + percent + "%</p>";

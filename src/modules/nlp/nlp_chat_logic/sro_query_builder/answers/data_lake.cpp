@@ -1,55 +1,92 @@
-// The query runner as the insert path uses it: runs each schema's composed
-// command, keeps its raw rows in the data lake and publishes the labelled table.
+// The query runner: runs each schema's composed command read-only, keeps its
+// raw rows in the data lake and publishes the labelled table. The insert path
+// calls it with rendering off; the query actions run each command through
+// run_published_command and render what comes back.
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/data_lake.h"
 
+#include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/bound_command.h"
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
+#include "modules/nlp/platform/data_substrate/read_statements.h"
 
 namespace zembrota::sro_query_builder {
 namespace {
 
 constexpr const char* kNativeAnsweringMethod = "native_svo_sro";
 
-void run_command(const hostkit::Record& entity, const std::string& command, const std::string& command_type,
-                 DataLake& lake, const QueryCommandOptions& options) {
-  if (command_type == "RQL") data_substrate::pn_execute_rql();
-  data_substrate::ExecuteSqlOptions sql_options;
-  sql_options.DbConnector_entity = options.DbConnector_entity;
-  sql_options.readable_df_values_with_entity_names = false;
-  sql_options.results_row_limit = options.results_row_limit;
+struct LabelledRows {
+  std::shared_ptr<Frame> df;
+  data_substrate::EntityTypeMap entity_type_map;
+};
+
+// The rows with entity ids replaced by display labels, in a frame of their own.
+LabelledRows labelled_rows(const std::shared_ptr<Frame>& rows_with_ids, const data_substrate::PN_Rset* rset) {
+  Frame labelled = *rows_with_ids;
+  auto titled = data_substrate::replace_df_values_with_rset_entity_names(&labelled, rset);
+  return {std::make_shared<Frame>(titled.table ? std::move(*titled.table) : std::move(labelled)),
+          std::move(titled.entity_type_map)};
+}
+
+std::optional<std::string> publish_labelled(const dataset_pool::DatasetSink& sink, const LabelledRows& labelled,
+                                            const std::shared_ptr<Frame>& rows_with_ids,
+                                            std::optional<long long> sentence_eid) {
+  if (rows_with_ids->rows() == 0 || std::holds_alternative<std::monostate>(sink)) return std::nullopt;
+  return dataset_pool::publish_dataset(sink, labelled.df,
+                                       {.source_method = kNativeAnsweringMethod,
+                                        .source_sentence_eid = sentence_eid,
+                                        .entity_type_map = labelled.entity_type_map,
+                                        .raw_df = rows_with_ids});
+}
+
+}  // namespace
+
+ExecutedCommand run_published_command(const hostkit::Record& entity, const std::string& command, DataLake& lake,
+                                      const QueryCommandOptions& options) {
+  ExecutedCommand out{.rset = data_substrate::PN_Rset(std::nullopt)};
+  if (auto refusal = data_substrate::refused_read_statement(command)) {
+    hostkit::pn_log(1, {"execute_query_type_commands: the command was not run:", *refusal});
+    out.failure = *refusal;
+    return out;
+  }
   // The composed values run as bound parameters; a command whose literals do
-  // not close is run as nothing (an empty, unsuccessful result).
+  // not close is not run.
   BoundCommand bound;
   try {
     bound = bind_composed_values(command, sql_dialect_of_connector(options.DbConnector_entity));
   } catch (const std::invalid_argument&) {
-    sql_options.execute_command = false;
+    hostkit::pn_log(1, {"execute_query_type_commands: the command was not run: a quoted value does not close"});
+    out.failure = "a quoted value in it does not close";
+    return out;
   }
-  sql_options.sql_command_parameters = std::move(bound.params);
-  auto result = data_substrate::pn_execute_sql(bound.sql.empty() ? command : bound.sql, sql_options);
+  auto result = data_substrate::pn_execute_sql(bound.sql, {.sql_command_parameters = std::move(bound.params),
+                                                           .results_row_limit = options.results_row_limit,
+                                                           .readable_df_values_with_entity_names = false,
+                                                           .DbConnector_entity = options.DbConnector_entity});
+  if (!result.success) {
+    // pn_execute_sql logged the driver's error (scrubbed); the answer says less.
+    out.failure = "the database could not run it; the details are in the log";
+    return out;
+  }
   auto rows_with_ids = std::make_shared<Frame>(result.df());
   // Narrowed before the ids give way to labels, which renames their columns.
   if (auto* const* pool = std::get_if<dataset_pool::DatasetPool*>(&options.ROZ_UraveDozoViza); pool && *pool)
     rows_with_ids = dataset_pool::scope_dataframe_to_target_entities(rows_with_ids, *pool);
-  publish_native_result(options.ROZ_UraveDozoViza, rows_with_ids, source_sentence_eid(&entity), &result.rset);
-  lake.push_back({std::move(result.rset), *rows_with_ids});
+  LabelledRows labelled = labelled_rows(rows_with_ids, &result.rset);
+  publish_labelled(options.ROZ_UraveDozoViza, labelled, rows_with_ids, source_sentence_eid(&entity));
+  lake.push_back({result.rset, *rows_with_ids});
+  out.rset = std::move(result.rset);
+  out.raw_df = std::move(rows_with_ids);
+  out.labelled_df = std::move(labelled.df);
+  out.entity_type_map = std::move(labelled.entity_type_map);
+  return out;
 }
-
-}  // namespace
 
 std::optional<std::string> publish_native_result(const dataset_pool::DatasetSink& sink,
                                                  const std::shared_ptr<Frame>& rows_with_ids,
                                                  std::optional<long long> sentence_eid, const data_substrate::PN_Rset* rset) {
   if (!rows_with_ids || rows_with_ids->rows() == 0 || std::holds_alternative<std::monostate>(sink)) return std::nullopt;
-  Frame labelled = *rows_with_ids;
-  auto titled = data_substrate::replace_df_values_with_rset_entity_names(&labelled, rset);
-  return dataset_pool::publish_dataset(
-      sink, std::make_shared<Frame>(titled.table ? std::move(*titled.table) : std::move(labelled)),
-      {.source_method = kNativeAnsweringMethod,
-       .source_sentence_eid = sentence_eid,
-       .entity_type_map = titled.entity_type_map,
-       .raw_df = rows_with_ids});
+  return publish_labelled(sink, labelled_rows(rows_with_ids, rset), rows_with_ids, sentence_eid);
 }
 
 std::optional<long long> source_sentence_eid(const hostkit::Record* sentence) {
@@ -66,7 +103,8 @@ void execute_query_type_commands(const void* /*self*/, const hostkit::Record& en
   for (const auto& schema : SRO_sentence_schemas) {
     const std::string command = schema.sentence_executable_command.value_or("");
     if (command.find_first_not_of(" \t\r\n") == std::string::npos) continue;
-    run_command(entity, command, schema.sentence_executable_command_type.value_or(""), DF_DataLake, options);
+    if (schema.sentence_executable_command_type.value_or("") == "RQL") data_substrate::pn_execute_rql();
+    run_published_command(entity, command, DF_DataLake, options);
   }
 }
 

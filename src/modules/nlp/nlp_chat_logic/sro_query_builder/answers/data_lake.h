@@ -37,15 +37,36 @@ struct QueryCommandOptions {
   std::optional<long long> results_row_limit = std::nullopt;
 };
 
-// Runs the composed command of each sentence schema (reads only) and, for each
-// command run: narrows its rows to the pool's target entities (when seeded),
-// adds an entry to `DF_DataLake`, and publishes the labelled table with the
-// raw rows, source "native_svo_sro", the sentence's eid and the entity type
-// of each labelled column. "RQL" commands end in the error of the disabled
-// RQL execution; a command the database refuses adds an entry with no rows.
+// Runs the composed command of each sentence schema (see
+// run_published_command). "RQL" commands end in the error of the disabled
+// RQL execution; a failed or refused command adds no entry.
 void execute_query_type_commands(const void* self, const hostkit::Record& entity, const std::string& action_to_execute,
                                  const std::vector<SRO_sentence_schema_class>& SRO_sentence_schemas,
                                  DataLake& DF_DataLake, const QueryCommandOptions& options = {});
+
+// One command of a sentence schema, run and published.
+struct ExecutedCommand {
+  data_substrate::PN_Rset rset;
+  // The rows narrowed to the pool's target entities (when seeded), with ids.
+  std::shared_ptr<Frame> raw_df;
+  // The same rows with ids replaced by display labels (their columns named
+  // after their entity types): the very frame the pool registered.
+  std::shared_ptr<Frame> labelled_df;
+  data_substrate::EntityTypeMap entity_type_map;
+  // Why nothing came back: the command is not one read statement, or the
+  // database refused it (the driver's error is only logged). None: it ran.
+  std::optional<std::string> failure;
+};
+
+// Runs one composed command read-only: a text that is not one read statement
+// (data_substrate::refused_read_statement) is refused before it reaches the
+// database, and the database runs it in its read-only mode. A command that
+// ran adds (result set, raw rows) to `DF_DataLake` and publishes the labelled
+// rows with the raw ones, source "native_svo_sro", the sentence's eid and the
+// entity type of each labelled column (a table without rows is not
+// registered). A failed command adds nothing and publishes nothing.
+ExecutedCommand run_published_command(const hostkit::Record& entity, const std::string& command, DataLake& DF_DataLake,
+                                      const QueryCommandOptions& options = {});
 
 // Publishes one native result: the table with entity ids replaced by display
 // labels, the raw rows beside it, source "native_svo_sro", the sentence's eid

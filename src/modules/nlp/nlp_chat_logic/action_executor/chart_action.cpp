@@ -1,0 +1,213 @@
+// The chart and card actions of the query actions: the chart kinds named in
+// the action specifics, the axis columns from the sentence's groupings, one
+// chart card per schema, or a saved question on the reporting server.
+#include <algorithm>
+
+#include "hostkit/i18n.h"
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/card_front.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/column_names.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/query_actions_detail.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/result_views/charts/charts.h"
+#include "modules/nlp/platform/result_views/charts/metabase_card.h"
+#include "modules/nlp/platform/result_views/rset_html.h"
+
+namespace zembrota::action_executor {
+namespace {
+
+namespace rv = result_views;
+namespace sqb = sro_query_builder;
+using compat::html_escape;
+using hostkit::_;
+
+constexpr const char* kChartFormat = "width: 100%; min-width: 500px; height: 100%; min-height: 500px; padding: 2px;";
+
+const std::vector<std::string>& possible_chart_types() {
+  static const std::vector<std::string> kinds = {
+      "bar-horizontal", "stacked-horizontal", "area-horizontal", "bar",     "bubble",  "pie",      "line",
+      "stacked",        "boxplot",            "seasonal",        "trend",   "3d",      "area",     "donut",
+      "scatter",        "histogram",          "waterfall",       "heatmap", "crosstab", "radar",   "combo",
+      "card",           "dynamic",            "dashboard",       "analysis", "analytic"};
+  return kinds;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The texts an element could be selected under: attribute label, entity
+// type variable name, entity type label (those present and not empty).
+std::vector<std::string> candidates_of(const sqb::Element& item) {
+  std::vector<std::string> out;
+  if (const auto* a = item.attribute(); a && !a->schema_attribute_label.empty()) out.push_back(a->schema_attribute_label);
+  if (const auto* t = item.entity_type()) {
+    if (!t->schema_entity_type_var_name.empty()) out.push_back(t->schema_entity_type_var_name);
+    if (!t->schema_entity_type_label.empty()) out.push_back(t->schema_entity_type_label);
+  }
+  return out;
+}
+
+struct Axes {
+  std::vector<long long> x = {0}, z = {0};
+  std::vector<std::optional<std::string>> x_name = {std::nullopt}, z_name = {std::nullopt};
+};
+
+// Position and name of the item's column: a table column (by its pretty
+// form) wins over a command label (position among the labels, label as name).
+std::optional<std::pair<long long, std::optional<std::string>>> resolve(const sqb::Element& item,
+                                                                        const std::vector<std::string>& table_columns,
+                                                                        const std::vector<std::string>& labels) {
+  const auto candidates = candidates_of(item);
+  for (const auto& c : candidates) {
+    const std::string pretty = _prettify_column_name(c);
+    if (auto it = std::find(table_columns.begin(), table_columns.end(), pretty); it != table_columns.end())
+      return std::pair{static_cast<long long>(it - table_columns.begin()), std::optional<std::string>(pretty)};
+  }
+  for (const auto& c : candidates)
+    if (auto it = std::find(labels.begin(), labels.end(), c); it != labels.end()) {
+      const auto position = static_cast<long long>(it - labels.begin());
+      return std::pair{position, std::optional<std::string>(labels[static_cast<std::size_t>(position)])};
+    }
+  return std::nullopt;
+}
+
+Axes axes_of(const detail::Schema& s) {
+  Axes axes;
+  const std::vector<std::string> table_columns = s.has_result() ? s.frame->column_names() : std::vector<std::string>{};
+  if (!s.schema.sentence_schema_groups) return axes;
+  for (const auto& group : *s.schema.sentence_schema_groups) {
+    const sqb::ElementList items = group.items() ? *group.items() : sqb::ElementList{group};
+    if (!items.empty()) {
+      axes.x = {0};
+      axes.x_name = {std::nullopt};
+      if (auto found = resolve(items[0], table_columns, s.column_labels)) {
+        axes.x = {found->first};
+        axes.x_name = {found->second};
+      }
+    }
+    if (items.size() >= 2) {
+      axes.z = {1};
+      axes.z_name = {std::nullopt};
+      if (auto found = resolve(items[1], table_columns, s.column_labels)) {
+        axes.z = {found->first};
+        axes.z_name = {found->second};
+      }
+    }
+  }
+  return axes;
+}
+
+std::string name_text(const std::optional<std::string>& name) { return name ? *name : std::string("None"); }
+
+std::string text_field(const hostkit::Record& r, const char* field) {
+  const hostkit::Value& v = r.get(field);
+  return v.is_text() ? v.as_text() : std::string();
+}
+
+void draw_chart(const detail::Call& call, const detail::Schema& s, const std::vector<std::string>& chart_types,
+                const Axes& axes) {
+  const std::string description = text_field(call.entity, "nl_sentence_description");
+  const hostkit::Value& columns = call.entity.get("maximum_chart_columns");
+  // The chart's collapsible section is kept around the chart, inside its card.
+  std::string section_open, section_close;
+  const hostkit::View section{[&](std::string_view html) { (section_open.empty() ? section_open : section_close) += html; }};
+  const std::string block = rv::pn_plot_chart_from_DataFrame(
+      section, *s.frame,
+      {.chart_types = chart_types,
+       .shown_by_default = true,
+       .categorical_column_for_x_axis = axes.x,
+       .categorical_column_for_z_axis = axes.z,
+       .categorical_column_for_x_axis_name = axes.x_name,
+       .categorical_column_for_z_axis_name = axes.z_name,
+       .max_subplot_columns = columns.is_int() ? columns.as_int() : 2,
+       .plot_chart_name = description,
+       .plot_chart_title = description.empty() ? " : " + text_field(call.entity, "nl_sentence") : description});
+  const std::string chart = section_open + block + section_close;
+  const detail::CardBack back = detail::card_back(call, s);
+  const std::string table = rv::pn_render_html_from_rset(call.self, *s.rset, "table");
+  detail::append_card(call, s, back, chart, back.database_reference + back.knowledge_graph + "<br><hr><br>" + table,
+                      kChartFormat);
+}
+
+// Without a result of its own, each drawable kind gets a card saying so.
+void no_result_charts(const detail::Call& call, detail::Schema& s, const std::vector<std::string>& chart_types) {
+  const hostkit::Value& eid_value = call.entity.get("eid");
+  const long long eid = eid_value.is_int() ? eid_value.as_int() : 0;
+  for (std::size_t k = 0; k < chart_types.size(); ++k) {
+    s.tab_id = std::to_string(eid * 1000000 + call.options.SVO_structure_sequence * 1000 +
+                              static_cast<long long>(s.position) * 100 + static_cast<long long>(k));
+    const std::string& kind = chart_types[k];
+    bool drawable = false;
+    for (const char* word : {"bar", "stacked", "pie", "line", "bubble", "boxplot", "trend", "seasonal", "3d"})
+      drawable = drawable || contains(kind, word);
+    if (!drawable) continue;
+    const detail::CardBack back = detail::card_back(call, s);
+    detail::append_card(call, s, back, detail::no_results_text(1),
+                        back.database_reference + back.knowledge_graph + "<br><hr><br>" + detail::no_results_text(3),
+                        kChartFormat);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> chart_types_of(const std::string& action_specifics_text) {
+  std::string text = action_specifics_text;
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::vector<std::string> taken;
+  const auto taken_contains = [&](const std::string& part) {
+    return std::any_of(taken.begin(), taken.end(), [&](const std::string& t) { return contains(t, part); });
+  };
+  for (const auto& word : possible_chart_types()) {
+    if (!contains(text, word)) continue;
+    if (word == "bar" && taken_contains("horizontal")) continue;
+    if (word == "stacked" && std::find(taken.begin(), taken.end(), "stacked-horizontal") != taken.end()) continue;
+    if (word == "area" && std::find(taken.begin(), taken.end(), "area-horizontal") != taken.end()) continue;
+    taken.push_back(word);
+  }
+  if (taken.empty()) taken.push_back("bar");
+  return taken;
+}
+
+namespace detail {
+
+void run_chart_steps(const Call& call, Schema& s) {
+  const std::vector<std::string> chart_types = chart_types_of(call.action_specifics_text);
+  const Axes axes = axes_of(s);
+  if (!s.column_labels.empty()) {
+    hostkit::pn_log(1, "");
+    hostkit::pn_log(1, {"categorical_column_for_x_axis:", std::to_string(axes.x[0]), name_text(axes.x_name[0])});
+    hostkit::pn_log(1, {"categorical_column_for_z_axis:", std::to_string(axes.z[0]), name_text(axes.z_name[0])});
+    hostkit::pn_log(1, "");
+  }
+  const bool render = call.options.render_pn_commands_results;
+  if (render && call.action != "card") {
+    if (s.has_result())
+      draw_chart(call, s, chart_types, axes);
+    else
+      no_result_charts(call, s, chart_types);
+  }
+  if (call.action == "card" && render && s.has_result()) run_card_action(call, s, chart_types);
+}
+
+void run_card_action(const Call& call, const Schema& s, const std::vector<std::string>& chart_types) {
+  const std::string query_name = compat::py_str(_entity_display_name(call.entity)) + " " + std::to_string(s.position + 1);
+  const std::string query_description = compat::py_str(_entity_display_description(call.entity)) + " : " +
+                                        compat::py_str(_entity_display_sentence(call.entity));
+  hostkit::Value analytical_db;
+  if (call.options.DbConnector_entity) analytical_db = call.options.DbConnector_entity->get("database_analytical_db_id");
+  const std::string address = rv::pn_plot_chart_in_metabase(
+      s.command, chart_types,
+      {.query_name = query_name, .query_description = query_description, .database_analytical_db_id = analytical_db});
+  if (!call.self.has_writer()) return;
+  // The address comes from the reporting server: only a web address is linked.
+  const bool web = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+  const std::string link = web ? "<a href=\"" + html_escape(address) + "\"> " + html_escape(query_name) + "</a>"
+                               : html_escape(query_name);
+  for (const std::string& part : {std::string("<br>"),
+                                  html_escape(_("I have created your dashboard query card. You can now visit your Analytics:")),
+                                  std::string("<br><br>"), std::string("<li>"), link, std::string("</li>"),
+                                  std::string("<br>"), std::string("<br><hr><br>")})
+    call.self.w(part);
+}
+
+}  // namespace detail
+}  // namespace zembrota::action_executor

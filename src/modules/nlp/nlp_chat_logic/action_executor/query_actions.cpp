@@ -1,0 +1,276 @@
+// The spine of the query actions: per schema the command runs and its result
+// is published, then the action's branches add their cards, then the footer.
+#include "modules/nlp/nlp_chat_logic/action_executor/query_actions.h"
+
+#include <fmt/format.h>
+
+#include "hostkit/i18n.h"
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/column_names.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/knowledge_graph.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/query_actions_detail.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/support_card.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
+#include "modules/nlp/platform/result_views/charts/summary_table.h"
+#include "modules/nlp/platform/result_views/dashboard.h"
+
+namespace zembrota::action_executor {
+namespace detail {
+namespace {
+
+namespace sqb = sro_query_builder;
+namespace rv = result_views;
+using compat::html_escape;
+using hostkit::_;
+
+const std::string kSeparator(62, '_');
+
+long long int_field(const hostkit::Record& r, const char* field, long long fallback) {
+  const hostkit::Value& v = r.get(field);
+  return v.is_int() ? v.as_int() : fallback;
+}
+
+bool has(const hostkit::Record& r, const char* field) { return !r.get(field).is_null(); }
+
+std::string text_field(const hostkit::Record& r, const char* field) {
+  const hostkit::Value& v = r.get(field);
+  return v.is_text() ? v.as_text() : std::string();
+}
+
+// The second member of each clause-label pair.
+std::vector<std::string> column_labels_of(const sqb::SRO_sentence_schema_class& schema) {
+  std::vector<std::string> labels;
+  const compat::PyValue& pairs = schema.sentence_executable_command_any_clause_labels;
+  if (pairs.kind() != compat::PyValue::Kind::List && pairs.kind() != compat::PyValue::Kind::Tuple) return labels;
+  for (const auto& pair : pairs.items()) {
+    if ((pair.kind() == compat::PyValue::Kind::List || pair.kind() == compat::PyValue::Kind::Tuple) &&
+        pair.items().size() >= 2)
+      labels.push_back(compat::py_str(pair.items()[1]));
+  }
+  return labels;
+}
+
+// The sentence's choice: the large-results view type from its threshold on,
+// "table" when the record lacks one of the three fields.
+std::string view_type_of(const hostkit::Record& entity, long long rowcount) {
+  if (!has(entity, "nl_sentence_view_type") || !has(entity, "large_row_threshold") ||
+      !has(entity, "nl_sentence_large_results_view_type"))
+    return "table";
+  return rowcount < int_field(entity, "large_row_threshold", 0) ? text_field(entity, "nl_sentence_view_type")
+                                                                : text_field(entity, "nl_sentence_large_results_view_type");
+}
+
+// The schema's text form for the parse HTML, escaped before the section
+// breaks go in.
+std::string schema_account(const sqb::SRO_sentence_schema_class& schema) {
+  std::string text = html_escape(schema.str());
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"SRO_sentence_schema_class", "<br />Schema Subject Relations and Objects:"},
+                                 {"sub_sentence_", "<br /><br />sub sentence "},
+                                 {"sentence_", "<br /><br />sentence "}}) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string sentence_ask_text(const Call& call) {
+  return call.sentence_text == text_field(call.entity, "nl_sentence") ? std::string() : call.sentence_text;
+}
+
+rv::ViewContentList& views(const Call& call) { return *call.result.pn_render_views_content; }
+
+std::string error_card_text(const std::string& failure) {
+  return "<p>" + html_escape(_("This query could not be run:")) + " " + html_escape(failure) + "</p>";
+}
+
+void execute_schema(const Call& call, Schema& s) {
+  if (s.command_type == "RQL") data_substrate::pn_execute_rql();
+  if (s.command_type != "SQL" && s.command_type != "ORM SQL") return;
+  s.executed = true;
+  sqb::QueryCommandOptions run_options{.DbConnector_entity = call.options.DbConnector_entity};
+  if (call.options.ROZ_UraveDozoViza) run_options.ROZ_UraveDozoViza = call.options.ROZ_UraveDozoViza;
+  sqb::ExecutedCommand run = sqb::run_published_command(call.entity, s.command, *call.result.DF_DataLake, run_options);
+  if (run.failure) {
+    s.failure = run.failure;
+    return;
+  }
+  auto& count = call.result.query_action_row_count;
+  count = count.value_or(0) + run.rset.rowcount;
+  run.rset.query_command = s.command;
+  s.results_view_html =
+      rv::render_query_results_as_dashboard_view_html(run.rset, s.command, view_type_of(call.entity, run.rset.rowcount));
+  s.frame = run.labelled_df;
+  s.rset = std::move(run.rset);
+}
+
+// The query group's card; learn, delimit and decompose show the same card.
+void results_card(const Call& call, const Schema& s) {
+  append_results_card(call, s, s.executed ? s.results_view_html : no_results_text(1));
+}
+
+void guarded_results_card(const Call& call, const Schema& s, const char* fixed_failure_text) {
+  try {
+    results_card(call, s);
+  } catch (const std::exception&) {
+    if (call.self.has_writer()) call.self.w(fixed_failure_text);
+    hostkit::pn_log(1, "An error has occurred when trying to self.wview(view_type,executable_command_rset)");
+  }
+}
+
+void prettify_columns(Schema& s) {
+  if (!s.has_result()) return;
+  std::vector<std::string> pretty;
+  for (const auto& name : s.frame->column_names()) pretty.push_back(_prettify_column_name(name));
+  pretty = _deduplicate_column_names(pretty);
+  Frame renamed = *s.frame;
+  // Renamed column by column: two raw names may not map through one entry.
+  std::vector<std::pair<std::string, std::vector<hostkit::Value>>> columns;
+  for (std::size_t c = 0; c < renamed.cols(); ++c) columns.emplace_back(pretty[c], renamed.column_at(c));
+  Frame out = Frame::from_columns(std::move(columns));
+  out.set_index(renamed.index(), renamed.index_name());
+  *s.frame = std::move(out);  // the pool holds this very frame
+}
+
+void summarize(const Call& call, Schema& s) {
+  if (!s.has_result()) {
+    results_card(call, s);
+    return;
+  }
+  Frame& frame = *s.frame;
+  // The summary counts rows of a table without measures, and the published
+  // dataset shows the column it counted.
+  if (frame.numeric_column_names().empty()) frame.set_column("Count", std::vector<hostkit::Value>(frame.rows(), hostkit::Value(std::int64_t{1})));
+  const std::string summary =
+      rv::pn_render_summary_table(call.self, frame, {.plot_the_summary_table = false, .shown_by_default = true});
+  append_results_card(call, s, summary);
+}
+
+void footer(const Call& call, const Schema& s) {
+  std::string command_html = html_escape(s.command);
+  for (auto at = command_html.find('\n'); at != std::string::npos; at = command_html.find('\n', at + 6))
+    command_html.replace(at, 1, "<br />");
+  const PerEntityProbabilities records = _extract_per_entity_probabilities(call.schemas);
+  std::string support = _compose_database_reference_content(
+      call.options.DbConnector_entity, call.options.SRO_to_SVO_match_probability,
+      {.per_entity_probabilities = &records, .action_to_execute = call.action});
+  support += "<br><p>" + _("Using this command: ") + "<br />" + command_html + "</p><hr>";
+  const hostkit::Value& show = call.entity.get("show_nl_sentence_composition");
+  if (!compat::truthy(show)) return;
+  support += "<br><h3>" + _("Obtained using this Syntactic and Semantic analysis") + "</h3><hr>" +
+             call.result.sentence_doc_as_html;
+  if (views(call).empty()) return;
+  rv::pn_append_view_content(views(call), {.sentence_ask_text = sentence_ask_text(call),
+                                           .element_support_content = support,
+                                           .tab_id = s.tab_id,
+                                           .row_column = views(call).back().row_column});
+}
+
+void run_branches(const Call& call, Schema& s) {
+  const std::string& a = call.action;
+  const bool render = call.options.render_pn_commands_results;
+  if (s.failure) {
+    if (render) append_results_card(call, s, error_card_text(*s.failure));
+    return;
+  }
+  if ((a == "query" || a == "include" || a == "edit" || a == "export") && render) results_card(call, s);
+  if ((a == "learn" || a == "vorodov") && render) guarded_results_card(call, s, "No results found for this ask. (4).");
+  if (a == "decompose" && render && (s.command_type == "RQL" || s.executed))
+    guarded_results_card(call, s, "No results found for this ask. (6).");
+  if (a == "summarize" || a == "chart") prettify_columns(s);
+  if (a == "summarize" && render) summarize(call, s);
+  if (a == "chart" || a == "card") run_chart_steps(call, s);
+}
+
+}  // namespace
+
+std::string no_results_text(int n) { return _(fmt::format("No results found for this ask. ({}).", n)); }
+
+CardBack card_back(const Call& call, const Schema& s) {
+  CardBack back;
+  back.knowledge_graph = show_knowledge_graph(call.self, call.entity, call.schemas, call.sentence_text,
+                                              {.execute_pn_commands = call.options.execute_pn_commands,
+                                               .render_plot = false,
+                                               .database_query_text = s.command});
+  const PerEntityProbabilities records = _extract_per_entity_probabilities(call.schemas);
+  const SupportCardOptions support{.per_entity_probabilities = &records, .action_to_execute = call.action};
+  back.database_reference = _compose_database_reference_content(call.options.DbConnector_entity,
+                                                                call.options.SRO_to_SVO_match_probability, support);
+  std::tie(back.confidence, back.saved_in, back.saved_out, back.consumed_in, back.consumed_out) =
+      compute_native_answer_badge_metrics(call.options.SRO_to_SVO_match_probability, support);
+  return back;
+}
+
+void append_card(const Call& call, const Schema& s, const CardBack& back, const std::string& main_content,
+                 const std::string& support_content, const std::optional<std::string>& html_format) {
+  rv::AppendViewContentOptions record{
+      .sentence_ask_text = sentence_ask_text(call),
+      .element_to_render_as_view = main_content,
+      .element_support_content = support_content,
+      .tab_id = s.tab_id,
+      .maximum_columns_per_row = int_field(call.entity, "maximum_chart_columns", 2),
+      .answer_confidence = back.confidence,
+      .saved_input_tokens = static_cast<double>(back.saved_in),
+      .saved_output_tokens = static_cast<double>(back.saved_out),
+      .consumed_input_tokens = static_cast<double>(back.consumed_in),
+      .consumed_output_tokens = static_cast<double>(back.consumed_out)};
+  if (html_format) record.html_format_to_render = *html_format;
+  rv::pn_append_view_content(views(call), record);
+}
+
+void append_results_card(const Call& call, const Schema& s, const std::string& main_content) {
+  const CardBack back = card_back(call, s);
+  append_card(call, s, back, main_content, back.database_reference + back.knowledge_graph);
+}
+
+}  // namespace detail
+
+QueryActionResult execute_query_type_commands(const hostkit::View& self, const hostkit::Record& entity,
+                                              const std::string& action_to_execute,
+                                              const std::vector<sro_query_builder::SRO_sentence_schema_class>& schemas,
+                                              const std::string& sentence_text, const std::string& sentence_doc_as_html,
+                                              const QueryActionOptions& options) {
+  using namespace detail;
+  QueryActionResult result{.sentence_doc_as_html = sentence_doc_as_html, .ROZ_UraveDozoViza = options.ROZ_UraveDozoViza};
+  if (options.DF_DataLake) {
+    result.DF_DataLake = options.DF_DataLake;
+  } else {
+    result.own_lake = std::make_shared<sro_query_builder::DataLake>();
+    result.DF_DataLake = result.own_lake.get();
+  }
+  if (options.pn_render_views_content) {
+    result.pn_render_views_content = options.pn_render_views_content;
+  } else {
+    result.own_views = std::make_shared<result_views::ViewContentList>();
+    result.pn_render_views_content = result.own_views.get();
+  }
+  Call call{self, entity, action_to_execute, schemas, sentence_text, options, result, {}};
+  for (const auto& word : options.action_specifics.value_or(std::vector<std::string>{}))
+    call.action_specifics_text += (call.action_specifics_text.empty() ? "" : " ") + word;
+  bool any_failure = false;
+  const long long eid = int_field(entity, "eid", 0);
+  for (std::size_t position = 0; position < schemas.size(); ++position) {
+    Schema s{.schema = schemas[position], .position = position};
+    s.command = schemas[position].sentence_executable_command.value_or("");
+    s.command_type = schemas[position].sentence_executable_command_type.value_or("");
+    s.tab_id = std::to_string(eid * 1000000 + options.SVO_structure_sequence * 1000 + static_cast<long long>(position));
+    hostkit::pn_log(1, kSeparator, "GREEN");
+    hostkit::pn_log(1, {"Executable command :\n", s.command}, "GREEN");
+    hostkit::pn_log(1, kSeparator, "GREEN");
+    if (!options.execute_pn_commands) continue;
+    result.sentence_doc_as_html += "<br><br><h3>" + _("So I identified and executed:") + "</h3><hr><br>";
+    for (const auto& each : schemas) result.sentence_doc_as_html += schema_account(each);
+    s.column_labels = column_labels_of(s.schema);
+    hostkit::pn_log(1, {"executable_commands_df_column_names :", compat::py_repr(compat::from_json(nlohmann::ordered_json(s.column_labels)))});
+    if (!s.command.empty() && s.command != " ") {
+      execute_schema(call, s);
+      if (s.failure) any_failure = true;
+      run_branches(call, s);
+    }
+    if (options.render_pn_commands_results) footer(call, s);
+  }
+  if (any_failure && result.query_action_row_count.value_or(0) == 0) result.query_action_row_count = std::nullopt;
+  return result;
+}
+
+}  // namespace zembrota::action_executor

@@ -1,0 +1,64 @@
+// What the branches of the query actions share: the call's arguments and the
+// state of the schema being worked on.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "modules/nlp/nlp_chat_logic/action_executor/query_actions.h"
+
+namespace zembrota::action_executor::detail {
+
+struct Call {
+  const hostkit::View& self;
+  const hostkit::Record& entity;
+  const std::string& action;
+  const std::vector<sro_query_builder::SRO_sentence_schema_class>& schemas;
+  const std::string& sentence_text;
+  const QueryActionOptions& options;
+  QueryActionResult& result;
+  std::string action_specifics_text;
+};
+
+struct Schema {
+  const sro_query_builder::SRO_sentence_schema_class& schema;
+  std::size_t position = 0;
+  std::string command;
+  std::string command_type;
+  std::vector<std::string> column_labels;  // executable_commands_df_column_names
+  std::string tab_id;
+  // Set when an SQL or ORM SQL command ran (or failed).
+  bool executed = false;
+  std::optional<std::string> failure;
+  std::optional<data_substrate::PN_Rset> rset;
+  std::shared_ptr<Frame> frame;  // the published (labelled) frame
+  std::string results_view_html;
+
+  bool has_result() const { return executed && !failure && frame; }
+};
+
+// The support figures of one card, from every schema of the sentence.
+struct CardBack {
+  std::string knowledge_graph;
+  std::string database_reference;
+  double confidence = 0;
+  long long saved_in = 0, saved_out = 0, consumed_in = 0, consumed_out = 0;
+};
+CardBack card_back(const Call& call, const Schema& s);
+
+// Appends one view record with the branch's main content and support text.
+void append_card(const Call& call, const Schema& s, const CardBack& back, const std::string& main_content,
+                 const std::string& support_content,
+                 const std::optional<std::string>& html_format = std::nullopt);
+// The common tail: the card of `main_content` with the usual support.
+void append_results_card(const Call& call, const Schema& s, const std::string& main_content);
+
+// "No results found for this ask. (n)." translated.
+std::string no_results_text(int n);
+
+// The chart kinds step and the chart card, and the reporting-server card.
+void run_chart_steps(const Call& call, Schema& s);
+void run_card_action(const Call& call, const Schema& s, const std::vector<std::string>& chart_types);
+
+}  // namespace zembrota::action_executor::detail
