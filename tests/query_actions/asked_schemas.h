@@ -2,6 +2,9 @@
 // real asks give on it.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +16,20 @@
 namespace actiontest {
 
 namespace sqb = zembrota::sro_query_builder;
+
+// A suite over one demo company database, made once per suite; the engine's
+// log lines are kept out of the test output.
+class DemoSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { host() = asktest::DemoHost::sqlite(); }
+  static void TearDownTestSuite() { host().reset(); }
+  void SetUp() override { host()->use_as_host(); }
+  static std::unique_ptr<asktest::DemoHost>& host() {
+    static std::unique_ptr<asktest::DemoHost> demo;
+    return demo;
+  }
+  testsupport::LogCapture log_;
+};
 
 // The sentence schema and its match probability that the native path
 // chooses for `ask` (composed, not run).

@@ -54,14 +54,8 @@ class ReportingServer {
   std::vector<nlohmann::json> cards_;
 };
 
-class CardAction : public ::testing::Test {
+class CardAction : public DemoSuite {
  protected:
-  static void SetUpTestSuite() { host_ = asktest::DemoHost::sqlite().release(); }
-  static void TearDownTestSuite() {
-    delete host_;
-    host_ = nullptr;
-  }
-  void SetUp() override { host_->use_as_host(); }
   void point_at(const ReportingServer& server) {
     dir_.write("pn_config.ini", "[metabase]\nmetabase_url = " + server.url() +
                                     "\nmetabase_session_subdomain = /api/session\nmetabase_card_subdomain = /question\n"
@@ -71,13 +65,10 @@ class CardAction : public ::testing::Test {
   }
   void TearDown() override { zembrota::data_substrate::pn_reset_config_cache(); }
 
-  static asktest::DemoHost* host_;
-  testsupport::LogCapture log_;  // keeps the engine's lines out of the test output
   testsupport::TempDir dir_;
   testsupport::ScopedCwd cwd_{dir_.path()};
   testsupport::ScopedEnv password_{zembrota::result_views::kMetabasePasswordVariable, std::string("pw")};
 };
-asktest::DemoHost* CardAction::host_ = nullptr;
 
 TEST_F(CardAction, TwoSchemasMakeTwoNumberedCards) {
   ReportingServer server;

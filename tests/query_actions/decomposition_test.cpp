@@ -13,18 +13,7 @@ using namespace actiontest;
 namespace ae = zembrota::action_executor;
 namespace ds = zembrota::data_substrate;
 
-class Decomposition : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { host_ = asktest::DemoHost::sqlite().release(); }
-  static void TearDownTestSuite() {
-    delete host_;
-    host_ = nullptr;
-  }
-  void SetUp() override { host_->use_as_host(); }
-  static asktest::DemoHost* host_;
-  testsupport::LogCapture log_;
-};
-asktest::DemoHost* Decomposition::host_ = nullptr;
+class Decomposition : public DemoSuite {};
 
 TEST_F(Decomposition, RelationsOfHostRecords) {
   auto rows = ds::pn_execute_sql("SELECT eid, city_id FROM customer WHERE customer_name = 'Levante Group'").rset;

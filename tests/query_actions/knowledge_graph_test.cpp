@@ -16,18 +16,7 @@ namespace {
 using namespace actiontest;
 namespace ae = zembrota::action_executor;
 
-class KnowledgeGraph : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { host_ = asktest::DemoHost::sqlite().release(); }
-  static void TearDownTestSuite() {
-    delete host_;
-    host_ = nullptr;
-  }
-  void SetUp() override { host_->use_as_host(); }
-  static asktest::DemoHost* host_;
-  testsupport::LogCapture log_;  // keeps the engine's lines out of the test output
-};
-asktest::DemoHost* KnowledgeGraph::host_ = nullptr;
+class KnowledgeGraph : public DemoSuite {};
 
 std::filesystem::path golden_file() {
   const char* home = std::getenv("ZEMBROTA_HOME");

@@ -20,21 +20,11 @@ namespace {
 using namespace actiontest;
 namespace rv = zembrota::result_views;
 
-class QueryActions : public ::testing::Test {
+class QueryActions : public DemoSuite {
  protected:
-  static void SetUpTestSuite() { host_ = asktest::DemoHost::sqlite().release(); }
-  static void TearDownTestSuite() {
-    delete host_;
-    host_ = nullptr;
-  }
-  void SetUp() override { host_->use_as_host(); }
+  long long rows_of(const std::string& sql) const { return static_cast<long long>(host()->query(sql).rows.size()); }
 
-  long long rows_of(const std::string& sql) const { return static_cast<long long>(host_->query(sql).rows.size()); }
-
-  static asktest::DemoHost* host_;
-  testsupport::LogCapture log_;  // keeps the engine's lines out of the test output
 };
-asktest::DemoHost* QueryActions::host_ = nullptr;
 
 struct ActionCase {
   const char* action;
@@ -134,7 +124,7 @@ TEST_F(QueryActions, RenderingOffStillRunsAndPublishes) {
 
 TEST_F(QueryActions, FailedAndRefusedStatementsGiveErrorCards) {
   const AskedSchema asked = schema_of("Show the customers of Madrid");
-  const std::vector<std::string> before = host_->table_contents();
+  const std::vector<std::string> before = host()->table_contents();
   for (const char* command : {"SELECT no_such_column FROM customer", "DELETE FROM customer", "PRAGMA query_only = OFF",
                               "SELECT 1; DELETE FROM customer"}) {
     SCOPED_TRACE(command);
@@ -149,7 +139,7 @@ TEST_F(QueryActions, FailedAndRefusedStatementsGiveErrorCards) {
     EXPECT_TRUE(contains(run.views[0].element_to_render_as_view, "This query could not be run:"));
     EXPECT_FALSE(contains(run.views[0].element_to_render_as_view, "no such column"));
   }
-  EXPECT_EQ(host_->table_contents(), before);
+  EXPECT_EQ(host()->table_contents(), before);
 
   // One failing and one empty statement: no row count, never a trusted empty answer.
   auto failing = asked.schema, empty = asked.schema;
