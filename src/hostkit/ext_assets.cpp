@@ -41,6 +41,12 @@ std::filesystem::path node_modules_dir() {
   return std::filesystem::path(ZEMBROTA_SOURCE_DIR) / "node_modules";
 }
 
+const std::string* ext_asset_content(std::string_view route) {
+  for (const Asset& asset : kAssets)
+    if (route == asset.route) return cached_file(node_modules_dir() / asset.package_file);
+  return nullptr;
+}
+
 Router ext_assets_router() {
   Router router;
   for (const Asset& asset : kAssets) {

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "hostkit/http.h"
 
@@ -14,6 +16,10 @@ namespace hostkit::http {
 
 // $ZEMBROTA_HOME/node_modules, else node_modules of the source tree.
 std::filesystem::path node_modules_dir();
+
+// The content of the library served at `route` (one of the routes above),
+// read once; null when the package is not installed.
+const std::string* ext_asset_content(std::string_view route);
 
 // Mount at the site root: server.mount("", ext_assets_router()).
 Router ext_assets_router();

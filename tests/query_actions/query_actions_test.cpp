@@ -241,7 +241,7 @@ TEST(QueryActionsOnPostgres, QueryGroupAndARefusedCte) {
   EXPECT_EQ(run.result.query_action_row_count, std::nullopt);
   EXPECT_TRUE(run.pool.items().empty());
   ASSERT_EQ(run.views.size(), 1u);
-  EXPECT_TRUE(contains(run.views[0].element_to_render_as_view, "DELETE is not allowed in a query"));
+  EXPECT_TRUE(contains(run.views[0].element_to_render_as_view, "a WITH part is not a read: DELETE is not a query"));
   EXPECT_EQ(host->table_contents(), before);
 }
 

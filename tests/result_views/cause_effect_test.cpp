@@ -298,6 +298,7 @@ TEST(CauseEffectChart, DrawsPlacedNodesLinksAndLabels) {
   EXPECT_EQ(nodes["mode"], "text+markers");
   EXPECT_EQ(nodes["text"], (Json{"Title p1", "Title c1", "Title c2"}));
   EXPECT_EQ(nodes["marker"]["color"], (Json{4, "lightblue", "lightblue"})) << "numbers go on the colour scale";
+  EXPECT_EQ(nodes["marker"]["showscale"], true) << "a number is on the scale";
   EXPECT_EQ(nodes["marker"]["colorbar"]["title"]["text"], "Labels");
   // Fallback dictionaries carry none of the chart's keys: its defaults apply.
   EXPECT_EQ(nodes["marker"]["symbol"], (Json{"circle", "circle", "circle"}));
@@ -330,6 +331,7 @@ TEST(CauseEffectChart, MarkersFollowEachNodesDictionary) {
   EXPECT_EQ(marker["size"], (Json{45, 60}));
   EXPECT_EQ(marker["line"]["width"], (Json{2, 1}));
   EXPECT_EQ(marker["line"]["color"], (Json{"lightgray", "black"}));
+  EXPECT_EQ(marker["showscale"], false) << "colour names alone have no scale";
 
   CauseEffectGraph plain;
   add_nodes_to_cause_effect_elements(level("n", {Value()}), plain, 1, 1, 1);

@@ -159,7 +159,8 @@ checks.cards = async (page, failures, meta) => {
 };
 
 // An answer page of `zembrota ask --html`, opened as a file: its record
-// links lead into the running server, its card flips to the SQL.
+// links lead into the running server, its card flips to the support card
+// and the SQL.
 checks.ask = async (page, failures, meta) => {
   const links = await page.$$eval('a.pn-entity-link', as => as.map(a => a.href));
   if (meta.rows) {
@@ -187,9 +188,11 @@ checks.ask = async (page, failures, meta) => {
   expect(failures, back.flipped, 'the card flips');
   const lang = await page.evaluate(() => document.documentElement.lang);
   expect(failures, lang === meta.lang, `page language ${lang}`);
-  const databaseLabel = meta.lang === 'es' ? 'Base de datos' : 'Database';
+  // The back is the support card (the database answered from) over the
+  // knowledge graph with the executed query.
+  const databaseLabel = meta.lang === 'es' ? 'Respondido desde esta base de datos' : 'Answered from this database';
   expect(failures, !meta.rows || (back.text.includes('SELECT') && back.text.includes(databaseLabel)),
-         `the back shows the SQL and the "${databaseLabel}"`);
+         `the back shows the SQL and "${databaseLabel}"`);
 };
 
 async function main() {

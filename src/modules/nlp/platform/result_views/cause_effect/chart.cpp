@@ -1,5 +1,6 @@
 #include "modules/nlp/platform/result_views/cause_effect/chart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -88,6 +89,10 @@ Json node_trace(const CauseEffectGraph& graph, const CauseEffectChartOptions& o)
       colors.push_back(value_json(*node.color));
     }
   }
+  // A colour scale is shown only when some colour is a number on it: over
+  // colour names alone the browser library draws an empty scale whose bar has
+  // no height (NaN).
+  const bool numeric_colors = std::any_of(colors.begin(), colors.end(), [](const Json& c) { return c.is_number(); });
   // The mode is written without blanks: the browser library reads the flags
   // of "text + markers" as unknown and would fall back to lines.
   return {{"type", "scatter"},
@@ -98,7 +103,7 @@ Json node_trace(const CauseEffectGraph& graph, const CauseEffectChartOptions& o)
           {"text", texts},
           {"textposition", "top center"},
           {"marker",
-           {{"showscale", true},
+           {{"showscale", numeric_colors},
             {"colorscale", "Blues"},
             {"reversescale", false},
             {"symbol", symbols},
