@@ -26,6 +26,7 @@ bool register_module(ModuleInfo info) {
   std::lock_guard lock(r.mutex);
   auto name = info.name;
   r.modules[name] = std::make_unique<ModuleInfo>(std::move(info));
+  r.loaded.erase(name);
   return true;
 }
 
@@ -37,10 +38,17 @@ const ModuleInfo& load_module(const std::string& name) {
   const ModuleInfo& info = *it->second;
   if (r.loaded.insert(name).second) {
     // Mark first, so cycles among modules that load each other end here.
-    for (const auto& dep : info.loads) {
-      if (r.modules.count(dep)) load_module(dep);
+    try {
+      for (const auto& dep : info.loads) {
+        if (r.modules.count(dep)) load_module(dep);
+        else if (info.requires_every_load)
+          throw ModuleNotFound("No module named '" + dep + "' (module '" + name + "' needs it)");
+      }
+      if (info.on_load) info.on_load();
+    } catch (...) {
+      r.loaded.erase(name);
+      throw;
     }
-    if (info.on_load) info.on_load();
   }
   return info;
 }

@@ -16,6 +16,10 @@ struct ModuleInfo {
   std::string name;                       // dotted name
   std::vector<std::string> loads;         // dotted names of the modules it calls
   std::function<void()> on_load;          // optional
+  // A module that cannot work without every module it names: loading it
+  // fails (ModuleNotFound naming the missing one) when one is not
+  // registered. Otherwise names of modules not built in are passed over.
+  bool requires_every_load = false;
 };
 
 class ModuleNotFound : public std::runtime_error {
@@ -24,9 +28,12 @@ class ModuleNotFound : public std::runtime_error {
 };
 
 // Returns true so it can initialise a static: `static bool r = register_module({...});`
+// Registering a name again replaces its module, which then loads anew.
 bool register_module(ModuleInfo info);
 // Loads the module (and, first, the modules it names in `loads`) once per
-// process and returns it; throws ModuleNotFound with the name when unknown.
+// process and returns it; throws ModuleNotFound with the name when unknown
+// (or, for a module requiring every load, naming the missing one). A load
+// that throws leaves the module unloaded.
 const ModuleInfo& load_module(const std::string& name);
 bool module_is_loaded(const std::string& name);
 std::vector<std::string> registered_modules();

@@ -105,3 +105,36 @@ TEST(Modules, LoadsRegisteredModulesOnceAndNamesUnknownOnes) {
     EXPECT_NE(std::string(e.what()).find("zembrota.modules.nope"), std::string::npos);
   }
 }
+
+TEST(Modules, AModuleRequiringEveryLoadFailsOnAMissingOneAndStaysUnloaded) {
+  static int loads = 0;
+  register_module({.name = "zembrota.test.lenient", .loads = {"zembrota.test.absent"}, .on_load = [] { ++loads; }});
+  load_module("zembrota.test.lenient");
+  EXPECT_EQ(loads, 1) << "a module not built in is passed over";
+
+  register_module({.name = "zembrota.test.strict",
+                   .loads = {"zembrota.test.lenient", "zembrota.test.absent"},
+                   .on_load = [] { loads += 10; },
+                   .requires_every_load = true});
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      load_module("zembrota.test.strict");
+      FAIL() << "loaded without zembrota.test.absent";
+    } catch (const ModuleNotFound& e) {
+      EXPECT_NE(std::string(e.what()).find("'zembrota.test.absent'"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("'zembrota.test.strict'"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(module_is_loaded("zembrota.test.strict")) << "a failed load is tried again, never half done";
+  }
+  EXPECT_EQ(loads, 1);
+
+  // Once the missing module is registered, the strict one loads (its
+  // replacement loads anew).
+  register_module({.name = "zembrota.test.absent"});
+  load_module("zembrota.test.strict");
+  EXPECT_EQ(loads, 11);
+  register_module({.name = "zembrota.test.strict", .on_load = [] { loads += 100; }});
+  EXPECT_FALSE(module_is_loaded("zembrota.test.strict"));
+  load_module("zembrota.test.strict");
+  EXPECT_EQ(loads, 111);
+}

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hostkit/modules.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/column_names.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
@@ -154,6 +155,35 @@ TEST_F(QueryActions, FailedAndRefusedStatementsGiveErrorCards) {
   ActionRun only_empty;
   only_empty.run(sentence_record("x"), "query", {empty}, asked.match_probability);
   EXPECT_EQ(only_empty.result.query_action_row_count, 0);
+}
+
+TEST_F(QueryActions, AModuleTheyBindMissingIsAnErrorCardNotACrash) {
+  const hostkit::ModuleInfo built = hostkit::load_module(ae::kActionExecutorModule);
+  for (const auto& bound : built.loads) EXPECT_TRUE(hostkit::module_is_loaded(bound)) << bound;
+
+  // The same deliverable built without one of the modules it binds.
+  hostkit::ModuleInfo lacking = built;
+  lacking.loads.push_back("zembrota.modules.nlp.not_built_in");
+  hostkit::register_module(lacking);
+  EXPECT_THROW(hostkit::load_module(ae::kActionExecutorModule), hostkit::ModuleNotFound);
+  const AskedSchema asked = schema_of("Show the customers of Madrid");
+  for (const char* action : {"query", "summarize", "chart"}) {
+    SCOPED_TRACE(action);
+    ActionRun run;
+    run.run(sentence_record("Show the customers of Madrid"), action, {asked.schema}, asked.match_probability);
+    EXPECT_EQ(run.result.query_action_row_count, std::nullopt);
+    EXPECT_TRUE(run.pool.items().empty());
+    EXPECT_TRUE(run.lake.empty());
+    ASSERT_EQ(run.views.size(), 1u);
+    EXPECT_TRUE(contains(run.views[0].element_to_render_as_view, "This query could not be run:"));
+    EXPECT_TRUE(contains(run.views[0].element_to_render_as_view, "No module named &#x27;zembrota.modules.nlp.not_built_in&#x27;"))
+        << run.views[0].element_to_render_as_view;
+  }
+
+  hostkit::register_module(built);
+  ActionRun run;
+  run.run(sentence_record("Show the customers of Madrid"), "query", {asked.schema}, asked.match_probability);
+  EXPECT_EQ(run.result.query_action_row_count, static_cast<long long>(host()->query(asked.sql).rows.size()));
 }
 
 TEST_F(QueryActions, HostileAsksAndValuesAreEscapedEverywhere) {

@@ -3,12 +3,13 @@
 // load fails when one of them cannot be loaded. Loading builds nothing: the
 // client slots start empty.
 #include "hostkit/modules.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/query_actions.h"
 
 namespace zembrota::action_executor {
 namespace {
 
 const bool registered = hostkit::register_module({
-    .name = "zembrota.modules.nlp.nlp_chat_logic.action_executor",
+    .name = kActionExecutorModule,
     .loads = {"zembrota.modules.nlp.platform.result_views",
               "zembrota.modules.nlp.nlp_agentic_logic.plan_ledger",
               "zembrota.modules.nlp.nlp_agentic_logic.confidence_ledger",
@@ -21,6 +22,7 @@ const bool registered = hostkit::register_module({
               "zembrota.modules.nlp.nlp_chat_logic.colloquial_lexicon",
               "zembrota.modules.nlp.nlp_chat_logic.svo_reader"},
     .on_load = {},
+    .requires_every_load = true,
 });
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
+#include "hostkit/modules.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/column_names.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/knowledge_graph.h"
@@ -82,6 +83,18 @@ rv::ViewContentList& views(const Call& call) { return *call.result.pn_render_vie
 
 std::string error_card_text(const std::string& failure) {
   return "<p>" + html_escape(_("This query could not be run:")) + " " + html_escape(failure) + "</p>";
+}
+
+// Why the query actions cannot run (a module they bind is not built in), or
+// none.
+std::optional<std::string> unloadable_query_actions() {
+  try {
+    hostkit::load_module(kActionExecutorModule);
+    return std::nullopt;
+  } catch (const hostkit::ModuleNotFound& e) {
+    hostkit::pn_log(1, {"execute_query_type_commands: the query actions could not be loaded:", e.what()});
+    return std::string("the query actions could not be loaded: ") + e.what();
+  }
 }
 
 void execute_schema(const Call& call, Schema& s) {
@@ -248,6 +261,7 @@ QueryActionResult execute_query_type_commands(const hostkit::View& self, const h
   for (const auto& word : options.action_specifics.value_or(std::vector<std::string>{}))
     call.action_specifics_text += (call.action_specifics_text.empty() ? "" : " ") + word;
   bool any_failure = false;
+  const std::optional<std::string> unloadable = unloadable_query_actions();
   const long long eid = int_field(entity, "eid", 0);
   for (std::size_t position = 0; position < schemas.size(); ++position) {
     Schema s{.schema = schemas[position], .position = position};
@@ -263,7 +277,8 @@ QueryActionResult execute_query_type_commands(const hostkit::View& self, const h
     s.column_labels = column_labels_of(s.schema);
     hostkit::pn_log(1, {"executable_commands_df_column_names :", compat::py_repr(compat::from_json(nlohmann::ordered_json(s.column_labels)))});
     if (!s.command.empty() && s.command != " ") {
-      execute_schema(call, s);
+      if (unloadable) s.failure = unloadable;
+      else execute_schema(call, s);
       if (s.failure) any_failure = true;
       run_branches(call, s);
     }

@@ -27,6 +27,12 @@
 
 namespace zembrota::action_executor {
 
+// The deliverable's name in the host's module loader. Loading it loads every
+// module the query actions bind and fails when one is missing; the query
+// actions load it first and answer each command with an error card when it
+// cannot be loaded.
+inline constexpr const char* kActionExecutorModule = "zembrota.modules.nlp.nlp_chat_logic.action_executor";
+
 struct QueryActionOptions {
   // None: the host's own database.
   const data_substrate::DbConnector* DbConnector_entity = nullptr;
