@@ -228,7 +228,7 @@ void append_card(const Call& call, const Schema& s, const CardBack& back, const 
       .consumed_input_tokens = static_cast<double>(back.consumed_in),
       .consumed_output_tokens = static_cast<double>(back.consumed_out)};
   if (html_format) record.html_format_to_render = *html_format;
-  rv::pn_append_view_content(views(call), record);
+  rv::pn_append_view_content(views(call), std::move(record));
 }
 
 void append_results_card(const Call& call, const Schema& s, const std::string& main_content) {

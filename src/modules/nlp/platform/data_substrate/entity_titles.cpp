@@ -1,5 +1,6 @@
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -17,6 +18,9 @@
 namespace zembrota::data_substrate {
 namespace {
 
+// Ids per title query: well under the bound-value limits of every driver.
+constexpr std::size_t kIdsPerQuery = 500;
+
 struct EntityColumn {
   std::size_t position;
   const hostkit::Model* model;
@@ -26,6 +30,38 @@ struct EntityColumn {
 class TitleCache {
  public:
   explicit TitleCache(hostkit::Session& session) : session_(session) {}
+
+  // Loads the records of every id among `cells` a few hundred at a time: one
+  // query per model rather than one per id. Ids whose batch fails are left to
+  // `title`, which loads them one by one.
+  void prefetch(const hostkit::Model& model, const std::vector<Value>& cells) {
+    const auto pk = model.primary_key();
+    if (pk.size() != 1) return;
+    std::set<long long> wanted;
+    for (const auto& cell : cells)
+      if (auto id = _coerce_eid_value(cell); id && !cache_.count({model.class_name, *id})) wanted.insert(*id);
+    const std::vector<long long> ids(wanted.begin(), wanted.end());
+    const std::string where = hostkit::db::quote_identifier(pk.front()->name, session_.dialect()) + " IN (:ids)";
+    for (std::size_t start = 0; start < ids.size(); start += kIdsPerQuery) {
+      const std::size_t end = std::min(ids.size(), start + kIdsPerQuery);
+      std::vector<Value> chunk(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.begin() + static_cast<std::ptrdiff_t>(end));
+      std::vector<hostkit::Record> records;
+      try {
+        records = session_.select(model, where, {hostkit::db::list_param("ids", std::move(chunk))});
+      } catch (const std::exception&) {
+        try {
+          session_.rollback();  // a failed statement may end the transaction
+        } catch (const std::exception&) {
+        }
+        continue;
+      }
+      // An id without a record keeps its cell (a null entry).
+      for (std::size_t i = start; i < end; ++i) cache_.emplace(std::make_pair(model.class_name, ids[i]), Value());
+      for (const auto& record : records)
+        if (auto id = _coerce_eid_value(record.pk()))
+          cache_[{model.class_name, *id}] = Value(hostkit::build_model_str_label(record));
+    }
+  }
 
   Value title(const hostkit::Model& model, const Value& cell) {
     auto id = _coerce_eid_value(cell);
@@ -94,6 +130,7 @@ EntityTitlesResult replace_df_values_with_rset_entity_names(Frame* rset_df, cons
     for (const auto& column : columns) {
       const std::string label = rset_df->column_names()[column.position];
       std::vector<Value> converted = rset_df->column_at(column.position);
+      titles.prefetch(*column.model, converted);
       for (auto& cell : converted) cell = titles.title(*column.model, cell);
       rset_df->column_at(column.position) = std::move(converted);
       const std::string& class_name = column.model->class_name;

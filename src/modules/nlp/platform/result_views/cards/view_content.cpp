@@ -158,15 +158,19 @@ std::string render_row(const PageContext& page, const ViewContentList& records, 
 ViewContentList pn_initialize_views_content() { return {}; }
 
 ViewContentList& pn_append_view_content(ViewContentList& list, const AppendViewContentOptions& o) {
+  return pn_append_view_content(list, AppendViewContentOptions(o));
+}
+
+ViewContentList& pn_append_view_content(ViewContentList& list, AppendViewContentOptions&& o) {
   ViewContent record{
-      .sentence_ask_text = o.sentence_ask_text,
-      .element_to_render_as_view = o.element_to_render_as_view,
-      .element_to_render_type = o.element_to_render_type,
+      .sentence_ask_text = std::move(o.sentence_ask_text),
+      .element_to_render_as_view = std::move(o.element_to_render_as_view),
+      .element_to_render_type = std::move(o.element_to_render_type),
       .render_vid = o.render_vid,
       .element_support_content = support_with_interpretations(o.element_support_content),
-      .view_load_method = o.view_load_method,
-      .html_format_to_render = o.html_format_to_render,
-      .render_tab_id = o.tab_id,
+      .view_load_method = std::move(o.view_load_method),
+      .html_format_to_render = std::move(o.html_format_to_render),
+      .render_tab_id = std::move(o.tab_id),
       .answer_confidence = o.answer_confidence,
       .saved_input_tokens = o.saved_input_tokens,
       .saved_output_tokens = o.saved_output_tokens,

@@ -72,6 +72,8 @@ struct AppendViewContentOptions {
 // colloquial interpretations), places it and appends it; returns the list.
 ViewContentList& pn_append_view_content(ViewContentList& pn_render_views_content,
                                         const AppendViewContentOptions& options = {});
+// The same, taking the options' texts over rather than copying them.
+ViewContentList& pn_append_view_content(ViewContentList& pn_render_views_content, AppendViewContentOptions&& options);
 
 // What a card-front renderer receives: the ask and the answer's HTML, or the
 // support HTML alone for the plain layout's support line.
