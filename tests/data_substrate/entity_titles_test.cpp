@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
@@ -49,6 +50,30 @@ TEST_F(EntityTitles, IdsBecomeTitlesUnderTheModelName) {
   EXPECT_EQ(df.column_names()[0], "CUSTOMER__id") << "the caller's table keeps its labels ...";
   EXPECT_EQ(df.column("CUSTOMER__id")[0], Value(first_name)) << "... and holds the titles";
   EXPECT_EQ(result.table->column("count"), df.column("count"));
+}
+
+TEST_F(EntityTitles, ManyIdsAreLoadedInBatchesAndEachKeepsItsOwnTitle) {
+  auto c = hostkit::db::get_engine()->connect();
+  const auto rows = c->execute("SELECT eid FROM \"order\" ORDER BY eid DESC").rows;
+  c->close();
+  ASSERT_GT(rows.size(), 1000u) << "more ids than one batch holds";
+  std::vector<Value> ids;
+  for (const auto& row : rows) ids.push_back(row[0]);
+  Frame df = Frame::from_columns({{"order__eid", ids}});
+  auto result = replace_df_values_with_rset_entity_names(&df);
+  ASSERT_TRUE(result.table);
+  const auto& titles = result.table->column("Order");
+  std::set<std::string> distinct;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_TRUE(titles[i].is_text()) << "order " << rows[i][0].to_text() << " has a title";
+    distinct.insert(titles[i].as_text());
+  }
+  EXPECT_GT(distinct.size(), rows.size() / 2) << "titles are not shifted onto one record";
+  // The same ids one at a time give the same titles.
+  Frame few = Frame::from_columns({{"order__eid", {ids[0], ids[700]}}});
+  auto one_by_one = replace_df_values_with_rset_entity_names(&few);
+  EXPECT_EQ(one_by_one.table->column("Order")[0], titles[0]);
+  EXPECT_EQ(one_by_one.table->column("Order")[1], titles[700]);
 }
 
 TEST_F(EntityTitles, WholeRealsResolveAndGapsStay) {
