@@ -7,15 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "hostkit/db.h"
-#include "hostkit/demo/demo.h"
-#include "hostkit/log.h"
-#include "hostkit/nl_models.h"
+#include "demo_host.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/query_actions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
@@ -28,27 +23,16 @@ namespace ae = zembrota::action_executor;
 constexpr const char* kAsk = "list the customers from Madrid";
 
 struct DemoAnswer {
-  std::filesystem::path dir;
+  benchsupport::DemoDatabase database{"actions"};
   sqb::SRO_sentence_schema_class schema;
   double match_probability = 0;
   std::string sql;
   DemoAnswer() {
-    dir = std::filesystem::temp_directory_path() / ("zembrota_bench_actions_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    hostkit::host_models();
-    hostkit::demo::register_demo_models();
-    hostkit::db::configure_host_database("sqlite:///" + (dir / "demo.db").string());
-    hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
-    hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
     const sqb::NativeAskAnswer answer = sqb::answer_ask_natively(kAsk, {.execute = false});
     const auto& s = answer.sentences.at(0);
     schema = sqb::SRO_sentence_schema_class::from_json_str(s.sentence_schema_json);
     match_probability = s.match_probability;
     sql = s.sql;
-  }
-  ~DemoAnswer() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
   }
 };
 
@@ -57,10 +41,7 @@ DemoAnswer& demo() {
   return answer;
 }
 
-double percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())))];
-}
+using benchsupport::percentile;
 
 double ms_since(std::chrono::steady_clock::time_point started) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

@@ -12,10 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "hostkit/db.h"
-#include "hostkit/demo/demo.h"
-#include "hostkit/log.h"
-#include "hostkit/nl_models.h"
+#include "demo_host.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
 
 namespace {
@@ -82,20 +79,9 @@ const Ask kAsks[50] = {
 
 // The demo company in a temporary SQLite file as the host's own database.
 struct DemoHost {
-  std::filesystem::path dir;
+  benchsupport::DemoDatabase database{"ask"};
   DemoHost() {
-    dir = std::filesystem::temp_directory_path() / ("zembrota_bench_ask_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    hostkit::host_models();
-    hostkit::demo::register_demo_models();
-    hostkit::db::configure_host_database("sqlite:///" + (dir / "demo.db").string());
-    hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
-    hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
     for (const auto& ask : kAsks) sqb::answer_ask_natively(ask.text, {.locale = ask.locale});  // warm every cache
-  }
-  ~DemoHost() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
   }
 };
 
@@ -104,11 +90,7 @@ DemoHost& demo_host() {
   return host;
 }
 
-double percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
-  return values[at];
-}
+using benchsupport::percentile;
 
 void run_asks(benchmark::State& state, bool execute) {
   demo_host();
