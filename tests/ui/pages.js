@@ -205,6 +205,9 @@ async function main() {
   for (const file of fs.readdirSync(pagesDir).filter(f => f.endsWith('.html')).sort()) {
     const meta = JSON.parse(fs.readFileSync(path.join(pagesDir, file.replace(/\.html$/, '.json')), 'utf8'));
     const page = await browser.newPage();
+    // An answer page carries the chart library inline (some megabytes): on a
+    // busy machine it takes longer to load than the default allows.
+    page.setDefaultNavigationTimeout(120000);
     await page.setViewport({width: 1200, height: 900});
     const failures = [];
     // The gallery and image pages hold one picture that is missing on purpose
