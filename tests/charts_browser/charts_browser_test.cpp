@@ -220,9 +220,10 @@ TEST(ChartsInTheBrowser, EveryKindAMixedPageAndAHostileValue) {
   EXPECT_TRUE(fs::exists(screenshots / "mixed.html.png"));
 }
 
-// `zembrota ask --html` writes a page whose chart sentence holds a chart;
-// opened in the browser (its base address pointing at the test server, which
-// serves the library), the chart is drawn.
+// `zembrota ask --html` writes a page whose chart sentence holds a chart,
+// with the chart library inline; opened in the browser (its base address
+// pointing at the test server), the chart is drawn on the card's front and
+// the knowledge graph on its back.
 TEST(ChartsInTheBrowser, TheAskPageShowsItsChart) {
   PageServer server;
   testsupport::TempDir work;
@@ -233,7 +234,8 @@ TEST(ChartsInTheBrowser, TheAskPageShowsItsChart) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::string html = testsupport::read_file(page);
   EXPECT_THAT(html, ::testing::HasSubstr("Show/Hide Chart: bar"));
-  EXPECT_THAT(html, ::testing::HasSubstr(R"(<script src="/ext/zembrota/plotly.min.js"></script>)"));
+  EXPECT_THAT(html, ::testing::Not(::testing::HasSubstr(R"(<script src="/ext/zembrota/plotly.min.js"></script>)")))
+      << "the library is inline: the page asks for nothing but itself";
   server.add("ask.html", html);
 
   const fs::path screenshots = fs::current_path() / "charts_screenshots";
@@ -241,10 +243,25 @@ TEST(ChartsInTheBrowser, TheAskPageShowsItsChart) {
   const Json report = open_in_browser("pages", server.base_url(), {"ask.html"}, screenshots);
   ASSERT_TRUE(report.is_array());
   ASSERT_EQ(report.size(), 1u);
-  expect_clean_drawn_page(report[0]);
-  ASSERT_EQ(report[0]["containers"].size(), 1u);
+  EXPECT_EQ(report[0]["libraryScripts"], 0);
+  // The knowledge graph is drawn on the card's back, which stays hidden (no
+  // height) until the card flips; the front's chart is checked as any page.
+  Json front = report[0];
+  front["containers"] = Json::array();
+  int graphs = 0;
+  for (const auto& c : report[0]["containers"]) {
+    if (c["id"].get<std::string>().rfind("pn_cause_effect_", 0) != 0) {
+      front["containers"].push_back(c);
+      continue;
+    }
+    ++graphs;
+    EXPECT_GT(c["traces"].get<int>(), 0) << c["id"];
+  }
+  EXPECT_EQ(graphs, 1);
+  expect_clean_drawn_page(front);
+  ASSERT_EQ(front["containers"].size(), 1u);
   // The bars stand over the categories' names, not their ids.
-  EXPECT_THAT(report[0]["containers"][0]["text"].get<std::string>(), ::testing::HasSubstr("Accessories"));
+  EXPECT_THAT(front["containers"][0]["text"].get<std::string>(), ::testing::HasSubstr("Accessories"));
 }
 
 }  // namespace
