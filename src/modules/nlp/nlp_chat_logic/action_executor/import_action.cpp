@@ -24,11 +24,6 @@ void write(const hostkit::View& self, const std::string& html) {
   if (self.has_writer()) self.w(html);
 }
 
-std::optional<long long> eid_of(const hostkit::Record& r) {
-  const hostkit::Value& v = r.get("eid");
-  return v.is_int() ? std::optional<long long>(v.as_int()) : std::nullopt;
-}
-
 // The first connector linked to the stored answer.
 std::optional<ds::DbConnector> connector_of(const hostkit::Record& stored_answer) {
   for (long long eid : scope_resolver::resolve_nlanswer_db_connector_eids(stored_answer))
@@ -64,7 +59,7 @@ bool import_stored_answer(const hostkit::View& self, const hostkit::Record& enti
   if (options.ROZ_UraveDozoViza)
     dataset_pool::publish_dataset(options.ROZ_UraveDozoViza, table,
                                   {.source_method = confidence_ledger::METHOD_NATIVE_SVO_SRO,
-                                   .source_sentence_eid = eid_of(entity)});
+                                   .source_sentence_eid = sro_query_builder::source_sentence_eid(&entity)});
   result.DF_DataLake->push_back({ds::PN_Rset(std::nullopt), *table});
   return true;
 }
