@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "hostkit/i18n.h"
-#if __has_include("modules/nlp/nlp_chat_logic/colloquial_lexicon/texts.h")
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/texts.h"
-#define ZEMBROTA_HAVE_COLLOQUIAL_TEXTS 1
-#endif
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/cards/badges.h"
 #include "modules/nlp/platform/result_views/constants.h"
@@ -38,14 +35,9 @@ struct PageContext {
 };
 
 // The support of a card with the current sentence's colloquial
-// interpretations in front of it (none while the colloquial texts are not
-// part of the build).
+// interpretations in front of it.
 std::string support_with_interpretations(const std::string& support) {
-#ifdef ZEMBROTA_HAVE_COLLOQUIAL_TEXTS
   return colloquial_lexicon::add_interpretations_to_support_content(support).value_or(std::string());
-#else
-  return support;
-#endif
 }
 
 std::int64_t card_identifier(std::int64_t sentence_eid, const RowColumn& place, std::size_t element_idx) {
