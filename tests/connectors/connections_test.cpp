@@ -2,6 +2,9 @@
 // basic SQL on the own database.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "host_fixture.h"
 #include "hostkit/session.h"
 #include "modules/nlp/platform/data_substrate/basic_sql.h"
@@ -149,6 +152,55 @@ TEST(Connections, ServerTypesTakeTheirDriversWithDefaultPorts) {
   CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
+// A URL reaches the host's own database when it names the same file (however
+// written, also through SQLite's ODBC driver) or the same server, port and
+// database (whoever logs in); anything else is another database.
+TEST(Connections, WhetherAUrlReachesTheHostDatabase) {
+  testsupport::TempDir dir;
+  const std::string file = (dir.path() / "host.db").string();
+  hostkit::db::Engine(hostkit::db::Url::parse("sqlite:///" + file)).connect()->close();
+  const std::string pg = "postgresql://app:pw@127.0.0.1/app", my = "mysql://app:pw@127.0.0.1/app";
+  struct Case {
+    std::string host, url;
+    bool reaches;
+  };
+  const Case cases[] = {
+      {"sqlite:///" + file, "sqlite:///" + (dir.path() / "." / "host.db").string(), true},
+      {"sqlite:///" + file, "odbc:///" + file + "?driver=SQLite3", true},
+      {"sqlite:///" + file, "sqlite:///" + (dir.path() / "other.db").string(), false},
+      {pg, "postgresql://reader:x@localhost:5432/app", true},
+      {pg, "postgres://app:pw@127.0.0.1:5432/app", true},
+      {pg, "postgresql://app:pw@127.0.0.1/sales", false},
+      {pg, "postgresql://app:pw@127.0.0.1:5433/app", false},
+      {pg, "postgresql://app:pw@db.example/app", false},
+      {pg, "sqlite:///" + file, false},
+      {my, "mariadb://x:y@localhost:3306/app", true},
+      {my, "postgresql://app:pw@127.0.0.1:3306/app", false},
+  };
+  for (const Case& c : cases) {
+    hostkit::db::configure_host_database(c.host);
+    EXPECT_EQ(url_reaches_host_database(hostkit::db::Url::parse(c.url)), c.reaches) << c.host << " and " << c.url;
+  }
+  hostkit::db::configure_host_database("");
+}
+
+// scripts/test-services keeps the servers' password and the addresses that
+// hold it readable by their owner alone.
+TEST(Connections, TheTestServicesPasswordFilesAreTheOwnersAlone) {
+  const char* moved = std::getenv("ZEMBROTA_TEST_SERVICES_DIR");
+  const std::filesystem::path base = moved && *moved ? moved : "/tmp/zembrota-test-services";
+  int seen = 0;
+  for (const char* name : {"password", "services.env", "pg/pwfile"}) {
+    std::error_code error;
+    const auto status = std::filesystem::status(base / name, error);
+    if (error || !std::filesystem::is_regular_file(status)) continue;
+    ++seen;
+    const auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+    EXPECT_EQ(status.permissions() & others, std::filesystem::perms::none) << (base / name);
+  }
+  if (seen == 0) GTEST_SKIP() << "*** the test services were never started here (run scripts/test-services start) ***";
+}
+
 TEST(Connections, StatementTimeOutsStopLongStatements) {
   testsupport::TempDir dir;
   conntest::AbsentServers absent;
@@ -157,10 +209,13 @@ TEST(Connections, StatementTimeOutsStopLongStatements) {
     const char* sql;
   };
   // SQLite has no sleep: a recursive count that would take far longer stands in.
+  // Its ODBC driver takes the query time-out attribute and ignores it: the
+  // statement is cancelled when its time is up.
   const char* const long_count =
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000000000) SELECT COUNT(*) FROM n";
   for (const Slow& s : {Slow{conntest::Server::Postgres, "SELECT pg_sleep(5)"},
-                        Slow{conntest::Server::MariaDB, "SELECT SLEEP(5)"}, Slow{conntest::Server::Sqlite, long_count}}) {
+                        Slow{conntest::Server::MariaDB, "SELECT SLEEP(5)"}, Slow{conntest::Server::Sqlite, long_count},
+                        Slow{conntest::Server::OdbcSqlite, long_count}}) {
     auto database = conntest::test_database(s.server, dir);
     if (!database.url) {
       absent.add(s.server, database);

@@ -12,8 +12,12 @@
 #include <sqlext.h>
 
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -22,6 +26,39 @@
 
 namespace hostkit::db::drivers {
 namespace {
+
+// Cancels a running statement from another thread once its time is up.
+// Some drivers (SQLite's among them) accept SQL_ATTR_QUERY_TIMEOUT and never
+// act on it; ODBC lets another thread cancel a statement that is running, so
+// the time-out holds on every driver. Ends (and joins) before the statement
+// handle is freed.
+class StatementWatchdog {
+ public:
+  StatementWatchdog(SQLHSTMT statement, long long timeout_ms) {
+    if (timeout_ms <= 0) return;
+    thread_ = std::thread([this, statement, timeout_ms] {
+      std::unique_lock lock(mutex_);
+      if (!ended_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return done_; })) SQLCancel(statement);
+    });
+  }
+  ~StatementWatchdog() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_one();
+    thread_.join();
+  }
+  StatementWatchdog(const StatementWatchdog&) = delete;
+  StatementWatchdog& operator=(const StatementWatchdog&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
 
 // The ODBC driver a server type uses when the URL names none.
 std::string default_driver(const std::string& dialect) {
@@ -216,6 +253,8 @@ class OdbcConnection final : public Connection {
       soci::statement st(*session_);
       st.alloc();
       apply_timeout(st);
+      const StatementWatchdog watchdog(static_cast<soci::odbc_statement_backend*>(st.get_backend())->hstmt_,
+                                       timeout_ms_);
       notify_statement_sent(url_.dialect(), positional.text, positional.values.size());
       st.prepare(positional.text);
       for (const Value* v : positional.values) uses.bind(st, *v);
@@ -282,7 +321,8 @@ class OdbcConnection final : public Connection {
   // Applied to every statement this connection prepares from now on.
   void set_statement_timeout(long long ms) override {
     ensure_open();
-    timeout_seconds_ = ms > 0 ? (ms + 999) / 1000 : 0;
+    timeout_ms_ = ms > 0 ? ms : 0;
+    timeout_seconds_ = (timeout_ms_ + 999) / 1000;
   }
 
  private:
@@ -330,7 +370,7 @@ class OdbcConnection final : public Connection {
   std::unique_ptr<soci::session> session_;
   Url url_;
   SQLHDBC hdbc_ = nullptr;
-  long long timeout_seconds_ = 0;
+  long long timeout_ms_ = 0, timeout_seconds_ = 0;
 };
 
 }  // namespace
