@@ -192,6 +192,35 @@ TEST(ServerDriver, AServerThatIsDownFailsFastWithoutThePassword) {
   }
 }
 
+// Connection options come only from each driver's allow-list: an option that
+// would change where the driver connects, what it runs at login or what it
+// loads is refused before anything is sent (port 9 answers nothing), and the
+// message names the option, never the URL or its password.
+TEST(ServerDriver, UrlOptionsOutsideTheDriversListAreRefusedBeforeConnecting) {
+  struct Case {
+    const char* url;
+    const char* option;
+  };
+  for (const Case& c : {Case{"postgresql://bob:S3cr%40t@127.0.0.1:9/db?host=elsewhere", "host"},
+                        Case{"postgresql://bob:S3cr%40t@127.0.0.1:9/db?passfile=/tmp/pgpass", "passfile"},
+                        Case{"mysql://bob:S3cr%40t@127.0.0.1:9/db?init_command=DROP%20TABLE%20t", "init_command"},
+                        Case{"mysql://bob:S3cr%40t@127.0.0.1:9/db?local_infile=1", "local_infile"},
+                        Case{"mssql://bob:S3cr%40t@127.0.0.1:9/db?Database=master", "Database"},
+                        Case{"odbc:///tmp/zsec.db?driver=SQLite3&LoadExt=/tmp/x.so", "LoadExt"}}) {
+    SCOPED_TRACE(c.url);
+    try {
+      Engine(Url::parse(c.url)).connect();
+      ADD_FAILURE() << "connected";
+    } catch (const std::exception& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("The database URL option '" + std::string(c.option) + "' is not accepted"),
+                std::string::npos)
+          << message;
+      EXPECT_EQ(message.find("S3cr"), std::string::npos) << message;
+    }
+  }
+}
+
 TEST(ServerDriver, RefusedLoginMessagesCarryNoPassword) {
   testsupport::TempDir dir;
   conntest::AbsentServers absent;

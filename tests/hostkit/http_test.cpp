@@ -148,13 +148,22 @@ TEST_F(LiveServer, ABodyOverTheCapIsRefusedBeforeItIsRead) {
   EXPECT_LT(resident_kib() - before, 8 * 1024) << "the server kept the body";
 }
 
-TEST_F(LiveServer, TooManyHeaderLinesAreRefused) {
-  httplib::Client client("127.0.0.1", port_);
-  httplib::Headers headers;
-  for (int i = 0; i < 150; ++i) headers.emplace("X-Filler-" + std::to_string(i), "v");
-  auto response = client.Get("/api/health", headers);
-  ASSERT_TRUE(response);
-  EXPECT_EQ(response->status, 431);
+TEST_F(LiveServer, HeaderLinesOverTheirCountOrSizeAreRefused) {
+  struct Case {
+    const char* what;
+    int lines;
+    std::size_t value_bytes;
+    int status;
+  };
+  for (const Case& c : {Case{"too many lines", 150, 1, 431}, Case{"too many bytes in all", 8, 5000, 431},
+                        Case{"within both limits", 20, 500, 200}}) {
+    httplib::Client client("127.0.0.1", port_);
+    httplib::Headers headers;
+    for (int i = 0; i < c.lines; ++i) headers.emplace("X-Filler-" + std::to_string(i), std::string(c.value_bytes, 'v'));
+    auto response = client.Get("/api/health", headers);
+    ASSERT_TRUE(response) << c.what;
+    EXPECT_EQ(response->status, c.status) << c.what;
+  }
 }
 
 TEST_F(LiveServer, HeadIsAnsweredWhereGetIs) {

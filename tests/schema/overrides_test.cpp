@@ -52,6 +52,23 @@ TEST_F(OverridesFiles, PathRules) {
   EXPECT_EQ(load_connector_schema_overrides("sales"), std::nullopt);
 }
 
+// Links are resolved before the folder check: a link in the folder that
+// points outside it (to a file or through a linked folder) is no overrides
+// file, a link to a file of the folder is followed.
+TEST_F(OverridesFiles, LinksAreResolvedBeforeTheFolderCheck) {
+  std::filesystem::create_directories(folder());
+  const auto outside = dir.write("outside/secret.json", R"({"entity_types": {"x": {"description": "outside"}}})");
+  std::filesystem::create_symlink(outside, folder() / "leak.json");
+  std::filesystem::create_directory_symlink(outside.parent_path(), folder() / "elsewhere");
+  for (const char* alias : {"leak", "elsewhere/secret"}) {
+    EXPECT_EQ(connector_schema_overrides_path(alias), std::nullopt) << alias;
+    EXPECT_EQ(load_connector_schema_overrides(alias), std::nullopt) << alias;
+  }
+  dir.write("work/config/db_connectors/schema_overrides/sales.json", R"({"entity_types": {}})");
+  std::filesystem::create_symlink(folder() / "sales.json", folder() / "shop.json");
+  EXPECT_EQ(connector_schema_overrides_path("shop"), folder() / "sales.json");
+}
+
 TEST_F(OverridesFiles, UnreadableFilesAreLoggedWithPathAndAlias) {
   std::filesystem::create_directories(folder() / "folder.json");
   EXPECT_EQ(load_connector_schema_overrides("folder"), std::nullopt);
