@@ -16,6 +16,8 @@ Context Context::capture() {
   return Context(std::move(copy));
 }
 
+Context Context::fresh() { return Context(std::make_shared<detail::ContextData>()); }
+
 void Context::run(const std::function<void()>& f) {
   bool expected = false;
   if (!data_->entered.compare_exchange_strong(expected, true))

@@ -6,6 +6,13 @@
 // current context on this thread and keeps what f set in ctx, so a streamed
 // page advanced on several worker threads in turn sees the same values each
 // time it re-enters its captured context.
+//
+// Values are request-scoped: the HTTP server answers every request inside
+// Context::fresh() (all variables at their defaults), so a value a handler set
+// and never reset stays with that request and never reaches the next request
+// served by the same pooled thread; a streamed body is pulled inside the
+// context its request left behind. Prefer ContextVar::bind() (an RAII guard)
+// to pairing set() and reset() by hand.
 #pragma once
 
 #include <atomic>
@@ -15,6 +22,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace hostkit {
 
@@ -30,9 +39,22 @@ class Context {
  public:
   // A copy of the calling thread's current context.
   static Context capture();
+  // A context holding no values: every variable reads its default.
+  static Context fresh();
   // Runs `f` inside this context; throws std::runtime_error when the context
   // is already entered (on this or another thread).
   void run(const std::function<void()>& f);
+  // run() for a callable with a result.
+  template <class F>
+  auto call(F&& f) -> decltype(f()) {
+    if constexpr (std::is_void_v<decltype(f())>) {
+      run(std::forward<F>(f));
+    } else {
+      std::optional<decltype(f())> result;
+      run([&] { result.emplace(f()); });
+      return std::move(*result);
+    }
+  }
 
  private:
   explicit Context(std::shared_ptr<detail::ContextData> data) : data_(std::move(data)) {}
@@ -57,6 +79,27 @@ class ContextVar {
     std::shared_ptr<std::atomic<bool>> used = std::make_shared<std::atomic<bool>>(false);
   };
 
+  // Holds a value set by bind() and puts the previous value back when it
+  // goes out of scope, also when an exception leaves the scope.
+  class [[nodiscard]] Binding {
+   public:
+    Binding(ContextVar& var, T value) : var_(var), token_(var.set(std::move(value))) {}
+    ~Binding() {
+      try {
+        var_.reset(token_);
+      } catch (const ContextTokenError&) {
+        // Left in another context than the one that made it: that context
+        // ends with its own values, nothing to put back here.
+      }
+    }
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
+
+   private:
+    ContextVar& var_;
+    Token token_;
+  };
+
   explicit ContextVar(std::string name, T default_value = T{})
       : name_(std::move(name)), default_(std::make_shared<const T>(std::move(default_value))) {}
   ContextVar(const ContextVar&) = delete;
@@ -79,6 +122,9 @@ class ContextVar {
     data->values[this] = std::make_shared<const T>(std::move(value));
     return token;
   }
+
+  // Sets `value` for the life of the returned guard.
+  Binding bind(T value) { return Binding(*this, std::move(value)); }
 
   void reset(const Token& token) {
     auto& data = detail::current_context_data();

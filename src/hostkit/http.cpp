@@ -1,5 +1,7 @@
 #include "hostkit/http.h"
 
+#include "hostkit/context.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
@@ -183,7 +185,23 @@ void Server::mount(std::string prefix, const Router& router) {
 
 void Server::set_authenticator(Authenticator authenticator) { impl_->authenticator = std::move(authenticator); }
 
+// Every request starts from a fresh context: nothing a handler set, and
+// never reset, on a pooled thread reaches the next request of that thread.
+// A streamed body is pulled inside the context its handler left, on whichever
+// thread pulls it.
 Response Server::handle(Request& request) const {
+  Context context = Context::fresh();
+  Response response = context.call([&] { return dispatch(request); });
+  if (response.stream) {
+    auto captured = std::make_shared<Context>(context);
+    response.stream = [captured, inner = std::move(response.stream)]() {
+      return captured->call([&] { return inner(); });
+    };
+  }
+  return response;
+}
+
+Response Server::dispatch(Request& request) const {
   bool path_known = false;
   // HEAD is answered wherever GET is (the server sends no body for it).
   const std::string& method = request.method == "HEAD" ? std::string("GET") : request.method;

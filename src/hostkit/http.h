@@ -128,6 +128,7 @@ class Server {
   void mount(std::string prefix, const Router& router);
   void set_authenticator(Authenticator authenticator);
   // Dispatches a request without the network (also used by tests).
+  // Each request runs in a fresh hostkit::Context (see context.h).
   Response handle(Request& request) const;
 
   // Binds the socket; returns the bound port. Throws when it cannot bind, and
@@ -139,6 +140,7 @@ class Server {
   void stop();
 
  private:
+  Response dispatch(Request& request) const;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -1,5 +1,6 @@
 #include "hostkit/models.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <shared_mutex>
@@ -219,6 +220,18 @@ std::vector<std::string> create_table_statements(const std::string& url_dialect,
     }
     sql += ")";
     out.push_back(std::move(sql));
+  }
+  return out;
+}
+
+std::vector<std::string> add_column_statements(const Model& model, const std::vector<std::string>& present,
+                                               const std::string& url_dialect) {
+  const std::string dialect = url_dialect == "mariadb" ? "mysql" : url_dialect;
+  std::vector<std::string> out;
+  for (const auto& c : model.columns) {
+    if (c.primary_key || std::find(present.begin(), present.end(), c.name) != present.end()) continue;
+    out.push_back("ALTER TABLE " + db::quote_identifier(model.table_name, dialect) + " ADD COLUMN " +
+                  db::quote_identifier(c.name, dialect) + " " + sql_type(c, dialect));
   }
   return out;
 }

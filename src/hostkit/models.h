@@ -41,6 +41,12 @@ struct Relationship {
   std::string local_column;     // column of this model ...
   std::string remote_column;    // ... equal to this column of the target
   bool many = false;            // true: one-to-many (a list), false: many-to-one
+  // Many-to-many through a link model (its class or table name), when set:
+  // this.local_column = link.secondary_local_column and
+  // link.secondary_remote_column = target.remote_column.
+  std::string secondary = {};
+  std::string secondary_local_column = {};
+  std::string secondary_remote_column = {};
 };
 
 struct Model {
@@ -103,5 +109,9 @@ std::string build_model_str_label(const Record& record);
 // `include` picks the models (all when empty).
 std::vector<std::string> create_table_statements(const std::string& dialect,
                                                  const std::function<bool(const Model&)>& include = {});
+// ALTER TABLE ... ADD COLUMN statements for the columns of `model` that are
+// not among `present` (a table made before those columns were declared).
+std::vector<std::string> add_column_statements(const Model& model, const std::vector<std::string>& present,
+                                               const std::string& dialect);
 
 }  // namespace hostkit

@@ -97,7 +97,7 @@ HostModels register_all() {
                       with_default(col("row_limit", ColumnKind::Integer), 1000),
                       col("pn_user_who_asked", ColumnKind::Text),
                       col("creation_date", ColumnKind::DateTime)};
-  sentence.relationships = {{"nl_answers", "NLAnswer", "eid", "eid_from", true}};
+  sentence.relationships = {{"nl_answers", "NLAnswer", "eid", "eid", true, "is_interpreted_as", "eid_from", "eid_to"}};
   const Model& NLSentence = nl_model(sentence);
 
   Model answer;
@@ -114,7 +114,15 @@ HostModels register_all() {
                     col("action_to_execute", ColumnKind::Text),
                     col("nl_answer_labels", ColumnKind::Text),
                     col("nl_answer_content_json", ColumnKind::Text),
-                    col("creation_date", ColumnKind::DateTime)};
+                    col("creation_date", ColumnKind::DateTime),
+                    // How the answer was produced (stamped after it is stored).
+                    col("pn_answer_confidence", ColumnKind::Real, "Confidence of the answer, 0.0 to 1.0"),
+                    col("pn_answering_method_type", ColumnKind::Text),
+                    col("pn_answering_method", ColumnKind::Text),
+                    col("pn_answer_retries", ColumnKind::Integer)};
+  answer.relationships = {
+      {"nl_sentences", "NLSentence", "eid", "eid", true, "is_interpreted_as", "eid_to", "eid_from"},
+      {"db_connectors", "DbConnector", "eid", "eid", true, "connects_via_db_connection", "eid_from", "eid_to"}};
   for (auto& c : answer.columns)
     if (c.name == "db_query_dialect") c.declared_values = {"RQL", "SQL", "ORM SQL", "ORM"};
   const Model& NLAnswer = nl_model(answer);

@@ -33,8 +33,10 @@ TEST_F(Stamps, EmptyIdsDoNothing) {
 }
 
 TEST_F(Stamps, IdsAndConfidences) {
+  // A confidence that is no number is stored as no confidence at all (0.0),
+  // never as certainty.
   stamp_nlanswer_confidence(hostkit::Value("42"), std::nan(""), "probabilistic", "direct_llm");
-  EXPECT_DOUBLE_EQ(confidence().as_real(), 1.0);
+  EXPECT_DOUBLE_EQ(confidence().as_real(), 0.0);
   EXPECT_TRUE(logged("📊 Stamped confidence nan (direct_llm) on NLAnswer 42"));
   // No confidence clears a stored one and still writes the method.
   stamp_nlanswer_confidence(hostkit::Value(42), std::nullopt, "deterministic", "tool_chainer");

@@ -348,6 +348,13 @@ DemoSummary ensure_demo_database(db::Engine& engine, bool count_order_lines) {
          return (fill || had_demo || is_host_table(m)) && !has(m.table_name);
        }))
     s.execute(sql);
+  // Host tables made before some of their columns were declared get them.
+  for (const auto& t : tables) {
+    const Model* m = find_model_by_table(t);
+    if (!m || !is_host_table(*m)) continue;
+    const auto present = s.execute("SELECT * FROM " + db::quote_identifier(t, s.dialect()) + " WHERE 1 = 0").columns;
+    for (const auto& sql : add_column_statements(*m, present, s.dialect())) s.execute(sql);
+  }
   s.commit();
   if (!fill && !had_demo) {
     summary.message = "the database holds other tables; no demo data was added";

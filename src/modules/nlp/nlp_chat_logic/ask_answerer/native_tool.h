@@ -28,13 +28,10 @@ hostkit::ContextVar<bool>& _inside_agentic_tool_call_var();
 // Sets the flag for its lifetime and puts the earlier value back (nesting kept).
 class InsideAgenticToolCall {
  public:
-  InsideAgenticToolCall() : token_(_inside_agentic_tool_call_var().set(true)) {}
-  ~InsideAgenticToolCall() { _inside_agentic_tool_call_var().reset(token_); }
-  InsideAgenticToolCall(const InsideAgenticToolCall&) = delete;
-  InsideAgenticToolCall& operator=(const InsideAgenticToolCall&) = delete;
+  InsideAgenticToolCall() : flag_(_inside_agentic_tool_call_var(), true) {}
 
  private:
-  hostkit::ContextVar<bool>::Token token_;
+  hostkit::ContextVar<bool>::Binding flag_;
 };
 
 // The display settings an answer record lacks and the answering entry reads,

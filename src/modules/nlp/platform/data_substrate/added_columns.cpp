@@ -9,16 +9,21 @@
 
 namespace zembrota::data_substrate {
 
-void pn_add_missing_columns(const std::string& set_name, const std::string& table, const ColumnSpecs& specs,
+bool pn_add_missing_columns(const std::string& set_name, const std::string& table, const ColumnSpecs& specs,
                             const AddedColumnsLog& log) {
   static std::mutex m;
   static std::set<std::string> ensured;
+  // Checks whose failure is not tried again: later calls report the failure.
+  static std::set<std::string> failed;
   std::lock_guard lock(m);
   try {
     auto engine = hostkit::db::get_engine();
     const std::string key = set_name + "|" + table + "|" + engine->url().render(false);
-    if (ensured.count(key)) return;
-    if (!log.retry_after_failure) ensured.insert(key);
+    if (ensured.count(key)) return !failed.count(key);
+    if (!log.retry_after_failure) {
+      ensured.insert(key);
+      failed.insert(key);
+    }
     auto conn = engine->connect();
     const auto present = conn->execute("SELECT * FROM " + table + " WHERE 1 = 0").columns;
     std::string added;
@@ -34,9 +39,12 @@ void pn_add_missing_columns(const std::string& set_name, const std::string& tabl
       throw;
     }
     ensured.insert(key);
+    failed.erase(key);
     if (!added.empty()) hostkit::pn_log(1, log.added_prefix + added, "GREEN");
+    return true;
   } catch (const std::exception& e) {
     hostkit::pn_log(1, log.failure_prefix + e.what(), "YELLOW");
+    return false;
   }
 }
 

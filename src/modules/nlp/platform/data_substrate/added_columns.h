@@ -26,7 +26,8 @@ struct AddedColumnsLog {
 // one transaction, at most once per set name and host database (a process
 // that switches its host database checks the new one too; a failed check is
 // not repeated unless the log asks for it). Never throws: a failure is logged.
-void pn_add_missing_columns(const std::string& set_name, const std::string& table, const ColumnSpecs& specs,
+// True when the table has the columns (this call or an earlier one saw to it).
+bool pn_add_missing_columns(const std::string& set_name, const std::string& table, const ColumnSpecs& specs,
                             const AddedColumnsLog& log);
 
 }  // namespace zembrota::data_substrate

@@ -1,6 +1,7 @@
-// Confidence and dataset-name stamps on stored answers. The columns they
-// write are added to pn_nlanswer at first use, once per host database (a
-// process that switches its host database checks the new one as well).
+// Stamps on stored answers: the confidence (written by confidence_ledger),
+// the executed plan's name and the dataset names. The columns they write are
+// added to pn_nlanswer at first use, once per host database (a process that
+// switches its host database checks the new one as well).
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/stamps.h"
 
 #include <algorithm>
@@ -10,9 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hostkit/context.h"
 #include "hostkit/db.h"
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/stamps.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/added_columns.h"
 
@@ -21,12 +23,8 @@ namespace {
 
 using data_substrate::ColumnSpecs;
 
-const ColumnSpecs& confidence_columns() {
-  static const ColumnSpecs columns = {{kAnswerConfidenceColumn, "FLOAT"},
-                                      {kAnsweringMethodTypeColumn, "VARCHAR"},
-                                      {kAnsweringMethodColumn, "VARCHAR"},
-                                      {kAnswerRetryColumn, "INTEGER"},
-                                      {kExecutedPlanNameColumn, "VARCHAR"}};
+const ColumnSpecs& plan_name_columns() {
+  static const ColumnSpecs columns = {{kExecutedPlanNameColumn, "VARCHAR"}};
   return columns;
 }
 
@@ -35,47 +33,12 @@ const ColumnSpecs& dataset_columns() {
   return columns;
 }
 
-hostkit::ContextVar<int>& answer_retries_var() {
-  static hostkit::ContextVar<int> var("nlp_answer_retries", 0);
-  return var;
-}
-
-// The answer id as a whole number; 0 for an empty one. Throws for a value
-// that is not a whole number.
-std::int64_t answer_id(const hostkit::Value& eid) {
-  if (eid.is_null()) return 0;
-  if (eid.is_int()) return eid.as_int();
-  if (eid.is_bool()) return eid.as_bool() ? 1 : 0;
-  if (eid.is_real()) {
-    if (!std::isfinite(eid.as_real())) throw compat::ValueError("cannot convert float to integer");
-    return static_cast<std::int64_t>(eid.as_real());
-  }
-  if (eid.is_text()) return eid.as_text().empty() ? 0 : compat::py_int(eid.as_text());
-  throw compat::TypeError("int() argument must be a string or a real number");
-}
+std::int64_t answer_id(const hostkit::Value& eid) { return confidence_ledger::record_eid(eid); }
 
 std::string json_names(const std::vector<std::string>& names) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& n : names) list.push_back(n);
   return compat::json_dumps(list);
-}
-
-// Python's min(max(...)) of the stored confidence: NaN ends as 1.0.
-double clamp_confidence(double value) {
-  const double capped = value < 1.0 ? value : 1.0;
-  return capped > 0.0 ? capped : 0.0;
-}
-
-hostkit::Value text_or_null(const std::optional<std::string>& text) {
-  hostkit::Value value;
-  if (text) value = hostkit::Value(*text);
-  return value;
-}
-
-hostkit::Value confidence_value(double confidence) {
-  hostkit::Value value;
-  value = hostkit::Value(clamp_confidence(confidence));
-  return value;
 }
 
 // The number of rows the update changed (-1 when the driver cannot tell).
@@ -88,47 +51,26 @@ long long run_update(const std::string& sql, const hostkit::db::Params& params) 
 
 }  // namespace
 
-int current_answer_retry_number() {
-  try {
-    return answer_retries_var().get();
-  } catch (...) {
-    return 0;
-  }
-}
+int current_answer_retry_number() { return confidence_ledger::get_current_answer_retries(); }
 
-void set_current_answer_retry_number(int retry_number) { answer_retries_var().set(retry_number); }
+void set_current_answer_retry_number(int retry_number) { confidence_ledger::set_current_answer_retries(retry_number); }
 
 void stamp_nlanswer_confidence(const hostkit::Value& eid, std::optional<double> answer_confidence,
                                const std::optional<std::string>& answering_method_type,
                                const std::optional<std::string>& answering_method,
                                const std::optional<std::string>& executed_plan_name) {
+  confidence_ledger::stamp_nlanswer_confidence(eid, answer_confidence, answering_method_type, answering_method);
+  if (!executed_plan_name) return;
   try {
     const std::int64_t id = answer_id(eid);
     if (id == 0) return;
-    data_substrate::pn_add_missing_columns("confidence", "pn_nlanswer", confidence_columns(),
-                                           {"🧱 Added NLAnswer confidence columns: ",
-                                            "⚠️ Could not ensure confidence columns: "});
-    hostkit::db::Params params;
-    params.emplace_back("confidence", answer_confidence ? confidence_value(*answer_confidence) : hostkit::Value());
-    params.emplace_back("method_type", text_or_null(answering_method_type));
-    params.emplace_back("method", text_or_null(answering_method));
-    params.emplace_back("retries", hostkit::Value(current_answer_retry_number()));
-    params.emplace_back("eid", hostkit::Value(id));
-    std::string sql = std::string("UPDATE pn_nlanswer SET ") + kAnswerConfidenceColumn + " = :confidence, " +
-                      kAnsweringMethodTypeColumn + " = :method_type, " + kAnsweringMethodColumn + " = :method, " +
-                      kAnswerRetryColumn + " = :retries";
-    if (executed_plan_name) {
-      sql += std::string(", ") + kExecutedPlanNameColumn + " = :plan";
-      params.emplace_back("plan", hostkit::Value(*executed_plan_name));
-    }
-    run_update(sql + " WHERE eid = :eid", params);
-    hostkit::pn_log(1,
-                    "📊 Stamped confidence " +
-                        (answer_confidence ? compat::float_repr(*answer_confidence) : std::string("None")) + " (" +
-                        answering_method.value_or("None") + ") on NLAnswer " + std::to_string(id),
-                    "BLUE");
+    data_substrate::pn_add_missing_columns("confidence-plan", "pn_nlanswer", plan_name_columns(),
+                                           {"🧱 Added NLAnswer plan-name column: ",
+                                            "⚠️ Could not ensure the plan-name column: ", true});
+    run_update(std::string("UPDATE pn_nlanswer SET ") + kExecutedPlanNameColumn + " = :plan WHERE eid = :eid",
+               {{"plan", hostkit::Value(*executed_plan_name)}, {"eid", hostkit::Value(id)}});
   } catch (const std::exception& e) {
-    hostkit::pn_log(1, "⚠️ Could not stamp confidence on NLAnswer " + compat::py_str(eid) + ": " + e.what(),
+    hostkit::pn_log(1, "⚠️ Could not stamp the plan name on NLAnswer " + compat::py_str(eid) + ": " + e.what(),
                     "YELLOW");
   }
 }

@@ -21,9 +21,9 @@ inline constexpr const char* kExecutedPlanNameColumn = "pn_executed_plan_name";
 inline constexpr const char* kPublishedDatasetsColumn = "pn_published_dataset_names";
 inline constexpr const char* kConsumedDatasetsColumn = "pn_consumed_dataset_names";
 
-// Writes the confidence (held within 0.0..1.0; none leaves the column as it
-// is), the method type, the method, the current retry number and, when given,
-// the plan name on the answer `eid`.
+// Writes the confidence (held within 0.0..1.0, NaN as 0.0; none clears it),
+// the method type, the method, the current retry number (through
+// confidence_ledger) and, when given, the plan name on the answer `eid`.
 void stamp_nlanswer_confidence(const hostkit::Value& eid, std::optional<double> answer_confidence,
                                const std::optional<std::string>& answering_method_type,
                                const std::optional<std::string>& answering_method,
