@@ -19,6 +19,7 @@
 #include "hostkit/ext_assets.h"
 #include "hostkit/http.h"
 #include "modules/nlp/platform/result_views/charts/charts.h"
+#include "browser_pages.h"
 #include "support/test_support.h"
 
 namespace zembrota::result_views {
@@ -26,6 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using browserpages::html_page;
+using browserpages::open_in_browser;
+using browserpages::PageServer;
 
 // The demo database, made once for the binary.
 hostkit::db::Engine& demo_engine() {
@@ -50,76 +54,6 @@ std::string chart_fragment(const Frame& rows, ChartRequestOptions options) {
   hostkit::View view{.w = [&](std::string_view html) { written.emplace_back(html); }};
   const std::string chart = pn_plot_chart_from_DataFrame(view, rows, options);
   return (written.size() > 0 ? written[0] : "") + chart + (written.size() > 1 ? written[1] : "");
-}
-
-std::string html_page(const std::string& title, const std::string& body) {
-  return R"(<!DOCTYPE html><html><head><meta charset="utf-8"><link rel="icon" href="data:,"><title>)" + title +
-         R"(</title></head><body style="width:1000px"><div id="answer">)" + body + "</div></body></html>";
-}
-
-class PageServer {
- public:
-  explicit PageServer(std::map<std::string, std::string> pages = {}) : pages_(std::move(pages)) {
-    hostkit::http::Router router;
-    router.get(
-        "/charts/{name}",
-        [this](hostkit::http::Request& r) {
-          std::lock_guard lock(mutex_);
-          auto it = pages_.find(r.path_params.at("name"));
-          if (it == pages_.end()) return hostkit::http::Response::error(404, "no such page");
-          return hostkit::http::Response::html(it->second);
-        },
-        {.requires_user = false});
-    // Browsers ask for an icon on their own: no icon, and no error for it.
-    router.get(
-        "/favicon.ico",
-        [](hostkit::http::Request&) {
-          hostkit::http::Response r;
-          r.status = 204;
-          return r;
-        },
-        {.requires_user = false});
-    server_.mount("", router);
-    server_.mount("", hostkit::http::ext_assets_router());
-    port_ = server_.bind();
-    thread_ = std::thread([this] { server_.run(); });
-  }
-  ~PageServer() {
-    server_.stop();
-    thread_.join();
-  }
-  void add(const std::string& name, std::string html) {
-    std::lock_guard lock(mutex_);
-    pages_[name] = std::move(html);
-  }
-  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  std::string base_url() const { return origin() + "/charts"; }
-
- private:
-  std::mutex mutex_;
-  std::map<std::string, std::string> pages_;
-  hostkit::http::Server server_{{.host = "127.0.0.1", .port = 0}};
-  int port_ = 0;
-  std::thread thread_;
-};
-
-// Runs the page checker ("pages" or "fragments"); its JSON report.
-Json open_in_browser(const std::string& mode, const std::string& base_url, const std::vector<std::string>& names,
-                     const fs::path& screenshots) {
-  const char* home = std::getenv("ZEMBROTA_HOME");
-  const fs::path script = fs::path(home ? home : ".") / "tests" / "charts_browser" / "check_pages.mjs";
-  std::string command = "node '" + script.string() + "' " + mode + " '" + base_url + "' '" + screenshots.string() + "'";
-  for (const auto& n : names) command += " '" + n + "'";
-  command += " 2>&1";
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[65536];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-    pclose(p);
-  }
-  Json report = Json::parse(out, nullptr, false);
-  if (!report.is_array()) ADD_FAILURE() << "the browser check did not run (run scripts/setup): " << out;
-  return report;
 }
 
 // What every drawn page must show.

@@ -63,6 +63,8 @@ class Trace {
   Trace& legendgroup(std::string group);
   Trace& legendgrouptitle_text(std::string title);
   Trace& marker_size(Json sizes);
+  Trace& marker_color(std::string color);
+  Trace& textposition(std::string position);
   Trace& labels(Json labels);
   Trace& values(Json values);
   Trace& hole(double hole);
