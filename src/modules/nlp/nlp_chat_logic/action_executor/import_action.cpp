@@ -68,12 +68,7 @@ ImportResult execute_import_type_commands(const hostkit::View& /*self*/, const h
                                           const std::string& action_to_execute, const std::string& /*sentence_text*/,
                                           const std::string& sentence_doc_as_html, const ImportOptions& options) {
   ImportResult result{.sentence_doc_as_html = sentence_doc_as_html, .ROZ_UraveDozoViza = options.ROZ_UraveDozoViza};
-  if (options.DF_DataLake) {
-    result.DF_DataLake = options.DF_DataLake;
-  } else {
-    result.own_lake = std::make_shared<sro_query_builder::DataLake>();
-    result.DF_DataLake = result.own_lake.get();
-  }
+  result.DF_DataLake = sro_query_builder::lake_or_own(options.DF_DataLake, result.own_lake);
   for (const std::string& name : options.action_specifics.value_or(std::vector<std::string>{})) {
     hostkit::pn_log(1, kSeparator);
     hostkit::pn_log(1, {"action_specific :", name});

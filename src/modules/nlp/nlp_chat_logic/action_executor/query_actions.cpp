@@ -245,12 +245,7 @@ QueryActionResult execute_query_type_commands(const hostkit::View& self, const h
                                               const QueryActionOptions& options) {
   using namespace detail;
   QueryActionResult result{.sentence_doc_as_html = sentence_doc_as_html, .ROZ_UraveDozoViza = options.ROZ_UraveDozoViza};
-  if (options.DF_DataLake) {
-    result.DF_DataLake = options.DF_DataLake;
-  } else {
-    result.own_lake = std::make_shared<sro_query_builder::DataLake>();
-    result.DF_DataLake = result.own_lake.get();
-  }
+  result.DF_DataLake = sro_query_builder::lake_or_own(options.DF_DataLake, result.own_lake);
   if (options.pn_render_views_content) {
     result.pn_render_views_content = options.pn_render_views_content;
   } else {

@@ -95,6 +95,12 @@ std::optional<long long> source_sentence_eid(const hostkit::Record* sentence) {
   return eid.is_int() ? std::optional<long long>(eid.as_int()) : std::nullopt;
 }
 
+DataLake* lake_or_own(DataLake* given, std::shared_ptr<DataLake>& own) {
+  if (given) return given;
+  own = std::make_shared<DataLake>();
+  return own.get();
+}
+
 void execute_query_type_commands(const void* /*self*/, const hostkit::Record& entity,
                                  const std::string& /*action_to_execute*/,
                                  const std::vector<SRO_sentence_schema_class>& SRO_sentence_schemas,

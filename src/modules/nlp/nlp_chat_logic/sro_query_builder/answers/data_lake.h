@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,10 @@ std::optional<std::string> publish_native_result(const dataset_pool::DatasetSink
 // The eid a published result names as its source: the sentence's stored eid;
 // none for no sentence or one not stored.
 std::optional<long long> source_sentence_eid(const hostkit::Record* sentence);
+
+// The lake a call fills: the caller's, or a new one that `own` keeps (and the
+// call hands back) when the caller gave none.
+DataLake* lake_or_own(DataLake* given, std::shared_ptr<DataLake>& own);
 
 // The driver's view of the runner, so a caller can put its own in place.
 using QueryCommandRunner =
