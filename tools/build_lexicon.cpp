@@ -6,7 +6,8 @@
 //     nouns a relational adjective pertains to;
 //   - from the Apertium English-Spanish bilingual dictionaries (Debian
 //     apertium-eng-spa, read with lttoolbox): the Spanish lemmas of English
-//     nouns, adjectives and proper nouns, and the English ones of Spanish.
+//     nouns, adjectives, proper nouns and verbs, and the English ones of
+//     Spanish nouns, adjectives and proper nouns.
 //   build_lexicon [--wordnet DIR] [--apertium DIR] --out FILE
 // A missing source is reported and left out; the file is written anyway.
 #include <algorithm>
@@ -256,9 +257,14 @@ void walk_entries(Transducer& t, const Alphabet& alphabet,
   walk(t.getInitial(), left, right, false, false, 0);
 }
 
-bool kept_pos(const std::string& pos) { return pos == "n" || pos == "adj" || pos == "np"; }
+bool kept_pos(const std::string& pos, bool with_verbs) {
+  return pos == "n" || pos == "adj" || pos == "np" || (with_verbs && pos == "vblex");
+}
 
-void add_bilingual(const fs::path& file, lf::Section& out) {
+// `with_verbs`: verbs are kept too, as "v" (the Spanish verbs of English
+// words name the action nouns of compound names: "play list" -> "lista de
+// reproducción").
+void add_bilingual(const fs::path& file, lf::Section& out, bool with_verbs = false) {
   FILE* in = std::fopen(file.c_str(), "rb");
   if (!in) {
     std::fprintf(stderr, "build_lexicon: cannot read %s; its translations are left out\n", file.c_str());
@@ -275,8 +281,8 @@ void add_bilingual(const fs::path& file, lf::Section& out) {
     if (utf8(name).rfind("main", 0) != 0) continue;
     walk_entries(transducer, alphabet, [&](const std::string& left, const std::string& right) {
       const Side from = side_of(left), to = side_of(right);
-      if (from.lemma.empty() || to.lemma.empty() || !kept_pos(from.pos)) return;
-      const std::string pos = from.pos == "np" ? "np" : from.pos;
+      if (from.lemma.empty() || to.lemma.empty() || !kept_pos(from.pos, with_verbs)) return;
+      const std::string pos = from.pos == "vblex" ? "v" : from.pos;
       out[lower_utf8(from.lemma)].insert(pos + ":" + to.lemma);
     });
   }
@@ -301,7 +307,7 @@ int main(int argc, char** argv) {
   Sections sections;
   add_wordnet(wordnet, sections);
   add_bilingual(apertium / "spa-eng.autobil.bin", sections[lf::kEsToEn]);
-  add_bilingual(apertium / "eng-spa.autobil.bin", sections[lf::kEnToEs]);
+  add_bilingual(apertium / "eng-spa.autobil.bin", sections[lf::kEnToEs], true);
   fs::create_directories(out_file.parent_path());
   const fs::path temporary = out_file.string() + ".tmp";
   {

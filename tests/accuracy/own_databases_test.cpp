@@ -48,7 +48,11 @@ const std::vector<OwnDatabase>& own_databases() {
         "(3, 'Tess Ibarra', 'North')",
         "INSERT INTO payments_received VALUES (1, 1, 1, 120.5, '2023-03-01'), (2, 1, 2, 980.0, '2023-06-12'), "
         "(3, 2, 1, 45.25, '2023-07-30'), (4, 3, 3, 610.0, '2024-02-02'), (5, 3, 3, 75.0, '2024-02-20'), "
-        "(6, 4, 2, 1500.0, '2024-04-04'), (7, 5, 1, 310.0, '2024-08-09'), (8, 2, 2, 55.0, '2024-09-10')"},
+        "(6, 4, 2, 1500.0, '2024-04-04'), (7, 5, 1, 310.0, '2024-08-09'), (8, 2, 2, 55.0, '2024-09-10')",
+        "CREATE TABLE payment_types (pt_id INTEGER PRIMARY KEY, pt_label TEXT)",
+        "CREATE TABLE play_lists (pl_id INTEGER PRIMARY KEY, pl_name TEXT)",
+        "INSERT INTO payment_types VALUES (1, 'card'), (2, 'cash'), (3, 'transfer')",
+        "INSERT INTO play_lists VALUES (1, 'Shop floor'), (2, 'Closing time')"},
        "how many customers are there?\ten\tSELECT count(*) FROM customers\n"
        "list the customers from Lyon\ten\tSELECT * FROM customers WHERE addr_city = 'Lyon'\n"
        "how many payments received are there?\ten\tSELECT count(*) FROM payments_received\n"
@@ -63,7 +67,12 @@ const std::vector<OwnDatabase>& own_databases() {
        "list the customers ordered by created timestamp\ten\tSELECT * FROM customers ORDER BY crtd_ts\n"
        "¿cuántos clientes hay?\tes\tSELECT count(*) FROM customers\n"
        "muestra los clientes de Lyon\tes\tSELECT * FROM customers WHERE addr_city = 'Lyon'\n"
-       "muestra los pagos con una cantidad mayor que 500\tes\tSELECT * FROM payments_received WHERE pmt_amt > 500\n"},
+       "muestra los pagos con una cantidad mayor que 500\tes\tSELECT * FROM payments_received WHERE pmt_amt > 500\n"
+       // Spanish compound names: a noun and a bare noun after "de" name one
+       // table; "play" reaches "reproducción" through its verb
+       "¿cuántos tipos de pago hay?\tes\tSELECT count(*) FROM payment_types\n"
+       "lista las listas de reproducción\tes\tSELECT * FROM play_lists\n"
+       "list the play lists\ten\tSELECT * FROM play_lists\n"},
       {"tools",
        {"CREATE TABLE tblSupplier (SupplierID INTEGER PRIMARY KEY, SupplierName TEXT, SupplierCountry TEXT)",
         "CREATE TABLE tblTool (ToolID INTEGER PRIMARY KEY, ToolName TEXT, ToolColor TEXT, ToolWeight REAL, "

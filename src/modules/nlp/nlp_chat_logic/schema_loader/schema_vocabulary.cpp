@@ -49,6 +49,22 @@ std::vector<std::string> spanish_of(std::string_view english, std::string_view p
   return out;
 }
 
+// The nouns of the action of a Spanish verb by the regular derivations
+// ("reproducir" -> "reproducción", "grabar" -> "grabación", "definir" ->
+// "definición"), kept when the dictionary knows them as words.
+std::vector<std::string> spanish_action_nouns(const std::string& verb) {
+  std::vector<std::string> candidates;
+  auto ends = [&](const char* end) { return verb.size() > std::string(end).size() && verb.ends_with(end); };
+  auto stem = [&](std::size_t cut) { return verb.substr(0, verb.size() - cut); };
+  if (ends("ducir")) candidates.push_back(stem(5) + "ducción");
+  else if (ends("ar")) candidates.push_back(stem(2) + "ación");
+  else if (ends("ir") || ends("er")) candidates.push_back(stem(2) + "ición");
+  std::vector<std::string> out;
+  for (const auto& noun : candidates)
+    if (!Lexicon::instance().english_of_spanish(noun).empty()) add_unique(out, noun);
+  return out;
+}
+
 // How a Spanish name of an English modifier word follows the Spanish head:
 // as an adjective that pertains to it ("unit" -> "unitario") or as "de" and
 // its noun ("invoice" -> "de factura").
@@ -60,6 +76,11 @@ std::vector<std::string> spanish_modifiers(const std::string& english) {
   if (lex.is_adjective(english) && !lex.is_noun(english))
     for (const auto& es : spanish_of(english, "adj")) add_unique(out, es);
   for (const auto& es : spanish_of(english, "n")) add_unique(out, "de " + es);
+  // A verb names what the head is for ("play list"): "de" and the noun of
+  // its action. Every verb is tried: only known nouns come out.
+  for (const auto& t : lex.spanish_of_english(english))
+    if (t.pos == "v")
+      for (const auto& noun : spanish_action_nouns(t.lemma)) add_unique(out, "de " + noun);
   return out;
 }
 

@@ -127,6 +127,66 @@ std::optional<Element> resolve_phrase(ConversionRun& run, const std::string& sch
   return std::move(resolution.element);
 }
 
+namespace {
+
+// The bare noun after "de" that may complete a noun into one name: right
+// after "de", itself without article, a common noun.
+std::optional<langpipe::Token> name_completing_noun(const langpipe::Token& noun) {
+  for (const auto& c : noun.children()) {
+    if (c == noun || c.dep_() != "nmod" || c.pos_() != "NOUN" || c.i() != noun.i() + 2) continue;
+    bool after_de = false, has_article = false;
+    for (const auto& m : c.children()) {
+      if (m == c) continue;
+      if (m.dep_() == "case" && lower(m.text()) == "de" && m.i() == noun.i() + 1) after_de = true;
+      if (m.dep_() == "det") has_article = true;
+    }
+    if (after_de && !has_article) return c;
+  }
+  return std::nullopt;
+}
+
+void drop_modifier_word(svo_reader::ModifierEntries* entries, std::size_t seq, const std::string& word) {
+  if (!entries || entries->size() <= seq) return;
+  auto& groups = (*entries)[seq];
+  for (auto& group : groups) std::erase(group, word);
+  std::erase_if(groups, [](const std::vector<std::string>& group) { return group.empty(); });
+}
+
+}  // namespace
+
+std::optional<Element> resolve_compound_name(ConversionRun& run, const char* role, std::size_t seq,
+                                             const std::string& term) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  const bool subject = std::string_view(role) == "Subject";
+  const auto& tokens = subject ? record.subject_tokens : record.object_tokens;
+  const auto& terms = subject ? record.subjects : record.objects;
+  const auto& modifiers = subject ? record.subject_modifiers : record.object_modifiers;
+  if (!tokens || tokens->size() <= seq || !terms || terms->size() <= seq) return std::nullopt;
+  const langpipe::Token& token = (*tokens)[seq];
+  if (token.pos_() != "NOUN" || split_words(term).size() != 1) return std::nullopt;
+  const std::optional<langpipe::Token> complement = name_completing_noun(token);
+  if (!complement) return std::nullopt;
+  const std::string phrase = term + " de " + std::string(complement->text());
+  const std::vector<std::string> terms_before = *terms;
+  const std::optional<svo_reader::ModifierEntries> modifiers_before =
+      modifiers ? std::optional<svo_reader::ModifierEntries>(*modifiers) : std::nullopt;
+  (*terms)[seq] = phrase;
+  drop_modifier_word(modifiers.get(), seq, std::string(complement->text()));
+  run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+  const ElementListRef& held = subject ? run.sentence_schema_subjects : run.sentence_schema_objects;
+  const std::size_t held_before = held ? held->size() : 0;
+  std::optional<Element> found = resolve_phrase(run, run.schema_subject_name, phrase, role, seq, false);
+  // An entity type found without an attribute is appended, not returned.
+  const ElementListRef& held_after = subject ? run.sentence_schema_subjects : run.sentence_schema_objects;
+  if (!found && held_after && held_after->size() > held_before) found = held_after->back();
+  if (!found) {
+    *terms = terms_before;
+    if (modifiers_before) *modifiers = *modifiers_before;
+    run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+  }
+  return found;
+}
+
 bool scan_for_explicit_group_request(const ConversionRun& run) {
   bool requested = run.options.main_sub_sentence_applies == std::optional<std::string>("group");
   for (const SVO_sub_sentence_class& record : run.sub_sentences) {

@@ -94,6 +94,15 @@ std::optional<Element> resolve_phrase(ConversionRun& run, const std::string& sch
                                       const std::string& phrase, const char* SO_element_type,
                                       std::size_t SO_element_seq, bool use_semantic_matching);
 
+// A one-word subject or object term and the bare noun written after it with
+// "de" ("tipos de pago", "listas de reproducción": Spanish writes compound
+// names so), resolved as one phrase by string matching. When it names an
+// entity type the record reads the phrase as the term and the complement
+// leaves its modifier words (it would be searched as a value); otherwise
+// the record is left as it was. `role`: "Subject" or "Object".
+std::optional<Element> resolve_compound_name(ConversionRun& run, const char* role, std::size_t seq,
+                                             const std::string& term);
+
 // Python's str.split() and " ".join().
 std::vector<std::string> split_words(std::string_view text);
 std::string join_words(const std::vector<std::string>& words, std::size_t count);

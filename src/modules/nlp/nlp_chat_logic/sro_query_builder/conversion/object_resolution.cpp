@@ -542,9 +542,16 @@ void resolve_object_terms(ConversionRun& run) {
     const std::size_t objects_before = run.sentence_schema_objects->size();
     const ListSizes before = list_sizes(run);
     const bool several_words = split_words(term).size() >= 2;
-    // String matching first; the semantic tier only when it found nothing.
-    for (bool semantic_pass : several_words ? std::vector<bool>{false, true} : std::vector<bool>{true})
-      if (run_object_pass(run, term, semantic_pass)) break;
+    // A Spanish compound name first ("tipos de pago"); then string matching,
+    // the semantic tier only when it found nothing.
+    if (auto found = resolve_compound_name(run, "Object", seq, term)) {
+      run.object_element_name = (*objects_ref)[seq];
+      run.schema_object_added = run.last_schema_object_added = found;
+      run.object_term_resolved = true;
+    } else {
+      for (bool semantic_pass : several_words ? std::vector<bool>{false, true} : std::vector<bool>{true})
+        if (run_object_pass(run, term, semantic_pass)) break;
+    }
     hand_aggregate_verb_to_first_object(run, objects_before);
     group_by_object_with_group_modifier(run, before);
     apply_handed_back_request(run, handed_back, before);

@@ -95,6 +95,10 @@ void resolve_subject_terms(ConversionRun& run) {
         if (ModifierListPtr modifiers = modifiers_of(element)) modifiers->emplace_back(group);
       continue;
     }
+    if (auto found = resolve_compound_name(run, "Subject", seq, term)) {
+      run.schema_subject_added = run.last_schema_subject_added = found;
+      continue;
+    }
     resolve_one_subject_term(run, seq, term);
   }
 }
