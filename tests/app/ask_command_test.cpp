@@ -80,6 +80,31 @@ TEST_F(AskCommand, AnAskWithNothingToMatchExitsWithThreeAndSaysWhere) {
 // --schema adds each sentence's schema (a line of JSON in text, a key in
 // JSON); --trace adds the engine's log on standard error and leaves standard
 // output as it was.
+// "the number of X per Y" framed by a chart word is a count per group, drawn
+// in the kind the ask names (it once drew one bar of 1 per category).
+TEST_F(AskCommand, AChartOfTheNumberOfThingsPerGroupDrawsTheirCounts) {
+  struct Case {
+    const char* locale;
+    const char* ask;
+    const char* kind;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"en", "show a bar chart of the number of products per category", "bar"},
+           {"en", "draw a pie chart of the number of orders per customer", "pie"},
+           {"es", "muestra un gráfico de barras del número de productos por categoría", "bar"},
+           {"es", "dibuja un gráfico circular del número de productos por categoría", "pie"}}) {
+    SCOPED_TRACE(c.ask);
+    const std::string page = (cwd_.path() / "chart.html").string();
+    Outcome run = run_zembrota({"ask", "--no-record", "--lang", c.locale, "--html", page, c.ask}, cwd_.path());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("COUNT("), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("GROUP BY"), std::string::npos) << run.out;
+    const std::string html = testsupport::read_file(page);
+    EXPECT_NE(html.find(std::string("Show/Hide Chart: ") + c.kind), std::string::npos);
+    EXPECT_NE(html.find("(count)"), std::string::npos) << "the chart draws the count column";
+  }
+}
+
 TEST_F(AskCommand, SchemaAndTraceAddToTheAnswerWithoutChangingIt) {
   const std::vector<std::string> ask = {"ask", "--no-record", "--db", demo_url_, "how many customers are there"};
   auto with = [&](std::vector<std::string> options) {

@@ -129,15 +129,21 @@ std::optional<Element> resolve_phrase(ConversionRun& run, const std::string& sch
 
 namespace {
 
+bool is_plural(const langpipe::Token& t) {
+  const auto number = t.morph().get("Number");
+  return std::find(number.begin(), number.end(), "Plur") != number.end();
+}
+
 // The bare noun after "de" that may complete a noun into one name: right
-// after "de", itself without article, a common noun.
+// after "de", itself without article, a common noun in the singular (a
+// plural one names things of their own: "pedidos de clientes").
 std::optional<langpipe::Token> name_completing_noun(const langpipe::Token& noun) {
   for (const auto& c : noun.children()) {
-    if (c == noun || c.dep_() != "nmod" || c.pos_() != "NOUN" || c.i() != noun.i() + 2) continue;
+    if (c == noun || c.dep_() != "nmod" || c.pos_() != "NOUN" || c.i() != noun.i() + 2 || is_plural(c)) continue;
     bool after_de = false, has_article = false;
     for (const auto& m : c.children()) {
       if (m == c) continue;
-      if (m.dep_() == "case" && lower(m.text()) == "de" && m.i() == noun.i() + 1) after_de = true;
+      if (m.dep_() == "case" && ascii_lower(m.text()) == "de" && m.i() == noun.i() + 1) after_de = true;
       if (m.dep_() == "det") has_article = true;
     }
     if (after_de && !has_article) return c;
