@@ -110,6 +110,14 @@ const Model* find_model_by_table(std::string_view table_name) {
   return nullptr;
 }
 
+const Model* link_model_of(const Relationship& rel) {
+  if (rel.secondary.empty()) return nullptr;
+  const Model* link = find_model(rel.secondary);
+  if (!link) link = find_model_by_table(rel.secondary);
+  if (!link) throw std::invalid_argument("Link model '" + rel.secondary + "' is not registered");
+  return link;
+}
+
 Record::Record(const Model& model) : model_(&model), values_(model.columns.size()) {
   for (size_t i = 0; i < model.columns.size(); ++i)
     if (model.columns[i].default_value) values_[i] = *model.columns[i].default_value;

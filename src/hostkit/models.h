@@ -78,6 +78,10 @@ std::vector<const Model*> direct_subclasses(std::string_view class_name);
 // Exact class-name lookup.
 const Model* find_model(std::string_view class_name);
 const Model* find_model_by_table(std::string_view table_name);
+// The link model of a many-to-many relationship (named by class or table), or
+// nullptr for a direct one; throws std::invalid_argument when the name is not
+// a registered model.
+const Model* link_model_of(const Relationship& rel);
 
 // One row of a model's table.
 class Record {

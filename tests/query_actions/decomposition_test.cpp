@@ -1,6 +1,7 @@
 // The decomposition view over the demo company's records.
 #include <gtest/gtest.h>
 
+#include "hostkit/nl_models.h"
 #include "hostkit/session.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/decomposition.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
@@ -25,6 +26,31 @@ TEST_F(Decomposition, RelationsOfHostRecords) {
   EXPECT_EQ(ae::related(*customer, "City").rowcount, 1);
   EXPECT_GT(ae::related(*customer, "orders").rowcount, 0);
   EXPECT_EQ(ae::related(*customer, "no_such_relation").rowcount, 0);
+}
+
+// A relationship through a link table reaches the linked records alone, not
+// the records whose key equals the sentence's.
+TEST_F(Decomposition, RelationsThroughALinkTable) {
+  auto session = hostkit::get_session();
+  const auto& models = hostkit::host_models();
+  hostkit::Record sentence(models.NLSentence);
+  sentence.set("nl_sentence", "a sentence with one answer");
+  session->insert(sentence);
+  std::vector<hostkit::Record> answers;
+  for (const char* text : {"linked answer", "other answer"}) {
+    hostkit::Record answer(models.NLAnswer);
+    answer.set("nl_answer_name", text);
+    session->insert(answer);
+    answers.push_back(answer);
+  }
+  session->execute("INSERT INTO is_interpreted_as (eid_from, eid_to) VALUES (:s, :a)",
+                   {{"s", sentence.pk()}, {"a", answers[0].pk()}});
+  session->commit();
+  const ds::PN_Rset linked = ae::related(sentence, "nl_answers");
+  ASSERT_EQ(linked.rowcount, 1);
+  const auto record = linked.get_entity(0, 0);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->pk(), answers[0].pk());
 }
 
 TEST_F(Decomposition, EachRecordWithItsChildren) {

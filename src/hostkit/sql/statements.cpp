@@ -18,23 +18,6 @@ Expr required_column(const Entity& entity, const std::string& name) {
   return *c;
 }
 
-// The link table of a many-to-many relationship, when the host's relationship
-// description carries one (fields `secondary`, `secondary_local_column`,
-// `secondary_remote_column`): left.local = link.secondary_local and
-// link.secondary_remote = target.remote.
-template <typename R>
-std::optional<std::pair<const Model*, std::pair<std::string, std::string>>> link_of(const R& rel) {
-  if constexpr (requires { rel.secondary; rel.secondary_local_column; rel.secondary_remote_column; }) {
-    if (rel.secondary.empty()) return std::nullopt;
-    const Model* link = find_model(rel.secondary);
-    if (!link) link = find_model_by_table(rel.secondary);
-    if (!link) throw std::invalid_argument(fmt::format("Link model '{}' is not registered", rel.secondary));
-    return std::make_pair(link, std::make_pair(rel.secondary_local_column, rel.secondary_remote_column));
-  } else {
-    return std::nullopt;
-  }
-}
-
 }  // namespace
 
 Select::Select(std::vector<Item> items) : data_(std::make_shared<detail::SelectData>()) {
@@ -61,14 +44,14 @@ Select& Select::join(const Entity& left, std::string_view relationship, JoinType
   const Model* target_model = find_model(rel->target);
   if (!target_model) throw std::invalid_argument(fmt::format("Related model '{}' is not registered", rel->target));
   Entity target(*target_model);
-  if (auto link = link_of(*rel)) {
-    Entity link_entity(*link->first);
+  if (const Model* link = link_model_of(*rel)) {
+    Entity link_entity(*link);
     join(link_entity,
          compare(required_column(left, rel->local_column), CompareOp::Eq,
-                 required_column(link_entity, link->second.first)),
+                 required_column(link_entity, rel->secondary_local_column)),
          type);
     return join(target,
-                compare(required_column(link_entity, link->second.second), CompareOp::Eq,
+                compare(required_column(link_entity, rel->secondary_remote_column), CompareOp::Eq,
                         required_column(target, rel->remote_column)),
                 type);
   }

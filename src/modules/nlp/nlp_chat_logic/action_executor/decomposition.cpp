@@ -32,14 +32,26 @@ bool is_link_model(const hostkit::Model& m) {
   return m.columns.size() == 3 && m.column("eid_from") && m.column("eid_to");
 }
 
+// The records of `target` that `rel` relates `record` to, through its link
+// table when it has one.
+std::vector<hostkit::Record> follow(hostkit::Session& session, const hostkit::Record& record,
+                                    const hostkit::Relationship& rel, const hostkit::Model& target) {
+  const hostkit::Model* link = hostkit::link_model_of(rel);
+  if (!link) return session.select(target, rel.remote_column + " = :v", {{"v", record.get(rel.local_column)}});
+  std::vector<hostkit::Record> out;
+  for (const auto& l : session.select(*link, rel.secondary_local_column + " = :v", {{"v", record.get(rel.local_column)}}))
+    for (auto& r : session.select(target, rel.remote_column + " = :v", {{"v", l.get(rel.secondary_remote_column)}}))
+      out.push_back(std::move(r));
+  return out;
+}
+
 std::vector<hostkit::Record> follow_relationship(const hostkit::Record& record, std::string_view name, bool as_subject) {
   const hostkit::Model& model = record.model();
   auto session = hostkit::get_session();
   if (as_subject) {
     for (const auto& r : model.relationships)
       if (r.name == name || r.target == name)
-        if (const hostkit::Model* target = hostkit::find_model(r.target))
-          return session->select(*target, r.remote_column + " = :v", {{"v", record.get(r.local_column)}});
+        if (const hostkit::Model* target = hostkit::find_model(r.target)) return follow(*session, record, r, *target);
   }
   if (const hostkit::Model* link = hostkit::find_model(name); link && is_link_model(*link)) {
     const std::string near = as_subject ? "eid_from" : "eid_to", far = as_subject ? "eid_to" : "eid_from";
