@@ -31,24 +31,9 @@ std::unique_ptr<LedgerDatabase> LedgerDatabase::make(conntest::Server server, bo
   std::unique_ptr<LedgerDatabase> d(new LedgerDatabase());
   std::string url = "sqlite:///" + (d->dir_.path() / "host.db").string();
   if (server == conntest::Server::Postgres) {
-    const auto database = conntest::test_database(server, d->dir_);
-    if (!database.url) {
-      why_absent = database.why_absent;
-      return nullptr;
-    }
-    d->admin_url_ = *database.url;
-    d->schema_ = conntest::unique_name("zembrota_ledger");
-    try {
-      auto admin = hostkit::db::Engine(hostkit::db::Url::parse(d->admin_url_)).connect();
-      admin->execute("CREATE SCHEMA " + d->schema_);
-      admin->commit();
-    } catch (const std::exception& e) {
-      why_absent = e.what();
-      d->schema_.clear();
-      return nullptr;
-    }
-    url = d->admin_url_ + (d->admin_url_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" +
-          d->schema_;
+    d->schema_ = conntest::PostgresSchema::create(d->dir_, "zembrota_ledger", why_absent);
+    if (!d->schema_) return nullptr;
+    url = d->schema_->url();
   }
   hostkit::host_models();
   hostkit::db::configure_host_database(url);
@@ -66,13 +51,6 @@ std::unique_ptr<LedgerDatabase> LedgerDatabase::make(conntest::Server server, bo
 LedgerDatabase::~LedgerDatabase() {
   hostkit::db::configure_host_database("");
   zembrota::data_substrate::pn_reset_config_cache();
-  if (schema_.empty()) return;
-  try {
-    auto admin = hostkit::db::Engine(hostkit::db::Url::parse(admin_url_)).connect();
-    admin->execute("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
-    admin->commit();
-  } catch (...) {
-  }
 }
 
 void LedgerDatabase::run(const std::string& sql) const {

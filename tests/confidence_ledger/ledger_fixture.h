@@ -30,7 +30,7 @@ class LedgerDatabase {
   LedgerDatabase() = default;
   testsupport::TempDir dir_;
   testsupport::ScopedCwd cwd_{dir_.path()};
-  std::string admin_url_, schema_;
+  std::unique_ptr<conntest::PostgresSchema> schema_;  // dropped after the host is unset
 };
 
 // For tests that loop over both servers: SQLite always, PostgreSQL when running.

@@ -26,23 +26,9 @@ class DemoDatabase {
     if (server == conntest::Server::Sqlite) {
       d->url_ = "sqlite:///" + (d->dir_.path() / "demo.db").string();
     } else {
-      const auto database = conntest::test_database(server, d->dir_);
-      if (!database.url) {
-        why_absent = database.why_absent;
-        return nullptr;
-      }
-      d->admin_url_ = *database.url;
-      d->schema_ = conntest::unique_name("zembrota_views");
-      try {
-        auto admin = hostkit::db::Engine(hostkit::db::Url::parse(d->admin_url_)).connect();
-        admin->execute("CREATE SCHEMA " + d->schema_);
-        admin->commit();
-      } catch (const std::exception& e) {
-        why_absent = e.what();
-        return nullptr;
-      }
-      d->url_ = d->admin_url_ + (d->admin_url_.find('?') == std::string::npos ? "?" : "&") +
-                "options=-csearch_path%3D" + d->schema_;
+      d->schema_ = conntest::PostgresSchema::create(d->dir_, "zembrota_views", why_absent);
+      if (!d->schema_) return nullptr;
+      d->url_ = d->schema_->url();
     }
     hostkit::host_models();
     hostkit::demo::register_demo_models();
@@ -52,13 +38,6 @@ class DemoDatabase {
   }
   ~DemoDatabase() {
     set_entity_fetch_observer({});
-    if (schema_.empty()) return;
-    try {
-      auto admin = hostkit::db::Engine(hostkit::db::Url::parse(admin_url_)).connect();
-      admin->execute("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
-      admin->commit();
-    } catch (...) {
-    }
   }
   hostkit::db::Result query(const std::string& sql) const {
     auto c = hostkit::db::get_engine()->connect();
@@ -70,7 +49,8 @@ class DemoDatabase {
  private:
   DemoDatabase() = default;
   testsupport::TempDir dir_;
-  std::string url_, admin_url_, schema_;
+  std::string url_;
+  std::unique_ptr<conntest::PostgresSchema> schema_;
 };
 
 void check_links(conntest::Server server) {

@@ -70,6 +70,39 @@ std::string unique_name(const std::string& prefix) {
   return name;
 }
 
+std::unique_ptr<PostgresSchema> PostgresSchema::create(const testsupport::TempDir& dir, const std::string& prefix,
+                                                       std::string& why_absent) {
+  const auto database = test_database(Server::Postgres, dir);
+  if (!database.url) {
+    why_absent = database.why_absent;
+    return nullptr;
+  }
+  const std::string name = unique_name(prefix);
+  try {
+    auto admin = hostkit::db::Engine(hostkit::db::Url::parse(*database.url)).connect();
+    admin->execute("CREATE SCHEMA " + name);
+    admin->commit();
+  } catch (const std::exception& e) {
+    why_absent = e.what();
+    return nullptr;
+  }
+  std::unique_ptr<PostgresSchema> schema(new PostgresSchema());
+  schema->admin_url_ = *database.url;
+  schema->name_ = name;
+  schema->url_ = *database.url + (database.url->find('?') == std::string::npos ? "?" : "&") +
+                 "options=-csearch_path%3D" + name;
+  return schema;
+}
+
+PostgresSchema::~PostgresSchema() {
+  try {
+    auto admin = hostkit::db::Engine(hostkit::db::Url::parse(admin_url_)).connect();
+    admin->execute("DROP SCHEMA IF EXISTS " + name_ + " CASCADE");
+    admin->commit();
+  } catch (...) {
+  }
+}
+
 TableCleanup::TableCleanup(std::string url, std::vector<std::string> tables)
     : url_(std::move(url)), tables_(std::move(tables)) {}
 

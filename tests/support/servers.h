@@ -43,6 +43,23 @@ class TableCleanup {
   std::vector<std::string> tables_;
 };
 
+// A PostgreSQL schema of its own for one test (the server is shared by every
+// test process), dropped with the object.
+class PostgresSchema {
+ public:
+  // None when the server is absent or refuses the schema, with the reason in
+  // `why_absent`.
+  static std::unique_ptr<PostgresSchema> create(const testsupport::TempDir& dir, const std::string& prefix,
+                                                std::string& why_absent);
+  ~PostgresSchema();
+  // The server's URL with the schema first on the search path.
+  const std::string& url() const { return url_; }
+
+ private:
+  PostgresSchema() = default;
+  std::string admin_url_, name_, url_;
+};
+
 // The servers a test that loops over several could not reach; the test skips
 // itself loudly at its end (CONNTEST_SKIP_IF_ABSENT) after checking the others.
 struct AbsentServers {
