@@ -22,6 +22,7 @@ namespace zembrota::sro_query_builder {
 namespace {
 
 using Result = AttributeCandidateMatcher::Result;
+using detail::is_blank_name;
 
 // An exact name in exact mode is as good a match as there is: it scores 100
 // (times the factor), so the caller's strictly-greater test adopts it.
@@ -54,8 +55,6 @@ void log_closing(std::string_view term, const Result& result) {
                         detail::line({"match_probability:", detail::number_text(result.match_probability)}), rule,
                         ""});
 }
-
-bool is_blank_name(std::string_view name) { return name.empty() || name == " "; }
 
 void collect_entity_names(const ElementList* list, std::vector<std::string>& out) {
   if (!list) return;

@@ -32,6 +32,13 @@ void log_lines(int relevance, const std::vector<std::string>& lines);
 // One log line made of message parts joined by blanks, as pn_log joins them.
 std::string line(std::initializer_list<std::string_view> parts);
 
+// A variable or element name that stands for nothing: "" or " ".
+inline bool is_blank_name(std::string_view name) { return name.empty() || name == " "; }
+// "SQL" and "ORM SQL" are composed alike.
+inline bool is_sql_command_type(std::string_view executable_command_type) {
+  return executable_command_type == "SQL" || executable_command_type == "ORM SQL";
+}
+
 // The cell's text: text as stored, anything else by Python's str().
 std::string cell_text(const hostkit::Value& cell);
 // The text's words split at runs of white space (Python's str.split()).

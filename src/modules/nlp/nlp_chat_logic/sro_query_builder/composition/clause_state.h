@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/composition.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -54,13 +55,8 @@ struct AggregateWrap {
 };
 using AggregatedSelectElements = std::map<ElementKey, AggregateWrap>;
 
-// "SQL" and "ORM SQL" are composed alike.
-inline bool is_sql_command_type(std::string_view executable_command_type) {
-  return executable_command_type == "SQL" || executable_command_type == "ORM SQL";
-}
-
-// A variable name that stands for no element ("" or " ").
-inline bool is_blank_name(std::string_view name) { return name.empty() || name == " "; }
+using detail::is_blank_name;
+using detail::is_sql_command_type;
 
 // An entity-type or attribute item of a clause entry (exactly one of the two
 // pointers set), with its variable name and its element key.

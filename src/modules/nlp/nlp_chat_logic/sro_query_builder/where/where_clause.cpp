@@ -18,12 +18,6 @@ namespace zembrota::sro_query_builder {
 
 namespace where_detail {
 
-bool is_blank_name(std::string_view text) { return text.empty() || text == " "; }
-
-bool is_sql_command_type(std::string_view executable_command_type) {
-  return executable_command_type == "SQL" || executable_command_type == "ORM SQL";
-}
-
 std::string first_cell_text(const Frame& rows, std::string_view column) {
   if (rows.rows() == 0) throw std::out_of_range("no schema row for " + std::string(column));
   const Value& cell = rows.at(0, column);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where.h"
 
 namespace zembrota::sro_query_builder::where_detail {
@@ -14,9 +15,8 @@ namespace zembrota::sro_query_builder::where_detail {
 // Log relevance of the composition traces.
 inline constexpr int kTraceRelevance = 2;
 
-// "" or " ": the two texts that count as a blank name.
-bool is_blank_name(std::string_view text);
-bool is_sql_command_type(std::string_view executable_command_type);
+using detail::is_blank_name;
+using detail::is_sql_command_type;
 
 // The first row's cell of a column as text (throws std::out_of_range when
 // the table has no row or no such column).
