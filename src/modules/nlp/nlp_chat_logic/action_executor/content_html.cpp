@@ -15,6 +15,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/markdown_html.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/pipe_table.h"
 #include "modules/nlp/platform/result_views/pretty_df.h"
+#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::action_executor {
 namespace {
@@ -35,11 +36,6 @@ const char* const kNestedList = R"(<div style="margin-left: 10px; border-left: 2
 const char* const kNestedItem = R"(<div style="margin-bottom: 10px;">)";
 
 std::string escape(std::string_view text) { return compat::html_escape(text); }
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 std::string striped_table(const Frame& frame) {
   return frame.to_html({.css_class = "table table-striped", .index = false});
@@ -147,7 +143,7 @@ class Converter {
   std::string text(const std::string& data, int depth) {
     if (auto chart = chart_image_path(data)) return embedded_chart(*chart);
     const std::string clean = similarity_core::text::strip(data);
-    const std::string lowered = lower(clean);
+    const std::string lowered = ascii_lower(clean);
     for (const char* ending : {".png", ".jpg", ".jpeg", ".gif"})
       if (lowered.ends_with(ending))
         return R"(<div style="margin:10px;"><img src=")" + escape(clean) +

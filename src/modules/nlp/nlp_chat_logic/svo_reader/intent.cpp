@@ -13,6 +13,7 @@
 #include "modules/nlp/nlp_chat_logic/svo_reader/stored_answers.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::svo_reader {
 namespace {
@@ -68,11 +69,6 @@ std::set<int> subtree_positions(const Token& t) {
   return positions;
 }
 
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string py_list_of_texts(const std::vector<std::string>& texts) {
   std::string out = "[";
   for (size_t k = 0; k < texts.size(); ++k) out += (k ? ", " : "") + compat::py_repr_text(texts[k]);
@@ -93,8 +89,8 @@ class IntentSplit {
   std::vector<std::string> compound_lemmas(const Token& noun) const {
     std::vector<std::string> lemmas;
     for (const auto& c : noun.lefts())
-      if (c.dep_() == "compound") lemmas.push_back(lower(c.lemma_()));
-    lemmas.push_back(lower(noun.lemma_()));
+      if (c.dep_() == "compound") lemmas.push_back(ascii_lower(c.lemma_()));
+    lemmas.push_back(ascii_lower(noun.lemma_()));
     return lemmas;
   }
 

@@ -16,17 +16,12 @@
 #include <fmt/format.h>
 
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::data_substrate {
 namespace {
 
 constexpr int kMaxInterpolationDepth = 10;
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -90,7 +85,7 @@ std::string Config::interpolate(const std::string& section, const std::string& v
       auto close = value.find(")s", i + 2);
       if (close == std::string::npos)
         throw ConfigInterpolationError(fmt::format("bad interpolation variable reference '{}'", value.substr(i)));
-      std::string name = lower(value.substr(i + 2, close - i - 2));
+      std::string name = ascii_lower(value.substr(i + 2, close - i - 2));
       const std::string* ref = raw(section, name);
       if (!ref)
         throw ConfigInterpolationError(
@@ -109,7 +104,7 @@ bool Config::has_section(const std::string& section) const { return sections_.co
 std::vector<std::string> Config::sections() const { return section_order_; }
 
 bool Config::has_option(const std::string& section, std::string_view key) const {
-  return raw(section, lower(key)) != nullptr;
+  return raw(section, ascii_lower(key)) != nullptr;
 }
 
 std::vector<std::string> Config::options(const std::string& section) const {
@@ -122,7 +117,7 @@ std::vector<std::string> Config::options(const std::string& section) const {
 }
 
 std::optional<std::string> Config::find(const std::string& section, std::string_view key) const {
-  const std::string* v = raw(section, lower(key));
+  const std::string* v = raw(section, ascii_lower(key));
   if (!v) return std::nullopt;
   return interpolate(section, *v, 1);
 }
@@ -130,7 +125,7 @@ std::optional<std::string> Config::find(const std::string& section, std::string_
 std::string Config::get(const std::string& section, std::string_view key) const {
   if (!has_section(section)) throw ConfigMissingError(fmt::format("No section: '{}'", section));
   auto v = find(section, key);
-  if (!v) throw ConfigMissingError(fmt::format("No option '{}' in section: '{}'", lower(key), section));
+  if (!v) throw ConfigMissingError(fmt::format("No option '{}' in section: '{}'", ascii_lower(key), section));
   return *v;
 }
 
@@ -175,7 +170,7 @@ double Config::getfloat(const std::string& section, std::string_view key, double
 }
 
 static bool to_boolean(const std::string& value) {
-  auto v = lower(value);
+  auto v = ascii_lower(value);
   if (v == "1" || v == "yes" || v == "true" || v == "on") return true;
   if (v == "0" || v == "no" || v == "false" || v == "off") return false;
   throw ConfigValueError(fmt::format("Not a boolean: {}", value));
@@ -199,7 +194,7 @@ void Config::add_section(const std::string& section) {
 }
 
 void Config::set(const std::string& section, std::string_view key, std::string value) {
-  std::string k = lower(key);
+  std::string k = ascii_lower(key);
   check_interpolation_syntax(value, k);
   Section& s = section == "DEFAULT" ? defaults_ : sections_.at(section);
   if (!s.values.count(k)) s.order.push_back(k);
@@ -269,7 +264,7 @@ void Config::read_string(std::string_view text, const std::string& file_name) {
           fmt::format("File contains no section headers.\nfile: '{}', line: {}\n'{}'", file_name, line_no, line));
     auto delim = stripped.find_first_of("=:");
     if (delim == std::string_view::npos) fail(line_no, "no '=' or ':' in", line);
-    std::string key = lower(trim(stripped.substr(0, delim)));
+    std::string key = ascii_lower(trim(stripped.substr(0, delim)));
     if (key.empty()) fail(line_no, "empty key in", line);
     std::pair<std::string, std::string> id{current_name, key};
     if (std::find(keys_in_file.begin(), keys_in_file.end(), id) != keys_in_file.end())

@@ -13,6 +13,7 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/connector_secrets.h"
+#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::data_substrate {
 namespace {
@@ -20,12 +21,6 @@ namespace {
 namespace sql = hostkit::sql;
 
 const hostkit::Model& connector_model() { return hostkit::host_models().DbConnector; }
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string trim(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -84,7 +79,7 @@ std::string server_type_of_driver(std::string_view drivername) {
       {"mssql", "Mssql"},       {"oracle", "Oracle"},         {"snowflake", "Snowflake"}, {"duckdb", "Duckdb"},
       {"clickhouse", "Clickhouse"}, {"bigquery", "Bigquery"}, {"db2", "Db2"},           {"informix", "Informix"},
   };
-  std::string name = lower(drivername);
+  std::string name = ascii_lower(drivername);
   for (const auto& [prefix, word] : words)
     if (name.rfind(prefix, 0) == 0) return word;
   std::string head = name.substr(0, name.find('+'));
@@ -127,7 +122,7 @@ std::pair<DbConnector, std::nullptr_t> pn_obtain_db_connector(const hostkit::Val
                                                               const ObtainConnectorOptions& options) {
   if (!compat::truthy(database_name)) return {_app_db_connector(), nullptr};
   std::string text = compat::py_str(database_name);
-  if (lower(trim(text)) == kLocalConnectorAlias) return {_app_db_connector(), nullptr};
+  if (ascii_lower(trim(text)) == kLocalConnectorAlias) return {_app_db_connector(), nullptr};
   std::string name = trim(text);
   try {
     auto found = load([&](sql::Select& s, const sql::Entity& c) {

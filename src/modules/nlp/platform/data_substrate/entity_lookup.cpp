@@ -10,6 +10,7 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/basic_sql.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
+#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::data_substrate {
 namespace {
@@ -25,12 +26,6 @@ bool iequals(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 long long eid_to_integer(const hostkit::Value& v) {
@@ -99,7 +94,7 @@ std::optional<hostkit::Record> pn_obtain_entity_by_eid(const hostkit::Value& ent
     const std::string type = rows.front().at(1).to_text();
     if (!options.of_entity_types.count("*")) {
       bool passes = false;
-      for (const auto& allowed : options.of_entity_types) passes = passes || lower(allowed) == lower(type);
+      for (const auto& allowed : options.of_entity_types) passes = passes || ascii_lower(allowed) == ascii_lower(type);
       if (!passes) return std::nullopt;
     }
     const hostkit::Model* model = pn_obtain_model_by_name(type);

@@ -9,15 +9,10 @@
 #include "hostkit/log.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
+#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::data_substrate {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -61,7 +56,7 @@ bool is_date_type(std::string_view t) {
 }  // namespace
 
 const hostkit::Model* pn_obtain_model_by_name(std::string_view model_name) {
-  const std::string target = lower(model_name);
+  const std::string target = ascii_lower(model_name);
   std::unordered_set<const hostkit::Model*> seen;
   std::vector<std::string> stack = {"SQLModel"};
   while (!stack.empty()) {
@@ -70,7 +65,7 @@ const hostkit::Model* pn_obtain_model_by_name(std::string_view model_name) {
     for (const hostkit::Model* m : hostkit::direct_subclasses(current)) {
       if (!seen.insert(m).second) continue;
       stack.push_back(m->class_name);
-      if (lower(m->class_name) == target || lower(m->table_name) == target) return m;
+      if (ascii_lower(m->class_name) == target || ascii_lower(m->table_name) == target) return m;
     }
   }
   return nullptr;
@@ -83,9 +78,9 @@ std::pair<const hostkit::ColumnDef*, std::optional<std::string>> pn_obtain_model
     hostkit::pn_log(1, fmt::format("Model {} not found", model_name));
     return {nullptr, std::nullopt};
   }
-  const std::string target = lower(attribute_name);
+  const std::string target = ascii_lower(attribute_name);
   for (const auto& column : model->columns)
-    if (lower(column.name) == target) return {&column, column.name};
+    if (ascii_lower(column.name) == target) return {&column, column.name};
   return {nullptr, std::nullopt};
 }
 
@@ -100,7 +95,7 @@ std::string pn_format_model_attribute_value(std::string_view model_name, std::st
     return quoted_sql_text(without_double_quotes);
   }
   if (is_date_type(type)) {
-    const std::string word = lower(attribute_value);
+    const std::string word = ascii_lower(attribute_value);
     if (word == "today()" || word == "now") return "NOW()";
     if (word == "today() - 1") return "NOW() - INTERVAL '1 day'";
     if (word == "today() + 1") return "NOW() + INTERVAL '1 day'";
@@ -131,11 +126,11 @@ std::string obtain_model_admin_url_from_model_object(const hostkit::Record& mode
   const hostkit::Value& eid = model_object.get("eid");
   if (eid.is_null() && !model_object.model().column("eid"))
     throw std::invalid_argument(fmt::format("{} has no eid", model_object.model().class_name));
-  return fmt::format("/admin/{}/details/{}", lower(model_object.model().class_name), eid.to_text());
+  return fmt::format("/admin/{}/details/{}", ascii_lower(model_object.model().class_name), eid.to_text());
 }
 
 std::string absolute_url(const hostkit::Record& model_object) {
-  const std::string model_name = lower(model_object.model().class_name);
+  const std::string model_name = ascii_lower(model_object.model().class_name);
   const hostkit::Value& eid = model_object.get("eid");
   long long eid_value = 0;
   if (eid.is_int()) {

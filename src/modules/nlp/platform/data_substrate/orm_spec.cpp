@@ -10,6 +10,7 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 #include "modules/nlp/platform/data_substrate/orm_spec_detail.h"
+#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::data_substrate {
 namespace {
@@ -21,11 +22,6 @@ const json& key(const json& spec, const char* name) {
   static const json null_value;
   auto it = spec.find(name);
   return it == spec.end() ? null_value : *it;
-}
-
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::optional<std::string> label_of(const std::vector<json>& item, size_t i) {
@@ -83,7 +79,7 @@ void add_joins(sql::Select& select, const json& joins, const json& from, const O
     std::string kind = "inner";
     if (truthy(type)) {
       if (!type.is_string()) throw std::invalid_argument("A join type must be text: " + type.dump());
-      kind = lower(type.get<std::string>());
+      kind = ascii_lower(type.get<std::string>());
     }
     bool outer = kind == "left" || kind == "outer" || kind == "leftouter" || kind == "left_outer";
     select.join(*left, rel_name, outer ? sql::JoinType::LeftOuter : sql::JoinType::Inner);
@@ -114,7 +110,7 @@ void add_order_by(sql::Select& select, const json& order_by, const OrmModelMap& 
     std::string d = "asc";
     if (truthy(direction)) {
       if (!direction.is_string()) throw std::invalid_argument("An order direction must be text: " + direction.dump());
-      d = lower(direction.get<std::string>());
+      d = ascii_lower(direction.get<std::string>());
     }
     select.order_by(d == "desc" ? term->desc() : term->asc());
   }

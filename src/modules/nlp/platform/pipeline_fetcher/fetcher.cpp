@@ -17,6 +17,7 @@
 #include "modules/nlp/platform/pipeline_fetcher/download.h"
 #include "modules/nlp/platform/pipeline_fetcher/fetch.h"
 #include "modules/nlp/platform/pipeline_fetcher/pipeline_fetcher.h"
+#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::pipeline_fetcher {
 namespace {
@@ -50,11 +51,6 @@ std::string trimmed(const std::string& text) {
   return first < last ? std::string(first, last) : std::string();
 }
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 struct ArchiveSource {
   std::string url;
   std::string sha256;
@@ -69,7 +65,7 @@ std::optional<ArchiveSource> configured_archive(const std::string& model_name) {
   auto config = data_substrate::pn_obtain_config();
   std::string url = trimmed(config->get("nlp", package->url_key, ""));
   if (url.empty()) return std::nullopt;
-  std::string sha256 = lower(trimmed(config->get("nlp", package->sha256_key, "")));
+  std::string sha256 = ascii_lower(trimmed(config->get("nlp", package->sha256_key, "")));
   if (!detail::is_sha256_hex(sha256))
     throw PipelinePackageError("Model '" + model_name + "' has a download URL but the setting '" +
                           std::string(package->sha256_key) +
@@ -130,9 +126,9 @@ fs::path _download_and_extract(const std::string& model_name, const std::string&
   {
     TemporaryFile archive;
     std::string digest = detail::download_to_file(url, archive.path());
-    if (digest != lower(sha256))
+    if (digest != ascii_lower(sha256))
       throw ChecksumMismatch("The archive downloaded for '" + model_name + "' from " + url + " has the SHA-256 " +
-                             digest + ", not the configured " + lower(sha256) + "; it was not unpacked.");
+                             digest + ", not the configured " + ascii_lower(sha256) + "; it was not unpacked.");
     detail::StagingDir staging(root, model_name);
     detail::extract_archive(archive.path(), staging.path());
     if (!detail::find_loadable_dir(staging.path())) throw std::runtime_error(no_pipeline_message(model_name, url));
