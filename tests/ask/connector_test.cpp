@@ -57,23 +57,30 @@ TEST_F(AskOnOneDatabase, NeverFallsBackToTheHostsOwnDatabase) {
 // The demo company's own file asked as a connector: its reflected entity
 // types are spelled as its tables ("customer") while the shared vocabulary
 // names them as the host's models do ("Customer"); the ask still counts and
-// joins on the tables it names.
+// joins on the tables it names. A Spanish term reaches the vocabulary only
+// nearly ("productos" -> "Product"); it too takes the table's spelling, or the
+// select names the same table twice.
 TEST_F(AskOnOneDatabase, TheSharedVocabularyNamesTheReflectedEntityTypes) {
   struct Case {
     const char* ask;
+    const char* locale;
     const char* expected_sql;
   };
   const Case cases[] = {
-      {"how many customers are there?", "SELECT COUNT(*) FROM customer"},
-      {"list the customers from Madrid or Barcelona",
+      {"how many customers are there?", "en", "SELECT COUNT(*) FROM customer"},
+      {"list the customers from Madrid or Barcelona", "en",
        "SELECT c.customer_name FROM customer c JOIN city ci ON ci.eid = c.city_id "
        "WHERE ci.city_name IN ('Madrid', 'Barcelona')"},
+      {"cuenta los productos por categoría", "es",
+       "SELECT COUNT(p.eid), c.eid, c.category_name FROM product p JOIN category c ON c.eid = p.category_id "
+       "GROUP BY c.eid, c.category_name"},
+      {"lista los productos", "es", "SELECT product_name FROM product"},
   };
-  const sqb::NativeAskOptions on_demo_file{.locale = "en",
-                                           .connector = sqb::transient_connector_for_url(host_->url()),
-                                           .only_this_connector = true};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ask);
+    const sqb::NativeAskOptions on_demo_file{.locale = c.locale,
+                                             .connector = sqb::transient_connector_for_url(host_->url()),
+                                             .only_this_connector = true};
     auto answer = sqb::answer_ask_natively(c.ask, on_demo_file);
     ASSERT_TRUE(answer.answered()) << asktest::describe(answer);
     const auto& s = answer.sentences.front();

@@ -230,6 +230,10 @@ EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, con
   if (out.name == kUnresolvedName && schema_entity_types) {
     detail::log_lines(1, {"", detail::line({"SO_element Subject:", SO_name, "->", detail::lower(SO_name)}), ""});
     if (index && synonyms_df->rows() > 0) fuzzy_synonym_tier(out, SO_name, *index, match_probability_threshold);
+    // A near synonym names the entity type as the vocabulary spells it, like an
+    // exact one: without the schema's spelling a later mention of the same table
+    // counts as a second entity type and the select names the table twice.
+    if (out.name != kUnresolvedName) take_the_schemas_spelling(out, *schema_entity_types);
     if (out.name == kUnresolvedName) {
       name_and_label_tiers(out, SO_name, *schema_entity_types, match_probability_threshold);
       if (out.matching_rows.rows() == 0) semantic_tier(out, SO_name, *schema_entity_types, synonyms_df, options);
