@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/read_statements.h"
@@ -26,16 +27,6 @@ struct Token {
   Kind kind;
   std::string text;  // words upper-cased; identifiers without their quotes
 };
-
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 [[noreturn]] void refuse(const std::string& why) { throw ModelSqlRefused("The query was not run: " + why + "."); }
 
@@ -106,7 +97,7 @@ std::vector<Token> tokenize(std::string_view sql, std::string_view dialect) {
       while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$' ||
                                 static_cast<unsigned char>(sql[i]) >= 0x80))
         ++i;
-      tokens.push_back({Token::Kind::Word, upper(std::string(sql.substr(start, i - start)))});
+      tokens.push_back({Token::Kind::Word, ascii_upper(sql.substr(start, i - start))});
     } else if (std::isdigit(static_cast<unsigned char>(c))) {
       const std::size_t start = i;
       while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '.')) ++i;
@@ -120,7 +111,7 @@ std::vector<Token> tokenize(std::string_view sql, std::string_view dialect) {
 }
 
 bool names(const Token& t, const std::string& name) {
-  return (t.kind == Token::Kind::Word || t.kind == Token::Kind::Identifier) && lower(t.text) == name;
+  return (t.kind == Token::Kind::Word || t.kind == Token::Kind::Identifier) && ascii_lower(t.text) == name;
 }
 
 // PostgreSQL functions that run SQL handed to them as text (or dump a whole
@@ -134,7 +125,7 @@ bool runs_text_as_sql(const Token& t) {
       "schema_to_xmlschema", "schema_to_xml_and_xmlschema", "database_to_xml",
       "database_to_xmlschema", "database_to_xml_and_xmlschema", "ts_stat",
       "ts_rewrite"};
-  const std::string name = lower(t.text);
+  const std::string name = ascii_lower(t.text);
   return name.starts_with("dblink") || std::find(functions.begin(), functions.end(), name) != functions.end();
 }
 
@@ -214,7 +205,7 @@ int sqlite_authorize(void*, int action, const char* a, const char* b, const char
       return SQLITE_OK;
     case SQLITE_READ:
       for (const auto& [table, column] : secret_columns())
-        if (a && b && lower(a) == table && lower(b) == column) return SQLITE_DENY;
+        if (a && b && ascii_lower(a) == table && ascii_lower(b) == column) return SQLITE_DENY;
       return SQLITE_OK;
     default:
       return SQLITE_DENY;
@@ -291,7 +282,7 @@ void check_postgresql_plan(hostkit::db::Connection& connection, std::string_view
   // (table, the name the plan gives its rows) of every table read.
   std::vector<std::pair<std::string, std::string>> scanned;
   auto strings_of = [&](const auto& self, const nlohmann::json& value) -> void {
-    if (value.is_string()) used.push_back(lower(value.get<std::string>()));
+    if (value.is_string()) used.push_back(ascii_lower(value.get<std::string>()));
     else if (value.is_array() || value.is_object())
       for (const auto& item : value) self(self, item);
   };
@@ -306,9 +297,9 @@ void check_postgresql_plan(hostkit::db::Connection& connection, std::string_view
     const bool inner_scan = (relationship == "Outer" || relationship == "Inner" || relationship == "Member") &&
                             type.size() >= 4 && type.compare(type.size() - 4, 4, "Scan") == 0;
     if (node.contains("Relation Name") && node["Relation Name"].is_string()) {
-      const std::string table = lower(node["Relation Name"].get<std::string>());
+      const std::string table = ascii_lower(node["Relation Name"].get<std::string>());
       const auto alias = node.find("Alias");
-      scanned.emplace_back(table, alias != node.end() && alias->is_string() ? lower(alias->get<std::string>()) : table);
+      scanned.emplace_back(table, alias != node.end() && alias->is_string() ? ascii_lower(alias->get<std::string>()) : table);
     }
     for (auto it = node.begin(); it != node.end(); ++it) {
       if (it.key() == "Plan" || it.key() == "Plans") {
@@ -386,7 +377,7 @@ void check_model_sql_statement(std::string_view sql, std::string_view dialect) {
   while (!tokens.empty() && tokens.back().kind == Token::Kind::Punct && tokens.back().text == ";") tokens.pop_back();
   for (const Token& t : tokens) {
     if (t.kind == Token::Kind::Punct && t.text == ";") refuse("only one statement is run");
-    if (runs_text_as_sql(t)) refuse("the function " + lower(t.text) + " runs SQL that no check sees");
+    if (runs_text_as_sql(t)) refuse("the function " + ascii_lower(t.text) + " runs SQL that no check sees");
   }
   // SQLite's authorizer and PostgreSQL's plan tell exactly which columns are
   // read; elsewhere the statement's words decide.
