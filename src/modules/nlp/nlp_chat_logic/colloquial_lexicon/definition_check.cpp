@@ -17,6 +17,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 
@@ -82,9 +83,7 @@ std::optional<std::string> interpretation_action(const std::vector<svo_reader::S
 }
 
 bool has_where_clause(const sqb::SRO_sentence_schema_class& schema) {
-  std::string command = schema.sentence_executable_command.value_or("");
-  for (char& c : command) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return command.find("WHERE") != std::string::npos;
+  return ascii_upper(schema.sentence_executable_command.value_or("")).find("WHERE") != std::string::npos;
 }
 
 std::string trimmed_command(const std::optional<std::string>& command) { return text::strip(command.value_or("")); }

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/regex.h"
 
 namespace zembrota::dataset_pool {
@@ -64,11 +65,7 @@ std::string tidy(std::string_view text) {
   return out.substr(b, out.find_last_not_of(strip_set) - b + 1);
 }
 
-std::string snake_name(std::string_view raw) {
-  std::string name = joined_words(raw, '_');
-  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return name;
-}
+std::string snake_name(std::string_view raw) { return ascii_lower(joined_words(raw, '_')); }
 
 }  // namespace
 
