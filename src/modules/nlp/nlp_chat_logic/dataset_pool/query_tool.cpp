@@ -30,7 +30,7 @@ std::string schema_line(std::string_view name, const NamedDataset& dataset) {
 
 std::string query_named_dataset(const DatasetPool* registry, std::string_view name, std::string_view query,
                                 std::optional<long long> max_rows) {
-  if (!registry || registry->names().empty()) return _("No datasets have been published yet in this conversation.");
+  if (!registry || registry->items().empty()) return _("No datasets have been published yet in this conversation.");
   const NamedDataset* dataset = registry->get(name);
   if (!dataset || !dataset->df)
     return fmt::format(fmt::runtime(_("Dataset '{name}' not found. Available datasets: {names}.")),

@@ -158,7 +158,7 @@ std::string build_registry_summary_for_prompt(const AgentTools* agent_tools,
     auto config = data_substrate::pn_obtain_config();
     if (!config->getboolean("nlp", "dataset_pool_enabled", true)) return "";
     const DatasetPool* pool = extract_registry_from_agent_tools(agent_tools);
-    if (!pool || pool->empty() || pool->names().empty()) return "";
+    if (!pool || pool->items().empty()) return "";
     SummaryOptions options;
     options.detail = detail_override && !detail_override->empty()
                          ? *detail_override
