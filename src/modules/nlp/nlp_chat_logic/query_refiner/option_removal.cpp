@@ -135,7 +135,6 @@ std::vector<SRO_sentence_schema_class> previous_SRO_schemas_without_option(
       if (!modifiers || !done.insert(modifiers.get()).second) return;
       ModifierListPtr kept = _modifier_groups_without(modifiers, apply_action, locale, synonyms_df);
       *modifiers = std::move(*kept);
-      done.insert(modifiers.get());
     };
     for_each_modifier_list(schema.sentence_schema_subjects, without_option);
     for_each_modifier_list(schema.sentence_schema_objects, without_option);
