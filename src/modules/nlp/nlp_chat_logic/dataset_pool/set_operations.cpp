@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/regex.h"
 
@@ -257,20 +258,6 @@ bool names_dataset(std::string_view sentence_text, const std::string& name) {
   return pattern.search(sentence_text).has_value();
 }
 
-std::vector<std::string> split_words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text + " ") {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  return words;
-}
-
 }  // namespace
 
 std::vector<std::string> _shared_entity_columns(const NamedDataset& left, const NamedDataset& right) {
@@ -309,7 +296,7 @@ std::optional<SetOperationResult> try_execute_dataset_set_operation(std::string_
   if (sentence_text.empty() || !registry || !synonyms_df) return std::nullopt;
   const auto keywords = sro_query_builder::identify_keywords(
       locale, sentence_text, {.include_keyword_types = {"action_to_execute"}, .synonyms_df = synonyms_df});
-  const std::vector<std::string> words = split_words(keywords.keywords);
+  const std::vector<std::string> words = similarity_core::text::split(keywords.keywords);
   std::string operation;
   if (contains_word(words, "intersect"))
     operation = "intersect";
