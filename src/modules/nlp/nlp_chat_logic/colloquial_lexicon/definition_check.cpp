@@ -1,6 +1,6 @@
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/definition_check.h"
 
-#include <map>
+#include <set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -284,9 +284,9 @@ std::vector<ColloquialCheckResult> validate_colloquial_term_definitions(const sq
 
   // The terms of the rows already saved count wherever those rows stand, so
   // that a new row repeating one of them further down is a duplicate too.
-  std::map<std::string, std::size_t> first_use;
+  std::set<std::string> terms_in_use;
   for (std::size_t r : unchanged_row_indexes)
-    if (r < table.rows() && is_colloquial(r)) first_use.emplace(term_key(text::strip(cell_text(table, "synonym", r))), r);
+    if (r < table.rows() && is_colloquial(r)) terms_in_use.insert(term_key(text::strip(cell_text(table, "synonym", r))));
 
   for (std::size_t r = 0; r < table.rows(); ++r) {
     if (!is_colloquial(r) || unchanged_row_indexes.count(r)) continue;
@@ -307,12 +307,10 @@ std::vector<ColloquialCheckResult> validate_colloquial_term_definitions(const sq
       }
     }
     const std::string key = term_key(synonym);
-    if (first_use.count(key)) {
+    if (!terms_in_use.insert(key).second) {
       result.valid = false;
       result.errors.push_back(fmt::format(fmt::runtime(_("The colloquial term \"{synonym}\" is defined more than once.")),
                                           fmt::arg("synonym", synonym)));
-    } else {
-      first_use.emplace(key, r);
     }
     result.row_index = r;
     results.push_back(std::move(result));
