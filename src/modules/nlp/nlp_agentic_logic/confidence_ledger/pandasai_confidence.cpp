@@ -1,8 +1,8 @@
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/pandasai_confidence.h"
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
+
+#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::confidence_ledger {
 namespace {
@@ -10,14 +10,9 @@ namespace {
 double table_confidence(const AnalysisTable& table) { return table.frame && table.frame->rows() > 0 ? 0.95 : 0.0; }
 double items_confidence(const AnalysisItems& items) { return items.size > 0 ? 0.90 : 0.0; }
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
 // The confidence a declared type gives on its own, if any.
 std::optional<double> by_declared_type(const std::string& type) {
-  const std::string t = lower(type);
+  const std::string t = ascii_lower(type);
   if (t == "chart" || t == "plot" || t == "image" || t == "figure") return 0.90;
   if (t == "error") return 0.0;
   return std::nullopt;

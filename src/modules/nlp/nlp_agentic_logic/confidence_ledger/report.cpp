@@ -17,6 +17,7 @@
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/stamps.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/date_window.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 
@@ -75,9 +76,7 @@ std::string normalised(const std::string& text) {
   std::string out = compat::py_str(Value(text));
   const auto first = out.find_first_not_of(" \t\r\n\f\v");
   if (first == std::string::npos) return {};
-  out = out.substr(first, out.find_last_not_of(" \t\r\n\f\v") - first + 1);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
+  return ascii_lower(out.substr(first, out.find_last_not_of(" \t\r\n\f\v") - first + 1));
 }
 
 double rounded(double value, int places) { return compat::round_half_even(value, places); }
@@ -264,11 +263,7 @@ Frame _confidence_df(const std::optional<std::string>& start_date, const std::op
   Frame df = *plan_ledger::_filter_df_by_date_range(_query_confidence_dataframe(), start_date, end_date);
   if (!method_filter || df.rows() == 0) return df;
   std::set<std::string> wanted;
-  for (const auto& m : *method_filter) {
-    std::string lower = m;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    wanted.insert(lower);
-  }
+  for (const auto& m : *method_filter) wanted.insert(ascii_lower(m));
   std::vector<std::vector<Value>> kept;
   const auto& methods = df.column("answering_method");
   for (std::size_t r = 0; r < df.rows(); ++r) {

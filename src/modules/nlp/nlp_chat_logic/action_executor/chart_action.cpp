@@ -8,6 +8,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/card_front.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/column_names.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/query_actions_detail.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/charts/charts.h"
 #include "modules/nlp/platform/result_views/charts/metabase_card.h"
@@ -150,8 +151,7 @@ void no_result_charts(const detail::Call& call, detail::Schema& s, const std::ve
 }  // namespace
 
 std::vector<std::string> chart_types_of(const std::string& action_specifics_text) {
-  std::string text = action_specifics_text;
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string text = ascii_lower(action_specifics_text);
   std::vector<std::string> taken;
   const auto taken_contains = [&](const std::string& part) {
     return std::any_of(taken.begin(), taken.end(), [&](const std::string& t) { return contains(t, part); });
