@@ -99,15 +99,9 @@ Axes axes_of(const detail::Schema& s) {
 
 std::string name_text(const std::optional<std::string>& name) { return name ? *name : std::string("None"); }
 
-std::string text_field(const hostkit::Record& r, const char* field) {
-  const hostkit::Value& v = r.get(field);
-  return v.is_text() ? v.as_text() : std::string();
-}
-
 void draw_chart(const detail::Call& call, const detail::Schema& s, const std::vector<std::string>& chart_types,
                 const Axes& axes) {
-  const std::string description = text_field(call.entity, "nl_sentence_description");
-  const hostkit::Value& columns = call.entity.get("maximum_chart_columns");
+  const std::string description = detail::text_field(call.entity, "nl_sentence_description");
   // The chart's collapsible section is kept around the chart, inside its card.
   std::string section_open, section_close;
   const hostkit::View section{[&](std::string_view html) { (section_open.empty() ? section_open : section_close) += html; }};
@@ -119,9 +113,9 @@ void draw_chart(const detail::Call& call, const detail::Schema& s, const std::ve
        .categorical_column_for_z_axis = axes.z,
        .categorical_column_for_x_axis_name = axes.x_name,
        .categorical_column_for_z_axis_name = axes.z_name,
-       .max_subplot_columns = columns.is_int() ? columns.as_int() : 2,
+       .max_subplot_columns = detail::int_field(call.entity, "maximum_chart_columns", 2),
        .plot_chart_name = description,
-       .plot_chart_title = description.empty() ? " : " + text_field(call.entity, "nl_sentence") : description});
+       .plot_chart_title = description.empty() ? " : " + detail::text_field(call.entity, "nl_sentence") : description});
   const std::string chart = section_open + block + section_close;
   const detail::CardBack back = detail::card_back(call, s);
   const std::string table = rv::pn_render_html_from_rset(call.self, *s.rset, "table");
@@ -131,8 +125,7 @@ void draw_chart(const detail::Call& call, const detail::Schema& s, const std::ve
 
 // Without a result of its own, each drawable kind gets a card saying so.
 void no_result_charts(const detail::Call& call, detail::Schema& s, const std::vector<std::string>& chart_types) {
-  const hostkit::Value& eid_value = call.entity.get("eid");
-  const long long eid = eid_value.is_int() ? eid_value.as_int() : 0;
+  const long long eid = detail::int_field(call.entity, "eid", 0);
   for (std::size_t k = 0; k < chart_types.size(); ++k) {
     s.tab_id = std::to_string(eid * 1000000 + call.options.SVO_structure_sequence * 1000 +
                               static_cast<long long>(s.position) * 100 + static_cast<long long>(k));

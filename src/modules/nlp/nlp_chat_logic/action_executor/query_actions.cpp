@@ -28,17 +28,7 @@ using hostkit::_;
 
 const std::string kSeparator(62, '_');
 
-long long int_field(const hostkit::Record& r, const char* field, long long fallback) {
-  const hostkit::Value& v = r.get(field);
-  return v.is_int() ? v.as_int() : fallback;
-}
-
 bool has(const hostkit::Record& r, const char* field) { return !r.get(field).is_null(); }
-
-std::string text_field(const hostkit::Record& r, const char* field) {
-  const hostkit::Value& v = r.get(field);
-  return v.is_text() ? v.as_text() : std::string();
-}
 
 // The second member of each clause-label pair.
 std::vector<std::string> column_labels_of(const sqb::SRO_sentence_schema_class& schema) {
@@ -196,6 +186,16 @@ void run_branches(const Call& call, Schema& s) {
 }
 
 }  // namespace
+
+long long int_field(const hostkit::Record& r, const char* field, long long fallback) {
+  const hostkit::Value& v = r.get(field);
+  return v.is_int() ? v.as_int() : fallback;
+}
+
+std::string text_field(const hostkit::Record& r, const char* field) {
+  const hostkit::Value& v = r.get(field);
+  return v.is_text() ? v.as_text() : std::string();
+}
 
 std::string no_results_text(int n) { return _(fmt::format("No results found for this ask. ({}).", n)); }
 

@@ -54,6 +54,11 @@ void append_card(const Call& call, const Schema& s, const CardBack& back, const 
 // The common tail: the card of `main_content` with the usual support.
 void append_results_card(const Call& call, const Schema& s, const std::string& main_content);
 
+// A record's whole-number field (`fallback` when it holds no integer), and
+// its text field ("" when it holds no text).
+long long int_field(const hostkit::Record& r, const char* field, long long fallback);
+std::string text_field(const hostkit::Record& r, const char* field);
+
 // "No results found for this ask. (n)." translated.
 std::string no_results_text(int n);
 
