@@ -126,12 +126,12 @@ void prettify_columns(Schema& s) {
   std::vector<std::string> pretty;
   for (const auto& name : s.frame->column_names()) pretty.push_back(_prettify_column_name(name));
   pretty = _deduplicate_column_names(pretty);
-  Frame renamed = *s.frame;
+  const Frame& raw = *s.frame;
   // Renamed column by column: two raw names may not map through one entry.
   std::vector<std::pair<std::string, std::vector<hostkit::Value>>> columns;
-  for (std::size_t c = 0; c < renamed.cols(); ++c) columns.emplace_back(pretty[c], renamed.column_at(c));
+  for (std::size_t c = 0; c < raw.cols(); ++c) columns.emplace_back(pretty[c], raw.column_at(c));
   Frame out = Frame::from_columns(std::move(columns));
-  out.set_index(renamed.index(), renamed.index_name());
+  out.set_index(raw.index(), raw.index_name());
   *s.frame = std::move(out);  // the pool holds this very frame
 }
 
