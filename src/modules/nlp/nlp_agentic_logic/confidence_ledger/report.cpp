@@ -73,10 +73,9 @@ std::optional<std::string> text_of(const Value& v) {
 }
 
 std::string normalised(const std::string& text) {
-  std::string out = compat::py_str(Value(text));
-  const auto first = out.find_first_not_of(" \t\r\n\f\v");
+  const auto first = text.find_first_not_of(" \t\r\n\f\v");
   if (first == std::string::npos) return {};
-  return ascii_lower(out.substr(first, out.find_last_not_of(" \t\r\n\f\v") - first + 1));
+  return ascii_lower(text.substr(first, text.find_last_not_of(" \t\r\n\f\v") - first + 1));
 }
 
 double rounded(double value, int places) { return compat::round_half_even(value, places); }
