@@ -64,14 +64,20 @@ T best_effort(const hostkit::Value& nlsentence_eid, const char* warning, T neutr
   }
 }
 
-AnswerIds answer_ids(std::int64_t sentence, hostkit::Session& session) {
+// Selects an answer column (through `aggregate` when one is named) over the
+// answers that link rows tie to the sentence.
+sql::Select over_sentence_answers(std::int64_t sentence, const char* column, const char* aggregate = nullptr) {
   const auto& m = hostkit::host_models();
   const sql::Entity link(m.is_interpreted_as), answer(m.NLAnswer);
-  sql::Select select({*answer.column("eid")});
+  sql::Select select({aggregate ? sql::func(aggregate, {*answer.column(column)}) : *answer.column(column)});
   select.select_from(answer);
   select.join(link, sql::compare(*link.column("eid_to"), sql::CompareOp::Eq, *answer.column("eid")));
   select.where(equals(link, "eid_from", Value(sentence)));
-  const auto result = run(select, session);
+  return select;
+}
+
+AnswerIds answer_ids(std::int64_t sentence, hostkit::Session& session) {
+  const auto result = run(over_sentence_answers(sentence, "eid"), session);
   AnswerIds ids;
   if (result.df().cols() == 0) return ids;
   for (const auto& v : result.df().column_at(0)) ids.insert(v.as_int());
@@ -93,12 +99,7 @@ bool nlsentence_has_nlanswers(const hostkit::Value& nlsentence_eid) {
 std::optional<double> get_best_confidence_for_nlsentence(const hostkit::Value& nlsentence_eid) {
   return best_effort(nlsentence_eid, "⚠️ Could not read best confidence for NLSentence ", std::optional<double>(),
                      [](std::int64_t sentence, hostkit::Session& session) -> std::optional<double> {
-                       const auto& m = hostkit::host_models();
-                       const sql::Entity link(m.is_interpreted_as), answer(m.NLAnswer);
-                       sql::Select best({sql::func("max", {*answer.column("pn_answer_confidence")})});
-                       best.select_from(answer);
-                       best.join(link, sql::compare(*link.column("eid_to"), sql::CompareOp::Eq, *answer.column("eid")));
-                       best.where(equals(link, "eid_from", Value(sentence)));
+                       const sql::Select best = over_sentence_answers(sentence, "pn_answer_confidence", "max");
                        const Value v = first_cell(run(best, session));
                        if (v.is_null()) return std::nullopt;
                        if (v.is_int()) return static_cast<double>(v.as_int());
