@@ -3,10 +3,14 @@
 #include "hostkit/context.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <regex>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
 
@@ -135,6 +139,394 @@ void Router::add(std::string method, std::string pattern, Handler handler, Route
   routes_.push_back({std::move(method), std::move(pattern), std::move(handler), std::move(options)});
 }
 
+HttpError HttpError::with_json_detail(int status, const nlohmann::ordered_json& detail) {
+  HttpError error(status, detail.is_string() ? detail.get<std::string>() : detail.dump());
+  if (!detail.is_string()) error.detail_json_ = detail.dump();
+  return error;
+}
+
+Response HttpError::response() const {
+  if (detail_json_.empty()) return Response::error(status_, detail_);
+  return Response::json_text("{\"detail\": " + detail_json_ + "}", status_);
+}
+
+Response Response::json(const nlohmann::ordered_json& value, int status) {
+  return json_text(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), status);
+}
+
+namespace param {
+
+Param path(std::string name, std::string type) {
+  Param p;
+  p.name = std::move(name);
+  p.in = ParamIn::Path;
+  p.type = std::move(type);
+  p.required = true;
+  return p;
+}
+
+Param query(std::string name, std::string type, std::string default_json) {
+  Param p;
+  p.name = std::move(name);
+  p.in = ParamIn::Query;
+  p.type = std::move(type);
+  p.default_json = std::move(default_json);
+  return p;
+}
+
+Param required_query(std::string name, std::string type) {
+  Param p = query(std::move(name), std::move(type));
+  p.required = true;
+  return p;
+}
+
+Param body(std::string name) {
+  Param p;
+  p.name = std::move(name);
+  p.in = ParamIn::Body;
+  p.type = "dict";
+  p.required = true;
+  return p;
+}
+
+Param form(std::string name, std::string type) {
+  Param p;
+  p.name = std::move(name);
+  p.in = ParamIn::Form;
+  p.type = std::move(type);
+  return p;
+}
+
+Param file(std::string name) {
+  Param p;
+  p.name = std::move(name);
+  p.in = ParamIn::File;
+  p.type = "Optional[UploadFile]";
+  return p;
+}
+
+Param request() {
+  Param p;
+  p.name = "request";
+  p.in = ParamIn::Request;
+  p.type = "Request";
+  return p;
+}
+
+Param session() {
+  Param p;
+  p.name = "session";
+  p.in = ParamIn::Session;
+  p.type = "Session";
+  return p;
+}
+
+}  // namespace param
+
+Args::Args() : values_(std::make_unique<nlohmann::ordered_json>(nlohmann::ordered_json::object())) {}
+Args::~Args() = default;
+Args::Args(const Args& other) : values_(std::make_unique<nlohmann::ordered_json>(*other.values_)) {}
+Args& Args::operator=(const Args& other) {
+  *values_ = *other.values_;
+  return *this;
+}
+Args::Args(Args&& other) noexcept : values_(std::move(other.values_)) {}
+Args& Args::operator=(Args&& other) noexcept {
+  values_ = std::move(other.values_);
+  return *this;
+}
+
+bool Args::has(std::string_view name) const { return values_ && values_->contains(std::string(name)); }
+
+bool Args::is_null(std::string_view name) const { return (*this)[name].is_null(); }
+
+const nlohmann::ordered_json& Args::operator[](std::string_view name) const {
+  static const nlohmann::ordered_json null_value;
+  if (!values_) return null_value;
+  auto it = values_->find(std::string(name));
+  return it == values_->end() ? null_value : *it;
+}
+
+std::optional<long long> Args::integer(std::string_view name) const {
+  const auto& v = (*this)[name];
+  if (v.is_number_integer()) return v.get<long long>();
+  return std::nullopt;
+}
+
+std::optional<std::string> Args::text(std::string_view name) const {
+  const auto& v = (*this)[name];
+  if (v.is_string()) return v.get<std::string>();
+  return std::nullopt;
+}
+
+std::optional<bool> Args::boolean(std::string_view name) const {
+  const auto& v = (*this)[name];
+  if (v.is_boolean()) return v.get<bool>();
+  return std::nullopt;
+}
+
+const nlohmann::ordered_json& Args::all() const { return *values_; }
+nlohmann::ordered_json& Args::all() { return *values_; }
+
+namespace {
+
+struct Failure {
+  nlohmann::ordered_json loc;
+  std::string msg;
+  std::string type;
+};
+
+// The declared type without "Optional[...]".
+std::string_view inner_type(std::string_view type) {
+  constexpr std::string_view optional = "Optional[";
+  if (type.substr(0, optional.size()) == optional && !type.empty() && type.back() == ']')
+    return type.substr(optional.size(), type.size() - optional.size() - 1);
+  return type;
+}
+
+std::size_t utf8_length(std::string_view text) {
+  std::size_t n = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string number_text(double v) {
+  if (std::floor(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+  return nlohmann::json(v).dump();
+}
+
+// Converts one text value to its declared scalar type; a failure names why.
+std::optional<nlohmann::ordered_json> convert(std::string_view type, const std::string& text, Failure& failure) {
+  if (type == "int") {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    long long v = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || digits.front() == '+') {
+      failure.msg = "must be a whole number";
+      failure.type = "int_parsing";
+      return std::nullopt;
+    }
+    return nlohmann::ordered_json(v);
+  }
+  if (type == "float") {
+    double v = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
+      failure.msg = "must be a number";
+      failure.type = "float_parsing";
+      return std::nullopt;
+    }
+    return nlohmann::ordered_json(v);
+  }
+  if (type == "bool") {
+    const std::string word = lower_ascii(text);
+    for (const char* yes : {"true", "1", "yes", "y", "on", "t"})
+      if (word == yes) return nlohmann::ordered_json(true);
+    for (const char* no : {"false", "0", "no", "n", "off", "f"})
+      if (word == no) return nlohmann::ordered_json(false);
+    failure.msg = "must be true or false";
+    failure.type = "bool_parsing";
+    return std::nullopt;
+  }
+  return nlohmann::ordered_json(text);
+}
+
+// Bounds, length and pattern of a converted value.
+bool constraints_hold(const Param& p, const nlohmann::ordered_json& value, Failure& failure) {
+  if (value.is_number()) {
+    const double v = value.get<double>();
+    if (p.ge && v < *p.ge) {
+      failure.msg = "must be at least " + number_text(*p.ge);
+      failure.type = "greater_than_equal";
+      return false;
+    }
+    if (p.le && v > *p.le) {
+      failure.msg = "must be at most " + number_text(*p.le);
+      failure.type = "less_than_equal";
+      return false;
+    }
+  }
+  if (value.is_string()) {
+    const auto& text = value.get_ref<const std::string&>();
+    if (p.min_length && utf8_length(text) < *p.min_length) {
+      failure.msg = "must hold at least " + std::to_string(*p.min_length) + " character" + (*p.min_length == 1 ? "" : "s");
+      failure.type = "string_too_short";
+      return false;
+    }
+    if (!p.pattern.empty() && !std::regex_search(text, std::regex(p.pattern))) {
+      failure.msg = "must match the pattern " + p.pattern;
+      failure.type = "string_pattern_mismatch";
+      return false;
+    }
+  }
+  return true;
+}
+
+const char* location_of(ParamIn in) {
+  switch (in) {
+    case ParamIn::Path: return "path";
+    case ParamIn::Query: return "query";
+    case ParamIn::Body: return "body";
+    case ParamIn::Form:
+    case ParamIn::File: return "body";
+    default: return "";
+  }
+}
+
+std::optional<std::string> last_value(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& name) {
+  std::optional<std::string> found;
+  for (const auto& [k, v] : pairs)
+    if (k == name) found = v;
+  return found;
+}
+
+// The JSON object body of a "dict" parameter, or the failure.
+std::optional<nlohmann::ordered_json> object_body(const std::string& body, Failure& failure) {
+  bool blank = true;
+  for (unsigned char c : body) blank = blank && std::isspace(c);
+  if (blank) {
+    failure.msg = "a JSON object is required";
+    failure.type = "missing";
+    return std::nullopt;
+  }
+  nlohmann::ordered_json value;
+  try {
+    value = nlohmann::ordered_json::parse(body);
+  } catch (const nlohmann::json::parse_error& e) {
+    // The offset of the offending character, counted from 0.
+    failure.loc.push_back(static_cast<long long>(e.byte > 0 ? e.byte - 1 : 0));
+    failure.msg = "is not valid JSON";
+    failure.type = "json_invalid";
+    return std::nullopt;
+  }
+  if (!value.is_object()) {
+    failure.msg = "must be a JSON object";
+    failure.type = "dict_type";
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+Args bind_arguments(const Route& route, const Request& request, std::size_t max_body_bytes) {
+  Args args;
+  if (request.body.size() > max_body_bytes) throw HttpError(413, "Request body too large");
+  std::vector<Failure> failures;
+  for (const Param& p : route.params) {
+    if (p.in == ParamIn::Request || p.in == ParamIn::Session) continue;
+    Failure failure;
+    failure.loc = nlohmann::ordered_json::array({location_of(p.in)});
+    if (p.in != ParamIn::Body) failure.loc.push_back(p.wire_name());
+    const std::string_view type = inner_type(p.type);
+    std::optional<std::string> raw;
+    switch (p.in) {
+      case ParamIn::Path: {
+        auto it = request.path_params.find(p.name);
+        if (it != request.path_params.end()) raw = it->second;
+        break;
+      }
+      case ParamIn::Query: raw = last_value(request.query, p.wire_name()); break;
+      case ParamIn::Form: raw = last_value(request.form, p.wire_name()); break;
+      case ParamIn::File:
+        for (const auto& f : request.files)
+          if (f.field == p.wire_name())
+            args.all()[p.name] = {{"filename", f.filename}, {"content_type", f.content_type}, {"content", f.content}};
+        if (!args.has(p.name)) args.all()[p.name] = nullptr;
+        continue;
+      case ParamIn::Body: {
+        auto body = object_body(request.body, failure);
+        if (body)
+          args.all()[p.name] = std::move(*body);
+        else
+          failures.push_back(std::move(failure));
+        continue;
+      }
+      default: continue;
+    }
+    if (!raw) {
+      if (p.required) {
+        failures.push_back({failure.loc, "is required", "missing"});
+      } else {
+        args.all()[p.name] = nlohmann::ordered_json::parse(p.default_json);
+      }
+      continue;
+    }
+    auto value = convert(type, *raw, failure);
+    if (value && constraints_hold(p, *value, failure)) {
+      args.all()[p.name] = std::move(*value);
+    } else {
+      failures.push_back(std::move(failure));
+    }
+  }
+  if (!failures.empty()) {
+    nlohmann::ordered_json detail = nlohmann::ordered_json::array();
+    for (auto& f : failures) detail.push_back({{"loc", std::move(f.loc)}, {"msg", std::move(f.msg)}, {"type", std::move(f.type)}});
+    throw HttpError::with_json_detail(422, detail);
+  }
+  return args;
+}
+
+Match match_route(const std::vector<Route>& routes, const Request& request) {
+  Match result;
+  // The path is decoded once for the request, not once per route tried.
+  const std::vector<std::string> parts = decoded_segments(request.raw_path.empty() ? request.path : request.raw_path);
+  bool path_known = false;
+  for (const auto& route : routes) {
+    std::map<std::string, std::string> params;
+    if (!match(route.pattern, parts, params)) continue;
+    path_known = true;
+    if (route.method != request.method) continue;
+    result.route = &route;
+    result.path_params = std::move(params);
+    return result;
+  }
+  result.status = path_known ? 405 : 404;
+  return result;
+}
+
+void Router::route(RouteDecl decl, TypedHandler handler) {
+  Route r;
+  r.method = std::move(decl.method);
+  r.pattern = std::move(decl.path);
+  r.options = std::move(decl.options);
+  r.name = std::move(decl.name);
+  r.params = std::move(decl.params);
+  r.typed = std::move(handler);
+  routes_.push_back(std::move(r));
+}
+
+void Router::include(const Router& other) {
+  for (const auto& r : other.routes_) routes_.push_back(r);
+}
+
+Router::Resolved Router::resolve(Request& request) const {
+  Resolved resolved;
+  Match found = match_route(routes_, request);
+  if (!found.route) {
+    resolved.status = found.status;
+    return resolved;
+  }
+  resolved.route = found.route;
+  request.path_params = std::move(found.path_params);
+  try {
+    resolved.args = bind_arguments(*found.route, request);
+    resolved.status = 200;
+  } catch (const HttpError& e) {
+    resolved.status = e.status();
+    resolved.detail_json = e.detail_json().empty() ? nlohmann::ordered_json(e.detail()).dump() : e.detail_json();
+  }
+  return resolved;
+}
+
 bool authentication_disabled() { return truthy_env("HADRELLE_AUTH_DISABLED"); }
 
 std::optional<User> default_authenticator(const Request&) {
@@ -202,32 +594,37 @@ Response Server::handle(Request& request) const {
 }
 
 Response Server::dispatch(Request& request) const {
-  bool path_known = false;
   // HEAD is answered wherever GET is (the server sends no body for it).
-  const std::string& method = request.method == "HEAD" ? std::string("GET") : request.method;
-  // The path is decoded once for the request, not once per route tried.
-  const std::vector<std::string> parts = decoded_segments(request.raw_path.empty() ? request.path : request.raw_path);
-  for (const auto& route : impl_->routes) {
-    std::map<std::string, std::string> params;
-    if (!match(route.pattern, parts, params)) continue;
-    path_known = true;
-    if (route.method != method) continue;
-    request.path_params = std::move(params);
-    try {
-      if (route.options.requires_user || route.options.requires_admin) {
-        request.user = impl_->authenticator ? impl_->authenticator(request) : std::nullopt;
-        if (!request.user) return Response::error(401, "Not authenticated");
-        if (route.options.requires_admin && !request.user->is_admin()) return Response::error(403, "Not allowed");
-      }
-      return route.handler(request);
-    } catch (const HttpError& e) {
-      return Response::error(e.status(), e.detail());
-    } catch (const std::exception& e) {
-      pn_log(1, {"HTTP", request.method, request.path, "failed:", e.what()}, "RED");
-      return Response::error(500, "Internal Server Error");
+  Request& req = request;
+  const std::string asked = req.method;
+  if (asked == "HEAD") req.method = "GET";
+  Match found = match_route(impl_->routes, req);
+  req.method = asked;
+  if (!found.route)
+    return found.status == 405 ? Response::error(405, "Method Not Allowed") : Response::error(404, "Not Found");
+  const Route& route = *found.route;
+  request.path_params = std::move(found.path_params);
+  try {
+    if (route.options.requires_user || route.options.requires_admin) {
+      request.user = impl_->authenticator ? impl_->authenticator(request) : std::nullopt;
+      if (!request.user) return Response::error(401, "Not authenticated");
+      if (route.options.requires_admin && !request.user->is_admin()) return Response::error(403, "Not allowed");
     }
+    if (route.options.guard) route.options.guard(request);
+    if (!route.typed) return route.handler(request);
+    Args args = bind_arguments(route, request, impl_->options.max_body_bytes);
+    Response response = route.typed(request, args);
+    if (route.options.status_code && response.status == 200 && !response.stream) {
+      response.status = route.options.status_code;
+      if (response.status == 204) response.body.clear();
+    }
+    return response;
+  } catch (const HttpError& e) {
+    return e.response();
+  } catch (const std::exception& e) {
+    pn_log(1, {"HTTP", request.method, request.path, "failed:", e.what()}, "RED");
+    return Response::error(500, "Internal Server Error");
   }
-  return path_known ? Response::error(405, "Method Not Allowed") : Response::error(404, "Not Found");
 }
 
 int Server::bind() {
@@ -257,8 +654,25 @@ int Server::bind() {
     Request req;
     req.method = in.method;
     req.path = in.path;
-    req.raw_path = in.target.substr(0, in.target.find('?'));
-    for (const auto& [k, v] : in.params) req.query.emplace_back(k, v);
+    const auto question = in.target.find('?');
+    req.raw_path = in.target.substr(0, question);
+    // The query string only: a url-encoded form body is no query parameter.
+    if (question != std::string::npos) {
+      httplib::Params query;
+      httplib::detail::parse_query_text(in.target.substr(question + 1), query);
+      for (const auto& [k, v] : query) req.query.emplace_back(k, v);
+    }
+    if (in.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+      httplib::Params form;
+      httplib::detail::parse_query_text(in.body, form);
+      for (const auto& [k, v] : form) req.form.emplace_back(k, v);
+    }
+    for (const auto& [name, part] : in.files) {
+      if (part.filename.empty())
+        req.form.emplace_back(name, part.content);
+      else
+        req.files.push_back({name, part.filename, part.content_type, part.content});
+    }
     for (const auto& [k, v] : in.headers) {
       std::string name = k;
       for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -269,14 +683,23 @@ int Server::bind() {
     out.status = res.status;
     for (const auto& [k, v] : res.headers) out.set_header(k, v);
     if (res.stream && in.method != "HEAD") {
-      auto stream = res.stream;
-      out.set_chunked_content_provider(res.content_type, [stream](size_t, httplib::DataSink& sink) {
-        auto chunk = stream();
+      // The producer is dropped as soon as it is exhausted or the client is
+      // gone: a disconnect lets the running step finish, then destroys the
+      // producer (and whatever it holds open) without another step.
+      auto producer = std::make_shared<std::function<std::optional<std::string>()>>(std::move(res.stream));
+      out.set_chunked_content_provider(res.content_type, [producer](size_t, httplib::DataSink& sink) {
+        if (!*producer) return false;
+        auto chunk = (*producer)();
         if (!chunk) {
+          *producer = nullptr;
           sink.done();
           return true;
         }
-        return sink.write(chunk->data(), chunk->size());
+        if (!sink.write(chunk->data(), chunk->size()) || !sink.is_writable()) {
+          *producer = nullptr;
+          return false;
+        }
+        return true;
       });
     } else {
       out.set_content(res.body, res.content_type);

@@ -1,7 +1,18 @@
 // The host's HTTP layer: routers of handlers mounted under a prefix ("/api"),
-// path parameters ("/nlchat/{nl_chat_eid}"), a signed-in user on every request
-// whose route asks for one, errors answered as {"detail": "..."} with a status
-// code, and streamed responses pulled one chunk at a time.
+// path parameters ("/nlchat/{nl_chat_eid}", "{rest:path}" for the rest of the
+// path), a signed-in user on every request whose route asks for one, errors
+// answered as {"detail": "..."} with a status code, and streamed responses
+// pulled one chunk at a time.
+//
+// Routes are tried in registration order; the first whose path and verb both
+// match serves the request (405 when only paths match, 404 when none does).
+// A route may declare its parameters (typed path, query, body, form and file
+// parameters): they are checked before the handler runs, and a request that
+// does not satisfy them is answered 422 with
+// {"detail": [{"loc": [...], "msg": "...", "type": "..."}, ...]}, one entry
+// per failing parameter. The checks run in this order: 401 (nobody signed in),
+// 403 (role, then the route's own guard, e.g. record ownership), 422, then the
+// handler.
 #pragma once
 
 #include <functional>
@@ -13,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace hostkit::http {
 
 struct User {
@@ -20,6 +33,14 @@ struct User {
   std::string login;
   std::string role;  // "Admin" or "User"
   bool is_admin() const { return role == "Admin"; }
+};
+
+// A file part of a multipart request body.
+struct UploadedFile {
+  std::string field;  // the form field's name
+  std::string filename;
+  std::string content_type;
+  std::string content;
 };
 
 struct Request {
@@ -33,6 +54,10 @@ struct Request {
   std::vector<std::pair<std::string, std::string>> query;
   std::map<std::string, std::string> headers;  // lower-case names
   std::string body;
+  // Fields of a form body (url-encoded or multipart) and the uploaded files
+  // of a multipart body.
+  std::vector<std::pair<std::string, std::string>> form;
+  std::vector<UploadedFile> files;
   std::optional<User> user;
 
   std::optional<std::string> query_param(std::string_view name) const;
@@ -48,6 +73,7 @@ struct Response {
   std::function<std::optional<std::string>()> stream;
 
   static Response json_text(std::string json, int status = 200);
+  static Response json(const nlohmann::ordered_json& value, int status = 200);
   static Response html(std::string html, int status = 200);
   // {"detail": detail}
   static Response error(int status, std::string_view detail);
@@ -57,29 +83,148 @@ struct Response {
 class HttpError : public std::runtime_error {
  public:
   HttpError(int status, std::string detail) : std::runtime_error(detail), status_(status), detail_(std::move(detail)) {}
+  // A detail that is a JSON value rather than a text (a list or a mapping).
+  static HttpError with_json_detail(int status, const nlohmann::ordered_json& detail);
   int status() const { return status_; }
   const std::string& detail() const { return detail_; }
+  // The JSON text of a structured detail; empty for a text detail.
+  const std::string& detail_json() const { return detail_json_; }
+  Response response() const;
 
  private:
   int status_;
   std::string detail_;
+  std::string detail_json_;
+};
+
+// ---- Declared parameters ---------------------------------------------------
+
+enum class ParamIn { Path, Query, Body, Form, File, Request, Session };
+
+// One declared parameter of a route. `type` is the declared type as written
+// in the declaration ("int", "str", "bool", "float", "Optional[str]",
+// "Optional[int]", "dict", "Optional[UploadFile]", "Request", "Session").
+// Request and session parameters are receivers, not inputs: they are recorded
+// for the route's description and never fail.
+struct Param {
+  std::string name;
+  ParamIn in = ParamIn::Query;
+  std::string type = "str";
+  bool required = false;
+  // The default as JSON text ("null", "1", "false", "25"); used when absent.
+  std::string default_json = "null";
+  std::string alias;        // the name in the query string, when it differs
+  std::string description;  // documentation text
+  std::optional<double> ge;  // inclusive bounds of a number
+  std::optional<double> le;
+  std::string pattern;       // a value must contain a match (anchor it with ^...$)
+  std::optional<std::size_t> min_length;  // characters, for texts
+
+  // The name in the request: the alias when there is one.
+  const std::string& wire_name() const { return alias.empty() ? name : alias; }
+
+  Param&& with_ge(double v) && { ge = v; return std::move(*this); }
+  Param&& with_le(double v) && { le = v; return std::move(*this); }
+  Param&& with_alias(std::string v) && { alias = std::move(v); return std::move(*this); }
+  Param&& with_description(std::string v) && { description = std::move(v); return std::move(*this); }
+  Param&& with_pattern(std::string v) && { pattern = std::move(v); return std::move(*this); }
+  Param&& with_min_length(std::size_t v) && { min_length = v; return std::move(*this); }
+};
+
+namespace param {
+// A path parameter ("{name}" or "{name:path}" in the path).
+Param path(std::string name, std::string type = "str");
+// An optional query parameter with a default given as JSON text.
+Param query(std::string name, std::string type, std::string default_json = "null");
+// A required query parameter.
+Param required_query(std::string name, std::string type = "str");
+// The whole JSON request body, a JSON object, required.
+Param body(std::string name = "body");
+// A field of a form body, default none.
+Param form(std::string name, std::string type = "Optional[str]");
+// An uploaded file of a multipart body, default none.
+Param file(std::string name = "file");
+Param request();
+Param session();
+}  // namespace param
+
+// The checked values of a route's declared parameters, by parameter name:
+// integers, numbers, booleans, texts, null for an absent optional value, the
+// body as an ordered JSON object, an uploaded file as {"filename",
+// "content_type", "content"}.
+class Args {
+ public:
+  Args();
+  ~Args();
+  Args(const Args&);
+  Args& operator=(const Args&);
+  Args(Args&&) noexcept;
+  Args& operator=(Args&&) noexcept;
+
+  bool has(std::string_view name) const;
+  bool is_null(std::string_view name) const;
+  // The value; a null value when the route declares no such parameter.
+  const nlohmann::ordered_json& operator[](std::string_view name) const;
+  std::optional<long long> integer(std::string_view name) const;
+  std::optional<std::string> text(std::string_view name) const;
+  std::optional<bool> boolean(std::string_view name) const;
+  // Every value as one JSON object, in declaration order.
+  const nlohmann::ordered_json& all() const;
+  nlohmann::ordered_json& all();
+
+ private:
+  std::unique_ptr<nlohmann::ordered_json> values_;
 };
 
 using Handler = std::function<Response(Request&)>;
+using TypedHandler = std::function<Response(Request&, const Args&)>;
+// Runs after the signed-in user is known and before the declared parameters
+// are checked; refuses by throwing HttpError (403 for another user's record).
+using Guard = std::function<void(Request&)>;
 
 struct RouteOptions {
   std::vector<std::string> tags;
   bool requires_user = true;
   bool requires_admin = false;
   std::string summary;
+  // The status of a successful answer when it is not 200 (204: no body).
+  int status_code = 0;
+  std::string description;
+  Guard guard = {};
 };
 
 struct Route {
   std::string method;
   std::string pattern;  // "/nlchat/{nl_chat_eid}/content"
-  Handler handler;
+  Handler handler;      // routes registered without declarations
   RouteOptions options;
+  std::string name;     // the handler's name, when declared
+  std::vector<Param> params;
+  TypedHandler typed;   // routes with declared parameters
 };
+
+// A route declaration: verb, path, handler name and parameters.
+struct RouteDecl {
+  std::string method;
+  std::string path;
+  std::string name;
+  std::vector<Param> params = {};
+  RouteOptions options = {};
+};
+
+// What matching a request against a list of routes gives: the route that
+// serves it with its decoded path parameters, or the status of no match.
+struct Match {
+  const Route* route = nullptr;
+  std::map<std::string, std::string> path_params;
+  int status = 0;  // 404 or 405 when no route serves the request
+};
+Match match_route(const std::vector<Route>& routes, const Request& request);
+
+// Checks `request` (its path_params already set) against the route's
+// declared parameters: the arguments, or throws HttpError 422 (or 413 for a
+// body over `max_body_bytes`) listing every failing parameter.
+Args bind_arguments(const Route& route, const Request& request, std::size_t max_body_bytes = 1024 * 1024);
 
 class Router {
  public:
@@ -88,7 +233,21 @@ class Router {
   void post(std::string pattern, Handler handler, RouteOptions options = {}) { add("POST", std::move(pattern), std::move(handler), std::move(options)); }
   void put(std::string pattern, Handler handler, RouteOptions options = {}) { add("PUT", std::move(pattern), std::move(handler), std::move(options)); }
   void del(std::string pattern, Handler handler, RouteOptions options = {}) { add("DELETE", std::move(pattern), std::move(handler), std::move(options)); }
+  // A declared route, appended after every route registered so far.
+  void route(RouteDecl decl, TypedHandler handler);
+  // Appends every route of `other`, in its order.
+  void include(const Router& other);
   const std::vector<Route>& routes() const { return routes_; }
+
+  // The route that would serve `request` and its checked arguments, without
+  // signing anybody in or running the handler (route tables, tests).
+  struct Resolved {
+    const Route* route = nullptr;
+    int status = 0;  // 404/405 without a route, 422/413 when the checks refuse
+    std::string detail_json;  // the refusal's detail
+    Args args;
+  };
+  Resolved resolve(Request& request) const;
 
  private:
   std::vector<Route> routes_;
