@@ -198,6 +198,8 @@ struct ProducerLog {
 };
 
 struct Producer {
+  explicit Producer(std::shared_ptr<ProducerLog> l) : log(std::move(l)) {}
+  Producer(const Producer&) = delete;
   std::shared_ptr<ProducerLog> log;
   ~Producer() { log->destroyed = true; }
   std::optional<std::string> step() {
@@ -214,7 +216,7 @@ TEST(DeclaredRoutes, AClientThatGoesAwayEndsTheStreamAndDestroysItsProducer) {
   router.route({"GET", "/stream", "stream", {}, {.requires_user = false}}, [log](Request&, const Args&) {
     Response response;
     response.content_type = "text/html";
-    auto producer = std::make_shared<Producer>(Producer{log});
+    auto producer = std::make_shared<Producer>(log);
     response.stream = [producer] { return producer->step(); };
     return response;
   });
