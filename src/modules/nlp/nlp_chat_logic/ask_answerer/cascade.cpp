@@ -1,0 +1,254 @@
+// The cascade of one sentence record: publish directive, native attempts with
+// relation retries and their undo, then the set operation and the fallbacks.
+#include "modules/nlp/nlp_chat_logic/ask_answerer/cascade.h"
+
+#include <exception>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/answer_lookups.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_detail.h"
+#include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/result_views/grid.h"
+
+namespace zembrota::ask_answerer {
+
+std::string attempt_outcome_name(AttemptOutcome outcome) {
+  switch (outcome) {
+    case AttemptOutcome::Ran: return "ran";
+    case AttemptOutcome::Declined: return "declined";
+    case AttemptOutcome::Unavailable: return "unavailable";
+    case AttemptOutcome::Failed: return "failed";
+  }
+  return "";
+}
+
+namespace cascade_detail {
+
+std::string Call::card_ask_text() const {
+  const hostkit::Value& whole = entity.get("nl_sentence");
+  return whole.is_text() && whole.as_text() == sentence_text ? std::string() : sentence_text;
+}
+
+std::int64_t Call::maximum_chart_columns() const {
+  const hostkit::Value& v = entity.get("maximum_chart_columns");
+  return v.is_int() ? v.as_int() : 2;
+}
+
+bool fallback_gate_open(const Call& c) {
+  return !c.action || !c.answered || c.action == "agentic_action" || c.action == "from_prior_conversation_responses_action";
+}
+
+namespace {
+
+namespace cl = confidence_ledger;
+
+void take_publish_directive(Call& c) {
+  if (c.sentence_text.empty() || !c.options.ROZ_UraveDozoViza) return;
+  try {
+    auto directive = dataset_pool::extract_explicit_publish_directive(c.sentence_text, c.locale.empty() ? "en" : c.locale);
+    if (!directive.name) return;
+    c.sentence_text = directive.cleaned_text;
+    c.options.ROZ_UraveDozoViza->set_pending_name(directive.name);
+    c.attempt({.method = "publish_directive", .outcome = AttemptOutcome::Ran, .why = "the result is published as " + *directive.name});
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, std::string("Could not parse an explicit dataset-publish directive: ") + e.what());
+  }
+}
+
+// What an attempt is undone to: the marks taken before the first attempt.
+struct Marks {
+  std::size_t views = 0;
+  std::size_t lake = 0;
+  SvoList delimit;
+  std::optional<cl::AnswerIds> answers;  // none: the sentence's answers are never cleared
+};
+
+void cut_views(result_views::ViewContentList& views, std::size_t mark, const std::vector<std::size_t>& kept,
+               std::int64_t columns) {
+  std::vector<result_views::ViewContent> keep;
+  for (std::size_t i : kept)
+    if (i >= mark && i < views.size()) keep.push_back(views[i]);
+  views.resize(std::min(mark, views.size()));
+  for (auto& card : keep) {
+    const auto [row, column] = result_views::pn_position_within_table_with_max_columns(
+        static_cast<std::int64_t>(views.size()), columns);
+    card.row_column = {row, column};
+    views.push_back(std::move(card));
+  }
+}
+
+void clear_attempt_answers(const Call& c, const Marks& marks) {
+  if (marks.answers) cl::clear_nlanswers_for_nlsentence(c.entity.get("eid"), *marks.answers);
+}
+
+void undo_attempt(Call& c, const Marks& marks, sro_query_builder::DataLake& lake, SvoList& delimit) {
+  cut_views(c.views, marks.views, {}, c.maximum_chart_columns());
+  if (lake.size() > marks.lake) lake.erase(lake.begin() + static_cast<std::ptrdiff_t>(marks.lake), lake.end());
+  delimit = marks.delimit;
+  clear_attempt_answers(c, marks);
+}
+
+struct NativeInputs {
+  const std::string& sentence_doc_as_html;
+  const void* redis_db;
+  const std::vector<SchemaList>& all_ask_schemas;
+  sro_query_builder::DataLake& lake;
+  SvoList& delimit;
+};
+
+void native_attempts(Call& c, const NativeInputs& in) {
+  const bool nlsentence = sro_query_builder::entity_is_nlsentence(c.entity);
+  const int max_retries = c.options.execute_pn_commands && nlsentence ? cl::get_too_low_answering_confidence_retries() : 0;
+  Marks marks{c.views.size(), in.lake.size(), in.delimit, std::nullopt};
+  if (nlsentence && c.options.execute_pn_commands && c.entity.get("eid").is_int())
+    marks.answers = cl::get_nlanswer_eids_for_nlsentence(c.entity.get("eid"));
+  const DatabaseInUse inputs = c.database;
+  const NativeStep& step = c.methods.native_step ? c.methods.native_step : NativeStep(parse_and_execute_actions_for_a_sentence_via_pn);
+  NativeStepResult last;
+  for (int index = 0;; ++index) {
+    NativeStepCall call{.self = &c.self,
+                        .entity = &c.entity,
+                        .sentence_text = c.sentence_text,
+                        .sentence_doc_as_html = in.sentence_doc_as_html,
+                        .SVO_sub_sentences_structures_in_a_sentence = &c.SVO_sub_sentences_structures_in_a_sentence,
+                        .database = inputs,
+                        .synonyms_df = c.synonyms_df,
+                        .redis_db = in.redis_db,
+                        .locale = c.locale,
+                        .SRO_sentence_schemas_in_all_ask_sentences = &in.all_ask_schemas,
+                        .existing_SRO_sentence_schemas_in_one_sentence = c.options.existing_SRO_sentence_schemas_in_one_sentence,
+                        .parse_pn_commands = c.options.parse_pn_commands,
+                        .execute_pn_commands = c.options.execute_pn_commands,
+                        .render_pn_commands_results = c.options.render_pn_commands_results,
+                        .ROZ_UraveDozoViza = c.options.ROZ_UraveDozoViza,
+                        .DF_DataLake = &in.lake,
+                        .SVO_structure_sequence = c.options.SVO_structure_sequence,
+                        .pn_render_views_content = &c.views,
+                        .show_answer_contents_in_a_table = true,
+                        .SVO_sub_sentences_structures_to_append_to_sentences = &in.delimit};
+    bool alternative = false;
+    try {
+      sro_query_builder::RelationCandidateChoiceScope choice(static_cast<std::size_t>(index));
+      last = step(call);
+      alternative = sro_query_builder::relation_alternative_available();
+    } catch (const std::exception& e) {
+      // A failing native step answers nothing: its cards, tables and answers go.
+      hostkit::pn_log(1, {"The native road failed for this sentence:", e.what()}, "RED");
+      undo_attempt(c, marks, in.lake, in.delimit);
+      c.action.reset();
+      c.answered = false;
+      c.attempt({.method = cl::METHOD_NATIVE_SVO_SRO, .outcome = AttemptOutcome::Failed, .why = e.what(), .retry = index});
+      return;
+    }
+    c.action = last.sentence_action_to_execute;
+    c.answered = last.sentence_ask_successfully_answered;
+    c.database = last.database;
+    c.view_content = last.view_content;
+    c.result.SRO_sentence_schemas_for_one_sentence = last.SRO_sentence_schemas_for_one_sentence;
+    c.result.SRO_sentence_schemas_for_multiple_sentences = last.SRO_sentence_schemas_for_multiple_sentences;
+    hostkit::pn_log(1, std::string("Native relation retry check: all_query_actions_returned_no_rows=") +
+                           (last.all_query_actions_returned_no_rows ? "True" : "False") +
+                           ", relation_alternative_available=" + (alternative ? "True" : "False") +
+                           ", max_relation_index=" + std::to_string(index) +
+                           ", max_native_relation_retries=" + std::to_string(max_retries));
+    const bool retry = last.all_query_actions_returned_no_rows && alternative && index < max_retries;
+    c.attempt({.method = cl::METHOD_NATIVE_SVO_SRO,
+               .outcome = AttemptOutcome::Ran,
+               .why = retry ? "every query came back empty; retried with the next relation candidates"
+                            : (c.answered ? "" : last.why_not_answered.value_or("the native road did not answer")),
+               .answered = c.answered && !retry,
+               .confidence = last.answer_confidence,
+               .retry = index});
+    if (!retry) break;
+    hostkit::pn_log(1, "  🔁 Native query returned 0 rows -- treating the empty result as suspicious-but-possibly-correct and "
+                       "retrying with the next alternative relations (max_relation_index " +
+                           std::to_string(index + 1) + ", retry " + std::to_string(index + 1) + "/" +
+                           std::to_string(max_retries) + ").",
+                    "YELLOW");
+    undo_attempt(c, marks, in.lake, in.delimit);
+    cl::set_current_answer_retries(cl::get_current_answer_retries() + 1);
+  }
+  if (c.answered) {
+    c.result.confidence = last.answer_confidence;
+    c.result.answering_method = cl::METHOD_NATIVE_SVO_SRO;
+    return;
+  }
+  // An unanswered native road shows nothing but what the user must see (an
+  // insert's checklist) and keeps none of the answers its attempts stored.
+  cut_views(c.views, marks.views, last.cards_kept_when_unanswered, c.maximum_chart_columns());
+  clear_attempt_answers(c, marks);
+}
+
+}  // namespace
+}  // namespace cascade_detail
+
+CascadeResult parse_and_execute_actions_for_a_sentence_via_pn_or_llm(
+    const hostkit::View& self, const hostkit::Record& entity, const std::string& sentence_text,
+    const std::string& sentence_doc_as_html, const SvoList& SVO_sub_sentences_structures_in_a_sentence,
+    const std::string& sentence_executable_command_type,
+    const std::optional<data_substrate::DbConnector>& DbConnector_entity, const SchemaTable& schema_entity_types,
+    const SchemaTable& schema_entity_attributes, const SchemaTable& schema_relations, const SchemaTable& synonyms_df,
+    const void* redis_db, const std::string& locale,
+    const std::vector<SchemaList>& SRO_sentence_schemas_in_all_ask_sentences, const CascadeOptions& options) {
+  using namespace cascade_detail;
+  namespace cl = confidence_ledger;
+  CascadeResult result;
+  if (!options.pn_render_views_content) result.own_views = std::make_shared<result_views::ViewContentList>();
+  result.pn_render_views_content = options.pn_render_views_content ? options.pn_render_views_content : result.own_views.get();
+  sro_query_builder::DataLake own_lake;
+  sro_query_builder::DataLake& lake = options.DF_DataLake ? *options.DF_DataLake : own_lake;
+  SvoList own_delimit;
+  SvoList& delimit = options.SVO_sub_sentences_structures_to_append_to_sentences
+                         ? *options.SVO_sub_sentences_structures_to_append_to_sentences
+                         : own_delimit;
+  // The relation retries raise the retry number for the answers they store;
+  // the call gives it back when it ends.
+  auto retries_restored = cl::nlp_answer_retries().bind(cl::get_current_answer_retries());
+
+  const CascadeMethods& methods = options.methods ? *options.methods : installed_cascade_methods();
+  Call c{self,    entity,  sentence_text, SVO_sub_sentences_structures_in_a_sentence, synonyms_df, locale, options, methods,
+         *result.pn_render_views_content, result,
+         DatabaseInUse{DbConnector_entity, sentence_executable_command_type, schema_entity_types, schema_entity_attributes,
+                       schema_relations}};
+  const bool via_pn = options.answer_asks_via_pn ? *options.answer_asks_via_pn
+                                                 : data_substrate::pn_obtain_config()->getboolean("nlp", "answer_asks_via_pn");
+  take_publish_directive(c);
+  if (c.sentence_text.empty() || !via_pn)
+    c.attempt({.method = cl::METHOD_NATIVE_SVO_SRO, .why = via_pn ? "the sentence is empty" : "[nlp] answer_asks_via_pn is off"});
+  else
+    native_attempts(c, {sentence_doc_as_html, redis_db, SRO_sentence_schemas_in_all_ask_sentences, lake, delimit});
+  if (fallback_gate_open(c)) {
+    try_dataset_set_operation(c);
+    if (c.answered && !result.answering_method) {
+      result.answering_method = cl::METHOD_DATASET_SET_OPERATION;
+      result.confidence = 1.0;
+    }
+  }
+  if (fallback_gate_open(c)) run_fallback_methods(c);
+
+  // The method that answered: the native road or the set operation above,
+  // else the first fallback that reports an answer.
+  if (!result.answering_method)
+    for (const auto& a : result.attempts)
+      if (a.answered && a.method != cl::METHOD_NATIVE_SVO_SRO) {
+        result.answering_method = a.method;
+        result.confidence = a.confidence;
+        break;
+      }
+  result.answered = result.answering_method.has_value();
+  result.sentence_action_to_execute = c.action;
+  result.sentence_text = c.sentence_text;
+  result.ROZ_UraveDozoViza = options.ROZ_UraveDozoViza;
+  result.sentence_executable_command_type = c.database.sentence_executable_command_type;
+  result.DbConnector_entity = c.database.DbConnector_entity;
+  result.schema_entity_types = c.database.schema_entity_types;
+  result.schema_entity_attributes = c.database.schema_entity_attributes;
+  result.schema_relations = c.database.schema_relations;
+  return result;
+}
+
+}  // namespace zembrota::ask_answerer

@@ -1,0 +1,87 @@
+// Stage 5 of the native step: "insert" and "prepare" after the entries ran,
+// then the final answered flag.
+//
+// Every entity to insert gets a checklist card of its prerequisites, whether
+// or not an insert command exists for the database's dialect, and the card
+// says why the entity was not created. Inserts are composed, never run here,
+// so an insert sentence is never reported answered; its checklist cards stay
+// on the page when the cascade drops the cards of an unanswered record.
+#include "hostkit/i18n.h"
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
+#include "modules/nlp/platform/compat.h"
+
+namespace zembrota::ask_answerer::native_step {
+namespace {
+
+namespace sqb = sro_query_builder;
+using hostkit::_;
+
+std::string card_ask_text(const State& s) {
+  const hostkit::Value& whole = s.call.entity->get("nl_sentence");
+  return whole.is_text() && whole.as_text() == s.call.sentence_text ? std::string() : s.call.sentence_text;
+}
+
+std::int64_t maximum_chart_columns(const State& s) {
+  const hostkit::Value& v = s.call.entity->get("maximum_chart_columns");
+  return v.is_int() ? v.as_int() : 2;
+}
+
+// Why this entity was not created, for its card.
+std::string reason_for(const sqb::InsertSchemasResult& insert, const ClassifiedRelations& relations) {
+  if (relations.unfulfilled_mandatory.table.rows() > 0)
+    return "Not all mandatory pre-requisites have been fulfilled, so the new entity cannot be created yet.";
+  if (!insert.insert_not_executable_reason.empty()) return insert.insert_not_executable_reason;
+  return std::string(sqb::kInsertCommandsNotExecuted);
+}
+
+void add_checklist_card(State& s, const std::string& checklist, const std::string& reason) {
+  if (!s.call.render_pn_commands_results) return;
+  const std::string front = "<p class=\"pn-insert-not-done\">" + compat::html_escape(_(reason)) + "</p>" + checklist;
+  result_views::pn_append_view_content(*s.views, {.sentence_ask_text = card_ask_text(s),
+                                                  .element_to_render_as_view = front,
+                                                  .maximum_columns_per_row = maximum_chart_columns(s)});
+  s.cards_kept_when_unanswered.push_back(s.views->size() - 1);
+}
+
+}  // namespace
+
+void execute_insert_action(State& s) {
+  if (s.sentence_action_to_execute != "insert" && s.sentence_action_to_execute != "prepare") return;
+  s.insert_not_done = true;
+  if (!s.insert || s.insert->schema_SOs_to_insert.empty()) {
+    s.why_not_answered = std::string(sqb::kNoEntityToInsert);
+    return;
+  }
+  const sqb::InsertSchemasResult& insert = *s.insert;
+  const std::string command = insert.executable_insert_command.value_or("");
+  for (const auto& record : insert.schema_SOs_to_insert) {
+    const std::string name = sqb::entity_type_fields(record).schema_entity_type_name;
+    if (!command.empty()) s.sentence_doc_as_html += "<br>" + compat::html_escape(command);
+    const ClassifiedRelations relations = obtain_required_possible_relation_for_insert(
+        insert.required_possible_relations, insert.required_possible_relations_with_entity_names);
+    // The insert would run here when nothing mandatory is missing; commands
+    // are composed only, so no result comes back.
+    const std::string checklist = render_required_possible_relations_fulfillment(relations, false, name, *s.call.self);
+    s.view_content += checklist;
+    const std::string reason = reason_for(insert, relations);
+    s.why_not_answered = reason;
+    add_checklist_card(s, checklist, reason);
+    hostkit::pn_log(1, {"insert not carried out for", name, ":", reason}, "YELLOW");
+  }
+}
+
+void compute_final_answered_flag(State& s) {
+  const auto& action = s.sentence_action_to_execute;
+  const bool no_write_support = action == "agentic_action" || action == "create" || action == "edit";
+  s.sentence_ask_successfully_answered = action && (s.sentence_ask_successfully_answered || !no_write_support);
+  const bool all_empty = s.any_query_action_ran_sql && !s.any_query_action_returned_rows;
+  if (s.sentence_ask_successfully_answered && all_empty && s.any_empty_query_result_not_trusted) {
+    s.sentence_ask_successfully_answered = false;
+    if (!s.why_not_answered) s.why_not_answered = "every query came back empty and the empty result is not trusted";
+  }
+  if (s.action_unavailable || s.insert_not_done) s.sentence_ask_successfully_answered = false;
+  if (!action && !s.why_not_answered) s.why_not_answered = "no action could be determined, or nothing in the data schema matched";
+}
+
+}  // namespace zembrota::ask_answerer::native_step

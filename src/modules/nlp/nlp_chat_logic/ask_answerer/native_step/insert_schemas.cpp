@@ -1,0 +1,139 @@
+// Stage 3 of the native step, last part: an "insert" or "prepare" main
+// sub-sentence finds the entity to insert and its relations; then every
+// recordable sentence schema is stored as a native answer (confidence from
+// the parse, method "native_svo_sro", savings for analytical actions) and the
+// main sub-sentence's action entry is appended.
+#include <mutex>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_agentic_logic/query_ledger/query_ledger.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/match_probabilities.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
+#include "modules/nlp/nlp_chat_logic/query_refiner/apply_options.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
+
+namespace zembrota::ask_answerer {
+namespace {
+
+std::mutex savings_mutex;
+NativeSavingsStamp& savings_slot() {
+  static NativeSavingsStamp stamp;
+  return stamp;
+}
+
+}  // namespace
+
+void install_native_savings_stamp(NativeSavingsStamp stamp) {
+  std::lock_guard lock(savings_mutex);
+  savings_slot() = std::move(stamp);
+}
+
+namespace native_step {
+namespace {
+
+namespace sqb = sro_query_builder;
+
+NativeSavingsStamp installed_savings_stamp() {
+  std::lock_guard lock(savings_mutex);
+  return savings_slot();
+}
+
+bool is_recordable_action(const std::optional<std::string>& action) {
+  static const std::vector<std::string> not_recorded = {"goal_seeking", "include", "prepare", "insert",
+                                                        "card",         "dashboard", "perform"};
+  const std::string a = action.value_or("");
+  for (const auto& n : not_recorded)
+    if (a == n) return false;
+  return !query_refiner::is_apply_option_action(a);
+}
+
+// A stored answer answered again makes no new answer record.
+bool answering_a_stored_answer(const hostkit::Record& entity) {
+  return std::string("NLAnswer").find(entity.model().class_name) != std::string::npos;
+}
+
+std::vector<std::string> texts_of(const compat::PyValue& list) {
+  std::vector<std::string> out;
+  if (list.kind() != compat::PyValue::Kind::List && list.kind() != compat::PyValue::Kind::Tuple) return out;
+  for (const auto& item : list.items())
+    if (item.kind() == compat::PyValue::Kind::Str) out.push_back(item.as_str());
+  return out;
+}
+
+void record_schema(State& s, const sqb::SRO_sentence_schema_class& schema, double confidence) {
+  try {
+    auto answer = sqb::insert_nl_answer_and_associate_connector(
+        s.call.self, *s.call.entity, schema.nl_sentence_text.value_or(""), s.call.locale,
+        {.db_query_string = schema.sentence_executable_command.value_or(""),
+         .db_query_dialect = schema.sentence_executable_command_type.value_or(""),
+         .DbConnector_entity = s.database.DbConnector_entity ? &*s.database.DbConnector_entity : nullptr,
+         .action_to_execute = schema.sentence_action_to_execute.value_or(""),
+         .action_specifics = compat::PyValue::list([&] {
+           compat::PyValue::Items items;
+           for (auto& t : texts_of(schema.sentence_action_specifics)) items.push_back(compat::PyValue::str(t));
+           return items;
+         }()),
+         .nl_answer_labels = schema.sentence_executable_command_any_clause_labels,
+         .nl_answer_content_json = schema.to_json_str(),
+         .answer_confidence = confidence,
+         .answering_method_type = std::string(confidence_ledger::METHOD_TYPE_DETERMINISTIC),
+         .answering_method = std::string(confidence_ledger::METHOD_NATIVE_SVO_SRO)});
+    s.answer_confidence = confidence;
+    const std::string action = schema.sentence_action_to_execute.value_or("");
+    if (answer && query_ledger::SAVINGS_ELIGIBLE_ACTIONS().count(action)) {
+      if (auto stamp = installed_savings_stamp()) {
+        const hostkit::Value& eid = answer->get("eid");
+        stamp(eid.is_int() ? std::optional<std::int64_t>(eid.as_int()) : std::nullopt, action);
+      }
+    }
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, "An error occurred while inserting a NLAnswer entity: ");
+    hostkit::pn_log(1, e.what());
+  }
+}
+
+}  // namespace
+
+void convert_insert_schemas(State& s, MainSubSentence& m) {
+  auto insert = sqb::parse_SVO_structures_into_insert_SRO_sentence_schemas_for_one_sentence(
+      s.call.self, *s.call.entity, m.SVO_sub_sentences, s.database.schema_entity_types,
+      s.database.schema_entity_attributes, s.database.schema_relations, s.call.synonyms_df,
+      {.sentence_action_to_execute = s.sentence_action_to_execute.value_or(""),
+       .sentence_text = s.call.sentence_text,
+       .execute_pn_commands = s.call.execute_pn_commands,
+       .ROZ_UraveDozoViza = s.pool ? dataset_pool::DatasetSink(s.pool) : dataset_pool::DatasetSink{},
+       .DF_DataLake = s.lake});
+  s.insert = std::move(insert);
+}
+
+void record_native_answer_and_entry(State& s, const MainSubSentence& m) {
+  const bool populated = sqb::identify_a_populated_SRO_sentence_schema(s.SRO_sentence_schemas_for_one_sentence);
+  if (!populated && s.sentence_action_to_execute != "perform") return;
+  const auto per_entity = action_executor::_extract_per_entity_probabilities(s.SRO_sentence_schemas_for_one_sentence);
+  if (!answering_a_stored_answer(*s.call.entity)) {
+    double confidence = 0.0;
+    bool computed = false;
+    for (const auto& schema : s.SRO_sentence_schemas_for_one_sentence) {
+      if (!is_recordable_action(schema.sentence_action_to_execute)) continue;
+      if (!computed) {
+        try {
+          confidence = confidence_ledger::compute_native_svo_sro_confidence(s.SRO_to_SVO_match_probability, &per_entity);
+        } catch (const std::exception& e) {
+          hostkit::pn_log(1, "An error occurred while inserting a NLAnswer entity: ");
+          hostkit::pn_log(1, e.what());
+          break;
+        }
+        computed = true;
+      }
+      record_schema(s, schema, confidence);
+    }
+  }
+  s.SRO_sentence_schemas_for_all_sentences.push_back({s.SRO_sentence_schemas_for_one_sentence, s.sentence_action_to_execute,
+                                                      s.sentence_action_specifics, m.SVO_sub_sentences,
+                                                      m.agentic_action_answered_deterministically_first});
+}
+
+}  // namespace native_step
+}  // namespace zembrota::ask_answerer

@@ -1,0 +1,114 @@
+// The frame of the native step: the per-call state, the order of the five
+// stages and the thirteen results.
+#include <stdexcept>
+
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
+
+namespace zembrota::ask_answerer {
+namespace native_step {
+
+void StructureSequence::enter_main_sub_sentence(std::int64_t index) {
+  std::int64_t times_hundred = 0, next = 0;
+  if (__builtin_mul_overflow(value_, std::int64_t{100}, &times_hundred) ||
+      __builtin_add_overflow(times_hundred, index, &next))
+    throw std::overflow_error("the sentence record has too many main sub-sentences to number them");
+  value_ = next;
+}
+
+State::State(const NativeStepCall& c)
+    : call(c),
+      sentence_doc_as_html(c.sentence_doc_as_html),
+      database(c.database),
+      pool(c.ROZ_UraveDozoViza),
+      lake(c.DF_DataLake),
+      views(c.pn_render_views_content),
+      SRO_sentence_schemas_for_one_sentence(c.SRO_sentence_schemas_for_one_sentence),
+      SVO_structure_sequence(c.SVO_structure_sequence) {
+  if (!lake || !views || !c.entity || !c.self || !c.SVO_sub_sentences_structures_in_a_sentence ||
+      !c.SVO_sub_sentences_structures_to_append_to_sentences)
+    throw std::invalid_argument("the native step needs its record, answerer, sub-sentences, lake, views and delimit list");
+}
+
+NativeStepResult State::result() const {
+  NativeStepResult r;
+  r.view_content = view_content;
+  r.database = database;
+  r.ROZ_UraveDozoViza = pool;
+  r.SRO_sentence_schemas_for_multiple_sentences = SRO_sentence_schemas_for_multiple_sentences;
+  r.SRO_sentence_schemas_for_one_sentence = SRO_sentence_schemas_for_one_sentence;
+  r.sentence_action_to_execute = sentence_action_to_execute;
+  r.sentence_ask_successfully_answered = sentence_ask_successfully_answered;
+  r.all_query_actions_returned_no_rows = any_query_action_ran_sql && !any_query_action_returned_rows;
+  r.answer_confidence = answer_confidence;
+  r.cards_kept_when_unanswered = cards_kept_when_unanswered;
+  r.why_not_answered = why_not_answered;
+  return r;
+}
+
+namespace {
+
+// Stage 2: stored schemas stand for the whole record (only the first one acts).
+void take_stored_schemas(State& s) {
+  const auto& first = s.call.existing_SRO_sentence_schemas_in_one_sentence.front();
+  s.sentence_action_to_execute = first.sentence_action_to_execute;
+  s.sentence_action_specifics.clear();
+  if (first.sentence_action_specifics.kind() == compat::PyValue::Kind::List)
+    for (const auto& item : first.sentence_action_specifics.items())
+      if (item.kind() == compat::PyValue::Kind::Str) s.sentence_action_specifics.push_back(item.as_str());
+  s.SRO_sentence_schemas_for_all_sentences.push_back(
+      {{first}, s.sentence_action_to_execute, s.sentence_action_specifics, {}, false});
+}
+
+// Stage 3: every main sub-sentence (a part whose type holds "Sentence", with
+// the parts up to the next one) in turn.
+void handle_main_sub_sentences(State& s) {
+  const SvoList& all = *s.call.SVO_sub_sentences_structures_in_a_sentence;
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (all[i].type.find("Sentence") != std::string::npos) starts.push_back(i);
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    s.SVO_structure_sequence.enter_main_sub_sentence(static_cast<std::int64_t>(k));
+    const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : all.size();
+    MainSubSentence m = read_main_sub_sentence(s, SvoList(all.begin() + static_cast<std::ptrdiff_t>(starts[k]),
+                                                          all.begin() + static_cast<std::ptrdiff_t>(end)));
+    determine_action(s, m);
+    prepare_include_and_apply(s, m);
+    if (!passes_gate(s)) continue;
+    const bool insert = s.sentence_action_to_execute == "insert" || s.sentence_action_to_execute == "prepare";
+    if (insert)
+      convert_insert_schemas(s, m);
+    else
+      convert_query_schemas(s, m);
+    record_native_answer_and_entry(s, m);
+  }
+}
+
+}  // namespace
+}  // namespace native_step
+
+NativeStepResult parse_and_execute_actions_for_a_sentence_via_pn(const NativeStepCall& call) {
+  using namespace native_step;
+  State s(call);
+  if (!call.existing_SRO_sentence_schemas_in_one_sentence.empty())
+    take_stored_schemas(s);
+  else
+    handle_main_sub_sentences(s);
+  deduplicate_entries(s);
+  for (const ActionEntry& entry : std::vector<ActionEntry>(s.SRO_sentence_schemas_for_all_sentences)) {
+    s.current = entry;
+    s.SRO_sentence_schemas_for_one_sentence = entry.SRO_sentence_schemas_for_one_sentence;
+    s.sentence_action_to_execute = entry.sentence_action_to_execute;
+    s.sentence_action_specifics = entry.sentence_action_specifics;
+    const auto& action = s.sentence_action_to_execute;
+    if (!action || *action == "insert" || *action == "prepare" || *action == "agentic_action" ||
+        *action == "from_prior_conversation_responses_action")
+      continue;
+    execute_connection_and_query_actions(s);
+    execute_other_actions(s);
+  }
+  execute_insert_action(s);
+  compute_final_answered_flag(s);
+  return s.result();
+}
+
+}  // namespace zembrota::ask_answerer

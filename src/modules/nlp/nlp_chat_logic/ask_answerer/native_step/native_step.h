@@ -1,0 +1,130 @@
+// The native step: one sentence record answered with the system's own road.
+// For each main sub-sentence (a "Sentence" part with the parts after it) it
+// determines the action, prepares apply options and "include", converts the
+// sub-sentences into sentence schemas with their query text (or, for insert
+// asks, the entity to insert and its relations), records the native answer;
+// then it runs the action entries in order (connect, query, chart, ...) and
+// finally handles inserts with their prerequisites checklist and reports
+// whether the record was answered and whether every query came back empty.
+//
+// The stages live in their own files around one state (state.h); this header
+// is what the cascade and tests call.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostkit/models.h"
+#include "hostkit/view.h"
+#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/data_lake.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/svo_record.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
+#include "modules/nlp/platform/frame.h"
+#include "modules/nlp/platform/result_views/cards/view_content.h"
+
+namespace zembrota::ask_answerer {
+
+using SchemaList = std::vector<sro_query_builder::SRO_sentence_schema_class>;
+using SvoList = std::vector<svo_reader::SVO_sub_sentence_class>;
+// A data-schema table (entity types, attributes, relations) or the synonyms table.
+using SchemaTable = std::shared_ptr<const Frame>;
+
+// The database the native road works on: a "connect" switches it for the
+// later entries and sentence records.
+struct DatabaseInUse {
+  std::optional<data_substrate::DbConnector> DbConnector_entity;  // none: the host's own database
+  std::string sentence_executable_command_type;
+  SchemaTable schema_entity_types, schema_entity_attributes, schema_relations;
+};
+
+// One call of the native step: the record answered and what it works with.
+struct NativeStepCall {
+  const hostkit::View* self = nullptr;
+  const hostkit::Record* entity = nullptr;
+  std::string sentence_text;
+  std::string sentence_doc_as_html;
+  const SvoList* SVO_sub_sentences_structures_in_a_sentence = nullptr;
+  DatabaseInUse database;
+  SchemaTable synonyms_df;
+  const void* redis_db = nullptr;
+  std::string locale = "en";
+  const std::vector<SchemaList>* SRO_sentence_schemas_in_all_ask_sentences = nullptr;
+  SchemaList SRO_sentence_schemas_for_one_sentence = {};
+  SchemaList existing_SRO_sentence_schemas_in_one_sentence = {};
+  bool parse_pn_commands = true;
+  bool execute_pn_commands = true;
+  bool render_pn_commands_results = true;
+  dataset_pool::DatasetPool* ROZ_UraveDozoViza = nullptr;
+  sro_query_builder::DataLake* DF_DataLake = nullptr;          // required
+  std::int64_t SVO_structure_sequence = 0;
+  result_views::ViewContentList* pn_render_views_content = nullptr;  // required
+  bool show_answer_contents_in_a_table = true;
+  // The answering pass's delimit list; required (the "vorodov" action extends it).
+  SvoList* SVO_sub_sentences_structures_to_append_to_sentences = nullptr;
+};
+
+struct NativeStepResult {
+  std::string view_content;  // HTML the actions added outside cards ("" when none)
+  DatabaseInUse database;
+  dataset_pool::DatasetPool* ROZ_UraveDozoViza = nullptr;
+  std::vector<SchemaList> SRO_sentence_schemas_for_multiple_sentences;
+  SchemaList SRO_sentence_schemas_for_one_sentence;
+  std::optional<std::string> sentence_action_to_execute;
+  bool sentence_ask_successfully_answered = false;
+  // At least one query command ran and none returned a row.
+  bool all_query_actions_returned_no_rows = false;
+  // The confidence stamped on the native answers (none when none was recorded).
+  std::optional<double> answer_confidence;
+  // Positions in the view list of cards that stay also when the record is
+  // not answered (an insert's prerequisites checklist: the user must see
+  // what is missing).
+  std::vector<std::size_t> cards_kept_when_unanswered;
+  // Why the record is not answered, when the native step knows (English).
+  std::optional<std::string> why_not_answered;
+};
+
+using NativeStep = std::function<NativeStepResult(const NativeStepCall&)>;
+
+// The token-savings stamp of a recorded native answer (answer id, action
+// word) for the analytical actions; the usage ledger installs it. Until then
+// native answers carry no savings. Best effort: it must not throw.
+using NativeSavingsStamp = std::function<void(std::optional<std::int64_t> nlanswer_eid, const std::string& action)>;
+void install_native_savings_stamp(NativeSavingsStamp stamp);
+
+// The executors of the "explain", "play", "perform" and "goal_seeking"
+// actions, which the perform/info/goal-seeking issue installs. An empty one
+// leaves its action unanswered with the reason, so the cascade goes on to the
+// other methods. `info` answers "explain" and "play" with a text; it must
+// never start a process from the ask's text. `perform` answers with an
+// answer-content mapping and says whether it answered and which action the
+// sentence falls back to (none or "agentic_action").
+struct PerformOutcome {
+  bool has_answer = false;
+  std::optional<std::string> fallback_action;
+};
+struct ActionExecutors {
+  std::function<std::string(const NativeStepCall& call, const std::string& command,
+                            const std::vector<std::string>& action_specifics)>
+      info;
+  std::function<PerformOutcome(const NativeStepCall& call, const SchemaList& schemas,
+                               const std::vector<std::string>& action_specifics, bool always_fall_back_to_agentic_action,
+                               result_views::ViewContentList& views)>
+      perform;
+  std::function<std::vector<SchemaList>(const NativeStepCall& call, const SchemaList& schemas,
+                                        const std::vector<std::string>& action_specifics)>
+      goal_seeking;
+};
+void install_action_executors(ActionExecutors executors);
+const ActionExecutors& installed_action_executors();
+
+// Runs the native step. A failure of an operation it calls reaches the
+// caller (the cascade catches it).
+NativeStepResult parse_and_execute_actions_for_a_sentence_via_pn(const NativeStepCall& call);
+
+}  // namespace zembrota::ask_answerer

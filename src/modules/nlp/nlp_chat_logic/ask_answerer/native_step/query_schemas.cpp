@@ -1,0 +1,113 @@
+// Stage 3 of the native step, second part: a main sub-sentence becomes
+// sentence schemas with their query text over the candidate databases; a
+// "chart" or "summarize" sentence that matched nothing reuses the query of an
+// earlier sentence record; a sentence that matched nothing else loses its
+// action; a "card" sentence is converted again as plain SQL.
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/connector_ids.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
+#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/stored_answers.h"
+
+namespace zembrota::ask_answerer::native_step {
+namespace {
+
+namespace sqb = sro_query_builder;
+
+const std::vector<std::string> kReusingActions = {"chart", "summarize"};
+
+std::string sentence_language(const State& s) {
+  const hostkit::Value& language = s.call.entity->get("nl_sentence_language");
+  return language.is_text() && !language.as_text().empty() ? language.as_text() : s.call.locale;
+}
+
+// The synonyms with the vocabulary of a reflected database's names, so that
+// its tables and columns are matched under their readable names too.
+SchemaTable synonyms_for_database(const State& s, const std::string& locale) {
+  const auto& connector = s.database.DbConnector_entity;
+  if (!connector || data_substrate::_is_local_connector(connector)) return s.call.synonyms_df;
+  try {
+    return schema_loader::synonyms_with_schema_vocabulary(
+        s.call.synonyms_df, schema_loader::schema_loader_data_model_for_answering(*connector, locale), locale);
+  } catch (const std::exception&) {
+    return s.call.synonyms_df;  // an unreadable schema adds no vocabulary; the conversion reports it
+  }
+}
+
+struct Conversion {
+  std::string command_type;
+  bool enforce_relations = true;
+  std::optional<std::string> applies;
+};
+
+void convert(State& s, MainSubSentence& m, const Conversion& how) {
+  const std::string locale = sentence_language(s);
+  sqb::QueryDriverOptions driver{
+      .locale = locale,
+      .sentence_text = s.call.sentence_text,
+      .sentence_executable_command_type = how.command_type,
+      .SRO_sentence_schema_for_one_sentence_to_start_this_sentence_with = m.start_with,
+      .SVO_sub_sentences_structures_to_append_to_this_sentence = *s.call.SVO_sub_sentences_structures_to_append_to_sentences,
+      .sentence_action_to_execute = s.sentence_action_to_execute.value_or(" "),
+      .sentence_action_specifics = specifics_value(s.sentence_action_specifics),
+      .DbConnector_entity = s.database.DbConnector_entity,
+      .enforce_schema_relations_among_entity_types = how.enforce_relations,
+      .actions_to_execute_able_to_reuse_previous_SRO_when_empty = kReusingActions,
+      .colloquial_SVO_structures_for_this_sentence = colloquial_lexicon::current_colloquial_SVO_structures(),
+      .main_sub_sentence_applies = how.applies,
+  };
+  auto result = sqb::parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_sentence(
+      s.call.self, s.call.entity, m.SVO_sub_sentences, s.database.schema_entity_types, s.database.schema_entity_attributes,
+      s.database.schema_relations, synonyms_for_database(s, locale), driver);
+  s.SRO_sentence_schemas_for_one_sentence = std::move(result.SRO_sentence_schemas);
+  s.database.DbConnector_entity = result.DbConnector_entity_element;
+  s.SRO_to_SVO_match_probability = result.SRO_to_SVO_match_probability.value();
+}
+
+// The latest earlier schema with a query, answered again under this sentence.
+void reuse_stored_query(State& s, const std::string& action) {
+  const auto* all = s.call.SRO_sentence_schemas_in_all_ask_sentences;
+  if (!all) return;
+  for (auto list = all->rbegin(); list != all->rend(); ++list)
+    for (const auto& earlier : *list) {
+      if (!earlier.sentence_executable_command || earlier.sentence_executable_command->size() <= 1) continue;
+      sqb::SRO_sentence_schema_class reused = earlier.copy();
+      reused.nl_sentence_text =
+          svo_reader::compose_reused_db_query_text(s.call.sentence_text, earlier.nl_sentence_text.value_or(""));
+      reused.sentence_action_to_execute = action;
+      reused.sentence_action_specifics = specifics_value(s.sentence_action_specifics);
+      s.SRO_sentence_schemas_for_one_sentence = {reused};
+      // The reused query runs on the database it was composed for.
+      if (names_a_connector(earlier)) s.database.DbConnector_entity = first_connector_of(earlier);
+      return;
+    }
+}
+
+}  // namespace
+
+void convert_query_schemas(State& s, MainSubSentence& m) {
+  const std::string action = s.sentence_action_to_execute.value_or("");
+  convert(s, m, {s.database.sentence_executable_command_type, action != "perform", m.main_sub_sentence_applies});
+  if (!sqb::identify_a_populated_SRO_sentence_schema(s.SRO_sentence_schemas_for_one_sentence) && action != "perform") {
+    if (action == "chart" || action == "summarize") {
+      reuse_stored_query(s, action);
+      if (sqb::identify_a_populated_SRO_sentence_schema(s.SRO_sentence_schemas_for_one_sentence))
+        s.sentence_ask_successfully_answered = true;
+      else
+        s.sentence_action_to_execute.reset();
+    } else {
+      s.sentence_action_to_execute.reset();
+    }
+  }
+  if (s.sentence_action_to_execute == "card") {
+    convert(s, m, {"SQL", true, std::nullopt});
+    s.SRO_sentence_schemas_for_all_sentences.push_back({s.SRO_sentence_schemas_for_one_sentence, "card",
+                                                        s.sentence_action_specifics, m.SVO_sub_sentences,
+                                                        m.agentic_action_answered_deterministically_first});
+  }
+}
+
+}  // namespace zembrota::ask_answerer::native_step

@@ -1,0 +1,79 @@
+// Stage 3 of the native step, first part: a main sub-sentence is read, its
+// action determined, and an "include" or apply option starts from the
+// previous sentence record's schemas; then the gate before the conversion.
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/attempt_log.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/action_determination.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/connector_ids.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
+#include "modules/nlp/nlp_chat_logic/query_refiner/apply_options.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
+
+namespace zembrota::ask_answerer::native_step {
+
+MainSubSentence read_main_sub_sentence(State&, SvoList sub_sentences) {
+  MainSubSentence m;
+  m.SVO_sub_sentences = std::move(sub_sentences);
+  const auto& main = m.SVO_sub_sentences.front();
+  if (main.verb_tokens && !main.verb_tokens->empty()) {
+    m.verb = main.verb_tokens->front().lemma_();
+    m.verb_as_written = std::string(main.verb_tokens->front().text());
+  }
+  if (main.objects) m.objects = *main.objects;
+  if (main.object_modifiers) m.object_modifiers = *main.object_modifiers;
+  return m;
+}
+
+void determine_action(State& s, MainSubSentence& m) {
+  auto determined = determine_action_to_execute(m.verb, m.objects, m.object_modifiers, s.call.locale,
+                                                s.call.synonyms_df, m.verb_as_written);
+  s.sentence_action_to_execute = determined.action_to_execute;
+  s.sentence_action_specifics = std::move(determined.action_specifics);
+  m.agentic_action_answered_deterministically_first =
+      answers_agentic_action_deterministically_first(*s.sentence_action_to_execute, m.verb, s.call.locale, s.call.synonyms_df);
+  if (m.agentic_action_answered_deterministically_first) s.sentence_action_to_execute = "perform";
+}
+
+namespace {
+
+const SchemaList* previous_record_schemas(const State& s) {
+  const auto* all = s.call.SRO_sentence_schemas_in_all_ask_sentences;
+  if (!all || all->empty()) return nullptr;
+  return &all->back();
+}
+
+void prepare_apply(State& s, MainSubSentence& m, const std::string& action) {
+  m.main_sub_sentence_applies = query_refiner::apply_option_of(action);
+  if (query_refiner::is_apply_verb(m.verb, s.call.locale, s.call.synonyms_df) && !m.SVO_sub_sentences.empty())
+    m.SVO_sub_sentences.front() =
+        query_refiner::without_option_objects(m.SVO_sub_sentences.front(), action, s.call.locale, s.call.synonyms_df);
+  const SchemaList* previous = previous_record_schemas(s);
+  if (previous && sro_query_builder::identify_a_populated_SRO_sentence_schema(*previous)) {
+    m.start_with = query_refiner::previous_SRO_schemas_without_option(*previous, action, s.call.locale, s.call.synonyms_df);
+    // The apply sentence runs on the previous sentence's database.
+    s.database.DbConnector_entity = first_connector_of(previous->front());
+    return;
+  }
+  hostkit::pn_log(1, "'" + action + "': there is no previous sentence to apply it to; answering it as a '" +
+                         query_refiner::APPLY_FALLBACK_ACTION + "'.");
+}
+
+}  // namespace
+
+void prepare_include_and_apply(State& s, MainSubSentence& m) {
+  const std::string action = s.sentence_action_to_execute.value_or("");
+  if (action == "include")
+    if (const SchemaList* previous = previous_record_schemas(s); previous && !previous->empty()) m.start_with = *previous;
+  if (query_refiner::is_apply_option_action(action)) prepare_apply(s, m, action);
+}
+
+bool passes_gate(State& s) {
+  if (!s.call.parse_pn_commands) return false;
+  const auto& action = s.sentence_action_to_execute;
+  if (!action || *action == "agentic_action" || *action == "from_prior_conversation_responses_action") return false;
+  confidence_ledger::log_answering_method_attempt(confidence_ledger::METHOD_NATIVE_SVO_SRO, s.call.sentence_text);
+  return true;
+}
+
+}  // namespace zembrota::ask_answerer::native_step
