@@ -172,9 +172,13 @@ void native_attempts(Call& c, const NativeInputs& in) {
     undo_attempt(c, marks, in.lake, in.delimit);
     cl::set_current_answer_retries(cl::get_current_answer_retries() + 1);
   }
+  // A sentence sent on to the agents or to the earlier answers is answered
+  // by them, not by the native road, whatever the road reported.
   if (c.answered) {
-    c.result.confidence = last.answer_confidence;
-    c.result.answering_method = cl::METHOD_NATIVE_SVO_SRO;
+    if (c.action != "agentic_action" && c.action != "from_prior_conversation_responses_action") {
+      c.result.confidence = last.answer_confidence;
+      c.result.answering_method = cl::METHOD_NATIVE_SVO_SRO;
+    }
     return;
   }
   // An unanswered native road shows nothing but what the user must see (an
@@ -223,7 +227,8 @@ CascadeResult parse_and_execute_actions_for_a_sentence_via_pn_or_llm(
     native_attempts(c, {sentence_doc_as_html, redis_db, SRO_sentence_schemas_in_all_ask_sentences, lake, delimit});
   if (fallback_gate_open(c)) {
     try_dataset_set_operation(c);
-    if (c.answered && !result.answering_method) {
+    const auto& tried = result.attempts.back();
+    if (tried.method == cl::METHOD_DATASET_SET_OPERATION && tried.answered && !result.answering_method) {
       result.answering_method = cl::METHOD_DATASET_SET_OPERATION;
       result.confidence = 1.0;
     }
