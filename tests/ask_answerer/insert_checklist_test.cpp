@@ -1,0 +1,64 @@
+// Insert asks on the demo company: every entity to insert gets a checklist
+// card of its prerequisites that stays on the page, says why nothing was
+// created, and the sentence is not answered.
+#include <gtest/gtest.h>
+
+#include "ask_answerer/cascade_fixture.h"
+
+namespace aa = zembrota::ask_answerer;
+
+namespace {
+
+class InsertChecklist : public answertest::CascadeHost {
+ protected:
+  void SetUp() override {
+    CascadeHost::SetUp();
+    write_settings("[nlp]\nanswer_asks_via_llm = False\nuse_agentic_planner_and_deterministic_executor = False\n");
+  }
+  const aa::MethodAttempt* native(const aa::CascadeResult& r) {
+    for (const auto& a : r.attempts)
+      if (a.method == "native_svo_sro") return &a;
+    return nullptr;
+  }
+  std::string checklist_card() const {
+    for (const auto& v : views_)
+      if (v.element_to_render_as_view.find("pn-insert-not-done") != std::string::npos) return v.element_to_render_as_view;
+    return "";
+  }
+};
+
+TEST_F(InsertChecklist, AMandatoryPrerequisiteMissingIsShownAndTheSentenceIsNotAnswered) {
+  auto sentence = this->sentence("insert a new order");
+  auto results = answer(sentence, "insert a new order");
+  ASSERT_EQ(results.size(), 1u);
+  const auto& r = results.front();
+  EXPECT_FALSE(r.answered);
+  EXPECT_EQ(r.sentence_action_to_execute.value_or(""), "insert");
+  const std::string card = checklist_card();
+  ASSERT_FALSE(card.empty()) << "the checklist card stays although the native road did not answer";
+  EXPECT_NE(card.find("Not all mandatory pre-requisites have been fulfilled"), std::string::npos) << card;
+  EXPECT_NE(card.find("Please define the following mandatory pre-requisites for"), std::string::npos);
+  ASSERT_NE(native(r), nullptr);
+  EXPECT_NE(native(r)->why.find("mandatory"), std::string::npos) << native(r)->why;
+  EXPECT_TRUE(stored_answers(sentence).empty());
+}
+
+TEST_F(InsertChecklist, EarlierRowsFulfilThePrerequisitesAndTheCardSaysWhyNothingWasCreated) {
+  // Two sentence records of one pass: the customers listed first are the
+  // rows the order's customer relation takes its values from.
+  auto sentence = this->sentence("list the customers. insert a new order");
+  auto first = answer(sentence, "list the customers");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_TRUE(first[0].answered);
+  auto results = answer(sentence, "insert a new order");
+  ASSERT_EQ(results.size(), 1u);
+  const auto& r = results[0];
+  EXPECT_FALSE(r.answered);
+  const std::string card = checklist_card();
+  ASSERT_FALSE(card.empty());
+  EXPECT_NE(card.find("Fulfilled pre-requisites for"), std::string::npos) << card;
+  ASSERT_NE(native(r), nullptr);
+  EXPECT_FALSE(native(r)->why.empty());
+}
+
+}  // namespace
