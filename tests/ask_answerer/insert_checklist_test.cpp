@@ -44,12 +44,11 @@ TEST_F(InsertChecklist, AMandatoryPrerequisiteMissingIsShownAndTheSentenceIsNotA
 }
 
 TEST_F(InsertChecklist, EarlierRowsFulfilThePrerequisitesAndTheCardSaysWhyNothingWasCreated) {
-  // Two sentence records of one pass: the customers listed first are the
-  // rows the order's customer relation takes its values from.
-  auto sentence = this->sentence("list the customers. insert a new order");
-  auto first = answer(sentence, "list the customers");
-  ASSERT_EQ(first.size(), 1u);
-  EXPECT_TRUE(first[0].answered);
+  // An earlier result of the pass holds customers under the entity type's
+  // name: the order's customer relation takes its values from those rows.
+  auto sentence = this->sentence("insert a new order");
+  lake_.push_back({zembrota::data_substrate::PN_Rset(std::nullopt),
+                   zembrota::Frame::from_rows({"Customer"}, {{hostkit::Value(1)}, {hostkit::Value(2)}})});
   auto results = answer(sentence, "insert a new order");
   ASSERT_EQ(results.size(), 1u);
   const auto& r = results[0];

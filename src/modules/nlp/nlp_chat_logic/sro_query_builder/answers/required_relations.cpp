@@ -1,7 +1,6 @@
 // The candidate relations of an entity to insert and their values from the
 // data lake.
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/insert_schemas.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
@@ -82,16 +81,6 @@ std::pair<std::vector<Value>, std::vector<Value>> obtain_values_for_required_rel
     const auto& columns = entry.DF_DataFrame.column_names();
     BestTextMatch match = best_text_match(schema_object_entity_type_name_required, columns, 99);
     if (!match.match_found) match = best_text_match(schema_object_entity_type_name_locale_required, columns, 99);
-    // A native result names a record's id column after its model class
-    // ("customer__eid"): those ids are the related records too.
-    if (!match.match_found) {
-      const std::string id_column = similarity_core::text::lower(schema_object_entity_type_name_required) + "__eid";
-      for (const auto& column : columns)
-        if (similarity_core::text::lower(column) == id_column) {
-          match.match_found = true;
-          match.best_match_text = column;
-        }
-    }
     if (match.match_found && match.best_match_text) {
       values = entry.DF_DataFrame.unique(*match.best_match_text);
       labelled_values = with_entity_names.unique(*match.best_match_text);
