@@ -6,7 +6,7 @@
 
 #include "modules/nlp/nlp_chat_logic/query_refiner/apply_options.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/actions.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/action_determination.h"
 
 namespace {
 
@@ -63,7 +63,9 @@ TEST(ApplyRecognition, ActionsAndKeywords) {
                                          {"apply", {"nothing"}, "query"},
                                          {"list", {}, "query"},
                                          {"ponder", {}, "query"}})
-    EXPECT_EQ(sqb::determine_action_to_execute(c.verb, c.objects, "en", words).action_to_execute, c.action) << c.verb;
+    EXPECT_EQ(zembrota::ask_answerer::determine_action_to_execute(c.verb, c.objects, {}, "en", words).action_to_execute,
+              c.action)
+        << c.verb;
 }
 
 zembrota::svo_reader::SVO_sub_sentence_class apply_sentence(std::size_t tokens) {

@@ -112,8 +112,9 @@ std::string joined(const std::vector<std::string>& v) {
 }
 
 // The order and gates, row by row: what the native road reported, the
-// settings, and which stand-in methods ran (the alternative is generated
-// first, its card comes last).
+// settings, which stand-in methods ran (the alternative is generated first,
+// its card comes last; a sentence that has answers gets none) and what
+// stays recorded.
 TEST_F(CascadeGates, EachOutcomeOfTheNativeRoadOpensTheMethodsThePartsOrder) {
   struct Case {
     const char* name;
@@ -131,9 +132,9 @@ TEST_F(CascadeGates, EachOutcomeOfTheNativeRoadOpensTheMethodsThePartsOrder) {
       {"table analysis answers: the agents stay out", {.answered = false}, true, true, true, true, true,
        "alternative,pandasai", "pandasai"},
       {"agentic action even when answered: no table analysis", {.action = "agentic_action"}, true, true, true, true,
-       false, "alternative,agents", "agents"},
+       false, "agents", "agents"},
       {"prior responses even when answered: table analysis, no agents",
-       {.action = "from_prior_conversation_responses_action"}, true, true, true, true, false, "alternative,pandasai",
+       {.action = "from_prior_conversation_responses_action"}, true, true, true, true, false, "pandasai",
        nullptr},
       {"agents switched off: direct LLM", {.answered = false}, false, false, true, true, false, "alternative,direct_llm",
        "direct_llm"},
@@ -151,7 +152,12 @@ TEST_F(CascadeGates, EachOutcomeOfTheNativeRoadOpensTheMethodsThePartsOrder) {
     agents_built_ = c.agents_built;
     table_analysis_answers_ = c.table_answers;
     if (pool_.empty()) two_datasets();
-    const auto r = run({c.native});
+    Script native = c.native;
+    native.store_answer = true;
+    const auto r = run({native});
+    // What stays recorded: the native answer when the road answered (also
+    // when the sentence goes on to other methods), none when it did not.
+    EXPECT_EQ(cl::get_nlanswer_eids_for_nlsentence(sentence_->get("eid")).size(), c.native.answered ? 1u : 0u);
     EXPECT_EQ(joined(ran_), c.ran);
     EXPECT_EQ(r.answering_method.value_or("none"), c.method ? c.method : "none");
     EXPECT_EQ(r.answered, c.method != nullptr);

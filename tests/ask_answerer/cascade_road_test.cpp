@@ -5,6 +5,7 @@
 #include "ask_answerer/cascade_fixture.h"
 
 namespace aa = zembrota::ask_answerer;
+using answertest::kCompletions;
 
 namespace {
 
@@ -47,6 +48,42 @@ TEST_F(CascadeRoad, AnUnmatchedAskEndsWithTheNoToolsCardAndTheUnavailableTrail) 
   EXPECT_EQ(outcome_of(r, "no_tools"), "ran");
   ASSERT_EQ(views_.size(), 1u);
   EXPECT_NE(views_[0].element_to_render_as_view.find(aa::kNoToolsConfiguredText), std::string::npos);
+  EXPECT_TRUE(stored_answers(sentence).empty());
+}
+
+// With a chat model configured, the direct LLM answer is the installed
+// fallback: the agents are unavailable in this build, so the cascade goes on
+// to it, and its card and stored answer carry its confidence.
+TEST_F(CascadeRoad, AnUnmatchedAskIsAnsweredByTheDirectLlmWhenAModelIsConfigured) {
+  write_settings("[nlp]\nanswer_asks_via_llm = True\nuse_agentic_planner_and_deterministic_executor = True\n");
+  server_.script(kCompletions, {{.body = submit_reply("Zebras sleep standing up.", true)}});
+  auto sentence = this->sentence("how do zebras sleep");
+  auto results = answer(sentence, "how do zebras sleep");
+  ASSERT_EQ(results.size(), 1u);
+  const auto& r = results.front();
+  EXPECT_EQ(outcome_of(r, "agents"), "unavailable");
+  EXPECT_EQ(outcome_of(r, "direct_llm"), "ran");
+  EXPECT_EQ(r.answering_method.value_or(""), "direct_llm");
+  ASSERT_TRUE(r.confidence);
+  EXPECT_GT(*r.confidence, 0.0);
+  ASSERT_FALSE(views_.empty());
+  EXPECT_NE(views_.front().element_to_render_as_view.find("Zebras sleep standing up."), std::string::npos);
+  EXPECT_EQ(outcome_of(r, "no_tools"), "");
+}
+
+// An "import" ends in the disabled RQL look-up of the stored answer: the
+// native road fails, the cascade catches it, drops its cards and goes on to
+// the fallbacks; nothing crashes and the trail says what failed.
+TEST_F(CascadeRoad, AFailingImportIsCaughtAndTheFallbacksRun) {
+  write_settings("[nlp]\nanswer_asks_via_llm = False\n");
+  auto sentence = this->sentence("import the customers");
+  auto results = answer(sentence, "import the customers");
+  ASSERT_EQ(results.size(), 1u);
+  const auto& r = results.front();
+  EXPECT_FALSE(r.answered);
+  EXPECT_EQ(outcome_of(r, "native_svo_sro"), "failed") << (r.attempts.empty() ? "" : r.attempts.front().why);
+  EXPECT_NE(r.attempts.front().why.find("RQL"), std::string::npos) << r.attempts.front().why;
+  EXPECT_EQ(outcome_of(r, "no_tools"), "ran");
   EXPECT_TRUE(stored_answers(sentence).empty());
 }
 

@@ -13,7 +13,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/actions.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/action_determination.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -73,10 +73,10 @@ std::optional<std::string> interpretation_action(const std::vector<svo_reader::S
                                                  PyValue& specifics) {
   for (const auto& record : records) {
     if (record.type.find("Sentence") == std::string::npos || !record.verb_tokens || record.verb_tokens->empty()) continue;
-    auto decided = sqb::determine_action_of_verb(record.verb_tokens->front(),
-                                                 record.objects ? *record.objects : std::vector<std::string>{}, locale,
-                                                 synonyms_df);
-    specifics = decided.action_specifics;
+    auto decided = ask_answerer::determine_action_of_sub_sentence(record, locale, synonyms_df);
+    PyValue::Items items;
+    for (auto& word : decided.action_specifics) items.push_back(PyValue::str(std::move(word)));
+    specifics = PyValue::list(std::move(items));
     return decided.action_to_execute;
   }
   return std::nullopt;

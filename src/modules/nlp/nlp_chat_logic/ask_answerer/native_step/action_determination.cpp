@@ -123,6 +123,20 @@ DeterminedAction determine_action_to_execute(const std::string& verb, const std:
   return out;
 }
 
+DeterminedAction determine_action_of_sub_sentence(const svo_reader::SVO_sub_sentence_class& sub_sentence,
+                                                  const std::string& locale, const Synonyms& synonyms_df) {
+  std::string verb;
+  std::optional<std::string> as_written;
+  if (sub_sentence.verb_tokens && !sub_sentence.verb_tokens->empty()) {
+    verb = sub_sentence.verb_tokens->front().lemma_();
+    as_written = std::string(sub_sentence.verb_tokens->front().text());
+  }
+  return determine_action_to_execute(verb, sub_sentence.objects ? *sub_sentence.objects : std::vector<std::string>{},
+                                     sub_sentence.object_modifiers ? *sub_sentence.object_modifiers
+                                                                   : svo_reader::ModifierEntries{},
+                                     locale, synonyms_df, as_written);
+}
+
 bool answers_agentic_action_deterministically_first(const std::string& action_to_execute, const std::string& verb,
                                                     const std::string& locale, const Synonyms& synonyms_df) {
   if (action_to_execute != "agentic_action") return false;

@@ -28,6 +28,12 @@ DeterminedAction determine_action_to_execute(const std::string& verb, const std:
                                              const std::string& locale, const std::shared_ptr<const Frame>& synonyms_df,
                                              const std::optional<std::string>& verb_as_written = std::nullopt);
 
+// The same for a parsed sub-sentence: the lemma of its first verb (and the
+// verb as written), its objects and their modifier groups.
+DeterminedAction determine_action_of_sub_sentence(const svo_reader::SVO_sub_sentence_class& sub_sentence,
+                                                  const std::string& locale,
+                                                  const std::shared_ptr<const Frame>& synonyms_df);
+
 // True when an "agentic_action" sentence is first tried by the deterministic
 // plan and tool chain ([nlp] answer_asks_via_deterministic_plan_and_execution,
 // fallback false) and its verb does not ask for the agents ("use ...").

@@ -93,7 +93,9 @@ void delimit(State& s) {
   const std::string rule(95, '_');
   hostkit::pn_log(1, rule);
   hostkit::pn_log(1, "SVO_sub_sentences_structures_to_append_to_sentences:");
-  hostkit::pn_log(1, std::to_string(delimit_list.size()) + " SVO sub-sentences");
+  std::string listed = "[";
+  for (std::size_t i = 0; i < delimit_list.size(); ++i) listed += (i ? ", " : "") + delimit_list[i].repr();
+  hostkit::pn_log(1, listed + "]");
   hostkit::pn_log(1, rule);
 }
 

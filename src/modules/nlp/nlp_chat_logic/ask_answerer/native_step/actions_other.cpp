@@ -115,6 +115,13 @@ void goal_seeking(State& s) {
   const auto& run = installed_action_executors().goal_seeking;
   if (!run) return executor_unavailable(s, "goal_seeking");
   s.SRO_sentence_schemas_for_multiple_sentences = run(s.call, s.SRO_sentence_schemas_for_one_sentence, s.sentence_action_specifics);
+  const std::string rule(90, '_');
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, rule);
+  hostkit::pn_log(1, "SRO_sentence_schemas_for_multiple_sentences:");
+  hostkit::pn_log(1, std::to_string(s.SRO_sentence_schemas_for_multiple_sentences.size()) + " sentence schema lists");
+  hostkit::pn_log(1, rule);
+  hostkit::pn_log(1, "");
 }
 
 }  // namespace

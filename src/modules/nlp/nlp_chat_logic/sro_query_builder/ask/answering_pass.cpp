@@ -17,7 +17,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/data_lake.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/actions.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/action_determination.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/detail.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
@@ -281,10 +281,7 @@ struct AnsweringPass::State {
     how.colloquial_SVO_structures = colloquial_lexicon::current_colloquial_SVO_structures();
     std::string action = "query";
     if (const auto* main = main_sub_sentence(read))
-      action = determine_action_of_verb(main->verb_tokens->front(),
-                                        main->objects ? *main->objects : std::vector<std::string>{}, options.locale,
-                                        synonyms)
-                   .action_to_execute;
+      action = ask_answerer::determine_action_of_sub_sentence(*main, options.locale, synonyms).action_to_execute;
     NativeSentenceAnswer notes;
     if (query_refiner::is_apply_option_action(action)) prepare_apply(action, read, how, notes);
 
