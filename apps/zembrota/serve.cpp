@@ -6,13 +6,13 @@
 #include <string>
 #include <thread>
 
+#include "apps/zembrota/app_server.h"
 #include "apps/zembrota/commands.h"
 #include "apps/zembrota/host_database.h"
-#include "hostkit/ext_assets.h"
+#include "hostkit/auth.h"
 #include "hostkit/http.h"
 #include "hostkit/modules.h"
-#include "hostkit/show_pages.h"
-#include "modules/nlp/nlp_chat_logic/model_lister/model_lister.h"
+#include "hostkit/session.h"
 #include "modules/nlp/platform/data_substrate/connector_secrets.h"
 
 namespace zembrota::app {
@@ -49,11 +49,14 @@ std::optional<ServeOptions> parse_serve_options(const std::vector<std::string>& 
   return o;
 }
 
-hostkit::http::Router health_router() {
-  hostkit::http::Router router;
-  router.get("/health", [](hostkit::http::Request&) { return hostkit::http::Response::json_text(R"({"status": "ok"})"); },
-             {.tags = {"health"}, .requires_user = false});
-  return router;
+// A database without an Admin gets the user "admin"; its password is shown
+// here once and kept nowhere but as a hash.
+void ensure_first_admin() {
+  auto session = hostkit::get_session();
+  if (auto password = hostkit::auth::ensure_first_admin(*session))
+    std::printf("zembrota: created the Admin user \"admin\" with the password %s\n"
+                "zembrota: it is shown only this once; sign in at /login (more users: zembrota user add LOGIN)\n",
+                password->c_str());
 }
 
 int serve_command(const std::vector<std::string>& args) {
@@ -80,12 +83,10 @@ int serve_command(const std::vector<std::string>& args) {
   hostkit::load_module("zembrota.modules.nlp.platform.data_substrate");
   zembrota::data_substrate::pn_warn_if_no_encryption_key();
   std::printf("zembrota: database %s\n", prepare_host_database().c_str());
+  ensure_first_admin();
 
   hostkit::http::Server server({.host = options->host, .port = options->port});
-  server.mount("/api", health_router());
-  server.mount("", hostkit::show_pages_router());
-  server.mount("/api", zembrota::model_lister::ai_config_models_router());
-  server.mount("", hostkit::http::ext_assets_router());
+  assemble_application(server);
   int port = 0;
   try {
     port = server.bind();

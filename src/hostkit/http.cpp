@@ -96,11 +96,12 @@ std::optional<Response> header_refusal(const httplib::Request& in, const ServerO
   return std::nullopt;
 }
 
-bool truthy_env(const char* name) {
+// Exactly these texts count: "TRUE", "yes" or " 1" leave authentication on.
+bool switch_env_on(const char* name) {
   const char* v = std::getenv(name);
   if (!v) return false;
-  std::string s(v);
-  return s == "1" || s == "true" || s == "True" || s == "yes";
+  const std::string_view s(v);
+  return s == "1" || s == "true" || s == "True";
 }
 
 }  // namespace
@@ -527,7 +528,7 @@ Router::Resolved Router::resolve(Request& request) const {
   return resolved;
 }
 
-bool authentication_disabled() { return truthy_env("HADRELLE_AUTH_DISABLED"); }
+bool authentication_disabled() { return switch_env_on("HADRELLE_AUTH_DISABLED"); }
 
 std::optional<User> default_authenticator(const Request&) {
   if (authentication_disabled()) return User{0, "dev", "Admin"};
@@ -557,6 +558,7 @@ struct Server::Impl {
   ServerOptions options;
   std::vector<Route> routes;  // with prefixes applied
   Authenticator authenticator = default_authenticator;
+  RightsCheck rights_check;
   httplib::Server server;
   std::mutex mutex;
   bool bound = false;
@@ -576,6 +578,10 @@ void Server::mount(std::string prefix, const Router& router) {
 }
 
 void Server::set_authenticator(Authenticator authenticator) { impl_->authenticator = std::move(authenticator); }
+
+void Server::set_rights_check(RightsCheck check) { impl_->rights_check = std::move(check); }
+
+const std::vector<Route>& Server::routes() const { return impl_->routes; }
 
 // Every request starts from a fresh context: nothing a handler set, and
 // never reset, on a pooled thread reaches the next request of that thread.
@@ -609,6 +615,8 @@ Response Server::dispatch(Request& request) const {
       request.user = impl_->authenticator ? impl_->authenticator(request) : std::nullopt;
       if (!request.user) return Response::error(401, "Not authenticated");
       if (route.options.requires_admin && !request.user->is_admin()) return Response::error(403, "Not allowed");
+      if (impl_->rights_check)
+        if (auto refusal = impl_->rights_check(route, request)) return std::move(*refusal);
     }
     if (route.options.guard) route.options.guard(request);
     if (!route.typed) return route.handler(request);
@@ -631,10 +639,14 @@ int Server::bind() {
   std::lock_guard lock(impl_->mutex);
   if (impl_->bound) return impl_->port;
   const ServerOptions& options = impl_->options;
-  if (authentication_disabled() && !is_loopback_host(options.host))
+  const bool disabled = authentication_disabled();
+  if (disabled && !is_loopback_host(options.host))
     throw std::runtime_error("refusing to listen on " + options.host +
                              " with authentication disabled (HADRELLE_AUTH_DISABLED): every request would run as "
                              "the Admin user; listen on 127.0.0.1 or enable authentication");
+  if (disabled)
+    pn_log(1, "WARNING: authentication is disabled (HADRELLE_AUTH_DISABLED): every request without a signed-in "
+              "user runs as the Admin user \"dev\"", "YELLOW");
   auto& svr = impl_->server;
   svr.set_payload_max_length(options.max_body_bytes);
   svr.set_read_timeout(options.read_timeout_seconds, 0);

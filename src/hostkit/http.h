@@ -11,7 +11,8 @@
 // does not satisfy them is answered 422 with
 // {"detail": [{"loc": [...], "msg": "...", "type": "..."}, ...]}, one entry
 // per failing parameter. The checks run in this order: 401 (nobody signed in),
-// 403 (role, then the route's own guard, e.g. record ownership), 422, then the
+// 403 (role, then the server's rights check, then the route's own guard, e.g.
+// record ownership), 422, then the
 // handler.
 #pragma once
 
@@ -255,9 +256,17 @@ class Router {
 
 // Decides who is signed in; no value means nobody.
 using Authenticator = std::function<std::optional<User>(const Request&)>;
-// The default: every request runs as the Admin user "dev" when the environment
-// variable HADRELLE_AUTH_DISABLED is "1"/"true"; otherwise nobody is signed in.
+// The default: a request runs as the Admin user "dev" when the environment
+// variable HADRELLE_AUTH_DISABLED is exactly "1", "true" or "True"; otherwise
+// nobody is signed in. (The application's authenticator reads the sign-in
+// cookie first and falls back to this.)
 std::optional<User> default_authenticator(const Request& request);
+
+// Decides whether the signed-in user may use a route once the route's own
+// role demand is met: a refusal (403 with a "detail") or no value. Runs
+// before the route's parameters are checked, so the order of answers is 401
+// (nobody signed in), 403 (not allowed), 422 (bad parameters), the handler.
+using RightsCheck = std::function<std::optional<Response>(const Route& route, const Request& request)>;
 
 struct ServerOptions {
   std::string host = "127.0.0.1";
@@ -274,7 +283,8 @@ struct ServerOptions {
 
 // True for addresses only this machine reaches: 127.0.0.0/8, ::1, localhost.
 bool is_loopback_host(std::string_view host);
-// True when HADRELLE_AUTH_DISABLED runs every request as the Admin user.
+// True when HADRELLE_AUTH_DISABLED is exactly "1", "true" or "True": a
+// request without a signed-in user then runs as the Admin user "dev".
 bool authentication_disabled();
 
 class Server {
@@ -286,6 +296,9 @@ class Server {
 
   void mount(std::string prefix, const Router& router);
   void set_authenticator(Authenticator authenticator);
+  void set_rights_check(RightsCheck check);
+  // Every mounted route, prefixes applied, in matching order.
+  const std::vector<Route>& routes() const;
   // Dispatches a request without the network (also used by tests).
   // Each request runs in a fresh hostkit::Context (see context.h).
   Response handle(Request& request) const;
@@ -293,6 +306,7 @@ class Server {
   // Binds the socket; returns the bound port. Throws when it cannot bind, and
   // refuses (std::runtime_error) to listen beyond this machine while
   // authentication is disabled: every request would run as the Admin user.
+  // Logs a warning when authentication is disabled.
   int bind();
   // Serves until stop() (callable from a signal handler's thread or another thread).
   void run();

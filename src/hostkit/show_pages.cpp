@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "hostkit/auth.h"
 #include "hostkit/db.h"
 #include "hostkit/file_model.h"
 #include "hostkit/i18n.h"
@@ -34,12 +35,13 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-// The model a path segment names: its table name, or its class name in any case.
+// The model a path segment names: its table name, or its class name in any
+// case. The users are no page: their rows hold password hashes.
 const Model* model_of_resource(const std::string& resource) {
-  if (const Model* m = find_model_by_table(resource)) return m;
+  const Model* found = find_model_by_table(resource);
   for (const Model* m : all_models())
-    if (m->has_table() && lower(m->class_name) == lower(resource)) return m;
-  return nullptr;
+    if (!found && m->has_table() && lower(m->class_name) == lower(resource)) found = m;
+  return found && !auth::is_private_model(*found) ? found : nullptr;
 }
 
 long long eid_of(const http::Request& request) {
@@ -93,8 +95,14 @@ std::string record_page(const Record& record, bool embedded, const std::string& 
 http::Response show(http::Request& request, const std::string& resource, bool embedded) {
   const Model* model = model_of_resource(resource);
   if (!model) throw http::HttpError(404, "Not Found");
+  const long long eid = eid_of(request);
+  if (request.user) {
+    auto session = get_session();
+    if (auth::record_access(*session, *request.user, *model, eid) == auth::Access::Forbidden)
+      throw http::HttpError(403, "Not allowed");
+  }
   const std::string locale = resolve_locale_from_accept_language(request.header("accept-language"));
-  return http::Response::html(record_page(load(*model, eid_of(request)), embedded, locale));
+  return http::Response::html(record_page(load(*model, eid), embedded, locale));
 }
 
 }  // namespace

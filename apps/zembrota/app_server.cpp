@@ -1,0 +1,31 @@
+#include "apps/zembrota/app_server.h"
+
+#include "hostkit/auth.h"
+#include "hostkit/ext_assets.h"
+#include "hostkit/show_pages.h"
+#include "modules/nlp/nlp_chat_logic/model_lister/model_lister.h"
+
+namespace zembrota::app {
+namespace {
+
+hostkit::http::Router health_router() {
+  hostkit::http::Router router;
+  router.get("/health", [](hostkit::http::Request&) { return hostkit::http::Response::json_text(R"({"status": "ok"})"); },
+             {.tags = {"health"}, .requires_user = false});
+  return router;
+}
+
+}  // namespace
+
+void assemble_application(hostkit::http::Server& server) {
+  server.set_authenticator(hostkit::auth::session_authenticator());
+  server.set_rights_check(hostkit::auth::rights_check());
+  server.mount("/api", health_router());
+  server.mount("/api", hostkit::auth::auth_router());
+  server.mount("", hostkit::auth::sign_in_page_router());
+  server.mount("", hostkit::show_pages_router());
+  server.mount("/api", zembrota::model_lister::ai_config_models_router());
+  server.mount("", hostkit::http::ext_assets_router());
+}
+
+}  // namespace zembrota::app

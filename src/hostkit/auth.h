@@ -1,0 +1,123 @@
+// Signing in and rights.
+//
+// Users are rows of pn_user with a salted PBKDF2 password hash (see
+// auth/passwords.h); signing in hands out a random token in an HttpOnly,
+// SameSite=Strict cookie and keeps only the token's SHA-256 in
+// pn_auth_session with an expiry; signing out deletes that row.
+//
+// Rights: health, the login route and the sign-in page are public; every
+// other route needs a signed-in user. The link-table routes and the route
+// families "dbconnector", plans, API tools, "ai-management",
+// "personalization" and dashboard writes need the role "Admin". A chat, its
+// sentences and their answers belong to the chat's creator (its created_by
+// holds the creator's login); an Admin may use all of them.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "hostkit/http.h"
+#include "hostkit/models.h"
+
+namespace hostkit {
+class Session;
+}
+
+namespace hostkit::auth {
+
+// ---- users -----------------------------------------------------------------
+
+// Creates pn_user (when missing), the unique index on its login and the
+// token table pn_auth_session; commits. Cheap after the first call per
+// database in a process.
+void ensure_auth_tables(Session& session);
+
+struct NewUser {
+  std::string login;
+  std::string password;
+  bool admin = false;
+  std::string full_name;
+};
+// Adds a user and commits. Throws std::invalid_argument for a login that is
+// empty, too long or holds blanks or control characters, and for an empty
+// password; std::runtime_error when the login is taken.
+http::User add_user(Session& session, const NewUser& user);
+std::optional<http::User> find_user(Session& session, std::string_view login);
+
+// On a database where no Admin exists: adds the Admin "admin" with a random
+// password and returns that password, for the caller to show once. No value
+// when an Admin exists, or when a user "admin" without the role exists
+// (never changed behind its owner's back).
+std::optional<std::string> ensure_first_admin(Session& session);
+
+// ---- signing in ------------------------------------------------------------
+
+constexpr std::string_view kSessionCookie = "zembrota_session";
+// How long a sign-in lasts.
+constexpr std::chrono::seconds kSessionLifetime{12 * 3600};
+
+struct SignedIn {
+  http::User user;
+  std::string token;  // shown to the client once, in its cookie
+};
+// No value for an unknown login or a wrong password; both cost one password
+// derivation, so the time taken does not tell them apart. Commits.
+std::optional<SignedIn> sign_in(Session& session, std::string_view login, std::string_view password);
+// Revokes the token (unknown tokens are ignored). Commits.
+void sign_out(Session& session, std::string_view token);
+// The user of a token that is known and not expired.
+std::optional<http::User> user_of_token(Session& session, std::string_view token);
+
+// The sign-in token of a request's Cookie header, if any.
+std::optional<std::string> request_token(const http::Request& request);
+// Set-Cookie values that store and clear the token.
+std::string session_cookie(std::string_view token);
+std::string cleared_session_cookie();
+
+// The application's authenticator: the user of the request's sign-in cookie;
+// without one, the "dev" user when HADRELLE_AUTH_DISABLED is on (see
+// http::default_authenticator); else nobody.
+http::Authenticator session_authenticator();
+
+// A pn_user record of a signed-in user (the request-user slot of the
+// answering code holds one).
+Record user_record(const http::User& user);
+
+// ---- rights ----------------------------------------------------------------
+
+enum class Access { Allowed, Forbidden, Missing };
+
+// The text stored in a chat's created_by for its creator.
+std::string owner_name(const http::User& user);
+// Whether `user` may use the chat, the sentence (through the chats that hold
+// it) or the answer (through its sentences); Missing when no such record
+// exists (the route then answers its own 404). Records no chat holds belong
+// to Admins only.
+Access chat_access(Session& session, const http::User& user, long long chat_eid);
+Access sentence_access(Session& session, const http::User& user, long long sentence_eid);
+Access answer_access(Session& session, const http::User& user, long long answer_eid);
+// The same for a record of any model: owned NL models as above, pn_user
+// Missing (users are no resource of the routes), every other model Allowed.
+Access record_access(Session& session, const http::User& user, const Model& model, long long eid);
+// True for the models no route may show or take as a target: the users.
+bool is_private_model(const Model& model);
+
+// True when the route is for Admins only (see the header comment).
+bool route_requires_admin(const http::Route& route);
+// The server's rights check: the Admin routes, then the ownership of every
+// chat, sentence or answer the path names (parameters nl_chat_eid,
+// nl_sentence_eid, nl_answer_eid, or a parameter right after a segment
+// naming such a table or class, as "/pn_nlchat/{eid}"). A path value that is
+// not an integer is left to the route's own check (422).
+http::RightsCheck rights_check();
+
+// ---- routes ----------------------------------------------------------------
+
+// POST /auth/login (public), POST /auth/logout, GET /auth/me; mount under "/api".
+http::Router auth_router();
+// GET /login: the sign-in page (public); mount at the root.
+http::Router sign_in_page_router();
+
+}  // namespace hostkit::auth

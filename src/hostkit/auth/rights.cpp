@@ -1,0 +1,192 @@
+// Who may use which route and record.
+#include <charconv>
+#include <set>
+
+#include "hostkit/auth.h"
+#include "hostkit/nl_models.h"
+#include "hostkit/session.h"
+
+namespace hostkit::auth {
+namespace {
+
+enum class Owned { None, Chat, Sentence, Answer };
+
+const std::set<std::string, std::less<>>& admin_tags() {
+  static const std::set<std::string, std::less<>> tags = {"dbconnector",         "deterministic-plans", "potential-plans",
+                                                          "api-tools",           "api-tools-candidates", "ai-management",
+                                                          "personalization"};
+  return tags;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::vector<std::string_view> segments(std::string_view path) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    while (i < path.size() && path[i] == '/') ++i;
+    std::size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    if (j > i) out.push_back(path.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool is_parameter(std::string_view segment) {
+  return segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
+}
+
+std::string parameter_name(std::string_view segment) {
+  std::string_view name = segment.substr(1, segment.size() - 2);
+  return std::string(name.substr(0, name.find(':')));
+}
+
+bool is_link_table_route(std::string_view pattern) {
+  const auto& h = host_models();
+  for (std::string_view s : segments(pattern))
+    for (const Model* link : {&h.has_nl_sentence, &h.is_interpreted_as, &h.connects_via_db_connection})
+      if (s == link->table_name) return true;
+  return false;
+}
+
+// What a path segment names when it names an owned table or class.
+Owned owned_resource(std::string_view segment) {
+  const auto& h = host_models();
+  const std::string name = lower(segment);
+  if (name == h.NLChat.table_name || name == lower(h.NLChat.class_name)) return Owned::Chat;
+  if (name == h.NLSentence.table_name || name == lower(h.NLSentence.class_name)) return Owned::Sentence;
+  if (name == h.NLAnswer.table_name || name == lower(h.NLAnswer.class_name)) return Owned::Answer;
+  return Owned::None;
+}
+
+// The owned records a route's path names: (parameter, kind) pairs.
+std::vector<std::pair<std::string, Owned>> owned_parameters(std::string_view pattern) {
+  std::vector<std::pair<std::string, Owned>> out;
+  const auto parts = segments(pattern);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (!is_parameter(parts[i])) continue;
+    const std::string name = parameter_name(parts[i]);
+    Owned kind = name == "nl_chat_eid"       ? Owned::Chat
+                 : name == "nl_sentence_eid" ? Owned::Sentence
+                 : name == "nl_answer_eid"   ? Owned::Answer
+                 : i > 0 && !is_parameter(parts[i - 1]) ? owned_resource(parts[i - 1])
+                                                         : Owned::None;
+    if (kind != Owned::None) out.emplace_back(name, kind);
+  }
+  return out;
+}
+
+std::optional<long long> integer(std::string_view text) {
+  long long v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+// Allowed when one of the creators found is the user; Forbidden when there
+// are creators but none is; else Missing or Forbidden by whether the record
+// itself exists.
+Access access_through_creators(Session& session, const http::User& user, const std::string& creators_sql,
+                               const std::string& record_table, long long eid) {
+  const auto result = session.execute(creators_sql, {{"eid", Value(eid)}});
+  for (const auto& row : result.rows)
+    if (!row.at(0).is_null() && row.at(0).to_text() == owner_name(user)) return Access::Allowed;
+  if (!result.rows.empty()) return Access::Forbidden;
+  const bool exists = !session.execute("SELECT eid FROM " + record_table + " WHERE eid = :eid", {{"eid", Value(eid)}}).rows.empty();
+  return exists ? Access::Forbidden : Access::Missing;
+}
+
+Access owned_access(Session& session, const http::User& user, Owned kind, long long eid) {
+  if (user.is_admin()) return Access::Allowed;
+  switch (kind) {
+    case Owned::Chat: return chat_access(session, user, eid);
+    case Owned::Sentence: return sentence_access(session, user, eid);
+    case Owned::Answer: return answer_access(session, user, eid);
+    case Owned::None: break;
+  }
+  return Access::Allowed;
+}
+
+}  // namespace
+
+std::string owner_name(const http::User& user) { return user.login; }
+
+Access chat_access(Session& session, const http::User& user, long long chat_eid) {
+  const auto result = session.execute("SELECT created_by FROM pn_nlchat WHERE eid = :eid", {{"eid", Value(chat_eid)}});
+  if (result.rows.empty()) return Access::Missing;
+  if (user.is_admin()) return Access::Allowed;
+  const Value& creator = result.rows.front().at(0);
+  return !creator.is_null() && creator.to_text() == owner_name(user) ? Access::Allowed : Access::Forbidden;
+}
+
+Access sentence_access(Session& session, const http::User& user, long long sentence_eid) {
+  if (user.is_admin())
+    return session.execute("SELECT eid FROM pn_nlsentence WHERE eid = :eid", {{"eid", Value(sentence_eid)}}).rows.empty()
+               ? Access::Missing
+               : Access::Allowed;
+  return access_through_creators(session, user,
+                                 "SELECT c.created_by FROM has_nl_sentence l JOIN pn_nlchat c ON c.eid = l.eid_from "
+                                 "WHERE l.eid_to = :eid",
+                                 "pn_nlsentence", sentence_eid);
+}
+
+Access answer_access(Session& session, const http::User& user, long long answer_eid) {
+  if (user.is_admin())
+    return session.execute("SELECT eid FROM pn_nlanswer WHERE eid = :eid", {{"eid", Value(answer_eid)}}).rows.empty()
+               ? Access::Missing
+               : Access::Allowed;
+  return access_through_creators(session, user,
+                                 "SELECT c.created_by FROM is_interpreted_as a "
+                                 "JOIN has_nl_sentence l ON l.eid_to = a.eid_from "
+                                 "JOIN pn_nlchat c ON c.eid = l.eid_from WHERE a.eid_to = :eid",
+                                 "pn_nlanswer", answer_eid);
+}
+
+Access record_access(Session& session, const http::User& user, const Model& model, long long eid) {
+  if (is_private_model(model)) return Access::Missing;
+  const auto& h = host_models();
+  if (&model == &h.NLChat) return chat_access(session, user, eid);
+  if (&model == &h.NLSentence) return sentence_access(session, user, eid);
+  if (&model == &h.NLAnswer) return answer_access(session, user, eid);
+  return Access::Allowed;
+}
+
+bool is_private_model(const Model& model) { return &model == &host_models().User; }
+
+bool route_requires_admin(const http::Route& route) {
+  if (route.options.requires_admin || is_link_table_route(route.pattern)) return true;
+  for (const auto& tag : route.options.tags) {
+    if (admin_tags().count(tag)) return true;
+    if (tag == "dashboard" && route.method != "GET" && route.method != "HEAD") return true;
+  }
+  return false;
+}
+
+http::RightsCheck rights_check() {
+  return [](const http::Route& route, const http::Request& request) -> std::optional<http::Response> {
+    if (!request.user) return http::Response::error(401, "Not authenticated");
+    const http::User& user = *request.user;
+    if (user.is_admin()) return std::nullopt;
+    if (route_requires_admin(route)) return http::Response::error(403, "Not allowed");
+    const auto owned = owned_parameters(route.pattern);
+    if (owned.empty()) return std::nullopt;
+    auto session = get_session();
+    for (const auto& [name, kind] : owned) {
+      const auto it = request.path_params.find(name);
+      if (it == request.path_params.end()) continue;
+      const auto eid = integer(it->second);
+      if (!eid) continue;  // the route's parameter check answers 422
+      if (owned_access(*session, user, kind, *eid) == Access::Forbidden)
+        return http::Response::error(403, "Not allowed");
+    }
+    return std::nullopt;
+  };
+}
+
+}  // namespace hostkit::auth

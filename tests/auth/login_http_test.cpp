@@ -1,0 +1,150 @@
+// The sign-in routes over HTTP on 127.0.0.1: refusals with a "detail", the
+// cookie's attributes, /me, logout revoking the token, and the password kept
+// out of logs, responses and the database.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "auth/auth_fixture.h"
+#include "hostkit/auth.h"
+#include "hostkit/auth/passwords.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using authtest::HostDatabase;
+using authtest::RunningApp;
+
+constexpr const char* kPassword = "Tr0ub4dor&3 secret";
+
+class LoginRoutes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    db = HostDatabase::make(conntest::Server::Sqlite, why);
+    ASSERT_TRUE(db) << why;
+    db->add_user("ana", kPassword, "User");
+    app = std::make_unique<RunningApp>();
+    client = std::make_unique<httplib::Client>("127.0.0.1", app->port());
+  }
+  httplib::Result login(const std::string& body) { return client->Post("/api/auth/login", body, "application/json"); }
+  static std::string cookie_of(const httplib::Response& r) {
+    const std::string set = r.get_header_value("Set-Cookie");
+    return set.substr(0, set.find(';'));
+  }
+
+  testsupport::LogCapture log;
+  std::unique_ptr<HostDatabase> db;
+  std::unique_ptr<RunningApp> app;
+  std::unique_ptr<httplib::Client> client;
+};
+
+TEST_F(LoginRoutes, RefusalsAreClientErrorsWithADetailAndSetNoCookie) {
+  const std::string long_text(1001, 'x');
+  struct Case {
+    std::string body;
+    int status;
+    std::string detail_part;  // in the "detail" text, or in its first "msg"
+  };
+  const Case cases[] = {
+      {R"({"login": "ana", "password": "wrong"})", 401, "Incorrect login or password"},
+      {R"({"login": "nobody", "password": "Tr0ub4dor&3 secret"})", 401, "Incorrect login or password"},
+      {R"({"login": "ANA", "password": "Tr0ub4dor&3 secret"})", 401, "Incorrect login or password"},
+      {R"({"login": "ana", "password": "Tr0ub4dor&3 secret)", 422, "JSON decode error"},
+      {"", 422, "JSON decode error"},
+      {R"(["ana", "Tr0ub4dor&3 secret"])", 422, "valid dictionary"},
+      {R"({"password": "x"})", 422, "Field required"},
+      {R"({"login": "ana"})", 422, "Field required"},
+      {R"({"login": 7, "password": "x"})", 422, "valid string"},
+      {R"({"login": "ana", "password": null})", 422, "valid string"},
+      {R"({"login": "", "password": "x"})", 422, "at least 1"},
+      {R"({"login": "ana", "password": ")" + long_text + R"("})", 422, "at most 1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.substr(0, 60));
+    auto r = login(c.body);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status);
+    EXPECT_FALSE(r->has_header("Set-Cookie"));
+    const auto body = nlohmann::json::parse(r->body);
+    ASSERT_TRUE(body.contains("detail"));
+    const std::string detail = body["detail"].is_string() ? body["detail"].get<std::string>()
+                                                          : body["detail"].at(0).at("msg").get<std::string>();
+    EXPECT_NE(detail.find(c.detail_part), std::string::npos) << r->body;
+  }
+  EXPECT_TRUE(db->rows("SELECT token_hash FROM pn_auth_session").empty());
+}
+
+TEST_F(LoginRoutes, AnUnknownLoginCostsWhatAWrongPasswordCosts) {
+  // The stored hash of the fixture is cheap; a real one has the default count.
+  db->run("UPDATE pn_user SET password_hash = '" + hostkit::auth::hash_password(kPassword) + "'");
+  std::vector<int> wrong_password, unknown_login;
+  hostkit::auth::set_derivation_observer([&](int n) { wrong_password.push_back(n); });
+  login(R"({"login": "ana", "password": "wrong"})");
+  hostkit::auth::set_derivation_observer([&](int n) { unknown_login.push_back(n); });
+  login(R"({"login": "nobody", "password": "wrong"})");
+  hostkit::auth::set_derivation_observer({});
+  EXPECT_EQ(wrong_password, std::vector<int>{hostkit::auth::kPasswordIterations});
+  EXPECT_EQ(unknown_login, wrong_password);
+}
+
+TEST_F(LoginRoutes, TheCookieIsHttpOnlyStrictAndLogoutRevokesIt) {
+  EXPECT_EQ(client->Get("/api/auth/me")->status, 401);
+  auto r = login(std::string(R"({"login": "ana", "password": ")") + kPassword + "\"}");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200);
+  EXPECT_EQ(nlohmann::json::parse(r->body), nlohmann::json::parse(R"({"eid": 1, "login": "ana", "role": "User"})"));
+  const std::string set_cookie = r->get_header_value("Set-Cookie");
+  EXPECT_EQ(set_cookie.rfind("zembrota_session=", 0), 0u) << set_cookie;
+  for (const char* attribute : {"; HttpOnly", "; SameSite=Strict", "; Path=/", "; Max-Age=43200"})
+    EXPECT_NE(set_cookie.find(attribute), std::string::npos) << attribute << " in " << set_cookie;
+  EXPECT_EQ(r->get_header_value("Cache-Control"), "no-store");
+
+  const httplib::Headers signed_in = {{"Cookie", "theme=dark; " + cookie_of(*r)}};
+  auto me = client->Get("/api/auth/me", signed_in);
+  ASSERT_TRUE(me);
+  EXPECT_EQ(me->status, 200);
+  EXPECT_EQ(nlohmann::json::parse(me->body)["login"], "ana");
+
+  auto out = client->Post("/api/auth/logout", signed_in, "", "application/json");
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->status, 200);
+  const std::string cleared = out->get_header_value("Set-Cookie");
+  EXPECT_EQ(cleared.rfind("zembrota_session=;", 0), 0u) << cleared;
+  EXPECT_NE(cleared.find("Max-Age=0"), std::string::npos);
+  EXPECT_EQ(client->Get("/api/auth/me", signed_in)->status, 401) << "the old cookie no longer signs in";
+  EXPECT_EQ(client->Post("/api/auth/logout", signed_in, "", "application/json")->status, 401);
+  EXPECT_TRUE(db->rows("SELECT token_hash FROM pn_auth_session").empty());
+}
+
+TEST_F(LoginRoutes, ThePasswordIsNeverLoggedAnsweredOrStored) {
+  std::string answered;
+  for (const std::string& body : {std::string(R"({"login": "ana", "password": ")") + kPassword + "\"}",
+                                 std::string(R"({"login": ")") + kPassword + R"(", "password": ")" + kPassword + "\"}",
+                                 std::string(R"({"login": "ana", "password": ")") + kPassword + "\""}) {
+    auto r = login(body);
+    ASSERT_TRUE(r);
+    answered += r->body;
+    for (const auto& [name, value] : r->headers) answered += name + ": " + value + "\n";
+  }
+  EXPECT_EQ(answered.find(kPassword), std::string::npos) << answered;
+  EXPECT_EQ(log.text().find(kPassword), std::string::npos) << log.text();
+  EXPECT_TRUE(log.contains("auth: ana signed in"));
+  EXPECT_TRUE(log.contains("auth: a sign-in was refused"));
+  EXPECT_EQ(db->all_text().find(kPassword), std::string::npos);
+}
+
+TEST_F(LoginRoutes, TheSignInPageIsPublicAndSpeaksTheRequestLanguage) {
+  auto en = client->Get("/login");
+  ASSERT_TRUE(en);
+  EXPECT_EQ(en->status, 200);
+  EXPECT_NE(en->body.find("<title>Sign in</title>"), std::string::npos);
+  EXPECT_NE(en->body.find("type=\"password\""), std::string::npos);
+  auto es = client->Get("/login", {{"Accept-Language", "es-ES,es;q=0.9"}});
+  ASSERT_TRUE(es);
+  EXPECT_NE(es->body.find("<title>Iniciar sesión</title>"), std::string::npos);
+  EXPECT_NE(client->Get("/login?lang=es")->body.find("Contraseña"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// Users and sign-in tokens in the host database, on SQLite and PostgreSQL:
+// what is stored (hashes only), what signing in and out changes, and the
+// first Admin of a new database.
+#include <gtest/gtest.h>
+
+#include "auth/auth_fixture.h"
+#include "hostkit/auth.h"
+#include "hostkit/auth/passwords.h"
+#include "hostkit/session.h"
+
+namespace {
+
+namespace auth = hostkit::auth;
+using authtest::HostDatabase;
+
+class UserStore : public ::testing::TestWithParam<conntest::Server> {
+ protected:
+  void SetUp() override {
+    std::string why;
+    db = HostDatabase::make(GetParam(), why);
+    if (!db) GTEST_SKIP() << "*** " << conntest::server_name(GetParam()) << " is not available: " << why
+                          << " (run scripts/test-services start) ***";
+  }
+  std::unique_ptr<HostDatabase> db;
+};
+
+TEST_P(UserStore, AddsUsersWithHashesAndRefusesBadOrTakenLogins) {
+  auto session = hostkit::get_session();
+  const auto ana = auth::add_user(*session, {.login = "ana", .password = "first secret", .admin = false});
+  EXPECT_EQ(ana.role, "User");
+  const auto boss = auth::add_user(*session, {.login = "boss", .password = "second secret", .admin = true});
+  EXPECT_EQ(boss.role, "Admin");
+  EXPECT_NE(ana.eid, boss.eid);
+  const auto found = auth::find_user(*session, "ana");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->eid, ana.eid);
+  EXPECT_FALSE(auth::find_user(*session, "Ana")) << "logins are exact";
+
+  struct Case {
+    auth::NewUser user;
+    const char* why;
+  };
+  const Case refused[] = {{{.login = "", .password = "x"}, "empty login"},
+                          {{.login = "two words", .password = "x"}, "blank in the login"},
+                          {{.login = "tab\there", .password = "x"}, "control character"},
+                          {{.login = std::string(151, 'a'), .password = "x"}, "too long"},
+                          {{.login = "carl", .password = ""}, "empty password"}};
+  for (const Case& c : refused) EXPECT_THROW(auth::add_user(*session, c.user), std::invalid_argument) << c.why;
+  EXPECT_THROW(auth::add_user(*session, {.login = "ana", .password = "other"}), std::runtime_error);
+  EXPECT_EQ(db->rows("SELECT eid FROM pn_user").size(), 2u);
+
+  const std::string stored = db->all_text();
+  for (const char* secret : {"first secret", "second secret"}) EXPECT_EQ(stored.find(secret), std::string::npos) << secret;
+  const auto hashes = db->rows("SELECT password_hash FROM pn_user ORDER BY eid");
+  EXPECT_TRUE(auth::verify_password("first secret", hashes.at(0).at(0).to_text()));
+}
+
+TEST_P(UserStore, SigningInStoresOnlyTheTokenDigestAndSigningOutRevokesIt) {
+  db->add_user("ana", "ana's password", "User");
+  auto session = hostkit::get_session();
+  EXPECT_FALSE(auth::sign_in(*session, "ana", "wrong"));
+  EXPECT_FALSE(auth::sign_in(*session, "nobody", "ana's password"));
+  const auto first = auth::sign_in(*session, "ana", "ana's password");
+  const auto second = auth::sign_in(*session, "ana", "ana's password");
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first->token, second->token);
+  EXPECT_EQ(first->user.login, "ana");
+
+  const std::string stored = db->all_text();
+  EXPECT_EQ(stored.find(first->token), std::string::npos) << "the token itself is never stored";
+  EXPECT_NE(stored.find(auth::sha256_hex(first->token)), std::string::npos);
+  EXPECT_EQ(stored.find("ana's password"), std::string::npos);
+
+  EXPECT_EQ(auth::user_of_token(*session, first->token)->login, "ana");
+  auth::sign_out(*session, first->token);
+  EXPECT_FALSE(auth::user_of_token(*session, first->token)) << "revoked";
+  EXPECT_TRUE(auth::user_of_token(*session, second->token)) << "another sign-in of the same user stays";
+
+  db->run("UPDATE pn_auth_session SET expires_at = 1");
+  EXPECT_FALSE(auth::user_of_token(*session, second->token)) << "expired";
+  const auto third = auth::sign_in(*session, "ana", "ana's password");
+  ASSERT_TRUE(third);
+  EXPECT_EQ(db->rows("SELECT token_hash FROM pn_auth_session").size(), 1u) << "expired rows are dropped";
+
+  for (const std::string& bad : {std::string(), std::string("x"), third->token + "x", std::string(43, '%'), auth::sha256_hex(third->token)})
+    EXPECT_FALSE(auth::user_of_token(*session, bad)) << bad;
+}
+
+TEST_P(UserStore, ANewDatabaseGetsOneAdminWithARandomPassword) {
+  auto session = hostkit::get_session();
+  const auto password = auth::ensure_first_admin(*session);
+  ASSERT_TRUE(password);
+  EXPECT_GE(password->size(), 20u);
+  EXPECT_FALSE(auth::ensure_first_admin(*session)) << "only once";
+  const auto admin = auth::find_user(*session, "admin");
+  ASSERT_TRUE(admin);
+  EXPECT_EQ(admin->role, "Admin");
+  EXPECT_EQ(db->all_text().find(*password), std::string::npos);
+  EXPECT_TRUE(auth::sign_in(*session, "admin", *password));
+}
+
+TEST_P(UserStore, AnAdminUnderAnotherNameOrAPlainAdminLoginKeepsTheDatabaseAsItIs) {
+  db->add_user("admin", "mine", "User");
+  auto session = hostkit::get_session();
+  EXPECT_FALSE(auth::ensure_first_admin(*session)) << "an existing 'admin' is not changed behind its owner's back";
+  EXPECT_EQ(auth::find_user(*session, "admin")->role, "User");
+  db->add_user("root", "theirs", "Admin");
+  EXPECT_FALSE(auth::ensure_first_admin(*session));
+  EXPECT_EQ(db->rows("SELECT eid FROM pn_user").size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, UserStore, ::testing::ValuesIn(authtest::user_store_servers()),
+                         [](const auto& info) { return conntest::server_name(info.param); });
+
+}  // namespace
