@@ -12,8 +12,7 @@
 // {"detail": [{"loc": [...], "msg": "...", "type": "..."}, ...]}, one entry
 // per failing parameter. The checks run in this order: 401 (nobody signed in),
 // 403 (role, then the server's rights check, then the route's own guard, e.g.
-// record ownership), 422, then the
-// handler.
+// record ownership), 422, then the handler.
 #pragma once
 
 #include <functional>
