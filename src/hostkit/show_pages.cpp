@@ -5,28 +5,13 @@
 #include "hostkit/auth.h"
 #include "hostkit/db.h"
 #include "hostkit/file_model.h"
+#include "hostkit/html_text.h"
 #include "hostkit/i18n.h"
 #include "hostkit/models.h"
 #include "hostkit/session.h"
 
 namespace hostkit {
 namespace {
-
-std::string escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#x27;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -74,21 +59,21 @@ std::string record_page(const Record& record, bool embedded, const std::string& 
   for (std::size_t i = 0; i < model.columns.size(); ++i) {
     const auto& column = model.columns[i];
     if (is_file && column.name == "cw_data") continue;
-    rows += "<tr><th>" + escape(column_label(column, locale)) + "</th><td>" + escape(record.values()[i].to_text()) +
+    rows += "<tr><th>" + escape_html(column_label(column, locale)) + "</th><td>" + escape_html(record.values()[i].to_text()) +
             "</td></tr>";
   }
   const std::string title = build_model_str_label(record);
   std::string picture;
   if (is_file)
-    picture = "<p><img alt=\"" + escape(title) + "\" src=\"/file/" + record.pk().to_text() +
+    picture = "<p><img alt=\"" + escape_html(title) + "\" src=\"/file/" + record.pk().to_text() +
               "/content\" style=\"max-width:100%;\"></p>";
   // An empty icon: browsers would otherwise ask for /favicon.ico, which the
   // host does not serve, and log the miss on every page.
-  return "<!DOCTYPE html><html lang=\"" + locale + "\"><head><meta charset=\"utf-8\"><link rel=\"icon\" href=\"data:,\"><title>" + escape(title) +
+  return "<!DOCTYPE html><html lang=\"" + locale + "\"><head><meta charset=\"utf-8\"><link rel=\"icon\" href=\"data:,\"><title>" + escape_html(title) +
          "</title><style>body{font-family:-apple-system,'Segoe UI',Roboto,Arial,sans-serif;color:#0f172a;margin:" +
          std::string(embedded ? "8px" : "24px") +
          "}th{text-align:left;color:#475569;padding:4px 12px 4px 0;font-weight:500}td{padding:4px 0}"
-         "h1{font-size:18px}</style></head><body><h1>" + escape(title) + "</h1>" + picture + "<table>" + rows +
+         "h1{font-size:18px}</style></head><body><h1>" + escape_html(title) + "</h1>" + picture + "<table>" + rows +
          "</table></body></html>";
 }
 

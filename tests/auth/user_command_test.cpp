@@ -15,43 +15,6 @@
 
 namespace {
 
-// Runs the binary with `input` on its standard input.
-apptest::Outcome run_with_input(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                                const std::string& input) {
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in_pipe[0], STDIN_FILENO);
-    dup2(out_pipe[1], STDOUT_FILENO);
-    dup2(err_pipe[1], STDERR_FILENO);
-    close(in_pipe[1]);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    apptest::exec_zembrota(args, cwd);
-  }
-  close(in_pipe[0]);
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  if (!input.empty() && write(in_pipe[1], input.data(), input.size()) < 0) {}
-  close(in_pipe[1]);
-  auto drain = [](int fd) {
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-    return text;
-  };
-  apptest::Outcome run;
-  run.out = drain(out_pipe[0]);
-  run.err = drain(err_pipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
-
 std::vector<std::vector<std::string>> users_of(const std::filesystem::path& db) {
   sqlite3* handle = nullptr;
   std::vector<std::vector<std::string>> rows;
@@ -75,10 +38,10 @@ std::vector<std::vector<std::string>> users_of(const std::filesystem::path& db) 
 TEST(UserCommand, AddsUsersWithThePasswordFromStandardInput) {
   testsupport::TempDir dir;
   const std::string db = "sqlite:///" + (dir.path() / "host.db").string();
-  auto added = run_with_input({"user", "add", "ana", "--db", db}, dir.path(), "ana's secret\n");
+  auto added = apptest::run_zembrota({"user", "add", "ana", "--db", db}, dir.path(), "ana's secret\n");
   EXPECT_EQ(added.exit_code, 0) << added.err;
   EXPECT_NE(added.out.find("added the user \"ana\" (User)"), std::string::npos) << added.out;
-  auto admin = run_with_input({"user", "add", "--admin", "boss", "--db", db}, dir.path(), "boss secret\r\n");
+  auto admin = apptest::run_zembrota({"user", "add", "--admin", "boss", "--db", db}, dir.path(), "boss secret\r\n");
   EXPECT_EQ(admin.exit_code, 0) << admin.err;
 
   const auto rows = users_of(dir.path() / "host.db");
@@ -98,7 +61,7 @@ TEST(UserCommand, AddsUsersWithThePasswordFromStandardInput) {
 TEST(UserCommand, RefusesWhatItCannotDoAndChangesNothing) {
   testsupport::TempDir dir;
   const std::string db = "sqlite:///" + (dir.path() / "host.db").string();
-  ASSERT_EQ(run_with_input({"user", "add", "ana", "--db", db}, dir.path(), "pw\n").exit_code, 0);
+  ASSERT_EQ(apptest::run_zembrota({"user", "add", "ana", "--db", db}, dir.path(), "pw\n").exit_code, 0);
   struct Case {
     std::vector<std::string> args;
     std::string input;
@@ -118,7 +81,7 @@ TEST(UserCommand, RefusesWhatItCannotDoAndChangesNothing) {
   for (const Case& c : cases) {
     auto args = c.args;
     args.insert(args.end(), {"--db", db});
-    auto run = run_with_input(args, dir.path(), c.input);
+    auto run = apptest::run_zembrota(args, dir.path(), c.input);
     SCOPED_TRACE(testing::PrintToString(c.args));
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -194,7 +157,7 @@ TEST(FirstAdmin, ANewDatabaseShowsTheAdminPasswordOnceAndItSignsIn) {
 TEST(FirstAdmin, ADatabaseWhoseFirstUserIsAnAdminGetsNoOtherAdmin) {
   testsupport::TempDir dir;
   const std::string db = "sqlite:///" + (dir.path() / "host.db").string();
-  ASSERT_EQ(run_with_input({"user", "add", "boss", "--admin", "--db", db}, dir.path(), "pw\n").exit_code, 0);
+  ASSERT_EQ(apptest::run_zembrota({"user", "add", "boss", "--admin", "--db", db}, dir.path(), "pw\n").exit_code, 0);
   const ServeRun run = serve_once(dir.path(), db, [](const std::string&) { return std::string("x"); });
   EXPECT_EQ(run.printed.find("created the Admin user"), std::string::npos) << run.printed;
   EXPECT_EQ(users_of(dir.path() / "host.db").size(), 1u);

@@ -247,6 +247,7 @@ TEST_F(SqliteReflection, TitleColumnsSkipKeysAndPreferNameSuffix) {
 TEST_F(SqliteReflection, HostDatabaseHidesTheSystemsTablesAndSecrets) {
   DataSchema s = reflect({"CREATE TABLE pn_nlchat (eid INTEGER PRIMARY KEY, nl_chat_name TEXT)",
                           "CREATE TABLE pn_user (eid INTEGER PRIMARY KEY, login TEXT)",
+                          "CREATE TABLE pn_auth_session (token_hash TEXT PRIMARY KEY, user_eid INTEGER)",
                           "CREATE TABLE shop (eid INTEGER PRIMARY KEY, shop_name TEXT, api_token TEXT, owner_id INTEGER REFERENCES pn_user(eid))"},
                          {.host_database = true});
   EXPECT_EQ(texts(s.entity_types, col::ENTITY_TYPE_NAME), (std::vector<std::string>{"shop"}));

@@ -1,24 +1,11 @@
 // The sign-in page: a form that posts to /api/auth/login and, once signed
 // in, goes to the local page named by "?next=" (else "/").
 #include "hostkit/auth.h"
+#include "hostkit/html_text.h"
 #include "hostkit/i18n.h"
 
 namespace hostkit::auth {
 namespace {
-
-std::string attribute_text(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 // Only a path of this site is followed after signing in; "//host" and
 // "/\host" would leave it.
@@ -54,7 +41,7 @@ http::Response sign_in_page(http::Request& request) {
   const auto lang = request.query_param("lang");
   ScopedRequestLocale locale(lang && !lang->empty() ? *lang
                                                     : resolve_locale_from_accept_language(request.header("accept-language")));
-  const std::string title = attribute_text(_("Sign in"));
+  const std::string title = escape_html(_("Sign in"));
   std::string html =
       "<!DOCTYPE html><html lang=\"" + get_request_locale() +
       "\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
@@ -63,11 +50,11 @@ http::Response sign_in_page(http::Request& request) {
       "display:flex;justify-content:center;margin-top:12vh}form{display:flex;flex-direction:column;gap:10px;"
       "width:280px}input{padding:8px;font-size:15px}button{padding:9px;font-size:15px}"
       "#pn-signin-message{color:#b91c1c;min-height:1.2em}</style></head><body>"
-      "<form id=\"pn-signin\" data-refused=\"" + attribute_text(_("Incorrect login or password")) +
-      "\" data-failed=\"" + attribute_text(_("Signing in failed; try again.")) + "\"><h1>" + title +
-      "</h1><label>" + attribute_text(_("Login")) +
+      "<form id=\"pn-signin\" data-refused=\"" + escape_html(_("Incorrect login or password")) +
+      "\" data-failed=\"" + escape_html(_("Signing in failed; try again.")) + "\"><h1>" + title +
+      "</h1><label>" + escape_html(_("Login")) +
       "<br><input name=\"login\" autocomplete=\"username\" required autofocus></label><label>" +
-      attribute_text(_("Password")) +
+      escape_html(_("Password")) +
       "<br><input name=\"password\" type=\"password\" autocomplete=\"current-password\" required></label>"
       "<button type=\"submit\">" + title + "</button><p id=\"pn-signin-message\" role=\"alert\"></p></form>"
       "<script type=\"module\">" + std::string(kScript) + "</script></body></html>";
