@@ -92,9 +92,9 @@ enum class Access { Allowed, Forbidden, Missing };
 // The text stored in a chat's created_by for its creator.
 std::string owner_name(const http::User& user);
 // Whether `user` may use the chat, the sentence (through the chats that hold
-// it) or the answer (through its sentences); Missing when no such record
-// exists (the route then answers its own 404). Records no chat holds belong
-// to Admins only.
+// it; a sentence outside every chat belongs to the user who asked it) or the
+// answer (through its sentences); Missing when no such record exists (the
+// route then answers its own 404).
 Access chat_access(Session& session, const http::User& user, long long chat_eid);
 Access sentence_access(Session& session, const http::User& user, long long sentence_eid);
 Access answer_access(Session& session, const http::User& user, long long answer_eid);

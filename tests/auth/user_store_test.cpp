@@ -6,6 +6,7 @@
 #include "auth/auth_fixture.h"
 #include "hostkit/auth.h"
 #include "hostkit/auth/passwords.h"
+#include "hostkit/nl_models.h"
 #include "hostkit/session.h"
 
 namespace {
@@ -107,6 +108,40 @@ TEST_P(UserStore, AnAdminUnderAnotherNameOrAPlainAdminLoginKeepsTheDatabaseAsItI
   db->add_user("root", "theirs", "Admin");
   EXPECT_FALSE(auth::ensure_first_admin(*session));
   EXPECT_EQ(db->rows("SELECT eid FROM pn_user").size(), 2u);
+}
+
+TEST_P(UserStore, ChatsSentencesAndAnswersBelongToTheChatsCreator) {
+  const auto ana_thread = db->add_thread("ana");
+  const auto bob_thread = db->add_thread("bob");
+  db->run("INSERT INTO pn_nlsentence (nl_sentence, pn_user_who_asked) VALUES ('alone', 'ana')");
+  const long long alone = static_cast<long long>(db->rows("SELECT max(eid) FROM pn_nlsentence").at(0).at(0).number());
+  const hostkit::http::User ana{1, "ana", "User"}, carl{3, "carl", "User"}, root{9, "root", "Admin"};
+  auto session = hostkit::get_session();
+  using A = auth::Access;
+  struct Case {
+    const hostkit::http::User& user;
+    const char* kind;
+    long long eid;
+    A access;
+  };
+  const Case cases[] = {
+      {ana, "chat", ana_thread.chat, A::Allowed},        {ana, "chat", bob_thread.chat, A::Forbidden},
+      {ana, "sentence", ana_thread.sentence, A::Allowed}, {ana, "sentence", bob_thread.sentence, A::Forbidden},
+      {ana, "answer", ana_thread.answer, A::Allowed},     {ana, "answer", bob_thread.answer, A::Forbidden},
+      {ana, "sentence", alone, A::Allowed},               {carl, "sentence", alone, A::Forbidden},
+      {carl, "chat", ana_thread.chat, A::Forbidden},      {root, "answer", bob_thread.answer, A::Allowed},
+      {ana, "chat", 424242, A::Missing},                  {root, "sentence", 424242, A::Missing},
+      {ana, "answer", 424242, A::Missing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user.login + " " + c.kind + " " + std::to_string(c.eid));
+    const std::string kind = c.kind;
+    const A got = kind == "chat"       ? auth::chat_access(*session, c.user, c.eid)
+                  : kind == "sentence" ? auth::sentence_access(*session, c.user, c.eid)
+                                       : auth::answer_access(*session, c.user, c.eid);
+    EXPECT_EQ(got, c.access);
+  }
+  EXPECT_EQ(auth::record_access(*session, root, hostkit::host_models().User, 1), A::Missing) << "users are no resource";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, UserStore, ::testing::ValuesIn(authtest::user_store_servers()),

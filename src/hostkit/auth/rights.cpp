@@ -89,17 +89,26 @@ std::optional<long long> integer(std::string_view text) {
   return v;
 }
 
-// Allowed when one of the creators found is the user; Forbidden when there
-// are creators but none is; else Missing or Forbidden by whether the record
-// itself exists.
-Access access_through_creators(Session& session, const http::User& user, const std::string& creators_sql,
-                               const std::string& record_table, long long eid) {
-  const auto result = session.execute(creators_sql, {{"eid", Value(eid)}});
-  for (const auto& row : result.rows)
-    if (!row.at(0).is_null() && row.at(0).to_text() == owner_name(user)) return Access::Allowed;
-  if (!result.rows.empty()) return Access::Forbidden;
-  const bool exists = !session.execute("SELECT eid FROM " + record_table + " WHERE eid = :eid", {{"eid", Value(eid)}}).rows.empty();
-  return exists ? Access::Forbidden : Access::Missing;
+// The records of a table the user owns, as a condition on its eid column:
+// chats the user created; sentences of those chats, and sentences outside
+// every chat that the user asked; answers of the user's sentences.
+const std::string& owned_sentences() {
+  static const std::string sql =
+      "SELECT l.eid_to FROM has_nl_sentence l JOIN pn_nlchat c ON c.eid = l.eid_from WHERE c.created_by = :owner "
+      "UNION SELECT s.eid FROM pn_nlsentence s WHERE s.pn_user_who_asked = :owner AND NOT EXISTS "
+      "(SELECT 1 FROM has_nl_sentence l WHERE l.eid_to = s.eid)";
+  return sql;
+}
+
+Access owned_record_access(Session& session, const http::User& user, const std::string& table,
+                           const std::string& owned_eids, long long eid) {
+  const db::Params params = {{"eid", Value(eid)}, {"owner", Value(owner_name(user))}};
+  const auto found = session.execute("SELECT eid, CASE WHEN eid IN (" + owned_eids + ") THEN 1 ELSE 0 END FROM " +
+                                         table + " WHERE eid = :eid",
+                                     params);
+  if (found.rows.empty()) return Access::Missing;
+  if (user.is_admin()) return Access::Allowed;
+  return found.rows.front().at(1).number() == 1 ? Access::Allowed : Access::Forbidden;
 }
 
 Access owned_access(Session& session, const http::User& user, Owned kind, long long eid) {
@@ -118,34 +127,18 @@ Access owned_access(Session& session, const http::User& user, Owned kind, long l
 std::string owner_name(const http::User& user) { return user.login; }
 
 Access chat_access(Session& session, const http::User& user, long long chat_eid) {
-  const auto result = session.execute("SELECT created_by FROM pn_nlchat WHERE eid = :eid", {{"eid", Value(chat_eid)}});
-  if (result.rows.empty()) return Access::Missing;
-  if (user.is_admin()) return Access::Allowed;
-  const Value& creator = result.rows.front().at(0);
-  return !creator.is_null() && creator.to_text() == owner_name(user) ? Access::Allowed : Access::Forbidden;
+  return owned_record_access(session, user, "pn_nlchat", "SELECT eid FROM pn_nlchat WHERE created_by = :owner",
+                             chat_eid);
 }
 
 Access sentence_access(Session& session, const http::User& user, long long sentence_eid) {
-  if (user.is_admin())
-    return session.execute("SELECT eid FROM pn_nlsentence WHERE eid = :eid", {{"eid", Value(sentence_eid)}}).rows.empty()
-               ? Access::Missing
-               : Access::Allowed;
-  return access_through_creators(session, user,
-                                 "SELECT c.created_by FROM has_nl_sentence l JOIN pn_nlchat c ON c.eid = l.eid_from "
-                                 "WHERE l.eid_to = :eid",
-                                 "pn_nlsentence", sentence_eid);
+  return owned_record_access(session, user, "pn_nlsentence", owned_sentences(), sentence_eid);
 }
 
 Access answer_access(Session& session, const http::User& user, long long answer_eid) {
-  if (user.is_admin())
-    return session.execute("SELECT eid FROM pn_nlanswer WHERE eid = :eid", {{"eid", Value(answer_eid)}}).rows.empty()
-               ? Access::Missing
-               : Access::Allowed;
-  return access_through_creators(session, user,
-                                 "SELECT c.created_by FROM is_interpreted_as a "
-                                 "JOIN has_nl_sentence l ON l.eid_to = a.eid_from "
-                                 "JOIN pn_nlchat c ON c.eid = l.eid_from WHERE a.eid_to = :eid",
-                                 "pn_nlanswer", answer_eid);
+  return owned_record_access(session, user, "pn_nlanswer",
+                             "SELECT a.eid_to FROM is_interpreted_as a WHERE a.eid_from IN (" + owned_sentences() + ")",
+                             answer_eid);
 }
 
 Access record_access(Session& session, const http::User& user, const Model& model, long long eid) {
