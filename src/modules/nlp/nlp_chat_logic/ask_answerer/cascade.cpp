@@ -7,6 +7,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/answer_lookups.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_detail.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
@@ -28,15 +29,9 @@ std::string attempt_outcome_name(AttemptOutcome outcome) {
 
 namespace cascade_detail {
 
-std::string Call::card_ask_text() const {
-  const hostkit::Value& whole = entity.get("nl_sentence");
-  return whole.is_text() && whole.as_text() == sentence_text ? std::string() : sentence_text;
-}
+std::string Call::card_ask_text() const { return ask_answerer::card_ask_text(entity, sentence_text); }
 
-std::int64_t Call::maximum_chart_columns() const {
-  const hostkit::Value& v = entity.get("maximum_chart_columns");
-  return v.is_int() ? v.as_int() : 2;
-}
+std::int64_t Call::maximum_chart_columns() const { return ask_answerer::maximum_chart_columns(entity); }
 
 bool fallback_gate_open(const Call& c) {
   return !c.action || !c.answered || c.action == "agentic_action" || c.action == "from_prior_conversation_responses_action";

@@ -8,6 +8,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/content_html.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/import_action.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 
 namespace zembrota::ask_answerer {
@@ -45,16 +46,6 @@ void executor_unavailable(State& s, const std::string& action) {
   hostkit::pn_log(1, {"native step:", *s.why_not_answered}, "YELLOW");
 }
 
-std::string card_ask_text(const State& s) {
-  const hostkit::Value& whole = s.call.entity->get("nl_sentence");
-  return whole.is_text() && whole.as_text() == s.call.sentence_text ? std::string() : s.call.sentence_text;
-}
-
-std::int64_t maximum_chart_columns(const State& s) {
-  const hostkit::Value& v = s.call.entity->get("maximum_chart_columns");
-  return v.is_int() ? v.as_int() : 2;
-}
-
 void import(State& s) {
   const hostkit::Value& limit = s.call.entity->get("row_limit");
   auto result = action_executor::execute_import_type_commands(
@@ -67,15 +58,20 @@ void import(State& s) {
   s.sentence_doc_as_html = result.sentence_doc_as_html;
 }
 
+// A card with an executor's text (nothing for an empty text).
+void append_text_card(State& s, const std::string& text) {
+  if (text.empty()) return;
+  result_views::pn_append_view_content(
+      *s.views, {.sentence_ask_text = card_ask_text(*s.call.entity, s.call.sentence_text),
+                 .element_to_render_as_view = action_executor::pn_reformat_content_as_html(compat::PyValue::str(text)),
+                 .maximum_columns_per_row = maximum_chart_columns(*s.call.entity)});
+}
+
 void explain(State& s) {
   if (!s.call.execute_pn_commands || !s.call.render_pn_commands_results) return;
   const auto& info = installed_action_executors().info;
   if (!info) return executor_unavailable(s, "explain");
-  const std::string about = info(s.call, s.call.sentence_text, s.sentence_action_specifics);
-  if (about.empty()) return;
-  result_views::pn_append_view_content(*s.views, {.sentence_ask_text = card_ask_text(s),
-                                                  .element_to_render_as_view = action_executor::pn_reformat_content_as_html(compat::PyValue::str(about)),
-                                                  .maximum_columns_per_row = maximum_chart_columns(s)});
+  append_text_card(s, info(s.call, s.call.sentence_text, s.sentence_action_specifics));
 }
 
 void perform(State& s) {
@@ -105,10 +101,7 @@ void play(State& s) {
     }
   }
   const std::string message = info(s.call, command, s.sentence_action_specifics);
-  if (s.call.render_pn_commands_results && !message.empty())
-    result_views::pn_append_view_content(*s.views, {.sentence_ask_text = card_ask_text(s),
-                                                    .element_to_render_as_view = action_executor::pn_reformat_content_as_html(compat::PyValue::str(message)),
-                                                    .maximum_columns_per_row = maximum_chart_columns(s)});
+  if (s.call.render_pn_commands_results) append_text_card(s, message);
 }
 
 void goal_seeking(State& s) {

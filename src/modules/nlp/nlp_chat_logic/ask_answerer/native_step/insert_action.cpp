@@ -8,6 +8,7 @@
 // on the page when the cascade drops the cards of an unanswered record.
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 #include "modules/nlp/platform/compat.h"
 
@@ -16,16 +17,6 @@ namespace {
 
 namespace sqb = sro_query_builder;
 using hostkit::_;
-
-std::string card_ask_text(const State& s) {
-  const hostkit::Value& whole = s.call.entity->get("nl_sentence");
-  return whole.is_text() && whole.as_text() == s.call.sentence_text ? std::string() : s.call.sentence_text;
-}
-
-std::int64_t maximum_chart_columns(const State& s) {
-  const hostkit::Value& v = s.call.entity->get("maximum_chart_columns");
-  return v.is_int() ? v.as_int() : 2;
-}
 
 // Why this entity was not created, for its card.
 std::string reason_for(const sqb::InsertSchemasResult& insert, const ClassifiedRelations& relations) {
@@ -38,9 +29,9 @@ std::string reason_for(const sqb::InsertSchemasResult& insert, const ClassifiedR
 void add_checklist_card(State& s, const std::string& checklist, const std::string& reason) {
   if (!s.call.render_pn_commands_results) return;
   const std::string front = "<p class=\"pn-insert-not-done\">" + compat::html_escape(_(reason)) + "</p>" + checklist;
-  result_views::pn_append_view_content(*s.views, {.sentence_ask_text = card_ask_text(s),
+  result_views::pn_append_view_content(*s.views, {.sentence_ask_text = card_ask_text(*s.call.entity, s.call.sentence_text),
                                                   .element_to_render_as_view = front,
-                                                  .maximum_columns_per_row = maximum_chart_columns(s)});
+                                                  .maximum_columns_per_row = maximum_chart_columns(*s.call.entity)});
   s.cards_kept_when_unanswered.push_back(s.views->size() - 1);
 }
 
