@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "ask_answerer/cascade_fixture.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
 
 namespace aa = zembrota::ask_answerer;
 namespace ns = zembrota::ask_answerer::native_step;
@@ -75,13 +79,19 @@ TEST_F(NativeStepState, TheFinalAnsweredFlagFollowsTheActionAndTheQueryOutcome) 
 // A connect to a name no registered connector has changes nothing: the
 // database in use keeps its connector, command type and schema tables.
 TEST_F(NativeStepState, AConnectToAnUnknownNameLeavesTheDatabaseInUseAsItWas) {
+  hostkit::Record user(hostkit::host_models().User);
+  user.set("login", "someone");
+  user.set("role", "Admin");
+  auto signed_in = zembrota::confidence_ledger::nlp_request_user().bind(user);
   auto tables = std::make_shared<const zembrota::Frame>();
-  call_.database = {std::nullopt, "SQL", tables, tables, tables};
+  auto crm = zembrota::sro_query_builder::transient_connector_for_url("sqlite:///" + (dir_.path() / "host.db").string(), "crm");
+  call_.database = {crm, "SQL", tables, tables, tables};
   ns::State s(call_);
   s.sentence_action_to_execute = "connect";
   s.sentence_action_specifics = {"atlantis_warehouse"};
   ns::execute_connection_and_query_actions(s);
-  EXPECT_FALSE(s.database.DbConnector_entity);
+  ASSERT_TRUE(s.database.DbConnector_entity) << "the connector in use stays";
+  EXPECT_EQ(s.database.DbConnector_entity->get("database_alias").to_text(), "crm");
   EXPECT_EQ(s.database.sentence_executable_command_type, "SQL");
   EXPECT_EQ(s.database.schema_entity_types, tables);
   EXPECT_EQ(s.database.schema_relations, tables);
@@ -115,6 +125,45 @@ TEST_F(NativeStepState, PlayReachesItsExecutorOnlyWhenExecuting) {
   ns::compute_final_answered_flag(s);
   EXPECT_FALSE(s.sentence_ask_successfully_answered);
   EXPECT_NE(s.why_not_answered.value_or("").find("not available"), std::string::npos);
+}
+
+// "connect" with a registered database's name moves the record to it (SQL,
+// its reflected schema); "disconnect" and "pondimere" bring the host's own
+// database back with its in-memory schema.
+TEST_F(NativeStepState, ConnectDisconnectAndPondimereSwitchTheDatabaseInUse) {
+  auto crm = zembrota::sro_query_builder::transient_connector_for_url("sqlite:///" + (dir_.path() / "host.db").string(), "crm");
+  zembrota::data_substrate::pn_store_db_connector(crm);
+  hostkit::Record user(hostkit::host_models().User);
+  user.set("login", "someone");
+  user.set("role", "Admin");
+  auto signed_in = zembrota::confidence_ledger::nlp_request_user().bind(user);
+  auto host_tables = std::make_shared<const zembrota::Frame>();
+  call_.database = {std::nullopt, "ORM SQL", host_tables, host_tables, host_tables};
+
+  ns::State s(call_);
+  s.sentence_action_to_execute = "connect";
+  s.sentence_action_specifics = {"crm"};
+  ns::execute_connection_and_query_actions(s);
+  ASSERT_TRUE(s.database.DbConnector_entity);
+  EXPECT_EQ(s.database.DbConnector_entity->get("database_alias").to_text(), "crm");
+  EXPECT_EQ(s.database.sentence_executable_command_type, "SQL");
+  ASSERT_TRUE(s.database.schema_entity_types);
+  EXPECT_GT(s.database.schema_entity_types->rows(), 0u);
+
+  s.sentence_action_to_execute = "disconnect";
+  ns::execute_connection_and_query_actions(s);
+  EXPECT_FALSE(s.database.DbConnector_entity);
+  EXPECT_EQ(s.database.sentence_executable_command_type, "ORM SQL");
+  ASSERT_TRUE(s.database.schema_entity_types);
+  EXPECT_NE(s.database.schema_entity_types, host_tables);
+
+  ns::State p(call_);
+  p.sentence_action_to_execute = "connect";
+  p.sentence_action_specifics = {"PondiMere"};
+  p.database.sentence_executable_command_type = "SQL";
+  ns::execute_connection_and_query_actions(p);
+  EXPECT_EQ(p.database.sentence_executable_command_type, "ORM SQL");
+  EXPECT_NE(p.database.schema_entity_types, host_tables);
 }
 
 TEST(StructureSequence, GrowsByTwoDigitsPerMainSubSentenceAndRefusesToWrap) {
