@@ -28,6 +28,9 @@ const ColumnDef& require_pk(const Model& model) {
 
 Session::Session(std::shared_ptr<db::Engine> engine) : engine_(std::move(engine)) {}
 
+Session::Session(std::shared_ptr<db::Engine> engine, std::unique_ptr<db::Connection> connection)
+    : engine_(std::move(engine)), connection_(std::move(connection)) {}
+
 Session::~Session() { close(); }
 
 db::Connection& Session::connection() {

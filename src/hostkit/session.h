@@ -17,6 +17,9 @@ namespace hostkit {
 class Session {
  public:
   explicit Session(std::shared_ptr<db::Engine> engine);
+  // A session that starts on a connection the caller opened on `engine` (it
+  // closes with the session); a new one is opened should that one be closed.
+  Session(std::shared_ptr<db::Engine> engine, std::unique_ptr<db::Connection> connection);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

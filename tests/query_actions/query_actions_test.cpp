@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hostkit/drivers/drivers.h"
 #include "hostkit/modules.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/column_names.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -111,6 +112,25 @@ TEST_F(QueryActions, EveryActionWordOnTheDemoDatabase) {
     }
     EXPECT_EQ(run.written, "");
   }
+}
+
+// The command, the titles of the published rows and the links of the
+// results view read through one connection, not one each.
+TEST_F(QueryActions, OneConnectionServesTheCommandTitlesAndLinks) {
+  const AskedSchema asked = schema_of("Show the customers of Madrid");
+  int opened = 0;
+  hostkit::db::register_driver("sqlite", [&opened](const hostkit::db::Url& url) {
+    ++opened;
+    return hostkit::db::drivers::open_sqlite(url);
+  });
+  ActionRun run;
+  run.run(sentence_record("Show the customers of Madrid"), "query", {asked.schema}, asked.match_probability);
+  hostkit::db::register_driver("sqlite", {});
+  EXPECT_EQ(opened, 1);
+  ASSERT_EQ(run.views.size(), 1u);
+  EXPECT_TRUE(contains(run.views.front().element_to_render_as_view, "pn-entity-link"));
+  ASSERT_EQ(run.pool.items().size(), 1u);
+  EXPECT_NE(*run.pool.items().front().df, *run.pool.items().front().raw_df) << "ids gave way to titles";
 }
 
 TEST_F(QueryActions, RenderingOffStillRunsAndPublishes) {

@@ -13,6 +13,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/query_actions_detail.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/support_card.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/result_views/charts/summary_table.h"
 #include "modules/nlp/platform/result_views/dashboard.h"
@@ -244,6 +245,9 @@ QueryActionResult execute_query_type_commands(const hostkit::View& self, const h
                                               const std::string& sentence_text, const std::string& sentence_doc_as_html,
                                               const QueryActionOptions& options) {
   using namespace detail;
+  // The commands on the own database, the titles of the published rows and
+  // the links of the results views read through one read-only connection.
+  data_substrate::ReadConnectionScope reads;
   QueryActionResult result{.sentence_doc_as_html = sentence_doc_as_html, .ROZ_UraveDozoViza = options.ROZ_UraveDozoViza};
   result.DF_DataLake = sro_query_builder::lake_or_own(options.DF_DataLake, result.own_lake);
   if (options.pn_render_views_content) {

@@ -99,6 +99,42 @@ int port_key(const Url& url, std::string_view family) {
   return family == "postgresql" ? 5432 : family == "mysql" ? 3306 : 0;
 }
 
+// Statements run on the scope's connection; closing ends their transaction
+// only. Holding the connection keeps a handle that outlives its scope safe: it
+// then finds the connection closed.
+class ScopedReadHandle final : public hostkit::db::Connection {
+ public:
+  explicit ScopedReadHandle(std::shared_ptr<hostkit::db::Connection> shared) : shared_(std::move(shared)) {}
+  ~ScopedReadHandle() override { close(); }
+
+  std::string dialect() const override { return target().dialect(); }
+  hostkit::db::Result execute(std::string_view sql, const hostkit::db::Params& params) override {
+    return target().execute(sql, params);
+  }
+  void commit() override { target().commit(); }
+  void rollback() override { target().rollback(); }
+  void enter_read_only() override { target().enter_read_only(); }
+  void set_statement_timeout(long long ms) override { target().set_statement_timeout(ms); }
+  void close() override {
+    if (!shared_) return;
+    try {
+      if (!shared_->closed()) shared_->rollback();
+    } catch (const std::exception&) {
+    }
+    shared_.reset();
+  }
+  bool closed() const override { return !shared_ || shared_->closed(); }
+
+ private:
+  hostkit::db::Connection& target() const {
+    if (closed()) throw hostkit::db::DatabaseError("Cannot operate on a closed database.");
+    return *shared_;
+  }
+  std::shared_ptr<hostkit::db::Connection> shared_;
+};
+
+thread_local ReadConnectionScope* t_read_scope = nullptr;
+
 bool same_file(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty() || a == ":memory:" || b == ":memory:") return false;
   std::error_code error;
@@ -164,6 +200,57 @@ bool pn_enter_read_only(hostkit::db::Connection& connection) {
     hostkit::pn_log(1, {"pn_enter_read_only: the connection could not be made read-only:", scrub_credentials(e.what())});
     return false;
   }
+}
+
+ReadConnectionScope::ReadConnectionScope() {
+  if (t_read_scope) return;
+  t_read_scope = this;
+  serving_ = true;
+}
+
+ReadConnectionScope::~ReadConnectionScope() {
+  if (!serving_) return;
+  t_read_scope = nullptr;
+  if (connection_) connection_->close();
+}
+
+std::unique_ptr<hostkit::db::Connection> pn_scoped_read_connection() {
+  ReadConnectionScope* scope = t_read_scope;
+  if (!scope || scope->unavailable_) return nullptr;
+  std::shared_ptr<hostkit::db::Engine> engine;
+  try {
+    engine = hostkit::db::get_engine();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  // A host database configured anew is served by a connection of its own.
+  if (scope->connection_ && (scope->connection_->closed() || scope->engine_ != engine)) {
+    scope->connection_->close();
+    scope->connection_.reset();
+  }
+  if (!scope->connection_) {
+    std::unique_ptr<hostkit::db::Connection> opened;
+    try {
+      opened = engine->connect();
+    } catch (const std::exception&) {
+      // The reads' own connections meet (and log) the same failure.
+      scope->unavailable_ = true;
+      return nullptr;
+    }
+    if (!pn_enter_read_only(*opened)) {
+      scope->unavailable_ = true;
+      return nullptr;
+    }
+    scope->connection_ = std::move(opened);
+    scope->engine_ = std::move(engine);
+  }
+  return std::make_unique<ScopedReadHandle>(scope->connection_);
+}
+
+std::unique_ptr<hostkit::Session> pn_read_session() {
+  auto engine = hostkit::db::get_engine();
+  if (auto shared = pn_scoped_read_connection()) return std::make_unique<hostkit::Session>(engine, std::move(shared));
+  return std::make_unique<hostkit::Session>(engine);
 }
 
 void pn_require_read_only(hostkit::db::Connection& connection) {

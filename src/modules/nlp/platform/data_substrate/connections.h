@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "hostkit/db.h"
+#include "hostkit/session.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 
 namespace zembrota::data_substrate {
@@ -51,5 +52,41 @@ bool pn_enter_read_only(hostkit::db::Connection& connection);
 // pn_enter_read_only for a read that must not run otherwise: throws
 // hostkit::db::DatabaseError ("the read was not run: ...") when it fails.
 void pn_require_read_only(hostkit::db::Connection& connection);
+
+// One read-only connection to the host's own database for the reads of one
+// piece of work on this thread (a sentence's query actions: their commands on
+// the own database, the record titles of the published tables, the record
+// links of their views), instead of a connection per read, each of which
+// would read the schema anew. The connection opens on first use and enters
+// the database's read-only mode at once (when that fails the scope serves
+// nothing and each read opens its own connection, as without a scope); it
+// closes when the scope ends. A scope opened inside another leaves the outer
+// one serving. Commands that may write, and commands for any other connector,
+// keep connections of their own.
+class ReadConnectionScope {
+ public:
+  ReadConnectionScope();
+  ~ReadConnectionScope();
+  ReadConnectionScope(const ReadConnectionScope&) = delete;
+  ReadConnectionScope& operator=(const ReadConnectionScope&) = delete;
+
+ private:
+  friend std::unique_ptr<hostkit::db::Connection> pn_scoped_read_connection();
+  bool serving_ = false;
+  bool unavailable_ = false;
+  std::shared_ptr<hostkit::db::Engine> engine_;
+  std::shared_ptr<hostkit::db::Connection> connection_;
+};
+
+// A handle on the read-only connection of this thread's open scope, for reads
+// on the host's own database; none when no scope is open or its connection
+// cannot be had. Closing the handle ends the transaction its statements
+// opened and leaves the shared connection open; after the scope ended, the
+// handle counts as closed.
+std::unique_ptr<hostkit::db::Connection> pn_scoped_read_connection();
+
+// A session for reading host records: on the open scope's read-only
+// connection, else on a new connection of the host engine.
+std::unique_ptr<hostkit::Session> pn_read_session();
 
 }  // namespace zembrota::data_substrate

@@ -12,6 +12,7 @@
 #include "hostkit/session.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/basic_sql.h"
+#include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/entity_lookup.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 
@@ -124,9 +125,9 @@ EntityTitlesResult replace_df_values_with_rset_entity_names(Frame* rset_df, cons
 
   std::map<std::string, std::string> relabel;
   try {
-    hostkit::Session session(hostkit::db::get_engine());
-    session.connection();  // a database that cannot be opened fails here, under the guard
-    TitleCache titles(session);
+    const auto session = pn_read_session();
+    session->connection();  // a database that cannot be opened fails here, under the guard
+    TitleCache titles(*session);
     for (const auto& column : columns) {
       const std::string label = rset_df->column_names()[column.position];
       std::vector<Value> converted = rset_df->column_at(column.position);

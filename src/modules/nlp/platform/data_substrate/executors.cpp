@@ -54,6 +54,7 @@ QueryResult pn_execute_sql(std::string_view sql_query_command, const ExecuteSqlO
   std::shared_ptr<hostkit::db::Connection> connection;
   long long rowcount = 0;
   bool success = false;
+  bool scoped_timeout = false;  // this command's time-out set on a shared connection
   std::string password = password_of(options.DbConnector_entity);
   try {
     std::optional<DbConnector> own;
@@ -62,7 +63,11 @@ QueryResult pn_execute_sql(std::string_view sql_query_command, const ExecuteSqlO
       own = _app_db_connector();
       target = &*own;
     }
-    connection = pn_connect_to_db(target, {.log_level = options.log_level});
+    // A read of the own database inside a read scope runs on the scope's
+    // read-only connection; everything else gets a connection of its own.
+    if (!options.execute_mutable_command && _is_local_connector(target)) connection = pn_scoped_read_connection();
+    if (connection) scoped_timeout = options.timeout_ms && *options.timeout_ms != 0;
+    else connection = pn_connect_to_db(target, {.log_level = options.log_level});
     cursor = SqlCursor{};
     const auto [mutating, kind] = executable_command_is_mutable(sql_query_command);
     if (options.execute_command && (!mutating || options.execute_mutable_command)) {
@@ -105,6 +110,15 @@ QueryResult pn_execute_sql(std::string_view sql_query_command, const ExecuteSqlO
         connection->rollback();
       } catch (...) {
       }
+    }
+  }
+  // The command's time-out does not stay with the scope's later reads (ended
+  // outside the read's transaction, whose end would undo it on some servers).
+  if (scoped_timeout) {
+    try {
+      connection->rollback();
+      connection->set_statement_timeout(0);
+    } catch (const std::exception&) {
     }
   }
   RsetRows rset_rows;

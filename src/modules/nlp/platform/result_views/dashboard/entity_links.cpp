@@ -9,6 +9,7 @@
 #include "hostkit/session.h"
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/entity_lookup.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
@@ -71,7 +72,9 @@ std::map<LinkKey, std::optional<std::string>> fetch_links(
       }
   std::map<LinkKey, std::optional<std::string>> links;
   if (wanted.empty()) return links;
-  hostkit::Session session(engine());
+  // Inside a read scope the look-ups share its read-only connection.
+  const auto owned_session = data_substrate::pn_read_session();
+  hostkit::Session& session = *owned_session;
   // A database that cannot be reached is a failure of the step, logged by the
   // caller; a query that fails for one model only leaves its objects unfound.
   session.connection();
