@@ -28,19 +28,24 @@ class InsertChecklist : public answertest::CascadeHost {
 };
 
 TEST_F(InsertChecklist, AMandatoryPrerequisiteMissingIsShownAndTheSentenceIsNotAnswered) {
-  auto sentence = this->sentence("insert a new order");
-  auto results = answer(sentence, "insert a new order");
-  ASSERT_EQ(results.size(), 1u);
-  const auto& r = results.front();
-  EXPECT_FALSE(r.answered);
-  EXPECT_EQ(r.sentence_action_to_execute.value_or(""), "insert");
-  const std::string card = checklist_card();
-  ASSERT_FALSE(card.empty()) << "the checklist card stays although the native road did not answer";
-  EXPECT_NE(card.find("Not all mandatory pre-requisites have been fulfilled"), std::string::npos) << card;
-  EXPECT_NE(card.find("Please define the following mandatory pre-requisites for"), std::string::npos);
-  ASSERT_NE(native(r), nullptr);
-  EXPECT_NE(native(r)->why.find("mandatory"), std::string::npos) << native(r)->why;
-  EXPECT_TRUE(stored_answers(sentence).empty());
+  for (const std::string action : {"insert", "prepare"}) {
+    SCOPED_TRACE(action);
+    views_.clear();
+    const std::string ask = action + " a new order";
+    auto sentence = this->sentence(ask);
+    auto results = answer(sentence, ask);
+    ASSERT_EQ(results.size(), 1u);
+    const auto& r = results.front();
+    EXPECT_FALSE(r.answered);
+    EXPECT_EQ(r.sentence_action_to_execute.value_or(""), action);
+    const std::string card = checklist_card();
+    ASSERT_FALSE(card.empty()) << "the checklist card stays although the native road did not answer";
+    EXPECT_NE(card.find("Not all mandatory pre-requisites have been fulfilled"), std::string::npos) << card;
+    EXPECT_NE(card.find("Please define the following mandatory pre-requisites for"), std::string::npos);
+    ASSERT_NE(native(r), nullptr);
+    EXPECT_NE(native(r)->why.find("mandatory"), std::string::npos) << native(r)->why;
+    EXPECT_TRUE(stored_answers(sentence).empty());
+  }
 }
 
 TEST_F(InsertChecklist, EarlierRowsFulfilThePrerequisitesAndTheCardSaysWhyNothingWasCreated) {

@@ -11,6 +11,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/result_views/pretty_df.h"
 
 namespace zembrota::ask_answerer::native_step {
 namespace {
@@ -48,7 +49,9 @@ void execute_insert_action(State& s) {
   const std::string command = insert.executable_insert_command.value_or("");
   for (const auto& record : insert.schema_SOs_to_insert) {
     const std::string name = sqb::entity_type_fields(record).schema_entity_type_name;
-    if (!command.empty()) s.sentence_doc_as_html += "<br>" + compat::html_escape(command);
+    if (!command.empty())
+      s.sentence_doc_as_html += "<br>" + compat::html_escape(command) + "<br>" +
+                                result_views::pn_pretty_df(insert.required_possible_relations.table);
     const ClassifiedRelations relations = obtain_required_possible_relation_for_insert(
         insert.required_possible_relations, insert.required_possible_relations_with_entity_names);
     // The insert would run here when nothing mandatory is missing; commands
