@@ -6,6 +6,7 @@
 #include "ask_answerer/cascade_fixture.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/answer_lookups.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_tool.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
 #include "support/log_capture.h"
@@ -166,6 +167,28 @@ TEST_F(CascadeGates, EachOutcomeOfTheNativeRoadOpensTheMethodsThePartsOrder) {
       EXPECT_EQ(views_.back().sentence_ask_text, "") << "the alternative card comes last";
     }
   }
+}
+
+// A sub-ask of punctuation only: table analysis is still tried, but neither
+// the agents, nor the direct LLM, nor the no-tools card follow.
+TEST_F(CascadeGates, ASubAskWithoutALetterOrDigitGetsNoFinalMethod) {
+  settings(true, true, true);
+  two_datasets();
+  const auto r = run({{.answered = false, .cards = 0}}, "???");
+  EXPECT_EQ(joined(ran_), "alternative,pandasai");
+  EXPECT_EQ(outcome_of(r, "agents"), "declined");
+  EXPECT_EQ(outcome_of(r, "no_tools"), "");
+  EXPECT_FALSE(r.answered);
+}
+
+// Inside an agent's tool call no agent starts again: the direct LLM answers.
+TEST_F(CascadeGates, InsideAnAgentsToolCallTheDirectLlmTakesTheAgentsPlace) {
+  settings(false, true, true);
+  aa::InsideAgenticToolCall inside;
+  const auto r = run({{.answered = false, .cards = 0}});
+  EXPECT_EQ(joined(ran_), "alternative,direct_llm");
+  EXPECT_EQ(outcome_of(r, "agents"), "declined");
+  EXPECT_EQ(r.answering_method.value_or(""), "direct_llm");
 }
 
 TEST_F(CascadeGates, TheNoToolsCardAndTheDeclinedNativeRoadAreInTheTrail) {
