@@ -8,6 +8,7 @@
 
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
+#include "connectors/no_read_only_connection.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/mutation.h"
@@ -163,28 +164,7 @@ TEST(ReadStatements, RefusedStatementsAreNeverSentOnAnyDialect) {
   CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
-// A SQLite connection that cannot enter read-only mode, as a driver might
-// refuse it: the read is not run at all.
-class NoReadOnlyConnection final : public hostkit::db::Connection {
- public:
-  explicit NoReadOnlyConnection(std::unique_ptr<hostkit::db::Connection> inner) : inner_(std::move(inner)) {}
-  std::string dialect() const override { return inner_->dialect(); }
-  hostkit::db::Result execute(std::string_view sql, const hostkit::db::Params& params) override {
-    ++executed;
-    return inner_->execute(sql, params);
-  }
-  void enter_read_only() override { throw hostkit::db::DatabaseError("read-only mode is not offered here"); }
-  void set_statement_timeout(long long ms) override { inner_->set_statement_timeout(ms); }
-  void commit() override { inner_->commit(); }
-  void rollback() override { inner_->rollback(); }
-  void close() override { inner_->close(); }
-  bool closed() const override { return inner_->closed(); }
-  static inline std::atomic<int> executed{0};
-
- private:
-  std::unique_ptr<hostkit::db::Connection> inner_;
-};
-
+// A connection that cannot enter read-only mode: the read is not run at all.
 TEST(ReadOnlyMode, AConnectionThatCannotEnterItRunsNothing) {
   testsupport::TempDir dir;
   const std::string path = (dir.path() / "writes.db").string();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "connectors/host_fixture.h"
+#include "connectors/no_read_only_connection.h"
 #include "hostkit/drivers/drivers.h"
 #include "hostkit/session.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
@@ -124,25 +125,8 @@ TEST_F(ReadScope, AnInnerScopeLeavesTheOuterServingAndHandlesDoNotOutliveIt) {
 // A host database whose connections cannot be made read-only: the scope
 // serves nothing and each read meets the refusal as it does without a scope.
 TEST_F(ReadScope, WithoutAReadOnlyModeTheScopeServesNothing) {
-  class NoReadOnly final : public hostkit::db::Connection {
-   public:
-    explicit NoReadOnly(std::unique_ptr<hostkit::db::Connection> inner) : inner_(std::move(inner)) {}
-    std::string dialect() const override { return inner_->dialect(); }
-    hostkit::db::Result execute(std::string_view sql, const hostkit::db::Params& params) override {
-      return inner_->execute(sql, params);
-    }
-    void enter_read_only() override { throw hostkit::db::DatabaseError("no read-only mode here"); }
-    void set_statement_timeout(long long ms) override { inner_->set_statement_timeout(ms); }
-    void commit() override { inner_->commit(); }
-    void rollback() override { inner_->rollback(); }
-    void close() override { inner_->close(); }
-    bool closed() const override { return inner_->closed(); }
-
-   private:
-    std::unique_ptr<hostkit::db::Connection> inner_;
-  };
   hostkit::db::register_driver("sqlite", [](const hostkit::db::Url& url) -> std::unique_ptr<hostkit::db::Connection> {
-    return std::make_unique<NoReadOnly>(hostkit::db::drivers::open_sqlite(url));
+    return std::make_unique<NoReadOnlyConnection>(hostkit::db::drivers::open_sqlite(url));
   });
   ReadConnectionScope scope;
   EXPECT_FALSE(pn_scoped_read_connection());
