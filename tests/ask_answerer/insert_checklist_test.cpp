@@ -42,6 +42,10 @@ TEST_F(InsertChecklist, AMandatoryPrerequisiteMissingIsShownAndTheSentenceIsNotA
     ASSERT_FALSE(card.empty()) << "the checklist card stays although the native road did not answer";
     EXPECT_NE(card.find("Not all mandatory pre-requisites have been fulfilled"), std::string::npos) << card;
     EXPECT_NE(card.find("Please define the following mandatory pre-requisites for"), std::string::npos);
+    std::size_t showing = 0;
+    for (const auto& v : views_)
+      if (v.element_to_render_as_view.find("Please define the following mandatory") != std::string::npos) ++showing;
+    EXPECT_EQ(showing, 1u) << "the checklist is shown once, on its own card";
     ASSERT_NE(native(r), nullptr);
     EXPECT_NE(native(r)->why.find("mandatory"), std::string::npos) << native(r)->why;
     EXPECT_TRUE(stored_answers(sentence).empty());

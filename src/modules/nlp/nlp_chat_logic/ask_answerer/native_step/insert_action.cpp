@@ -56,8 +56,9 @@ void execute_insert_action(State& s) {
         insert.required_possible_relations, insert.required_possible_relations_with_entity_names);
     // The insert would run here when nothing mandatory is missing; commands
     // are composed only, so no result comes back.
+    // The checklist is shown on its own card (not in the record's view text,
+    // which a later no-tools card would repeat).
     const std::string checklist = render_required_possible_relations_fulfillment(relations, false, name, *s.call.self);
-    s.view_content += checklist;
     const std::string reason = reason_for(insert, relations);
     s.why_not_answered = reason;
     add_checklist_card(s, checklist, reason);
