@@ -101,9 +101,17 @@ DeterminedAction determine_action_to_execute(const std::string& verb, const std:
   out.action_specifics.insert(out.action_specifics.end(), modifier_keywords.begin(), modifier_keywords.end());
   out.action_specifics.insert(out.action_specifics.end(), not_keyword_objects.begin(), not_keyword_objects.end());
   out.action_specifics.insert(out.action_specifics.end(), non_keyword_modifiers.begin(), non_keyword_modifiers.end());
-  hostkit::pn_log(1, {"action_to_execute", action, "objects_keywords", list_text(objects_keywords),
-                      "object_modifiers_keywords", list_text(modifier_keywords), "action_specifics",
-                      list_text(out.action_specifics)});
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, {"action_to_execute", action});
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, {"objects", list_text(objects)});
+  hostkit::pn_log(1, {"objects_keywords", list_text(objects_keywords)});
+  hostkit::pn_log(1, {"not_keyword_objects", list_text(not_keyword_objects)});
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, {"object_modifiers_keywords", list_text(modifier_keywords)});
+  hostkit::pn_log(1, {"non_keyword_object_modifiers", list_text(non_keyword_modifiers)});
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, {"action_specifics", list_text(out.action_specifics)});
 
   if (action == "create") action = refine_create(objects_keywords);
   if (action == query_refiner::APPLY_ACTION) {
@@ -119,7 +127,12 @@ DeterminedAction determine_action_to_execute(const std::string& verb, const std:
       action = "connect";
   }
   out.action_to_execute = action;
+  const std::string rule(88, '_');
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, rule);
   hostkit::pn_log(1, {"action_to_execute:", action, list_text(out.action_specifics)});
+  hostkit::pn_log(1, rule);
+  hostkit::pn_log(1, "");
   return out;
 }
 
