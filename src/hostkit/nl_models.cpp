@@ -14,7 +14,9 @@ ColumnDef col(std::string name, ColumnKind kind, std::string comment = {}) {
     case ColumnKind::Boolean: c.type_name = "Boolean"; break;
     case ColumnKind::Date: c.type_name = "Date"; break;
     case ColumnKind::DateTime: c.type_name = "DateTime"; break;
-    case ColumnKind::Text: c.type_name = "VARCHAR"; break;
+    // Unbounded text: asks run to 4,000 characters and answers hold whole
+    // queries and rendered content, past any VARCHAR(255) of a server.
+    case ColumnKind::Text: c.type_name = "TEXT"; break;
   }
   return c;
 }
@@ -149,7 +151,14 @@ HostModels register_all() {
       nl_model(link_model("is_interpreted_as", "pn_nlsentence", "pn_nlanswer", "A sentence is answered by an answer."));
   const Model& connects_via_db_connection = nl_model(
       link_model("connects_via_db_connection", "pn_nlanswer", "pn_dbconnector", "An answer ran on a database connector."));
-  return {User, NLChat, NLSentence, NLAnswer, DbConnector, has_nl_sentence, is_interpreted_as, connects_via_db_connection};
+  // The entity types a sentence is limited to have no table of their own:
+  // eid_to names one without a foreign key.
+  Model limited_to = link_model("nlsentence_is_limited_to", "pn_nlsentence", "pn_nlsentence",
+                                "A sentence is limited to an entity type.");
+  limited_to.columns.back().foreign_key.clear();
+  const Model& nlsentence_is_limited_to = nl_model(std::move(limited_to));
+  return {User,           NLChat,          NLSentence, NLAnswer, DbConnector, has_nl_sentence, is_interpreted_as,
+          connects_via_db_connection, nlsentence_is_limited_to};
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ struct HostModels {
   const Model& has_nl_sentence;             // chat -> sentence
   const Model& is_interpreted_as;           // sentence -> answer
   const Model& connects_via_db_connection;  // answer -> connector
+  const Model& nlsentence_is_limited_to;    // sentence -> entity type it is limited to
 };
 
 // Registers the models once (thread-safe) and returns them.

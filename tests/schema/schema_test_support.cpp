@@ -24,7 +24,7 @@ void register_host_and_demo_models() {
 bool is_host_or_demo_model(const std::string& class_name) {
   static const std::set<std::string> names = {
       "User",     "NLChat",   "NLSentence", "NLAnswer", "DbConnector", "has_nl_sentence", "is_interpreted_as",
-      "connects_via_db_connection", "Country", "City", "Customer", "Category", "Supplier", "Product", "Employee",
+      "connects_via_db_connection", "nlsentence_is_limited_to", "Country", "City", "Customer", "Category", "Supplier", "Product", "Employee",
       "Order",    "OrderLine", "Invoice",   "Payment",  "Entities"};
   return names.count(class_name) > 0;
 }

@@ -319,7 +319,7 @@ std::vector<std::string> existing_tables(Session& s) {
 bool is_host_table(const Model& m) {
   const auto& h = host_models();
   for (const Model* hm : {&h.User, &h.NLChat, &h.NLSentence, &h.NLAnswer, &h.DbConnector, &h.has_nl_sentence,
-                          &h.is_interpreted_as, &h.connects_via_db_connection})
+                          &h.is_interpreted_as, &h.connects_via_db_connection, &h.nlsentence_is_limited_to})
     if (hm == &m) return true;
   return false;
 }

@@ -68,8 +68,8 @@ const hostkit::ColumnDef* get_column_by_key_or_name(const std::vector<hostkit::C
 const std::vector<std::string>& internal_table_names() {
   static const std::vector<std::string> names = {"pn_user",         "pn_nlchat",         "pn_nlsentence",
                                                  "pn_nlanswer",     "pn_dbconnector",    "has_nl_sentence",
-                                                 "is_interpreted_as", "connects_via_db_connection", "cw_file",
-                                                 "pn_auth_session"};
+                                                 "is_interpreted_as", "connects_via_db_connection", "nlsentence_is_limited_to",
+                                                 "cw_file", "pn_auth_session"};
   return names;
 }
 

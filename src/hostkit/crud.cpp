@@ -1,0 +1,409 @@
+#include "hostkit/crud.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "hostkit/nl_models.h"
+
+namespace hostkit {
+namespace {
+
+using nlohmann::ordered_json;
+
+constexpr std::size_t kMaxAskCharacters = 4000;
+constexpr std::size_t kMaxTextCharacters = 1000;
+
+std::mutex& rule_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+OwnershipRule& installed_rule() {
+  static OwnershipRule rule;
+  return rule;
+}
+
+std::string q(std::string_view name, const std::string& dialect) { return db::quote_identifier(name, dialect); }
+
+// Sentences the owner reaches: those of the owner's chats, and those outside
+// every chat that the owner asked.
+std::string sentence_condition(const std::string& d) {
+  return fmt::format(
+      "({eid} IN (SELECT l.{to} FROM {link} l JOIN {chat} c ON c.{eid} = l.{from} WHERE c.{by} = :hk_owner) "
+      "OR ({asked} = :hk_owner AND {eid} NOT IN (SELECT {to} FROM {link} WHERE {to} IS NOT NULL)))",
+      fmt::arg("eid", q("eid", d)), fmt::arg("to", q("eid_to", d)), fmt::arg("from", q("eid_from", d)),
+      fmt::arg("link", q("has_nl_sentence", d)), fmt::arg("chat", q("pn_nlchat", d)), fmt::arg("by", q("created_by", d)),
+      fmt::arg("asked", q("pn_user_who_asked", d)));
+}
+
+std::optional<std::string> default_rule(const Model& model, const http::User& user, const std::string& d,
+                                        db::Params& params) {
+  if (user.is_admin() || !is_owner_scoped(model)) return std::nullopt;
+  params.emplace_back("hk_owner", Value(user.login));
+  const auto& h = host_models();
+  if (&model == &h.NLChat) return q("created_by", d) + " = :hk_owner";
+  if (&model == &h.NLSentence) return sentence_condition(d);
+  return fmt::format("{} IN (SELECT {} FROM {} WHERE {} IN (SELECT {} FROM {} WHERE {}))", q("eid", d), q("eid_to", d),
+                     q("is_interpreted_as", d), q("eid_from", d), q("eid", d), q("pn_nlsentence", d),
+                     sentence_condition(d));
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+std::size_t utf8_length(std::string_view text) {
+  std::size_t n = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+DateTime now_utc() {
+  using namespace std::chrono;
+  return DateTime(floor<microseconds>(system_clock::now()).time_since_epoch());
+}
+
+// "YYYY-MM-DD", and for date-times "YYYY-MM-DD[T ]HH:MM:SS[.ffffff]".
+std::optional<Value> parse_date_text(const std::string& text, bool with_time) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, used = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &used) != 3 || used != 10) return std::nullopt;
+  const std::chrono::year_month_day day{std::chrono::year(y), std::chrono::month(static_cast<unsigned>(mo)),
+                                        std::chrono::day(static_cast<unsigned>(d))};
+  if (!day.ok()) return std::nullopt;
+  if (!with_time) return text.size() == 10 ? std::optional<Value>(Value(day)) : std::nullopt;
+  long micro = 0;
+  if (text.size() > 10) {
+    if ((text[10] != 'T' && text[10] != ' ') ||
+        std::sscanf(text.c_str() + 11, "%2d:%2d:%2d%n", &h, &mi, &s, &used) != 3 || used != 8 || h > 23 || mi > 59 ||
+        s > 59)
+      return std::nullopt;
+    std::string rest = text.substr(19);
+    if (!rest.empty()) {
+      if (rest[0] != '.' || rest.size() < 2 || rest.size() > 7) return std::nullopt;
+      for (char c : rest.substr(1))
+        if (c < '0' || c > '9') return std::nullopt;
+      rest.resize(7, '0');
+      micro = std::stol(rest.substr(1));
+    }
+  }
+  using namespace std::chrono;
+  return Value(DateTime(local_days(day).time_since_epoch() + hours(h) + minutes(mi) + seconds(s) + microseconds(micro)));
+}
+
+struct Refusal {
+  std::string field;
+  std::string msg;
+  std::string type;
+};
+
+// The value a JSON field gives a column, or why it cannot.
+std::optional<Value> column_value(const ColumnDef& column, const ordered_json& given, Refusal& refusal) {
+  const bool ask_text = column.name == "nl_sentence";
+  if (given.is_null() && column.nullable && !ask_text) return Value();
+  switch (column.kind) {
+    case ColumnKind::Integer:
+      if (given.is_number_integer()) return Value(given.get<long long>());
+      if (given.is_number_float()) {
+        const double v = given.get<double>();
+        if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9e15) return Value(static_cast<long long>(v));
+      }
+      refusal.msg = "must be a whole number";
+      refusal.type = "int_type";
+      return std::nullopt;
+    case ColumnKind::Real:
+      if (given.is_number()) return Value(given.get<double>());
+      refusal.msg = "must be a number";
+      refusal.type = "float_type";
+      return std::nullopt;
+    case ColumnKind::Boolean:
+      if (given.is_boolean()) return Value(given.get<bool>());
+      refusal.msg = "must be true or false";
+      refusal.type = "bool_type";
+      return std::nullopt;
+    case ColumnKind::Date:
+    case ColumnKind::DateTime: {
+      const bool with_time = column.kind == ColumnKind::DateTime;
+      if (given.is_string())
+        if (auto v = parse_date_text(given.get<std::string>(), with_time)) return v;
+      refusal.msg = with_time ? "must be a date and time (YYYY-MM-DDTHH:MM:SS)" : "must be a date (YYYY-MM-DD)";
+      refusal.type = with_time ? "datetime_type" : "date_type";
+      return std::nullopt;
+    }
+    case ColumnKind::Text: break;
+  }
+  if (!given.is_string()) {
+    refusal.msg = "must be text";
+    refusal.type = "string_type";
+    return std::nullopt;
+  }
+  const auto& text = given.get_ref<const std::string&>();
+  const std::size_t limit = ask_text ? kMaxAskCharacters : kMaxTextCharacters;
+  if (utf8_length(text) > limit) {
+    refusal.msg = fmt::format("must hold at most {} characters", limit);
+    refusal.type = "string_too_long";
+    return std::nullopt;
+  }
+  if (!column.declared_values.empty()) {
+    bool known = false;
+    for (const auto& v : column.declared_values) known = known || v == text;
+    if (!known) {
+      std::string allowed;
+      for (const auto& v : column.declared_values) allowed += (allowed.empty() ? "" : ", ") + v;
+      refusal.msg = "must be one of: " + allowed;
+      refusal.type = "enum";
+      return std::nullopt;
+    }
+  }
+  return Value(text);
+}
+
+bool names_existing_record(Session& session, const std::string& foreign_key, const Value& value) {
+  const auto dot = foreign_key.find('.');
+  if (dot == std::string::npos) return true;
+  const std::string d = session.dialect();
+  auto found = session.execute(fmt::format("SELECT 1 FROM {} WHERE {} = :v", q(foreign_key.substr(0, dot), d),
+                                           q(foreign_key.substr(dot + 1), d)),
+                               {{"v", value}});
+  return !found.rows.empty();
+}
+
+bool is_link_model(const Model& model) { return model.column("eid_from") && model.column("eid_to"); }
+
+// Deletes every link row that names the record, then the record.
+void delete_with_links(Session& session, const Record& record) {
+  const Model& model = record.model();
+  const std::string d = session.dialect();
+  const std::string target = model.table_name + ".eid";
+  for (const Model* link : all_models()) {
+    if (!link->has_table() || !is_link_model(*link) || link == &model) continue;
+    for (const char* side : {"eid_from", "eid_to"}) {
+      const ColumnDef* c = link->column(side);
+      if (c->foreign_key != target) continue;
+      session.execute(fmt::format("DELETE FROM {} WHERE {} = :eid", q(link->table_name, d), q(side, d)),
+                      {{"eid", record.pk()}});
+    }
+  }
+  session.remove(record);
+}
+
+void set_if_column(Record& record, std::string_view column, Value value) {
+  if (record.model().column(column)) record.set(column, std::move(value));
+}
+
+std::string not_found(const Model& model) { return model.class_name + " not found"; }
+
+// The record with that eid that the user may reach, else 404 (absent) or 403.
+Record reachable_record(Session& session, const Model& model, long long eid, const http::User& user) {
+  switch (reach_record(session, model, eid, user)) {
+    case RecordReach::Missing: throw http::HttpError(404, not_found(model));
+    case RecordReach::Refused: throw http::HttpError(403, "Not allowed");
+    case RecordReach::Allowed: break;
+  }
+  return *session.get(model, Value(eid));
+}
+
+const http::User& signed_in(const http::Request& request) {
+  static const http::User nobody;
+  return request.user ? *request.user : nobody;
+}
+
+}  // namespace
+
+void set_ownership_rule(OwnershipRule rule) {
+  std::lock_guard lock(rule_mutex());
+  installed_rule() = std::move(rule);
+}
+
+std::optional<std::string> ownership_condition(const Model& model, const http::User& user, const std::string& dialect,
+                                               db::Params& params) {
+  OwnershipRule rule;
+  {
+    std::lock_guard lock(rule_mutex());
+    rule = installed_rule();
+  }
+  return rule ? rule(model, user, dialect, params) : default_rule(model, user, dialect, params);
+}
+
+bool is_owner_scoped(const Model& model) {
+  const auto& h = host_models();
+  return &model == &h.NLChat || &model == &h.NLSentence || &model == &h.NLAnswer;
+}
+
+RecordReach reach_record(Session& session, const Model& model, long long eid, const http::User& user) {
+  const std::string d = session.dialect();
+  db::Params params{{"hk_eid", Value(eid)}};
+  const std::string key = q(get_pk_field_name(model), d);
+  const std::string table = q(model.table_name, d);
+  if (session.execute(fmt::format("SELECT 1 FROM {} WHERE {} = :hk_eid", table, key), params).rows.empty())
+    return RecordReach::Missing;
+  auto condition = ownership_condition(model, user, d, params);
+  if (!condition) return RecordReach::Allowed;
+  auto found = session.execute(fmt::format("SELECT 1 FROM {} WHERE {} = :hk_eid AND ({})", table, key, *condition), params);
+  return found.rows.empty() ? RecordReach::Refused : RecordReach::Allowed;
+}
+
+http::Guard ownership_guard(const Model& model, std::string path_parameter) {
+  return [&model, name = std::move(path_parameter)](http::Request& request) {
+    auto it = request.path_params.find(name);
+    if (it == request.path_params.end()) return;
+    long long eid = 0;
+    try {
+      std::size_t used = 0;
+      eid = std::stoll(it->second, &used);
+      if (used != it->second.size()) return;
+    } catch (const std::exception&) {
+      return;
+    }
+    auto session = get_session();
+    if (reach_record(*session, model, eid, signed_in(request)) == RecordReach::Refused)
+      throw http::HttpError(403, "Not allowed");
+  };
+}
+
+bool is_writable_field(const ColumnDef& column) {
+  if (column.primary_key) return false;
+  if (column.name == "created_by" || column.name == "creation_date") return false;
+  return !starts_with(column.name, "pn_") && !starts_with(column.name, "scope_");
+}
+
+void assign_writable_fields(Record& record, const ordered_json& body, Session& session) {
+  std::vector<Refusal> refusals;
+  std::vector<std::pair<std::string, Value>> accepted;
+  for (const auto& [field, given] : body.items()) {
+    const ColumnDef* column = record.model().column(field);
+    if (!column || !is_writable_field(*column)) continue;
+    Refusal refusal{field, "", ""};
+    auto value = column_value(*column, given, refusal);
+    if (value && !value->is_null() && !column->foreign_key.empty() &&
+        !names_existing_record(session, column->foreign_key, *value)) {
+      refusal.msg = "names no " + column->foreign_key.substr(0, column->foreign_key.find('.')) + " record";
+      refusal.type = "foreign_key";
+      value.reset();
+    }
+    if (value)
+      accepted.emplace_back(field, std::move(*value));
+    else
+      refusals.push_back(std::move(refusal));
+  }
+  if (!refusals.empty()) {
+    ordered_json detail = ordered_json::array();
+    for (auto& r : refusals) detail.push_back({{"loc", {"body", r.field}}, {"msg", r.msg}, {"type", r.type}});
+    throw http::HttpError::with_json_detail(422, detail);
+  }
+  for (auto& [field, value] : accepted) record.set(field, std::move(value));
+}
+
+ordered_json record_to_json(const Record& record) {
+  ordered_json out = ordered_json::object();
+  const auto& columns = record.model().columns;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const Value& v = record.values()[i];
+    ordered_json& cell = out[columns[i].name];
+    switch (v.kind()) {
+      case Value::Kind::Null: cell = nullptr; break;
+      case Value::Kind::Bool: cell = v.as_bool(); break;
+      case Value::Kind::Int: cell = v.as_int(); break;
+      case Value::Kind::Real:
+        if (std::isfinite(v.as_real()))
+          cell = v.as_real();
+        else
+          cell = nullptr;
+        break;
+      case Value::Kind::Text: cell = v.as_text(); break;
+      case Value::Kind::Date: cell = format_date(v.as_date()); break;
+      case Value::Kind::DateTime: {
+        std::string text = format_datetime(v.as_datetime());
+        text[10] = 'T';
+        cell = text;
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+http::Router create_crud_router(const Model& model) {
+  if (&model == &host_models().User || !model.has_table()) throw std::invalid_argument("Unknown model: " + model.class_name);
+  const std::string base = "/" + model.table_name;
+  const bool owned = is_owner_scoped(model);
+  const http::RouteOptions list_options{.tags = {model.table_name}, .requires_admin = !owned};
+  http::RouteOptions item_options = list_options;
+  if (owned) item_options.guard = ownership_guard(model, "eid");
+  const Model* m = &model;
+  using namespace http;
+  Router router;
+
+  router.route({"GET", base, "list_" + model.table_name,
+                {std::move(param::query("_start", "int", "0")).with_alias("_start"),
+                 std::move(param::query("_end", "int", "25")).with_alias("_end"), param::session()},
+                list_options},
+               [m](Request& request, const Args& args) {
+                 auto session = get_session();
+                 db::Params params;
+                 auto condition = ownership_condition(*m, signed_in(request), session->dialect(), params);
+                 auto records = session->select(*m, condition.value_or(""), params);
+                 const long long total = static_cast<long long>(records.size());
+                 const long long start = std::clamp(*args.integer("_start"), 0LL, total);
+                 const long long end = std::clamp(*args.integer("_end"), start, total);
+                 ordered_json data = ordered_json::array();
+                 for (long long i = start; i < end; ++i) data.push_back(record_to_json(records[static_cast<std::size_t>(i)]));
+                 Response response = Response::json({{"data", std::move(data)}, {"total", total}});
+                 response.headers.emplace_back("X-Total-Count", std::to_string(total));
+                 return response;
+               });
+
+  router.route({"GET", base + "/{eid}", "get_" + model.table_name, {param::path("eid", "int"), param::session()},
+                item_options},
+               [m](Request& request, const Args& args) {
+                 auto session = get_session();
+                 return Response::json(record_to_json(reachable_record(*session, *m, *args.integer("eid"), signed_in(request))));
+               });
+
+  router.route({"POST", base, "create_" + model.table_name, {param::body(), param::session()}, list_options},
+               [m](Request& request, const Args& args) {
+                 auto session = get_session();
+                 Record record(*m);
+                 assign_writable_fields(record, args["body"], *session);
+                 const std::string& login = signed_in(request).login;
+                 set_if_column(record, "created_by", login.empty() ? Value() : Value(login));
+                 set_if_column(record, "pn_user_who_asked", login.empty() ? Value() : Value(login));
+                 set_if_column(record, "creation_date", now_utc());
+                 session->insert(record);
+                 session->commit();
+                 return Response::json(record_to_json(record));
+               });
+
+  const auto update = [m](Request& request, const Args& args) {
+    auto session = get_session();
+    Record record = reachable_record(*session, *m, *args.integer("eid"), signed_in(request));
+    assign_writable_fields(record, args["body"], *session);
+    session->update(record);
+    session->commit();
+    return Response::json(record_to_json(record));
+  };
+  for (const char* verb : {"PATCH", "PUT"})
+    router.route({verb, base + "/{eid}", std::string(verb == std::string("PATCH") ? "update_" : "replace_") + model.table_name,
+                  {param::path("eid", "int"), param::body(), param::session()}, item_options},
+                 update);
+
+  http::RouteOptions delete_options = item_options;
+  delete_options.status_code = 204;
+  router.route({"DELETE", base + "/{eid}", "delete_" + model.table_name, {param::path("eid", "int"), param::session()},
+                delete_options},
+               [m](Request& request, const Args& args) {
+                 auto session = get_session();
+                 Record record = reachable_record(*session, *m, *args.integer("eid"), signed_in(request));
+                 delete_with_links(*session, record);
+                 session->commit();
+                 return Response::json_text("", 204);
+               });
+  return router;
+}
+
+}  // namespace hostkit

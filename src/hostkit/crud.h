@@ -1,0 +1,72 @@
+// The host's generic record routes and the ownership rule they follow.
+//
+// create_crud_router(model) serves one model under "/<table name>":
+//   GET    /<table>          {"data": [...], "total": n} (query "_start", "_end")
+//   GET    /<table>/{eid}    the record
+//   POST   /<table>          creates a record from a JSON object
+//   PATCH  /<table>/{eid}    changes the fields given (PUT: the same)
+//   DELETE /<table>/{eid}    204; the link rows naming the record go in the
+//                            same transaction
+// Only writable stored fields are taken from a body: the primary key, the
+// fields the server sets (created_by, creation_date, pn_user_who_asked), the
+// scope columns and the columns the NL module adds (names beginning "pn_")
+// are skipped, as are names that are no column. A value of the wrong type,
+// a text over its length (4,000 characters for "nl_sentence", 1,000 for other
+// texts), a value outside a column's declared values or a foreign key naming
+// no record is refused with 422 naming the field, and nothing is written.
+//
+// Chats, their sentences and their answers belong to the user who created the
+// chat (a sentence outside every chat to the user who asked it); the role
+// "Admin" reaches every record. The link tables and every other model are
+// for Admin only; user records have no routes (create_crud_router throws).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "hostkit/db.h"
+#include "hostkit/http.h"
+#include "hostkit/models.h"
+#include "hostkit/session.h"
+
+namespace hostkit {
+
+// An SQL condition over a model's table (its columns unqualified) that keeps
+// the rows `user` may reach, with its parameters added to `params`; no value:
+// every row. The default is the ownership rule above.
+using OwnershipRule =
+    std::function<std::optional<std::string>(const Model& model, const http::User& user, const std::string& dialect,
+                                             db::Params& params)>;
+// Replaces the rule (an empty function restores the default).
+void set_ownership_rule(OwnershipRule rule);
+std::optional<std::string> ownership_condition(const Model& model, const http::User& user, const std::string& dialect,
+                                               db::Params& params);
+
+// True for models whose records belong to a user (chats, sentences, answers).
+bool is_owner_scoped(const Model& model);
+
+enum class RecordReach { Missing, Refused, Allowed };
+// Whether `user` may reach the record of `model` with that eid.
+RecordReach reach_record(Session& session, const Model& model, long long eid, const http::User& user);
+
+// A route guard for a path parameter naming a record of `model`: 403 "Not
+// allowed" when it names a record the signed-in user may not reach. A value
+// that is no whole number or names no record passes (the parameter check
+// and the handler answer those).
+http::Guard ownership_guard(const Model& model, std::string path_parameter);
+
+// True for a column a request body may set (see above).
+bool is_writable_field(const ColumnDef& column);
+// Sets the writable stored fields of `body` on `record`; throws HttpError
+// 422 listing every refused field before setting any. `session` checks
+// foreign keys.
+void assign_writable_fields(Record& record, const nlohmann::ordered_json& body, Session& session);
+
+// Throws std::invalid_argument ("Unknown model: <class>") for the user model.
+http::Router create_crud_router(const Model& model);
+
+// The JSON form of a record: columns in model order, dates as ISO texts.
+nlohmann::ordered_json record_to_json(const Record& record);
+
+}  // namespace hostkit

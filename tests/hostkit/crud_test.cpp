@@ -1,0 +1,213 @@
+// The generic record routes on SQLite and PostgreSQL: the server's own fields
+// and ownership (a chat, its sentences and answers belong to the chat's
+// creator; Admin reaches all), mass assignment refused field by field with
+// nothing written, unknown ids, link rows leaving with their record, and no
+// routes over user records.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "hostkit/crud.h"
+#include "hostkit/nl_models.h"
+#include "support/servers.h"
+
+namespace {
+
+using namespace hostkit;
+using nlohmann::ordered_json;
+
+class CrudRoutes : public ::testing::TestWithParam<conntest::Server> {
+ protected:
+  void SetUp() override {
+    std::string url = "sqlite:///" + (dir_.path() / "host.db").string();
+    if (GetParam() == conntest::Server::Postgres) {
+      std::string why;
+      schema_ = conntest::PostgresSchema::create(dir_, "zembrota_crud", why);
+      if (!schema_) GTEST_SKIP() << "*** PostgreSQL is not available: " << why << " (run scripts/test-services start) ***";
+      url = schema_->url();
+    }
+    const auto& h = host_models();
+    db::configure_host_database(url);
+    auto c = db::get_engine()->connect();
+    for (const auto& sql : create_table_statements(c->dialect())) c->execute(sql);
+    c->commit();
+    for (const Model* m : {&h.NLChat, &h.NLSentence, &h.NLAnswer, &h.has_nl_sentence, &h.is_interpreted_as,
+                           &h.connects_via_db_connection, &h.nlsentence_is_limited_to})
+      server_.mount("/api", create_crud_router(*m));
+    server_.set_authenticator([](const http::Request& r) -> std::optional<http::User> {
+      const std::string who = r.header("x-user");
+      if (who == "root") return http::User{1, "root", "Admin"};
+      if (who == "ana" || who == "bruno") return http::User{who == "ana" ? 2 : 3, who, "User"};
+      return std::nullopt;
+    });
+  }
+  void TearDown() override { db::configure_host_database(""); }
+
+  http::Response call(const std::string& method, const std::string& path, const std::string& user,
+                      const std::string& body = {}) {
+    http::Request request;
+    request.method = method;
+    request.path = request.raw_path = path;
+    request.body = body;
+    if (!user.empty()) request.headers["x-user"] = user;
+    return server_.handle(request);
+  }
+  ordered_json ok(const std::string& method, const std::string& path, const std::string& user,
+                  const ordered_json& body = nullptr) {
+    auto response = call(method, path, user, body.is_null() ? "" : body.dump());
+    EXPECT_EQ(response.status, 200) << method << " " << path << ": " << response.body;
+    return ordered_json::parse(response.body.empty() ? "null" : response.body);
+  }
+  // Every row of the chat, sentence, answer and chat-link tables.
+  std::string snapshot() {
+    auto c = db::get_engine()->connect();
+    std::string out;
+    for (const char* table : {"pn_nlchat", "pn_nlsentence", "pn_nlanswer", "has_nl_sentence"}) {
+      for (const auto& row : c->execute(std::string("SELECT * FROM ") + table + " ORDER BY eid").rows) {
+        for (const auto& v : row) out += v.to_text() + "|";
+        out += "\n";
+      }
+      out += "--\n";
+    }
+    return out;
+  }
+  long long count(const std::string& sql) {
+    auto c = db::get_engine()->connect();
+    return c->execute(sql).rows.at(0).at(0).as_int();
+  }
+
+  testsupport::TempDir dir_;
+  std::unique_ptr<conntest::PostgresSchema> schema_;
+  http::Server server_;
+};
+
+TEST_P(CrudRoutes, TheServerSetsItsOwnFieldsAndEachUserReachesOnlyTheirChats) {
+  auto chat = ok("POST", "/api/pn_nlchat", "ana",
+                 {{"nl_chat_name", "Sales"}, {"eid", 99}, {"created_by", "mallory"},
+                  {"creation_date", "2020-01-01T00:00:00"}, {"scope_modules", "[\"x\"]"}, {"no_such_field", 1}});
+  const std::string path = "/api/pn_nlchat/" + std::to_string(chat["eid"].get<long long>());
+  EXPECT_NE(chat["eid"], 99);
+  EXPECT_EQ(chat["created_by"], "ana");
+  EXPECT_EQ(chat["nl_chat_name"], "Sales");
+  EXPECT_TRUE(chat["scope_modules"].is_null());
+  EXPECT_NE(chat["creation_date"], "2020-01-01T00:00:00");
+  EXPECT_EQ(chat["creation_date"].get<std::string>().size(), 26u) << chat["creation_date"];
+
+  struct Case {
+    const char* method;
+    std::string path;
+    const char* user;
+    int status;
+  };
+  const Case cases[] = {
+      {"GET", path, "", 401},       {"GET", path, "bruno", 403},   {"PATCH", path, "bruno", 403},
+      {"DELETE", path, "bruno", 403}, {"GET", path, "ana", 200},   {"GET", path, "root", 200},
+      {"GET", "/api/pn_user", "root", 404},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.path + " as " + c.user);
+    EXPECT_EQ(call(c.method, c.path, c.user, "{}").status, c.status);
+  }
+  EXPECT_EQ(ok("GET", "/api/pn_nlchat", "bruno")["total"], 0);
+  EXPECT_EQ(ok("GET", "/api/pn_nlchat", "ana")["total"], 1);
+  EXPECT_EQ(ok("GET", "/api/pn_nlchat", "root")["total"], 1);
+  EXPECT_EQ(ok("PATCH", path, "ana", {{"nl_chat_name", "Ventas"}, {"created_by", "bruno"}})["created_by"], "ana");
+  EXPECT_THROW(create_crud_router(host_models().User), std::invalid_argument);
+}
+
+TEST_P(CrudRoutes, BadInputIsRefusedNamingTheFieldAndChangesNothing) {
+  auto chat = ok("POST", "/api/pn_nlchat", "ana", {{"nl_chat_name", "Sales"}});
+  const std::string path = "/api/pn_nlchat/" + std::to_string(chat["eid"].get<long long>());
+  auto sentence = ok("POST", "/api/pn_nlsentence", "ana", {{"nl_sentence", "how many orders?"}});
+  const std::string sentence_path = "/api/pn_nlsentence/" + std::to_string(sentence["eid"].get<long long>());
+  struct Case {
+    const char* method;
+    std::string path;
+    const char* user;
+    std::string body;
+    int status;
+    const char* detail_holds;
+  };
+  const Case cases[] = {
+      {"PATCH", path, "ana", "{\"nl_chat_name\": ", 422, "json_invalid"},
+      {"PATCH", path, "ana", "[1]", 422, "dict_type"},
+      {"PATCH", path, "ana", "", 422, "missing"},
+      {"PATCH", path, "ana", R"({"row_limit": "ten"})", 422, R"(["body","row_limit"])"},
+      {"PATCH", path, "ana", R"({"row_limit": 2.5})", 422, R"(["body","row_limit"])"},
+      {"PATCH", path, "ana", R"({"show_results_context": 1})", 422, R"(["body","show_results_context"])"},
+      {"PATCH", path, "ana", R"({"nl_chat_name": 5})", 422, R"(["body","nl_chat_name"])"},
+      {"PATCH", path, "ana", R"({"nl_chat_name": "ok", "row_limit": "bad"})", 422, R"(["body","row_limit"])"},
+      {"PATCH", path, "ana", "{\"nl_chat_name\": \"" + std::string(1001, 'x') + "\"}", 422, "string_too_long"},
+      {"GET", "/api/pn_nlchat/abc", "ana", "", 422, "int_parsing"},
+      {"GET", "/api/pn_nlchat/999999", "ana", "", 404, "NLChat not found"},
+      {"PATCH", "/api/pn_nlchat/999999", "ana", "{}", 404, "NLChat not found"},
+      {"DELETE", "/api/pn_nlchat/999999", "ana", "", 404, "NLChat not found"},
+      {"PATCH", sentence_path, "ana", R"({"nl_sentence": 7})", 422, R"(["body","nl_sentence"])"},
+      {"PATCH", sentence_path, "ana", R"({"nl_sentence": null})", 422, R"(["body","nl_sentence"])"},
+      {"PATCH", sentence_path, "ana", "{\"nl_sentence\": \"" + std::string(4001, 'x') + "\"}", 422, "4000"},
+      {"PATCH", sentence_path, "ana", "{\"nl_sentence\": \"" + std::string(1, 'y') + "\", \"pn_user_who_asked\": \"bruno\"}",
+       200, "\"pn_user_who_asked\":\"ana\""},
+      {"POST", "/api/pn_nlanswer", "root", R"({"db_query_dialect": "XQL"})", 422, "must be one of"},
+      {"POST", "/api/has_nl_sentence", "ana", R"({"eid_from": 1, "eid_to": 1})", 403, "Not allowed"},
+      {"POST", "/api/has_nl_sentence", "root", R"({"eid_from": 999999, "eid_to": 1})", 422, "foreign_key"},
+      {"POST", "/api/pn_nlchat", "", R"({})", 401, "Not authenticated"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.path + " " + c.body.substr(0, 60));
+    const std::string before = snapshot();
+    auto response = call(c.method, c.path, c.user, c.body);
+    EXPECT_EQ(response.status, c.status) << response.body;
+    EXPECT_NE(response.body.find(c.detail_holds), std::string::npos) << response.body;
+    if (c.status != 200) {
+      EXPECT_EQ(snapshot(), before);
+    }
+  }
+  auto longest = ok("POST", "/api/pn_nlsentence", "ana", {{"nl_sentence", std::string(4000, 'z')}});
+  EXPECT_EQ(longest["nl_sentence"].get<std::string>().size(), 4000u);
+}
+
+TEST_P(CrudRoutes, DeletingASentenceOrAnswerTakesItsLinkRowsAlongAndOwnershipFollowsTheChat) {
+  auto chat = ok("POST", "/api/pn_nlchat", "ana", {{"nl_chat_name", "Sales"}});
+  auto sentence = ok("POST", "/api/pn_nlsentence", "root", {{"nl_sentence", "list customers"}});
+  auto answer = ok("POST", "/api/pn_nlanswer", "root", {{"nl_answer_name", "customers"}});
+  {
+    auto c = db::get_engine()->connect();
+    c->execute("INSERT INTO pn_dbconnector (eid, database_alias) VALUES (5, 'warehouse')");
+    c->commit();
+  }
+  const auto s = sentence["eid"].get<long long>(), a = answer["eid"].get<long long>();
+  ok("POST", "/api/has_nl_sentence", "root", {{"eid_from", chat["eid"]}, {"eid_to", s}});
+  ok("POST", "/api/is_interpreted_as", "root", {{"eid_from", s}, {"eid_to", a}});
+  ok("POST", "/api/nlsentence_is_limited_to", "root", {{"eid_from", s}, {"eid_to", 12345}});
+  ok("POST", "/api/connects_via_db_connection", "root", {{"eid_from", a}, {"eid_to", 5}});
+
+  const std::string sentence_path = "/api/pn_nlsentence/" + std::to_string(s);
+  const std::string answer_path = "/api/pn_nlanswer/" + std::to_string(a);
+  // The sentence and its answer are ana's through her chat, though root made them.
+  EXPECT_EQ(call("GET", sentence_path, "ana").status, 200);
+  EXPECT_EQ(call("GET", answer_path, "ana").status, 200);
+  EXPECT_EQ(call("GET", sentence_path, "bruno").status, 403);
+  EXPECT_EQ(call("GET", answer_path, "bruno").status, 403);
+  EXPECT_EQ(ok("GET", "/api/pn_nlanswer", "bruno")["total"], 0);
+  EXPECT_EQ(ok("GET", "/api/pn_nlsentence", "ana")["total"], 1);
+
+  auto deleted = call("DELETE", sentence_path, "ana");
+  EXPECT_EQ(deleted.status, 204);
+  EXPECT_EQ(deleted.body, "");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM pn_nlsentence"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM has_nl_sentence"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM is_interpreted_as"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM nlsentence_is_limited_to"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM connects_via_db_connection"), 1) << "the answer's own links stay with it";
+  // Without its sentence the answer is nobody's but Admin's.
+  EXPECT_EQ(call("DELETE", answer_path, "ana").status, 403);
+  EXPECT_EQ(call("DELETE", answer_path, "root").status, 204);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM pn_nlanswer"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM connects_via_db_connection"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM pn_dbconnector"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, CrudRoutes, ::testing::Values(conntest::Server::Sqlite, conntest::Server::Postgres),
+                         [](const auto& info) { return conntest::server_name(info.param); });
+
+}  // namespace
