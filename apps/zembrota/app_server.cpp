@@ -1,9 +1,12 @@
 #include "apps/zembrota/app_server.h"
 
 #include "hostkit/auth.h"
+#include "hostkit/crud.h"
 #include "hostkit/ext_assets.h"
+#include "hostkit/modules.h"
+#include "hostkit/nl_models.h"
 #include "hostkit/show_pages.h"
-#include "modules/nlp/nlp_chat_logic/model_lister/model_lister.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 
 namespace zembrota::app {
 namespace {
@@ -24,7 +27,12 @@ void assemble_application(hostkit::http::Server& server) {
   server.mount("/api", hostkit::auth::auth_router());
   server.mount("", hostkit::auth::sign_in_page_router());
   server.mount("", hostkit::show_pages_router());
-  server.mount("/api", zembrota::model_lister::ai_config_models_router());
+  hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
+  server.mount("/api", zembrota::nl_endpoints::router());
+  // The host's own record routes of chats, sentences and answers.
+  const auto& nl = hostkit::host_models();
+  for (const hostkit::Model* model : {&nl.NLChat, &nl.NLSentence, &nl.NLAnswer})
+    server.mount("/api", hostkit::create_crud_router(*model));
   server.mount("", hostkit::http::ext_assets_router());
 }
 

@@ -175,8 +175,9 @@ bool names_existing_record(Session& session, const std::string& foreign_key, con
 
 bool is_link_model(const Model& model) { return model.column("eid_from") && model.column("eid_to"); }
 
-// Deletes every link row that names the record, then the record.
-void delete_with_links(Session& session, const Record& record) {
+}  // namespace
+
+void delete_record_with_links(Session& session, const Record& record) {
   const Model& model = record.model();
   const std::string d = session.dialect();
   const std::string target = model.table_name + ".eid";
@@ -191,6 +192,8 @@ void delete_with_links(Session& session, const Record& record) {
   }
   session.remove(record);
 }
+
+namespace {
 
 void set_if_column(Record& record, std::string_view column, Value value) {
   if (record.model().column(column)) record.set(column, std::move(value));
@@ -399,7 +402,7 @@ http::Router create_crud_router(const Model& model) {
                [m](Request& request, const Args& args) {
                  auto session = get_session();
                  Record record = reachable_record(*session, *m, *args.integer("eid"), signed_in(request));
-                 delete_with_links(*session, record);
+                 delete_record_with_links(*session, record);
                  session->commit();
                  return Response::json_text("", 204);
                });

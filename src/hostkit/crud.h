@@ -63,6 +63,9 @@ bool is_writable_field(const ColumnDef& column);
 // foreign keys.
 void assign_writable_fields(Record& record, const nlohmann::ordered_json& body, Session& session);
 
+// Deletes every link row that names the record, then the record (no commit).
+void delete_record_with_links(Session& session, const Record& record);
+
 // Throws std::invalid_argument ("Unknown model: <class>") for the user model.
 http::Router create_crud_router(const Model& model);
 

@@ -39,15 +39,16 @@ std::string json_escape(std::string_view text) {
   return out;
 }
 
+// The parts of a path between its slashes, empty ones included: "/a/" is
+// {"", "a", ""}, so a trailing slash is part of what a route must match.
 std::vector<std::string_view> split_path(std::string_view path) {
   std::vector<std::string_view> parts;
-  size_t i = 0;
-  while (i < path.size()) {
-    while (i < path.size() && path[i] == '/') ++i;
-    size_t j = path.find('/', i);
-    if (j == std::string_view::npos) j = path.size();
-    if (j > i) parts.push_back(path.substr(i, j - i));
-    i = j;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
   }
   return parts;
 }
@@ -64,27 +65,37 @@ std::vector<std::string> decoded_segments(std::string_view raw_path) {
   return parts;
 }
 
-// Matches "/a/{x}/b" against the decoded segments of a path; "{x:path}"
-// takes the rest of the path.
-bool match(std::string_view pattern, const std::vector<std::string>& parts, std::map<std::string, std::string>& params) {
-  auto pp = split_path(pattern);
-  size_t i = 0;
-  for (; i < pp.size(); ++i) {
-    std::string_view seg = pp[i];
-    const bool is_param = seg.size() > 2 && seg.front() == '{' && seg.back() == '}';
-    if (is_param && ends_with(seg, ":path}")) {
+// Matches the pattern's segments from `i` against the path's from `j`. A
+// "{x}" segment takes one non-empty segment; "{x:path}" takes one or more
+// whole segments with their slashes (the most that still lets the rest of the
+// pattern match), so "/a/{x:path}" serves "/a/" with an empty x but not "/a".
+bool match_from(const std::vector<std::string_view>& pattern, std::size_t i, const std::vector<std::string>& parts,
+                std::size_t j, std::map<std::string, std::string>& params) {
+  if (i == pattern.size()) return j == parts.size();
+  const std::string_view seg = pattern[i];
+  const bool is_param = seg.size() > 2 && seg.front() == '{' && seg.back() == '}';
+  if (is_param && ends_with(seg, ":path}")) {
+    for (std::size_t k = parts.size(); k > j; --k) {
+      if (!match_from(pattern, i + 1, parts, k, params)) continue;
       std::string rest;
-      for (size_t k = i; k < parts.size(); ++k) rest += (k > i ? "/" : "") + parts[k];
-      params[std::string(seg.substr(1, seg.size() - 7))] = rest;
+      for (std::size_t m = j; m < k; ++m) rest += (m > j ? "/" : "") + parts[m];
+      params[std::string(seg.substr(1, seg.size() - 7))] = std::move(rest);
       return true;
     }
-    if (i >= parts.size()) return false;
-    if (is_param)
-      params[std::string(seg.substr(1, seg.size() - 2))] = parts[i];
-    else if (seg != parts[i])
-      return false;
+    return false;
   }
-  return i == parts.size();
+  if (j >= parts.size()) return false;
+  if (is_param) {
+    if (parts[j].empty()) return false;
+    params[std::string(seg.substr(1, seg.size() - 2))] = parts[j];
+  } else if (seg != parts[j]) {
+    return false;
+  }
+  return match_from(pattern, i + 1, parts, j + 1, params);
+}
+
+bool match(std::string_view pattern, const std::vector<std::string>& parts, std::map<std::string, std::string>& params) {
+  return match_from(split_path(pattern), 0, parts, 0, params);
 }
 
 // The limits on header lines; the body's is enforced while reading.

@@ -94,6 +94,13 @@ ModelListResult list_models(std::string_view provider, bool force_refresh) {
   return {id, "live", std::move(models), std::nullopt};
 }
 
+nlohmann::ordered_json ai_config_models_json(std::string_view provider, bool refresh) {
+  const ModelListResult r = list_models(provider, refresh);
+  nlohmann::ordered_json body = {{"provider", r.provider}, {"source", r.source}, {"models", r.models}};
+  body["note"] = r.note ? nlohmann::ordered_json(*r.note) : nlohmann::ordered_json(nullptr);
+  return body;
+}
+
 hostkit::http::Router ai_config_models_router() {
   hostkit::http::Router router;
   router.get(
@@ -104,10 +111,7 @@ hostkit::http::Router ai_config_models_router() {
         for (char& c : refresh) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const bool force_refresh = refresh == "true" || refresh == "1" || refresh == "yes" || refresh == "on";
         try {
-          const ModelListResult r = list_models(provider, force_refresh);
-          nlohmann::ordered_json body = {{"provider", r.provider}, {"source", r.source}, {"models", r.models}};
-          body["note"] = r.note ? nlohmann::ordered_json(*r.note) : nlohmann::ordered_json(nullptr);
-          return hostkit::http::Response::json_text(body.dump());
+          return hostkit::http::Response::json_text(ai_config_models_json(provider, force_refresh).dump());
         } catch (const UnknownProviderError& e) {
           return hostkit::http::Response::error(404, e.what());
         }

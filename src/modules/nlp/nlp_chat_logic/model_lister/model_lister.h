@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "hostkit/http.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
@@ -58,6 +60,10 @@ ModelFetch _make_openai_compatible_fetch(std::string base_url_ini_key, std::stri
 // `default_value` when there is no section, no key or a blank value. Never
 // reads the environment.
 std::string _config_get(const data_substrate::Config& config, std::string_view key, std::string_view default_value = "");
+
+// The answer of the settings console's model list: {"provider", "source",
+// "models", "note"}; throws UnknownProviderError.
+nlohmann::ordered_json ai_config_models_json(std::string_view provider, bool refresh);
 
 // The settings console's model list, GET "/ai-config/models/{provider}"
 // (query "refresh"): {"provider", "source", "models", "note"}, or 404 with

@@ -1,0 +1,64 @@
+// What the route families of nl_endpoints share: the declaration helper that
+// gives each route its tag, access level and ownership guards, the 501
+// answer of a feature not built yet, and the family registrations in the
+// order the router includes them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hostkit/http.h"
+
+namespace zembrota::nl_endpoints::detail {
+
+using hostkit::http::Args;
+using hostkit::http::Param;
+using hostkit::http::Request;
+using hostkit::http::Response;
+using hostkit::http::Router;
+using hostkit::http::TypedHandler;
+
+// Registers a route with its one tag. Admin-only tags ("dbconnector", the
+// plans and API tools families, "ai-management", "personalization") and the
+// dashboard writes need the role Admin; a path naming {nl_chat_eid} or
+// {nl_sentence_eid} refuses users who do not own that record.
+void declare(Router& router, const std::string& method, const std::string& path, const std::string& name,
+             const std::string& tag, std::vector<Param> params, TypedHandler handler, int status_code = 0,
+             const std::string& summary = {});
+
+// A route whose handler answers 501 {"detail": "Not implemented yet: <feature>"}.
+void declare_pending(Router& router, const std::string& method, const std::string& path, const std::string& name,
+                     const std::string& tag, std::vector<Param> params, const std::string& feature,
+                     const std::string& summary = {});
+
+// The features the pending routes wait for.
+inline constexpr const char* kAnswerPages =
+    "answer pages (the chat and sentence pages need the answering entry and the answer page facade)";
+inline constexpr const char* kSuggestions = "suggested sentences (the suggestion generators)";
+inline constexpr const char* kConnectorEndpoints = "database connector endpoints";
+inline constexpr const char* kPlansManager = "plans manager endpoints";
+inline constexpr const char* kReports = "savings and confidence reports";
+inline constexpr const char* kApiTools = "API tools manager endpoints";
+inline constexpr const char* kDashboard = "dashboard and reporting-page endpoints";
+inline constexpr const char* kConsole = "AI management console endpoints";
+inline constexpr const char* kSummaries = "console schema lookups and summaries";
+
+// The report parameter set: request, lang, start_date, end_date.
+std::vector<Param> report_params();
+// q, page (>= 1), page_size (1..200).
+std::vector<Param> picker_params();
+
+// The families, in the order the router registers them.
+void add_chat_content_routes(Router& router);
+void add_scope_and_suggestion_routes(Router& router);
+void add_connector_routes(Router& router);
+void add_plan_routes(Router& router);
+void add_report_routes(Router& router);
+void add_plan_baseline_routes(Router& router);
+void add_api_tool_routes(Router& router);
+void add_dashboard_routes(Router& router);
+void add_console_routes(Router& router);
+void add_schema_and_summary_routes(Router& router);
+void add_connection_test_route(Router& router);
+
+}  // namespace zembrota::nl_endpoints::detail

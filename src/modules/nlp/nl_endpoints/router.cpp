@@ -1,0 +1,130 @@
+#include <set>
+
+#include "hostkit/crud.h"
+#include "hostkit/modules.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nl_endpoints/detail.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
+
+namespace zembrota::nl_endpoints {
+namespace detail {
+
+namespace {
+
+bool admin_only(const std::string& tag, const std::string& method) {
+  static const std::set<std::string> admin_tags = {"dbconnector",  "deterministic-plans", "potential-plans",
+                                                   "api-tools",    "api-tools-candidates", "ai-management",
+                                                   "personalization"};
+  return admin_tags.count(tag) || (tag == "dashboard" && method != "GET");
+}
+
+// The ownership guards of the records a path names.
+hostkit::http::Guard owner_guards(const std::string& path) {
+  const auto& h = hostkit::host_models();
+  std::vector<hostkit::http::Guard> guards;
+  if (path.find("{nl_chat_eid}") != std::string::npos) guards.push_back(hostkit::ownership_guard(h.NLChat, "nl_chat_eid"));
+  if (path.find("{nl_sentence_eid}") != std::string::npos)
+    guards.push_back(hostkit::ownership_guard(h.NLSentence, "nl_sentence_eid"));
+  if (guards.empty()) return {};
+  return [guards](Request& request) {
+    for (const auto& guard : guards) guard(request);
+  };
+}
+
+}  // namespace
+
+void declare(Router& router, const std::string& method, const std::string& path, const std::string& name,
+             const std::string& tag, std::vector<Param> params, TypedHandler handler, int status_code,
+             const std::string& summary) {
+  hostkit::http::RouteOptions options;
+  options.tags = {tag};
+  options.requires_admin = admin_only(tag, method);
+  options.summary = summary;
+  options.status_code = status_code;
+  options.guard = owner_guards(path);
+  router.route({method, path, name, std::move(params), std::move(options)}, std::move(handler));
+}
+
+void declare_pending(Router& router, const std::string& method, const std::string& path, const std::string& name,
+                     const std::string& tag, std::vector<Param> params, const std::string& feature,
+                     const std::string& summary) {
+  declare(
+      router, method, path, name, tag, std::move(params),
+      [detail = "Not implemented yet: " + feature](Request&, const Args&) -> Response {
+        throw hostkit::http::HttpError(501, detail);
+      },
+      0, summary);
+}
+
+std::vector<Param> report_params() {
+  namespace p = hostkit::http::param;
+  return {p::request(), p::query("lang", "Optional[str]"), p::query("start_date", "Optional[str]"),
+          p::query("end_date", "Optional[str]")};
+}
+
+std::vector<Param> picker_params() {
+  namespace p = hostkit::http::param;
+  return {p::query("q", "Optional[str]"), std::move(p::query("page", "int", "1")).with_ge(1),
+          std::move(p::query("page_size", "int", "20")).with_ge(1).with_le(200)};
+}
+
+}  // namespace detail
+
+namespace {
+
+hostkit::http::Router build_router() {
+  using namespace detail;
+  const auto& h = hostkit::host_models();
+  Router router;
+  // The host's generic routes of the link tables come first.
+  for (const hostkit::Model* link : {&h.has_nl_sentence, &h.is_interpreted_as, &h.connects_via_db_connection})
+    router.include(hostkit::create_crud_router(*link));
+  add_chat_content_routes(router);
+  add_scope_and_suggestion_routes(router);
+  add_connector_routes(router);
+  add_plan_routes(router);
+  add_report_routes(router);
+  add_plan_baseline_routes(router);
+  add_api_tool_routes(router);
+  add_dashboard_routes(router);
+  add_console_routes(router);
+  add_schema_and_summary_routes(router);
+  add_connection_test_route(router);
+  return router;
+}
+
+}  // namespace
+
+const hostkit::http::Router& router() {
+  static const hostkit::http::Router built = build_router();
+  return built;
+}
+
+namespace {
+
+const bool registered = hostkit::register_module({
+    .name = "zembrota.modules.nlp.nl_endpoints",
+    .loads = {"zembrota.modules.nlp.platform.data_substrate", "zembrota.modules.nlp.nlp_chat_logic.scope_resolver",
+              "zembrota.modules.nlp.nlp_chat_logic.model_lister",
+              "zembrota.modules.nlp.nlp_agentic_logic.confidence_ledger"},
+    // Loading builds the router and the constant tables: no connection,
+    // thread or model.
+    .on_load =
+        [] {
+          router();
+          NLCHAT_TO_NLSENTENCE_FIELD_MAP();
+          _SUPPORTED_LANGUAGES();
+          _AI_RELEVANT_SECTIONS();
+          _AI_CONFIG_KEYS();
+          _API_TOOL_CREATE_FIELDS();
+          _KNOWN_RESOURCES();
+          _SUPPORTED_SYNONYM_LANGUAGES();
+          _CLASSIFICATION_FILES();
+          _DASHBOARD_CHART_PANELS();
+          _PAGE_CHART_CELLS();
+          _PAGE_CHART_META();
+        },
+});
+
+}  // namespace
+}  // namespace zembrota::nl_endpoints

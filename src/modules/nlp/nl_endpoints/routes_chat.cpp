@@ -1,0 +1,145 @@
+// Chat and sentence content and management routes (tag "NLP"): the answer
+// pages wait for the answering entry; settings, sentence changes and the
+// clearing of stored answers are served.
+#include <nlohmann/json.hpp>
+
+#include "hostkit/crud.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nl_endpoints/detail.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
+
+namespace zembrota::nl_endpoints::detail {
+namespace {
+
+namespace p = hostkit::http::param;
+using hostkit::http::HttpError;
+using nlohmann::ordered_json;
+
+hostkit::Record require(hostkit::Session& session, const hostkit::Model& model, long long eid) {
+  auto record = session.get(model, hostkit::Value(eid));
+  if (!record) throw HttpError(404, model.class_name + " not found");
+  return *record;
+}
+
+// A sentence change: writable fields only; a new text gets its language and
+// drops the answers given to the old one in the same commit.
+Response update_sentence(const Args& args) {
+  const auto& h = hostkit::host_models();
+  auto session = hostkit::get_session();
+  hostkit::Record sentence = require(*session, h.NLSentence, *args.integer("nl_sentence_eid"));
+  const ordered_json& payload = args["payload"];
+  const hostkit::Value old_text = sentence.get("nl_sentence");
+  hostkit::assign_writable_fields(sentence, payload, *session);
+  if (payload.contains("nl_sentence")) {
+    const hostkit::Value& text = sentence.get("nl_sentence");
+    sentence.set("nl_sentence_language",
+                 hostkit::Value(_detect_language_from_text(text.is_text() ? std::optional(text.as_text()) : std::nullopt)));
+    if (!(text == old_text)) _clear_db_queries_for_sentences(*session, {sentence.pk().as_int()});
+  }
+  session->update(sentence);
+  session->commit();
+  return Response::json(hostkit::record_to_json(sentence));
+}
+
+std::vector<long long> chat_sentence_eids(hostkit::Session& session, long long chat_eid) {
+  std::vector<long long> eids;
+  for (const auto& row : session.execute("SELECT eid_to FROM has_nl_sentence WHERE eid_from = :chat ORDER BY eid",
+                                         {{"chat", hostkit::Value(chat_eid)}})
+                             .rows)
+    if (row.at(0).is_int()) eids.push_back(row.at(0).as_int());
+  return eids;
+}
+
+std::vector<Param> content_params(bool described, const std::string& what) {
+  auto type = p::query("target_entity_type", "Optional[str]");
+  auto id = p::query("target_entity_id", "Optional[int]");
+  if (described) {
+    type.description = "Model type of the host page's record this " + what + " is embedded on (page-embedding).";
+    id.description = "Eid of the host page's record this " + what + " is embedded on (page-embedding).";
+  }
+  return {p::request(), p::query("lang", "Optional[str]"), std::move(type), std::move(id), p::session()};
+}
+
+std::vector<Param> with_first(Param first, std::vector<Param> rest) {
+  rest.insert(rest.begin(), std::move(first));
+  return rest;
+}
+
+}  // namespace
+
+void add_chat_content_routes(Router& router) {
+  const std::string tag = "NLP";
+  declare_pending(router, "GET", "/nlchat/{nl_chat_eid}/custom_content", "get_nlchat_content", tag,
+                  with_first(p::path("nl_chat_eid", "int"), content_params(true, "Chat")), kAnswerPages);
+  declare_pending(router, "GET", "/nlchat/{nl_chat_eid}/custom_content/stream", "stream_nlchat_content", tag,
+                  with_first(p::path("nl_chat_eid", "int"), content_params(false, "Chat")), kAnswerPages);
+  {
+    auto params = content_params(true, "Sentence");
+    params.insert(params.begin() + 1, p::query("results_only", "bool", "false"));
+    declare_pending(router, "GET", "/nlsentence/{nl_sentence_eid}/custom_content", "get_nlsentence_content", tag,
+                    with_first(p::path("nl_sentence_eid", "int"), std::move(params)), kAnswerPages);
+  }
+  declare_pending(router, "GET", "/nlsentence/{nl_sentence_eid}/chart", "get_nlsentence_chart", tag,
+                  {p::path("nl_sentence_eid", "int"), p::request(), p::query("lang", "Optional[str]"), p::session()},
+                  kAnswerPages);
+
+  declare(router, "PATCH", "/nlchat/{nl_chat_eid}/sync_nlsentence_settings", "sync_nlsentence_settings", tag,
+          {p::path("nl_chat_eid", "int"), p::body("payload"), p::session()}, [](Request&, const Args& args) {
+            const auto& h = hostkit::host_models();
+            auto session = hostkit::get_session();
+            hostkit::Record chat = require(*session, h.NLChat, *args.integer("nl_chat_eid"));
+            hostkit::assign_writable_fields(chat, args["payload"], *session);
+            session->update(chat);
+            // The sentences take the chat's checked values, not the raw payload.
+            ordered_json checked = ordered_json::object();
+            for (const auto& [key, value] : args["payload"].items())
+              if (const auto* column = h.NLChat.column(key); column && hostkit::is_writable_field(*column))
+                checked[key] = hostkit::record_to_json(chat)[key];
+            auto applied = _apply_nlchat_settings_to_sentences(*session, chat.pk().as_int(), checked);
+            session->commit();
+            return Response::json({{"updated_nlchat_eid", chat.pk().as_int()}, {"synced_sentence_eids", applied.sentence_eids}});
+          });
+  declare(router, "PATCH", "/nlsentence/{nl_sentence_eid}", "update_nlsentence_standalone", tag,
+          {p::path("nl_sentence_eid", "int"), p::body("payload"), p::session()},
+          [](Request&, const Args& args) { return update_sentence(args); });
+  declare(router, "PATCH", "/nlchat/{nl_chat_eid}/nlsentence/{nl_sentence_eid}", "update_nlsentence", tag,
+          {p::path("nl_chat_eid", "int"), p::path("nl_sentence_eid", "int"), p::body("payload"), p::session()},
+          [](Request&, const Args& args) { return update_sentence(args); });
+  declare(router, "DELETE", "/nlsentence/{nl_sentence_eid}/answers", "clear_nlsentence_answers", tag,
+          {p::path("nl_sentence_eid", "int"), p::session()}, [](Request&, const Args& args) {
+            auto session = hostkit::get_session();
+            const long long eid = require(*session, hostkit::host_models().NLSentence, *args.integer("nl_sentence_eid")).pk().as_int();
+            auto cleared = _clear_db_queries_for_sentences(*session, {eid});
+            session->commit();
+            return Response::json({{"nl_sentence_eid", eid},
+                                   {"cleared_db_query_eids", cleared},
+                                   {"cleared_count", cleared.size()}});
+          });
+  declare(
+      router, "DELETE", "/nlsentence/{nl_sentence_eid}", "delete_nlsentence", tag,
+      {p::path("nl_sentence_eid", "int"), p::session()},
+      [](Request&, const Args& args) {
+        auto session = hostkit::get_session();
+        hostkit::Record sentence = require(*session, hostkit::host_models().NLSentence, *args.integer("nl_sentence_eid"));
+        // Answers, link rows (chat, answers, limited-to) and the sentence in one commit.
+        _clear_db_queries_for_sentences(*session, {sentence.pk().as_int()});
+        hostkit::delete_record_with_links(*session, sentence);
+        session->commit();
+        return Response::json_text("", 204);
+      },
+      204);
+  declare(router, "DELETE", "/nlchat/{nl_chat_eid}/answers", "clear_nlchat_answers", tag,
+          {p::path("nl_chat_eid", "int"), p::session()}, [](Request&, const Args& args) {
+            auto session = hostkit::get_session();
+            const long long chat = require(*session, hostkit::host_models().NLChat, *args.integer("nl_chat_eid")).pk().as_int();
+            const auto sentences = chat_sentence_eids(*session, chat);
+            auto cleared = _clear_db_queries_for_sentences(*session, sentences);
+            session->commit();
+            return Response::json({{"nl_chat_eid", chat},
+                                   {"nl_sentence_eids", sentences},
+                                   {"cleared_db_query_eids", cleared},
+                                   {"cleared_count", cleared.size()}});
+          });
+}
+
+}  // namespace zembrota::nl_endpoints::detail
