@@ -29,9 +29,9 @@ void assemble_application(hostkit::http::Server& server) {
   server.mount("", hostkit::show_pages_router());
   hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
   server.mount("/api", zembrota::nl_endpoints::router());
-  // The host's own record routes of chats, sentences and answers.
+  // The host's own record routes of answers, sentences and chats.
   const auto& nl = hostkit::host_models();
-  for (const hostkit::Model* model : {&nl.NLChat, &nl.NLSentence, &nl.NLAnswer})
+  for (const hostkit::Model* model : {&nl.NLAnswer, &nl.NLSentence, &nl.NLChat})
     server.mount("/api", hostkit::create_crud_router(*model));
   server.mount("", hostkit::http::ext_assets_router());
 }

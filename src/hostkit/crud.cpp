@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "hostkit/auth.h"
 #include "hostkit/nl_models.h"
 
 namespace hostkit {
@@ -20,39 +21,13 @@ using nlohmann::ordered_json;
 constexpr std::size_t kMaxAskCharacters = 4000;
 constexpr std::size_t kMaxTextCharacters = 1000;
 
-std::mutex& rule_mutex() {
-  static std::mutex m;
-  return m;
-}
-
-OwnershipRule& installed_rule() {
-  static OwnershipRule rule;
-  return rule;
-}
-
 std::string q(std::string_view name, const std::string& dialect) { return db::quote_identifier(name, dialect); }
 
-// Sentences the owner reaches: those of the owner's chats, and those outside
-// every chat that the owner asked.
+// The sentences held by a chat of the owner.
 std::string sentence_condition(const std::string& d) {
-  return fmt::format(
-      "({eid} IN (SELECT l.{to} FROM {link} l JOIN {chat} c ON c.{eid} = l.{from} WHERE c.{by} = :hk_owner) "
-      "OR ({asked} = :hk_owner AND {eid} NOT IN (SELECT {to} FROM {link} WHERE {to} IS NOT NULL)))",
-      fmt::arg("eid", q("eid", d)), fmt::arg("to", q("eid_to", d)), fmt::arg("from", q("eid_from", d)),
-      fmt::arg("link", q("has_nl_sentence", d)), fmt::arg("chat", q("pn_nlchat", d)), fmt::arg("by", q("created_by", d)),
-      fmt::arg("asked", q("pn_user_who_asked", d)));
-}
-
-std::optional<std::string> default_rule(const Model& model, const http::User& user, const std::string& d,
-                                        db::Params& params) {
-  if (user.is_admin() || !is_owner_scoped(model)) return std::nullopt;
-  params.emplace_back("hk_owner", Value(user.login));
-  const auto& h = host_models();
-  if (&model == &h.NLChat) return q("created_by", d) + " = :hk_owner";
-  if (&model == &h.NLSentence) return sentence_condition(d);
-  return fmt::format("{} IN (SELECT {} FROM {} WHERE {} IN (SELECT {} FROM {} WHERE {}))", q("eid", d), q("eid_to", d),
-                     q("is_interpreted_as", d), q("eid_from", d), q("eid", d), q("pn_nlsentence", d),
-                     sentence_condition(d));
+  return fmt::format("{} IN (SELECT l.{} FROM {} l JOIN {} c ON c.{} = l.{} WHERE c.{} = :hk_owner)", q("eid", d),
+                     q("eid_to", d), q("has_nl_sentence", d), q("pn_nlchat", d), q("eid", d), q("eid_from", d),
+                     q("created_by", d));
 }
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
@@ -203,12 +178,10 @@ std::string not_found(const Model& model) { return model.class_name + " not foun
 
 // The record with that eid that the user may reach, else 404 (absent) or 403.
 Record reachable_record(Session& session, const Model& model, long long eid, const http::User& user) {
-  switch (reach_record(session, model, eid, user)) {
-    case RecordReach::Missing: throw http::HttpError(404, not_found(model));
-    case RecordReach::Refused: throw http::HttpError(403, "Not allowed");
-    case RecordReach::Allowed: break;
-  }
-  return *session.get(model, Value(eid));
+  if (auth::record_access(session, user, model, eid) == auth::Access::Forbidden) throw http::HttpError(403, "Not allowed");
+  auto record = session.get(model, Value(eid));
+  if (!record) throw http::HttpError(404, not_found(model));
+  return *record;
 }
 
 const http::User& signed_in(const http::Request& request) {
@@ -218,55 +191,21 @@ const http::User& signed_in(const http::Request& request) {
 
 }  // namespace
 
-void set_ownership_rule(OwnershipRule rule) {
-  std::lock_guard lock(rule_mutex());
-  installed_rule() = std::move(rule);
-}
-
-std::optional<std::string> ownership_condition(const Model& model, const http::User& user, const std::string& dialect,
+std::optional<std::string> ownership_condition(const Model& model, const http::User& user, const std::string& d,
                                                db::Params& params) {
-  OwnershipRule rule;
-  {
-    std::lock_guard lock(rule_mutex());
-    rule = installed_rule();
-  }
-  return rule ? rule(model, user, dialect, params) : default_rule(model, user, dialect, params);
+  if (user.is_admin() || !is_owner_scoped(model)) return std::nullopt;
+  params.emplace_back("hk_owner", Value(auth::owner_name(user)));
+  const auto& h = host_models();
+  if (&model == &h.NLChat) return q("created_by", d) + " = :hk_owner";
+  if (&model == &h.NLSentence) return sentence_condition(d);
+  return fmt::format("{} IN (SELECT {} FROM {} WHERE {} IN (SELECT {} FROM {} WHERE {}))", q("eid", d), q("eid_to", d),
+                     q("is_interpreted_as", d), q("eid_from", d), q("eid", d), q("pn_nlsentence", d),
+                     sentence_condition(d));
 }
 
 bool is_owner_scoped(const Model& model) {
   const auto& h = host_models();
   return &model == &h.NLChat || &model == &h.NLSentence || &model == &h.NLAnswer;
-}
-
-RecordReach reach_record(Session& session, const Model& model, long long eid, const http::User& user) {
-  const std::string d = session.dialect();
-  db::Params params{{"hk_eid", Value(eid)}};
-  const std::string key = q(get_pk_field_name(model), d);
-  const std::string table = q(model.table_name, d);
-  if (session.execute(fmt::format("SELECT 1 FROM {} WHERE {} = :hk_eid", table, key), params).rows.empty())
-    return RecordReach::Missing;
-  auto condition = ownership_condition(model, user, d, params);
-  if (!condition) return RecordReach::Allowed;
-  auto found = session.execute(fmt::format("SELECT 1 FROM {} WHERE {} = :hk_eid AND ({})", table, key, *condition), params);
-  return found.rows.empty() ? RecordReach::Refused : RecordReach::Allowed;
-}
-
-http::Guard ownership_guard(const Model& model, std::string path_parameter) {
-  return [&model, name = std::move(path_parameter)](http::Request& request) {
-    auto it = request.path_params.find(name);
-    if (it == request.path_params.end()) return;
-    long long eid = 0;
-    try {
-      std::size_t used = 0;
-      eid = std::stoll(it->second, &used);
-      if (used != it->second.size()) return;
-    } catch (const std::exception&) {
-      return;
-    }
-    auto session = get_session();
-    if (reach_record(*session, model, eid, signed_in(request)) == RecordReach::Refused)
-      throw http::HttpError(403, "Not allowed");
-  };
 }
 
 bool is_writable_field(const ColumnDef& column) {
@@ -336,8 +275,9 @@ http::Router create_crud_router(const Model& model) {
   const std::string base = "/" + model.table_name;
   const bool owned = is_owner_scoped(model);
   const http::RouteOptions list_options{.tags = {model.table_name}, .requires_admin = !owned};
-  http::RouteOptions item_options = list_options;
-  if (owned) item_options.guard = ownership_guard(model, "eid");
+  // Whose record it is the server's rights check decides before the
+  // parameters are checked; the handlers check it again for a server without one.
+  const http::RouteOptions& item_options = list_options;
   const Model* m = &model;
   using namespace http;
   Router router;

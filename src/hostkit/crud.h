@@ -16,8 +16,8 @@
 // no record is refused with 422 naming the field, and nothing is written.
 //
 // Chats, their sentences and their answers belong to the user who created the
-// chat (a sentence outside every chat to the user who asked it); the role
-// "Admin" reaches every record. The link tables and every other model are
+// chat (records no chat holds to Admins only); the role "Admin" reaches every
+// record. The link tables and every other model are
 // for Admin only; user records have no routes (create_crud_router throws).
 #pragma once
 
@@ -33,28 +33,13 @@
 namespace hostkit {
 
 // An SQL condition over a model's table (its columns unqualified) that keeps
-// the rows `user` may reach, with its parameters added to `params`; no value:
-// every row. The default is the ownership rule above.
-using OwnershipRule =
-    std::function<std::optional<std::string>(const Model& model, const http::User& user, const std::string& dialect,
-                                             db::Params& params)>;
-// Replaces the rule (an empty function restores the default).
-void set_ownership_rule(OwnershipRule rule);
+// the rows `user` may reach under the ownership rule of hostkit/auth.h, with
+// its parameters added to `params`; no value: every row.
 std::optional<std::string> ownership_condition(const Model& model, const http::User& user, const std::string& dialect,
                                                db::Params& params);
 
 // True for models whose records belong to a user (chats, sentences, answers).
 bool is_owner_scoped(const Model& model);
-
-enum class RecordReach { Missing, Refused, Allowed };
-// Whether `user` may reach the record of `model` with that eid.
-RecordReach reach_record(Session& session, const Model& model, long long eid, const http::User& user);
-
-// A route guard for a path parameter naming a record of `model`: 403 "Not
-// allowed" when it names a record the signed-in user may not reach. A value
-// that is no whole number or names no record passes (the parameter check
-// and the handler answer those).
-http::Guard ownership_guard(const Model& model, std::string path_parameter);
 
 // True for a column a request body may set (see above).
 bool is_writable_field(const ColumnDef& column);

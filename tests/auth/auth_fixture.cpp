@@ -11,7 +11,7 @@ namespace {
 bool is_host_model(const hostkit::Model& m) {
   const auto& h = hostkit::host_models();
   for (const hostkit::Model* hm : {&h.User, &h.NLChat, &h.NLSentence, &h.NLAnswer, &h.DbConnector, &h.has_nl_sentence,
-                                   &h.is_interpreted_as, &h.connects_via_db_connection})
+                                   &h.is_interpreted_as, &h.connects_via_db_connection, &h.nlsentence_is_limited_to})
     if (hm == &m) return true;
   return false;
 }

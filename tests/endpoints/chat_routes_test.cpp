@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hostkit/auth.h"
 #include "hostkit/crud.h"
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
@@ -39,6 +40,7 @@ class ChatRoutes : public ::testing::TestWithParam<conntest::Server> {
     c->commit();
     server_.mount("/api", zembrota::nl_endpoints::router());
     server_.mount("/api", create_crud_router(h.NLChat));
+    server_.set_rights_check(auth::rights_check());
     server_.set_authenticator([](const http::Request& r) -> std::optional<http::User> {
       const std::string who = r.header("x-user");
       if (who == "root") return http::User{1, "root", "Admin"};

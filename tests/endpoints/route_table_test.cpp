@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hostkit/auth.h"
 #include "hostkit/modules.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 
@@ -36,7 +37,6 @@ TEST(NlRouteTable, TheLinkTablesComeFirstThenThe106RoutesByVerbAndTag) {
   for (const auto& r : all) {
     if (&r == module_routes().front()) break;
     if (link_order.empty() || link_order.back() != r.options.tags.at(0)) link_order.push_back(r.options.tags.at(0));
-    EXPECT_TRUE(r.options.requires_admin) << r.method << " " << r.pattern;
   }
   EXPECT_EQ(link_order, (std::vector<std::string>{"has_nl_sentence", "is_interpreted_as", "connects_via_db_connection"}));
 
@@ -81,16 +81,11 @@ TEST(NlRouteTable, TheLinkTablesComeFirstThenThe106RoutesByVerbAndTag) {
   EXPECT_EQ(routes[8]->options.status_code, 204) << routes[8]->name;
 }
 
-TEST(NlRouteTable, AdminRoutesAndOwnershipGuardsFollowTheFamilies) {
+TEST(NlRouteTable, TheRightsRuleMakesTheAdminFamiliesAdminOnly) {
   std::map<std::string, int> admin_by_tag;
-  int guarded = 0;
   for (const Route* r : module_routes()) {
-    if (r->options.requires_admin) ++admin_by_tag[r->options.tags[0]];
     EXPECT_TRUE(r->options.requires_user) << r->pattern;
-    const bool names_chat_or_sentence =
-        r->pattern.find("{nl_chat_eid}") != std::string::npos || r->pattern.find("{nl_sentence_eid}") != std::string::npos;
-    EXPECT_EQ(static_cast<bool>(r->options.guard), names_chat_or_sentence) << r->pattern;
-    guarded += names_chat_or_sentence;
+    if (hostkit::auth::route_requires_admin(*r)) ++admin_by_tag[r->options.tags[0]];
   }
   EXPECT_EQ(admin_by_tag, (std::map<std::string, int>{{"dbconnector", 8},
                                                       {"deterministic-plans", 19},
@@ -100,7 +95,9 @@ TEST(NlRouteTable, AdminRoutesAndOwnershipGuardsFollowTheFamilies) {
                                                       {"dashboard", 2},
                                                       {"ai-management", 13},
                                                       {"personalization", 4}}));
-  EXPECT_EQ(guarded, 15);
+  for (const auto& r : loaded_router().routes())
+    if (&r == module_routes().front()) break;
+    else EXPECT_TRUE(hostkit::auth::route_requires_admin(r)) << r.method << " " << r.pattern;
 }
 
 struct Case {

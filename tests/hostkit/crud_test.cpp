@@ -1,12 +1,14 @@
-// The generic record routes on SQLite and PostgreSQL: the server's own fields
-// and ownership (a chat, its sentences and answers belong to the chat's
-// creator; Admin reaches all), mass assignment refused field by field with
+// The generic record routes on SQLite and PostgreSQL, behind the
+// application's rights check: the server's own fields and ownership (a chat,
+// its sentences and answers belong to the chat's creator; Admin reaches all),
+// mass assignment refused field by field with
 // nothing written, unknown ids, link rows leaving with their record, and no
 // routes over user records.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include "hostkit/auth.h"
 #include "hostkit/crud.h"
 #include "hostkit/nl_models.h"
 #include "support/servers.h"
@@ -34,6 +36,7 @@ class CrudRoutes : public ::testing::TestWithParam<conntest::Server> {
     for (const Model* m : {&h.NLChat, &h.NLSentence, &h.NLAnswer, &h.has_nl_sentence, &h.is_interpreted_as,
                            &h.connects_via_db_connection, &h.nlsentence_is_limited_to})
       server_.mount("/api", create_crud_router(*m));
+    server_.set_rights_check(auth::rights_check());
     server_.set_authenticator([](const http::Request& r) -> std::optional<http::User> {
       const std::string who = r.header("x-user");
       if (who == "root") return http::User{1, "root", "Admin"};
@@ -119,6 +122,7 @@ TEST_P(CrudRoutes, BadInputIsRefusedNamingTheFieldAndChangesNothing) {
   auto chat = ok("POST", "/api/pn_nlchat", "ana", {{"nl_chat_name", "Sales"}});
   const std::string path = "/api/pn_nlchat/" + std::to_string(chat["eid"].get<long long>());
   auto sentence = ok("POST", "/api/pn_nlsentence", "ana", {{"nl_sentence", "how many orders?"}});
+  ok("POST", "/api/has_nl_sentence", "root", {{"eid_from", chat["eid"]}, {"eid_to", sentence["eid"]}});
   const std::string sentence_path = "/api/pn_nlsentence/" + std::to_string(sentence["eid"].get<long long>());
   struct Case {
     const char* method;

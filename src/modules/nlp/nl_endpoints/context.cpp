@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hostkit/auth.h"
 #include "hostkit/crud.h"
 #include "hostkit/i18n.h"
 #include "hostkit/nl_models.h"
@@ -66,11 +67,7 @@ std::optional<std::string> _resolve_request_locale(const std::optional<std::stri
 void _set_request_user(const hostkit::http::Request& request) {
   try {
     if (!request.user || request.user->login.empty()) return;
-    hostkit::Record user(hostkit::host_models().User);
-    user.set("eid", hostkit::Value(request.user->eid));
-    user.set("login", hostkit::Value(request.user->login));
-    user.set("role", hostkit::Value(request.user->role));
-    confidence_ledger::nlp_request_user().set(std::move(user));
+    confidence_ledger::nlp_request_user().set(hostkit::auth::user_record(*request.user));
   } catch (const std::exception&) {
     // Recording the user never fails the request.
   }

@@ -18,10 +18,8 @@ using hostkit::http::Response;
 using hostkit::http::Router;
 using hostkit::http::TypedHandler;
 
-// Registers a route with its one tag. Admin-only tags ("dbconnector", the
-// plans and API tools families, "ai-management", "personalization") and the
-// dashboard writes need the role Admin; a path naming {nl_chat_eid} or
-// {nl_sentence_eid} refuses users who do not own that record.
+// Registers a route with its one tag; the server's rights check decides
+// access from the tag and the records the path names.
 void declare(Router& router, const std::string& method, const std::string& path, const std::string& name,
              const std::string& tag, std::vector<Param> params, TypedHandler handler, int status_code = 0,
              const std::string& summary = {});

@@ -9,10 +9,9 @@
 // the feature they wait for; their declarations (verb, path, tag, parameters)
 // are complete, so parameter checks already answer 422.
 //
-// Access: every route needs a signed-in user; the link tables, "dbconnector",
-// the plans and API tools families, "ai-management", "personalization" and
-// the dashboard writes need the role "Admin"; a route naming a chat or a
-// sentence refuses (403) a user who does not own it.
+// Access: every route needs a signed-in user; the server's rights check
+// (hostkit/auth.h) keeps the Admin families and other users' chats and
+// sentences apart by each route's tag and path.
 #pragma once
 
 #include <optional>

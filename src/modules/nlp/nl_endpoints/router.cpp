@@ -1,5 +1,3 @@
-#include <set>
-
 #include "hostkit/crud.h"
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
@@ -9,39 +7,15 @@
 namespace zembrota::nl_endpoints {
 namespace detail {
 
-namespace {
-
-bool admin_only(const std::string& tag, const std::string& method) {
-  static const std::set<std::string> admin_tags = {"dbconnector",  "deterministic-plans", "potential-plans",
-                                                   "api-tools",    "api-tools-candidates", "ai-management",
-                                                   "personalization"};
-  return admin_tags.count(tag) || (tag == "dashboard" && method != "GET");
-}
-
-// The ownership guards of the records a path names.
-hostkit::http::Guard owner_guards(const std::string& path) {
-  const auto& h = hostkit::host_models();
-  std::vector<hostkit::http::Guard> guards;
-  if (path.find("{nl_chat_eid}") != std::string::npos) guards.push_back(hostkit::ownership_guard(h.NLChat, "nl_chat_eid"));
-  if (path.find("{nl_sentence_eid}") != std::string::npos)
-    guards.push_back(hostkit::ownership_guard(h.NLSentence, "nl_sentence_eid"));
-  if (guards.empty()) return {};
-  return [guards](Request& request) {
-    for (const auto& guard : guards) guard(request);
-  };
-}
-
-}  // namespace
-
 void declare(Router& router, const std::string& method, const std::string& path, const std::string& name,
              const std::string& tag, std::vector<Param> params, TypedHandler handler, int status_code,
              const std::string& summary) {
+  // Who may use the route (Admin families by tag, owners of the chat or
+  // sentence a path names) is the server's rights check (hostkit/auth.h).
   hostkit::http::RouteOptions options;
   options.tags = {tag};
-  options.requires_admin = admin_only(tag, method);
   options.summary = summary;
   options.status_code = status_code;
-  options.guard = owner_guards(path);
   router.route({method, path, name, std::move(params), std::move(options)}, std::move(handler));
 }
 
