@@ -3,7 +3,6 @@
 #include "hostkit/auth.h"
 #include "hostkit/crud.h"
 #include "hostkit/ext_assets.h"
-#include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/show_pages.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
@@ -27,7 +26,6 @@ void assemble_application(hostkit::http::Server& server) {
   server.mount("/api", hostkit::auth::auth_router());
   server.mount("", hostkit::auth::sign_in_page_router());
   server.mount("", hostkit::show_pages_router());
-  hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
   server.mount("/api", zembrota::nl_endpoints::router());
   // The host's own record routes of answers, sentences and chats.
   const auto& nl = hostkit::host_models();

@@ -13,7 +13,7 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/platform/data_substrate/config.h"
-#include "support/servers.h"
+#include "support/host_requests.h"
 
 namespace {
 
@@ -23,47 +23,27 @@ using nlohmann::ordered_json;
 class ChatRoutes : public ::testing::TestWithParam<conntest::Server> {
  protected:
   void SetUp() override {
-    std::string url = "sqlite:///" + (dir_.path() / "host.db").string();
-    if (GetParam() == conntest::Server::Postgres) {
-      std::string why;
-      schema_ = conntest::PostgresSchema::create(dir_, "zembrota_chat_routes", why);
-      if (!schema_) GTEST_SKIP() << "*** PostgreSQL is not available: " << why << " (run scripts/test-services start) ***";
-      url = schema_->url();
-    }
     load_module("zembrota.modules.nlp.nl_endpoints");
-    const auto& h = host_models();
-    db::configure_host_database(url);
+    HOST_TABLES_OR_SKIP(tables_, GetParam(), dir_);
     zembrota::data_substrate::pn_reset_config_cache();
-    auto c = db::get_engine()->connect();
-    for (const auto& sql : create_table_statements(c->dialect())) c->execute(sql);
-    c->execute("INSERT INTO pn_dbconnector (eid, database_alias) VALUES (5, 'warehouse')");
-    c->commit();
+    {
+      auto c = db::get_engine()->connect();
+      c->execute("INSERT INTO pn_dbconnector (eid, database_alias) VALUES (5, 'warehouse')");
+      c->commit();
+    }
     server_.mount("/api", zembrota::nl_endpoints::router());
-    server_.mount("/api", create_crud_router(h.NLChat));
+    server_.mount("/api", create_crud_router(host_models().NLChat));
     server_.set_rights_check(auth::rights_check());
-    server_.set_authenticator([](const http::Request& r) -> std::optional<http::User> {
-      const std::string who = r.header("x-user");
-      if (who == "root") return http::User{1, "root", "Admin"};
-      if (who == "ana" || who == "bruno") return http::User{who == "ana" ? 2 : 3, who, "User"};
-      return std::nullopt;
-    });
+    server_.set_authenticator(conntest::header_user);
     chat_ = call("POST", "/api/pn_nlchat", "ana",
                  R"({"nl_chat_name": "Ventas", "row_limit": 50, "nl_chat_view_type": "chart"})");
     chat_path_ = "/api/nlchat/" + std::to_string(chat_["eid"].get<long long>());
   }
-  void TearDown() override {
-    db::configure_host_database("");
-    zembrota::data_substrate::pn_reset_config_cache();
-  }
+  void TearDown() override { zembrota::data_substrate::pn_reset_config_cache(); }
 
   http::Response raw(const std::string& method, const std::string& path, const std::string& user,
                      const std::string& body = {}) {
-    http::Request request;
-    request.method = method;
-    request.path = request.raw_path = path;
-    request.body = body;
-    if (!user.empty()) request.headers["x-user"] = user;
-    return server_.handle(request);
+    return conntest::send(server_, method, path, user, body);
   }
   ordered_json call(const std::string& method, const std::string& path, const std::string& user,
                     const std::string& body = {}) {
@@ -75,18 +55,9 @@ class ChatRoutes : public ::testing::TestWithParam<conntest::Server> {
     auto c = db::get_engine()->connect();
     return c->execute(sql);
   }
-  long long count(const std::string& sql) { return query(sql).rows.at(0).at(0).as_int(); }
+  long long count(const std::string& sql) { return tables_->count(sql); }
   std::string snapshot() {
-    std::string out;
-    auto c = db::get_engine()->connect();
-    for (const char* table : {"pn_nlchat", "pn_nlsentence", "pn_nlanswer", "has_nl_sentence", "is_interpreted_as"}) {
-      for (const auto& row : c->execute(std::string("SELECT * FROM ") + table + " ORDER BY eid").rows) {
-        for (const auto& v : row) out += v.to_text() + "|";
-        out += "\n";
-      }
-      out += "--\n";
-    }
-    return out;
+    return tables_->rows({"pn_nlchat", "pn_nlsentence", "pn_nlanswer", "has_nl_sentence", "is_interpreted_as"});
   }
   // A stored answer of the sentence, with its links.
   void add_answer(long long sentence) {
@@ -98,7 +69,7 @@ class ChatRoutes : public ::testing::TestWithParam<conntest::Server> {
   }
 
   testsupport::TempDir dir_;
-  std::unique_ptr<conntest::PostgresSchema> schema_;
+  std::unique_ptr<conntest::HostTables> tables_;
   http::Server server_;
   ordered_json chat_;
   std::string chat_path_;

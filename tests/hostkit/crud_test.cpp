@@ -11,7 +11,7 @@
 #include "hostkit/auth.h"
 #include "hostkit/crud.h"
 #include "hostkit/nl_models.h"
-#include "support/servers.h"
+#include "support/host_requests.h"
 
 namespace {
 
@@ -21,39 +21,18 @@ using nlohmann::ordered_json;
 class CrudRoutes : public ::testing::TestWithParam<conntest::Server> {
  protected:
   void SetUp() override {
-    std::string url = "sqlite:///" + (dir_.path() / "host.db").string();
-    if (GetParam() == conntest::Server::Postgres) {
-      std::string why;
-      schema_ = conntest::PostgresSchema::create(dir_, "zembrota_crud", why);
-      if (!schema_) GTEST_SKIP() << "*** PostgreSQL is not available: " << why << " (run scripts/test-services start) ***";
-      url = schema_->url();
-    }
+    HOST_TABLES_OR_SKIP(tables_, GetParam(), dir_);
     const auto& h = host_models();
-    db::configure_host_database(url);
-    auto c = db::get_engine()->connect();
-    for (const auto& sql : create_table_statements(c->dialect())) c->execute(sql);
-    c->commit();
     for (const Model* m : {&h.NLChat, &h.NLSentence, &h.NLAnswer, &h.has_nl_sentence, &h.is_interpreted_as,
                            &h.connects_via_db_connection, &h.nlsentence_is_limited_to})
       server_.mount("/api", create_crud_router(*m));
     server_.set_rights_check(auth::rights_check());
-    server_.set_authenticator([](const http::Request& r) -> std::optional<http::User> {
-      const std::string who = r.header("x-user");
-      if (who == "root") return http::User{1, "root", "Admin"};
-      if (who == "ana" || who == "bruno") return http::User{who == "ana" ? 2 : 3, who, "User"};
-      return std::nullopt;
-    });
+    server_.set_authenticator(conntest::header_user);
   }
-  void TearDown() override { db::configure_host_database(""); }
 
   http::Response call(const std::string& method, const std::string& path, const std::string& user,
                       const std::string& body = {}) {
-    http::Request request;
-    request.method = method;
-    request.path = request.raw_path = path;
-    request.body = body;
-    if (!user.empty()) request.headers["x-user"] = user;
-    return server_.handle(request);
+    return conntest::send(server_, method, path, user, body);
   }
   ordered_json ok(const std::string& method, const std::string& path, const std::string& user,
                   const ordered_json& body = nullptr) {
@@ -62,25 +41,11 @@ class CrudRoutes : public ::testing::TestWithParam<conntest::Server> {
     return ordered_json::parse(response.body.empty() ? "null" : response.body);
   }
   // Every row of the chat, sentence, answer and chat-link tables.
-  std::string snapshot() {
-    auto c = db::get_engine()->connect();
-    std::string out;
-    for (const char* table : {"pn_nlchat", "pn_nlsentence", "pn_nlanswer", "has_nl_sentence"}) {
-      for (const auto& row : c->execute(std::string("SELECT * FROM ") + table + " ORDER BY eid").rows) {
-        for (const auto& v : row) out += v.to_text() + "|";
-        out += "\n";
-      }
-      out += "--\n";
-    }
-    return out;
-  }
-  long long count(const std::string& sql) {
-    auto c = db::get_engine()->connect();
-    return c->execute(sql).rows.at(0).at(0).as_int();
-  }
+  std::string snapshot() { return tables_->rows({"pn_nlchat", "pn_nlsentence", "pn_nlanswer", "has_nl_sentence"}); }
+  long long count(const std::string& sql) { return tables_->count(sql); }
 
   testsupport::TempDir dir_;
-  std::unique_ptr<conntest::PostgresSchema> schema_;
+  std::unique_ptr<conntest::HostTables> tables_;
   http::Server server_;
 };
 
