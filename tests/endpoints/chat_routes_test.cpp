@@ -209,6 +209,36 @@ TEST_P(ChatRoutes, FeaturesNotBuiltYetAnswer501AfterAccessAndParameterChecks) {
   EXPECT_EQ(raw("GET", "/api/ai-config/models/no-such-provider", "root").status, 404);
 }
 
+TEST_P(ChatRoutes, APageEmbeddingTargetIsNeverAUserRecordNorAnotherUsersChat) {
+  auto session = get_session();
+  const long long chat = chat_["eid"];
+  const http::User ana{2, "ana", "User"}, bruno{3, "bruno", "User"};
+  struct Case {
+    std::optional<std::string> type;
+    std::optional<long long> id;
+    const http::User& user;
+    bool found;
+  };
+  const Case cases[] = {
+      {"NLChat", chat, ana, true},   {"pn_nlchat", chat, ana, true}, {"NLChat", chat, bruno, false},
+      {"User", 1, ana, false},       {"pn_user", 1, ana, false},     {"NLChat", 999999, ana, false},
+      {"NoSuchModel", 1, ana, false}, {"", chat, ana, false},        {"NLChat", std::nullopt, ana, false},
+  };
+  {
+    auto c = db::get_engine()->connect();
+    c->execute("INSERT INTO pn_user (login, role) VALUES ('someone', 'User')");
+    c->commit();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type.value_or("<none>") + " as " + c.user.login);
+    auto found = zembrota::nl_endpoints::_resolve_target_entities(c.type, c.id, *session, c.user);
+    EXPECT_EQ(found.has_value(), c.found);
+    if (found) {
+      EXPECT_EQ(found->size(), 1u);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, ChatRoutes, ::testing::Values(conntest::Server::Sqlite, conntest::Server::Postgres),
                          [](const auto& info) { return conntest::server_name(info.param); });
 

@@ -2,6 +2,7 @@
 
 #include "hostkit/db.h"
 #include "hostkit/models.h"
+#include "hostkit/nl_models.h"
 
 namespace conntest {
 
@@ -13,6 +14,7 @@ std::unique_ptr<HostTables> HostTables::make(Server server, const testsupport::T
     if (!tables->schema_) return nullptr;
     url = tables->schema_->url();
   }
+  hostkit::host_models();
   hostkit::db::configure_host_database(url);
   auto c = hostkit::db::get_engine()->connect();
   for (const auto& sql : hostkit::create_table_statements(c->dialect())) c->execute(sql);

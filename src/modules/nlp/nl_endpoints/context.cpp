@@ -12,6 +12,8 @@
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/ascii_case.h"
+#include "hostkit/log.h"
+#include "modules/nlp/platform/data_substrate/model_lookup.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
 
 namespace zembrota::nl_endpoints {
@@ -71,6 +73,27 @@ void _set_request_user(const hostkit::http::Request& request) {
   } catch (const std::exception&) {
     // Recording the user never fails the request.
   }
+}
+
+std::optional<std::vector<hostkit::Record>> _resolve_target_entities(const std::optional<std::string>& target_entity_type,
+                                                                     std::optional<long long> target_entity_id,
+                                                                     hostkit::Session& session,
+                                                                     const hostkit::http::User& user) {
+  if (!target_entity_type || target_entity_type->empty() || !target_entity_id) return std::nullopt;
+  const hostkit::Model* model = data_substrate::pn_obtain_model_by_name(*target_entity_type);
+  // User records are no resource of the pages: such a type is unknown.
+  if (!model || !model->has_table() || hostkit::auth::is_private_model(*model)) {
+    hostkit::pn_log(1, "_resolve_target_entities: unknown target_entity_type '" + *target_entity_type + "'");
+    return std::nullopt;
+  }
+  std::optional<hostkit::Record> record;
+  if (hostkit::auth::record_access(session, user, *model, *target_entity_id) == hostkit::auth::Access::Allowed)
+    record = session.get(*model, hostkit::Value(*target_entity_id));
+  if (!record) {
+    hostkit::pn_log(1, {"_resolve_target_entities:", *target_entity_type, std::to_string(*target_entity_id), "not found"});
+    return std::nullopt;
+  }
+  return std::vector<hostkit::Record>{std::move(*record)};
 }
 
 AppliedSettings _apply_nlchat_settings_to_sentences(hostkit::Session& session, long long nl_chat_eid,

@@ -48,6 +48,14 @@ std::optional<std::string> _resolve_request_locale(const std::optional<std::stri
 // Records the request's signed-in user for the answering code.
 void _set_request_user(const hostkit::http::Request& request);
 
+// The host record on whose page a chat or sentence is embedded, as a list of
+// one; none when the type is empty, the id absent, the model unknown (user
+// records count as unknown), the record missing or not the user's to see.
+std::optional<std::vector<hostkit::Record>> _resolve_target_entities(const std::optional<std::string>& target_entity_type,
+                                                                     std::optional<long long> target_entity_id,
+                                                                     hostkit::Session& session,
+                                                                     const hostkit::http::User& user);
+
 struct AppliedSettings {
   std::vector<std::string> applied_fields;  // the sentence fields set
   std::vector<long long> sentence_eids;
