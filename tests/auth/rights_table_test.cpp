@@ -15,6 +15,7 @@
 #include <set>
 
 #include "auth/auth_fixture.h"
+#include "hostkit/models.h"
 
 namespace {
 
@@ -66,13 +67,13 @@ Rule expected_rule(const hostkit::http::Route& route) {
       {"GET", "/api/health"}, {"POST", "/api/auth/login"}, {"GET", "/login"}};
   static const std::set<std::string> admin_tags = {"dbconnector", "deterministic-plans", "potential-plans", "api-tools",
                                                    "api-tools-candidates", "ai-management", "personalization"};
-  static const std::set<std::string> link_tables = {"has_nl_sentence", "is_interpreted_as", "connects_via_db_connection"};
   if (public_routes.count({route.method, route.pattern})) return Rule::Public;
   // The browser libraries the pages load are files of npm packages.
   if (route.pattern.rfind("/ext/", 0) == 0 && route.method == "GET") return Rule::Public;
   const auto parts = path_segments(route.pattern);
   for (const auto& p : parts)
-    if (link_tables.count(p)) return Rule::Admin;
+    if (const auto* model = hostkit::find_model_by_table(p); model && model->column("eid_from") && model->column("eid_to"))
+      return Rule::Admin;  // a link table's routes
   for (const auto& tag : route.options.tags) {
     if (admin_tags.count(tag)) return Rule::Admin;
     if (tag == "dashboard" && route.method != "GET") return Rule::Admin;

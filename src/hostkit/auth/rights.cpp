@@ -47,11 +47,16 @@ std::string parameter_name(std::string_view segment) {
   return std::string(name.substr(0, name.find(':')));
 }
 
+// A link model joins two records: its rows are eid_from and eid_to.
+bool is_link_table(std::string_view name) {
+  const Model* model = find_model_by_table(name);
+  return model && model->column("eid_from") && model->column("eid_to");
+}
+
 bool is_link_table_route(std::string_view pattern) {
-  const auto& h = host_models();
+  host_models();  // the NL link tables are registered before any route is checked
   for (std::string_view s : segments(pattern))
-    for (const Model* link : {&h.has_nl_sentence, &h.is_interpreted_as, &h.connects_via_db_connection})
-      if (s == link->table_name) return true;
+    if (is_link_table(s)) return true;
   return false;
 }
 
