@@ -75,6 +75,8 @@ void pn_log(int relevance, std::initializer_list<std::string_view> parts, std::s
   }
 }
 
+bool pn_log_enabled(int relevance) { return relevance <= threshold(); }
+
 void pn_log(int relevance, std::string_view message, std::string_view text_color) {
   pn_log(relevance, {message}, text_color);
 }

@@ -13,6 +13,9 @@ namespace hostkit {
 
 void pn_log(int relevance, std::string_view message, std::string_view text_color = {});
 void pn_log(int relevance, std::initializer_list<std::string_view> parts, std::string_view text_color = {});
+// Whether a message of this relevance would be written now: callers skip
+// building costly parts of messages that would be dropped.
+bool pn_log_enabled(int relevance);
 
 // Where the threshold comes from. The NL module installs a reader of its
 // configuration ([logging] log_up_to_relevance); without one the threshold is 1.

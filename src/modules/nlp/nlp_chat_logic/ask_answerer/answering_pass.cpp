@@ -1,0 +1,140 @@
+#include "modules/nlp/nlp_chat_logic/ask_answerer/answering_pass.h"
+
+#include <exception>
+
+#include "hostkit/log.h"
+#include "hostkit/view.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/card_front.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/query_actions_detail.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/answering_schema.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/data_lake_export.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/pass_state.h"
+#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
+#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/sentence_context.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+
+namespace zembrota::ask_answerer {
+namespace {
+
+bool reuse_stored_answers(const std::optional<bool>& reuse_existing_db_query_sentences) {
+  if (reuse_existing_db_query_sentences) return *reuse_existing_db_query_sentences;
+  // No fallback: a configuration without the key cannot say, and the pass fails.
+  return data_substrate::pn_obtain_config()->getboolean("nlp", "use_db_query_in_nlp_if_available");
+}
+
+void seed_target_entities_once(const AnsweringEntryOptions& options) {
+  if (options.target_entities.empty()) return;
+  auto* const* pool = std::get_if<dataset_pool::DatasetPool*>(&options.ROZ_UraveDozoViza);
+  if (!pool || !*pool || (*pool)->get("_target_entities")) return;
+  try {
+    dataset_pool::seed_target_entities(**pool, options.target_entities);
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, std::string("Could not seed target_entities into the dataset registry: ") + e.what());
+  }
+}
+
+// The colloquial context and the matching parse of the sentence being
+// answered, put back as they were before the pass however the record loop ends.
+class RecordContexts {
+ public:
+  RecordContexts()
+      : colloquial_(colloquial_lexicon::set_sentence_context(nullptr)),
+        matching_(similarity_core::set_matching_sentence_doc(nullptr)) {}
+  ~RecordContexts() {
+    try {
+      colloquial_lexicon::reset_sentence_context(colloquial_);
+    } catch (const std::exception&) {
+    }
+    try {
+      similarity_core::reset_matching_sentence_doc(matching_);
+    } catch (const std::exception&) {
+    }
+  }
+  RecordContexts(const RecordContexts&) = delete;
+  RecordContexts& operator=(const RecordContexts&) = delete;
+
+  static void enter(const svo_reader::SentenceRecord& record) {
+    colloquial_lexicon::set_sentence_context(record.colloquial_context);
+    similarity_core::set_matching_sentence_doc(record.sentence_doc ? similarity_core::make_matching_sentence_doc(*record.sentence_doc)
+                                                                   : nullptr);
+  }
+
+ private:
+  colloquial_lexicon::SentenceContextToken colloquial_;
+  similarity_core::MatchingSentenceDocToken matching_;
+};
+
+std::string render_views(PassState& pass) {
+  static const hostkit::View no_writer;
+  result_views::RenderViewsOptions render;
+  render.render_using_function = action_executor::card_front_renderer();
+  render.render_using_flipping_cards = true;
+  return result_views::pn_render_views(pass.self ? *pass.self : no_writer, pass.entity, pass.pn_render_views_content, render);
+}
+
+}  // namespace
+
+std::optional<std::int64_t> maximum_chart_columns(const hostkit::Record& entity) {
+  const hostkit::Value& v = entity.get("maximum_chart_columns");
+  if (v.is_int()) return v.as_int();
+  return std::nullopt;
+}
+
+AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit::View* self, const hostkit::Record& entity,
+                                                                  const AnsweringEntryOptions& options,
+                                                                  const SVO_structures& chat_vorodov_SVO_structures,
+                                                                  ChatDelimitContext& delimit_context) {
+  PassState pass{.self = self, .entity = entity, .options = options, .delimit_context = delimit_context};
+  pass.SRO_sentence_schemas_in_all_ask_sentences = options.SRO_sentence_schemas_in_all_ask_sentences
+                                                       ? options.SRO_sentence_schemas_in_all_ask_sentences
+                                                       : std::make_shared<SchemaGroups>();
+  pass.ROZ_UraveDozoViza = options.ROZ_UraveDozoViza;
+  pass.agent_tools = options.agent_tools;
+  const bool reuse = reuse_stored_answers(options.reuse_existing_db_query_sentences);
+  seed_target_entities_once(options);
+
+  AnsweringSchema answering = load_answering_schema(self, entity, options.DbConnector_entity);
+  pass.schema = answering.schema;
+  pass.sentence_executable_command_type = answering.sentence_executable_command_type;
+  pass.DbConnector_entity = answering.DbConnector_entity;
+
+  delimit_context.reset(chat_vorodov_SVO_structures);
+
+  const hostkit::Value& include_dbpedia = entity.get("show_results_context");
+  svo_reader::ParsedAsk parsed = svo_reader::parse_NL_sentence_into_SVO_structures(
+      self, entity, action_executor::detail::text_field(entity, "nl_sentence"), nullptr, &pass.schema->entity_attributes,
+      {.use_db_query_in_nlp_if_available = reuse, .include_dbpedia = include_dbpedia.is_bool() && include_dbpedia.as_bool()});
+  pass.nlp = parsed.nlp;
+  pass.locale = parsed.locale;
+  pass.pn_render_views_content = result_views::pn_initialize_views_content();
+
+  {
+    RecordContexts contexts;
+    std::size_t SVO_structure_sequence = 0;
+    for (const auto& record : parsed.SVO_structures_in_all_ask_sentences_info_list) {
+      RecordContexts::enter(record);
+      answer_sentence_record(pass, record, SVO_structure_sequence++);
+    }
+  }
+
+  if (!action_executor::detail::text_field(entity, "nl_asks_sentence").empty()) answer_nl_asks_sentence(pass);
+
+  if (options.render_pn_commands_results && options.execute_pn_commands) pass.view_content += render_views(pass);
+
+  export_knowledge_base_data_lake(&entity, pass.ROZ_UraveDozoViza);
+  log_SVO_SRO_sentence_structures_parsed(*pass.SRO_sentence_schemas_in_all_ask_sentences,
+                                         pass.SVO_sub_sentences_structures_in_all_ask_sentences);
+
+  AnsweringResult result;
+  result.view_content = std::move(pass.view_content);
+  result.SRO_sentence_schemas_in_all_ask_sentences = pass.SRO_sentence_schemas_in_all_ask_sentences;
+  result.SVO_sub_sentences_structures_in_all_ask_sentences = std::move(pass.SVO_sub_sentences_structures_in_all_ask_sentences);
+  result.ROZ_UraveDozoViza = pass.ROZ_UraveDozoViza;
+  result.sentence_executable_command_type = std::move(pass.sentence_executable_command_type);
+  result.DbConnector_entity = std::move(pass.DbConnector_entity);
+  result.record_answers = std::move(pass.record_answers);
+  return result;
+}
+
+}  // namespace zembrota::ask_answerer

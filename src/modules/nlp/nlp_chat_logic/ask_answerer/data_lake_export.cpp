@@ -1,0 +1,140 @@
+#include "modules/nlp/nlp_chat_logic/ask_answerer/data_lake_export.h"
+
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+#include "hostkit/files.h"
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
+
+namespace zembrota::ask_answerer {
+namespace {
+
+namespace fs = std::filesystem;
+using dataset_pool::DatasetPool;
+using dataset_pool::FramePtr;
+
+bool ascii_punctuation(unsigned char c) {
+  return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
+}
+
+bool plain_name_char(unsigned char c) {
+  return c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+         c == '-' || c == ' ';
+}
+
+// The table as CSV with its row labels first (an empty header cell for
+// unnamed labels).
+std::string csv_with_row_labels(const Frame& df) {
+  const std::string label_header = df.index_name();
+  Frame with_labels = df.reset_index(false);
+  std::string csv = with_labels.to_csv();
+  // reset_index names unnamed labels "index": the header's first cell says
+  // what the labels are called, nothing when they have no name.
+  const std::string written = label_header.empty() ? "index" : label_header;
+  if (label_header.empty() && csv.compare(0, written.size(), written) == 0) csv.erase(0, written.size());
+  return csv;
+}
+
+std::map<const Frame*, std::string> registry_names_by_frame(const dataset_pool::DatasetSink& sink) {
+  std::map<const Frame*, std::string> names;
+  if (const auto* pool = std::get_if<DatasetPool*>(&sink); pool && *pool)
+    for (const auto& entry : (*pool)->items())
+      if (entry.df) names[entry.df.get()] = entry.name;  // the name met last wins
+  return names;
+}
+
+const dataset_pool::FrameList* frames_of(const dataset_pool::DatasetSink& sink) {
+  if (const auto* pool = std::get_if<DatasetPool*>(&sink); pool && *pool) return &(*pool)->frames();
+  if (const auto* list = std::get_if<dataset_pool::FrameList*>(&sink); list && *list) return *list;
+  return nullptr;
+}
+
+void log_failure(const std::string& df_file_name, const std::string& why) {
+  hostkit::pn_log(1, "An error has occurred in export_knowledge_base_data_lake, ROZ_UraveDozoViza_df.to_csv");
+  hostkit::pn_log(1, {"df_file_name:", df_file_name});
+  hostkit::pn_log(1, why);
+}
+
+}  // namespace
+
+std::string data_lake_file_name_from_record(const hostkit::Record* entity, std::size_t position) {
+  std::optional<std::string> name;
+  if (entity)
+    for (const char* field : {"nl_sentence_name", "nl_sentence_description", "nl_answer_name", "nl_answer_description",
+                              "nl_sentence"}) {
+      const hostkit::Value& v = entity->get(field);
+      if (v.is_null()) continue;
+      if (!v.is_text()) throw std::invalid_argument(std::string("the record's ") + field + " is not text");
+      if (!v.as_text().empty()) {
+        name = v.as_text();
+        break;
+      }
+    }
+  if (!name) {
+    const hostkit::Value& eid = entity ? entity->get("eid") : hostkit::Value();
+    if (!entity || eid.is_null()) throw std::invalid_argument("the record being answered has no eid to name the table by");
+    name = "entity_" + eid.to_text();
+  }
+  std::string cleaned;
+  for (char c : *name) {
+    if (c == ' ') c = '_';
+    if (!ascii_punctuation(static_cast<unsigned char>(c))) cleaned += c;
+  }
+  // Cut at 80 bytes without splitting a UTF-8 character.
+  if (cleaned.size() > 80) {
+    std::size_t cut = 80;
+    while (cut > 0 && (static_cast<unsigned char>(cleaned[cut]) & 0xC0) == 0x80) --cut;
+    cleaned.resize(cut);
+  }
+  return cleaned + "_" + std::to_string(position) + ".csv";
+}
+
+std::string data_lake_file_name_from_registry_name(const std::string& registry_name) {
+  std::string cleaned = registry_name;
+  for (char& c : cleaned)
+    if (!plain_name_char(static_cast<unsigned char>(c))) c = '_';
+  return cleaned + ".csv";
+}
+
+void export_knowledge_base_data_lake(const hostkit::Record* entity, const dataset_pool::DatasetSink& ROZ_UraveDozoViza,
+                                     const DataLakeExportOptions& options) {
+  const fs::path df_dir_path = options.assets_dir + "pn_knowledge_datalake/" + options.df_dir_id + "/";
+  std::error_code ec;
+  if (!fs::exists(df_dir_path, ec)) {
+    fs::create_directories(df_dir_path, ec);
+    if (ec && !fs::is_directory(df_dir_path)) {
+      // The answer stands without its export: say why and write nothing.
+      hostkit::pn_log(1, {"Could not create the knowledge data lake folder " + df_dir_path.string() + ":", ec.message()});
+      return;
+    }
+  }
+  const dataset_pool::FrameList* frames = frames_of(ROZ_UraveDozoViza);
+  if (!frames) return;
+  const auto registry_names = registry_names_by_frame(ROZ_UraveDozoViza);
+  const fs::path folder = fs::weakly_canonical(fs::absolute(df_dir_path), ec);
+  for (std::size_t sequence = 0; sequence < frames->size(); ++sequence) {
+    std::string df_file_name = "no_file_name";
+    try {
+      const FramePtr& df = (*frames)[sequence];
+      auto named = df ? registry_names.find(df.get()) : registry_names.end();
+      if (named != registry_names.end() && !named->second.empty())
+        df_file_name = data_lake_file_name_from_registry_name(named->second);
+      else
+        df_file_name = data_lake_file_name_from_record(entity, sequence + 1);
+      if (!df) throw std::invalid_argument("the pool's element is not a table");
+      const fs::path target = folder / df_file_name;
+      if (target.parent_path() != folder)
+        throw std::invalid_argument("the file name leaves the data lake folder");
+      hostkit::atomic_write_file(target, csv_with_row_labels(*df));
+    } catch (const std::exception& e) {
+      log_failure(df_file_name, e.what());
+    }
+  }
+}
+
+}  // namespace zembrota::ask_answerer

@@ -1,0 +1,105 @@
+#include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
+
+#include "hostkit/log.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/answer_lookups.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/answering_pass.h"
+#include "modules/nlp/platform/compat.h"
+
+namespace zembrota::ask_answerer {
+namespace {
+
+namespace cl = confidence_ledger;
+
+bool is_nl_sentence(const hostkit::Record& entity) {
+  return &entity.model() == &hostkit::host_models().NLSentence;
+}
+
+std::string number_text(double value) { return compat::py_str(compat::PyValue::real(value)); }
+
+AnsweringResult run_pass(const AnsweringPass& pass, const hostkit::View* self, const hostkit::Record& entity,
+                         const AnsweringEntryOptions& options, const SVO_structures& chat_vorodov_SVO_structures,
+                         ChatDelimitContext& delimit_context) {
+  // Every attempt starts from a fresh copy of the chat's delimit structures.
+  const SVO_structures start = chat_vorodov_SVO_structures;
+  if (pass) return pass(self, entity, options, start, delimit_context);
+  return _parse_and_execute_actions_for_all_sentences_once(self, entity, options, start, delimit_context);
+}
+
+// The call's own lists where the caller gave none: fresh for every call.
+void fill_call_lists(AnsweringEntryOptions& options, std::shared_ptr<dataset_pool::FrameList>& own_frames,
+                     std::vector<action_executor::AgentTool>& own_tools) {
+  if (std::holds_alternative<std::monostate>(options.ROZ_UraveDozoViza)) {
+    own_frames = std::make_shared<dataset_pool::FrameList>();
+    options.ROZ_UraveDozoViza = own_frames.get();
+  }
+  if (!options.agent_tools) options.agent_tools = &own_tools;
+  if (!options.SRO_sentence_schemas_in_all_ask_sentences)
+    options.SRO_sentence_schemas_in_all_ask_sentences = std::make_shared<SchemaGroups>();
+}
+
+}  // namespace
+
+AnsweringResult _parse_and_execute_actions_for_all_sentences_with_retries(
+    const hostkit::View* self, const hostkit::Record& entity, const AnsweringEntryOptions& options,
+    const SVO_structures& chat_vorodov_SVO_structures, ChatDelimitContext& delimit_context, const AnsweringPass& pass) {
+  if (!options.execute_pn_commands || !is_nl_sentence(entity))
+    return run_pass(pass, self, entity, options, chat_vorodov_SVO_structures, delimit_context);
+
+  const double confidence_threshold = cl::get_too_low_answering_confidence_threshold();
+  int max_retries = cl::get_too_low_answering_confidence_retries();
+  const hostkit::Value nlsentence_eid = entity.get("eid");
+  // A sentence answered before is answered from its stored answers, once.
+  if (cl::nlsentence_has_nlanswers(nlsentence_eid)) max_retries = 0;
+
+  // The retry number goes back to what it was when the call ends, however it
+  // ends: a failed pass must not leave a raised number to later stamps of
+  // the request.
+  auto retry_number = cl::nlp_answer_retries().bind(0);
+  int retries_done = 0;
+  while (true) {
+    AnsweringResult result = run_pass(pass, self, entity, options, chat_vorodov_SVO_structures, delimit_context);
+    const std::optional<double> best_confidence = cl::get_best_confidence_for_nlsentence(nlsentence_eid);
+    if (!best_confidence || *best_confidence >= confidence_threshold || retries_done >= max_retries) return result;
+    hostkit::pn_log(1,
+                    "🔁 NLSentence " + nlsentence_eid.to_text() + " answer confidence " + number_text(*best_confidence) +
+                        " is below the " + number_text(confidence_threshold) +
+                        " threshold -- retrying the whole answering process (" + std::to_string(retries_done + 1) +
+                        "/" + std::to_string(max_retries) + ").",
+                    "YELLOW");
+    cl::clear_nlanswers_for_nlsentence(nlsentence_eid);
+    ++retries_done;
+    cl::set_current_answer_retries(retries_done);
+  }
+}
+
+AnsweringResult parse_and_execute_actions_for_all_sentences_with(const hostkit::View* self, const hostkit::Record& entity,
+                                                                 AnsweringEntryOptions options,
+                                                                 const AnsweringPass& pass) {
+  std::shared_ptr<dataset_pool::FrameList> own_frames;
+  std::vector<action_executor::AgentTool> own_tools;
+  fill_call_lists(options, own_frames, own_tools);
+  SVO_structures* callers_list = options.SVO_sub_sentences_structures_to_append_to_sentences;
+  const SVO_structures chat_vorodov_SVO_structures = callers_list ? *callers_list : SVO_structures{};
+  ChatDelimitContext delimit_context(chat_vorodov_SVO_structures);
+  // The caller's list is refilled whether the passes returned or failed.
+  struct Refill {
+    SVO_structures* list;
+    const ChatDelimitContext& context;
+    ~Refill() {
+      if (list) *list = context.snapshot();
+    }
+  } refill{callers_list, delimit_context};
+  AnsweringResult result = _parse_and_execute_actions_for_all_sentences_with_retries(
+      self, entity, options, chat_vorodov_SVO_structures, delimit_context, pass);
+  if (own_frames && !result.own_frames) result.own_frames = own_frames;
+  return result;
+}
+
+AnsweringResult parse_and_execute_actions_for_all_sentences(const hostkit::View* self, const hostkit::Record& entity,
+                                                            AnsweringEntryOptions options) {
+  return parse_and_execute_actions_for_all_sentences_with(self, entity, std::move(options), {});
+}
+
+}  // namespace zembrota::ask_answerer

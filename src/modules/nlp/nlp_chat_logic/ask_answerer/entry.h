@@ -1,0 +1,118 @@
+// The answering entry: one stored sentence answered end to end.
+//
+// parse_and_execute_actions_for_all_sentences runs whole answering passes
+// over the sentence (answering_pass.h) and repeats the pass, from the start
+// and with every method available again, while the best confidence stamped on
+// the sentence's answers stays below [nlp] too_low_answering_confidence, at
+// most [nlp] too_low_answering_confidence_retries times. The retry number of
+// the running pass travels to the stamps through the request's answering
+// context and is given back when the call ends, also when a pass fails.
+//
+// Every call owns its chat delimit context (delimit_context.h): each attempt
+// starts from the caller's delimit structures, and at the end the caller's
+// list is refilled in place with the context as the last pass left it, also
+// when the pass failed, ready for the chat's next sentence.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostkit/models.h"
+#include "hostkit/view.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/agent_tool.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/delimit_context.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/parsed_structures_log.h"
+#include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
+
+namespace zembrota::ask_answerer {
+
+// One answering method as a sentence record tried it: "ran", "declined",
+// "unavailable" or "failed", and why.
+struct RecordAttempt {
+  std::string method;
+  std::string outcome;
+  std::string why;
+};
+
+// How one sentence record was answered.
+struct RecordAnswer {
+  std::string sentence_text;
+  bool replayed = false;  // shown again from its stored answer
+  bool answered = false;
+  std::optional<std::string> answering_method;  // the method whose answer stands
+  std::optional<std::string> answering_method_type;
+  std::optional<double> answer_confidence;
+  std::vector<RecordAttempt> attempts;  // in the order they were tried
+};
+
+struct AnsweringEntryOptions {
+  bool parse_pn_commands = true;
+  // False: the commands are composed and not run, and there is one pass only.
+  bool execute_pn_commands = true;
+  bool render_pn_commands_results = true;
+  // Whether stored answers are replayed or their queries reused; none: [nlp]
+  // use_db_query_in_nlp_if_available.
+  std::optional<bool> reuse_existing_db_query_sentences = std::nullopt;
+  // The chat's dataset pool (or a plain list); none: a list of this call.
+  dataset_pool::DatasetSink ROZ_UraveDozoViza = {};
+  // The caller's agent tools; null: a list of this call (built when needed).
+  std::vector<action_executor::AgentTool>* agent_tools = nullptr;
+  // Sentence schemas of the chat's earlier sentences; this call appends its
+  // own. Null: a list of this call.
+  std::shared_ptr<SchemaGroups> SRO_sentence_schemas_in_all_ask_sentences = nullptr;
+  // The connector to answer against; none: the host's own database.
+  std::optional<hostkit::Record> DbConnector_entity = std::nullopt;
+  std::optional<bool> answer_asks_via_pn = std::nullopt;
+  // Host records the sentence is answered as related to (seeded into the pool
+  // as "_target_entities").
+  std::vector<hostkit::Record> target_entities = {};
+  // The caller's delimit list (refilled in place at the end); null: the
+  // sentence is answered on its own and nothing is written back.
+  SVO_structures* SVO_sub_sentences_structures_to_append_to_sentences = nullptr;
+};
+
+// The seven values of an answering pass, as the last pass returned them.
+struct AnsweringResult {
+  std::string view_content;  // the answer HTML
+  // The caller's schema list with this pass's groups appended (one per
+  // sentence record; empty for a replayed record). Values 2 and 4 of the
+  // result are this same list.
+  std::shared_ptr<SchemaGroups> SRO_sentence_schemas_in_all_ask_sentences;
+  SVOGroups SVO_sub_sentences_structures_in_all_ask_sentences;
+  // The pool as the pass left it; `own_frames` keeps a list of this call alive.
+  dataset_pool::DatasetSink ROZ_UraveDozoViza;
+  std::shared_ptr<dataset_pool::FrameList> own_frames;
+  std::string sentence_executable_command_type;
+  std::optional<hostkit::Record> DbConnector_entity;  // none: the host's own database
+  // What each sentence record was answered with (method, confidence, the
+  // methods tried): one per record, in order.
+  std::vector<RecordAnswer> record_answers;
+};
+
+AnsweringResult parse_and_execute_actions_for_all_sentences(const hostkit::View* self, const hostkit::Record& entity,
+                                                            AnsweringEntryOptions options = {});
+
+// One answering pass, as the retry loop runs it: the options of the call
+// (their lists already made), the delimit structures the attempt starts from
+// and the call's delimit context.
+using AnsweringPass = std::function<AnsweringResult(const hostkit::View* self, const hostkit::Record& entity,
+                                                    const AnsweringEntryOptions& options,
+                                                    const SVO_structures& chat_vorodov_SVO_structures,
+                                                    ChatDelimitContext& delimit_context)>;
+
+// The retry loop over `pass` (the real pass when empty); the entry runs it
+// with its own delimit context. Tests and the benchmark give their own pass.
+AnsweringResult _parse_and_execute_actions_for_all_sentences_with_retries(
+    const hostkit::View* self, const hostkit::Record& entity, const AnsweringEntryOptions& options,
+    const SVO_structures& chat_vorodov_SVO_structures, ChatDelimitContext& delimit_context,
+    const AnsweringPass& pass = {});
+
+// The entry with `pass` in place of the real pass.
+AnsweringResult parse_and_execute_actions_for_all_sentences_with(const hostkit::View* self, const hostkit::Record& entity,
+                                                                 AnsweringEntryOptions options,
+                                                                 const AnsweringPass& pass);
+
+}  // namespace zembrota::ask_answerer

@@ -1,0 +1,54 @@
+// What one answering pass holds while it answers the records of a sentence:
+// shared by the pass frame (answering_pass.cpp), the record step
+// (sentence_records.cpp) and the free-text step (free_text.cpp). Lives for
+// one pass.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostkit/models.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+#include "modules/nlp/platform/result_views/cards/view_content.h"
+
+namespace zembrota::ask_answerer {
+
+struct PassState {
+  const hostkit::View* self;
+  const hostkit::Record& entity;
+  const AnsweringEntryOptions& options;
+  ChatDelimitContext& delimit_context;
+
+  std::string view_content;
+  result_views::ViewContentList pn_render_views_content;
+  SVOGroups SVO_sub_sentences_structures_in_all_ask_sentences;
+  std::shared_ptr<SchemaGroups> SRO_sentence_schemas_in_all_ask_sentences;
+  // The answering schema; a record that reuses a stored query may replace it.
+  schema_loader::SchemaPtr schema;
+  std::string sentence_executable_command_type;
+  std::optional<hostkit::Record> DbConnector_entity;
+  svo_reader::Nlp nlp;
+  std::optional<std::string> locale;
+  std::shared_ptr<const Frame> synonyms_df;
+  dataset_pool::DatasetSink ROZ_UraveDozoViza;
+  std::vector<action_executor::AgentTool>* agent_tools = nullptr;
+  std::vector<RecordAnswer> record_answers;
+};
+
+// The record step: replays a stored answer, or answers the record through
+// the answering-method cascade (with the stored query when it has one).
+void answer_sentence_record(PassState& pass, const svo_reader::SentenceRecord& record,
+                            std::size_t SVO_structure_sequence);
+
+// The free-text step: the sentence's nl_asks_sentence answered by the
+// language-model methods. Catches and logs its own failures.
+void answer_nl_asks_sentence(PassState& pass);
+
+// The entity's maximum_chart_columns, none when not a whole number.
+std::optional<std::int64_t> maximum_chart_columns(const hostkit::Record& entity);
+
+}  // namespace zembrota::ask_answerer

@@ -1,0 +1,152 @@
+// The record step of the answering pass: replay of a stored answer, reuse of
+// a stored query after reconnecting to its database, or the cascade.
+#include <exception>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/agent_steps.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/query_actions_detail.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/answering_schema.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_call.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/pass_state.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
+
+namespace zembrota::ask_answerer {
+namespace {
+
+using sro_query_builder::SRO_sentence_schema_class;
+
+std::optional<double> number_field(const hostkit::Record& record, const char* field) {
+  const hostkit::Value& v = record.get(field);
+  if (v.is_number()) return v.number();
+  return std::nullopt;
+}
+
+// The card's question: the record's sentence when it is not the whole ask.
+std::string card_question(const hostkit::Record& entity, const std::string& sentence_text) {
+  return sentence_text == action_executor::detail::text_field(entity, "nl_sentence") ? std::string() : sentence_text;
+}
+
+bool replay(PassState& pass, const svo_reader::SentenceRecord& record) {
+  const hostkit::Record& stored = *record.existing_NLAnswer_entity;
+  auto [content, extracted] = action_executor::extract_answer_from_NLAnswer(stored);
+  if (!extracted) return false;
+  hostkit::pn_log(1,
+                  "Replaying the stored NLAnswer " + stored.get("eid").to_text() + " (" +
+                      action_executor::detail::text_field(stored, "answering_method") + ") for: " + record.sentence_text,
+                  "GREEN");
+  result_views::AppendViewContentOptions card;
+  card.sentence_ask_text = card_question(pass.entity, record.sentence_text);
+  auto text_of = [&](const char* key) {
+    return content.contains(key) && content[key].is_string() ? content[key].get<std::string>() : std::string();
+  };
+  card.element_to_render_as_view = text_of("answer_view_content");
+  card.element_support_content = text_of("steps_view_content");
+  card.maximum_columns_per_row = maximum_chart_columns(pass.entity);
+  card.answer_confidence = number_field(stored, "answer_confidence");
+  card.saved_input_tokens = number_field(stored, "saved_input_tokens");
+  card.saved_output_tokens = number_field(stored, "saved_output_tokens");
+  card.consumed_input_tokens = number_field(stored, "consumed_input_tokens");
+  card.consumed_output_tokens = number_field(stored, "consumed_output_tokens");
+  result_views::pn_append_view_content(pass.pn_render_views_content, std::move(card));
+  pass.SRO_sentence_schemas_in_all_ask_sentences->push_back({});
+  RecordAnswer answer{.sentence_text = record.sentence_text, .replayed = true, .answered = true};
+  const hostkit::Value& method = stored.get("answering_method");
+  if (method.is_text()) answer.answering_method = method.as_text();
+  const hostkit::Value& method_type = stored.get("answering_method_type");
+  if (method_type.is_text()) answer.answering_method_type = method_type.as_text();
+  answer.answer_confidence = card.answer_confidence;
+  pass.record_answers.push_back(std::move(answer));
+  return true;
+}
+
+// The stored answer's query as a sentence schema: its stored schema JSON, or
+// one built from its command, action and labels.
+SRO_sentence_schema_class rebuilt_schema(const PassState& pass, const hostkit::Record& stored) {
+  const std::string schema_json = action_executor::detail::text_field(stored, "nl_answer_content_json");
+  if (!schema_json.empty()) return SRO_sentence_schema_class::from_json_str(schema_json);
+  const compat::PyValue action = compat::from_json(compat::json_loads(action_executor::detail::text_field(stored, "action_to_execute")));
+  if (action.kind() != compat::PyValue::Kind::List || action.items().size() < 2)
+    throw std::invalid_argument("the stored answer's action is not a list of the action and its specifics");
+  SRO_sentence_schema_class schema;
+  schema.nl_sentence_text = action_executor::detail::text_field(stored, "nl_sentence");
+  const compat::PyValue& word = action.items()[0];
+  if (word.kind() == compat::PyValue::Kind::Str) schema.sentence_action_to_execute = word.as_str();
+  schema.sentence_action_specifics = action.items()[1];
+  schema.sentence_executable_command_type = action_executor::detail::text_field(stored, "db_query_dialect");
+  schema.sentence_executable_command = action_executor::detail::text_field(stored, "db_query_string");
+  schema.sentence_executable_command_any_clause_labels =
+      compat::from_json(compat::json_loads(action_executor::detail::text_field(stored, "nl_answer_labels")));
+  const hostkit::Value connector_eid = pass.DbConnector_entity ? pass.DbConnector_entity->get("eid") : hostkit::Value();
+  schema.sentence_db_connector_entities = compat::PyValue::list(
+      {connector_eid.is_int() ? compat::PyValue::integer(connector_eid.as_int()) : compat::PyValue::none()});
+  return schema;
+}
+
+void use_host_schema(PassState& pass) {
+  pass.schema = schema_loader::schema_loader_data_model_in_memory_db(pass.self, &pass.entity, nullptr);
+  pass.sentence_executable_command_type = std::string(sro_query_builder::native_data_access_dialect);
+  pass.DbConnector_entity = std::nullopt;
+}
+
+// Reconnects to the database the reused query was built against; the
+// schema, command type and connector stay for the rest of the pass.
+void reconnect(PassState& pass, const compat::PyValue& connector_eid) {
+  const bool usable = connector_eid.kind() == compat::PyValue::Kind::Int && connector_eid.as_int() != 0;
+  std::optional<hostkit::Record> connector =
+      usable ? data_substrate::pn_obtain_db_connector_by_eid(hostkit::Value(connector_eid.as_int())).first : std::nullopt;
+  pass.DbConnector_entity = connector;
+  if (!connector) return use_host_schema(pass);
+  try {
+    pass.schema = schema_loader::schema_loader_data_model_for_answering(*connector, sentence_language(pass.entity));
+    pass.sentence_executable_command_type = "SQL";
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"Schema introspection failed for reused connector \"" + connector_log_name(*connector) +
+                            "\" — falling back to in-memory schema:",
+                        e.what()});
+    use_host_schema(pass);
+  }
+}
+
+void trace_record(const svo_reader::SentenceRecord& record) {
+  const std::string rule(64, '_');
+  hostkit::pn_log(1, rule);
+  hostkit::pn_log(1, "Preparing to Schema level parse and execute: ");
+  hostkit::pn_log(1, record.SVO_structure_text);
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, {"SVO_sub_sentences_structures_in_a_sentence :",
+                      std::to_string(record.SVO_sub_sentences_structures_in_a_sentence.size())});
+  if (hostkit::pn_log_enabled(2)) {
+    std::string listed;
+    for (const auto& sub : record.SVO_sub_sentences_structures_in_a_sentence) listed += (listed.empty() ? "" : ", ") + sub.repr();
+    hostkit::pn_log(2, "[" + listed + "]");
+  }
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, rule);
+}
+
+}  // namespace
+
+void answer_sentence_record(PassState& pass, const svo_reader::SentenceRecord& record,
+                            std::size_t SVO_structure_sequence) {
+  pass.SVO_sub_sentences_structures_in_all_ask_sentences.push_back(record.SVO_sub_sentences_structures_in_a_sentence);
+  if (record.replay_existing_NLAnswer && record.existing_NLAnswer_entity && replay(pass, record)) return;
+
+  std::vector<SRO_sentence_schema_class> existing_SRO_sentence_schemas_in_one_sentence;
+  if (record.existing_NLAnswer_entity &&
+      !action_executor::detail::text_field(*record.existing_NLAnswer_entity, "db_query_string").empty()) {
+    SRO_sentence_schema_class schema = rebuilt_schema(pass, *record.existing_NLAnswer_entity);
+    const compat::PyValue reused_connector_eids = schema.sentence_db_connector_entities;
+    existing_SRO_sentence_schemas_in_one_sentence.push_back(std::move(schema));
+    if (reused_connector_eids.kind() == compat::PyValue::Kind::List && !reused_connector_eids.items().empty())
+      reconnect(pass, reused_connector_eids.items().front());
+  }
+  trace_record(record);
+  if (!pass.locale) pass.locale = sentence_language(pass.entity);
+  answer_record_through_cascade(pass, record, SVO_structure_sequence, std::move(existing_SRO_sentence_schemas_in_one_sentence));
+}
+
+}  // namespace zembrota::ask_answerer
