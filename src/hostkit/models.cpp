@@ -183,7 +183,11 @@ std::string sql_type(const ColumnDef& c, const std::string& dialect) {
     case ColumnKind::Boolean: return "BOOLEAN";
     case ColumnKind::Date: return "DATE";
     case ColumnKind::DateTime: return dialect == "postgresql" ? "TIMESTAMP" : "DATETIME";
-    case ColumnKind::Text: return c.type_name == "VARCHAR" && dialect != "sqlite" ? "VARCHAR(255)" : "TEXT";
+    // PostgreSQL's VARCHAR has no length limit, as the host's models make it:
+    // answer contents and queries are far longer than 255 characters.
+    case ColumnKind::Text:
+      if (c.type_name != "VARCHAR" || dialect == "sqlite") return "TEXT";
+      return dialect == "postgresql" ? "VARCHAR" : "VARCHAR(255)";
   }
   return "TEXT";
 }

@@ -3,7 +3,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/query_actions_detail.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/answering_schema.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/actions.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/action_determination.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/stored_answers.h"
 
@@ -35,12 +35,13 @@ SVO_structures collect_vorodov_SVO_structures_of_sentences(const std::vector<hos
           if (!is_main_sub_sentence(sub)) continue;
           if (!synonyms_df)
             synonyms_df = schema_loader::initialize_synonyms(parsed.locale.value_or("en"), nullptr, {.cache_synonyms = true});
-          std::vector<std::string> objects = sub.objects ? *sub.objects : std::vector<std::string>{};
-          const auto action = sub.verb_tokens && !sub.verb_tokens->empty()
-                                  ? sro_query_builder::determine_action_of_verb(sub.verb_tokens->front(), objects,
-                                                                                parsed.locale.value_or("en"), synonyms_df)
-                                  : sro_query_builder::determine_action_to_execute(sub.verbs->front(), objects,
-                                                                                   parsed.locale.value_or("en"), synonyms_df);
+          const std::vector<std::string> objects = sub.objects ? *sub.objects : std::vector<std::string>{};
+          const svo_reader::ModifierEntries no_modifiers;
+          const bool has_verb_token = sub.verb_tokens && !sub.verb_tokens->empty();
+          const auto action = determine_action_to_execute(
+              has_verb_token ? std::string(sub.verb_tokens->front().lemma_()) : std::string(), objects,
+              sub.object_modifiers ? *sub.object_modifiers : no_modifiers, parsed.locale.value_or("en"), synonyms_df,
+              has_verb_token ? std::optional<std::string>(std::string(sub.verb_tokens->front().text())) : std::nullopt);
           if (action.action_to_execute == "vorodov") {
             delimit = true;
             break;

@@ -23,19 +23,12 @@
 #include "hostkit/models.h"
 #include "hostkit/view.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/agent_tool.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/cascade.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/delimit_context.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/parsed_structures_log.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
 
 namespace zembrota::ask_answerer {
-
-// One answering method as a sentence record tried it: "ran", "declined",
-// "unavailable" or "failed", and why.
-struct RecordAttempt {
-  std::string method;
-  std::string outcome;
-  std::string why;
-};
 
 // How one sentence record was answered.
 struct RecordAnswer {
@@ -45,7 +38,14 @@ struct RecordAnswer {
   std::optional<std::string> answering_method;  // the method whose answer stands
   std::optional<std::string> answering_method_type;
   std::optional<double> answer_confidence;
-  std::vector<RecordAttempt> attempts;  // in the order they were tried
+  std::vector<MethodAttempt> attempts;  // in the order they were tried
+  // The tables the record's native queries returned (their commands are in
+  // its sentence schemas), in the order they ran.
+  std::shared_ptr<sro_query_builder::DataLake> DF_DataLake;
+  // The datasets it published into the chat's pool, in order.
+  std::vector<std::string> published_datasets;
+  // Its sentence schemas, as the pass appended them.
+  std::vector<SchemaList> sentence_schemas;
 };
 
 struct AnsweringEntryOptions {
