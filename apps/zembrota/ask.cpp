@@ -1,11 +1,16 @@
-// zembrota ask: answers an ask on the native path and prints the SQL and the
-// first rows of every sentence; what the native path cannot answer goes to the
-// chat LLM when one is configured.
+// zembrota ask: answers an ask through the answering entry (each sentence
+// through the answering-method cascade: the native road, the dataset set
+// operation, then the fallbacks) and prints the SQL and the first rows of every
+// sentence with the method that answered it, its confidence and the methods
+// tried; what no other method answers goes to the chat LLM when one is
+// configured.
 //   zembrota ask [--db URL | --connector ALIAS] [--lang en|es] [--json] [--no-record] [--html FILE [--view TYPE]] "ask"
 // --db answers on that database alone, as a connector that is not registered;
 // --connector on the registered connector of that alias first. Without
 // --no-record the ask is kept as a sentence of the host's "terminal" chat,
-// with its answers. Exit status: 0 answered, 2 no answer found, 1 an error.
+// with its answers; --no-record answers a temporary answer record that is
+// never stored. Exit status: 0 answered, 3 no method answered, 1 an error, 2
+// a usage error.
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -22,8 +27,16 @@
 #include "hostkit/demo/demo.h"
 #include "hostkit/files.h"
 #include "hostkit/log.h"
+#include "hostkit/i18n.h"
+#include "hostkit/modules.h"
+#include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_methods.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/direct_llm.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
+#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/record.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -33,11 +46,12 @@ namespace zembrota::app {
 namespace {
 
 namespace sqb = zembrota::sro_query_builder;
+namespace aa = zembrota::ask_answerer;
 
 constexpr int kAnswered = kExitOk;
 constexpr int kError = kExitError;
 // Usage errors exit with kExitUsage (2), as every subcommand's.
-constexpr int kNoAnswer = 3;
+constexpr int kNoAnswer = 3;  // no method answered any sentence
 // Rows shown in the text table; the row count always tells the whole.
 constexpr std::size_t kShownRows = 20;
 
@@ -129,6 +143,12 @@ std::optional<data_substrate::DbConnector> registered_connector(const std::strin
   return std::nullopt;
 }
 
+std::string compat_number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
+}
+
 std::string cell_text(const hostkit::Value& v) { return v.is_null() ? "NULL" : v.to_text(); }
 
 void print_table(const sqb::NativeSentenceAnswer& s) {
@@ -169,20 +189,47 @@ std::string compact_lines(const std::string& sql) {
   return out;
 }
 
-// The answer's JSON document; with --schema each sentence also holds its
-// sentence schema ("sentence_schema", null when none was composed).
-void print_json(const sqb::NativeAskAnswer& answer, bool show_schema) {
-  if (!show_schema) {
-    std::printf("%s\n", answer.to_json().c_str());
-    return;
+// What the entry reports of each sentence beside its rows: the method whose
+// answer stands, its confidence and every method tried.
+struct SentenceReport {
+  std::optional<std::string> method;
+  std::optional<double> confidence;
+  std::vector<aa::MethodAttempt> attempts;
+};
+
+nlohmann::ordered_json attempts_json(const std::vector<aa::MethodAttempt>& attempts) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const auto& a : attempts) {
+    nlohmann::ordered_json j = {{"method", a.method}, {"outcome", aa::attempt_outcome_name(a.outcome)}, {"why", a.why}};
+    if (a.confidence) j["confidence"] = *a.confidence;
+    if (a.retry) j["retry"] = a.retry;
+    out.push_back(std::move(j));
   }
+  return out;
+}
+
+// The answer's JSON document: each sentence with its "method", "confidence"
+// and "attempts"; with --schema also its sentence schema ("sentence_schema",
+// null when none was composed).
+nlohmann::ordered_json answer_json(const sqb::NativeAskAnswer& answer, const std::vector<SentenceReport>& reports,
+                                   bool show_schema) {
   nlohmann::ordered_json out = nlohmann::ordered_json::parse(answer.to_json());
   for (std::size_t i = 0; i < answer.sentences.size() && i < out["sentences"].size(); ++i) {
+    auto& j = out["sentences"][i];
+    const SentenceReport& r = i < reports.size() ? reports[i] : SentenceReport{};
+    j["method"] = r.method ? nlohmann::ordered_json(*r.method) : nlohmann::ordered_json();
+    j["confidence"] = r.confidence ? nlohmann::ordered_json(*r.confidence) : nlohmann::ordered_json();
+    j["attempts"] = attempts_json(r.attempts);
+    if (!show_schema) continue;
     const std::string& schema = answer.sentences[i].sentence_schema_json;
-    out["sentences"][i]["sentence_schema"] =
+    j["sentence_schema"] =
         schema.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json::parse(schema, nullptr, false);
   }
-  std::printf("%s\n", out.dump(2).c_str());
+  return out;
+}
+
+void print_json(const nlohmann::ordered_json& out) {
+  std::printf("%s\n", out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
 }
 
 // How the sentence's colloquial terms were read, what it combined and
@@ -202,16 +249,26 @@ void print_sentence_context(const sqb::NativeSentenceAnswer& s) {
   for (const auto& note : s.notes) std::printf("note: %s\n", note.c_str());
 }
 
-void print_text(const sqb::NativeAskAnswer& answer, bool show_schema) {
+void print_attempts(const SentenceReport& r) {
+  if (r.method)
+    std::printf("answered by %s%s\n", r.method->c_str(),
+                r.confidence ? (", confidence " + compat_number(*r.confidence)).c_str() : "");
+  for (const auto& a : r.attempts)
+    if (a.outcome != aa::AttemptOutcome::Ran || !a.why.empty())
+      std::printf("  %s: %s%s%s\n", a.method.c_str(), aa::attempt_outcome_name(a.outcome).c_str(), a.why.empty() ? "" : ", ",
+                  a.why.c_str());
+}
+
+void print_text(const sqb::NativeAskAnswer& answer, const std::vector<SentenceReport>& reports, bool show_schema) {
   if (answer.error) {
     std::printf("ask: %s\nerror: %s\n", answer.ask.c_str(), answer.error->c_str());
     return;
   }
-  bool first = true;
-  for (const auto& s : answer.sentences) {
-    if (!first) std::printf("\n");
-    first = false;
+  for (std::size_t i = 0; i < answer.sentences.size(); ++i) {
+    const auto& s = answer.sentences[i];
+    if (i) std::printf("\n");
     std::printf("sentence: %s\n", s.text.c_str());
+    if (i < reports.size()) print_attempts(reports[i]);
     print_sentence_context(s);
     if (!s.sql.empty())
       std::printf("SQL (%s on %s, match %.0f):\n%s\n", s.dialect.c_str(), s.connector.c_str(), s.match_probability,
@@ -223,19 +280,16 @@ void print_text(const sqb::NativeAskAnswer& answer, bool show_schema) {
     }
     if (show_schema && !s.sentence_schema_json.empty()) std::printf("sentence schema: %s\n", s.sentence_schema_json.c_str());
     if (s.error) {
-      std::printf("no answer (%s): %s\n", sqb::native_ask_stage_name(s.failed_stage).c_str(), s.error->c_str());
+      std::printf("no answer: %s\n", s.error->c_str());
       continue;
     }
     if (!s.columns.empty()) print_table(s);
   }
 }
 
-bool write_page(const std::string& file, const sqb::NativeAskAnswer& answer, const std::string& view,
-                const std::optional<hostkit::Record>& sentence) {
+bool write_page(const std::string& file, const std::string& ask, const std::string& locale, const std::string& answer_html) {
   try {
-    const hostkit::Value& eid = sentence ? sentence->get("eid") : hostkit::Value();
-    const std::string page = render_ask_page(answer, {.view_type = view, .sentence_eid = eid.is_int() ? eid.as_int() : 0});
-    hostkit::atomic_write_file(file, page);
+    hostkit::atomic_write_file(file, render_answer_page(ask, locale, answer_html));
     return true;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zembrota ask: cannot write the page %s: %s\n", file.c_str(), e.what());
@@ -243,106 +297,219 @@ bool write_page(const std::string& file, const sqb::NativeAskAnswer& answer, con
   }
 }
 
-int exit_code(const sqb::NativeAskAnswer& answer) {
-  if (answer.error) return kError;
-  for (const auto& s : answer.sentences)
-    if (s.broken) return kError;
-  return answer.answered() ? kAnswered : kNoAnswer;
+// ---------------------------------------------------------------- the entry's answer
+
+std::string connector_alias(const std::optional<hostkit::Record>& connector) {
+  if (!connector) return std::string(data_substrate::kLocalConnectorAlias);
+  const hostkit::Value& alias = connector->get("database_alias");
+  return alias.is_text() && !alias.as_text().empty() ? alias.as_text() : std::string(data_substrate::kLocalConnectorAlias);
 }
 
-// The language model answers what the native road could not, when [nlp]
-// answer_asks_via_llm is on and the chat LLM's provider has its credential.
-bool llm_answers_enabled() {
-  try {
-    auto config = data_substrate::pn_obtain_config();
-    if (!config->getboolean("nlp", "answer_asks_via_llm", true)) return false;
-    return action_executor::obtain_llm_api_key(config->get("LLM", "llm_type", "openai")).found;
-  } catch (const std::exception&) {
-    return false;
+// The first sentence schema of the record that holds a command (the one that ran).
+const sqb::SRO_sentence_schema_class* schema_with_command(const aa::RecordAnswer& r) {
+  for (const auto& group : r.sentence_schemas)
+    for (const auto& schema : group)
+      if (schema.sentence_executable_command && !schema.sentence_executable_command->empty()) return &schema;
+  return nullptr;
+}
+
+void fill_rows(sqb::NativeSentenceAnswer& s, const Frame& table) {
+  s.columns = table.column_names();
+  s.rows.clear();
+  s.row_count = static_cast<long long>(table.rows());
+  for (std::size_t r = 0; r < table.rows(); ++r) {
+    std::vector<hostkit::Value> row;
+    for (const auto& name : s.columns) row.push_back(table.column(name)[r]);
+    s.rows.push_back(std::move(row));
   }
 }
 
-void print_direct_llm(const sqb::NativeAskAnswer& native, const ask_answerer::DirectLlmOutcome& llm, bool json) {
+// Why a sentence has no answer: where the native road stopped (the
+// attempts list every method tried).
+std::string unanswered_reason(const aa::RecordAnswer& r) {
+  for (const auto& a : r.attempts)
+    if (a.method == "native_svo_sro" && !a.why.empty())
+      return "no answering method answered the sentence; the native road: " + a.why;
+  return "no answering method answered the sentence";
+}
+
+std::string interpretation_text(const colloquial_lexicon::ColloquialTermMatch& match) {
+  std::string line = hostkit::_("Interpreted '{term}' as \"{interpretation}\"");
+  auto put = [&line](const std::string& key, const std::string& value) {
+    if (auto at = line.find(key); at != std::string::npos) line.replace(at, key.size(), value);
+  };
+  put("{term}", match.matched_text);
+  put("{interpretation}", similarity_core::text::strip(match.interpretation));
+  return line;
+}
+
+// One sentence of the answer as `zembrota ask` prints it.
+sqb::NativeSentenceAnswer sentence_of(const aa::RecordAnswer& r, const dataset_pool::DatasetPool& pool) {
+  sqb::NativeSentenceAnswer s;
+  s.text = r.sentence_text;
+  s.answering_method = r.answering_method.value_or("");
+  if (const auto* schema = schema_with_command(r)) {
+    s.sql = *schema->sentence_executable_command;
+    s.dialect = schema->sentence_executable_command_type.value_or("");
+    s.match_probability = schema->SRO_to_SVO_match_probability.value();
+    s.action_to_execute = schema->sentence_action_to_execute.value_or("query");
+    s.nl_answer_labels = schema->sentence_executable_command_any_clause_labels;
+    try {
+      s.sentence_schema_json = schema->to_json_str();
+    } catch (const std::exception&) {
+    }
+  }
+  s.connector_record = r.DbConnector_entity;
+  s.connector = connector_alias(r.DbConnector_entity);
+  if (r.DF_DataLake && !r.DF_DataLake->empty()) fill_rows(s, r.DF_DataLake->back().DF_DataFrame);
+  for (const auto& a : r.attempts)
+    if (!a.operation.empty()) {
+      s.dataset_operation = a.operation;
+      s.consumed_datasets = a.datasets_used;
+    }
+  s.published_datasets = r.published_datasets;
+  if (!s.dataset_operation.empty() && !r.published_datasets.empty())
+    if (const auto* combined = pool.get(r.published_datasets.back()); combined && combined->df) fill_rows(s, *combined->df);
+  if (r.colloquial_context) {
+    for (const auto& match : r.colloquial_context->matches) s.interpretations.push_back(interpretation_text(match));
+    s.unapplied_delimits = r.colloquial_context->unapplied_vorodov_texts;
+  }
+  if (!r.answered) s.error = unanswered_reason(r);
+  return s;
+}
+
+// What the chat LLM said when it answered a sentence: the whole outcome, not
+// only the card, so that the command can print the answer and its tokens.
+struct LlmCapture {
+  std::optional<aa::DirectLlmOutcome> outcome;
+};
+
+// The cascade's methods for this ask: the installed ones, with the direct LLM
+// answer kept whole for printing.
+void install_methods(LlmCapture& capture) {
+  aa::CascadeMethods methods = aa::installed_cascade_methods();
+  methods.direct_llm = [&capture](const aa::FallbackRequest& r) -> aa::AnswerDict {
+    const auto chat = action_executor::obtain_chat_llm();
+    if (!chat.found || !chat.client)
+      throw aa::MethodUnavailable("no language model is configured (no credential for the provider '" + chat.llm_type + "')");
+    const aa::DatasetPoolAccess access = aa::dataset_pool_access(r.ROZ_UraveDozoViza);
+    capture.outcome = aa::answer_ask_via_llm(r.self, r.sentence_text, true, r.execute_pn_commands, r.entity,
+                                             r.ROZ_UraveDozoViza ? &access : nullptr);
+    return capture.outcome->answer_dict;
+  };
+  aa::install_cascade_methods(std::move(methods));
+}
+
+// The record the ask is answered as when it is not kept: a temporary answer
+// record that is never stored (answering it stores nothing either).
+hostkit::Record unsaved_answer_record(const AskArgs& a) {
+  hostkit::Record r(hostkit::host_models().NLAnswer);
+  r.set("nl_sentence", hostkit::Value(a.ask));
+  r.set("nl_sentence_language", hostkit::Value(a.lang));
+  return r;
+}
+
+int exit_code(const std::vector<aa::RecordAnswer>& records, const LlmCapture& llm) {
+  if (llm.outcome && llm.outcome->llm_failed) return kError;
+  for (const auto& r : records)
+    if (r.answered) return kAnswered;
+  return kNoAnswer;
+}
+
+void print_direct_llm(nlohmann::ordered_json out, const std::string& ask, const aa::DirectLlmOutcome& llm, bool json) {
   const double confidence = llm.answer_dict.value("answer_confidence", 0.0);
   if (json) {
-    nlohmann::ordered_json out = nlohmann::ordered_json::parse(native.to_json());
     out["method"] = "direct_llm";
     out["method_type"] = "probabilistic";
     out["answer"] = llm.answer_text;
     out["answer_confidence"] = confidence;
     out["input_tokens"] = llm.input_tokens;
     out["output_tokens"] = llm.output_tokens;
-    std::printf("%s\n", out.dump(2).c_str());
+    print_json(out);
     return;
   }
   std::printf("ask: %s\nanswered by the language model (direct_llm, confidence %.2f, tokens %lld in / %lld out):\n%s\n",
-              native.ask.c_str(), confidence, llm.input_tokens, llm.output_tokens, llm.answer_text.c_str());
+              ask.c_str(), confidence, llm.input_tokens, llm.output_tokens, llm.answer_text.c_str());
 }
 
 int ask_command(const std::vector<std::string>& args) {
   AskArgs a;
   if (!read_args(args, a)) return kExitUsage;
   LogCapture log(a.trace);
-  // People read the text table: record ids there become the records' titles.
-  // The page keeps the ids, which its views turn into titled links.
-  sqb::NativeAskOptions options{.locale = a.lang, .entity_titles = !a.json && !a.html};
-  std::optional<hostkit::Record> stored_sentence;
+  std::optional<data_substrate::DbConnector> connector;
+  std::optional<hostkit::Record> entity;
   try {
     hostkit::demo::register_demo_models();
     if (a.db) {
       require_existing_database(*a.db);
-      options.connector = sqb::transient_connector_for_url(*a.db);
-      options.only_this_connector = true;
+      connector = sqb::transient_connector_for_url(*a.db);
     }
     // The host database answers asks without --db and keeps the record of every ask.
     if (!a.db || a.record) prepare_host_database(/*describe=*/false);
     if (a.connector && *a.connector != data_substrate::kLocalConnectorAlias) {
-      options.connector = registered_connector(*a.connector);
-      if (!options.connector) {
+      connector = registered_connector(*a.connector);
+      if (!connector) {
         std::fprintf(stderr, "zembrota ask: no registered connector has the alias '%s'\n", a.connector->c_str());
         return kError;
       }
     }
-    if (a.record) {
-      stored_sentence = sqb::store_terminal_sentence(a.ask, a.lang);
-      options.sentence = &*stored_sentence;
-    }
+    // A database named on the command line must be readable: its schema
+    // error is the command's error.
+    if (connector) schema_loader::schema_loader_data_model_for_answering(*connector, a.lang);
+    entity = a.record ? sqb::store_terminal_sentence(a.ask, a.lang) : unsaved_answer_record(a);
+    for (const char* m : {"zembrota.modules.nlp.nlp_chat_logic.svo_reader", "zembrota.modules.nlp.nlp_chat_logic.sro_query_builder",
+                          "zembrota.modules.nlp.nlp_chat_logic.ask_answerer"})
+      hostkit::load_module(m);
   } catch (const std::exception& e) {
     log.show();
     std::fprintf(stderr, "zembrota ask: %s\n", e.what());
     return kError;
   }
-  sqb::NativeAskAnswer answer = sqb::answer_ask_natively(a.ask, options);
-  if (stored_sentence) sqb::record_native_answers(*stored_sentence, answer);
-  int code = exit_code(answer);
-  if (code == kNoAnswer && llm_answers_enabled()) {
-    try {
-      const ask_answerer::DirectLlmOutcome llm = ask_answerer::answer_ask_via_llm(
-          nullptr, a.ask, true, false, stored_sentence ? &*stored_sentence : nullptr, nullptr);
-      print_direct_llm(answer, llm, a.json);
-      code = llm.llm_failed ? kError : kAnswered;
-      if (code == kError && !a.trace) log.show();
-      return code;
-    } catch (const std::exception& e) {
-      log.show();
-      std::fprintf(stderr, "zembrota ask: the language model could not answer: %s\n", e.what());
-      return kError;
-    }
+  // The cards show the rows in the requested view (the stored sentence keeps its own).
+  if (entity->model().column("nl_sentence_view_type")) {
+    entity->set("nl_sentence_view_type", hostkit::Value(a.view));
+    entity->set("nl_sentence_large_results_view_type", hostkit::Value(a.view));
   }
-  if (a.json) print_json(answer, a.schema);
-  else print_text(answer, a.schema);
-  if (a.html && !write_page(*a.html, answer, a.view, stored_sentence)) return kError;
+  LlmCapture llm;
+  install_methods(llm);
+  dataset_pool::DatasetPool pool;
+  aa::AnsweringResult result;
+  try {
+    result = aa::parse_and_execute_actions_for_all_sentences(
+        nullptr, *entity, {.reuse_existing_db_query_sentences = false, .ROZ_UraveDozoViza = &pool, .DbConnector_entity = connector});
+  } catch (const std::exception& e) {
+    log.show();
+    std::fprintf(stderr, "zembrota ask: %s\n", e.what());
+    return kError;
+  }
+  sqb::NativeAskAnswer answer{.ask = a.ask, .locale = a.lang};
+  std::vector<SentenceReport> reports;
+  for (const auto& r : result.record_answers) {
+    answer.sentences.push_back(sentence_of(r, pool));
+    reports.push_back({r.answering_method, r.answer_confidence, r.attempts});
+  }
+  const int code = exit_code(result.record_answers, llm);
+  const nlohmann::ordered_json out = answer_json(answer, reports, a.schema);
+  if (llm.outcome) {
+    print_direct_llm(out, a.ask, *llm.outcome, a.json);
+  } else if (a.json) {
+    print_json(out);
+  } else {
+    print_text(answer, reports, a.schema);
+  }
+  if (a.html && !write_page(*a.html, a.ask, a.lang, result.view_content)) return kError;
   if (code == kError && !a.trace) log.show();
   return code;
 }
 
 const bool registered = register_command(
     {"ask", "[--db URL | --connector ALIAS] [--lang en|es] [--json] [--no-record] [--schema] [--trace] [--html FILE [--view TYPE]] ASK",
-     "answer ASK on the native path: print each sentence's SQL and first rows (exit 0 answered, 3 no answer,"
-     " 1 error, 2 usage error; --db: that database alone; --no-record: keep no record in the \"terminal\" chat; --schema: show"
-     " each sentence schema; --trace: the engine's log on standard error; --html: also write the answer page to FILE,"
-     " each sentence's rows in the dashboard view TYPE, default table; with [LLM] configured and its key set, an ask"
-     " the native path cannot answer is answered by the language model)",
+     "answer ASK: print each sentence's SQL and first rows, the method that answered it, its confidence and the"
+     " methods tried (exit 0 answered, 3 no method answered, 1 error, 2 usage error; --db: that database alone;"
+     " --no-record: keep no record in the \"terminal\" chat; --schema: show each sentence schema; --trace: the"
+     " engine's log on standard error; --html: also write the answer page to FILE, each sentence's rows in the"
+     " dashboard view TYPE, default table; with [LLM] configured and its key set, an ask no other method answers"
+     " is answered by the language model)",
      &ask_command});
 
 }  // namespace

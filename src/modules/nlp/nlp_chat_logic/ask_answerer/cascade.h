@@ -52,6 +52,10 @@ struct MethodAttempt {
   bool answered = false;      // the method answered the sentence
   std::optional<double> confidence;
   int retry = 0;              // the relation retry of a native attempt (0: the first)
+  // The dataset set operation that answered: its label ("Intersect") and the
+  // datasets it combined.
+  std::string operation;
+  std::vector<std::string> datasets_used;
 };
 
 struct CascadeOptions {

@@ -95,6 +95,8 @@ void answer_record_through_cascade(PassState& pass, const svo_reader::SentenceRe
   answer.answer_confidence = result.confidence;
   answer.attempts = std::move(result.attempts);
   answer.DF_DataLake = lake;
+  answer.DbConnector_entity = pass.DbConnector_entity;
+  answer.colloquial_context = record.colloquial_context;
   if (auto* pool = pool_of(pass.ROZ_UraveDozoViza))
     for (std::size_t i = published_before; i < pool->items().size(); ++i) answer.published_datasets.push_back(pool->items()[i].name);
   if (!result.SRO_sentence_schemas_for_multiple_sentences.empty())

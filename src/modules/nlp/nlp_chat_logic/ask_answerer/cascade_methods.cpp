@@ -11,26 +11,11 @@
 namespace zembrota::ask_answerer {
 namespace {
 
-DatasetPoolAccess access_to(dataset_pool::DatasetPool* pool) {
-  DatasetPoolAccess access;
-  if (!pool) return access;
-  access.names = [pool] { return pool->names(); };
-  access.summary = [pool](const std::string& detail, long long max_rows, long long threshold) {
-    return pool->summary({.detail = detail, .max_rows = max_rows, .summarize_row_threshold = threshold});
-  };
-  access.append = [pool](const Frame& table, const std::string& method, std::optional<long long> eid,
-                         const data_substrate::EntityTypeMap& types) {
-    return pool->append(std::make_shared<Frame>(table),
-                        {.source_method = method, .source_sentence_eid = eid, .entity_type_map = types});
-  };
-  return access;
-}
-
 AnswerDict direct_llm_answer(const FallbackRequest& r) {
   const auto chat = action_executor::obtain_chat_llm();
   if (!chat.found || !chat.client)
     throw MethodUnavailable("no language model is configured (no credential for the provider '" + chat.llm_type + "')");
-  const DatasetPoolAccess access = access_to(r.ROZ_UraveDozoViza);
+  const DatasetPoolAccess access = dataset_pool_access(r.ROZ_UraveDozoViza);
   return parse_and_answer_NL_asks_for_an_ask_via_llm(r.self, r.sentence_text, true, r.execute_pn_commands, r.entity,
                                                      r.ROZ_UraveDozoViza ? &access : nullptr);
 }

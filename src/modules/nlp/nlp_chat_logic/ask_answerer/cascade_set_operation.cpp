@@ -74,6 +74,8 @@ void try_dataset_set_operation(Call& c) {
     attempt.answered = true;
     attempt.confidence = 1.0;
     const std::string label = operation_label(combined->operation);
+    attempt.operation = label;
+    attempt.datasets_used = combined->names_used;
     const std::string rows = std::to_string(table.rows());
     std::string line = _("%(operation)s of %(names)s -> published as \"%(published_name)s\" (%(rows)s rows).");
     line = replace_all(line, "%(operation)s", label);

@@ -224,6 +224,21 @@ void set_text_for_llm(std::function<std::string(const std::string&)> f) {
   g_text_for_llm = std::move(f);
 }
 
+DatasetPoolAccess dataset_pool_access(dataset_pool::DatasetPool* pool) {
+  DatasetPoolAccess access;
+  if (!pool) return access;
+  access.names = [pool] { return pool->names(); };
+  access.summary = [pool](const std::string& detail, long long max_rows, long long threshold) {
+    return pool->summary({.detail = detail, .max_rows = max_rows, .summarize_row_threshold = threshold});
+  };
+  access.append = [pool](const Frame& table, const std::string& method, std::optional<long long> eid,
+                         const data_substrate::EntityTypeMap& types) {
+    return pool->append(std::make_shared<Frame>(table),
+                        {.source_method = method, .source_sentence_eid = eid, .entity_type_map = types});
+  };
+  return access;
+}
+
 DirectLlmOutcome answer_ask_via_llm(const void* self, const std::string& nl_asks_sentence, bool shown_by_default,
                                     bool render_pn_commands_results, const hostkit::Record* entity,
                                     const DatasetPoolAccess* pool) {

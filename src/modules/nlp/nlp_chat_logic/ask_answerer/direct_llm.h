@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/models.h"
+#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
 #include "modules/nlp/platform/frame.h"
 
@@ -38,6 +39,9 @@ struct DatasetPoolAccess {
                                            const data_substrate::EntityTypeMap& entity_type_map)>
       append;
 };
+
+// The chat's pool through those three operations (an empty access for none).
+DatasetPoolAccess dataset_pool_access(dataset_pool::DatasetPool* pool);
 
 // The ask with the interpretations of its colloquial terms; the colloquial
 // lexicon installs it (until then the ask goes as it is).

@@ -25,6 +25,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/agent_tool.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/cascade.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/delimit_context.h"
+#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/parsed_structures_log.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
 
@@ -42,6 +43,10 @@ struct RecordAnswer {
   // The tables the record's native queries returned (their commands are in
   // its sentence schemas), in the order they ran.
   std::shared_ptr<sro_query_builder::DataLake> DF_DataLake;
+  // The database in use after the record (none: the host's own).
+  std::optional<hostkit::Record> DbConnector_entity;
+  // Its colloquial terms (with the delimits its query could not take), or null.
+  colloquial_lexicon::SentenceContextPtr colloquial_context;
   // The datasets it published into the chat's pool, in order.
   std::vector<std::string> published_datasets;
   // Its sentence schemas, as the pass appended them.
