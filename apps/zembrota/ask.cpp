@@ -287,9 +287,15 @@ void print_text(const sqb::NativeAskAnswer& answer, const std::vector<SentenceRe
   }
 }
 
-bool write_page(const std::string& file, const std::string& ask, const std::string& locale, const std::string& answer_html) {
+// The page shows each answered sentence's rows as the query actions render
+// them for its action word (a sentence asking for a chart draws it).
+bool write_page(const std::string& file, const sqb::NativeAskAnswer& answer, const std::string& view,
+                const hostkit::Record& entity) {
   try {
-    hostkit::atomic_write_file(file, render_answer_page(ask, locale, answer_html));
+    const bool stored = &entity.model() == &hostkit::host_models().NLSentence;
+    const hostkit::Value& eid = stored ? entity.get("eid") : hostkit::Value();
+    const std::string page = render_ask_page(answer, {.view_type = view, .sentence_eid = eid.is_int() ? eid.as_int() : 0});
+    hostkit::atomic_write_file(file, page);
     return true;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zembrota ask: cannot write the page %s: %s\n", file.c_str(), e.what());
@@ -432,6 +438,27 @@ void print_direct_llm(nlohmann::ordered_json out, const std::string& ask, const 
               ask.c_str(), confidence, llm.input_tokens, llm.output_tokens, llm.answer_text.c_str());
 }
 
+// An ask of the terminal chat follows its chat's latest recorded answer, as a
+// chat's sentences follow one another on its page: an apply option ("Order
+// the ...") changes that answer's query, on its database.
+void carry_latest_recorded_answer(const hostkit::Record& sentence, aa::AnsweringEntryOptions& options) {
+  if (&sentence.model() != &hostkit::host_models().NLSentence) return;
+  auto previous = sqb::latest_recorded_sentence(sentence);
+  if (!previous) return;
+  options.SRO_sentence_schemas_in_all_ask_sentences = std::make_shared<aa::SchemaGroups>(aa::SchemaGroups{previous->schemas});
+}
+
+// The answer of an ask that could not start (its database's schema cannot be
+// read): printed, and on the page, with the error.
+int answer_with_error(const AskArgs& a, const hostkit::Record& entity, const std::string& error, const LogCapture& log) {
+  sqb::NativeAskAnswer answer{.ask = a.ask, .locale = a.lang, .error = error};
+  if (a.json) print_json(answer_json(answer, {}, a.schema));
+  else print_text(answer, {}, a.schema);
+  if (a.html) write_page(*a.html, answer, a.view, entity);
+  if (!a.trace) log.show();
+  return kError;
+}
+
 int ask_command(const std::vector<std::string>& args) {
   AskArgs a;
   if (!read_args(args, a)) return kExitUsage;
@@ -453,10 +480,14 @@ int ask_command(const std::vector<std::string>& args) {
         return kError;
       }
     }
-    // A database named on the command line must be readable: its schema
-    // error is the command's error.
-    if (connector) schema_loader::schema_loader_data_model_for_answering(*connector, a.lang);
     entity = a.record ? sqb::store_terminal_sentence(a.ask, a.lang) : unsaved_answer_record(a);
+    // A database named on the command line must be readable: its schema
+    // error is the answer's error.
+    try {
+      if (connector) schema_loader::schema_loader_data_model_for_answering(*connector, a.lang);
+    } catch (const std::exception& e) {
+      return answer_with_error(a, *entity, e.what(), log);
+    }
     for (const char* m : {"zembrota.modules.nlp.nlp_chat_logic.svo_reader", "zembrota.modules.nlp.nlp_chat_logic.sro_query_builder",
                           "zembrota.modules.nlp.nlp_chat_logic.ask_answerer"})
       hostkit::load_module(m);
@@ -465,18 +496,15 @@ int ask_command(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zembrota ask: %s\n", e.what());
     return kError;
   }
-  // The cards show the rows in the requested view (the stored sentence keeps its own).
-  if (entity->model().column("nl_sentence_view_type")) {
-    entity->set("nl_sentence_view_type", hostkit::Value(a.view));
-    entity->set("nl_sentence_large_results_view_type", hostkit::Value(a.view));
-  }
   LlmCapture llm;
   install_methods(llm);
   dataset_pool::DatasetPool pool;
   aa::AnsweringResult result;
   try {
-    result = aa::parse_and_execute_actions_for_all_sentences(
-        nullptr, *entity, {.reuse_existing_db_query_sentences = false, .ROZ_UraveDozoViza = &pool, .DbConnector_entity = connector});
+    aa::AnsweringEntryOptions options{.reuse_existing_db_query_sentences = false, .ROZ_UraveDozoViza = &pool,
+                                      .DbConnector_entity = connector};
+    carry_latest_recorded_answer(*entity, options);
+    result = aa::parse_and_execute_actions_for_all_sentences(nullptr, *entity, std::move(options));
   } catch (const std::exception& e) {
     log.show();
     std::fprintf(stderr, "zembrota ask: %s\n", e.what());
@@ -497,7 +525,7 @@ int ask_command(const std::vector<std::string>& args) {
   } else {
     print_text(answer, reports, a.schema);
   }
-  if (a.html && !write_page(*a.html, a.ask, a.lang, result.view_content)) return kError;
+  if (a.html && !write_page(*a.html, answer, a.view, *entity)) return kError;
   if (code == kError && !a.trace) log.show();
   return code;
 }

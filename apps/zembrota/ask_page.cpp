@@ -2,10 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/zembrota/ask_chart.h"
 #include "hostkit/ext_assets.h"
 #include "hostkit/i18n.h"
+#include "hostkit/log.h"
+#include "hostkit/nl_models.h"
+#include "hostkit/view.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/query_actions.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/cards/kpi_banner.h"
+#include "modules/nlp/platform/result_views/cards/view_content.h"
 #include "modules/nlp/platform/result_views/charts/chart_html.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
 
@@ -13,7 +19,55 @@ namespace zembrota::app {
 namespace {
 
 namespace rv = zembrota::result_views;
+namespace sqb = zembrota::sro_query_builder;
 using compat::html_escape;
+
+// Larger than any result the terminal asks for: one view type for every card.
+constexpr std::int64_t kNoLargeResults = 1LL << 40;
+
+std::string error_support(const sqb::NativeSentenceAnswer& s) {
+  return "<p>Error: " + html_escape(s.error.value_or(hostkit::_("No answer found."))) + "</p>";
+}
+
+std::string error_front(const sqb::NativeSentenceAnswer& s) {
+  return "<p>" + html_escape(hostkit::_("No answer found.")) + " " + html_escape(s.error.value_or("")) + "</p>";
+}
+
+std::string unshown_front() { return "<p>" + html_escape(hostkit::_("This answer could not be shown.")) + "</p>"; }
+
+// The sentence record the cards are rendered for: the ask, its id and the
+// requested view type.
+hostkit::Record sentence_record(const sqb::NativeAskAnswer& answer, const AskPageOptions& options) {
+  hostkit::Record r(hostkit::host_models().NLSentence);
+  r.set("eid", hostkit::Value(static_cast<std::int64_t>(options.sentence_eid)));
+  r.set("nl_sentence", hostkit::Value(answer.ask));
+  r.set("nl_sentence_view_type", hostkit::Value(options.view_type));
+  r.set("large_row_threshold", hostkit::Value(kNoLargeResults));
+  r.set("nl_sentence_large_results_view_type", hostkit::Value(options.view_type));
+  r.set("maximum_chart_columns", hostkit::Value(std::int64_t{1}));
+  return r;
+}
+
+// The cards of one answered sentence from the query actions: its action word
+// (a chart sentence draws in the kinds it names) over its chosen schema.
+void add_sentence_cards(const hostkit::View& view, const hostkit::Record& sentence, const sqb::NativeSentenceAnswer& s,
+                        long long ordinal, const std::string& locale, sqb::DataLake& lake, rv::ViewContentList& cards) {
+  std::string action = s.action_to_execute.empty() ? std::string("query") : s.action_to_execute;
+  std::vector<std::string> specifics;
+  if (auto chart = chart_ask_of(s, locale)) {
+    action = "chart";
+    specifics = chart->kinds;
+  }
+  const auto schema = sqb::SRO_sentence_schema_class::from_json_str(s.sentence_schema_json);
+  action_executor::execute_query_type_commands(
+      view, sentence, action, {schema}, s.text, "",
+      {.DbConnector_entity = s.connector_record ? &*s.connector_record : nullptr,
+       .SRO_to_SVO_match_probability = s.match_probability,
+       .action_specifics = specifics,
+       .DF_DataLake = &lake,
+       .SVO_structure_sequence = ordinal,
+       .pn_render_views_content = &cards});
+}
 
 // A page opened as a file asks for nothing but itself: the chart library that
 // charts and knowledge graphs load goes inline once, in the head, and their
@@ -43,13 +97,46 @@ std::string inline_chart_library(std::string& body) {
 
 }  // namespace
 
-std::string render_answer_page(const std::string& ask, const std::string& locale, const std::string& answer_html) {
-  const hostkit::ScopedRequestLocale request_locale(locale);
-  nlohmann::ordered_json banner = {{"title", html_escape(ask)}};
-  std::string body = rv::pn_banner_content(banner) + answer_html;
+std::string render_ask_page(const sqb::NativeAskAnswer& answer, const AskPageOptions& options) {
+  // The page is rendered in the answer's language; the request's own returns after.
+  const hostkit::ScopedRequestLocale locale(answer.locale);
+  rv::ViewContentList cards = rv::pn_initialize_views_content();
+  if (answer.error) {
+    rv::pn_append_view_content(cards, {.sentence_ask_text = answer.ask,
+                                       .element_to_render_as_view = "<p>" + html_escape(*answer.error) + "</p>",
+                                       .element_support_content = "<p>Error: " + html_escape(*answer.error) + "</p>",
+                                       .maximum_columns_per_row = 1});
+  }
+  const hostkit::Record sentence = sentence_record(answer, options);
+  // What the actions write outside the cards (a saved question's link, a
+  // card that could not be drawn) follows the cards.
+  std::string written;
+  const hostkit::View view{[&written](std::string_view html) { written += html; }};
+  sqb::DataLake lake;
+  long long ordinal = 0;
+  for (const auto& s : answer.sentences) {
+    const std::size_t before = cards.size();
+    if (s.answered() && !s.sentence_schema_json.empty()) {
+      try {
+        add_sentence_cards(view, sentence, s, ordinal, answer.locale, lake, cards);
+      } catch (const std::exception& e) {
+        hostkit::pn_log(1, {"zembrota ask: the cards of a sentence could not be rendered:", e.what()});
+        cards.resize(before);
+      }
+    }
+    if (cards.size() == before)
+      rv::pn_append_view_content(cards, {.sentence_ask_text = s.text,
+                                         .element_to_render_as_view = s.answered() ? unshown_front() : error_front(s),
+                                         .element_support_content = error_support(s),
+                                         .maximum_columns_per_row = 1});
+    ++ordinal;
+  }
+  nlohmann::ordered_json banner = {{"title", html_escape(answer.ask)}};
+  std::string body = rv::pn_banner_content(banner) +
+                     rv::pn_render_views(hostkit::View{}, options.sentence_eid, answer.ask, cards) + written;
   const std::string library = inline_chart_library(body);
-  return "<!DOCTYPE html><html lang=\"" + html_escape(locale) + "\"><head><meta charset=\"utf-8\"><base href=\"" +
-         html_escape(rv::local_app_base_url() + "/") + "\"><title>" + html_escape(ask) + "</title>" + library +
+  return "<!DOCTYPE html><html lang=\"" + html_escape(answer.locale) + "\"><head><meta charset=\"utf-8\"><base href=\"" +
+         html_escape(rv::local_app_base_url() + "/") + "\"><title>" + html_escape(answer.ask) + "</title>" + library +
          "</head><body>" + body + "</body></html>";
 }
 

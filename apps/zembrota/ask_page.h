@@ -5,10 +5,21 @@
 
 #include <string>
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+
 namespace zembrota::app {
 
-// The page around the answer HTML of the answering entry (its cards, as the
-// answering methods rendered them), headed by the ask, in `locale`.
-std::string render_answer_page(const std::string& ask, const std::string& locale, const std::string& answer_html);
+struct AskPageOptions {
+  // Dashboard view type of every card front ("table", "list", ...).
+  std::string view_type = "table";
+  // The stored sentence's id, for card ids; 0 when the ask was not recorded.
+  long long sentence_eid = 0;
+};
+
+// The cards of every answered sentence as the query actions render them for
+// its action word (a sentence asking for a chart draws it), with the support
+// card and knowledge graph on their backs; a card saying why for a sentence
+// without an answer. Rendered in the answer's locale.
+std::string render_ask_page(const sro_query_builder::NativeAskAnswer& answer, const AskPageOptions& options);
 
 }  // namespace zembrota::app

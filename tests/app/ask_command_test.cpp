@@ -163,7 +163,7 @@ TEST_F(AskCommand, AnswersOnTheDatabaseOfDbAloneInTextAndJson) {
 TEST_F(AskCommand, KeepsEachAskInTheTerminalChatWithItsAnswerUnlessToldNot) {
   testsupport::ScopedEnv host_db("HADRELLE_DATABASE_URL", std::nullopt);
   const std::string host_url = "sqlite:///" + (cwd_.path() / "zembrota.db").string();
-  Outcome first = run_zembrota({"ask", "what is the maximum credit limit of the customers?"}, cwd_.path());
+  Outcome first = run_zembrota({"ask", "show the maximum credit limit of the customers"}, cwd_.path());
   ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
   Outcome second = run_zembrota({"ask", "--lang", "es", "¿cuántos productos hay?"}, cwd_.path());
   ASSERT_EQ(second.exit_code, 0) << second.out << second.err;

@@ -19,6 +19,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/data_lake.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/action_determination.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/record.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -29,11 +30,6 @@ namespace {
 namespace pool_ns = dataset_pool;
 using hostkit::_;
 
-// The sentence an apply option changes: its schemas and its database.
-struct PreviousSentence {
-  std::vector<SRO_sentence_schema_class> schemas;
-  std::optional<data_substrate::DbConnector> connector;
-};
 
 bool is_populated(const SRO_sentence_schema_class& schema) {
   for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects, &schema.sentence_schema_attributes})
@@ -49,35 +45,6 @@ bool any_populated(const std::vector<SRO_sentence_schema_class>& schemas) {
   return false;
 }
 
-// The chat's latest sentence (other than `sentence`) whose recorded answer
-// kept its sentence schema, read back with the connector it ran on.
-std::optional<PreviousSentence> latest_recorded_sentence(const hostkit::Record& sentence) {
-  const auto chat = scope_resolver::chat_eid_of(sentence);
-  if (!chat) return std::nullopt;
-  const hostkit::Value& own = sentence.get("eid");
-  hostkit::db::Params params = {{"chat", hostkit::Value(*chat)}, {"own", own.is_int() ? own : hostkit::Value(-1)}};
-  auto connection = hostkit::db::get_engine()->connect();
-  auto found = connection->execute(
-      "SELECT a.eid, a.nl_answer_content_json FROM pn_nlanswer a"
-      " JOIN is_interpreted_as i ON i.eid_to = a.eid JOIN has_nl_sentence h ON h.eid_to = i.eid_from"
-      " WHERE h.eid_from = :chat AND i.eid_from <> :own AND a.nl_answer_content_json IS NOT NULL"
-      " AND a.nl_answer_content_json <> '' ORDER BY i.eid_from DESC, a.eid DESC LIMIT 1",
-      params);
-  connection->close();
-  if (found.rows.empty()) return std::nullopt;
-  const auto& row = found.rows.front();
-  PreviousSentence previous;
-  previous.schemas = {SRO_sentence_schema_class::from_json_str(row[1].as_text())};
-  query_refiner::relink_shared_modifiers(previous.schemas);
-  hostkit::Record answer(hostkit::host_models().NLAnswer);
-  answer.set("eid", row[0]);
-  for (long long eid : scope_resolver::resolve_nlanswer_db_connector_eids(answer))
-    if (auto connector = data_substrate::pn_obtain_db_connector_by_eid(hostkit::Value(eid)).first) {
-      previous.connector = connector;
-      break;
-    }
-  return previous;
-}
 
 const svo_reader::SVO_sub_sentence_class* main_sub_sentence(const ReadSentence& read) {
   for (const auto& s : read.sub_sentences)

@@ -4,9 +4,12 @@
 #include <chrono>
 #include <exception>
 
+#include "hostkit/db.h"
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
+#include "modules/nlp/nlp_chat_logic/query_refiner/apply_options.h"
+#include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
 
 namespace zembrota::sro_query_builder {
@@ -83,6 +86,34 @@ int record_native_answers(const hostkit::Record& sentence, const NativeAskAnswer
     }
   }
   return stored;
+}
+
+std::optional<PreviousSentence> latest_recorded_sentence(const hostkit::Record& sentence) {
+  const auto chat = scope_resolver::chat_eid_of(sentence);
+  if (!chat) return std::nullopt;
+  const hostkit::Value& own = sentence.get("eid");
+  hostkit::db::Params params = {{"chat", hostkit::Value(*chat)}, {"own", own.is_int() ? own : hostkit::Value(-1)}};
+  auto connection = hostkit::db::get_engine()->connect();
+  auto found = connection->execute(
+      "SELECT a.eid, a.nl_answer_content_json FROM pn_nlanswer a"
+      " JOIN is_interpreted_as i ON i.eid_to = a.eid JOIN has_nl_sentence h ON h.eid_to = i.eid_from"
+      " WHERE h.eid_from = :chat AND i.eid_from <> :own AND a.nl_answer_content_json IS NOT NULL"
+      " AND a.nl_answer_content_json <> '' ORDER BY i.eid_from DESC, a.eid DESC LIMIT 1",
+      params);
+  connection->close();
+  if (found.rows.empty()) return std::nullopt;
+  const auto& row = found.rows.front();
+  PreviousSentence previous;
+  previous.schemas = {SRO_sentence_schema_class::from_json_str(row[1].as_text())};
+  query_refiner::relink_shared_modifiers(previous.schemas);
+  hostkit::Record answer(hostkit::host_models().NLAnswer);
+  answer.set("eid", row[0]);
+  for (long long eid : scope_resolver::resolve_nlanswer_db_connector_eids(answer))
+    if (auto connector = data_substrate::pn_obtain_db_connector_by_eid(hostkit::Value(eid)).first) {
+      previous.connector = connector;
+      break;
+    }
+  return previous;
 }
 
 }  // namespace zembrota::sro_query_builder

@@ -4,7 +4,9 @@
 // other chat's.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "hostkit/models.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
@@ -25,5 +27,16 @@ hostkit::Record store_terminal_sentence(const std::string& ask, const std::strin
 // how many answers were stored; a failure is logged and counted out, never
 // thrown (recording never breaks the answer being given).
 int record_native_answers(const hostkit::Record& sentence, const NativeAskAnswer& answer);
+
+// The sentence an apply option changes: its schemas and its database.
+struct PreviousSentence {
+  std::vector<SRO_sentence_schema_class> schemas;
+  std::optional<data_substrate::DbConnector> connector;  // none: the host's own database
+};
+
+// The chat's latest sentence (other than `sentence`) whose recorded answer
+// kept its sentence schema, read back with the connector it ran on; none for
+// a sentence of no chat or a chat without such an answer.
+std::optional<PreviousSentence> latest_recorded_sentence(const hostkit::Record& sentence);
 
 }  // namespace zembrota::sro_query_builder
