@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,35 @@ TEST_F(AskCommand, AnAskWithNothingToMatchExitsWithThreeAndSaysWhere) {
   EXPECT_EQ(j["sentences"][0]["rows"], nlohmann::json::array());
   EXPECT_FALSE(std::filesystem::exists(cwd_.path() / "zembrota.db"))
       << "--db with --no-record leaves the host database alone";
+}
+
+// An ask the native road cannot answer (nothing of it matches; an import,
+// whose executor is not in this build) goes down the whole cascade: every
+// method is in the trail with why it did not answer, the last one shows the
+// no-tools text, and the command ends with 3, not a crash.
+TEST_F(AskCommand, AnAskNoMethodAnswersShowsEveryMethodTried) {
+  for (const char* ask : {"sing the zebras a lullaby", "import the orders file"}) {
+    SCOPED_TRACE(ask);
+    Outcome run = run_zembrota({"ask", "--no-record", "--json", "--db", demo_url_, ask}, cwd_.path());
+    EXPECT_EQ(run.exit_code, 3) << run.out << run.err;
+    auto j = nlohmann::json::parse(run.out);
+    ASSERT_EQ(j["sentences"].size(), 1u);
+    const auto& s = j["sentences"][0];
+    EXPECT_TRUE(s["method"].is_null());
+    EXPECT_TRUE(s["confidence"].is_null());
+    std::map<std::string, std::string> outcome;
+    for (const auto& a : s["attempts"]) outcome[a["method"].get<std::string>()] = a["outcome"].get<std::string>();
+    EXPECT_TRUE(outcome.count("native_svo_sro"));
+    EXPECT_EQ(outcome["dataset_set_operation"], "declined");
+    EXPECT_EQ(outcome["agents"], "unavailable");
+    EXPECT_EQ(outcome["direct_llm"], "unavailable") << "no provider credential reaches the command";
+    EXPECT_EQ(outcome["no_tools"], "ran");
+    EXPECT_TRUE(s["error"].is_string());
+  }
+  Outcome text = run_zembrota({"ask", "--no-record", "--db", demo_url_, "sing the zebras a lullaby"}, cwd_.path());
+  EXPECT_EQ(text.exit_code, 3);
+  EXPECT_NE(text.out.find("agents: unavailable"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("No tools are configured to answer this type of request."), std::string::npos) << text.out;
 }
 
 // --schema adds each sentence's schema (a line of JSON in text, a key in
