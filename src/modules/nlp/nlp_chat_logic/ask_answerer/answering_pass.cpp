@@ -75,12 +75,6 @@ std::string render_views(PassState& pass) {
 
 }  // namespace
 
-std::optional<std::int64_t> maximum_chart_columns(const hostkit::Record& entity) {
-  const hostkit::Value& v = entity.get("maximum_chart_columns");
-  if (v.is_int()) return v.as_int();
-  return std::nullopt;
-}
-
 AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit::View* self, const hostkit::Record& entity,
                                                                   const AnsweringEntryOptions& options,
                                                                   const SVO_structures& chat_vorodov_SVO_structures,

@@ -57,7 +57,7 @@ std::optional<double> figure(const nlohmann::ordered_json& answer_dict, const ch
 void add_card(PassState& pass, const std::string& sentence, const std::string& html,
               const nlohmann::ordered_json& answer_dict) {
   result_views::AppendViewContentOptions card;
-  card.sentence_ask_text = sentence == action_executor::detail::text_field(pass.entity, "nl_sentence") ? "" : sentence;
+  card.sentence_ask_text = card_ask_text(pass.entity, sentence);
   card.element_to_render_as_view = html;
   if (answer_dict.contains("steps_view_content") && answer_dict["steps_view_content"].is_string())
     card.element_support_content = answer_dict["steps_view_content"].get<std::string>();

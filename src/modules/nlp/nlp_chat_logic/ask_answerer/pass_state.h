@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostkit/models.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
@@ -47,8 +48,5 @@ void answer_sentence_record(PassState& pass, const svo_reader::SentenceRecord& r
 // The free-text step: the sentence's nl_asks_sentence answered by the
 // language-model methods. Catches and logs its own failures.
 void answer_nl_asks_sentence(PassState& pass);
-
-// The entity's maximum_chart_columns, none when not a whole number.
-std::optional<std::int64_t> maximum_chart_columns(const hostkit::Record& entity);
 
 }  // namespace zembrota::ask_answerer

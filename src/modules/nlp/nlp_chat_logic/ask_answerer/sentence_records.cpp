@@ -25,11 +25,6 @@ std::optional<double> number_field(const hostkit::Record& record, const char* fi
   return std::nullopt;
 }
 
-// The card's question: the record's sentence when it is not the whole ask.
-std::string card_question(const hostkit::Record& entity, const std::string& sentence_text) {
-  return sentence_text == action_executor::detail::text_field(entity, "nl_sentence") ? std::string() : sentence_text;
-}
-
 bool replay(PassState& pass, const svo_reader::SentenceRecord& record) {
   const hostkit::Record& stored = *record.existing_NLAnswer_entity;
   auto [content, extracted] = action_executor::extract_answer_from_NLAnswer(stored);
@@ -39,7 +34,7 @@ bool replay(PassState& pass, const svo_reader::SentenceRecord& record) {
                       action_executor::detail::text_field(stored, "answering_method") + ") for: " + record.sentence_text,
                   "GREEN");
   result_views::AppendViewContentOptions card;
-  card.sentence_ask_text = card_question(pass.entity, record.sentence_text);
+  card.sentence_ask_text = card_ask_text(pass.entity, record.sentence_text);
   auto text_of = [&](const char* key) {
     return content.contains(key) && content[key].is_string() ? content[key].get<std::string>() : std::string();
   };
