@@ -1,13 +1,16 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/data_lake_export.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 
-#include "hostkit/files.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 
@@ -52,6 +55,33 @@ const dataset_pool::FrameList* frames_of(const dataset_pool::DatasetSink& sink) 
   if (const auto* pool = std::get_if<DatasetPool*>(&sink); pool && *pool) return &(*pool)->frames();
   if (const auto* list = std::get_if<dataset_pool::FrameList*>(&sink); list && *list) return *list;
   return nullptr;
+}
+
+// Replaces `target` whole: the text goes to a temporary file beside it, which
+// is then renamed over it, so a reader sees the old file or the new one,
+// never a part. Nothing reads these files back after a crash, so they are not
+// forced to disk (that would cost every answering pass a disk sync).
+void replace_file(const fs::path& target, const std::string& content) {
+  static std::atomic<unsigned long> sequence{0};
+  const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) +
+                                                "_" + std::to_string(sequence++));
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temp, ignored);
+      throw std::runtime_error("cannot write " + temp.string());
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    throw std::runtime_error("cannot replace " + target.string() + ": " + ec.message());
+  }
 }
 
 void log_failure(const std::string& df_file_name, const std::string& why) {
@@ -130,7 +160,7 @@ void export_knowledge_base_data_lake(const hostkit::Record* entity, const datase
       const fs::path target = folder / df_file_name;
       if (target.parent_path() != folder)
         throw std::invalid_argument("the file name leaves the data lake folder");
-      hostkit::atomic_write_file(target, csv_with_row_labels(*df));
+      replace_file(target, csv_with_row_labels(*df));
     } catch (const std::exception& e) {
       log_failure(df_file_name, e.what());
     }

@@ -19,8 +19,8 @@ struct DataLakeExportOptions {
   std::string assets_dir = "assets/";
 };
 
-// Each file is replaced whole (written beside it, then renamed), so a reader
-// never sees half an export. A dataset name that is not a plain file name
+// Each file is replaced whole (written beside it, then renamed; not forced to
+// disk), so a reader never sees half an export. A dataset name that is not a plain file name
 // ("../x", "a/b") is cleaned to one, so nothing is written outside the folder.
 // Every failure (the folder cannot be made, one table cannot be written) is
 // logged and the export goes on: it never fails the answer.
