@@ -1,0 +1,233 @@
+// The chat page: a state object advanced one step per pull. Everything a
+// page holds across steps lives in ChatPageState and nowhere else; its
+// destructor closes the page's session, so a consumer that drops the source
+// mid-stream (a client gone) leaves nothing open.
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <set>
+
+#include "hostkit/db.h"
+#include "hostkit/i18n.h"
+#include "hostkit/log.h"
+#include "hostkit/nl_models.h"
+#include "hostkit/session.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
+#include "modules/nlp/platform/pipeline_fetcher/pipeline_fetcher.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
+#include "modules/nlp/views/answer_page/answer_page.h"
+#include "modules/nlp/views/answer_page/fragments.h"
+
+namespace zembrota::answer_page {
+namespace {
+
+std::atomic<int> g_open_sessions{0};
+
+constexpr const char* kSeparator = "<div style=\"margin:20px 0;border-top:9px solid var(--pn-border-secondary,#d1d5db);\"></div>";
+
+std::string model_download_notice(const std::vector<std::string>& missing) {
+  std::string joined;
+  for (const auto& name : missing) joined += (joined.empty() ? "" : ", ") + name;
+  std::string text = hostkit::_(
+      "Downloading the language model(s) needed to answer this chat: {models}. This is a one-time download and may take "
+      "several minutes.");
+  if (auto at = text.find("{models}"); at != std::string::npos) text.replace(at, 8, joined);
+  return "<div style=\"padding:10px 14px;margin:8px 0;border-radius:6px;background:#fff8e1;border:1px solid #f0c36d;"
+         "color:#7a5b00;font-size:0.9em\">\u23f3 " +
+         compat::html_escape(text) + "</div>";
+}
+
+class ChatPageState {
+ public:
+  ChatPageState(hostkit::Record chat, PageOptions options)
+      : chat_(std::move(chat)), options_(std::move(options)), services_(answering_services()) {}
+  ~ChatPageState() { close_session(); }
+  ChatPageState(const ChatPageState&) = delete;
+  ChatPageState& operator=(const ChatPageState&) = delete;
+
+  std::optional<std::string> next() {
+    if (finished_) return std::nullopt;
+    try {
+      while (ready_.empty() && !finished_) step();
+      end_transaction();
+    } catch (...) {
+      finish();
+      throw;
+    }
+    if (ready_.empty()) return std::nullopt;
+    std::string chunk = std::move(ready_.front());
+    ready_.pop_front();
+    return chunk;
+  }
+
+ private:
+  enum class Phase { NotStarted, SettingsRead, Listed, SentenceFields, SentenceAnswer, Done };
+
+  void step() {
+    switch (phase_) {
+      case Phase::NotStarted: read_settings(); break;
+      case Phase::SettingsRead: open_and_list(); break;
+      case Phase::Listed: announce_missing_models(); break;
+      case Phase::SentenceFields: show_fields(); break;
+      case Phase::SentenceAnswer: answer_sentence(); break;
+      case Phase::Done: finish(); break;
+    }
+  }
+
+  void read_settings() {
+    const auto config = data_substrate::pn_obtain_config();
+    const std::string default_database_name = config->get("nlp", "default_database_name");
+    db_connector_entity_ = data_substrate::pn_obtain_db_connector(hostkit::Value(default_database_name)).first;
+    const bool planner = config->getboolean("nlp", "use_agentic_planner_and_deterministic_executor");
+    const bool workflow = config->getboolean("nlp", "use_workflow_agent");
+    answer_asks_via_agent_ = planner || workflow;
+    enable_nlp_using_external_libraries_ = config->getboolean("nlp", "enable_nlp_using_external_libraries");
+    ready_.push_back("<!--stream_start-->");
+    phase_ = Phase::SettingsRead;
+  }
+
+  void open_and_list() {
+    llm_smart_data_lake_ = std::make_unique<dataset_pool::DatasetPool>();
+    pool_ = llm_smart_data_lake_.get();
+    if (answer_asks_via_agent_) agent_tools_ = services_.create_agent_tools(chat_, llm_smart_data_lake_.get());
+    sro_sentence_schemas_ = std::make_shared<SchemaGroups>();
+    vorodov_svo_structures_.clear();
+    session_ = std::make_unique<hostkit::Session>(hostkit::db::get_engine());
+    ++g_open_sessions;
+    const auto& models = hostkit::host_models();
+    const std::string link = hostkit::db::quote_identifier(models.has_nl_sentence.table_name, session_->dialect());
+    const hostkit::Value& chat_eid = chat_.get("eid");
+    const long long chat_id = chat_eid.is_text() ? std::stoll(chat_eid.as_text()) : static_cast<long long>(chat_eid.number());
+    sentences_ = session_->select(models.NLSentence, "eid IN (SELECT eid_to FROM " + link + " WHERE eid_from = :chat)",
+                                  {{"chat", hostkit::Value(chat_id)}});
+    std::string ids;
+    for (const auto& s : sentences_) ids += (ids.empty() ? "" : ",") + s.get("eid").to_text();
+    ready_.push_back("<!--pn-nlchat-sentences:" + ids + "-->");
+    phase_ = Phase::Listed;
+  }
+
+  void announce_missing_models() {
+    std::set<std::string> missing;
+    for (const auto& s : sentences_) {
+      std::string locale = text_of(s, "nl_sentence_language");
+      if (locale.empty()) locale = "en";
+      const std::string package = svo_reader::spacy_model_name_for_locale(locale, enable_nlp_using_external_libraries_);
+      if (!package.empty() && !pipeline_fetcher::is_spacy_model_available(package)) missing.insert(package);
+    }
+    if (!missing.empty()) ready_.push_back(model_download_notice({missing.begin(), missing.end()}));
+    phase_ = sentences_.empty() ? Phase::Done : Phase::SentenceFields;
+  }
+
+  void show_fields() {
+    const hostkit::Record& sentence = sentences_[index_];
+    const std::string eid = sentence.get("eid").to_text();
+    if (index_ > 0) ready_.push_back(kSeparator);
+    ready_.push_back("<!--pn-sentence:" + eid + ":start-->");
+    ready_.push_back(
+        _editable_fields_row(sentence.get("eid"), text_of(sentence, "nl_sentence"), text_of(sentence, "nl_asks_sentence"), true));
+    phase_ = Phase::SentenceAnswer;
+  }
+
+  void answer_sentence() {
+    const hostkit::Record& sentence = sentences_[index_];
+    const hostkit::Value& eid_value = sentence.get("eid");
+    const std::string eid = eid_value.to_text();
+    // The entry refills the delimit list in place: a failure halfway must
+    // not leave the next sentence a half-refilled list.
+    const SvoStructures delimits_before = vorodov_svo_structures_;
+    std::string html;
+    try {
+      SentenceAnswerRequest request;
+      request.ROZ_UraveDozoViza = pool_;
+      request.agent_tools = agent_tools_ ? &*agent_tools_ : nullptr;
+      request.SRO_sentence_schemas_in_all_ask_sentences = std::make_shared<SchemaGroups>(*sro_sentence_schemas_);
+      request.DbConnector_entity = db_connector_entity_;
+      request.target_entities = options_.target_entities;
+      request.SVO_sub_sentences_structures_to_append_to_sentences = &vorodov_svo_structures_;
+      SentenceAnswer answer = services_.answer(sentence, request);
+      unpack_sentence_answer(answer);
+      html = _repair_plotly_script_line_breaks(answer.view_content);
+      sro_sentence_schemas_ = std::move(answer.SRO_sentence_schemas_in_all_ask_sentences);
+      pool_ = answer.ROZ_UraveDozoViza;
+      if (answer.own_frames) own_frames_ = std::move(answer.own_frames);
+      db_connector_entity_ = std::move(answer.DbConnector_entity);
+    } catch (const std::exception& e) {
+      vorodov_svo_structures_ = delimits_before;
+      hostkit::pn_log(1, {"An error has occurred answering NLSentence", eid,
+                          "in iter_nlchat_custom_view_content -- skipping to the next sentence:", e.what()});
+      hostkit::pn_log(1, traceback_text(e));
+      _demote_confidence_on_failure(eid_value, session_.get());
+      html = _render_sentence_error_card(eid_value, &e);
+    }
+    ready_.push_back("<!--pn-sentence-answer:" + eid + ":start-->");
+    ready_.push_back(std::move(html));
+    ready_.push_back("<!--pn-sentence-answer:" + eid + ":end-->");
+    ready_.push_back("<!--pn-sentence:" + eid + ":end-->");
+    ++index_;
+    phase_ = index_ < sentences_.size() ? Phase::SentenceFields : Phase::Done;
+  }
+
+  // Between steps the page keeps its session but no transaction: a reader
+  // left open would hold back the host database's checkpoints (and, on
+  // servers, block writers) for as long as the client reads.
+  void end_transaction() {
+    if (session_) session_->rollback();
+  }
+
+  void finish() {
+    finished_ = true;
+    phase_ = Phase::Done;
+    close_session();
+  }
+
+  void close_session() {
+    if (!session_) return;
+    try {
+      session_->close();
+    } catch (const std::exception& e) {
+      hostkit::pn_log(1, {"iter_nlchat_custom_view_content: closing the page's session failed:", e.what()});
+    }
+    session_.reset();
+    --g_open_sessions;
+  }
+
+  hostkit::Record chat_;
+  PageOptions options_;
+  AnsweringServices services_;
+  Phase phase_ = Phase::NotStarted;
+  bool finished_ = false;
+  std::deque<std::string> ready_;
+
+  std::optional<hostkit::Record> db_connector_entity_;
+  bool answer_asks_via_agent_ = false;
+  bool enable_nlp_using_external_libraries_ = false;
+  std::unique_ptr<dataset_pool::DatasetPool> llm_smart_data_lake_;
+  dataset_pool::DatasetSink pool_ = {};  // the pool in force: the page's own, or the one the entry handed back
+  std::shared_ptr<dataset_pool::FrameList> own_frames_;
+  std::optional<AgentTools> agent_tools_;
+  std::shared_ptr<SchemaGroups> sro_sentence_schemas_;
+  SvoStructures vorodov_svo_structures_;
+  std::unique_ptr<hostkit::Session> session_;
+  std::vector<hostkit::Record> sentences_;
+  std::size_t index_ = 0;
+};
+
+}  // namespace
+
+ChunkSource iter_nlchat_custom_view_content(const hostkit::Record& nl_chat_entity, PageOptions options) {
+  auto state = std::make_shared<ChatPageState>(nl_chat_entity, std::move(options));
+  return [state] { return state->next(); };
+}
+
+std::string get_nlchat_custom_view_content(const hostkit::Record& nl_chat_entity, PageOptions options) {
+  ChunkSource source = iter_nlchat_custom_view_content(nl_chat_entity, std::move(options));
+  std::string page;
+  while (auto chunk = source()) page += *chunk;
+  return page;
+}
+
+int open_page_sessions() { return g_open_sessions.load(); }
+
+}  // namespace zembrota::answer_page

@@ -1,0 +1,230 @@
+// The chat page's chunk stream on the demo database with a scripted
+// answering entry: the chunks for 0, 1 and 3 sentences, the model-download
+// notice, a failing sentence among others, an incomplete entry result, the
+// joined page, and the page's session (closed when the page ends or is
+// dropped, no transaction held between steps).
+#include <gtest/gtest.h>
+
+#include "answer_page/page_fixture.h"
+#include "hostkit/db.h"
+#include "modules/nlp/platform/pipeline_fetcher/fetch.h"
+#include "modules/nlp/views/answer_page/answer_page.h"
+#include "modules/nlp/views/answer_page/fragments.h"
+#include "support/log_capture.h"
+
+namespace pagetest {
+namespace {
+
+const std::string kSeparator = "<div style=\"margin:20px 0;border-top:9px solid var(--pn-border-secondary,#d1d5db);\"></div>";
+
+std::string eid(const hostkit::Record& r) { return r.get("eid").to_text(); }
+
+std::vector<std::string> sentence_block(const hostkit::Record& s, const std::string& answer) {
+  return {"<!--pn-sentence:" + eid(s) + ":start-->",
+          ap::_editable_fields_row(s.get("eid"), s.get("nl_sentence").to_text(), "", true),
+          "<!--pn-sentence-answer:" + eid(s) + ":start-->",
+          answer,
+          "<!--pn-sentence-answer:" + eid(s) + ":end-->",
+          "<!--pn-sentence:" + eid(s) + ":end-->"};
+}
+
+std::string answer_of(const hostkit::Record& s) { return "<p>answer of " + eid(s) + "</p>"; }
+
+using ChatPage = PageHost;
+
+TEST_F(ChatPage, NoSentencesGiveTheTwoOpeningChunksOnly) {
+  const auto chat = make_chat({});
+  EXPECT_EQ(drain(ap::iter_nlchat_custom_view_content(chat)),
+            (std::vector<std::string>{"<!--stream_start-->", "<!--pn-nlchat-sentences:-->"}));
+  EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(ChatPage, OneAndThreeSentencesInEidOrderWithSeparatorsBetween) {
+  {
+    const auto chat = make_chat({"how many orders are there"});
+    std::vector<std::string> expected{"<!--stream_start-->", "<!--pn-nlchat-sentences:" + eid(sentences_[0]) + "-->"};
+    for (auto& c : sentence_block(sentences_[0], answer_of(sentences_[0]))) expected.push_back(c);
+    EXPECT_EQ(drain(ap::iter_nlchat_custom_view_content(chat)), expected);
+  }
+  {
+    const auto chat = make_chat({"list customers", "show products", "count invoices"});
+    std::vector<std::string> expected{"<!--stream_start-->", "<!--pn-nlchat-sentences:" + eid(sentences_[0]) + "," +
+                                                                 eid(sentences_[1]) + "," + eid(sentences_[2]) + "-->"};
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (i > 0) expected.push_back(kSeparator);
+      for (auto& c : sentence_block(sentences_[i], answer_of(sentences_[i]))) expected.push_back(c);
+    }
+    EXPECT_EQ(drain(ap::iter_nlchat_custom_view_content(chat)), expected);
+  }
+}
+
+TEST_F(ChatPage, CallingDoesNoWorkAndFieldsComeBeforeTheAnswer) {
+  const auto chat = make_chat({"list customers"});
+  auto source = ap::iter_nlchat_custom_view_content(chat);
+  EXPECT_EQ(ap::open_page_sessions(), 0);
+  EXPECT_EQ(*source(), "<!--stream_start-->");
+  EXPECT_EQ(ap::open_page_sessions(), 0);  // settings only
+  source();                                // the sentence ids: the session is open now
+  EXPECT_EQ(ap::open_page_sessions(), 1);
+  source();  // start marker
+  source();  // fields row
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_EQ(*source(), "<!--pn-sentence-answer:" + eid(sentences_[0]) + ":start-->");
+  EXPECT_EQ(calls_.size(), 1u);
+  drain(source);
+  EXPECT_EQ(ap::open_page_sessions(), 0);
+}
+
+TEST_F(ChatPage, NoticeNamesTheMissingPipelinesOnceSortedWithAnEmptyCache) {
+  testsupport::TempDir cache;
+  testsupport::ScopedEnv xdg("XDG_CACHE_HOME", cache.path().string());
+  zembrota::pipeline_fetcher::set_installed_model_finder_for_testing([](std::string_view) { return std::filesystem::path(); });
+  write_nlp_settings("enable_nlp_using_external_libraries = True");
+  // "" counts as English, "fr" has no pipeline, two Spanish sentences name one.
+  const auto chat = make_chat({"a", "b", "c", "d", "e"}, {"es", "", "fr", "en", "es"});
+  const auto chunks = drain(ap::iter_nlchat_custom_view_content(chat));
+  zembrota::pipeline_fetcher::set_installed_model_finder_for_testing({});
+  ASSERT_GE(chunks.size(), 3u);
+  EXPECT_EQ(chunks[2],
+            "<div style=\"padding:10px 14px;margin:8px 0;border-radius:6px;background:#fff8e1;border:1px solid #f0c36d;"
+            "color:#7a5b00;font-size:0.9em\">\u23f3 Downloading the language model(s) needed to answer this chat: "
+            "en_core_web_trf, es_dep_news_trf. This is a one-time download and may take several minutes.</div>");
+  EXPECT_EQ(chunks[3], "<!--pn-sentence:" + eid(sentences_[0]) + ":start-->");
+}
+
+TEST_F(ChatPage, NoNoticeWhenEveryPipelineIsPackaged) {
+  write_nlp_settings("enable_nlp_using_external_libraries = False");
+  const auto chat = make_chat({"a", "b"}, {"en", "es"});
+  const auto chunks = drain(ap::iter_nlchat_custom_view_content(chat));
+  ASSERT_GE(chunks.size(), 3u);
+  EXPECT_EQ(chunks[2], "<!--pn-sentence:" + eid(sentences_[0]) + ":start-->");
+}
+
+TEST_F(ChatPage, FailedSecondOfThreeGetsTheCardAndTheThirdGoesOnFromTheFirst) {
+  const auto chat = make_chat({"list customers", "show products", "count invoices"});
+  const long long older = add_answer(sentences_[1], 0.5);
+  const long long latest = add_answer(sentences_[1], 0.8);
+  fail_at_ = {1};
+  testsupport::LogCapture log;
+  const auto chunks = drain(ap::iter_nlchat_custom_view_content(chat));
+
+  const std::string card = ap::_render_sentence_error_card(sentences_[1].get("eid"), nullptr);
+  std::vector<std::string> expected{"<!--stream_start-->", "<!--pn-nlchat-sentences:" + eid(sentences_[0]) + "," +
+                                                               eid(sentences_[1]) + "," + eid(sentences_[2]) + "-->"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i > 0) expected.push_back(kSeparator);
+    for (auto& c : sentence_block(sentences_[i], i == 1 ? card : answer_of(sentences_[i]))) expected.push_back(c);
+  }
+  EXPECT_EQ(chunks, expected);
+
+  // The message line and the traceback line, which names the types of the
+  // whole chain.
+  EXPECT_EQ(log.count("An error has occurred answering NLSentence " + eid(sentences_[1]) +
+                      " in iter_nlchat_custom_view_content -- skipping to the next sentence: the pass of sentence " +
+                      eid(sentences_[1]) + " failed"),
+            1u);
+  EXPECT_EQ(log.count("std::runtime_error: the pass of sentence " + eid(sentences_[1]) +
+                      " failed; caused by std::invalid_argument: no such column: total"),
+            1u);
+  EXPECT_EQ(log.lines().size(), 2u) << log.text();
+
+  EXPECT_EQ(confidence_of(latest), 0.0);
+  EXPECT_EQ(confidence_of(older), 0.5);
+
+  // Sentence 3 was handed what sentence 1 left: its pool, its schema group,
+  // its connector and the one delimit structure it added (sentence 2's half
+  // refill undone).
+  ASSERT_EQ(calls_.size(), 3u);
+  const long long first = sentences_[0].get("eid").as_int();
+  EXPECT_EQ(calls_[1].pool, pools_.at(first).get());
+  EXPECT_EQ(calls_[2].pool, pools_.at(first).get());
+  EXPECT_EQ(calls_[2].schema_groups, 1u);
+  EXPECT_EQ(calls_[2].connector_alias, "after " + std::to_string(first));
+  EXPECT_EQ(calls_[2].delimits, 1u);
+}
+
+TEST_F(ChatPage, AnIncompleteEntryResultFailsThatSentenceOnly) {
+  const auto chat = make_chat({"list customers", "show products"});
+  incomplete_at_ = {0};
+  testsupport::LogCapture log;
+  const std::string page = ap::get_nlchat_custom_view_content(chat);
+  EXPECT_NE(page.find(ap::_render_sentence_error_card(hostkit::Value(), nullptr)), std::string::npos);
+  EXPECT_EQ(page.find(answer_of(sentences_[0])), std::string::npos);
+  EXPECT_NE(page.find(answer_of(sentences_[1])), std::string::npos);
+  EXPECT_TRUE(log.contains("IncompleteAnswerError: the answering entry returned no sentence schemas"));
+  ASSERT_EQ(calls_.size(), 2u);
+  EXPECT_EQ(calls_[1].schema_groups, 0u);
+  EXPECT_EQ(calls_[1].connector_alias, "local_app_db");
+}
+
+TEST_F(ChatPage, FirstSentenceStartsFromTheDefaultDatabaseAndAnEmptyPool) {
+  const auto chat = make_chat({"list customers"});
+  drain(ap::iter_nlchat_custom_view_content(chat));
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].connector_alias, "local_app_db");
+  EXPECT_NE(calls_[0].pool, nullptr);
+  EXPECT_EQ(calls_[0].schema_groups, 0u);
+  EXPECT_EQ(calls_[0].delimits, 0u);
+}
+
+TEST_F(ChatPage, PageIsTheJoinedStream) {
+  const auto chat = make_chat({"list customers", "show products", "count invoices"});
+  fail_at_ = {2};
+  std::string joined;
+  for (const auto& c : drain(ap::iter_nlchat_custom_view_content(chat))) joined += c;
+  fail_at_ = {2};
+  EXPECT_EQ(ap::get_nlchat_custom_view_content(chat), joined);
+}
+
+TEST_F(ChatPage, AgentToolsAreBuiltOncePerPageOnlyWhenAnAgentSettingIsOn) {
+  const auto chat = make_chat({"a", "b", "c"});
+  drain(ap::iter_nlchat_custom_view_content(chat));
+  EXPECT_EQ(agent_tool_builds_, 0);
+  EXPECT_FALSE(calls_[0].had_agent_tools);
+  dir_.write("pn_config.ini", "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = True\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  calls_.clear();
+  drain(ap::iter_nlchat_custom_view_content(chat));
+  EXPECT_EQ(agent_tool_builds_, 1);
+  ASSERT_EQ(calls_.size(), 3u);
+  EXPECT_TRUE(calls_[2].had_agent_tools);
+}
+
+TEST_F(ChatPage, ASettingThatIsNoTruthValueFailsTheFirstStepAndEndsThePage) {
+  dir_.write("pn_config.ini", "[nlp]\nuse_workflow_agent = sometimes\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  const auto chat = make_chat({"a"});
+  auto source = ap::iter_nlchat_custom_view_content(chat);
+  EXPECT_THROW(source(), zembrota::data_substrate::ConfigValueError);
+  EXPECT_EQ(source(), std::nullopt);
+  EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(ChatPage, DroppingThePageMidStreamClosesItsSessionAndAnswersNoMore) {
+  const auto chat = make_chat({"a", "b", "c"});
+  {
+    auto source = ap::iter_nlchat_custom_view_content(chat);
+    for (int i = 0; i < 6; ++i) source();  // up to the first answer's start marker
+    EXPECT_EQ(ap::open_page_sessions(), 1);
+  }
+  EXPECT_EQ(ap::open_page_sessions(), 0);
+  EXPECT_EQ(calls_.size(), 1u);
+}
+
+TEST_F(ChatPage, NoTransactionIsHeldBetweenSteps) {
+  const auto chat = make_chat({"a", "b"});
+  add_answer(sentences_[0], 0.9);
+  fail_at_ = {0};
+  auto source = ap::iter_nlchat_custom_view_content(chat);
+  auto writer = hostkit::db::get_engine()->connect();
+  while (auto chunk = source()) {
+    // A checkpoint that must wait for no reader, between every two steps.
+    writer->execute("UPDATE pn_nlchat SET nl_chat_name = 'renamed' WHERE eid = :e", {{"e", chat.get("eid")}});
+    writer->commit();
+    const auto r = writer->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    ASSERT_EQ(r.rows.at(0).at(0).as_int(), 0) << "a page step left a transaction open before: " << *chunk;
+  }
+}
+
+}  // namespace
+}  // namespace pagetest

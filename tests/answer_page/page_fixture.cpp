@@ -1,0 +1,151 @@
+#include "answer_page/page_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+
+#include "hostkit/db.h"
+#include "hostkit/demo/demo.h"
+#include "hostkit/nl_models.h"
+#include "hostkit/session.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+
+namespace pagetest {
+namespace {
+
+// The demo database is generated once per test binary and copied per test.
+const std::filesystem::path& demo_database() {
+  static testsupport::TempDir dir;
+  static std::once_flag once;
+  static const std::filesystem::path file = dir.path() / "demo.db";
+  std::call_once(once, [] {
+    hostkit::host_models();
+    hostkit::demo::register_demo_models();
+    hostkit::db::Engine engine(hostkit::db::Url::parse("sqlite:///" + file.string()));
+    hostkit::demo::ensure_demo_database(engine);
+    engine.connect()->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+  });
+  return file;
+}
+
+bool listed(const std::vector<std::size_t>& positions, std::size_t p) {
+  return std::find(positions.begin(), positions.end(), p) != positions.end();
+}
+
+}  // namespace
+
+std::vector<std::string> drain(const std::function<std::optional<std::string>()>& source) {
+  std::vector<std::string> chunks;
+  while (auto c = source()) chunks.push_back(*c);
+  return chunks;
+}
+
+void PageHost::SetUp() {
+  const std::filesystem::path copy = dir_.path() / "host.db";
+  std::filesystem::copy_file(demo_database(), copy);
+  hostkit::db::configure_host_database("sqlite:///" + copy.string());
+  cwd_ = std::make_unique<testsupport::ScopedCwd>(dir_.path());
+  write_nlp_settings("");
+
+  ap::AnsweringServices scripted;
+  scripted.answer = [this](const hostkit::Record& sentence, const ap::SentenceAnswerRequest& request) {
+    const long long eid = sentence.get("eid").is_null() ? 0 : sentence.get("eid").as_int();
+    std::size_t position = 0;
+    while (position < sentences_.size() && sentences_[position].get("eid").as_int() != eid) ++position;
+    EntryCall call;
+    call.sentence_eid = eid;
+    if (auto* pool = std::get_if<zembrota::dataset_pool::DatasetPool*>(&request.ROZ_UraveDozoViza)) call.pool = *pool;
+    call.schema_groups = request.SRO_sentence_schemas_in_all_ask_sentences->size();
+    call.connector_alias = request.DbConnector_entity ? request.DbConnector_entity->get("database_alias").to_text() : "";
+    call.delimits = request.SVO_sub_sentences_structures_to_append_to_sentences->size();
+    call.had_agent_tools = request.agent_tools != nullptr;
+    calls_.push_back(call);
+
+    request.SVO_sub_sentences_structures_to_append_to_sentences->push_back(
+        zembrota::svo_reader::SVO_sub_sentence_class({.type = "vorodov", .nl_sentence_text = "delimit of " + std::to_string(eid)}));
+    if (listed(fail_at_, position)) {
+      try {
+        throw std::invalid_argument("no such column: total");
+      } catch (const std::exception&) {
+        std::throw_with_nested(std::runtime_error("the pass of sentence " + std::to_string(eid) + " failed"));
+      }
+    }
+
+    ap::SentenceAnswer answer;
+    answer.view_content = "<p>answer of " + std::to_string(eid) + "</p>";
+    answer.SRO_sentence_schemas_in_all_ask_sentences = request.SRO_sentence_schemas_in_all_ask_sentences;
+    answer.SRO_sentence_schemas_in_all_ask_sentences->push_back({zembrota::sro_query_builder::SRO_sentence_schema_class{}});
+    auto& pool = pools_[eid];
+    pool = std::make_unique<zembrota::dataset_pool::DatasetPool>();
+    answer.ROZ_UraveDozoViza = pool.get();
+    hostkit::Record connector(hostkit::host_models().DbConnector);
+    connector.set("database_alias", "after " + std::to_string(eid));
+    answer.DbConnector_entity = connector;
+    if (listed(incomplete_at_, position)) answer.SRO_sentence_schemas_in_all_ask_sentences = nullptr;
+    return answer;
+  };
+  scripted.create_agent_tools = [this](const hostkit::Record&, zembrota::dataset_pool::DatasetPool*) {
+    ++agent_tool_builds_;
+    return ap::AgentTools{};
+  };
+  previous_ = ap::install_answering_services(scripted);
+}
+
+void PageHost::TearDown() {
+  ap::install_answering_services(previous_);
+  cwd_.reset();
+  hostkit::db::configure_host_database("");
+  zembrota::data_substrate::pn_reset_config_cache();
+}
+
+void PageHost::write_nlp_settings(const std::string& nlp_lines) {
+  dir_.write("pn_config.ini", "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n" +
+                                  nlp_lines + "\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+}
+
+hostkit::Record PageHost::make_chat(const std::vector<std::string>& texts, const std::vector<std::string>& languages) {
+  const auto& models = hostkit::host_models();
+  hostkit::Session session(hostkit::db::get_engine());
+  hostkit::Record chat(models.NLChat);
+  chat.set("nl_chat_name", "page test");
+  session.insert(chat);
+  sentences_.clear();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    hostkit::Record sentence(models.NLSentence);
+    sentence.set("nl_sentence", texts[i]);
+    if (i < languages.size()) sentence.set("nl_sentence_language", languages[i]);
+    session.insert(sentence);
+    hostkit::Record link(models.has_nl_sentence);
+    link.set("eid_from", chat.get("eid"));
+    link.set("eid_to", sentence.get("eid"));
+    session.insert(link);
+    sentences_.push_back(sentence);
+  }
+  session.commit();
+  return chat;
+}
+
+long long PageHost::add_answer(const hostkit::Record& sentence, std::optional<double> confidence) {
+  const auto& models = hostkit::host_models();
+  hostkit::Session session(hostkit::db::get_engine());
+  hostkit::Record answer(models.NLAnswer);
+  answer.set("nl_sentence", sentence.get("nl_sentence"));
+  if (confidence) answer.set("pn_answer_confidence", *confidence);
+  session.insert(answer);
+  hostkit::Record link(models.is_interpreted_as);
+  link.set("eid_from", sentence.get("eid"));
+  link.set("eid_to", answer.get("eid"));
+  session.insert(link);
+  session.commit();
+  return answer.get("eid").as_int();
+}
+
+std::optional<double> PageHost::confidence_of(long long answer_eid) const {
+  hostkit::Session session(hostkit::db::get_engine());
+  auto answer = session.get(hostkit::host_models().NLAnswer, hostkit::Value(answer_eid));
+  if (!answer || answer->get("pn_answer_confidence").is_null()) return std::nullopt;
+  return answer->get("pn_answer_confidence").number();
+}
+
+}  // namespace pagetest

@@ -1,0 +1,71 @@
+// A working directory of its own over a copy of the demo company's SQLite
+// host database, with chats and sentences made per test, and a scripted
+// answering entry in place of the real one: it records what each call was
+// handed and answers (or fails) as the test says.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostkit/models.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/views/answer_page/answering.h"
+#include "support/test_support.h"
+
+namespace pagetest {
+
+namespace ap = zembrota::answer_page;
+
+// What one call of the scripted entry was handed.
+struct EntryCall {
+  long long sentence_eid = 0;
+  const void* pool = nullptr;  // the pool handed in
+  std::size_t schema_groups = 0;
+  std::string connector_alias;
+  std::size_t delimits = 0;
+  bool had_agent_tools = false;
+};
+
+class PageHost : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Replaces the working directory's pn_config.ini ([nlp] lines after the header).
+  void write_nlp_settings(const std::string& nlp_lines);
+
+  // A chat with one sentence per text (in eid order); the chat record.
+  hostkit::Record make_chat(const std::vector<std::string>& texts, const std::vector<std::string>& languages = {});
+  // The sentences of the last chat made.
+  std::vector<hostkit::Record> sentences_;
+  // Stores an answer of `sentence` with that confidence; its eid.
+  long long add_answer(const hostkit::Record& sentence, std::optional<double> confidence);
+  // An answer's stored confidence (none when null).
+  std::optional<double> confidence_of(long long answer_eid) const;
+
+  // The scripted entry: sentence i (0-based position among sentences_) answers
+  // "<p>answer of <eid></p>" with one schema group more, a pool and a
+  // connector of its own, and one delimit structure appended; a position in
+  // `fail_at` throws (after appending a delimit structure, as a pass that
+  // failed halfway); `incomplete_at` returns a result without its schemas.
+  std::vector<std::size_t> fail_at_;
+  std::vector<std::size_t> incomplete_at_;
+  std::vector<EntryCall> calls_;
+  std::map<long long, std::unique_ptr<zembrota::dataset_pool::DatasetPool>> pools_;  // by sentence eid
+  int agent_tool_builds_ = 0;
+
+  testsupport::TempDir dir_;
+  std::unique_ptr<testsupport::ScopedCwd> cwd_;
+  ap::AnsweringServices previous_;
+};
+
+// Every chunk of a pull source.
+std::vector<std::string> drain(const std::function<std::optional<std::string>()>& source);
+
+}  // namespace pagetest
