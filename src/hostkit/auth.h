@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "hostkit/db.h"
 #include "hostkit/http.h"
 #include "hostkit/models.h"
 
@@ -92,15 +93,19 @@ enum class Access { Allowed, Forbidden, Missing };
 // The text stored in a chat's created_by for its creator.
 std::string owner_name(const http::User& user);
 // Whether `user` may use the chat, the sentence (through the chats that hold
-// it; a sentence outside every chat belongs to the user who asked it) or the
-// answer (through its sentences); Missing when no such record exists (the
-// route then answers its own 404).
+// it) or the answer (through its sentences); Missing when no such record
+// exists (the route then answers its own 404). Records no chat of the user
+// holds are for Admins only.
 Access chat_access(Session& session, const http::User& user, long long chat_eid);
 Access sentence_access(Session& session, const http::User& user, long long sentence_eid);
 Access answer_access(Session& session, const http::User& user, long long answer_eid);
 // The same for a record of any model: owned NL models as above, pn_user
 // Missing (users are no resource of the routes), every other model Allowed.
 Access record_access(Session& session, const http::User& user, const Model& model, long long eid);
+// The same rule over a whole table: an SQL condition on the unqualified
+// columns of `model`'s table keeping the rows `user` may use, its parameters
+// added to `params`; no value for every row (an Admin, a model nobody owns).
+std::optional<std::string> owned_rows_condition(const Model& model, const http::User& user, db::Params& params);
 // True for the models no route may show or take as a target: the users.
 bool is_private_model(const Model& model);
 

@@ -23,13 +23,6 @@ constexpr std::size_t kMaxTextCharacters = 1000;
 
 std::string q(std::string_view name, const std::string& dialect) { return db::quote_identifier(name, dialect); }
 
-// The sentences held by a chat of the owner.
-std::string sentence_condition(const std::string& d) {
-  return fmt::format("{} IN (SELECT l.{} FROM {} l JOIN {} c ON c.{} = l.{} WHERE c.{} = :hk_owner)", q("eid", d),
-                     q("eid_to", d), q("has_nl_sentence", d), q("pn_nlchat", d), q("eid", d), q("eid_from", d),
-                     q("created_by", d));
-}
-
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 std::size_t utf8_length(std::string_view text) {
@@ -191,16 +184,9 @@ const http::User& signed_in(const http::Request& request) {
 
 }  // namespace
 
-std::optional<std::string> ownership_condition(const Model& model, const http::User& user, const std::string& d,
+std::optional<std::string> ownership_condition(const Model& model, const http::User& user, const std::string&,
                                                db::Params& params) {
-  if (user.is_admin() || !is_owner_scoped(model)) return std::nullopt;
-  params.emplace_back("hk_owner", Value(auth::owner_name(user)));
-  const auto& h = host_models();
-  if (&model == &h.NLChat) return q("created_by", d) + " = :hk_owner";
-  if (&model == &h.NLSentence) return sentence_condition(d);
-  return fmt::format("{} IN (SELECT {} FROM {} WHERE {} IN (SELECT {} FROM {} WHERE {}))", q("eid", d), q("eid_to", d),
-                     q("is_interpreted_as", d), q("eid_from", d), q("eid", d), q("pn_nlsentence", d),
-                     sentence_condition(d));
+  return auth::owned_rows_condition(model, user, params);
 }
 
 bool is_owner_scoped(const Model& model) {

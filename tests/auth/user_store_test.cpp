@@ -110,6 +110,7 @@ TEST_P(UserStore, AnAdminUnderAnotherNameOrAPlainAdminLoginKeepsTheDatabaseAsItI
   EXPECT_EQ(db->rows("SELECT eid FROM pn_user").size(), 2u);
 }
 
+// A sentence no chat holds (asked by ana) is for Admins only.
 TEST_P(UserStore, ChatsSentencesAndAnswersBelongToTheChatsCreator) {
   const auto ana_thread = db->add_thread("ana");
   const auto bob_thread = db->add_thread("bob");
@@ -128,7 +129,7 @@ TEST_P(UserStore, ChatsSentencesAndAnswersBelongToTheChatsCreator) {
       {ana, "chat", ana_thread.chat, A::Allowed},        {ana, "chat", bob_thread.chat, A::Forbidden},
       {ana, "sentence", ana_thread.sentence, A::Allowed}, {ana, "sentence", bob_thread.sentence, A::Forbidden},
       {ana, "answer", ana_thread.answer, A::Allowed},     {ana, "answer", bob_thread.answer, A::Forbidden},
-      {ana, "sentence", alone, A::Allowed},               {carl, "sentence", alone, A::Forbidden},
+      {ana, "sentence", alone, A::Forbidden},             {root, "sentence", alone, A::Allowed},
       {carl, "chat", ana_thread.chat, A::Forbidden},      {root, "answer", bob_thread.answer, A::Allowed},
       {ana, "chat", 424242, A::Missing},                  {root, "sentence", 424242, A::Missing},
       {ana, "answer", 424242, A::Missing},

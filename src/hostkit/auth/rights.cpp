@@ -94,25 +94,13 @@ std::optional<long long> integer(std::string_view text) {
   return v;
 }
 
-// The records of a table the user owns, as a condition on its eid column:
-// chats the user created; sentences of those chats, and sentences outside
-// every chat that the user asked; answers of the user's sentences.
-const std::string& owned_sentences() {
-  static const std::string sql =
-      "SELECT l.eid_to FROM has_nl_sentence l JOIN pn_nlchat c ON c.eid = l.eid_from WHERE c.created_by = :owner "
-      "UNION SELECT s.eid FROM pn_nlsentence s WHERE s.pn_user_who_asked = :owner AND NOT EXISTS "
-      "(SELECT 1 FROM has_nl_sentence l WHERE l.eid_to = s.eid)";
-  return sql;
-}
-
-Access owned_record_access(Session& session, const http::User& user, const std::string& table,
-                           const std::string& owned_eids, long long eid) {
-  const db::Params params = {{"eid", Value(eid)}, {"owner", Value(owner_name(user))}};
-  const auto found = session.execute("SELECT eid, CASE WHEN eid IN (" + owned_eids + ") THEN 1 ELSE 0 END FROM " +
-                                         table + " WHERE eid = :eid",
+Access owned_record_access(Session& session, const http::User& user, const Model& model, long long eid) {
+  db::Params params = {{"eid", Value(eid)}};
+  const auto condition = owned_rows_condition(model, user, params);
+  const auto found = session.execute("SELECT eid, " + (condition ? "CASE WHEN " + *condition + " THEN 1 ELSE 0 END" : std::string("1")) +
+                                         " FROM " + model.table_name + " WHERE eid = :eid",
                                      params);
   if (found.rows.empty()) return Access::Missing;
-  if (user.is_admin()) return Access::Allowed;
   return found.rows.front().at(1).number() == 1 ? Access::Allowed : Access::Forbidden;
 }
 
@@ -132,18 +120,26 @@ Access owned_access(Session& session, const http::User& user, Owned kind, long l
 std::string owner_name(const http::User& user) { return user.login; }
 
 Access chat_access(Session& session, const http::User& user, long long chat_eid) {
-  return owned_record_access(session, user, "pn_nlchat", "SELECT eid FROM pn_nlchat WHERE created_by = :owner",
-                             chat_eid);
+  return owned_record_access(session, user, host_models().NLChat, chat_eid);
 }
 
 Access sentence_access(Session& session, const http::User& user, long long sentence_eid) {
-  return owned_record_access(session, user, "pn_nlsentence", owned_sentences(), sentence_eid);
+  return owned_record_access(session, user, host_models().NLSentence, sentence_eid);
 }
 
 Access answer_access(Session& session, const http::User& user, long long answer_eid) {
-  return owned_record_access(session, user, "pn_nlanswer",
-                             "SELECT a.eid_to FROM is_interpreted_as a WHERE a.eid_from IN (" + owned_sentences() + ")",
-                             answer_eid);
+  return owned_record_access(session, user, host_models().NLAnswer, answer_eid);
+}
+
+std::optional<std::string> owned_rows_condition(const Model& model, const http::User& user, db::Params& params) {
+  const auto& h = host_models();
+  if (user.is_admin() || (&model != &h.NLChat && &model != &h.NLSentence && &model != &h.NLAnswer)) return std::nullopt;
+  params.emplace_back("hk_owner", Value(owner_name(user)));
+  if (&model == &h.NLChat) return "created_by = :hk_owner";
+  static const std::string chats_sentences =
+      "SELECT l.eid_to FROM has_nl_sentence l JOIN pn_nlchat c ON c.eid = l.eid_from WHERE c.created_by = :hk_owner";
+  if (&model == &h.NLSentence) return "eid IN (" + chats_sentences + ")";
+  return "eid IN (SELECT a.eid_to FROM is_interpreted_as a WHERE a.eid_from IN (" + chats_sentences + "))";
 }
 
 Access record_access(Session& session, const http::User& user, const Model& model, long long eid) {
