@@ -7,6 +7,9 @@
 #include <mutex>
 #include <typeinfo>
 
+#include "modules/nlp/nlp_chat_logic/ask_answerer/delimit_collection.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
+
 namespace zembrota::answer_page {
 namespace {
 
@@ -58,11 +61,30 @@ void unpack_sentence_answer(const SentenceAnswer& answer) {
 
 AnsweringServices default_answering_services() {
   AnsweringServices s;
-  s.answer = [](const hostkit::Record&, const SentenceAnswerRequest&) -> SentenceAnswer {
-    throw std::runtime_error("the answering entry is not available in this build");
+  s.answer = [](const hostkit::Record& sentence, const SentenceAnswerRequest& request) {
+    ask_answerer::AnsweringEntryOptions options;
+    options.execute_pn_commands = true;
+    options.ROZ_UraveDozoViza = request.ROZ_UraveDozoViza;
+    options.agent_tools = request.agent_tools;
+    options.SRO_sentence_schemas_in_all_ask_sentences = request.SRO_sentence_schemas_in_all_ask_sentences;
+    options.DbConnector_entity = request.DbConnector_entity;
+    options.target_entities = request.target_entities;
+    options.SVO_sub_sentences_structures_to_append_to_sentences = request.SVO_sub_sentences_structures_to_append_to_sentences;
+    ask_answerer::AnsweringResult result =
+        ask_answerer::parse_and_execute_actions_for_all_sentences(nullptr, sentence, std::move(options));
+    SentenceAnswer answer;
+    answer.view_content = std::move(result.view_content);
+    answer.SRO_sentence_schemas_in_all_ask_sentences = std::move(result.SRO_sentence_schemas_in_all_ask_sentences);
+    answer.SVO_sub_sentences_structures_in_all_ask_sentences = std::move(result.SVO_sub_sentences_structures_in_all_ask_sentences);
+    answer.ROZ_UraveDozoViza = result.ROZ_UraveDozoViza;
+    answer.own_frames = std::move(result.own_frames);
+    answer.sentence_executable_command_type = std::move(result.sentence_executable_command_type);
+    answer.DbConnector_entity = std::move(result.DbConnector_entity);
+    return answer;
   };
-  s.collect_vorodov_structures = [](const std::vector<hostkit::Record>&, const std::optional<hostkit::Record>&) {
-    return SvoStructures{};
+  s.collect_vorodov_structures = [](const std::vector<hostkit::Record>& sentences,
+                                    const std::optional<hostkit::Record>& db_connector_entity) {
+    return ask_answerer::collect_vorodov_SVO_structures_of_sentences(sentences, db_connector_entity);
   };
   // The agent runners assemble no tools for a page yet: the answering entry
   // builds the agents' own when it needs them.
