@@ -29,6 +29,17 @@ std::string list_text(const std::vector<std::string>& items) {
   return compat::py_str(compat::PyValue::list(std::move(list)));
 }
 
+// The trace of the lookups: the verb's action, then each list, in groups
+// separated by empty lines.
+void log_lookups(const std::vector<std::pair<const char*, std::vector<std::string>>>& lists, const std::string& action) {
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, {"action_to_execute", action});
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (i == 0 || i == 3 || i == 5) hostkit::pn_log(1, "");
+    hostkit::pn_log(1, {lists[i].first, list_text(lists[i].second)});
+  }
+}
+
 // Keywords and other words of one looked-up text, appended to the two lists.
 void look_up(const std::string& word, const std::string& locale, const Synonyms& synonyms_df,
              std::vector<std::string>& keywords, std::vector<std::string>& other_words) {
@@ -101,17 +112,15 @@ DeterminedAction determine_action_to_execute(const std::string& verb, const std:
   out.action_specifics.insert(out.action_specifics.end(), modifier_keywords.begin(), modifier_keywords.end());
   out.action_specifics.insert(out.action_specifics.end(), not_keyword_objects.begin(), not_keyword_objects.end());
   out.action_specifics.insert(out.action_specifics.end(), non_keyword_modifiers.begin(), non_keyword_modifiers.end());
-  hostkit::pn_log(1, "");
-  hostkit::pn_log(1, {"action_to_execute", action});
-  hostkit::pn_log(1, "");
-  hostkit::pn_log(1, {"objects", list_text(objects)});
-  hostkit::pn_log(1, {"objects_keywords", list_text(objects_keywords)});
-  hostkit::pn_log(1, {"not_keyword_objects", list_text(not_keyword_objects)});
-  hostkit::pn_log(1, "");
-  hostkit::pn_log(1, {"object_modifiers_keywords", list_text(modifier_keywords)});
-  hostkit::pn_log(1, {"non_keyword_object_modifiers", list_text(non_keyword_modifiers)});
-  hostkit::pn_log(1, "");
-  hostkit::pn_log(1, {"action_specifics", list_text(out.action_specifics)});
+  const bool trace = hostkit::pn_log_enabled(1);
+  if (trace)
+    log_lookups({{"objects", objects},
+                 {"objects_keywords", objects_keywords},
+                 {"not_keyword_objects", not_keyword_objects},
+                 {"object_modifiers_keywords", modifier_keywords},
+                 {"non_keyword_object_modifiers", non_keyword_modifiers},
+                 {"action_specifics", out.action_specifics}},
+                action);
 
   if (action == "create") action = refine_create(objects_keywords);
   if (action == query_refiner::APPLY_ACTION) {
@@ -127,12 +136,14 @@ DeterminedAction determine_action_to_execute(const std::string& verb, const std:
       action = "connect";
   }
   out.action_to_execute = action;
-  const std::string rule(88, '_');
-  hostkit::pn_log(1, "");
-  hostkit::pn_log(1, rule);
-  hostkit::pn_log(1, {"action_to_execute:", action, list_text(out.action_specifics)});
-  hostkit::pn_log(1, rule);
-  hostkit::pn_log(1, "");
+  if (trace) {
+    const std::string rule(88, '_');
+    hostkit::pn_log(1, "");
+    hostkit::pn_log(1, rule);
+    hostkit::pn_log(1, {"action_to_execute:", action, list_text(out.action_specifics)});
+    hostkit::pn_log(1, rule);
+    hostkit::pn_log(1, "");
+  }
   return out;
 }
 

@@ -90,6 +90,7 @@ void delimit(State& s) {
   const auto& own = *s.call.SVO_sub_sentences_structures_in_a_sentence;
   delimit_list.insert(delimit_list.end(), own.begin(), own.end());
   for (auto& colloquial : colloquial_lexicon::current_colloquial_SVO_structures()) delimit_list.push_back(std::move(colloquial));
+  if (!hostkit::pn_log_enabled(1)) return;
   const std::string rule(95, '_');
   hostkit::pn_log(1, rule);
   hostkit::pn_log(1, "SVO_sub_sentences_structures_to_append_to_sentences:");
