@@ -20,6 +20,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/views/answer_page/answer_page.h"
 #include "support/test_support.h"
 
 namespace {
@@ -146,7 +147,7 @@ const std::vector<EntryCase>& entry_cases() {
   return cases;
 }
 
-class EntryTable : public ::testing::TestWithParam<EntryCase> {
+class EntryTableBase : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     for (const char* m : {"zembrota.modules.nlp.nlp_chat_logic.svo_reader", "zembrota.modules.nlp.nlp_chat_logic.sro_query_builder",
@@ -251,6 +252,10 @@ class EntryTable : public ::testing::TestWithParam<EntryCase> {
   testsupport::ScopedCwd cwd_{dir_.path()};
 };
 
+class EntryTable : public EntryTableBase, public ::testing::WithParamInterface<EntryCase> {};
+
+using EntryPage = EntryTableBase;
+
 DemoHost& sqlite_host() {
   static std::unique_ptr<DemoHost> host = DemoHost::sqlite();
   return *host;
@@ -269,6 +274,28 @@ TEST_P(EntryTable, OnPostgresql) {
   DemoHost* host = postgres_host(why);
   if (!host) GTEST_SKIP() << "*** PostgreSQL is not available: " << why << " (run scripts/test-services start) ***";
   run_case(*host, GetParam());
+}
+
+// The chat page answers each sentence through the entry and carries the
+// delimit context from one sentence to the next: the list after a delimit
+// sentence is restricted by it.
+TEST_F(EntryPage, AChatPageAnswersItsSentencesThroughTheEntry) {
+  const DemoHost& host = sqlite_host();
+  host.use_as_host();
+  write_settings("");
+  hostkit::load_module("zembrota.modules.nlp.views.answer_page");
+  const hostkit::Record chat = new_chat();
+  sentence_in_chat(chat, "Delimit the customers which have a credit limit larger than 20000");
+  const hostkit::Record listed = sentence_in_chat(chat, "list the customers");
+  QuietLog quiet;
+  const std::string page = zembrota::answer_page::get_nlchat_custom_view_content(chat);
+  EXPECT_EQ(page.find("pn-sentence-error-card"), std::string::npos) << page.substr(0, 3000);
+  const auto stored = host.query(
+      "SELECT a.db_query_string, a.pn_answering_method FROM pn_nlanswer a JOIN is_interpreted_as i ON i.eid_to = a.eid "
+      "WHERE i.eid_from = " + listed.get("eid").to_text());
+  ASSERT_EQ(stored.rows.size(), 1u);
+  EXPECT_NE(stored.rows[0][0].to_text().find("20000"), std::string::npos) << stored.rows[0][0].to_text();
+  EXPECT_EQ(stored.rows[0][1].to_text(), "native_svo_sro");
 }
 
 std::string case_name(const ::testing::TestParamInfo<EntryCase>& info) {
