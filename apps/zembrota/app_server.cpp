@@ -5,6 +5,7 @@
 #include "hostkit/ext_assets.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/show_pages.h"
+#include "hostkit/ui_files.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 
 namespace zembrota::app {
@@ -32,6 +33,7 @@ void assemble_application(hostkit::http::Server& server) {
   for (const hostkit::Model* model : {&nl.NLAnswer, &nl.NLSentence, &nl.NLChat})
     server.mount("/api", hostkit::create_crud_router(*model));
   server.mount("", hostkit::http::ext_assets_router());
+  server.mount("", hostkit::http::ui_files_router());
 }
 
 }  // namespace zembrota::app

@@ -1,0 +1,36 @@
+// Element building in which text is always text: attributes and children
+// given as strings never become markup.
+export function el(tag, attrs = {}, ...children) {
+  const node = document.createElement(tag);
+  for (const [key, value] of Object.entries(attrs)) {
+    if (value === undefined || value === null || value === false) continue;
+    if (key.startsWith('on') && typeof value === 'function') node.addEventListener(key.slice(2), value);
+    else if (key === 'className') node.className = value;
+    else node.setAttribute(key, value === true ? '' : String(value));
+  }
+  for (const child of children.flat()) {
+    if (child === undefined || child === null || child === false) continue;
+    node.append(child instanceof Node ? child : document.createTextNode(String(child)));
+  }
+  return node;
+}
+
+export function clear(node) {
+  while (node.firstChild) node.firstChild.remove();
+  return node;
+}
+
+// Markup the server renders for the answers (trusted fragments): inserted as
+// HTML, with their scripts run in order, as a page load would run them.
+export function appendTrustedHtml(parent, html) {
+  const template = document.createElement('template');
+  template.innerHTML = html;
+  const scripts = Array.from(template.content.querySelectorAll('script'));
+  parent.append(template.content);
+  for (const old of scripts) {
+    const fresh = document.createElement('script');
+    for (const a of Array.from(old.attributes)) fresh.setAttribute(a.name, a.value);
+    fresh.textContent = old.textContent;
+    old.replaceWith(fresh);
+  }
+}

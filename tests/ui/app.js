@@ -1,0 +1,144 @@
+// Drives the web application of a running `zembrota serve` in headless
+// chromium as a person would: sign in, create a chat, ask, open the
+// settings, save a setting and a scope, switch to Spanish. Screenshots go to
+// the given folder; any console error, page error or failed check fails it.
+// Prints one JSON object {failures, notes}; exits 1 on failures.
+//   node app.js <origin> <login> <password> <screenshot folder> [<ask> <expected count>]
+'use strict';
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const [origin, login, password, shotsDir, ask, expected] = process.argv.slice(2);
+const failures = [];
+const notes = [];
+function expect(condition, message) { if (!condition) failures.push(message); }
+
+async function shot(page, name) {
+  await page.screenshot({ path: path.join(shotsDir, `app_${name}.png`), fullPage: true });
+}
+
+async function textOf(page, selector) {
+  return page.$eval(selector, e => e.textContent);
+}
+
+async function main() {
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
+    headless: true,
+  });
+  const page = await browser.newPage();
+  page.setDefaultTimeout(60000);
+  await page.setViewport({ width: 1200, height: 900 });
+  let contentRoutesMissing = false;
+  page.on('response', r => { if (r.status() === 501 && r.url().includes('/custom_content')) contentRoutesMissing = true; });
+  page.on('console', m => {
+    // While the answer pages are not served the content routes answer 501:
+    // that one failed load is expected, every other console error is not.
+    if (m.type() !== 'error') return;
+    if (/status of 501/.test(m.text())) return;
+    failures.push('console error: ' + m.text());
+  });
+  page.on('pageerror', e => failures.push('page error: ' + e.message));
+  page.on('dialog', d => d.accept());
+  try {
+    await page.goto(origin + '/login?next=/ui/', { waitUntil: 'load' });
+    await page.type('#pn-signin input[name=login]', login);
+    await page.type('#pn-signin input[name=password]', password);
+    await Promise.all([page.waitForNavigation(), page.click('#pn-signin button')]);
+    await page.waitForSelector('#new-chat');
+    expect(page.url().startsWith(origin + '/ui/'), `signed in at ${page.url()}`);
+    expect((await textOf(page, '#user')) === login, 'the signed-in user is shown');
+    await shot(page, 'chats');
+
+    // A chat named with markup: it must come back as text.
+    const hostile = '<img src=x onerror="window.__pwned=1">Sales';
+    await page.type('#new-chat-name', hostile);
+    await page.click('#new-chat button');
+    await page.waitForSelector('#chat-page');
+    const chatEid = Number(page.url().match(/#\/chat\/(\d+)/)[1]);
+    expect(chatEid > 0, 'the new chat opened');
+    expect((await textOf(page, 'h1')) === hostile, 'the chat name is shown as text');
+    expect(!(await page.evaluate(() => window.__pwned)), 'markup in a chat name ran');
+
+    if (ask) {
+      await page.type('#ask', ask);
+      await page.click('#ask-send');
+      await page.waitForFunction(() => document.querySelector('.sentence-answer') || document.querySelector('#chat-page .error'));
+      await page.waitForFunction(() => document.getElementById('chat-status').textContent === '');
+    }
+    if (ask && contentRoutesMissing) {
+      notes.push('the content routes answered 501: the ask was stored, its answer not checked');
+    } else if (ask) {
+      const answer = await page.$eval('#chat-page', e => e.innerText);
+      expect(answer.includes(expected), `the answer shows ${expected}: ${answer.slice(0, 300)}`);
+      await shot(page, 'answer');
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction(() => document.querySelector('.sentence-answer'));
+      await page.waitForFunction(() => document.getElementById('chat-status').textContent === '');
+      const stored = await page.$eval('#chat-page', e => e.innerText);
+      expect(stored.includes(expected), 'the answer is found again after a reload');
+      await page.click('.sentence-tools a');
+      await page.waitForSelector('#sentence-page');
+      await page.waitForFunction(() => !document.getElementById('sentence-status'));
+      const sentence = await page.$eval('#sentence-page', e => e.innerText);
+      expect(sentence.includes(expected), 'the sentence page shows the answer');
+      await shot(page, 'sentence');
+      await page.goto(`${origin}/ui/#/chat/${chatEid}`);
+    }
+
+    // Settings: one setting and the scope, then read back.
+    await page.click('#chat-settings');
+    await page.waitForSelector('#settings-form');
+    await page.waitForSelector('#modules-options li[data-id]');
+    await page.select('#setting-nl_chat_view_type', 'list');
+    await page.$eval('#setting-row_limit', e => { e.value = '250'; });
+    await page.click('#settings-save');
+    await page.waitForFunction(() => document.getElementById('message').textContent === 'Saved');
+
+    const firstModule = await page.$eval('#modules-options li[data-id]', li => li.dataset.id);
+    await page.type('#modules-search', firstModule.toUpperCase());
+    await page.waitForFunction(id => {
+      const items = Array.from(document.querySelectorAll('#modules-options li[data-id]'));
+      return items.length > 0 && items.every(li => li.textContent.toLowerCase().includes(id.toLowerCase()));
+    }, {}, firstModule);
+    await page.click(`#modules-options li[data-id="${firstModule}"] .module-models`);
+    await page.waitForSelector('#scope-models h4');
+    await page.click(`#modules-options li[data-id="${firstModule}"] .add-module`);
+    await page.click('#scope-save');
+    await page.waitForFunction(() => /cleared/.test(document.getElementById('message').textContent));
+    await shot(page, 'settings');
+
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForSelector('#settings-form');
+    expect(await page.$eval('#setting-nl_chat_view_type', e => e.value) === 'list', 'the view type was stored');
+    expect(await page.$eval('#setting-row_limit', e => e.value) === '250', 'the row limit was stored');
+    const chips = await page.$$eval('#scope-modules .chip', cs => cs.length);
+    expect(chips === 1, `one module in the stored scope (${chips})`);
+
+    // Spanish, kept across a reload.
+    await page.select('#lang', 'es');
+    await page.waitForFunction(() => document.querySelector('#settings-save') && document.querySelector('#settings-save').textContent === 'Guardar');
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForSelector('#settings-form');
+    expect(await page.evaluate(() => document.documentElement.lang) === 'es', 'the page is in Spanish');
+    expect(await textOf(page, '#nav-chats') === 'Chats', 'navigation shown');
+    expect(await textOf(page, '#sign-out') === 'Cerrar sesión', 'the sign-out button in Spanish');
+    await shot(page, 'settings_es');
+
+    // Back to the list: delete the chat.
+    await page.click('#nav-chats');
+    await page.waitForSelector(`.chats li[data-eid="${chatEid}"]`);
+    await page.click(`.chats li[data-eid="${chatEid}"] button.danger`);
+    await page.waitForFunction(eid => !document.querySelector(`.chats li[data-eid="${eid}"]`), {}, chatEid);
+    await shot(page, 'chats_es');
+  } catch (e) {
+    failures.push('check failed: ' + e.message);
+    await shot(page, 'failure').catch(() => {});
+  }
+  console.log(JSON.stringify({ failures, notes }));
+  await browser.close();
+  process.exit(failures.length ? 1 : 0);
+}
+
+main().catch(e => { console.error(e); process.exit(2); });

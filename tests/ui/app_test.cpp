@@ -1,0 +1,116 @@
+// The web application in a real browser: `zembrota serve` on a fresh demo
+// database with sign-in on, driven by headless chromium (tests/ui/app.js).
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = std::getenv("ZEMBROTA_HOME") ? std::getenv("ZEMBROTA_HOME") : ".";
+
+// `zembrota serve` with sign-in on; reads the first Admin's password and the
+// port from what it prints at start.
+class SignedServer {
+ public:
+  SignedServer(const fs::path& cwd, const std::string& db_url) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      close(fds[0]);
+      if (chdir(cwd.c_str()) != 0) _exit(127);
+      unsetenv("HADRELLE_AUTH_DISABLED");
+      execl(ZEMBROTA_BINARY, ZEMBROTA_BINARY, "serve", "--port", "0", "--db", db_url.c_str(), nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    out_ = fdopen(fds[0], "r");
+    char line[512];
+    while (out_ && std::fgets(line, sizeof line, out_)) {
+      const std::string text(line);
+      const std::string said = "with the password ";
+      if (auto at = text.find(said); at != std::string::npos) {
+        password_ = text.substr(at + said.size());
+        while (!password_.empty() && std::isspace(static_cast<unsigned char>(password_.back()))) password_.pop_back();
+      }
+      if (auto at = text.find("http://127.0.0.1:"); at != std::string::npos) {
+        port_ = std::stoi(text.substr(at + 17));
+        break;
+      }
+    }
+  }
+  ~SignedServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (out_) fclose(out_);
+  }
+  int port() const { return port_; }
+  const std::string& password() const { return password_; }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* out_ = nullptr;
+  int port_ = 0;
+  std::string password_;
+};
+
+std::string run(const std::string& command, int& status) {
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  if (!pipe) return output;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  status = pclose(pipe);
+  return output;
+}
+
+TEST(BrowserApp, SignInChatSettingsScopeAndSpanish) {
+  ASSERT_TRUE(fs::exists("/usr/bin/chromium")) << "Debian chromium is missing: run scripts/setup";
+  ASSERT_TRUE(fs::exists(kSource / "node_modules" / "puppeteer-core")) << "npm puppeteer-core is missing: run scripts/setup";
+  const fs::path build = fs::canonical("/proc/self/exe").parent_path().parent_path();
+  const fs::path shots = build / "ui_screenshots";
+  fs::create_directories(shots);
+
+  testsupport::TempDir dir;
+  const fs::path db = dir.path() / "demo.db";
+  const std::string url = "sqlite:///" + db.string();
+  // The language model never answers here: asks stay on the native road.
+  dir.write("pn_config.ini", "[nlp]\nanswer_asks_via_llm = False\n");
+  SignedServer server(dir.path(), url);
+  ASSERT_GT(server.port(), 0) << "zembrota serve did not start";
+  ASSERT_FALSE(server.password().empty()) << "no first Admin password was printed";
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
+
+  // The count the answer must show, from sqlite3 on the same file.
+  int status = 0;
+  std::string count = run("sqlite3 " + db.string() +
+                              " \"SELECT COUNT(*) FROM \\\"order\\\" WHERE strftime('%Y', order_date) = '2024'\"",
+                          status);
+  ASSERT_EQ(status, 0) << count;
+  while (!count.empty() && std::isspace(static_cast<unsigned char>(count.back()))) count.pop_back();
+  ASSERT_FALSE(count.empty());
+
+  const std::string command = "cd " + (kSource / "tests" / "ui").string() + " && NODE_PATH=" +
+                              (kSource / "node_modules").string() + " node app.js " + origin + " admin " +
+                              server.password() + " " + shots.string() +
+                              " 'how many orders were placed in 2024?' " + count + " 2>&1";
+  const std::string output = run(command, status);
+  EXPECT_EQ(status, 0) << output;
+  std::printf("%s", output.c_str());
+}
+
+}  // namespace
