@@ -70,6 +70,11 @@ Rule expected_rule(const hostkit::http::Route& route) {
   if (public_routes.count({route.method, route.pattern})) return Rule::Public;
   // The browser libraries the pages load are files of npm packages.
   if (route.pattern.rfind("/ext/", 0) == 0 && route.method == "GET") return Rule::Public;
+  // So are the browser application's own files, its catalogues and the
+  // redirect of the site root to it: code and fixed texts, no data.
+  if (route.method == "GET" && (route.pattern == "/" || route.pattern == "/favicon.ico" || route.pattern == "/ui" ||
+                                route.pattern.rfind("/ui/", 0) == 0))
+    return Rule::Public;
   const auto parts = path_segments(route.pattern);
   for (const auto& p : parts)
     if (const auto* model = hostkit::find_model_by_table(p); model && model->column("eid_from") && model->column("eid_to"))
