@@ -21,6 +21,58 @@ async function textOf(page, selector) {
   return page.$eval(selector, e => e.textContent);
 }
 
+// The chat page draws a streamed answer page block by block, however the
+// network cuts it: fed in pieces of 1, 7 and all characters, the same
+// blocks come out, each script runs once, and a block is drawn before the
+// rest of the page has arrived.
+async function checkStreamDrawing(page) {
+  const result = await page.evaluate(async () => {
+    const { PageDrawer } = await import('/ui/stream.js');
+    const text = '<!--stream_start--><!--pn-nlchat-sentences:4,5-->' +
+      '<!--pn-sentence:4:start--><div class="f">fields 4</div><!--pn-sentence-answer:4:start-->' +
+      '<p>answer <b>4</b></p><script>window.__drawn = (window.__drawn || 0) + 1;</script>' +
+      '<!--pn-sentence-answer:4:end--><!--pn-sentence:4:end--><div class="sep"></div>' +
+      '<!--pn-sentence:5:start--><div class="f">fields 5</div><!--pn-sentence-answer:5:start-->' +
+      '<table><tr><td>cell 5</td></tr></table><!--pn-sentence-answer:5:end--><!--pn-sentence:5:end-->' +
+      '<!--pn-stream-error--><div class="card">failed</div>';
+    const cutAfterFirst = text.indexOf('<div class="sep">');
+    const runs = [];
+    window.__drawn = 0;
+    for (const size of [1, 7, text.length]) {
+      // Scripts run only in the document, as the chat page's are.
+      const root = document.body.appendChild(document.createElement('div'));
+      const drawer = new PageDrawer(root, (block, eid) => block.append(Object.assign(document.createElement('i'), { textContent: 'tools ' + eid })));
+      let early = null;
+      for (let at = 0; at < text.length; at += size) {
+        drawer.push(text.slice(at, at + size));
+        if (early === null && size < text.length && at + size >= cutAfterFirst) early = root.querySelectorAll('.sentence-answer').length;
+      }
+      drawer.finish();
+      runs.push({
+        early,
+        blocks: Array.from(root.querySelectorAll(':scope > .sentence-block')).map(b => ({
+          eid: b.dataset.sentenceEid,
+          tools: b.querySelector('i').textContent,
+          fields: b.querySelector('.f').textContent,
+          answer: Array.from(b.querySelector('.sentence-answer').childNodes)
+            .filter(n => n.nodeName !== 'SCRIPT').map(n => n.textContent).join(''),
+        })),
+        tail: Array.from(root.children).slice(-2).map(e => e.className),
+      });
+      root.remove();
+    }
+    return { runs, drawn: window.__drawn };
+  });
+  const want = early => JSON.stringify({
+    early,
+    blocks: [{ eid: '4', tools: 'tools 4', fields: 'fields 4', answer: 'answer 4' },
+             { eid: '5', tools: 'tools 5', fields: 'fields 5', answer: 'cell 5' }],
+    tail: ['sentence-block', 'card'],
+  });
+  result.runs.forEach((run, i) => expect(JSON.stringify(run) === want(i < 2 ? 1 : null), `stream drawing, run ${i}: ${JSON.stringify(run)}`));
+  expect(result.drawn === 3, `each answer script runs once per drawing (${result.drawn})`);
+}
+
 async function main() {
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -50,6 +102,7 @@ async function main() {
     expect(page.url().startsWith(origin + '/ui/'), `signed in at ${page.url()}`);
     expect((await textOf(page, '#user')) === login, 'the signed-in user is shown');
     await shot(page, 'chats');
+    await checkStreamDrawing(page);
 
     // A chat named with markup: it must come back as text.
     const hostile = '<img src=x onerror="window.__pwned=1">Sales';
