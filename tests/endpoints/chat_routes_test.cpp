@@ -198,11 +198,11 @@ TEST_P(ChatRoutes, ScopeIsCheckedAndSavedWithTheClearingOfAnswersAndSentencesLea
 }
 
 TEST_P(ChatRoutes, FeaturesNotBuiltYetAnswer501AfterAccessAndParameterChecks) {
-  auto pending = raw("GET", chat_path_ + "/custom_content", "ana");
+  auto pending = raw("GET", chat_path_ + "/ask-suggester", "ana");
   EXPECT_EQ(pending.status, 501);
-  EXPECT_NE(pending.body.find("Not implemented yet: answer pages"), std::string::npos) << pending.body;
-  EXPECT_EQ(raw("GET", chat_path_ + "/custom_content", "bruno").status, 403);
-  EXPECT_EQ(raw("GET", "/api/nlchat/x/custom_content", "ana").status, 422);
+  EXPECT_NE(pending.body.find("Not implemented yet: suggested sentences"), std::string::npos) << pending.body;
+  EXPECT_EQ(raw("GET", chat_path_ + "/ask-suggester", "bruno").status, 403);
+  EXPECT_EQ(raw("GET", "/api/nlchat/x/ask-suggester", "ana").status, 422);
   EXPECT_EQ(raw("GET", "/api/agent-toolset", "ana").status, 403);
   EXPECT_EQ(raw("GET", "/api/agent-toolset", "root").status, 501);
   EXPECT_EQ(raw("POST", "/api/has_nl_sentence", "ana", "{}").status, 403);

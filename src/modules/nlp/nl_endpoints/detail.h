@@ -30,8 +30,6 @@ void declare_pending(Router& router, const std::string& method, const std::strin
                      const std::string& summary = {});
 
 // The features the pending routes wait for.
-inline constexpr const char* kAnswerPages =
-    "answer pages (the chat and sentence pages need the answering entry and the answer page facade)";
 inline constexpr const char* kSuggestions = "suggested sentences (the suggestion generators)";
 inline constexpr const char* kConnectorEndpoints = "database connector endpoints";
 inline constexpr const char* kPlansManager = "plans manager endpoints";

@@ -1,10 +1,12 @@
 // Chat and sentence content and management routes (tag "NLP"): the answer
-// pages wait for the answering entry; settings, sentence changes and the
-// clearing of stored answers are served.
+// pages (through nl_facade), settings, sentence changes and the clearing of
+// stored answers.
 #include <nlohmann/json.hpp>
 
 #include "hostkit/crud.h"
+#include "hostkit/i18n.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/nl_facade/nl_facade.h"
 #include "modules/nlp/nl_endpoints/detail.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 
@@ -60,6 +62,37 @@ std::vector<Param> content_params(bool described, const std::string& what) {
   return {p::request(), p::query("lang", "Optional[str]"), std::move(type), std::move(id), p::session()};
 }
 
+// What every page request does before rendering: the request's locale (when
+// it names one), its user for the answering code, and the record of the host
+// page the chat or sentence is embedded on.
+struct PageRequest {
+  std::optional<std::string> locale;
+  std::vector<hostkit::Record> target_entities;
+};
+
+PageRequest page_request(Request& request, const Args& args, hostkit::Session& session) {
+  PageRequest page;
+  page.locale = _resolve_request_locale(args.text("lang"), &request);
+  _set_request_user(request);
+  if (auto found = _resolve_target_entities(args.text("target_entity_type"), args.integer("target_entity_id"), session,
+                                            request.user.value_or(hostkit::http::User{})))
+    page.target_entities = std::move(*found);
+  return page;
+}
+
+// The sentence page as the sentence and chart routes render it, in the
+// request's locale (put back afterwards, also when rendering fails).
+std::string sentence_page(Request& request, const Args& args, bool results_only, bool with_targets) {
+  auto session = hostkit::get_session();
+  hostkit::Record sentence = require(*session, hostkit::host_models().NLSentence, *args.integer("nl_sentence_eid"));
+  PageRequest page = page_request(request, args, *session);
+  if (!with_targets) page.target_entities.clear();
+  std::optional<hostkit::ScopedRequestLocale> locale;
+  if (page.locale) locale.emplace(*page.locale);
+  return zembrota::nl_facade::get_nlsentence_custom_view_content(sentence, session.get(), results_only,
+                                                                 std::move(page.target_entities));
+}
+
 std::vector<Param> with_first(Param first, std::vector<Param> rest) {
   rest.insert(rest.begin(), std::move(first));
   return rest;
@@ -69,19 +102,39 @@ std::vector<Param> with_first(Param first, std::vector<Param> rest) {
 
 void add_chat_content_routes(Router& router) {
   const std::string tag = "NLP";
-  declare_pending(router, "GET", "/nlchat/{nl_chat_eid}/custom_content", "get_nlchat_content", tag,
-                  with_first(p::path("nl_chat_eid", "int"), content_params(true, "Chat")), kAnswerPages);
-  declare_pending(router, "GET", "/nlchat/{nl_chat_eid}/custom_content/stream", "stream_nlchat_content", tag,
-                  with_first(p::path("nl_chat_eid", "int"), content_params(false, "Chat")), kAnswerPages);
+  declare(router, "GET", "/nlchat/{nl_chat_eid}/custom_content", "get_nlchat_content", tag,
+          with_first(p::path("nl_chat_eid", "int"), content_params(true, "Chat")), [](Request& request, const Args& args) {
+            auto session = hostkit::get_session();
+            hostkit::Record chat = require(*session, hostkit::host_models().NLChat, *args.integer("nl_chat_eid"));
+            PageRequest page = page_request(request, args, *session);
+            std::optional<hostkit::ScopedRequestLocale> locale;
+            if (page.locale) locale.emplace(*page.locale);
+            return Response::json({{"html", zembrota::nl_facade::get_nlchat_custom_view_content(
+                                                chat, session.get(), std::move(page.target_entities))}});
+          });
+  // The stream keeps the locale it set: the body is pulled in this request's
+  // context, which no other request shares.
+  declare(router, "GET", "/nlchat/{nl_chat_eid}/custom_content/stream", "stream_nlchat_content", tag,
+          with_first(p::path("nl_chat_eid", "int"), content_params(false, "Chat")), [](Request& request, const Args& args) {
+            auto session = hostkit::get_session();
+            hostkit::Record chat = require(*session, hostkit::host_models().NLChat, *args.integer("nl_chat_eid"));
+            PageRequest page = page_request(request, args, *session);
+            if (page.locale) hostkit::set_request_locale(*page.locale);
+            return zembrota::nl_facade::start_nlchat_content_stream(chat, session.get(), std::move(page.target_entities));
+          });
   {
     auto params = content_params(true, "Sentence");
     params.insert(params.begin() + 1, p::query("results_only", "bool", "false"));
-    declare_pending(router, "GET", "/nlsentence/{nl_sentence_eid}/custom_content", "get_nlsentence_content", tag,
-                    with_first(p::path("nl_sentence_eid", "int"), std::move(params)), kAnswerPages);
+    declare(router, "GET", "/nlsentence/{nl_sentence_eid}/custom_content", "get_nlsentence_content", tag,
+            with_first(p::path("nl_sentence_eid", "int"), std::move(params)), [](Request& request, const Args& args) {
+              return Response::json({{"html", sentence_page(request, args, args.boolean("results_only").value_or(false), true)}});
+            });
   }
-  declare_pending(router, "GET", "/nlsentence/{nl_sentence_eid}/chart", "get_nlsentence_chart", tag,
-                  {p::path("nl_sentence_eid", "int"), p::request(), p::query("lang", "Optional[str]"), p::session()},
-                  kAnswerPages);
+  declare(router, "GET", "/nlsentence/{nl_sentence_eid}/chart", "get_nlsentence_chart", tag,
+          {p::path("nl_sentence_eid", "int"), p::request(), p::query("lang", "Optional[str]"), p::session()},
+          [](Request& request, const Args& args) {
+            return Response::json({{"chart_html", sentence_page(request, args, true, false)}});
+          });
 
   declare(router, "PATCH", "/nlchat/{nl_chat_eid}/sync_nlsentence_settings", "sync_nlsentence_settings", tag,
           {p::path("nl_chat_eid", "int"), p::body("payload"), p::session()}, [](Request&, const Args& args) {
