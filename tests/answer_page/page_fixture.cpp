@@ -2,31 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 
 #include "hostkit/db.h"
-#include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "support/demo_database.h"
 
 namespace pagetest {
 namespace {
-
-// The demo database is generated once per test binary and copied per test.
-const std::filesystem::path& demo_database() {
-  static testsupport::TempDir dir;
-  static std::once_flag once;
-  static const std::filesystem::path file = dir.path() / "demo.db";
-  std::call_once(once, [] {
-    hostkit::host_models();
-    hostkit::demo::register_demo_models();
-    hostkit::db::Engine engine(hostkit::db::Url::parse("sqlite:///" + file.string()));
-    hostkit::demo::ensure_demo_database(engine);
-    engine.connect()->execute("PRAGMA wal_checkpoint(TRUNCATE)");
-  });
-  return file;
-}
 
 bool listed(const std::vector<std::size_t>& positions, std::size_t p) {
   return std::find(positions.begin(), positions.end(), p) != positions.end();
@@ -42,7 +26,7 @@ std::vector<std::string> drain(const std::function<std::optional<std::string>()>
 
 void PageHost::SetUp() {
   const std::filesystem::path copy = dir_.path() / "host.db";
-  std::filesystem::copy_file(demo_database(), copy);
+  std::filesystem::copy_file(testsupport::demo_database_file(), copy);
   hostkit::db::configure_host_database("sqlite:///" + copy.string());
   cwd_ = std::make_unique<testsupport::ScopedCwd>(dir_.path());
   write_nlp_settings("");

@@ -1,7 +1,6 @@
 #include "ask_answerer/llm_host_fixture.h"
 
 #include <filesystem>
-#include <mutex>
 
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
@@ -10,32 +9,13 @@
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/record.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "support/demo_database.h"
 
 namespace answertest {
-namespace {
-
-// The demo database is generated once per test binary and copied per test.
-const std::filesystem::path& demo_database() {
-  static testsupport::TempDir dir;
-  static std::once_flag once;
-  static const std::filesystem::path file = dir.path() / "demo.db";
-  std::call_once(once, [] {
-    hostkit::host_models();
-    hostkit::demo::register_demo_models();
-    hostkit::db::Engine engine(hostkit::db::Url::parse("sqlite:///" + file.string()));
-    hostkit::demo::ensure_demo_database(engine);
-    // The process keeps the write-ahead log open; fold it into the file so
-    // that a copy of the file alone holds the data.
-    engine.connect()->execute("PRAGMA wal_checkpoint(TRUNCATE)");
-  });
-  return file;
-}
-
-}  // namespace
 
 void LlmHost::SetUp() {
   const std::filesystem::path copy = dir_.path() / "host.db";
-  std::filesystem::copy_file(demo_database(), copy);
+  std::filesystem::copy_file(testsupport::demo_database_file(), copy);
   hostkit::host_models();
   hostkit::demo::register_demo_models();
   hostkit::db::configure_host_database("sqlite:///" + copy.string());
