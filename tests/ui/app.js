@@ -124,23 +124,51 @@ async function main() {
       notes.push('the content routes answered 501: the ask was stored, its answer not checked');
     } else if (ask) {
       const answer = await page.$eval('#chat-page', e => e.innerText);
-      expect(answer.includes(expected), `the answer shows ${expected}: ${answer.slice(0, 300)}`);
+      const shows = text => new RegExp(`(^|[^\\d.,])${expected}([^\\d.,]|$)`).test(text);
+      expect(shows(answer), `the answer shows ${expected}: ${answer.slice(0, 300)}`);
       await shot(page, 'answer');
       await page.reload({ waitUntil: 'load' });
       await page.waitForFunction(() => document.querySelector('.sentence-answer'));
       await page.waitForFunction(() => document.getElementById('chat-status').textContent === '');
       const stored = await page.$eval('#chat-page', e => e.innerText);
-      expect(stored.includes(expected), 'the answer is found again after a reload');
+      expect(shows(stored), 'the answer is found again after a reload');
       await page.click('.sentence-tools a');
       await page.waitForSelector('#sentence-page');
       await page.waitForFunction(() => !document.getElementById('sentence-status'));
       const sentence = await page.$eval('#sentence-page', e => e.innerText);
-      expect(sentence.includes(expected), 'the sentence page shows the answer');
+      expect(shows(sentence), 'the sentence page shows the answer');
+      // An edited field is saved when it loses the focus.
+      const field = await page.$('#sentence-page textarea.pn-editable-input[data-attr]:not([data-attr="nl_sentence"])');
+      if (field) {
+        const [sentenceEid, attr] = await field.evaluate(f => [f.dataset.eid, f.dataset.attr]);
+        await field.type('and by month?');
+        await page.click('h1');
+        await page.waitForFunction(() => document.getElementById('message').textContent === 'Saved');
+        const record = await page.evaluate(async eid => (await fetch(`/api/pn_nlsentence/${eid}`)).json(), sentenceEid);
+        expect(record[attr] === 'and by month?', `the field ${attr} was stored: ${JSON.stringify(record[attr])}`);
+      } else {
+        failures.push('the sentence page has no editable field besides the ask');
+      }
       await shot(page, 'sentence');
       await page.goto(`${origin}/ui/#/chat/${chatEid}`);
+      // Recompute clears the stored answer and draws it again.
+      await page.waitForSelector('.sentence-recompute');
+      const answers = () => page.evaluate(async () =>
+        (await (await fetch(`/api/pn_nlanswer?_start=0&_end=100`)).json()).total);
+      const before = await answers();
+      await page.click('.sentence-recompute');
+      await page.waitForFunction(() => document.getElementById('chat-status').textContent === '' &&
+                                       document.querySelector('.sentence-answer'));
+      expect(shows(await page.$eval('#chat-page', e => e.innerText)), 'the recomputed answer');
+      expect(before > 0 && (await answers()) === before, `a recompute replaces the stored answer (${before})`);
+      await page.click('.sentence-delete');
+      await page.waitForFunction(() => !document.querySelector('.sentence-block') &&
+                                       document.getElementById('chat-status').textContent === '');
+      expect((await answers()) === 0, 'deleting the sentence deletes its answer');
     }
 
     // Settings: one setting and the scope, then read back.
+    await page.waitForSelector('#chat-settings');
     await page.click('#chat-settings');
     await page.waitForSelector('#settings-form');
     await page.waitForSelector('#modules-options li[data-id]');
