@@ -156,9 +156,11 @@ async function main() {
       const answers = () => page.evaluate(async () =>
         (await (await fetch(`/api/pn_nlanswer?_start=0&_end=100`)).json()).total);
       const before = await answers();
+      // The answer drawn before is marked: only a fresh one counts.
+      await page.$eval('.sentence-answer', e => { e.dataset.old = '1'; });
       await page.click('.sentence-recompute');
       await page.waitForFunction(() => document.getElementById('chat-status').textContent === '' &&
-                                       document.querySelector('.sentence-answer'));
+                                       document.querySelector('.sentence-answer:not([data-old])'));
       expect(shows(await page.$eval('#chat-page', e => e.innerText)), 'the recomputed answer');
       expect(before > 0 && (await answers()) === before, `a recompute replaces the stored answer (${before})`);
       await page.click('.sentence-delete');
