@@ -29,6 +29,32 @@ TEST_F(CascadeRoad, AListAskIsAnsweredNativelyAndRecordedWithItsConfidence) {
   EXPECT_FALSE(pool_.items().empty()) << "the result is published to the chat's pool";
 }
 
+// Questions of the form "what is ...?" reach the native road as "Explain
+// ...": one that asks for stored values (an aggregate, a filter, a grouping)
+// is answered by its query; one that names a bare concept stays an
+// explanation (whose executor this build lacks, so the fallbacks run).
+TEST_F(CascadeRoad, AValueQuestionInQuestionFormIsAnsweredByItsQuery) {
+  write_settings("[nlp]\nanswer_asks_via_llm = False\n");
+  struct Case {
+    const char* ask;
+    bool answered_natively;
+  };
+  const Case cases[] = {{"what is the total amount of the orders in 2024?", true},
+                        {"what is the number of orders per customer?", true},
+                        {"what are the customers from Madrid?", true},
+                        {"what is a customer?", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ask);
+    views_.clear();
+    auto sentence = this->sentence(c.ask);
+    auto results = answer(sentence, c.ask);
+    ASSERT_EQ(results.size(), 1u);
+    const auto& r = results.front();
+    EXPECT_EQ(r.answering_method.value_or("") == "native_svo_sro", c.answered_natively);
+    EXPECT_EQ(r.sentence_action_to_execute.value_or(""), c.answered_natively ? "query" : "explain");
+  }
+}
+
 // Nothing of the ask is in the data schema and no language model answers:
 // the trail names every method with why it did not answer, the no-tools card
 // is the only card, and nothing is stored.

@@ -2,7 +2,8 @@
 // sentence schemas with their query text over the candidate databases; a
 // "chart" or "summarize" sentence that matched nothing reuses the query of an
 // earlier sentence record; a sentence that matched nothing else loses its
-// action; a "card" sentence is converted again as plain SQL.
+// action; a "card" sentence is converted again as plain SQL; a question
+// about stored values that the parser read as "explain" is answered by its query.
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/connector_ids.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
@@ -86,6 +87,55 @@ void reuse_stored_query(State& s, const std::string& action) {
     }
 }
 
+// Whether an element names stored values: an attribute, or an entity type
+// with modifier words (an aggregate, a comparison, a value).
+bool names_stored_values(const sqb::Element& element) {
+  if (const auto* items = element.items()) {
+    for (const auto& item : *items)
+      if (names_stored_values(item)) return true;
+    return false;
+  }
+  if (element.attribute()) return true;
+  const auto* type = element.entity_type();
+  return type && type->schema_entity_type_modifiers && !type->schema_entity_type_modifiers->empty();
+}
+
+bool any_names_stored_values(const std::optional<sqb::ElementList>& list) {
+  if (!list) return false;
+  for (const auto& element : *list)
+    if (names_stored_values(element)) return true;
+  return false;
+}
+
+bool holds_a_record(const sqb::ElementList& list) {
+  for (const auto& element : list)
+    if (element.is_record() || (element.items() && holds_a_record(*element.items()))) return true;
+  return false;
+}
+
+bool holds_a_record(const std::optional<sqb::ElementList>& list) { return list && holds_a_record(*list); }
+
+// "What is the total of the invoices in 2024?" reaches the native step as
+// "Explain total of the invoices in 2024.": the question-form rewrite is meant
+// for concepts ("what is a role?"). When the converted schema asks for values
+// (attributes, aggregates, filters, groupings, orderings), an explanation
+// would not hold the answer the data gives, so the sentence runs as a query.
+bool asks_for_stored_values(const SchemaList& schemas) {
+  for (const auto& schema : schemas)
+    if (any_names_stored_values(schema.sentence_schema_subjects) || any_names_stored_values(schema.sentence_schema_objects) ||
+        any_names_stored_values(schema.sentence_schema_attributes) || holds_a_record(schema.sentence_schema_groups) ||
+        holds_a_record(schema.sentence_schema_orders))
+      return true;
+  return false;
+}
+
+void read_value_question_as_query(State& s) {
+  if (s.sentence_action_to_execute != "explain" || !asks_for_stored_values(s.SRO_sentence_schemas_for_one_sentence)) return;
+  s.sentence_action_to_execute = "query";
+  for (auto& schema : s.SRO_sentence_schemas_for_one_sentence)
+    if (schema.sentence_action_to_execute == "explain") schema.sentence_action_to_execute = "query";
+}
+
 }  // namespace
 
 void convert_query_schemas(State& s, MainSubSentence& m) {
@@ -102,6 +152,7 @@ void convert_query_schemas(State& s, MainSubSentence& m) {
       s.sentence_action_to_execute.reset();
     }
   }
+  read_value_question_as_query(s);
   if (s.sentence_action_to_execute == "card") {
     convert(s, m, {"SQL", true, std::nullopt});
     s.SRO_sentence_schemas_for_all_sentences.push_back({s.SRO_sentence_schemas_for_one_sentence, "card",
