@@ -6,7 +6,9 @@ import { notify } from './app.js';
 import { clear, el } from './dom.js';
 import { _ } from './i18n.js';
 
-const VIEW_TYPES = ['table', 'editable-table', 'totals-details', 'list', 'csv', 'gallery', 'image', 'primary', 'chart'];
+// Tables and lists, then chart kinds; a stored type outside the list is offered too.
+const VIEW_TYPES = ['table', 'editable-table', 'totals-details', 'list', 'csv', 'gallery', 'image', 'primary',
+  'bar', 'line', 'area', 'pie', 'donut'];
 const SETTINGS = [
   { name: 'nl_chat_name', label: 'Name', kind: 'text' },
   { name: 'nl_chat_language', label: 'Language', kind: 'choice', choices: ['en', 'es'] },
@@ -26,7 +28,7 @@ export async function showSettings(view, eid) {
     el('div', { className: 'row title' },
       el('h1', {}, _('Settings of {name}', { name: chat.nl_chat_name || _('Chat {eid}', { eid }) })),
       el('span', { className: 'spacer' }),
-      el('a', { href: `#/chat/${eid}`, className: 'button' }, _('Back to the chat'))),
+      el('a', { href: `#/chat/${eid}`, className: 'button', id: 'back-to-chat' }, _('Back to the chat'))),
     settingsForm(eid, chat),
     scopePicker(eid, scope));
 }

@@ -174,10 +174,25 @@ async function main() {
     await page.click('#chat-settings');
     await page.waitForSelector('#settings-form');
     await page.waitForSelector('#modules-options li[data-id]');
-    await page.select('#setting-nl_chat_view_type', 'list');
+    await page.select('#setting-nl_chat_view_type', 'bar');
     await page.$eval('#setting-row_limit', e => { e.value = '250'; });
     await page.click('#settings-save');
     await page.waitForFunction(() => document.getElementById('message').textContent === 'Saved');
+
+    if (ask && !contentRoutesMissing) {
+      // A new ask takes the chat's view type: a chart, drawn by its script.
+      await page.click('#back-to-chat');
+      await page.waitForSelector('#ask');
+      await page.type('#ask', 'number of orders per year');
+      await page.click('#ask-send');
+      await page.waitForFunction(() => document.querySelector('.sentence-answer .js-plotly-plot .main-svg') ||
+                                       document.querySelector('#chat-page .error'));
+      expect(await page.$('.sentence-answer .js-plotly-plot') !== null, 'the chart was drawn');
+      await shot(page, 'chart');
+      await page.click('#chat-settings');
+      await page.waitForSelector('#settings-form');
+      await page.waitForSelector('#modules-options li[data-id]');
+    }
 
     const firstModule = await page.$eval('#modules-options li[data-id]', li => li.dataset.id);
     await page.type('#modules-search', firstModule.toUpperCase());
@@ -194,7 +209,7 @@ async function main() {
 
     await page.reload({ waitUntil: 'load' });
     await page.waitForSelector('#settings-form');
-    expect(await page.$eval('#setting-nl_chat_view_type', e => e.value) === 'list', 'the view type was stored');
+    expect(await page.$eval('#setting-nl_chat_view_type', e => e.value) === 'bar', 'the view type was stored');
     expect(await page.$eval('#setting-row_limit', e => e.value) === '250', 'the row limit was stored');
     const chips = await page.$$eval('#scope-modules .chip', cs => cs.length);
     expect(chips === 1, `one module in the stored scope (${chips})`);
