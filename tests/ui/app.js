@@ -203,6 +203,17 @@ async function main() {
     await page.click(`#modules-options li[data-id="${firstModule}"] .module-models`);
     await page.waitForSelector('#scope-models h4');
     await page.click(`#modules-options li[data-id="${firstModule}"] .add-module`);
+    // Document sources: ten on the first page, two on the next; a search
+    // keeps the matching one.
+    const docs = () => page.$$eval('#documents-options li', lis => lis.map(li => li.querySelector('span').textContent));
+    await page.waitForFunction(() => document.querySelectorAll('#documents-options li button').length === 10);
+    await page.click('#documents-options + .row button:last-child');
+    await page.waitForFunction(() => document.querySelectorAll('#documents-options li button').length === 2);
+    expect(JSON.stringify(await docs()) === JSON.stringify(['https://docs.test/d11', 'https://docs.test/d12']),
+           `the second page of document sources: ${await docs()}`);
+    await page.type('#documents-search', ' D07 ');
+    await page.waitForFunction(() => document.querySelectorAll('#documents-options li button').length === 1);
+    await page.click('#documents-options li button');
     await page.click('#scope-save');
     await page.waitForFunction(() => /cleared/.test(document.getElementById('message').textContent));
     await shot(page, 'settings');
@@ -213,6 +224,8 @@ async function main() {
     expect(await page.$eval('#setting-row_limit', e => e.value) === '250', 'the row limit was stored');
     const chips = await page.$$eval('#scope-modules .chip', cs => cs.length);
     expect(chips === 1, `one module in the stored scope (${chips})`);
+    const stored = await page.$$eval('#scope-documents .chip', cs => cs.map(c => c.firstChild.textContent));
+    expect(JSON.stringify(stored) === '["https://docs.test/d07"]', `the stored document sources: ${stored}`);
 
     // Spanish, kept across a reload.
     await page.select('#lang', 'es');

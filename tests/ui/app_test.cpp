@@ -89,7 +89,10 @@ TEST(BrowserApp, SignInChatSettingsScopeAndSpanish) {
   const fs::path db = dir.path() / "demo.db";
   const std::string url = "sqlite:///" + db.string();
   // The language model never answers here: asks stay on the native road.
-  dir.write("pn_config.ini", "[nlp]\nanswer_asks_via_llm = False\n");
+  // Twelve document sources: more than one page of the scope picker.
+  std::string urls;
+  for (int i = 1; i <= 12; ++i) urls += (i > 1 ? ", " : "") + std::string("https://docs.test/d") + (i < 10 ? "0" : "") + std::to_string(i);
+  dir.write("pn_config.ini", "[nlp]\nanswer_asks_via_llm = False\n[documents]\ndocument_source_urls = " + urls + "\n");
   SignedServer server(dir.path(), url);
   ASSERT_GT(server.port(), 0) << "zembrota serve did not start";
   ASSERT_FALSE(server.password().empty()) << "no first Admin password was printed";
