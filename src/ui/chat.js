@@ -63,7 +63,7 @@ export async function showChat(view, eid) {
       notify(e.message, 'error');
     }
   });
-  saveFieldsOnChange(page);
+  saveFieldsOnChange(page, attr => (attr === 'nl_sentence' ? reload() : undefined));
 
   view.append(
     el('div', { className: 'row title' },

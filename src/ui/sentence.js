@@ -1,4 +1,5 @@
-// One sentence's own page: its answer page with its editable fields.
+// One sentence's own page: its answer page with its editable fields; an
+// edited ask is answered again.
 import * as api from './api.js';
 import { appendTrustedHtml, el } from './dom.js';
 import { saveFieldsOnChange } from './fields.js';
@@ -8,15 +9,20 @@ export async function showSentence(view, eid) {
   const page = el('div', { id: 'sentence-page', className: 'answer-page' });
   const title = el('h1', {}, _('Sentence {eid}', { eid }));
   const back = el('a', { href: '#/chats', className: 'button' }, _('Back'));
-  view.append(el('div', { className: 'row title' }, title, el('span', { className: 'spacer' }), back),
-    page, el('p', { className: 'muted', id: 'sentence-status' }, _('Answering…')));
-  saveFieldsOnChange(page);
-  try {
-    const answer = await api.get(`/nlsentence/${eid}/custom_content?lang=${language()}`);
-    if (answer.title) title.textContent = answer.title;
-    appendTrustedHtml(page, answer.html || '');
-  } finally {
-    const status = document.getElementById('sentence-status');
-    if (status) status.remove();
-  }
+  view.append(el('div', { className: 'row title' }, title, el('span', { className: 'spacer' }), back), page);
+
+  const draw = async () => {
+    const status = el('p', { className: 'muted', id: 'sentence-status' }, _('Answering…'));
+    page.after(status);
+    try {
+      const answer = await api.get(`/nlsentence/${eid}/custom_content?lang=${language()}`);
+      if (answer.title) title.textContent = answer.title;
+      page.replaceChildren();
+      appendTrustedHtml(page, answer.html || '');
+    } finally {
+      status.remove();
+    }
+  };
+  saveFieldsOnChange(page, attr => (attr === 'nl_sentence' ? draw() : undefined));
+  await draw();
 }

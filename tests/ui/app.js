@@ -3,12 +3,13 @@
 // settings, save a setting and a scope, switch to Spanish. Screenshots go to
 // the given folder; any console error, page error or failed check fails it.
 // Prints one JSON object {failures, notes}; exits 1 on failures.
-//   node app.js <origin> <login> <password> <screenshot folder> [<ask> <expected count>]
+//   node app.js <origin> <login> <password> <screenshot folder>
+//               [<ask> <its count> <second ask> <its count>]
 'use strict';
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-const [origin, login, password, shotsDir, ask, expected] = process.argv.slice(2);
+const [origin, login, password, shotsDir, ask, expected, secondAsk, secondExpected] = process.argv.slice(2);
 const failures = [];
 const notes = [];
 function expect(condition, message) { if (!condition) failures.push(message); }
@@ -124,7 +125,7 @@ async function main() {
       notes.push('the content routes answered 501: the ask was stored, its answer not checked');
     } else if (ask) {
       const answer = await page.$eval('#chat-page', e => e.innerText);
-      const shows = text => new RegExp(`(^|[^\\d.,])${expected}([^\\d.,]|$)`).test(text);
+      const shows = (text, count = expected) => new RegExp(`(^|[^\\d.,])${count}([^\\d.,]|$)`).test(text);
       expect(shows(answer), `the answer shows ${expected}: ${answer.slice(0, 300)}`);
       await shot(page, 'answer');
       await page.reload({ waitUntil: 'load' });
@@ -146,6 +147,13 @@ async function main() {
         await page.waitForFunction(() => document.getElementById('message').textContent === 'Saved');
         const record = await page.evaluate(async eid => (await fetch(`/api/pn_nlsentence/${eid}`)).json(), sentenceEid);
         expect(record[attr] === 'and by month?', `the field ${attr} was stored: ${JSON.stringify(record[attr])}`);
+        // Emptied again, so that it takes no part in the answers below.
+        await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+        await field.evaluate(f => { f.focus(); f.select(); });
+        await page.keyboard.press('Backspace');
+        await page.click('h1');
+        await page.waitForFunction(() => document.getElementById('message').textContent === 'Saved');
+        await page.waitForFunction(() => !document.getElementById('sentence-status'));
       } else {
         failures.push('the sentence page has no editable field besides the ask');
       }
@@ -163,6 +171,17 @@ async function main() {
                                        document.querySelector('.sentence-answer:not([data-old])'));
       expect(shows(await page.$eval('#chat-page', e => e.innerText)), 'the recomputed answer');
       expect(before > 0 && (await answers()) === before, `a recompute replaces the stored answer (${before})`);
+      // An edited ask is saved and answered again.
+      await page.$eval('.sentence-answer', e => { e.dataset.old = '1'; });
+      const askField = await page.$('#chat-page textarea.pn-editable-input[data-attr="nl_sentence"]');
+      await askField.evaluate(f => { f.focus(); f.select(); });
+      await page.keyboard.press('Backspace');
+      await askField.type(secondAsk);
+      await page.click('h1');
+      await page.waitForFunction(() => document.getElementById('chat-status').textContent === '' &&
+                                       document.querySelector('.sentence-answer:not([data-old])'));
+      const edited = await page.$eval('#chat-page', e => e.innerText);
+      expect(shows(edited, secondExpected), `the edited ask shows ${secondExpected}: ${edited.slice(0, 300)}`);
       await page.click('.sentence-delete');
       await page.waitForFunction(() => !document.querySelector('.sentence-block') &&
                                        document.getElementById('chat-status').textContent === '');

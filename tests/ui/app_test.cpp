@@ -98,19 +98,25 @@ TEST(BrowserApp, SignInChatSettingsScopeAndSpanish) {
   ASSERT_FALSE(server.password().empty()) << "no first Admin password was printed";
   const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
 
-  // The count the answer must show, from sqlite3 on the same file.
-  int status = 0;
-  std::string count = run("sqlite3 " + db.string() +
-                              " \"SELECT COUNT(*) FROM \\\"order\\\" WHERE strftime('%Y', order_date) = '2024'\"",
-                          status);
-  ASSERT_EQ(status, 0) << count;
-  while (!count.empty() && std::isspace(static_cast<unsigned char>(count.back()))) count.pop_back();
-  ASSERT_FALSE(count.empty());
+  // The counts the answers must show, from sqlite3 on the same file.
+  auto sqlite_count = [&](const std::string& sql) {
+    int status = 0;
+    std::string count = run("sqlite3 " + db.string() + " \"" + sql + "\"", status);
+    EXPECT_EQ(status, 0) << count;
+    while (!count.empty() && std::isspace(static_cast<unsigned char>(count.back()))) count.pop_back();
+    return count;
+  };
+  const std::string orders = sqlite_count("SELECT COUNT(*) FROM \\\"order\\\" WHERE strftime('%Y', order_date) = '2024'");
+  const std::string customers = sqlite_count("SELECT COUNT(*) FROM customer");
+  ASSERT_FALSE(orders.empty());
+  ASSERT_FALSE(customers.empty());
 
   const std::string command = "cd " + (kSource / "tests" / "ui").string() + " && NODE_PATH=" +
                               (kSource / "node_modules").string() + " node app.js " + origin + " admin " +
                               server.password() + " " + shots.string() +
-                              " 'how many orders were placed in 2024?' " + count + " 2>&1";
+                              " 'how many orders were placed in 2024?' " + orders +
+                              " 'how many customers are there?' " + customers + " 2>&1";
+  int status = 0;
   const std::string output = run(command, status);
   EXPECT_EQ(status, 0) << output;
   std::printf("%s", output.c_str());
