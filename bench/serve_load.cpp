@@ -1,0 +1,190 @@
+// The web server under load, as a browser drives it: one ask is a new chat,
+// the POST of its sentence, and the chat's answer stream read to the end.
+// The server is the real binary on the demo company, pinned to 1 and then 4
+// cores (taskset); a bounded set of client threads on this process sends the
+// 50 asks of the native-road benchmark in turn for a fixed time. Reported
+// per pinning: asks per second (and per core), the median and 99th
+// percentile of one ask, and the errors: a status other than 2xx, a cut
+// stream, a stream that ends with the error marker or holds an error card.
+// Any error makes the run fail (exit 1).
+//
+//   bench_serve_load [--seconds N] [--cores LIST]   (defaults: 10, "1,4")
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ask_list.h"
+#include "demo_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Server {
+  pid_t pid = -1;
+  int port = 0;
+  std::string admin_password;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Starts `zembrota serve --port 0` pinned to the first `cores` CPUs, in
+// `dir`, and waits until it says where it listens.
+Server start_server(const fs::path& dir, int cores) {
+  const fs::path log = dir / "serve.log";
+  const std::string cpus = cores == 1 ? "0" : "0-" + std::to_string(cores - 1);
+  Server server;
+  std::fflush(stdout);  // the child's freopen would write our pending lines a second time
+  server.pid = fork();
+  if (server.pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(127);
+    execlp("taskset", "taskset", "-c", cpus.c_str(), ZEMBROTA_BINARY, "serve", "--port", "0", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const std::regex listening(R"(serving on http://127\.0\.0\.1:(\d+)/)");
+  const std::regex password(R"(the password (\S+))");
+  for (int waited = 0; waited < 600; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string text = read_file(log);
+    std::smatch m;
+    if (std::regex_search(text, m, password)) server.admin_password = m[1];
+    if (std::regex_search(text, m, listening)) {
+      server.port = std::stoi(m[1]);
+      return server;
+    }
+  }
+  std::fprintf(stderr, "the server did not start:\n%s\n", read_file(log).c_str());
+  std::exit(1);
+}
+
+void stop_server(const Server& server) {
+  kill(server.pid, SIGTERM);
+  int status = 0;
+  waitpid(server.pid, &status, 0);
+}
+
+std::string sign_in(const Server& server) {
+  httplib::Client client("127.0.0.1", server.port);
+  const nlohmann::json body = {{"login", "admin"}, {"password", server.admin_password}};
+  auto reply = client.Post("/api/auth/login", body.dump(), "application/json");
+  if (!reply || reply->status != 200) {
+    std::fprintf(stderr, "signing in failed\n");
+    std::exit(1);
+  }
+  const std::string cookie = reply->get_header_value("Set-Cookie");
+  return cookie.substr(0, cookie.find(';'));
+}
+
+struct Totals {
+  std::mutex mutex;
+  std::vector<double> milliseconds;
+  std::vector<std::string> errors;
+};
+
+// One ask end to end; an error text, or "" when it went through.
+std::string one_ask(httplib::Client& client, const benchsupport::Ask& ask) {
+  auto chat = client.Post("/api/pn_nlchat", nlohmann::json{{"nl_chat_name", "load"}}.dump(), "application/json");
+  if (!chat || chat->status / 100 != 2) return "creating the chat: " + std::to_string(chat ? chat->status : 0);
+  const auto eid = nlohmann::json::parse(chat->body).at("eid").get<long long>();
+  const std::string chat_path = "/api/nlchat/" + std::to_string(eid);
+  const nlohmann::json sentence = {{"nl_sentence", ask.text}, {"nl_sentence_language", ask.locale}};
+  auto posted = client.Post(chat_path + "/nlsentence", sentence.dump(), "application/json");
+  if (!posted || posted->status / 100 != 2) return "posting the sentence: " + std::to_string(posted ? posted->status : 0);
+  auto page = client.Get(chat_path + "/custom_content/stream");
+  if (!page) return "the stream was cut";
+  if (page->status / 100 != 2) return "reading the stream: " + std::to_string(page->status);
+  if (page->body.find("<!--pn-stream-error-->") != std::string::npos) return "the stream ended with an error";
+  if (page->body.find("pn-sentence-error-card") != std::string::npos) return "an error card";
+  return "";
+}
+
+void client_loop(const Server& server, const std::string& cookie, Clock::time_point until, std::atomic<int>& next,
+                 Totals& totals) {
+  httplib::Client client("127.0.0.1", server.port);
+  client.set_default_headers({{"Cookie", cookie}});
+  client.set_read_timeout(120, 0);
+  while (Clock::now() < until) {
+    const auto& ask = benchsupport::kAsks[static_cast<std::size_t>(next.fetch_add(1)) % 50];
+    const auto started = Clock::now();
+    const std::string error = one_ask(client, ask);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    std::lock_guard lock(totals.mutex);
+    if (error.empty())
+      totals.milliseconds.push_back(ms);
+    else
+      totals.errors.push_back(std::string(ask.text) + ": " + error);
+  }
+}
+
+// One pinning: warms the server with every ask once, then loads it.
+bool run_pinned(int cores, int seconds) {
+  const fs::path dir = fs::temp_directory_path() / ("bench_serve_load_" + std::to_string(getpid()) + "_" + std::to_string(cores));
+  fs::create_directories(dir);
+  const Server server = start_server(dir, cores);
+  const std::string cookie = sign_in(server);
+  {
+    httplib::Client warm("127.0.0.1", server.port);
+    warm.set_default_headers({{"Cookie", cookie}});
+    warm.set_read_timeout(120, 0);
+    for (const auto& ask : benchsupport::kAsks) one_ask(warm, ask);
+  }
+  Totals totals;
+  std::atomic<int> next{0};
+  const int clients = 4 * cores;
+  const auto started = Clock::now();
+  const auto until = started + std::chrono::seconds(seconds);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < clients; ++i)
+    threads.emplace_back([&] { client_loop(server, cookie, until, next, totals); });
+  for (auto& t : threads) t.join();
+  const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+  stop_server(server);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+
+  const double per_second = static_cast<double>(totals.milliseconds.size()) / elapsed;
+  std::printf("%d core%s, %d clients: %zu asks in %.1f s, %.1f asks/s (%.1f per core), p50 %.1f ms, p99 %.1f ms, %zu errors\n",
+              cores, cores == 1 ? "" : "s", clients, totals.milliseconds.size(), elapsed, per_second, per_second / cores,
+              benchsupport::percentile(totals.milliseconds, 0.50), benchsupport::percentile(totals.milliseconds, 0.99),
+              totals.errors.size());
+  for (std::size_t i = 0; i < totals.errors.size() && i < 10; ++i) std::printf("  error: %s\n", totals.errors[i].c_str());
+  return totals.errors.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 10;
+  std::string cores = "1,4";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--seconds") seconds = std::stoi(argv[i + 1]);
+    else if (flag == "--cores") cores = argv[i + 1];
+  }
+  bool clean = true;
+  std::stringstream list(cores);
+  for (std::string item; std::getline(list, item, ',');) clean = run_pinned(std::stoi(item), seconds) && clean;
+  return clean ? 0 : 1;
+}
