@@ -7,6 +7,8 @@
 
 #include "answer_page/page_fixture.h"
 #include "hostkit/db.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "support/scripted_llm_server.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
 #include "modules/nlp/views/answer_page/fragments.h"
 
@@ -35,6 +37,43 @@ TEST_F(RealEntryPage, EachSentenceIsAnsweredIntoCardsAndStored) {
                                  {{"a", sentences_[0].get("eid")}, {"b", sentences_[1].get("eid")}});
   EXPECT_GE(stored.rows.at(0).at(0).as_int(), 2);
   EXPECT_EQ(ap::open_page_sessions(), 0);
+}
+
+
+// An ask the native road cannot answer, with a chat model configured (a
+// scripted DeepSeek-style server on 127.0.0.1): the chat page shows the
+// model's answer, and the stored answer holds the method and the tokens,
+// never the key.
+TEST_F(RealEntryPage, TheDirectLlmAnswerIsShownOnTheChatPageAndStoredWithItsTokens) {
+  constexpr const char* key = "sk-page-5c1e77-secret";
+  testsupport::ScriptedLlmServer server;
+  const nlohmann::json args = {{"answer", "Zebras sleep standing up, in short naps."}, {"has_answer", true}, {"confidence", 0.9}};
+  server.script("/v1/chat/completions",
+                {{.body = testsupport::openai_reply("", {{"submit_final_answer", args.dump()}}, 33, 12)}});
+  testsupport::ScopedEnv env_key("DEEPSEEK_API_KEY", key);
+  dir_.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
+                              "deepseek_base_url = " + server.base_url() + "/v1\n\n"
+                              "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n"
+                              "answer_asks_via_llm = True\ndirect_llm_use_documents = False\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  zembrota::action_executor::reset_llm_client_cache();
+  ap::install_answering_services(ap::default_answering_services());
+
+  const auto chat = make_chat({"how do zebras sleep"});
+  const std::string page = ap::get_nlchat_custom_view_content(chat);
+  EXPECT_NE(page.find("Zebras sleep standing up, in short naps."), std::string::npos) << page.substr(0, 2000);
+  EXPECT_EQ(page.find(key), std::string::npos);
+  auto c = hostkit::db::get_engine()->connect();
+  const auto stored = c->execute(
+      "SELECT a.pn_answering_method, a.pn_consumed_input_tokens, a.pn_consumed_output_tokens, a.nl_answer_content_json "
+      "FROM pn_nlanswer a JOIN is_interpreted_as l ON l.eid_to = a.eid WHERE l.eid_from = :s",
+      {{"s", sentences_.at(0).get("eid")}});
+  ASSERT_EQ(stored.rows.size(), 1u);
+  EXPECT_EQ(stored.rows[0][0], hostkit::Value("direct_llm"));
+  EXPECT_EQ(stored.rows[0][1], hostkit::Value(33));
+  EXPECT_EQ(stored.rows[0][2], hostkit::Value(12));
+  EXPECT_EQ(stored.rows[0][3].to_text().find(key), std::string::npos);
+  zembrota::action_executor::reset_llm_client_cache();
 }
 
 }  // namespace
