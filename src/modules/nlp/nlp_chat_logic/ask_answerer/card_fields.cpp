@@ -1,5 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 
+#include <nlohmann/json.hpp>
+
 namespace zembrota::ask_answerer {
 
 std::string card_ask_text(const hostkit::Record& entity, const std::string& sentence_text) {
@@ -10,6 +12,26 @@ std::string card_ask_text(const hostkit::Record& entity, const std::string& sent
 std::int64_t maximum_chart_columns(const hostkit::Record& entity) {
   const hostkit::Value& v = entity.get("maximum_chart_columns");
   return v.is_int() ? v.as_int() : 2;
+}
+
+std::optional<double> answer_figure(const nlohmann::ordered_json& answer, const char* key) {
+  auto it = answer.find(key);
+  if (it == answer.end() || !it->is_number()) return std::nullopt;
+  return it->get<double>();
+}
+
+result_views::AppendViewContentOptions answer_mapping_card(const hostkit::Record& entity, const std::string& sentence_text,
+                                                           const std::string& front, const nlohmann::ordered_json& answer) {
+  auto steps = answer.find("steps_view_content");
+  return {.sentence_ask_text = card_ask_text(entity, sentence_text),
+          .element_to_render_as_view = front,
+          .element_support_content = steps != answer.end() && steps->is_string() ? steps->get<std::string>() : "",
+          .maximum_columns_per_row = maximum_chart_columns(entity),
+          .answer_confidence = answer_figure(answer, "answer_confidence"),
+          .saved_input_tokens = answer_figure(answer, "saved_input_tokens"),
+          .saved_output_tokens = answer_figure(answer, "saved_output_tokens"),
+          .consumed_input_tokens = answer_figure(answer, "consumed_input_tokens"),
+          .consumed_output_tokens = answer_figure(answer, "consumed_output_tokens")};
 }
 
 }  // namespace zembrota::ask_answerer

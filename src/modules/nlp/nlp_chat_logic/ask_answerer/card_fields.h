@@ -1,10 +1,15 @@
-// Two fields every answer card of the cascade takes from the record answered.
+// What every answer card of the cascade takes from the record answered, and
+// the card of an answer mapping a method hands back.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "hostkit/models.h"
+#include "modules/nlp/platform/result_views/cards/view_content.h"
 
 namespace zembrota::ask_answerer {
 
@@ -14,5 +19,15 @@ std::string card_ask_text(const hostkit::Record& entity, const std::string& sent
 
 // The record's cards per row (`maximum_chart_columns`; 2 when unset).
 std::int64_t maximum_chart_columns(const hostkit::Record& entity);
+
+// A number of an answer mapping ("answer_confidence", token counts); none
+// when the key is absent or holds no number.
+std::optional<double> answer_figure(const nlohmann::ordered_json& answer, const char* key);
+
+// The card showing `front` for an answer mapping of a fallback method: its
+// "steps_view_content" as support, its confidence and token figures (each
+// only when a number), headed and placed as the record's cards are.
+result_views::AppendViewContentOptions answer_mapping_card(const hostkit::Record& entity, const std::string& sentence_text,
+                                                           const std::string& front, const nlohmann::ordered_json& answer);
 
 }  // namespace zembrota::ask_answerer

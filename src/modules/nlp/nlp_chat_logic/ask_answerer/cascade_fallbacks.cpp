@@ -11,6 +11,7 @@
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/answer_lookups.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/card_front.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_detail.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_tool.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
@@ -36,24 +37,8 @@ bool has_letter_or_digit(const std::string& text) {
   return false;
 }
 
-std::optional<double> figure(const AnswerDict& d, const char* key) {
-  auto it = d.find(key);
-  if (it == d.end() || !it->is_number()) return std::nullopt;
-  return it->get<double>();
-}
-
 void append_answer_card(Call& c, const AnswerDict& d, const std::string& front) {
-  auto steps = d.find("steps_view_content");
-  result_views::pn_append_view_content(
-      c.views, {.sentence_ask_text = c.card_ask_text(),
-                .element_to_render_as_view = front,
-                .element_support_content = steps != d.end() && steps->is_string() ? steps->get<std::string>() : "",
-                .maximum_columns_per_row = c.maximum_chart_columns(),
-                .answer_confidence = figure(d, "answer_confidence"),
-                .saved_input_tokens = figure(d, "saved_input_tokens"),
-                .saved_output_tokens = figure(d, "saved_output_tokens"),
-                .consumed_input_tokens = figure(d, "consumed_input_tokens"),
-                .consumed_output_tokens = figure(d, "consumed_output_tokens")});
+  result_views::pn_append_view_content(c.views, answer_mapping_card(c.entity, c.sentence_text, front, d));
 }
 
 FallbackRequest request_of(const Call& c) {
@@ -119,7 +104,7 @@ void table_analysis(Call& c, bool enabled) {
   }
   c.answered = outcome.success;
   c.attempt({.method = name, .outcome = AttemptOutcome::Ran, .answered = outcome.success,
-             .confidence = figure(outcome.answer_dict, "answer_confidence")});
+             .confidence = answer_figure(outcome.answer_dict, "answer_confidence")});
   if (!outcome.success || !c.options.render_pn_commands_results) return;
   const auto& view = outcome.answer_dict.at("answer_view_content");
   if (view.is_array()) {
@@ -145,7 +130,7 @@ bool run_final_method(Call& c, const char* name, const std::function<AnswerDict(
     c.attempt({.method = name, .outcome = AttemptOutcome::Unavailable, .why = e.what()});
     return false;
   }
-  const auto confidence = figure(answer, "answer_confidence");
+  const auto confidence = answer_figure(answer, "answer_confidence");
   // A method that reports no confidence, or none above 0, did not answer (its
   // card says why: a failed model call, a run without an answer).
   c.attempt({.method = name, .outcome = AttemptOutcome::Ran, .answered = confidence && *confidence > 0,

@@ -49,25 +49,10 @@ bool has_letter_or_digit(const std::string& text) {
   return false;
 }
 
-std::optional<double> figure(const nlohmann::ordered_json& answer_dict, const char* key) {
-  if (answer_dict.contains(key) && answer_dict[key].is_number()) return answer_dict[key].get<double>();
-  return std::nullopt;
-}
-
 void add_card(PassState& pass, const std::string& sentence, const std::string& html,
               const nlohmann::ordered_json& answer_dict) {
-  result_views::AppendViewContentOptions card;
-  card.sentence_ask_text = card_ask_text(pass.entity, sentence);
-  card.element_to_render_as_view = html;
-  if (answer_dict.contains("steps_view_content") && answer_dict["steps_view_content"].is_string())
-    card.element_support_content = answer_dict["steps_view_content"].get<std::string>();
-  card.maximum_columns_per_row = maximum_chart_columns(pass.entity);
-  card.answer_confidence = figure(answer_dict, "answer_confidence");
-  card.saved_input_tokens = figure(answer_dict, "saved_input_tokens");
-  card.saved_output_tokens = figure(answer_dict, "saved_output_tokens");
-  card.consumed_input_tokens = figure(answer_dict, "consumed_input_tokens");
-  card.consumed_output_tokens = figure(answer_dict, "consumed_output_tokens");
-  result_views::pn_append_view_content(pass.pn_render_views_content, std::move(card));
+  result_views::pn_append_view_content(pass.pn_render_views_content,
+                                       answer_mapping_card(pass.entity, sentence, html, answer_dict));
 }
 
 // One card per non-empty element of a list-valued answer, else one card.
