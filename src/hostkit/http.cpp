@@ -169,21 +169,11 @@ Response Response::json(const nlohmann::ordered_json& value, int status) {
 namespace param {
 
 Param path(std::string name, std::string type) {
-  Param p;
-  p.name = std::move(name);
-  p.in = ParamIn::Path;
-  p.type = std::move(type);
-  p.required = true;
-  return p;
+  return {.name = std::move(name), .in = ParamIn::Path, .type = std::move(type), .required = true};
 }
 
 Param query(std::string name, std::string type, std::string default_json) {
-  Param p;
-  p.name = std::move(name);
-  p.in = ParamIn::Query;
-  p.type = std::move(type);
-  p.default_json = std::move(default_json);
-  return p;
+  return {.name = std::move(name), .in = ParamIn::Query, .type = std::move(type), .default_json = std::move(default_json)};
 }
 
 Param required_query(std::string name, std::string type) {
@@ -192,46 +182,17 @@ Param required_query(std::string name, std::string type) {
   return p;
 }
 
-Param body(std::string name) {
-  Param p;
-  p.name = std::move(name);
-  p.in = ParamIn::Body;
-  p.type = "dict";
-  p.required = true;
-  return p;
-}
+Param body(std::string name) { return {.name = std::move(name), .in = ParamIn::Body, .type = "dict", .required = true}; }
 
 Param form(std::string name, std::string type) {
-  Param p;
-  p.name = std::move(name);
-  p.in = ParamIn::Form;
-  p.type = std::move(type);
-  return p;
+  return {.name = std::move(name), .in = ParamIn::Form, .type = std::move(type)};
 }
 
-Param file(std::string name) {
-  Param p;
-  p.name = std::move(name);
-  p.in = ParamIn::File;
-  p.type = "Optional[UploadFile]";
-  return p;
-}
+Param file(std::string name) { return {.name = std::move(name), .in = ParamIn::File, .type = "Optional[UploadFile]"}; }
 
-Param request() {
-  Param p;
-  p.name = "request";
-  p.in = ParamIn::Request;
-  p.type = "Request";
-  return p;
-}
+Param request() { return {.name = "request", .in = ParamIn::Request, .type = "Request"}; }
 
-Param session() {
-  Param p;
-  p.name = "session";
-  p.in = ParamIn::Session;
-  p.type = "Session";
-  return p;
-}
+Param session() { return {.name = "session", .in = ParamIn::Session, .type = "Session"}; }
 
 }  // namespace param
 
