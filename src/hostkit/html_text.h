@@ -7,7 +7,9 @@
 
 namespace hostkit {
 
-// `text` with &, <, >, " and ' written as character references.
-std::string escape_html(std::string_view text);
+// `text` with &, < and > written as character references, and with `quote`
+// also " and ' ("&quot;", "&#x27;"), which makes it safe inside quoted
+// attribute values too.
+std::string escape_html(std::string_view text, bool quote = true);
 
 }  // namespace hostkit

@@ -4,6 +4,7 @@
 // literal_eval, str/repr, numbers and truth.
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/compat_script_json.h"
+#include "hostkit/html_text.h"
 
 #include <algorithm>
 #include <array>
@@ -1660,32 +1661,7 @@ bool truthy(const ordered_json& v) {
   }
 }
 
-std::string html_escape(std::string_view text, bool quote) {
-  // Runs without a special character are copied at once.
-  static constexpr auto special = [] {
-    std::array<bool, 256> table{};
-    for (unsigned char c : std::string_view("&<>\"'")) table[c] = true;
-    return table;
-  }();
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (!special[static_cast<unsigned char>(c)]) continue;
-    out.append(text, run, i - run);
-    run = i + 1;
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += quote ? "&quot;" : "\""; break;
-      default: out += quote ? "&#x27;" : "'";
-    }
-  }
-  out.append(text, run, std::string_view::npos);
-  return out;
-}
+std::string html_escape(std::string_view text, bool quote) { return hostkit::escape_html(text, quote); }
 
 namespace {
 
