@@ -172,7 +172,14 @@ TEST_P(ChatRoutes, ScopeIsCheckedAndSavedWithTheClearingOfAnswersAndSentencesLea
   auto saved = call("PATCH", chat_path_ + "/scope", "ana", R"({"db_connector_eids": [5]})");
   EXPECT_EQ(saved["cleared_answer_count"], 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM pn_nlanswer"), 0);
-  EXPECT_EQ(call("GET", chat_path_ + "/scope", "ana")["db_connectors"].dump(), R"([{"id":5,"label":"warehouse"}])");
+  EXPECT_EQ(call("GET", chat_path_ + "/scope", "ana")["db_connectors"].dump(), R"([{"eid":5,"database_alias":"warehouse"}])");
+  {
+    // A connector removed since, and one named twice: each existing one shows once.
+    auto c = db::get_engine()->connect();
+    c->execute("UPDATE pn_nlchat SET scope_db_connector_eids = '[5, 6, 5]'");
+    c->commit();
+  }
+  EXPECT_EQ(call("GET", chat_path_ + "/scope", "ana")["db_connectors"].dump(), R"([{"eid":5,"database_alias":"warehouse"}])");
   EXPECT_EQ(raw("GET", chat_path_ + "/scope", "bruno").status, 403);
   EXPECT_EQ(raw("GET", "/api/nlchat/scope-options/modules/no.such/models", "ana").status, 404);
   EXPECT_EQ(call("GET", "/api/nlchat/scope-options/document-urls", "ana").dump(), R"({"total":0,"items":[]})");
@@ -198,11 +205,6 @@ TEST_P(ChatRoutes, ScopeIsCheckedAndSavedWithTheClearingOfAnswersAndSentencesLea
 }
 
 TEST_P(ChatRoutes, FeaturesNotBuiltYetAnswer501AfterAccessAndParameterChecks) {
-  auto pending = raw("GET", chat_path_ + "/ask-suggester", "ana");
-  EXPECT_EQ(pending.status, 501);
-  EXPECT_NE(pending.body.find("Not implemented yet: suggested sentences"), std::string::npos) << pending.body;
-  EXPECT_EQ(raw("GET", chat_path_ + "/ask-suggester", "bruno").status, 403);
-  EXPECT_EQ(raw("GET", "/api/nlchat/x/ask-suggester", "ana").status, 422);
   EXPECT_EQ(raw("GET", "/api/agent-toolset", "ana").status, 403);
   EXPECT_EQ(raw("GET", "/api/agent-toolset", "root").status, 501);
   EXPECT_EQ(raw("POST", "/api/has_nl_sentence", "ana", "{}").status, 403);

@@ -47,6 +47,8 @@ std::vector<Param> picker_params();
 // The families, in the order the router registers them.
 void add_chat_content_routes(Router& router);
 void add_scope_and_suggestion_routes(Router& router);
+// The suggestion routes, last of the scope family.
+void add_suggestion_routes(Router& router);
 void add_connector_routes(Router& router);
 void add_plan_routes(Router& router);
 void add_report_routes(Router& router);

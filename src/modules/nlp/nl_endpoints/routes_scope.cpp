@@ -1,6 +1,6 @@
 // Chat scope and suggestion routes (tag "NLP"): paged option lists for the
-// scope picker, a chat's scope read and saved, sentences created in a chat;
-// the suggestion routes wait for the suggestion generators.
+// scope picker, a chat's scope read and saved, sentences created in a chat,
+// then the suggestion routes (routes_suggestions.cpp).
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -73,6 +73,16 @@ ordered_json stored_list(const hostkit::Value& raw) {
   auto loaded = scope_resolver::_load_scope_json(raw);
   if (!loaded || !loaded->is_array()) return ordered_json::array();
   return ordered_json::parse(loaded->dump());
+}
+
+// The connectors a stored scope names that still exist, one each, in one
+// query; none is read for an empty list.
+std::vector<hostkit::Record> stored_connectors(hostkit::Session& session, const ordered_json& eids) {
+  std::vector<hostkit::Value> ids;
+  for (const auto& id : eids)
+    if (id.is_number_integer()) ids.emplace_back(id.get<long long>());
+  if (ids.empty()) return {};
+  return session.select(hostkit::host_models().DbConnector, "eid IN (:ids)", {hostkit::db::list_param("ids", ids)});
 }
 
 // The checked lists of a scope update, or 422 naming each field at fault.
@@ -162,13 +172,11 @@ void add_scope_and_suggestion_routes(Router& router) {
               const std::string key = id.is_string() ? id.get<std::string>() : id.dump();
               modules.push_back({{"id", id}, {"label", labels.count(key) ? labels[key] : key}});
             }
-            for (const auto& id : stored_list(chat.get("scope_db_connector_eids"))) {
-              ordered_json label = nullptr;
-              if (id.is_number_integer())
-                if (auto c = session->get(hostkit::host_models().DbConnector, hostkit::Value(id.get<long long>())))
-                  label = c->get("database_alias").is_null() ? ordered_json(nullptr) : ordered_json(c->get("database_alias").to_text());
-              connectors.push_back({{"id", id}, {"label", label}});
-            }
+            for (const auto& connector : stored_connectors(*session, stored_list(chat.get("scope_db_connector_eids"))))
+              connectors.push_back({{"eid", connector.pk().as_int()},
+                                    {"database_alias", connector.get("database_alias").is_null()
+                                                           ? ordered_json(nullptr)
+                                                           : ordered_json(connector.get("database_alias").to_text())}});
             return Response::json({{"nl_chat_eid", chat.pk().as_int()},
                                    {"modules", modules},
                                    {"db_connectors", connectors},
@@ -221,24 +229,7 @@ void add_scope_and_suggestion_routes(Router& router) {
             return Response::json(hostkit::record_to_json(sentence));
           });
 
-  const std::vector<Param> lang_session = {p::request(), p::query("lang", "Optional[str]"), p::session()};
-  const auto with = [&](std::vector<Param> first) {
-    first.insert(first.end(), lang_session.begin(), lang_session.end());
-    return first;
-  };
-  declare_pending(router, "GET", "/nlchat/{nl_chat_eid}/ask-suggester", "get_nlchat_ask_suggester", tag,
-                  with({p::path("nl_chat_eid", "int")}), kSuggestions);
-  declare_pending(router, "GET", "/ask-suggester/model/{resource}", "get_model_list_ask_suggester", tag,
-                  with({p::path("resource")}), kSuggestions);
-  declare_pending(router, "GET", "/ask-suggester/object/{resource}/{pk}", "get_model_show_ask_suggester", tag,
-                  with({p::path("resource"), p::path("pk")}), kSuggestions);
-  declare_pending(router, "GET", "/ask-suggester/dashboard-tab", "get_dashboard_tab_ask_suggester", tag,
-                  with({p::required_query("models")}), kSuggestions);
-  declare_pending(router, "GET", "/ask-suggester/dbconnector/{connector_id}/data", "get_dbconnector_data_ask_suggester",
-                  tag,
-                  {p::path("connector_id", "int"), p::request(), p::query("tables", "Optional[str]"),
-                   p::query("lang", "Optional[str]"), p::session()},
-                  kSuggestions);
+  add_suggestion_routes(router);
 }
 
 }  // namespace zembrota::nl_endpoints::detail
