@@ -41,6 +41,9 @@ inline constexpr const char* kSummaries = "console schema lookups and summaries"
 
 // The report parameter set: request, lang, start_date, end_date.
 std::vector<Param> report_params();
+// The pieces of a comma-separated list, trimmed of white space, empty ones dropped.
+std::vector<std::string> comma_separated(const std::string& text);
+
 // q, page (>= 1), page_size (1..200).
 std::vector<Param> picker_params();
 

@@ -51,16 +51,7 @@ std::vector<ordered_json> module_entries() {
 std::vector<std::string> configured_document_urls() {
   std::string raw = data_substrate::pn_obtain_config()->get("documents", "document_source_urls", "");
   std::replace(raw.begin(), raw.end(), '\n', ',');
-  std::vector<std::string> urls;
-  std::size_t start = 0;
-  while (start <= raw.size()) {
-    const auto comma = raw.find(',', start);
-    std::string part = text::strip(raw.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (!part.empty()) urls.push_back(std::move(part));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return urls;
+  return comma_separated(raw);
 }
 
 hostkit::Record require_chat(hostkit::Session& session, long long eid, bool translated) {

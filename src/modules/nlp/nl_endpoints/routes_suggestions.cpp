@@ -80,20 +80,6 @@ const hostkit::Model& required_page_model(const std::string& resource) {
   return *model;
 }
 
-// The pieces of a comma-separated list, trimmed, blanks dropped.
-std::vector<std::string> comma_list(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (true) {
-    const auto comma = text.find(',', start);
-    std::string piece = similarity_core::text::strip(
-        std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (!piece.empty()) out.push_back(std::move(piece));
-    if (comma == std::string::npos) return out;
-    start = comma + 1;
-  }
-}
-
 // A page's record key: an integer when its text reads as one, else the text.
 hostkit::Value key_value(const std::string& pk) {
   try {
@@ -128,13 +114,32 @@ Response chat_panel(Request& request, const Args& args) {
   return suggestion_answer(true, built(g.generate_chat_page_suggestions)(*chat, {*session, locale, asker(request)}));
 }
 
+// What the page routes share once their subject is found: the generators
+// in force, the probe's flag (informational: the pages' generators also work
+// without an LLM) and the call with the page's locale.
+class PagePanel {
+ public:
+  PagePanel(std::unique_ptr<hostkit::Session> session, Request& request, const Args& args)
+      : session_(std::move(session)),
+        generators_(suggestion_generators()),
+        llm_available_(built(generators_._llm_and_availability_for_suggestion_methods)()),
+        call_{*session_, _resolve_request_locale(args.text("lang"), &request), asker(request)} {}
+
+  const SuggestionGenerators& generators() const { return generators_; }
+  const SuggestionCall& call() const { return call_; }
+  Response answer(const Suggestions& suggestions) const { return suggestion_answer(llm_available_, suggestions); }
+
+ private:
+  std::unique_ptr<hostkit::Session> session_;
+  SuggestionGenerators generators_;
+  bool llm_available_;
+  SuggestionCall call_;
+};
+
 Response model_list_panel(Request& request, const Args& args) {
   const hostkit::Model& model = required_page_model(*args.text("resource"));
-  auto session = hostkit::get_session();
-  const SuggestionGenerators g = suggestion_generators();
-  const bool llm_available = built(g._llm_and_availability_for_suggestion_methods)();
-  const SuggestionCall call{*session, _resolve_request_locale(args.text("lang"), &request), asker(request)};
-  return suggestion_answer(llm_available, built(g.generate_model_list_suggestions)(model, call));
+  const PagePanel panel(hostkit::get_session(), request, args);
+  return panel.answer(built(panel.generators().generate_model_list_suggestions)(model, panel.call()));
 }
 
 Response model_show_panel(Request& request, const Args& args) {
@@ -142,28 +147,24 @@ Response model_show_panel(Request& request, const Args& args) {
   auto session = hostkit::get_session();
   const hostkit::Value key = key_value(*args.text("pk"));
   require_record_access(*session, request, model, key);
-  const SuggestionGenerators g = suggestion_generators();
-  const bool llm_available = built(g._llm_and_availability_for_suggestion_methods)();
-  const SuggestionCall call{*session, _resolve_request_locale(args.text("lang"), &request), asker(request)};
+  const PagePanel panel(std::move(session), request, args);
+  const SuggestionGenerators& g = panel.generators();
   // The exception-alert model's records have suggestions of their own kind.
   if (model.class_name == "Exceptionalert")
-    return suggestion_answer(llm_available, built(g.generate_exceptionalert_show_suggestions)(key, call));
-  return suggestion_answer(llm_available, built(g.generate_model_show_suggestions)(model, key, call));
+    return panel.answer(built(g.generate_exceptionalert_show_suggestions)(key, panel.call()));
+  return panel.answer(built(g.generate_model_show_suggestions)(model, key, panel.call()));
 }
 
 Response dashboard_tab_panel(Request& request, const Args& args) {
   std::vector<const hostkit::Model*> model_classes;
   // A tab may still name a model that is gone: the others keep their suggestions.
-  for (const auto& name : comma_list(*args.text("models")))
+  for (const auto& name : comma_separated(*args.text("models")))
     if (const hostkit::Model* model = page_model(name);
         model && std::find(model_classes.begin(), model_classes.end(), model) == model_classes.end())
       model_classes.push_back(model);
   if (model_classes.empty()) return suggestion_answer(true, {});
-  auto session = hostkit::get_session();
-  const SuggestionGenerators g = suggestion_generators();
-  const bool llm_available = built(g._llm_and_availability_for_suggestion_methods)();
-  const SuggestionCall call{*session, _resolve_request_locale(args.text("lang"), &request), asker(request)};
-  return suggestion_answer(llm_available, built(g.generate_dashboard_tab_suggestions)(model_classes, call));
+  const PagePanel panel(hostkit::get_session(), request, args);
+  return panel.answer(built(panel.generators().generate_dashboard_tab_suggestions)(model_classes, panel.call()));
 }
 
 Response connector_data_panel(Request& request, const Args& args) {
@@ -172,15 +173,26 @@ Response connector_data_panel(Request& request, const Args& args) {
       session->get(hostkit::host_models().DbConnector, hostkit::Value(*args.integer("connector_id")));
   if (!connector) throw HttpError(404, hostkit::_("DbConnector not found"));
   std::optional<std::vector<std::string>> table_scope;
-  if (const auto tables = args.text("tables"); tables && !tables->empty()) table_scope = comma_list(*tables);
-  const SuggestionGenerators g = suggestion_generators();
-  const bool llm_available = built(g._llm_and_availability_for_suggestion_methods)();
-  const SuggestionCall call{*session, _resolve_request_locale(args.text("lang"), &request), asker(request)};
-  return suggestion_answer(llm_available,
-                           built(g.generate_dbconnector_show_data_suggestions)(*connector, table_scope, call));
+  if (const auto tables = args.text("tables"); tables && !tables->empty()) table_scope = comma_separated(*tables);
+  const PagePanel panel(std::move(session), request, args);
+  return panel.answer(
+      built(panel.generators().generate_dbconnector_show_data_suggestions)(*connector, table_scope, panel.call()));
 }
 
 }  // namespace
+
+std::vector<std::string> comma_separated(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (true) {
+    const auto comma = text.find(',', start);
+    std::string piece = similarity_core::text::strip(
+        std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (!piece.empty()) out.push_back(std::move(piece));
+    if (comma == std::string::npos) return out;
+    start = comma + 1;
+  }
+}
 
 void add_suggestion_routes(Router& router) {
   const std::string tag = "NLP";
