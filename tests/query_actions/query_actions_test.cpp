@@ -14,6 +14,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/column_names.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
+#include "modules/nlp/platform/result_views/dashboard/parts.h"
 #include "query_actions/demo_fixture.h"
 #include "support/test_support.h"
 
@@ -141,6 +142,28 @@ TEST_F(QueryActions, RenderingOffStillRunsAndPublishes) {
   ASSERT_EQ(run.pool.items().size(), 1u);
   EXPECT_NE(run.pool.items().front().df->column_names(), run.pool.items().front().raw_df->column_names());
   EXPECT_EQ(run.lake.size(), 1u);
+}
+
+// Without rendering no results view is built (its links would fetch every
+// row's object), while what is published and kept is the same as with it.
+TEST_F(QueryActions, RenderingOffBuildsNoResultsView) {
+  const AskedSchema asked = schema_of("Show the customers of Madrid");
+  int fetches = 0;
+  rv::set_entity_fetch_observer([&fetches](const std::string&, const std::vector<std::int64_t>&) { ++fetches; });
+  ActionRun shown, unseen;
+  shown.run(sentence_record("x"), "query", {asked.schema}, asked.match_probability);
+  const int fetches_when_shown = fetches;
+  unseen.run(sentence_record("x"), "query", {asked.schema}, asked.match_probability, {}, /*render=*/false);
+  rv::set_entity_fetch_observer({});
+  EXPECT_GT(fetches_when_shown, 0);
+  EXPECT_EQ(fetches, fetches_when_shown) << "the unrendered call fetched the objects of its rows";
+  EXPECT_EQ(shown.views.size(), 1u);
+  EXPECT_TRUE(unseen.views.empty());
+  EXPECT_EQ(unseen.result.query_action_row_count, shown.result.query_action_row_count);
+  ASSERT_EQ(unseen.pool.items().size(), 1u);
+  EXPECT_EQ(*unseen.pool.items().front().df, *shown.pool.items().front().df);
+  ASSERT_EQ(unseen.lake.size(), 1u);
+  EXPECT_EQ(unseen.lake[0].DF_DataFrame, shown.lake[0].DF_DataFrame);
 }
 
 TEST_F(QueryActions, FailedAndRefusedStatementsGiveErrorCards) {

@@ -102,18 +102,23 @@ void execute_schema(const Call& call, Schema& s) {
   auto& count = call.result.query_action_row_count;
   count = count.value_or(0) + run.rset.rowcount;
   run.rset.query_command = s.command;
-  s.results_view_html =
-      rv::render_query_results_as_dashboard_view_html(run.rset, s.command, view_type_of(call.entity, run.rset.rowcount));
+  // Only a card shows the view; without rendering, building it (titles and
+  // links of every row) is wasted.
+  if (call.options.render_pn_commands_results)
+    s.results_view_html =
+        rv::render_query_results_as_dashboard_view_html(run.rset, s.command, view_type_of(call.entity, run.rset.rowcount));
   s.frame = run.labelled_df;
   s.rset = std::move(run.rset);
 }
 
 // The query group's card; learn, delimit and decompose show the same card.
-void results_card(const Call& call, const Schema& s) {
-  append_results_card(call, s, s.executed ? s.results_view_html : no_results_text(1));
+// The view goes into the card (a schema shows it once): a large result's
+// HTML is not copied.
+void results_card(const Call& call, Schema& s) {
+  append_results_card(call, s, s.executed ? std::move(s.results_view_html) : no_results_text(1));
 }
 
-void guarded_results_card(const Call& call, const Schema& s, const char* fixed_failure_text) {
+void guarded_results_card(const Call& call, Schema& s, const char* fixed_failure_text) {
   try {
     results_card(call, s);
   } catch (const std::exception&) {
@@ -215,11 +220,11 @@ CardBack card_back(const Call& call, const Schema& s) {
   return back;
 }
 
-void append_card(const Call& call, const Schema& s, const CardBack& back, const std::string& main_content,
+void append_card(const Call& call, const Schema& s, const CardBack& back, std::string main_content,
                  const std::string& support_content, const std::optional<std::string>& html_format) {
   rv::AppendViewContentOptions record{
       .sentence_ask_text = sentence_ask_text(call),
-      .element_to_render_as_view = main_content,
+      .element_to_render_as_view = std::move(main_content),
       .element_support_content = support_content,
       .tab_id = s.tab_id,
       .maximum_columns_per_row = int_field(call.entity, "maximum_chart_columns", 2),
@@ -232,9 +237,9 @@ void append_card(const Call& call, const Schema& s, const CardBack& back, const 
   rv::pn_append_view_content(views(call), std::move(record));
 }
 
-void append_results_card(const Call& call, const Schema& s, const std::string& main_content) {
+void append_results_card(const Call& call, const Schema& s, std::string main_content) {
   const CardBack back = card_back(call, s);
-  append_card(call, s, back, main_content, back.database_reference + back.knowledge_graph);
+  append_card(call, s, back, std::move(main_content), back.database_reference + back.knowledge_graph);
 }
 
 }  // namespace detail

@@ -48,11 +48,11 @@ struct CardBack {
 CardBack card_back(const Call& call, const Schema& s);
 
 // Appends one view record with the branch's main content and support text.
-void append_card(const Call& call, const Schema& s, const CardBack& back, const std::string& main_content,
+void append_card(const Call& call, const Schema& s, const CardBack& back, std::string main_content,
                  const std::string& support_content,
                  const std::optional<std::string>& html_format = std::nullopt);
 // The common tail: the card of `main_content` with the usual support.
-void append_results_card(const Call& call, const Schema& s, const std::string& main_content);
+void append_results_card(const Call& call, const Schema& s, std::string main_content);
 
 // A record's whole-number field (`fallback` when it holds no integer), and
 // its text field ("" when it holds no text).

@@ -119,6 +119,7 @@ void native_attempts(Call& c, const NativeInputs& in) {
                         .parse_pn_commands = c.options.parse_pn_commands,
                         .execute_pn_commands = c.options.execute_pn_commands,
                         .render_pn_commands_results = c.options.render_pn_commands_results,
+                        .collected_cards_rendered = c.options.collected_cards_rendered,
                         .ROZ_UraveDozoViza = c.options.ROZ_UraveDozoViza,
                         .DF_DataLake = &in.lake,
                         .SVO_structure_sequence = c.options.SVO_structure_sequence,

@@ -64,6 +64,10 @@ struct CascadeOptions {
   bool parse_pn_commands = true;
   bool execute_pn_commands = true;
   bool render_pn_commands_results = true;
+  // Whether the caller turns the collected view records into a page. False:
+  // they are dropped unseen, so the native road's query actions build no
+  // results cards (their commands still run, publish and fill the lake).
+  bool collected_cards_rendered = true;
   // The chat's dataset pool; null: no pool (no publish directive, no set operation).
   dataset_pool::DatasetPool* ROZ_UraveDozoViza = nullptr;
   // The result tables the native actions of this answer produce; null: a

@@ -60,6 +60,8 @@ void answer_record_through_cascade(PassState& pass, const svo_reader::SentenceRe
   options.existing_SRO_sentence_schemas_in_one_sentence = std::move(existing);
   options.parse_pn_commands = pass.options.parse_pn_commands;
   options.execute_pn_commands = pass.options.execute_pn_commands;
+  // The pass renders its view records only with both flags on (else drops them).
+  options.collected_cards_rendered = pass.options.render_pn_commands_results && pass.options.execute_pn_commands;
   options.ROZ_UraveDozoViza = pool_of(pass.ROZ_UraveDozoViza);
   options.DF_DataLake = lake.get();
   options.agent_tools = pass.agent_tools;

@@ -122,8 +122,23 @@ void note_query_action_result(State& s, std::optional<long long> row_count, cons
     s.any_empty_query_result_not_trusted = true;
 }
 
+namespace {
+
+// Actions whose rendering only adds view records (their results cards and
+// footers): with the records dropped unseen, rendering them is wasted work,
+// thousands of rows of links and titles for a large result. The others also
+// write through the answerer's writer, which a caller may show.
+bool renders_only_cards(const std::string& action) {
+  for (const char* word : {"query", "include", "edit", "export", "learn", "vorodov"})
+    if (action == word) return true;
+  return false;
+}
+
+}  // namespace
+
 void run_query_action(State& s, const std::string& view_type, bool with_sequence, bool with_relations) {
   const auto& connector = s.database.DbConnector_entity;
+  const bool render = s.call.collected_cards_rendered || !renders_only_cards(*s.sentence_action_to_execute);
   auto result = action_executor::execute_query_type_commands(
       *s.call.self, *s.call.entity, *s.sentence_action_to_execute, s.SRO_sentence_schemas_for_one_sentence,
       s.call.sentence_text, s.sentence_doc_as_html,
@@ -132,6 +147,7 @@ void run_query_action(State& s, const std::string& view_type, bool with_sequence
        .action_specifics = s.sentence_action_specifics,
        .view_type = view_type,
        .execute_pn_commands = s.call.execute_pn_commands,
+       .render_pn_commands_results = render,
        .schema_relations = with_relations && s.database.schema_relations ? s.database.schema_relations.get() : nullptr,
        .ROZ_UraveDozoViza = s.pool,
        .DF_DataLake = s.lake,

@@ -60,6 +60,8 @@ struct NativeStepCall {
   bool parse_pn_commands = true;
   bool execute_pn_commands = true;
   bool render_pn_commands_results = true;
+  // False: the caller drops the view records unrendered (see CascadeOptions).
+  bool collected_cards_rendered = true;
   dataset_pool::DatasetPool* ROZ_UraveDozoViza = nullptr;
   sro_query_builder::DataLake* DF_DataLake = nullptr;          // required
   std::int64_t SVO_structure_sequence = 0;
