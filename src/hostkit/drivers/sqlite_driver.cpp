@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "hostkit/drivers/drivers.h"
+#include "hostkit/drivers/sqlite_handles.h"
 
 namespace hostkit::db::drivers {
 namespace {
@@ -126,9 +127,31 @@ bool only_blanks_or_comments(const char* tail) {
   return true;
 }
 
+// The first word of a statement, in lower case.
+std::string head_word(std::string_view sql) {
+  size_t i = 0;
+  while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+  size_t end = i;
+  while (end < sql.size() && std::isalpha(static_cast<unsigned char>(sql[end]))) ++end;
+  return lower(sql.substr(i, end - i));
+}
+
+// Statements that leave something on the connection itself (a setting, an
+// attached database, a temporary object): a handle that ran one is closed at
+// the end of its session rather than handed to another.
+bool changes_the_connection(sqlite3_stmt* stmt) {
+  const std::string_view sql = sqlite3_sql(stmt);
+  const std::string head = head_word(sql);
+  if (head == "pragma" || head == "attach" || head == "detach") return true;
+  if (head != "create") return false;
+  const std::string rest = lower(sql.substr(0, std::min<size_t>(sql.size(), 64)));
+  return rest.find("temp") != std::string::npos;
+}
+
 class SqliteConnection final : public Connection {
  public:
-  explicit SqliteConnection(sqlite3* db) : db_(db) {}
+  SqliteConnection(std::unique_ptr<sqlite_handles::Handle> handle, bool reusable)
+      : handle_(std::move(handle)), db_(handle_->db), reusable_(reusable) {}
   ~SqliteConnection() override { close(); }
 
   std::string dialect() const override { return "sqlite"; }
@@ -136,31 +159,35 @@ class SqliteConnection final : public Connection {
   Result execute(std::string_view sql, const Params& params) override {
     ensure_open();
     auto [text, flat] = expand_list_params(sql, params);
-    sqlite3_stmt* stmt = nullptr;
-    const char* tail = nullptr;
     notify_statement_sent("sqlite", text, flat.size());
-    if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &stmt, &tail) != SQLITE_OK)
-      throw DatabaseError(sqlite3_errmsg(db_));
-    struct Finalize {
-      sqlite3_stmt* s;
-      ~Finalize() { sqlite3_finalize(s); }
-    } finalize{stmt};
+    sqlite3_stmt* stmt = prepared(text);
     if (!stmt) return Result{};  // blank text or only a comment
-    if (tail && !only_blanks_or_comments(tail)) throw DatabaseError("You can only execute one statement at a time.");
+    // The statement stays prepared for the next run of the same text; it only
+    // has to be reset, whatever way this run ends.
+    struct Reset {
+      sqlite3_stmt* s;
+      ~Reset() { sqlite3_reset(s); }
+    } reset{stmt};
+    if (changes_the_connection(stmt)) reusable_ = false;
     bind_all(stmt, flat);
     begin_if_needed(stmt);
     deadline_ = std::chrono::steady_clock::now() + timeout_;
 
     Result result;
-    int ncols = sqlite3_column_count(stmt);
-    result.has_result_set = ncols > 0;
+    int ncols = 0;
     std::vector<Declared> declared;
-    for (int i = 0; i < ncols; ++i) {
-      result.columns.emplace_back(sqlite3_column_name(stmt, i));
-      declared.push_back(declared_kind(stmt, i));
-    }
-    for (;;) {
+    for (bool first = true;; first = false) {
       int rc = sqlite3_step(stmt);
+      // Only after the first step: a kept statement is prepared again there
+      // when the schema changed since, and its columns may have changed with it.
+      if (first) {
+        ncols = sqlite3_column_count(stmt);
+        result.has_result_set = ncols > 0;
+        for (int i = 0; i < ncols; ++i) {
+          result.columns.emplace_back(sqlite3_column_name(stmt, i));
+          declared.push_back(declared_kind(stmt, i));
+        }
+      }
       if (rc == SQLITE_ROW) {
         Row row;
         row.reserve(static_cast<size_t>(ncols));
@@ -187,16 +214,28 @@ class SqliteConnection final : public Connection {
     ensure_open();
     if (!sqlite3_get_autocommit(db_)) run("ROLLBACK");
   }
+  // Rolls back what was not committed; a handle in a clean state then serves
+  // a later session of this process, else it closes.
   void close() override {
     if (!db_) return;
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(db_);
     db_ = nullptr;
+    if (reusable_ && back_to_defaults()) sqlite_handles::give_back(std::move(handle_));
+    handle_.reset();
   }
   bool closed() const override { return db_ == nullptr; }
 
+  // A handle turned read-only stays so and serves only read-only sessions
+  // later. Outside a transaction, a session that has left nothing on its
+  // handle swaps it for such an idle one, which keeps its prepared statements.
   void enter_read_only() override {
     ensure_open();
+    if (handle_->read_only) return;
+    if (reusable_ && sqlite3_get_autocommit(db_))
+      if (auto idle = sqlite_handles::take(handle_->path, true)) {
+        swap_handle(std::move(idle));
+        return;
+      }
     run("PRAGMA query_only = ON");
     sqlite3_stmt* stmt = nullptr;
     bool on = false;
@@ -204,6 +243,7 @@ class SqliteConnection final : public Connection {
       on = sqlite3_column_int(stmt, 0) == 1;
     sqlite3_finalize(stmt);
     if (!on) throw DatabaseError("The SQLite connection could not be made read-only.");
+    handle_->read_only = true;
   }
 
   // SQLite has no server to stop a statement: a progress handler, called
@@ -233,16 +273,49 @@ class SqliteConnection final : public Connection {
       throw DatabaseError(msg);
     }
   }
+  // The statement for `text`, prepared once per handle; null for a text with
+  // no statement in it.
+  sqlite3_stmt* prepared(const std::string& text) {
+    if (sqlite3_stmt* kept = handle_->statements.find(text)) return kept;
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v3(handle_->db, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           &tail) != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      throw DatabaseError(sqlite3_errmsg(handle_->db));
+    }
+    if (!stmt) return nullptr;
+    if (tail && !only_blanks_or_comments(tail)) {
+      sqlite3_finalize(stmt);
+      throw DatabaseError("You can only execute one statement at a time.");
+    }
+    handle_->statements.add(text, stmt);
+    return stmt;
+  }
+  // The connection-wide settings a session may have changed, put back before
+  // another session gets the handle; false when that failed.
+  bool back_to_defaults() {
+    if (!sqlite3_get_autocommit(handle_->db)) return false;
+    if (timeout_ != std::chrono::milliseconds::zero()) sqlite3_progress_handler(handle_->db, 0, nullptr, nullptr);
+    return true;
+  }
+  // Serves the rest of the session from `other` (same file, no transaction
+  // open on either); the current handle goes back to the idle ones.
+  void swap_handle(std::unique_ptr<sqlite_handles::Handle> other) {
+    const auto timeout = timeout_;
+    if (back_to_defaults()) sqlite_handles::give_back(std::move(handle_));
+    handle_ = std::move(other);
+    db_ = handle_->db;
+    timeout_ = std::chrono::milliseconds::zero();
+    if (timeout != std::chrono::milliseconds::zero()) set_statement_timeout(timeout.count());
+  }
   // Like a DB-API driver, a statement that writes opens a transaction that
   // lasts until commit() or rollback(); reads run outside one.
   void begin_if_needed(sqlite3_stmt* stmt) {
     if (sqlite3_get_autocommit(db_) && !sqlite3_stmt_readonly(stmt)) {
-      std::string_view sql = sqlite3_sql(stmt);
-      size_t i = 0;
-      while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
-      auto head = lower(sql.substr(i, 8));
-      if (head.rfind("begin", 0) == 0 || head.rfind("commit", 0) == 0 || head.rfind("end", 0) == 0 ||
-          head.rfind("rollback", 0) == 0 || head.rfind("pragma", 0) == 0 || head.rfind("vacuum", 0) == 0)
+      const std::string head = head_word(sqlite3_sql(stmt));
+      if (head == "begin" || head == "commit" || head == "end" || head == "rollback" || head == "pragma" ||
+          head == "vacuum")
         return;
       run("BEGIN");
     }
@@ -261,7 +334,9 @@ class SqliteConnection final : public Connection {
     }
   }
 
-  sqlite3* db_;
+  std::unique_ptr<sqlite_handles::Handle> handle_;
+  sqlite3* db_;  // null once closed
+  bool reusable_;
   std::chrono::milliseconds timeout_{0};
   std::chrono::steady_clock::time_point deadline_{};
 };
@@ -333,17 +408,16 @@ LogKeepers& log_keepers() {
   return keepers;
 }
 
-}  // namespace
+// The library's count of the memory it holds takes one process-wide lock on
+// every allocation and release of every connection, which serialises the
+// threads of a busy server; nothing here reads that count. It can only be
+// switched off before the library starts.
+void configure_library() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
 
-std::unique_ptr<Connection> open_sqlite(const Url& url) {
-  std::string path = url.database.value_or("");
-  bool memory = path.empty() || path == ":memory:";
-  if (!memory) {
-    auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty() && !std::filesystem::is_directory(parent))
-      throw DatabaseError(fmt::format("Cannot open SQLite database '{}': the folder '{}' does not exist", path,
-                                      parent.string()));
-  }
+std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, bool memory) {
   if (!memory) log_keepers().drop_if_replaced(path);
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
@@ -352,14 +426,34 @@ std::unique_ptr<Connection> open_sqlite(const Url& url) {
     sqlite3_close_v2(db);
     throw DatabaseError(fmt::format("Cannot open SQLite database '{}': {}", path, msg));
   }
+  auto handle = std::make_unique<sqlite_handles::Handle>(db);
   sqlite3_busy_timeout(db, 10000);
   sqlite3_extended_result_codes(db, 0);
   if (!memory) {
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     log_keepers().keep(path);
+    sqlite_handles::identify(*handle, path);
   }
   sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
-  return std::make_unique<SqliteConnection>(db);
+  return handle;
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> open_sqlite(const Url& url) {
+  configure_library();
+  std::string path = url.database.value_or("");
+  bool memory = path.empty() || path == ":memory:";
+  if (!memory) {
+    if (auto idle = sqlite_handles::take(path)) return std::make_unique<SqliteConnection>(std::move(idle), true);
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && !std::filesystem::is_directory(parent))
+      throw DatabaseError(fmt::format("Cannot open SQLite database '{}': the folder '{}' does not exist", path,
+                                      parent.string()));
+  }
+  // A database in memory lives as long as its one connection: never shared.
+  return std::make_unique<SqliteConnection>(open_handle(path, memory), !memory);
 }
 
 std::pair<std::string, Params> expand_list_params(std::string_view sql, const Params& params) {

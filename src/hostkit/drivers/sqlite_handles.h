@@ -1,0 +1,75 @@
+// Open SQLite handles of database files, kept between the sessions of this
+// process (internal to the SQLite driver).
+//
+// Opening a handle costs far more than most statements a session runs: the
+// file is opened, its schema read and parsed, the log mode set. A session that
+// ends in a clean state gives its handle back here instead of closing it, and
+// the next session on the same file takes it, with the statements it already
+// prepared. A handle is kept only while its file is the one it opened (a file
+// removed or replaced drops the idle handles of that path).
+#pragma once
+
+#include <sqlite3.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace hostkit::db::drivers::sqlite_handles {
+
+// Prepared statements of one handle by their text, the least recently used
+// finalized first once `capacity` are kept.
+class StatementCache {
+ public:
+  explicit StatementCache(std::size_t capacity) : capacity_(capacity) {}
+  ~StatementCache() { clear(); }
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+
+  // The statement prepared for `sql`, or null.
+  sqlite3_stmt* find(const std::string& sql);
+  // Keeps `stmt` (prepared for `sql`, not yet kept) and owns it from now on.
+  void add(const std::string& sql, sqlite3_stmt* stmt);
+  void clear();
+  std::size_t size() const { return order_.size(); }
+
+ private:
+  using Order = std::list<std::pair<std::string, sqlite3_stmt*>>;
+  std::size_t capacity_;
+  Order order_;  // most recently used first
+  std::unordered_map<std::string_view, Order::iterator> by_text_;
+};
+
+// One open connection to a file (or to memory) and what it prepared.
+struct Handle {
+  explicit Handle(sqlite3* opened) : db(opened) {}
+  ~Handle();
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  sqlite3* db;
+  StatementCache statements{128};
+  // The file it opened; an empty path (memory, a URI, a file that could not be
+  // examined) is never kept for another session.
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+  // Made read-only (query_only) for good: it serves only read-only sessions.
+  // Switching the setting back and forth would throw away every prepared
+  // statement of the handle each time.
+  bool read_only = false;
+};
+
+// An idle handle of the file now at `path` in the given mode, or null.
+std::unique_ptr<Handle> take(const std::string& path, bool read_only = false);
+// Keeps `handle` (which must be outside any transaction, with its
+// connection-wide settings at their defaults) for a later take(), or closes it
+// when enough idle ones are kept.
+void give_back(std::unique_ptr<Handle> handle);
+// Records which file `handle` opened at `path` (nothing when it cannot tell).
+void identify(Handle& handle, const std::string& path);
+
+}  // namespace hostkit::db::drivers::sqlite_handles

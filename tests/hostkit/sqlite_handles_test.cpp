@@ -1,0 +1,196 @@
+// SQLite handles kept between sessions: a later session gets a handle only
+// when nothing of the former session can reach it (no open transaction, no
+// time-out, no read-only mode meant for a read, no temporary object, attached
+// database or changed setting), and always one of the file now at the path.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hostkit/db.h"
+#include "support/test_support.h"
+
+using namespace hostkit;
+using namespace hostkit::db;
+
+namespace {
+
+class SqliteHandles : public ::testing::Test {
+ protected:
+  void SetUp() override { make_table(engine); }
+  static void make_table(Engine& on) {
+    auto c = on.connect();
+    c->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, v INTEGER UNIQUE)");
+    c->commit();
+  }
+  // Rows changed over the handle's whole life: above zero in a fresh session
+  // only when its handle served an earlier one.
+  static long long changes_on_handle(Connection& c) {
+    return c.execute("SELECT total_changes()").rows.at(0).at(0).as_int();
+  }
+  static long long rows(Connection& c) { return c.execute("SELECT count(*) FROM t").rows.at(0).at(0).as_int(); }
+
+  testsupport::TempDir dir;
+  Engine engine{Url::parse("sqlite:///" + (dir.path() / "h.db").string())};
+};
+
+// Some thousands of steps: long enough for a 1 ms time-out to stop it.
+constexpr const char* kSlowCount =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) SELECT count(*) FROM n";
+
+}  // namespace
+
+TEST_F(SqliteHandles, AHandleLeftCleanServesTheNextSessionWithNothingOfTheFormerOne) {
+  {
+    auto c = engine.connect();
+    c->execute("INSERT INTO t (v) VALUES (1)");
+    c->commit();
+    c->execute("INSERT INTO t (v) VALUES (2)");  // never committed
+    c->set_statement_timeout(1);
+    EXPECT_THROW(c->execute(kSlowCount), DatabaseError);
+  }
+  auto c = engine.connect();
+  EXPECT_GT(changes_on_handle(*c), 0) << "the handle of the former session";
+  EXPECT_EQ(rows(*c), 1) << "its uncommitted row was rolled back";
+  EXPECT_EQ(c->execute(kSlowCount).rows.at(0).at(0).as_int(), 300000) << "its time-out stayed behind";
+  c->execute("INSERT INTO t (v) VALUES (3)");
+  c->commit();
+  EXPECT_EQ(rows(*c), 2);
+}
+
+TEST_F(SqliteHandles, HandlesThatKeepConnectionStateAreNotHandedOn) {
+  const char* statements[] = {
+      "CREATE TEMP TABLE scratch (a INTEGER)",
+      "create temporary view scratch_view AS SELECT 1",
+      "ATTACH DATABASE ':memory:' AS other",
+      "PRAGMA foreign_keys = OFF",
+      "  pragma query_only = ON",
+  };
+  int file = 0;
+  for (const char* sql : statements) {
+    SCOPED_TRACE(sql);
+    // A file of its own: no idle handle of an earlier case can serve it.
+    Engine engine(Url::parse("sqlite:///" + (dir.path() / ("state" + std::to_string(++file) + ".db")).string()));
+    make_table(engine);
+    {
+      auto c = engine.connect();
+      c->execute("INSERT INTO t (v) VALUES (NULL)");
+      c->commit();
+      c->execute(sql);
+    }
+    auto c = engine.connect();
+    EXPECT_EQ(changes_on_handle(*c), 0) << "a handle of its own";
+    EXPECT_EQ(c->execute("SELECT count(*) FROM sqlite_temp_master").rows.at(0).at(0).as_int(), 0);
+    EXPECT_EQ(c->execute("PRAGMA foreign_keys").rows.at(0).at(0).as_int(), 1);
+    EXPECT_EQ(c->execute("SELECT count(*) FROM pragma_database_list WHERE name NOT IN ('main', 'temp')").rows.at(0).at(0).as_int(), 0);
+    EXPECT_NO_THROW(c->execute("INSERT INTO t (v) VALUES (NULL)"));
+  }
+}
+
+// A handle made read-only stays so: it serves later reads, never a session
+// that writes.
+TEST_F(SqliteHandles, ReadOnlyHandlesServeOnlyReadOnlySessions) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    {
+      auto reader = engine.connect();
+      reader->enter_read_only();
+      EXPECT_EQ(rows(*reader), round);
+      EXPECT_THROW(reader->execute("INSERT INTO t (v) VALUES (:v)", {{"v", Value(100 + round)}}), DatabaseError);
+    }
+    auto writer = engine.connect();
+    writer->execute("INSERT INTO t (v) VALUES (:v)", {{"v", Value(round)}});
+    writer->commit();
+  }
+  // Read-only inside a transaction: the session keeps its handle and still
+  // cannot write, and that handle is not handed to a writer afterwards.
+  {
+    auto c = engine.connect();
+    c->execute("INSERT INTO t (v) VALUES (50)");
+    c->enter_read_only();
+    EXPECT_THROW(c->execute("INSERT INTO t (v) VALUES (51)"), DatabaseError);
+    c->rollback();
+  }
+  auto writer = engine.connect();
+  EXPECT_NO_THROW(writer->execute("INSERT INTO t (v) VALUES (52)"));
+  writer->commit();
+  EXPECT_EQ(rows(*writer), 4);
+}
+
+TEST_F(SqliteHandles, AFileReplacedUnderTheSamePathIsOpenedAfresh) {
+  {
+    auto c = engine.connect();
+    c->execute("INSERT INTO t (v) VALUES (1)");
+    c->commit();
+  }
+  std::filesystem::remove(dir.path() / "h.db");
+  auto c = engine.connect();
+  EXPECT_EQ(c->execute("SELECT count(*) FROM sqlite_master").rows.at(0).at(0).as_int(), 0) << "an empty new file";
+  c->execute("CREATE TABLE fresh (a INTEGER)");
+  c->commit();
+  auto again = engine.connect();
+  EXPECT_EQ(again->execute("SELECT name FROM sqlite_master").rows.size(), 1u);
+}
+
+TEST(SqliteMemoryHandles, ADatabaseInMemoryIsNeverShared) {
+  Engine memory(Url::parse("sqlite://"));
+  {
+    auto c = memory.connect();
+    c->execute("CREATE TABLE m (a INTEGER)");
+    c->commit();
+  }
+  auto c = memory.connect();
+  EXPECT_TRUE(c->execute("SELECT name FROM sqlite_master").rows.empty());
+}
+
+// Statements prepared once per handle: they follow schema changes made by
+// other sessions, survive their own failures, and many distinct texts run
+// correctly past the number kept.
+TEST_F(SqliteHandles, PreparedStatementsFollowSchemaChangesFailuresAndManyTexts) {
+  {
+    auto c = engine.connect();
+    EXPECT_EQ(c->execute("SELECT * FROM t").columns.size(), 2u);
+  }
+  {
+    auto c = engine.connect();
+    auto other = engine.connect();  // a second handle changes the schema
+    other->execute("ALTER TABLE t ADD COLUMN note TEXT");
+    other->commit();
+    EXPECT_EQ(c->execute("SELECT * FROM t").columns.size(), 3u);
+  }
+  auto c = engine.connect();
+  const std::string insert = "INSERT INTO t (v) VALUES (:v)";
+  c->execute(insert, {{"v", Value(7)}});
+  EXPECT_THROW(c->execute(insert, {{"v", Value(7)}}), DatabaseError);  // unique
+  c->execute(insert, {{"v", Value(8)}});
+  c->commit();
+  EXPECT_THROW(c->execute("SELECT :a + :b", {{"a", Value(1)}}), DatabaseError);
+  EXPECT_EQ(c->execute("SELECT :a + :b", {{"a", Value(1)}, {"b", Value(2)}}).rows.at(0).at(0).as_int(), 3);
+  for (int i = 0; i < 300; ++i)
+    ASSERT_EQ(c->execute("SELECT " + std::to_string(i) + " + v FROM t WHERE v = 7").rows.at(0).at(0).as_int(), i + 7);
+  EXPECT_EQ(c->execute("SELECT 0 + v FROM t WHERE v = 7").rows.at(0).at(0).as_int(), 7);
+  EXPECT_EQ(rows(*c), 2);
+}
+
+TEST_F(SqliteHandles, SessionsOnManyThreadsLoseNoCommit) {
+  constexpr int kThreads = 8, kEach = 40;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < kEach; ++k) {
+        auto c = engine.connect();
+        if (k % 3 == 0) {
+          c->enter_read_only();
+          c->execute("SELECT count(*) FROM t");
+          continue;
+        }
+        c->execute("INSERT INTO t (v) VALUES (:v)", {{"v", Value(t * 1000 + k)}});
+        c->commit();
+      }
+    });
+  for (auto& th : threads) th.join();
+  auto c = engine.connect();
+  EXPECT_EQ(rows(*c), kThreads * (kEach - (kEach + 2) / 3));
+}
