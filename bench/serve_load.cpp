@@ -4,8 +4,9 @@
 // cores (taskset); a bounded set of client threads on this process sends the
 // 50 asks of the native-road benchmark in turn for a fixed time. Reported
 // per pinning: asks per second (and per core), the median and 99th
-// percentile of one ask, and the errors: a status other than 2xx, a cut
-// stream, a stream that ends with the error marker or holds an error card.
+// percentile of one ask, the server's CPU time per ask, and the errors: a
+// status other than 2xx, a cut stream, a stream that ends with the error
+// marker or holds an error card.
 // Any error makes the run fail (exit 1).
 //
 //   bench_serve_load [--seconds N] [--cores LIST]   (defaults: 10, "1,4")
@@ -15,6 +16,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -77,6 +79,17 @@ Server start_server(const fs::path& dir, int cores) {
   }
   std::fprintf(stderr, "the server did not start:\n%s\n", read_file(log).c_str());
   std::exit(1);
+}
+
+// The CPU time the server has used so far (user and system), in ms.
+double server_cpu_ms(const Server& server) {
+  std::istringstream stat(read_file("/proc/" + std::to_string(server.pid) + "/stat"));
+  std::string field;
+  // The command name (field 2) holds no blank here ("zembrota" after the exec).
+  for (int i = 1; i <= 13; ++i) stat >> field;
+  long long user = 0, system = 0;
+  stat >> user >> system;
+  return 1000.0 * static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 void stop_server(const Server& server) {
@@ -153,6 +166,7 @@ bool run_pinned(int cores, int seconds) {
   Totals totals;
   std::atomic<int> next{0};
   const int clients = 4 * cores;
+  const double cpu_before = server_cpu_ms(server);
   const auto started = Clock::now();
   const auto until = started + std::chrono::seconds(seconds);
   std::vector<std::thread> threads;
@@ -160,15 +174,18 @@ bool run_pinned(int cores, int seconds) {
     threads.emplace_back([&] { client_loop(server, cookie, until, next, totals); });
   for (auto& t : threads) t.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+  const double cpu = server_cpu_ms(server) - cpu_before;
   stop_server(server);
   std::error_code ec;
   fs::remove_all(dir, ec);
 
   const double per_second = static_cast<double>(totals.milliseconds.size()) / elapsed;
-  std::printf("%d core%s, %d clients: %zu asks in %.1f s, %.1f asks/s (%.1f per core), p50 %.1f ms, p99 %.1f ms, %zu errors\n",
+  const double asks = static_cast<double>(std::max<std::size_t>(totals.milliseconds.size(), 1));
+  std::printf("%d core%s, %d clients: %zu asks in %.1f s, %.1f asks/s (%.1f per core), p50 %.1f ms, p99 %.1f ms, "
+              "server CPU %.1f ms per ask (%.0f%% of the cores), %zu errors\n",
               cores, cores == 1 ? "" : "s", clients, totals.milliseconds.size(), elapsed, per_second, per_second / cores,
               benchsupport::percentile(totals.milliseconds, 0.50), benchsupport::percentile(totals.milliseconds, 0.99),
-              totals.errors.size());
+              cpu / asks, 100.0 * cpu / (elapsed * 1000.0 * cores), totals.errors.size());
   for (std::size_t i = 0; i < totals.errors.size() && i < 10; ++i) std::printf("  error: %s\n", totals.errors[i].c_str());
   return totals.errors.empty();
 }
