@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ask_answerer/cascade_fixture.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/data_lake_export.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
 #include "support/log_capture.h"
 
@@ -32,6 +33,7 @@ TEST_F(EntryBadInputs, ADatasetNamedLikeAPathIsWrittenInsideTheFolder) {
   ASSERT_EQ(result.record_answers.size(), 1u);
   EXPECT_TRUE(result.record_answers[0].answered);
   EXPECT_EQ(stored_answers(sentence).size(), 1u);
+  aa::wait_for_data_lake_exports();
   EXPECT_TRUE(fs::exists(lake() / "DataFrames" / "___x.csv"));
   EXPECT_FALSE(fs::exists(lake() / "x.csv"));
   EXPECT_FALSE(fs::exists(dir_.path() / "assets" / "x.csv"));

@@ -6,6 +6,7 @@
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/data_lake_export.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/record.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -26,6 +27,8 @@ void LlmHost::SetUp() {
 }
 
 void LlmHost::TearDown() {
+  // The passes' data-lake files are written before the working folder goes.
+  zembrota::ask_answerer::wait_for_data_lake_exports();
   zembrota::action_executor::reset_llm_client_cache();
   cwd_.reset();
   hostkit::db::configure_host_database("");

@@ -102,6 +102,24 @@ TEST_F(DataLake, PoolTablesAreWrittenByNameOrPositionWithTheirRowLabels) {
             (std::vector<std::string>{"___x.csv", "customers.csv", "listthecustomers_1.csv", "listthecustomers_2.csv"}));
 }
 
+// Files written in the background end as the same exports in turn would
+// leave them, once the writer is waited for.
+TEST_F(DataLake, BackgroundExportsEndWithTheLastContentOfEachFile) {
+  const auto entity = sentence("list the customers");
+  aa::DataLakeExportOptions background = options();
+  background.in_background = true;
+  for (int round = 0; round < 40; ++round) {
+    DatasetPool pool;
+    pool.append(table({hostkit::Value("round " + std::to_string(round))}), {.name = "customers"});
+    pool.append(table({hostkit::Value("fixed")}), {.name = "cities"});
+    aa::export_knowledge_base_data_lake(&entity, &pool, background);
+  }
+  aa::wait_for_data_lake_exports();
+  EXPECT_EQ(files_in(folder()), (std::vector<std::string>{"cities.csv", "customers.csv"})) << "no temporary file is left";
+  EXPECT_EQ(read(folder() / "customers.csv"), ",name\n0,round 39\n");
+  EXPECT_EQ(read(folder() / "cities.csv"), ",name\n0,fixed\n");
+}
+
 TEST_F(DataLake, FailuresAreLoggedAndNeverThrown) {
   testsupport::LogCapture log;
   // A null element fails alone; the next table is still written.

@@ -3,13 +3,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
@@ -90,7 +94,95 @@ void log_failure(const std::string& df_file_name, const std::string& why) {
   hostkit::pn_log(1, why);
 }
 
+struct FileToWrite {
+  fs::path target;
+  std::string content;
+  std::string df_file_name;  // as the failure log names it
+};
+
+void write_or_log(const FileToWrite& file) {
+  try {
+    replace_file(file.target, file.content);
+  } catch (const std::exception& e) {
+    log_failure(file.df_file_name, e.what());
+  }
+}
+
+// Writes the files of the answering passes on a thread of its own, one after
+// the other, so that an answer does not wait for the file system (replacing
+// a file costs a few file-system operations, more than a small answer
+// itself). A file queued again before its earlier content was written is
+// written once, with the later content: it ends as the two writes in turn
+// would leave it. Whatever is queued is written before the process ends.
+class BackgroundWriter {
+ public:
+  static BackgroundWriter& instance() {
+    static BackgroundWriter writer;
+    return writer;
+  }
+
+  void queue(FileToWrite file) {
+    {
+      std::lock_guard lock(mutex_);
+      auto [at, added] = pending_.try_emplace(file.target);
+      if (added) order_.push_back(file.target);
+      at->second = std::move(file);
+    }
+    wake_.notify_one();
+  }
+
+  void wait_until_written() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return order_.empty() && !writing_; });
+  }
+
+  ~BackgroundWriter() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  BackgroundWriter(const BackgroundWriter&) = delete;
+  BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+ private:
+  BackgroundWriter() {
+    // The log's own state must outlive the writer, which logs failures until
+    // it has written everything at the process's end.
+    hostkit::pn_log_enabled(1);
+    thread_ = std::thread([this] { run(); });
+  }
+
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stopping_ || !order_.empty(); });
+      if (order_.empty()) return;  // stopping, nothing left
+      auto node = pending_.extract(order_.front());
+      order_.pop_front();
+      writing_ = true;
+      lock.unlock();
+      write_or_log(node.mapped());
+      lock.lock();
+      writing_ = false;
+      if (order_.empty()) idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<fs::path> order_;
+  std::map<fs::path, FileToWrite> pending_;
+  bool writing_ = false, stopping_ = false;
+  std::thread thread_;
+};
+
 }  // namespace
+
+void wait_for_data_lake_exports() { BackgroundWriter::instance().wait_until_written(); }
 
 std::string data_lake_file_name_from_record(const hostkit::Record* entity, std::size_t position) {
   std::optional<std::string> name;
@@ -160,7 +252,12 @@ void export_knowledge_base_data_lake(const hostkit::Record* entity, const datase
       const fs::path target = folder / df_file_name;
       if (target.parent_path() != folder)
         throw std::invalid_argument("the file name leaves the data lake folder");
-      replace_file(target, csv_with_row_labels(*df));
+      // The text is taken now: the pool's tables may change after the pass.
+      FileToWrite file{target, csv_with_row_labels(*df), df_file_name};
+      if (options.in_background)
+        BackgroundWriter::instance().queue(std::move(file));
+      else
+        write_or_log(file);
     } catch (const std::exception& e) {
       log_failure(df_file_name, e.what());
     }

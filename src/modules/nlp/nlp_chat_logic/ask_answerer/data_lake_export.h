@@ -17,15 +17,24 @@ struct DataLakeExportOptions {
   std::string df_dir_id = "DataFrames";
   // Prefix of the folder, relative to the working directory unless absolute.
   std::string assets_dir = "assets/";
+  // True: the files are written on the exporter's own thread after the call
+  // returns (the tables' text is taken during the call); false: before it
+  // returns.
+  bool in_background = false;
 };
 
 // Each file is replaced whole (written beside it, then renamed; not forced to
-// disk), so a reader never sees half an export. A dataset name that is not a plain file name
+// disk), so a reader never sees half an export; files queued in the
+// background are written in turn, and all of them before the process ends. A dataset name that is not a plain file name
 // ("../x", "a/b") is cleaned to one, so nothing is written outside the folder.
 // Every failure (the folder cannot be made, one table cannot be written) is
 // logged and the export goes on: it never fails the answer.
 void export_knowledge_base_data_lake(const hostkit::Record* entity, const dataset_pool::DatasetSink& ROZ_UraveDozoViza,
                                      const DataLakeExportOptions& options = {});
+
+// Returns once every file queued in the background so far is written (or
+// its failure logged).
+void wait_for_data_lake_exports();
 
 // The file name of an unnamed table: the record's first non-empty naming
 // field (nl_sentence_name, nl_sentence_description, nl_answer_name,
