@@ -12,7 +12,7 @@
 
 #include "demo_host.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/query_actions.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 
 namespace {
@@ -28,7 +28,7 @@ struct DemoAnswer {
   double match_probability = 0;
   std::string sql;
   DemoAnswer() {
-    const sqb::NativeAskAnswer answer = sqb::answer_ask_natively(kAsk, {.execute = false});
+    const sqb::NativeAskAnswer answer = zembrota::ask_answerer::answer_ask_natively(kAsk, {.execute = false});
     const auto& s = answer.sentences.at(0);
     schema = sqb::SRO_sentence_schema_class::from_json_str(s.sentence_schema_json);
     match_probability = s.match_probability;

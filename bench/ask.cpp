@@ -1,8 +1,10 @@
 // Native ask latency end to end on the demo company (SQLite host database):
 // each iteration answers a fixed list of 50 asks and reports the median and
-// the 99th percentile of one ask, parse -> SQL (BM_AskToSql: composed, not
-// run) and parse -> SQL -> rows (BM_AskToRows), plus how many asks got a
-// command. Language pipelines, schema and synonyms are loaded before timing.
+// the 99th percentile of one ask. The bare native road reads each ask into
+// sentence records and runs the native step on each, nothing around it:
+// parse -> SQL (BM_AskToSql: composed, not run) and parse -> SQL -> rows
+// (BM_AskToRows), plus how many asks got a command. Language pipelines,
+// schema and synonyms are loaded before timing.
 // BM_AskThroughEntry answers the same asks through the answering entry (the
 // answering pass and the answering-method cascade around the same native
 // road, cards collected but not rendered into a page, nothing recorded: the
@@ -23,21 +25,92 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/native_step.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
 
 namespace {
 
-namespace sqb = zembrota::sro_query_builder;
 namespace aa = zembrota::ask_answerer;
 
 using benchsupport::Ask;
 using benchsupport::kAsks;
 
+// The ask as a temporary, unsaved answer record: nothing answering it is recorded.
+hostkit::Record ask_record(const Ask& ask) {
+  hostkit::Record r(hostkit::host_models().NLAnswer);
+  r.set("nl_sentence", hostkit::Value(ask.text));
+  r.set("nl_sentence_language", hostkit::Value(ask.locale));
+  return r;
+}
+
+// What the bare road answered: commands composed, time the query actions took.
+struct BareAnswer {
+  long long commands = 0;
+  double query_seconds = 0;
+};
+
+// The bare native road: the ask read into sentence records, each answered by
+// the native step alone on the host's database, without the answering pass or
+// the cascade around it.
+BareAnswer answer_on_bare_road(const Ask& ask, bool execute) {
+  static const hostkit::View no_writer;
+  const hostkit::Record entity = ask_record(ask);
+  const auto schema = zembrota::schema_loader::schema_loader_data_model_in_memory_db(nullptr, &entity, nullptr);
+  const auto parsed = zembrota::svo_reader::parse_NL_sentence_into_SVO_structures(
+      nullptr, entity, ask.text, nullptr, &schema->entity_attributes, {.use_db_query_in_nlp_if_available = false});
+  const auto synonyms = zembrota::schema_loader::initialize_synonyms(ask.locale, nullptr, {.cache_synonyms = true});
+  zembrota::dataset_pool::DatasetPool pool;
+  std::vector<aa::SchemaList> all_schemas;
+  aa::SvoList delimit;
+  zembrota::result_views::ViewContentList views;
+  BareAnswer out;
+  for (const auto& record : parsed.SVO_structures_in_all_ask_sentences_info_list) {
+    zembrota::sro_query_builder::DataLake lake;
+    const aa::NativeStepResult step = aa::parse_and_execute_actions_for_a_sentence_via_pn(
+        {.self = &no_writer,
+         .entity = &entity,
+         .sentence_text = record.sentence_text,
+         .sentence_doc_as_html = record.sentence_doc_as_html,
+         .SVO_sub_sentences_structures_in_a_sentence = &record.SVO_sub_sentences_structures_in_a_sentence,
+         .database = {std::nullopt, std::string(zembrota::sro_query_builder::native_data_access_dialect),
+                      aa::SchemaTable(schema, &schema->entity_types), aa::SchemaTable(schema, &schema->entity_attributes),
+                      aa::SchemaTable(schema, &schema->relations)},
+         .synonyms_df = synonyms,
+         .locale = ask.locale,
+         .SRO_sentence_schemas_in_all_ask_sentences = &all_schemas,
+         .execute_pn_commands = execute,
+         .render_pn_commands_results = false,
+         .ROZ_UraveDozoViza = &pool,
+         .DF_DataLake = &lake,
+         .pn_render_views_content = &views,
+         .SVO_sub_sentences_structures_to_append_to_sentences = &delimit});
+    for (const auto& schema_of_step : step.SRO_sentence_schemas_for_one_sentence)
+      if (schema_of_step.sentence_executable_command && !schema_of_step.sentence_executable_command->empty()) ++out.commands;
+    out.query_seconds += step.query_seconds;
+    all_schemas.push_back(step.SRO_sentence_schemas_for_one_sentence);
+  }
+  return out;
+}
+
+void load_answering_modules() {
+  static const bool loaded = [] {
+    for (const char* m : {"zembrota.modules.nlp.nlp_chat_logic.svo_reader", "zembrota.modules.nlp.nlp_chat_logic.sro_query_builder",
+                          "zembrota.modules.nlp.nlp_chat_logic.ask_answerer"})
+      hostkit::load_module(m);
+    return true;
+  }();
+  benchmark::DoNotOptimize(loaded);
+}
+
 // The demo company in a temporary SQLite file as the host's own database.
 struct DemoHost {
   benchsupport::DemoDatabase database{"ask"};
   DemoHost() {
-    for (const auto& ask : kAsks) sqb::answer_ask_natively(ask.text, {.locale = ask.locale});  // warm every cache
+    load_answering_modules();
+    for (const auto& ask : kAsks) answer_on_bare_road(ask, true);  // warm every cache
   }
 };
 
@@ -56,22 +129,19 @@ void run_asks(benchmark::State& state, bool execute) {
   for (auto _ : state) {
     for (const auto& ask : kAsks) {
       const auto started = std::chrono::steady_clock::now();
-      sqb::NativeAskAnswer answer = sqb::answer_ask_natively(ask.text, {.locale = ask.locale, .execute = execute});
+      const BareAnswer answer = answer_on_bare_road(ask, execute);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
       milliseconds.push_back(ms);
-      double query_ms = 0;
-      for (const auto& s : answer.sentences) {
-        query_ms += s.query_seconds * 1000.0;
-        if (!s.sql.empty()) ++with_command;
-      }
-      query_milliseconds.push_back(ms - query_ms);
+      query_milliseconds.push_back(ms - answer.query_seconds * 1000.0);
+      if (answer.commands > 0) ++with_command;
       benchmark::DoNotOptimize(answer);
     }
     ++rounds;
   }
   state.counters["p50_ms"] = percentile(milliseconds, 0.50);
   state.counters["p99_ms"] = percentile(milliseconds, 0.99);
-  // The same ask times less the time the database spent running the commands.
+  // The same ask times less the time its query actions took (running the
+  // commands, publishing their results).
   state.counters["p50_ms_without_query"] = percentile(query_milliseconds, 0.50);
   state.counters["p99_ms_without_query"] = percentile(query_milliseconds, 0.99);
   state.counters["asks_with_sql"] = static_cast<double>(with_command) / static_cast<double>(rounds);
@@ -80,15 +150,6 @@ void run_asks(benchmark::State& state, bool execute) {
 
 void BM_AskToSql(benchmark::State& state) { run_asks(state, false); }
 void BM_AskToRows(benchmark::State& state) { run_asks(state, true); }
-
-// The ask as a temporary, unsaved answer record: the entry answers it in one
-// pass and records nothing.
-hostkit::Record ask_record(const Ask& ask) {
-  hostkit::Record r(hostkit::host_models().NLAnswer);
-  r.set("nl_sentence", hostkit::Value(ask.text));
-  r.set("nl_sentence_language", hostkit::Value(ask.locale));
-  return r;
-}
 
 aa::AnsweringResult answer_through_entry(const Ask& ask) {
   zembrota::dataset_pool::DatasetPool pool;

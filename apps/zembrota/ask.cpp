@@ -34,9 +34,9 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_methods.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/direct_llm.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/record.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -303,87 +303,6 @@ bool write_page(const std::string& file, const sqb::NativeAskAnswer& answer, con
   }
 }
 
-// ---------------------------------------------------------------- the entry's answer
-
-std::string connector_alias(const std::optional<hostkit::Record>& connector) {
-  if (!connector) return std::string(data_substrate::kLocalConnectorAlias);
-  const hostkit::Value& alias = connector->get("database_alias");
-  return alias.is_text() && !alias.as_text().empty() ? alias.as_text() : std::string(data_substrate::kLocalConnectorAlias);
-}
-
-// The first sentence schema of the record that holds a command (the one that ran).
-const sqb::SRO_sentence_schema_class* schema_with_command(const aa::RecordAnswer& r) {
-  for (const auto& group : r.sentence_schemas)
-    for (const auto& schema : group)
-      if (schema.sentence_executable_command && !schema.sentence_executable_command->empty()) return &schema;
-  return nullptr;
-}
-
-void fill_rows(sqb::NativeSentenceAnswer& s, const Frame& table) {
-  s.columns = table.column_names();
-  s.rows.clear();
-  s.row_count = static_cast<long long>(table.rows());
-  for (std::size_t r = 0; r < table.rows(); ++r) {
-    std::vector<hostkit::Value> row;
-    for (const auto& name : s.columns) row.push_back(table.column(name)[r]);
-    s.rows.push_back(std::move(row));
-  }
-}
-
-// Why a sentence has no answer: where the native road stopped (the
-// attempts list every method tried).
-std::string unanswered_reason(const aa::RecordAnswer& r) {
-  for (const auto& a : r.attempts)
-    if (a.method == "native_svo_sro" && !a.why.empty())
-      return "no answering method answered the sentence; the native road: " + a.why;
-  return "no answering method answered the sentence";
-}
-
-std::string interpretation_text(const colloquial_lexicon::ColloquialTermMatch& match) {
-  std::string line = hostkit::_("Interpreted '{term}' as \"{interpretation}\"");
-  auto put = [&line](const std::string& key, const std::string& value) {
-    if (auto at = line.find(key); at != std::string::npos) line.replace(at, key.size(), value);
-  };
-  put("{term}", match.matched_text);
-  put("{interpretation}", similarity_core::text::strip(match.interpretation));
-  return line;
-}
-
-// One sentence of the answer as `zembrota ask` prints it.
-sqb::NativeSentenceAnswer sentence_of(const aa::RecordAnswer& r, const dataset_pool::DatasetPool& pool) {
-  sqb::NativeSentenceAnswer s;
-  s.text = r.sentence_text;
-  s.answering_method = r.answering_method.value_or("");
-  if (const auto* schema = schema_with_command(r)) {
-    s.sql = *schema->sentence_executable_command;
-    s.dialect = schema->sentence_executable_command_type.value_or("");
-    s.match_probability = schema->SRO_to_SVO_match_probability.value();
-    s.action_to_execute = schema->sentence_action_to_execute.value_or("query");
-    s.nl_answer_labels = schema->sentence_executable_command_any_clause_labels;
-    try {
-      s.sentence_schema_json = schema->to_json_str();
-    } catch (const std::exception&) {
-    }
-  }
-  s.connector_record = r.DbConnector_entity;
-  s.connector = connector_alias(r.DbConnector_entity);
-  if (r.DF_DataLake && !r.DF_DataLake->empty()) fill_rows(s, r.DF_DataLake->back().DF_DataFrame);
-  for (const auto& a : r.attempts)
-    if (!a.operation.empty()) {
-      s.dataset_operation = a.operation;
-      s.consumed_datasets = a.datasets_used;
-    }
-  s.published_datasets = r.published_datasets;
-  if (!s.dataset_operation.empty() && !r.published_datasets.empty())
-    if (const auto* combined = pool.get(r.published_datasets.back()); combined && combined->df) fill_rows(s, *combined->df);
-  if (r.colloquial_context) {
-    for (const auto& match : r.colloquial_context->matches) s.interpretations.push_back(interpretation_text(match));
-    s.unapplied_delimits = r.colloquial_context->unapplied_vorodov_texts;
-  }
-  if (!r.answered) s.error = unanswered_reason(r);
-  return s;
-}
-
 // What the chat LLM said when it answered a sentence: the whole outcome, not
 // only the card, so that the command can print the answer and its tokens.
 struct LlmCapture {
@@ -512,10 +431,11 @@ int ask_command(const std::vector<std::string>& args) {
   }
   sqb::NativeAskAnswer answer{.ask = a.ask, .locale = a.lang};
   std::vector<SentenceReport> reports;
-  for (const auto& r : result.record_answers) {
-    answer.sentences.push_back(sentence_of(r, pool));
-    reports.push_back({r.answering_method, r.answer_confidence, r.attempts});
-  }
+  for (const auto& r : result.record_answers)
+    for (auto& sentence : aa::sentences_of_record(r, &pool)) {
+      answer.sentences.push_back(std::move(sentence));
+      reports.push_back({r.answering_method, r.answer_confidence, r.attempts});
+    }
   const int code = exit_code(result.record_answers, llm);
   const nlohmann::ordered_json out = answer_json(answer, reports, a.schema);
   if (llm.outcome) {

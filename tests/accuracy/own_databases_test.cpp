@@ -16,7 +16,7 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
 #include "scoring.h"
 #include "support/database_copy.h"
 #include "support/servers.h"
@@ -198,10 +198,10 @@ TEST_F(OwnDatabases, OddTablesLoadAndAsksAnswerOrSayNothingMatched) {
                   "INSERT INTO \"商品\" VALUES (1, '茶')"});
   hostkit::demo::register_demo_models();
   auto ask = [&](const std::string& text, const std::string& lang) {
-    sqb::NativeAskOptions options{.locale = lang};
+    zembrota::ask_answerer::NativeAskOptions options{.locale = lang};
     options.connector = sqb::transient_connector_for_url(sqlite_url(file), "odd");
     options.only_this_connector = true;
-    return sqb::answer_ask_natively(text, options);
+    return zembrota::ask_answerer::answer_ask_natively(text, options);
   };
   struct Case {
     const char* ask;

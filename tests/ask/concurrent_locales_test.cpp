@@ -22,7 +22,7 @@ struct Answered {
 };
 
 Answered english(const std::string& ask) {
-  const auto answer = sqb::answer_ask_natively(ask, {.locale = "en"});
+  const auto answer = zembrota::ask_answerer::answer_ask_natively(ask, {.locale = "en"});
   if (answer.sentences.empty()) return {};
   return {answer.sentences.front().sql, answer.sentences.front().rows};
 }

@@ -40,6 +40,24 @@ TEST(ActionDetermination, TheVerbDecidesAndCreateUseAndApplyAreRefinedByTheirObj
   }
 }
 
+// A Spanish verb written exactly as a word of another kind is no near action
+// word: "contar" (count) nearly spells "conectar" (connect) and was read as a
+// connect, so "cuenta los productos por categoría" ran no query at all.
+TEST(ActionDetermination, AVerbThatIsExactlyAnotherWordIsNoNearActionWord) {
+  testsupport::ScopedEnv home("ZEMBROTA_HOME", ZEMBROTA_SOURCE_TREE);
+  const auto words = zembrota::schema_loader::initialize_synonyms("es", nullptr);
+  struct Case {
+    std::string verb, as_written, action;
+  };
+  for (const auto& c : std::vector<Case>{{"contar", "cuenta", "query"},
+                                         {"conectar", "conecta", "connect"},
+                                         {"mostrar", "muestra", "query"}}) {
+    EXPECT_EQ(aa::determine_action_to_execute(c.verb, {"productos"}, {}, "es", words, c.as_written).action_to_execute,
+              c.action)
+        << c.verb;
+  }
+}
+
 // Every modifier group of every object contributes to the specifics (not only
 // each object's last group), after the object keywords and words.
 TEST(ActionDetermination, EveryModifierGroupFeedsTheSpecifics) {

@@ -9,7 +9,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/database_names.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/display_frames.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_tool.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "support/log_capture.h"
 
@@ -37,7 +37,7 @@ class NativeTool : public answertest::LlmHost {
   }
   // A populated sentence schema, from the real engine.
   static sqb::SRO_sentence_schema_class populated() {
-    auto answer = sqb::answer_ask_natively("how many customers are there?");
+    auto answer = zembrota::ask_answerer::answer_ask_natively("how many customers are there?");
     return sqb::SRO_sentence_schema_class::from_json_str(answer.sentences.at(0).sentence_schema_json);
   }
 };

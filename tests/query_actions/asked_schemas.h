@@ -10,7 +10,7 @@
 
 #include "ask/ask_fixture.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
 #include "support/log_capture.h"
 
 namespace actiontest {
@@ -39,7 +39,7 @@ struct AskedSchema {
   std::string sql;
 };
 inline AskedSchema schema_of(const std::string& ask, const std::string& locale = "en") {
-  const sqb::NativeAskAnswer answer = sqb::answer_ask_natively(ask, {.locale = locale, .execute = false});
+  const sqb::NativeAskAnswer answer = zembrota::ask_answerer::answer_ask_natively(ask, {.locale = locale, .execute = false});
   if (answer.sentences.empty() || answer.sentences.front().sentence_schema_json.empty())
     throw std::runtime_error("no sentence schema for: " + ask + " " + asktest::describe(answer));
   const auto& s = answer.sentences.front();

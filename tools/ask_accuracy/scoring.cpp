@@ -12,7 +12,7 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
 
 namespace zembrota::ask_accuracy {
 
@@ -200,10 +200,10 @@ Score score_ask_set(const AskSet& set, const ScoreOptions& options) {
     try {
       const hostkit::db::Result gold_rows = reference->execute(ask.gold_sql);
       const ResultSet gold = result_set(gold_rows.columns, gold_rows.rows);
-      sqb::NativeAskOptions ask_options{.locale = ask.lang};
+      zembrota::ask_answerer::NativeAskOptions ask_options{.locale = ask.lang};
       ask_options.connector = sqb::transient_connector_for_url(ask_url, set.name);
       ask_options.only_this_connector = true;
-      const sqb::NativeAskAnswer answer = sqb::answer_ask_natively(ask.ask, ask_options);
+      const sqb::NativeAskAnswer answer = zembrota::ask_answerer::answer_ask_natively(ask.ask, ask_options);
       if (answer.error) {
         scored.why = "no answer: " + *answer.error;
       } else if (answer.sentences.empty()) {

@@ -1,9 +1,11 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/answering_pass.h"
 
+#include <chrono>
 #include <exception>
 
 #include "hostkit/log.h"
 #include "hostkit/view.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/card_front.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/query_actions_detail.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/answering_schema.h"
@@ -73,6 +75,21 @@ std::string render_views(PassState& pass) {
   return result_views::pn_render_views(pass.self ? *pass.self : no_writer, pass.entity, pass.pn_render_views_content, render);
 }
 
+// A record reached after the call's deadline is named, not answered, and
+// costs no further search or query.
+bool past_deadline(PassState& pass, const svo_reader::SentenceRecord& record) {
+  if (!pass.options.deadline || std::chrono::steady_clock::now() <= *pass.options.deadline) return false;
+  pass.SVO_sub_sentences_structures_in_all_ask_sentences.push_back(record.SVO_sub_sentences_structures_in_a_sentence);
+  pass.SRO_sentence_schemas_in_all_ask_sentences->push_back({});
+  RecordAnswer late{.sentence_text = record.sentence_text};
+  late.sub_sentences = record.SVO_sub_sentences_structures_in_a_sentence.size();
+  late.attempts.push_back({.method = std::string(confidence_ledger::METHOD_NATIVE_SVO_SRO),
+                           .outcome = AttemptOutcome::Declined,
+                           .why = kPastDeadlineText});
+  pass.record_answers.push_back(std::move(late));
+  return true;
+}
+
 }  // namespace
 
 AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit::View* self, const hostkit::Record& entity,
@@ -107,6 +124,7 @@ AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit:
     RecordContexts contexts;
     std::size_t SVO_structure_sequence = 0;
     for (const auto& record : parsed.SVO_structures_in_all_ask_sentences_info_list) {
+      if (past_deadline(pass, record)) continue;
       RecordContexts::enter(record);
       answer_sentence_record(pass, record, SVO_structure_sequence++);
     }

@@ -125,7 +125,8 @@ void native_attempts(Call& c, const NativeInputs& in) {
                         .SVO_structure_sequence = c.options.SVO_structure_sequence,
                         .pn_render_views_content = &c.views,
                         .show_answer_contents_in_a_table = true,
-                        .SVO_sub_sentences_structures_to_append_to_sentences = &in.delimit};
+                        .SVO_sub_sentences_structures_to_append_to_sentences = &in.delimit,
+                        .settings = c.options.native_road};
     bool alternative = false;
     try {
       sro_query_builder::RelationCandidateChoiceScope choice(static_cast<std::size_t>(index));
@@ -146,6 +147,9 @@ void native_attempts(Call& c, const NativeInputs& in) {
     c.view_content = last.view_content;
     c.result.SRO_sentence_schemas_for_one_sentence = last.SRO_sentence_schemas_for_one_sentence;
     c.result.SRO_sentence_schemas_for_multiple_sentences = last.SRO_sentence_schemas_for_multiple_sentences;
+    c.result.unused_words = last.unused_words;
+    c.result.notes = last.notes;
+    c.result.query_seconds = last.query_seconds;
     hostkit::pn_log(1, std::string("Native relation retry check: all_query_actions_returned_no_rows=") +
                            (last.all_query_actions_returned_no_rows ? "True" : "False") +
                            ", relation_alternative_available=" + (alternative ? "True" : "False") +

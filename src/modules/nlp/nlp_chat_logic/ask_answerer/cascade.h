@@ -87,6 +87,7 @@ struct CascadeOptions {
   SvoList* SVO_sub_sentences_structures_to_append_to_sentences = nullptr;
   // The methods to use; null: the installed ones (installed_cascade_methods).
   const CascadeMethods* methods = nullptr;
+  NativeRoadSettings native_road = {};
 };
 
 struct CascadeResult {
@@ -113,6 +114,11 @@ struct CascadeResult {
   std::vector<MethodAttempt> attempts;
   // The sentence text the methods answered (without a publish directive).
   std::string sentence_text;
+  // What the native road's last attempt reported beside its answer (see
+  // NativeStepResult), and the notes of the set operation.
+  std::vector<std::string> unused_words;
+  std::vector<std::string> notes;
+  double query_seconds = 0.0;
 };
 
 // Answers one sentence record. `self` is the calling answerer (its writer

@@ -69,6 +69,8 @@ void answer_record_through_cascade(PassState& pass, const svo_reader::SentenceRe
   options.pn_render_views_content = &pass.pn_render_views_content;
   options.answer_asks_via_pn = pass.options.answer_asks_via_pn;
   options.SVO_sub_sentences_structures_to_append_to_sentences = pass.delimit_context.list();
+  options.native_road = pass.options.native_road;
+  options.methods = pass.options.methods;
 
   const std::size_t published_before = options.ROZ_UraveDozoViza ? options.ROZ_UraveDozoViza->items().size() : 0;
   static const hostkit::View no_writer;
@@ -99,6 +101,10 @@ void answer_record_through_cascade(PassState& pass, const svo_reader::SentenceRe
   answer.DF_DataLake = lake;
   answer.DbConnector_entity = pass.DbConnector_entity;
   answer.colloquial_context = record.colloquial_context;
+  answer.sub_sentences = record.SVO_sub_sentences_structures_in_a_sentence.size();
+  answer.unused_words = std::move(result.unused_words);
+  answer.notes = std::move(result.notes);
+  answer.query_seconds = result.query_seconds;
   if (auto* pool = pool_of(pass.ROZ_UraveDozoViza))
     for (std::size_t i = published_before; i < pool->items().size(); ++i) answer.published_datasets.push_back(pool->items()[i].name);
   if (!result.SRO_sentence_schemas_for_multiple_sentences.empty())

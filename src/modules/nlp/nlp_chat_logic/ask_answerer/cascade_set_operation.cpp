@@ -83,6 +83,12 @@ void try_dataset_set_operation(Call& c) {
     line = replace_all(line, "%(published_name)s", published.value_or(""));
     line = replace_all(line, "%(rows)s", rows);
     const std::string view = "<p>" + compat::html_escape(line) + "</p>" + result_views::pn_pretty_df(table);
+    if (combined->combined.cross_join_rows) {
+      std::string note = _("The datasets share no column: their cross join of {total} rows was cut to the first {kept}.");
+      note = replace_all(note, "{total}", std::to_string(*combined->combined.cross_join_rows));
+      note = replace_all(note, "{kept}", rows);
+      c.result.notes.push_back(std::move(note));
+    }
     c.view_content += view;
     compat::PyValue::Pairs fields = {
         {compat::PyValue::str(_("Answer Confidence")), compat::PyValue::str("100%")},

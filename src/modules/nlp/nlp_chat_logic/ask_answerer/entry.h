@@ -14,6 +14,7 @@
 // when the pass failed, ready for the chat's next sentence.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,7 +52,17 @@ struct RecordAnswer {
   std::vector<std::string> published_datasets;
   // Its sentence schemas, as the pass appended them.
   std::vector<SchemaList> sentence_schemas;
+  // The SVO sub-sentences the reader found in it (none: nothing to match).
+  std::size_t sub_sentences = 0;
+  // What the native road reported beside its answer: the content words its
+  // schemas leave unused, notes for the reader, the time of its query actions.
+  std::vector<std::string> unused_words;
+  std::vector<std::string> notes;
+  double query_seconds = 0.0;
 };
+
+// The reason a record reached after the call's deadline names in its trail.
+inline constexpr const char* kPastDeadlineText = "not answered: the ask took longer than its time limit";
 
 struct AnsweringEntryOptions {
   bool parse_pn_commands = true;
@@ -77,6 +88,13 @@ struct AnsweringEntryOptions {
   // The caller's delimit list (refilled in place at the end); null: the
   // sentence is answered on its own and nothing is written back.
   SVO_structures* SVO_sub_sentences_structures_to_append_to_sentences = nullptr;
+  // For callers outside a chat page: the reference time, one database alone.
+  NativeRoadSettings native_road = {};
+  // Records reached after this moment are not answered (kPastDeadlineText);
+  // none: no deadline.
+  std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt;
+  // The cascade's methods; null: the installed ones.
+  const CascadeMethods* methods = nullptr;
 };
 
 // The seven values of an answering pass, as the last pass returned them.

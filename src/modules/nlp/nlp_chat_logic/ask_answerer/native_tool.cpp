@@ -6,7 +6,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/display_frames.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
@@ -25,11 +25,11 @@ AnsweringRun native_road(const hostkit::Record&, const hostkit::Record& answer_r
                          const std::optional<hostkit::Record>& connector, const std::string&) {
   const hostkit::Value& text = answer_record.get("nl_sentence");
   const hostkit::Value& language = answer_record.get("nl_sentence_language");
-  sqb::NativeAskOptions options{.locale = language.is_text() ? language.as_text() : "en",
-                                .connector = connector,
-                                .only_this_connector = connector.has_value(),
-                                .results_row_limit = overlay.row_limit};
-  sqb::NativeAskAnswer answer = sqb::answer_ask_natively(text.is_text() ? text.as_text() : "", options);
+  NativeAskOptions options{.locale = language.is_text() ? language.as_text() : "en",
+                           .connector = connector,
+                           .only_this_connector = connector.has_value(),
+                           .results_row_limit = overlay.row_limit};
+  sqb::NativeAskAnswer answer = answer_ask_natively(text.is_text() ? text.as_text() : "", options);
   AnsweringRun run;
   for (const auto& sentence : answer.sentences) {
     std::vector<sqb::SRO_sentence_schema_class> schemas;

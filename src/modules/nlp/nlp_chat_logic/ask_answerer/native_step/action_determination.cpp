@@ -19,8 +19,15 @@ const std::vector<std::string> kObjectKeywordTypes = {"object_modifier", "chart_
 bool is_no_keyword(const std::string& keywords) { return keywords.empty() || keywords == " "; }
 
 std::string verb_action(const std::string& verb, const std::string& locale, const Synonyms& synonyms_df) {
-  return identify_keywords(locale, text::lower(verb), {.include_keyword_types = {"action_to_execute"}, .synonyms_df = synonyms_df})
-      .keywords;
+  const std::string lowered = text::lower(verb);
+  const std::vector<std::string> actions = {"action_to_execute"};
+  auto exact = identify_keywords(locale, lowered, {.match_probability_threshold = 100, .include_keyword_types = actions, .synonyms_df = synonyms_df});
+  if (!is_no_keyword(exact.keywords)) return exact.keywords;
+  // A verb that is written exactly as a word of another kind ("contar":
+  // count) is not a near action word ("conectar": connect).
+  if (!is_no_keyword(identify_keywords(locale, lowered, {.match_probability_threshold = 100, .synonyms_df = synonyms_df}).keywords))
+    return "";
+  return identify_keywords(locale, lowered, {.include_keyword_types = actions, .synonyms_df = synonyms_df}).keywords;
 }
 
 std::string list_text(const std::vector<std::string>& items) {

@@ -2,6 +2,7 @@
 // entry's action runs in list order. This file holds the actions that change
 // the database in use or run the composed queries: "connect", "disconnect",
 // "include", the apply options, "query", "learn" and "vorodov".
+#include <chrono>
 #include <set>
 #include <tuple>
 
@@ -139,6 +140,7 @@ bool renders_only_cards(const std::string& action) {
 void run_query_action(State& s, const std::string& view_type, bool with_sequence, bool with_relations) {
   const auto& connector = s.database.DbConnector_entity;
   const bool render = s.call.collected_cards_rendered || !renders_only_cards(*s.sentence_action_to_execute);
+  const auto started = std::chrono::steady_clock::now();
   auto result = action_executor::execute_query_type_commands(
       *s.call.self, *s.call.entity, *s.sentence_action_to_execute, s.SRO_sentence_schemas_for_one_sentence,
       s.call.sentence_text, s.sentence_doc_as_html,
@@ -153,6 +155,7 @@ void run_query_action(State& s, const std::string& view_type, bool with_sequence
        .DF_DataLake = s.lake,
        .SVO_structure_sequence = with_sequence ? s.SVO_structure_sequence.value() : 0,
        .pn_render_views_content = s.views});
+  s.query_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   s.sentence_doc_as_html = result.sentence_doc_as_html;
   note_query_action_result(s, result.query_action_row_count, s.SRO_sentence_schemas_for_one_sentence);
 }

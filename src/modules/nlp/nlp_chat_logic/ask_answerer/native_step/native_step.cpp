@@ -42,6 +42,9 @@ NativeStepResult State::result() const {
   r.answer_confidence = answer_confidence;
   r.cards_kept_when_unanswered = cards_kept_when_unanswered;
   r.why_not_answered = why_not_answered;
+  r.unused_words = unused_words;
+  r.notes = notes;
+  r.query_seconds = query_seconds;
   return r;
 }
 

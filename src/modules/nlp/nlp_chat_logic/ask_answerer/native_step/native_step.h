@@ -43,6 +43,16 @@ struct DatabaseInUse {
   SchemaTable schema_entity_types, schema_entity_attributes, schema_relations;
 };
 
+// What a caller outside a chat page may fix for the native road.
+struct NativeRoadSettings {
+  // The moment periods of the ask are measured from ("last year", "since
+  // March"); none: the current local time.
+  std::optional<hostkit::DateTime> now = std::nullopt;
+  // True: every query stays on the database in use (a database named on the
+  // command line); no other candidate database is tried.
+  bool only_database_in_use = false;
+};
+
 // One call of the native step: the record answered and what it works with.
 struct NativeStepCall {
   const hostkit::View* self = nullptr;
@@ -69,6 +79,7 @@ struct NativeStepCall {
   bool show_answer_contents_in_a_table = true;
   // The answering pass's delimit list; required (the "vorodov" action extends it).
   SvoList* SVO_sub_sentences_structures_to_append_to_sentences = nullptr;
+  NativeRoadSettings settings = {};
 };
 
 struct NativeStepResult {
@@ -89,6 +100,13 @@ struct NativeStepResult {
   std::vector<std::size_t> cards_kept_when_unanswered;
   // Why the record is not answered, when the native step knows (English).
   std::optional<std::string> why_not_answered;
+  // Content words of the record its sentence schemas leave unused (a value
+  // stored nowhere): the answer is not filtered by them.
+  std::vector<std::string> unused_words;
+  // What else the reader of the answer should know, in the user's language.
+  std::vector<std::string> notes;
+  // Time spent in the query actions (running, publishing, rendering).
+  double query_seconds = 0.0;
 };
 
 using NativeStep = std::function<NativeStepResult(const NativeStepCall&)>;

@@ -4,6 +4,8 @@
 // earlier sentence record; a sentence that matched nothing else loses its
 // action; a "card" sentence is converted again as plain SQL; a question
 // about stored values that the parser read as "explain" is answered by its query.
+#include <algorithm>
+
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/connector_ids.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
@@ -59,13 +61,19 @@ void convert(State& s, MainSubSentence& m, const Conversion& how) {
       .actions_to_execute_able_to_reuse_previous_SRO_when_empty = kReusingActions,
       .colloquial_SVO_structures_for_this_sentence = colloquial_lexicon::current_colloquial_SVO_structures(),
       .main_sub_sentence_applies = how.applies,
+      .now = s.call.settings.now,
   };
+  // Listing the sentence's own action keeps it on the database in use.
+  if (s.call.settings.only_database_in_use)
+    driver.actions_to_execute_able_to_reuse_previous_SRO_when_empty.push_back(driver.sentence_action_to_execute);
   auto result = sqb::parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_sentence(
       s.call.self, s.call.entity, m.SVO_sub_sentences, s.database.schema_entity_types, s.database.schema_entity_attributes,
       s.database.schema_relations, synonyms_for_database(s, locale), driver);
   s.SRO_sentence_schemas_for_one_sentence = std::move(result.SRO_sentence_schemas);
   s.database.DbConnector_entity = result.DbConnector_entity_element;
   s.SRO_to_SVO_match_probability = result.SRO_to_SVO_match_probability.value();
+  for (const auto& word : result.unused_words)
+    if (std::find(s.unused_words.begin(), s.unused_words.end(), word) == s.unused_words.end()) s.unused_words.push_back(word);
 }
 
 // The latest earlier schema with a query, answered again under this sentence.

@@ -1,6 +1,7 @@
 // Stage 3 of the native step, first part: a main sub-sentence is read, its
 // action determined, and an "include" or apply option starts from the
 // previous sentence record's schemas; then the gate before the conversion.
+#include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/attempt_log.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
@@ -57,6 +58,9 @@ void prepare_apply(State& s, MainSubSentence& m, const std::string& action) {
   }
   hostkit::pn_log(1, "'" + action + "': there is no previous sentence to apply it to; answering it as a '" +
                          query_refiner::APPLY_FALLBACK_ACTION + "'.");
+  std::string note = hostkit::_("There is no previous sentence to apply '{action}' to; it was answered as a query.");
+  if (const auto at = note.find("{action}"); at != std::string::npos) note.replace(at, 8, action);
+  s.notes.push_back(std::move(note));
 }
 
 }  // namespace

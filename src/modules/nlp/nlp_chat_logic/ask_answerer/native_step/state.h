@@ -82,6 +82,9 @@ struct State {
   std::optional<double> answer_confidence;
   std::vector<std::size_t> cards_kept_when_unanswered;
   std::optional<std::string> why_not_answered;
+  std::vector<std::string> unused_words;
+  std::vector<std::string> notes;
+  double query_seconds = 0.0;
   // An action of an entry could not run here, or an insert was not carried
   // out: the record is not answered whatever else happened.
   bool action_unavailable = false;

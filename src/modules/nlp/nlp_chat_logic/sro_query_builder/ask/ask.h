@@ -1,11 +1,7 @@
-// One ask answered on the native path, start to end: the ask is read into
-// sentences and their subject-verb-object sub-sentences, each sentence is
-// converted into sentence schemas over the candidate databases, the chosen
-// schemas' commands are run read-only, and the rows come back per sentence.
-//
-// This is what `zembrota ask` runs. It answers with the native path only (no
-// language model, no stored answers replayed) and records nothing itself: the
-// caller decides whether the answer is stored (record_native_answer).
+// The answer of an ask as `zembrota ask` shows it: per sentence the command
+// that answered it, its rows, where the native road stopped when it did not,
+// and what else the reader should know; its JSON document. The answering
+// entry fills it (ask_answerer/native_ask.h).
 #pragma once
 
 #include <optional>
@@ -14,41 +10,10 @@
 
 #include "hostkit/models.h"
 #include "hostkit/value.h"
-#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 
 namespace zembrota::sro_query_builder {
-
-struct NativeAskOptions {
-  std::string locale = "en";
-  // The connector the caller works with; none: the host's own database first
-  // among the candidates (the host's own database and the registered connectors).
-  std::optional<data_substrate::DbConnector> connector = std::nullopt;
-  // True: answer on `connector` alone (a database named on the command line);
-  // no other candidate is tried.
-  bool only_this_connector = false;
-  // The stored NL sentence being answered (its chat gives the scope); null: a
-  // transient sentence record made from the ask.
-  const hostkit::Record* sentence = nullptr;
-  // Most rows fetched per sentence; none or 0: all.
-  std::optional<long long> results_row_limit = std::nullopt;
-  // False: compose the commands but run none (no rows).
-  bool execute = true;
-  // A command still running after this long is stopped (where the database
-  // offers a statement time-out); none: no limit.
-  std::optional<long long> query_timeout_ms = 60000;
-  // True: on the host's own database, record ids in the rows are shown as
-  // the records' titles (for people reading the rows; ids otherwise).
-  bool entity_titles = false;
-  // The moment periods of the ask are measured from ("last year", "since
-  // March"); none: the current local time.
-  std::optional<hostkit::DateTime> now = std::nullopt;
-  // The request's dataset pool: every answered sentence publishes its result
-  // into it, and later sentences combine what is there ("intersect them");
-  // null: a pool of this ask alone.
-  dataset_pool::DatasetPool* dataset_pool = nullptr;
-};
 
 // Where the native path stopped for a sentence that got no rows.
 enum class NativeAskStage { None, Parse, Convert, Compose, Execute };
@@ -111,17 +76,6 @@ struct NativeAskAnswer {
   //  "interpretations", "unapplied_delimits", "notes"}]}.
   std::string to_json(int indent = 2) const;
 };
-
-// Parses, converts, composes and runs `ask`, one sentence after another: a
-// naming phrase ("..., call this result big customers") names the sentence's
-// result; colloquial terms are read through their definitions; an apply
-// option ("Order the ...", "Filter the ...") starts from the previous sentence
-// (of this ask, else the chat's latest recorded answer); a sentence the
-// native path cannot answer may combine datasets published before it. Never
-// throws for a failure of
-// the ask itself: failures are reported in the answer (per sentence, or as the
-// whole ask's error). Reads run read-only on every database.
-NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAskOptions& options = {});
 
 // A connector record for a database URL that is not registered (nothing is
 // stored): its alias is `alias`, or the URL's database name (the file name

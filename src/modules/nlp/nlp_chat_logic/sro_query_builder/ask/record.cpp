@@ -59,35 +59,6 @@ hostkit::Record store_terminal_sentence(const std::string& ask, const std::strin
   }
 }
 
-int record_native_answers(const hostkit::Record& sentence, const NativeAskAnswer& answer) {
-  int stored = 0;
-  for (const auto& s : answer.sentences) {
-    if (!s.answered()) continue;
-    // A combination of pooled datasets ran no command: it is kept as a
-    // deterministic answer with full confidence, naming what it read and published.
-    const bool combined = s.answering_method == "dataset_set_operation";
-    try {
-      auto record = insert_nl_answer_and_associate_connector(
-          nullptr, sentence, s.text, answer.locale,
-          {.db_query_string = s.sql,
-           .db_query_dialect = combined ? std::string("SQL") : s.dialect,
-           .DbConnector_entity = s.connector_record ? &*s.connector_record : nullptr,
-           .action_to_execute = s.action_to_execute,
-           .nl_answer_labels = s.nl_answer_labels,
-           .nl_answer_content_json = s.sentence_schema_json,
-           .answer_confidence = combined ? 1.0 : std::min(1.0, s.match_probability / 100.0),
-           .answering_method_type = "deterministic",
-           .answering_method = s.answering_method,
-           .published_dataset_names = s.published_datasets,
-           .consumed_dataset_names = s.consumed_datasets});
-      if (record) ++stored;
-    } catch (const std::exception& e) {
-      hostkit::pn_log(1, {"zembrota ask: the answer could not be recorded:", e.what()}, "YELLOW");
-    }
-  }
-  return stored;
-}
-
 std::optional<PreviousSentence> latest_recorded_sentence(const hostkit::Record& sentence) {
   const auto chat = scope_resolver::chat_eid_of(sentence);
   if (!chat) return std::nullopt;

@@ -22,12 +22,6 @@ inline constexpr const char* kTerminalChatName = "terminal";
 // database cannot be written.
 hostkit::Record store_terminal_sentence(const std::string& ask, const std::string& locale);
 
-// Stores every answered sentence of `answer` as an answer of `sentence`, with
-// its command, command type, connector, labels and sentence schema. Returns
-// how many answers were stored; a failure is logged and counted out, never
-// thrown (recording never breaks the answer being given).
-int record_native_answers(const hostkit::Record& sentence, const NativeAskAnswer& answer);
-
 // The sentence an apply option changes: its schemas and its database.
 struct PreviousSentence {
   std::vector<SRO_sentence_schema_class> schemas;
