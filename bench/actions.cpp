@@ -18,6 +18,7 @@
 namespace {
 
 namespace sqb = zembrota::sro_query_builder;
+namespace aa = zembrota::ask_answerer;
 namespace ae = zembrota::action_executor;
 
 constexpr const char* kAsk = "list the customers from Madrid";
@@ -28,7 +29,7 @@ struct DemoAnswer {
   double match_probability = 0;
   std::string sql;
   DemoAnswer() {
-    const sqb::NativeAskAnswer answer = zembrota::ask_answerer::answer_ask_natively(kAsk, {.execute = false});
+    const sqb::NativeAskAnswer answer = aa::answer_ask_natively(kAsk, {.execute = false});
     const auto& s = answer.sentences.at(0);
     schema = sqb::SRO_sentence_schema_class::from_json_str(s.sentence_schema_json);
     match_probability = s.match_probability;

@@ -26,6 +26,7 @@ namespace {
 
 namespace aa = zembrota::ask_accuracy;
 namespace sqb = zembrota::sro_query_builder;
+namespace answerer = zembrota::ask_answerer;
 
 struct OwnDatabase {
   const char* name;
@@ -198,10 +199,10 @@ TEST_F(OwnDatabases, OddTablesLoadAndAsksAnswerOrSayNothingMatched) {
                   "INSERT INTO \"商品\" VALUES (1, '茶')"});
   hostkit::demo::register_demo_models();
   auto ask = [&](const std::string& text, const std::string& lang) {
-    zembrota::ask_answerer::NativeAskOptions options{.locale = lang};
+    answerer::NativeAskOptions options{.locale = lang};
     options.connector = sqb::transient_connector_for_url(sqlite_url(file), "odd");
     options.only_this_connector = true;
-    return zembrota::ask_answerer::answer_ask_natively(text, options);
+    return answerer::answer_ask_natively(text, options);
   };
   struct Case {
     const char* ask;

@@ -14,6 +14,7 @@
 namespace {
 
 namespace sqb = zembrota::sro_query_builder;
+namespace aa = zembrota::ask_answerer;
 
 struct Answered {
   std::string sql;
@@ -22,7 +23,7 @@ struct Answered {
 };
 
 Answered english(const std::string& ask) {
-  const auto answer = zembrota::ask_answerer::answer_ask_natively(ask, {.locale = "en"});
+  const auto answer = aa::answer_ask_natively(ask, {.locale = "en"});
   if (answer.sentences.empty()) return {};
   return {answer.sentences.front().sql, answer.sentences.front().rows};
 }

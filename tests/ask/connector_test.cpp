@@ -9,6 +9,7 @@
 namespace {
 
 namespace sqb = zembrota::sro_query_builder;
+namespace aa = zembrota::ask_answerer;
 
 // A small stock-keeping database of its own, next to the demo host.
 std::string make_stock_database(const testsupport::TempDir& dir) {
@@ -28,7 +29,7 @@ class AskOnOneDatabase : public ::testing::Test {
     stock_url_ = make_stock_database(dir_);
   }
   void TearDown() override { hostkit::set_log_sink({}); }
-  zembrota::ask_answerer::NativeAskOptions on_stock(const std::string& locale = "en") {
+  aa::NativeAskOptions on_stock(const std::string& locale = "en") {
     return {.locale = locale, .connector = sqb::transient_connector_for_url(stock_url_), .only_this_connector = true};
   }
   testsupport::TempDir dir_;
@@ -37,7 +38,7 @@ class AskOnOneDatabase : public ::testing::Test {
 };
 
 TEST_F(AskOnOneDatabase, AnswersFromThatDatabaseAndNamesIt) {
-  auto answer = zembrota::ask_answerer::answer_ask_natively("list the warehouses", on_stock());
+  auto answer = aa::answer_ask_natively("list the warehouses", on_stock());
   ASSERT_TRUE(answer.answered()) << asktest::describe(answer);
   const auto& s = answer.sentences.front();
   EXPECT_EQ(s.connector, "stock_keeping");
@@ -49,7 +50,7 @@ TEST_F(AskOnOneDatabase, AnswersFromThatDatabaseAndNamesIt) {
 }
 
 TEST_F(AskOnOneDatabase, NeverFallsBackToTheHostsOwnDatabase) {
-  auto answer = zembrota::ask_answerer::answer_ask_natively("how many customers are there?", on_stock());
+  auto answer = aa::answer_ask_natively("how many customers are there?", on_stock());
   EXPECT_FALSE(answer.answered()) << asktest::describe(answer);
   for (const auto& s : answer.sentences) EXPECT_NE(s.connector, "local_app_db") << asktest::describe(answer);
 }
@@ -78,10 +79,10 @@ TEST_F(AskOnOneDatabase, TheSharedVocabularyNamesTheReflectedEntityTypes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ask);
-    const zembrota::ask_answerer::NativeAskOptions on_demo_file{.locale = c.locale,
-                                             .connector = sqb::transient_connector_for_url(host_->url()),
-                                             .only_this_connector = true};
-    auto answer = zembrota::ask_answerer::answer_ask_natively(c.ask, on_demo_file);
+    const aa::NativeAskOptions on_demo_file{.locale = c.locale,
+                                            .connector = sqb::transient_connector_for_url(host_->url()),
+                                            .only_this_connector = true};
+    auto answer = aa::answer_ask_natively(c.ask, on_demo_file);
     ASSERT_TRUE(answer.answered()) << asktest::describe(answer);
     const auto& s = answer.sentences.front();
     EXPECT_NE(s.connector, "local_app_db");

@@ -13,6 +13,7 @@
 namespace {
 
 namespace sqb = zembrota::sro_query_builder;
+namespace aa = zembrota::ask_answerer;
 using asktest::AskCase;
 using asktest::DemoHost;
 
@@ -43,7 +44,7 @@ DemoHost* mariadb_host(std::string& why_absent) {
 
 sqb::NativeAskAnswer answer_on(const DemoHost& host, const AskCase& c) {
   host.use_as_host();
-  return zembrota::ask_answerer::answer_ask_natively(c.ask, {.locale = c.locale, .now = asktest::demo_today()});
+  return aa::answer_ask_natively(c.ask, {.locale = c.locale, .now = asktest::demo_today()});
 }
 
 void expect_answered_as_written(const DemoHost& host, const AskCase& c, bool empty_expected = false) {
@@ -156,8 +157,8 @@ TEST(AskTableSelfCheck, EveryFilteredAskShowsItsFilter) {
 TEST(AskEntityTitles, OnTheHostsOwnDatabaseIdsBecomeTitlesWhenAsked) {
   QuietLog quiet;
   sqlite_host().use_as_host();
-  auto ids = zembrota::ask_answerer::answer_ask_natively("list the countries", {.locale = "en"});
-  auto titles = zembrota::ask_answerer::answer_ask_natively("list the countries", {.locale = "en", .entity_titles = true});
+  auto ids = aa::answer_ask_natively("list the countries", {.locale = "en"});
+  auto titles = aa::answer_ask_natively("list the countries", {.locale = "en", .entity_titles = true});
   ASSERT_TRUE(ids.answered() && titles.answered()) << asktest::describe(titles);
   ASSERT_EQ(titles.sentences[0].rows.size(), 9u);
   EXPECT_EQ(ids.sentences[0].rows[0][0], hostkit::Value(std::int64_t{1}));

@@ -20,6 +20,7 @@
 namespace {
 
 namespace sqb = zembrota::sro_query_builder;
+namespace aa = zembrota::ask_answerer;
 using asktest::DemoHost;
 
 // Each reaches SQL composition: the hostile text is shown to reach a composed
@@ -69,7 +70,7 @@ void expect_harmless(const DemoHost& host) {
   for (const std::string ask : kHostileAsks) {
     SCOPED_TRACE("ask: " + ask + " on " + host.dialect());
     const std::string locale = ask.rfind("muestra", 0) == 0 ? "es" : "en";
-    sqb::NativeAskAnswer answer = zembrota::ask_answerer::answer_ask_natively(ask, {.locale = locale});
+    sqb::NativeAskAnswer answer = aa::answer_ask_natively(ask, {.locale = locale});
     bool composed = false;
     for (const auto& s : answer.sentences) {
       if (s.sql.empty()) continue;
@@ -157,7 +158,7 @@ struct DialectCase {
   std::optional<std::string> pgoptions;  // the session default a server or role may give
 };
 
-zembrota::ask_answerer::NativeAskOptions on_connector(const hostkit::db::Url& url) {
+aa::NativeAskOptions on_connector(const hostkit::db::Url& url) {
   zembrota::data_substrate::DbConnector connector(hostkit::host_models().DbConnector);
   connector.set("database_alias", hostkit::Value("gadget_shop"));
   connector.set("database_server_type", hostkit::Value(url.drivername));
@@ -228,7 +229,7 @@ TEST(AskInjection, BackslashQuotesNeverBecomeSqlOnAnyDialect) {
         std::lock_guard guard(mutex);
         sent.clear();
       }
-      sqb::NativeAskAnswer answer = zembrota::ask_answerer::answer_ask_natively(ask, on_connector(url));
+      sqb::NativeAskAnswer answer = aa::answer_ask_natively(ask, on_connector(url));
       bool composed_with_values = false;
       for (const auto& s : answer.sentences) {
         EXPECT_NE(s.failed_stage, sqb::NativeAskStage::Execute) << asktest::describe(answer);

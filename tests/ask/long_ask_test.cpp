@@ -14,6 +14,7 @@
 namespace {
 
 namespace sqb = zembrota::sro_query_builder;
+namespace aa = zembrota::ask_answerer;
 
 std::string repeated(const std::string& phrase, int words_wanted) {
   std::string out;
@@ -37,14 +38,14 @@ TEST(LongAsks, ThousandsOfWordsEndWithAClearMessage) {
                         Case{"es", "muestra los clientes de Madrid y sus pedidos"}}) {
     for (int words : {1000, 10000}) {
       SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(words) + " words");
-      const sqb::NativeAskAnswer answer = zembrota::ask_answerer::answer_ask_natively(repeated(c.phrase, words), {.locale = c.locale});
+      const sqb::NativeAskAnswer answer = aa::answer_ask_natively(repeated(c.phrase, words), {.locale = c.locale});
       EXPECT_FALSE(answer.answered());
       ASSERT_TRUE(answer.error.has_value());
       EXPECT_NE(answer.error->find("the ask is too long"), std::string::npos) << *answer.error;
       EXPECT_TRUE(answer.sentences.empty()) << "no sentence of it was read";
     }
   }
-  const sqb::NativeAskAnswer ordinary = zembrota::ask_answerer::answer_ask_natively("list the customers from Madrid", {.locale = "en"});
+  const sqb::NativeAskAnswer ordinary = aa::answer_ask_natively("list the customers from Madrid", {.locale = "en"});
   EXPECT_FALSE(ordinary.error.has_value()) << asktest::describe(ordinary);
   hostkit::set_log_sink({});
 }
@@ -125,7 +126,7 @@ TEST(LongAsks, StoredValueSearchesShareOneConnectionAndStopAtTheCap) {
   const std::string three = one + " " + one + " " + one;
   ConnectionCounter counter;
 
-  const sqb::NativeAskAnswer single = zembrota::ask_answerer::answer_ask_natively(one, {.locale = "en"});
+  const sqb::NativeAskAnswer single = aa::answer_ask_natively(one, {.locale = "en"});
   EXPECT_TRUE(single.answered()) << asktest::describe(single);
   const int single_queries = counter.value_queries();
   ASSERT_GT(single_queries, 2) << "the ask searches its values among stored values";
@@ -135,7 +136,7 @@ TEST(LongAsks, StoredValueSearchesShareOneConnectionAndStopAtTheCap) {
 
   // The same terms again in the same ask cost no further query.
   counter.reset();
-  const sqb::NativeAskAnswer repeated = zembrota::ask_answerer::answer_ask_natively(three, {.locale = "en"});
+  const sqb::NativeAskAnswer repeated = aa::answer_ask_natively(three, {.locale = "en"});
   EXPECT_EQ(repeated.sentences.size(), 3u) << asktest::describe(repeated);
   EXPECT_EQ(counter.value_queries(), single_queries);
   EXPECT_EQ(counter.searching().size(), 1u);
@@ -147,7 +148,7 @@ TEST(LongAsks, StoredValueSearchesShareOneConnectionAndStopAtTheCap) {
     cwd_dir.write("pn_config.ini", "[nlp]\nmax_value_search_queries_per_ask = " + std::to_string(cap) + "\n");
     zembrota::data_substrate::pn_reset_config_cache();
     counter.reset();
-    const sqb::NativeAskAnswer capped = zembrota::ask_answerer::answer_ask_natively(three, {.locale = "en"});
+    const sqb::NativeAskAnswer capped = aa::answer_ask_natively(three, {.locale = "en"});
     EXPECT_FALSE(capped.error.has_value()) << asktest::describe(capped);
     EXPECT_EQ(capped.sentences.size(), 3u) << asktest::describe(capped);
     EXPECT_EQ(counter.value_queries(), cap);
@@ -179,7 +180,7 @@ TEST(LongAsks, AnAskPastItsDeadlineStopsWithTheDeadlineMessage) {
 
     cwd_dir.write("pn_config.ini", "[nlp]\nask_deadline_seconds = 0.000001\n");
     zembrota::data_substrate::pn_reset_config_cache();
-    const sqb::NativeAskAnswer late = zembrota::ask_answerer::answer_ask_natively(ask, {.locale = c.locale});
+    const sqb::NativeAskAnswer late = aa::answer_ask_natively(ask, {.locale = c.locale});
     EXPECT_FALSE(late.error.has_value()) << "the ask is within the length limits: " << *late.error;
     EXPECT_EQ(late.sentences.size(), 24u) << asktest::describe(late);
     for (const auto& s : late.sentences) {
@@ -193,7 +194,7 @@ TEST(LongAsks, AnAskPastItsDeadlineStopsWithTheDeadlineMessage) {
     cwd_dir.write("pn_config.ini", "");
     zembrota::data_substrate::pn_reset_config_cache();
     counter.reset();
-    const sqb::NativeAskAnswer in_time = zembrota::ask_answerer::answer_ask_natively(ask, {.locale = c.locale});
+    const sqb::NativeAskAnswer in_time = aa::answer_ask_natively(ask, {.locale = c.locale});
     EXPECT_FALSE(in_time.error.has_value());
     EXPECT_EQ(in_time.sentences.size(), 24u);
     for (const auto& s : in_time.sentences) EXPECT_TRUE(s.answered()) << s.text << ": " << s.error.value_or("");

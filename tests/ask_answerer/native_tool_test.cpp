@@ -37,7 +37,7 @@ class NativeTool : public answertest::LlmHost {
   }
   // A populated sentence schema, from the real engine.
   static sqb::SRO_sentence_schema_class populated() {
-    auto answer = zembrota::ask_answerer::answer_ask_natively("how many customers are there?");
+    auto answer = aa::answer_ask_natively("how many customers are there?");
     return sqb::SRO_sentence_schema_class::from_json_str(answer.sentences.at(0).sentence_schema_json);
   }
 };

@@ -16,6 +16,7 @@
 namespace actiontest {
 
 namespace sqb = zembrota::sro_query_builder;
+namespace aa = zembrota::ask_answerer;
 
 // A suite over one demo company database, made once per suite; the engine's
 // log lines are kept out of the test output.
@@ -39,7 +40,7 @@ struct AskedSchema {
   std::string sql;
 };
 inline AskedSchema schema_of(const std::string& ask, const std::string& locale = "en") {
-  const sqb::NativeAskAnswer answer = zembrota::ask_answerer::answer_ask_natively(ask, {.locale = locale, .execute = false});
+  const sqb::NativeAskAnswer answer = aa::answer_ask_natively(ask, {.locale = locale, .execute = false});
   if (answer.sentences.empty() || answer.sentences.front().sentence_schema_json.empty())
     throw std::runtime_error("no sentence schema for: " + ask + " " + asktest::describe(answer));
   const auto& s = answer.sentences.front();

@@ -19,6 +19,7 @@ namespace zembrota::ask_accuracy {
 namespace {
 
 namespace sqb = zembrota::sro_query_builder;
+namespace aa = zembrota::ask_answerer;
 
 std::vector<std::string> split_tabs(const std::string& line) {
   std::vector<std::string> out(1);
@@ -200,10 +201,10 @@ Score score_ask_set(const AskSet& set, const ScoreOptions& options) {
     try {
       const hostkit::db::Result gold_rows = reference->execute(ask.gold_sql);
       const ResultSet gold = result_set(gold_rows.columns, gold_rows.rows);
-      zembrota::ask_answerer::NativeAskOptions ask_options{.locale = ask.lang};
+      aa::NativeAskOptions ask_options{.locale = ask.lang};
       ask_options.connector = sqb::transient_connector_for_url(ask_url, set.name);
       ask_options.only_this_connector = true;
-      const sqb::NativeAskAnswer answer = zembrota::ask_answerer::answer_ask_natively(ask.ask, ask_options);
+      const sqb::NativeAskAnswer answer = aa::answer_ask_natively(ask.ask, ask_options);
       if (answer.error) {
         scored.why = "no answer: " + *answer.error;
       } else if (answer.sentences.empty()) {

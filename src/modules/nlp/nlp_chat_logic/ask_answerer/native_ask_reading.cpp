@@ -98,7 +98,8 @@ void mark_unanswered(NativeSentenceAnswer& s, const RecordAnswer& r, bool execut
   if (native && native->why == kPastDeadlineText) return stop(NativeAskStage::Convert, kPastDeadlineText, true);
   if (r.sub_sentences == 0) return stop(NativeAskStage::Parse, "the sentence holds no subject, verb or object to match");
   if (native && native->outcome == AttemptOutcome::Failed) return stop(NativeAskStage::Convert, native->why, true);
-  if (!any_populated(r)) return stop(NativeAskStage::Convert, "no database schema matches the terms of the sentence");
+  if (s.sql.empty() && !any_populated(r))
+    return stop(NativeAskStage::Convert, "no database schema matches the terms of the sentence");
   if (s.sql.empty()) return stop(NativeAskStage::Compose, "no executable command could be composed");
   if (!executed) return;  // composed and, as asked, not run
   if (!ran) return stop(NativeAskStage::Execute, "the command failed on the database (see the log)", true);
@@ -111,7 +112,8 @@ void mark_unanswered(NativeSentenceAnswer& s, const RecordAnswer& r, bool execut
 NativeSentenceAnswer common_part(const RecordAnswer& r) {
   NativeSentenceAnswer s;
   s.text = r.sentence_text;
-  s.answering_method = r.answering_method.value_or("");
+  // The method whose answer stands; the native road for a sentence none answered.
+  s.answering_method = r.answering_method.value_or(cl::METHOD_NATIVE_SVO_SRO);
   s.unused_words = r.unused_words;
   s.notes = r.notes;
   if (r.colloquial_context) {

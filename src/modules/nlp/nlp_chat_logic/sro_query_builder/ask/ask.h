@@ -43,9 +43,12 @@ struct NativeSentenceAnswer {
   std::string action_to_execute = "query";
   PyValue nl_answer_labels = PyValue::list(); // clause labels of the command: (name, label) pairs
   std::string sentence_schema_json;            // the chosen sentence schema, as JSON text ("" when none)
-  double query_seconds = 0.0;                  // time spent running the command
-  // "native_svo_sro", or "dataset_set_operation" for a combination of
-  // datasets published earlier in the request (no command then).
+  // Time the sentence's query actions took (running, publishing; on the
+  // first sentence of a record that composed several commands).
+  double query_seconds = 0.0;
+  // The method whose answer stands: "native_svo_sro", "dataset_set_operation"
+  // for a combination of datasets published earlier in the request (no
+  // command then), or a fallback's name; "native_svo_sro" when none answered.
   std::string answering_method = "native_svo_sro";
   std::string dataset_operation;               // "Intersect", "Union" or "Join" (translated); "" otherwise
   std::vector<std::string> published_datasets; // names this sentence registered in the pool
