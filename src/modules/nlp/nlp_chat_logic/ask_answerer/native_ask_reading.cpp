@@ -8,6 +8,7 @@
 
 #include "hostkit/i18n.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
@@ -22,11 +23,7 @@ using sqb::NativeSentenceAnswer;
 
 std::string connector_alias(const std::optional<hostkit::Record>& connector) {
   if (!connector || data_substrate::_is_local_connector(connector)) return std::string(data_substrate::kLocalConnectorAlias);
-  for (const char* field : {"database_alias", "database_name"}) {
-    const hostkit::Value& v = connector->get(field);
-    if (v.is_text() && !v.as_text().empty()) return v.as_text();
-  }
-  return connector->get("eid").to_text();
+  return schema_loader::connector_alias(*connector);
 }
 
 bool has_command(const sqb::SRO_sentence_schema_class& schema) {
