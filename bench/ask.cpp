@@ -83,6 +83,7 @@ BareAnswer answer_on_bare_road(const Ask& ask, bool execute) {
          .SRO_sentence_schemas_in_all_ask_sentences = &all_schemas,
          .execute_pn_commands = execute,
          .render_pn_commands_results = false,
+         .collected_cards_rendered = false,
          .ROZ_UraveDozoViza = &pool,
          .DF_DataLake = &lake,
          .pn_render_views_content = &views,
