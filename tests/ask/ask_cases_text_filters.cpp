@@ -79,6 +79,8 @@ std::vector<AskCase> text_filter_asks() {
       {"list the products not Red", "en", "SELECT eid FROM product WHERE color <> 'Red'"},
       {"show the customers not in Madrid", "en",
        "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name <> 'Madrid'"},
+      {"show the customers that are not in Madrid", "en",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name <> 'Madrid'"},
       {"list the customers not from Madrid or Barcelona", "en",
        "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id "
        "WHERE ci.city_name NOT IN ('Madrid', 'Barcelona')"},

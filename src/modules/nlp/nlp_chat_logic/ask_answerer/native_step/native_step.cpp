@@ -62,13 +62,27 @@ void take_stored_schemas(State& s) {
       {{first}, s.sentence_action_to_execute, s.sentence_action_specifics, {}, false});
 }
 
+// A part whose subject is a relative pronoun ("that" of "the customers that
+// are not in Madrid", "que"): it describes the objects of the part before it
+// and asks for nothing of its own.
+bool is_relative_clause(const svo_reader::SVO_sub_sentence_class& part) {
+  if (!part.subject_tokens) return false;
+  for (const auto& token : *part.subject_tokens)
+    for (const auto& type : token.morph().get("PronType"))
+      if (type == "Rel") return true;
+  return false;
+}
+
 // Stage 3: every main sub-sentence (a part whose type holds "Sentence", with
-// the parts up to the next one) in turn.
+// the parts up to the next one) in turn. A relative clause stays with the
+// main sub-sentence before it: answered apart, the sentence's reading without
+// the clause's condition ("not in Madrid") would be answered as if it had none.
 void handle_main_sub_sentences(State& s) {
   const SvoList& all = *s.call.SVO_sub_sentences_structures_in_a_sentence;
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < all.size(); ++i)
-    if (all[i].type.find("Sentence") != std::string::npos) starts.push_back(i);
+    if (all[i].type.find("Sentence") != std::string::npos && !(!starts.empty() && is_relative_clause(all[i])))
+      starts.push_back(i);
   for (std::size_t k = 0; k < starts.size(); ++k) {
     s.SVO_structure_sequence.enter_main_sub_sentence(static_cast<std::int64_t>(k));
     const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : all.size();
