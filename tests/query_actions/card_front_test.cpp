@@ -47,6 +47,34 @@ TEST(CardFront, Mapping) {
   EXPECT_THROW(ae::compose_view_content_for_nl_sentence(json{{"answer_view_content", 3}}), std::invalid_argument);
 }
 
+// The card layout's renderer reads the answer content in place; its front is
+// the one the mapping of the same texts gives.
+TEST(CardFront, RendererMatchesTheMappingOfTheSameTexts) {
+  struct Case {
+    std::optional<std::string> ask, answer, steps;
+    std::string view_content, complete_ask;
+  };
+  const Case cases[] = {
+      {"Show orders", "<table>rows</table>", "steps", "", "the whole ask"},
+      {"the whole ask", "<p>A</p>", std::nullopt, "<b>before</b>", "the whole ask"},
+      {"q", "<p>Show / Hide detailed results</p>", "", "", ""},
+      {std::nullopt, std::nullopt, "only steps", "", ""},
+      {"<i>hostile</i>", "", std::nullopt, "", ""},
+  };
+  const auto render = ae::card_front_renderer();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ask.value_or("(no ask)"));
+    json mapping = json::object();
+    if (c.ask) mapping["sentence_ask_text"] = *c.ask;
+    if (c.answer) mapping["answer_view_content"] = *c.answer;
+    if (c.steps) mapping["steps_view_content"] = *c.steps;
+    EXPECT_EQ(render({.sentence_ask_text = c.ask, .answer_view_content = c.answer, .steps_view_content = c.steps},
+                     c.view_content, c.complete_ask),
+              ae::compose_view_content_for_nl_sentence(
+                  mapping, {.view_content = c.view_content, .complete_nl_ask_sentence_text = c.complete_ask}));
+  }
+}
+
 TEST(CardFront, OwnResultsToggle) {
   EXPECT_FALSE(ae::_answer_already_has_own_results_toggle(""));
   EXPECT_FALSE(ae::_answer_already_has_own_results_toggle("show/hide detailed results"));

@@ -15,36 +15,59 @@ std::string question_quote(const std::string& question) {
          "</i></p>";
 }
 
-// The mapping's text under `key`, or none when the key is absent.
-std::optional<std::string> text_at(const json& mapping, const char* key) {
+// The mapping's text under `key` (read in place), or none when the key is
+// absent.
+const std::string* text_at(const json& mapping, const char* key) {
   auto it = mapping.find(key);
-  if (it == mapping.end()) return std::nullopt;
+  if (it == mapping.end()) return nullptr;
   if (!it->is_string()) throw compat::TypeError(std::string("the answer content's ") + key + " is not text");
-  return it->get<std::string>();
+  return &it->get_ref<const std::string&>();
 }
 
-std::string closed_section(const std::string& content, bool render_pn_commands_results) {
+void append_closed_section(std::string& out, const std::string& content, bool render_pn_commands_results) {
   const hostkit::View no_view;
-  return "<div><br>" +
-         rv::render_results_details_header(no_view, {.details_bar_text = compat::html_escape(hostkit::_("Show / Hide answer support:")),
+  out += "<div><br>";
+  out += rv::render_results_details_header(no_view, {.details_bar_text = compat::html_escape(hostkit::_("Show / Hide answer support:")),
                                                      .render_pn_commands_results = render_pn_commands_results,
                                                      .shown_by_default = false,
-                                                     .background_color = "var(--pn-bg-tertiary, WhiteSmoke)"}) +
-         "<p>" + content + "</p>" +
-         rv::render_results_details_footer(no_view, {.render_pn_commands_results = render_pn_commands_results}) + "</div>";
+                                                     .background_color = "var(--pn-bg-tertiary, WhiteSmoke)"});
+  out += "<p>";
+  out += content;
+  out += "</p>";
+  out += rv::render_results_details_footer(no_view, {.render_pn_commands_results = render_pn_commands_results});
+  out += "</div>";
 }
 
-std::string compose_mapping(const json& mapping, const ComposeViewOptions& o) {
-  std::string out;
-  const std::string answer = text_at(mapping, "answer_view_content").value_or("");
+// The texts of an answer content mapping, read where they are: an answer's
+// HTML can be large, and a card front is built for every answer of a page.
+struct MappingTexts {
+  const std::string* ask = nullptr;
+  const std::string* answer = nullptr;
+  const std::string* steps = nullptr;
+  const std::string* final_step = nullptr;
+};
+
+MappingTexts texts_of(const json& mapping) {
+  return {.ask = text_at(mapping, "sentence_ask_text"),
+          .answer = text_at(mapping, "answer_view_content"),
+          .steps = text_at(mapping, "steps_view_content"),
+          .final_step = text_at(mapping, "final_step_result")};
+}
+
+void append_mapping(std::string& out, const MappingTexts& texts, const ComposeViewOptions& o) {
+  static const std::string none;
+  const std::string& answer = texts.answer ? *texts.answer : none;
   const bool own_toggle = _answer_already_has_own_results_toggle(answer);
-  if (auto ask = text_at(mapping, "sentence_ask_text"); ask && !own_toggle && !ask->empty() &&
-                                                         *ask != o.complete_nl_ask_sentence_text)
-    out += question_quote(*ask);
-  if (!answer.empty()) out += "<div>" + answer + "</div>";
-  for (const char* key : {"steps_view_content", "final_step_result"})
-    if (auto steps = text_at(mapping, key); steps && !steps->empty()) out += closed_section(*steps, o.render_pn_commands_results);
-  return out;
+  if (texts.ask && !own_toggle && !texts.ask->empty() && *texts.ask != o.complete_nl_ask_sentence_text)
+    out += question_quote(*texts.ask);
+  if (!answer.empty()) {
+    out.reserve(out.size() + answer.size() + 11);
+    out += "<div>";
+    out += answer;
+    out += "</div>";
+  }
+  for (const std::string* steps : {texts.steps, texts.final_step})
+    if (steps && !steps->empty()) append_closed_section(out, *steps, o.render_pn_commands_results);
 }
 
 hostkit::Value first_true(const hostkit::Record& entity, std::initializer_list<const char*> fields) {
@@ -62,19 +85,22 @@ std::string compose_view_content_for_nl_sentence(const ContentToRender& content_
         *question != options.complete_nl_ask_sentence_text)
       out += question_quote(*question);
   } else if (const auto* mapping = std::get_if<json>(&content_to_render); mapping && mapping->is_object()) {
-    out += compose_mapping(*mapping, options);
+    append_mapping(out, texts_of(*mapping), options);
   }
   return out;
 }
 
+// The same front as for the mapping of these texts, built from them in place.
 rv::CardFrontRenderer card_front_renderer() {
   return [](const rv::AnswerContent& content, const std::string& view_content, const std::string& complete_ask) {
-    json mapping = json::object();
-    if (content.sentence_ask_text) mapping["sentence_ask_text"] = *content.sentence_ask_text;
-    if (content.answer_view_content) mapping["answer_view_content"] = *content.answer_view_content;
-    if (content.steps_view_content) mapping["steps_view_content"] = *content.steps_view_content;
-    return compose_view_content_for_nl_sentence(mapping, {.view_content = view_content,
-                                                          .complete_nl_ask_sentence_text = complete_ask});
+    auto text = [](const std::optional<std::string>& value) { return value ? &*value : nullptr; };
+    std::string out = view_content;
+    append_mapping(out,
+                   {.ask = text(content.sentence_ask_text),
+                    .answer = text(content.answer_view_content),
+                    .steps = text(content.steps_view_content)},
+                   {.complete_nl_ask_sentence_text = complete_ask});
+    return out;
   };
 }
 

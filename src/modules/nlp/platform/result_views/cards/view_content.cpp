@@ -65,17 +65,21 @@ std::string front_content(const PageContext& page, const ViewContent& record) {
   return render(content, "", page.nl_sentence);
 }
 
+// Appended piece by piece: the front holds the answer's HTML, which can be
+// large, and is copied once.
 std::string flipping_card(const PageContext& page, const ViewContent& record, std::int64_t id) {
   const std::string s = std::to_string(id);
   std::string out = "<div class=\"container\" id=\"cardContainer" + s + "\">";
   if (page.options.include_view_buttons) out += render_card_buttons(page, &record, id);
-  out += "<div class=\"card\" id=\"myCard" + s + "\"><div class=\"front\">" + front_content(page, record) +
-         "</div><div class=\"back\"><div class=\"back-content\">";
+  out += "<div class=\"card\" id=\"myCard" + s + "\"><div class=\"front\">";
+  out += front_content(page, record);
+  out += "</div><div class=\"back\"><div class=\"back-content\">";
   if (page.show_back_of_cards)
     out += "<h4>\U0001F4DA " + compat::html_escape(hostkit::_("Support")) + " </h4><div>" +
            _localize_support_content_labels(record.element_support_content) + "</div>";
   out += "</div></div></div></div>";
-  return out + pn_render_flipping_card_initialization_scripts(page.view, id, page.options.view_initialization_actions);
+  out += pn_render_flipping_card_initialization_scripts(page.view, id, page.options.view_initialization_actions);
+  return out;
 }
 
 std::string plain_content(const PageContext& page, const ViewContent& record) {
