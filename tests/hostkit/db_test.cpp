@@ -123,6 +123,14 @@ TEST_F(SqliteDb, TypedCellsParametersAndListExpansion) {
   auto none = c->execute("SELECT id FROM t WHERE id IN (:ids)", {list_param("ids", {})});
   EXPECT_TRUE(none.rows.empty());
   EXPECT_THROW(c->execute("SELECT :missing"), DatabaseError);
+  // A long id list binds each of its values; a name given twice binds the last value.
+  std::vector<Value> ids;
+  ids.reserve(900);
+  for (int i = 900; i >= 1; --i) ids.emplace_back(i);
+  EXPECT_EQ(c->execute("SELECT id FROM t WHERE id IN (:ids) AND name <> :n ORDER BY id",
+                       {list_param("ids", ids), {"n", "x"}, {"n", "b"}})
+                .rows,
+            (std::vector<std::vector<Value>>{{Value(1)}}));
 }
 
 TEST_F(SqliteDb, ChangesWithoutCommitAreRolledBackOnClose) {

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <list>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -321,16 +323,20 @@ class SqliteConnection final : public Connection {
     }
   }
   void bind_all(sqlite3_stmt* stmt, const Params& params) {
+    // Looked up by name once each: an id list of a few hundred values would
+    // otherwise compare every name with every other. The last value given
+    // for a name is the one bound.
+    std::unordered_map<std::string_view, const Param*> by_name;
+    by_name.reserve(params.size());
+    for (const auto& p : params) by_name[p.name] = &p;
     int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i) {
       const char* name = sqlite3_bind_parameter_name(stmt, i);
       if (!name) throw DatabaseError("Positional parameters are not supported; use :name");
       std::string_view key(name + 1);
-      const Param* found = nullptr;
-      for (const auto& p : params)
-        if (p.name == key) found = &p;
-      if (!found) throw DatabaseError(fmt::format("A value is required for bind parameter '{}'", key));
-      bind_value(stmt, i, found->value);
+      const auto found = by_name.find(key);
+      if (found == by_name.end()) throw DatabaseError(fmt::format("A value is required for bind parameter '{}'", key));
+      bind_value(stmt, i, found->second->value);
     }
   }
 
