@@ -92,7 +92,8 @@ void execute_schema(const Call& call, Schema& s) {
   if (s.command_type == "RQL") data_substrate::pn_execute_rql();
   if (s.command_type != "SQL" && s.command_type != "ORM SQL") return;
   s.executed = true;
-  sqb::QueryCommandOptions run_options{.DbConnector_entity = call.options.DbConnector_entity};
+  sqb::QueryCommandOptions run_options{.DbConnector_entity = call.options.DbConnector_entity,
+                                       .timeout_ms = call.options.timeout_ms};
   if (call.options.ROZ_UraveDozoViza) run_options.ROZ_UraveDozoViza = call.options.ROZ_UraveDozoViza;
   sqb::ExecutedCommand run = sqb::run_published_command(call.entity, s.command, *call.result.DF_DataLake, run_options);
   if (run.failure) {

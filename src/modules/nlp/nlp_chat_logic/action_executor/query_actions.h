@@ -55,6 +55,8 @@ struct QueryActionOptions {
   long long SVO_structure_sequence = 0;
   // The sentence's view records; null: a list of this call (returned).
   result_views::ViewContentList* pn_render_views_content = nullptr;
+  // Statement time-out of each command; none: no limit.
+  std::optional<long long> timeout_ms = std::nullopt;
 };
 
 struct QueryActionResult {

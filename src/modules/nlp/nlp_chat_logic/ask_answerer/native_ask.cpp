@@ -114,7 +114,9 @@ sqb::NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAsk
                                 .reuse_existing_db_query_sentences = false,
                                 .ROZ_UraveDozoViza = pool,
                                 .DbConnector_entity = options.connector,
-                                .native_road = {.now = options.now, .only_database_in_use = options.only_this_connector},
+                                .native_road = {.now = options.now,
+                                                .only_database_in_use = options.only_this_connector,
+                                                .query_timeout_ms = options.query_timeout_ms},
                                 .deadline = limits.seconds > 0 ? std::optional(deadline) : std::nullopt,
                                 .methods = &native_methods()};
     const AnsweringResult result =

@@ -37,6 +37,9 @@ struct NativeAskOptions {
   // The moment periods of the ask are measured from ("last year", "since
   // March"); none: the current local time.
   std::optional<hostkit::DateTime> now = std::nullopt;
+  // A query still running after this long is stopped (where the database
+  // offers a statement time-out); none: no limit.
+  std::optional<long long> query_timeout_ms = 60000;
   // The request's dataset pool: every answered sentence publishes its result
   // into it, and later sentences combine what is there ("intersect them");
   // null: a pool of this ask alone.

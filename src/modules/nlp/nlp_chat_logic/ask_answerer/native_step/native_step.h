@@ -51,6 +51,9 @@ struct NativeRoadSettings {
   // True: every query stays on the database in use (a database named on the
   // command line); no other candidate database is tried.
   bool only_database_in_use = false;
+  // A query still running after this long is stopped (where the database
+  // offers a statement time-out); none: no limit.
+  std::optional<long long> query_timeout_ms = std::nullopt;
 };
 
 // One call of the native step: the record answered and what it works with.

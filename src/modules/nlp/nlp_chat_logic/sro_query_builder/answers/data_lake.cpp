@@ -62,7 +62,8 @@ ExecutedCommand run_published_command(const hostkit::Record& entity, const std::
   auto result = data_substrate::pn_execute_sql(bound.sql, {.sql_command_parameters = std::move(bound.params),
                                                            .results_row_limit = options.results_row_limit,
                                                            .readable_df_values_with_entity_names = false,
-                                                           .DbConnector_entity = options.DbConnector_entity});
+                                                           .DbConnector_entity = options.DbConnector_entity,
+                                                           .timeout_ms = options.timeout_ms});
   if (!result.success) {
     // pn_execute_sql logged the driver's error (scrubbed); the answer says less.
     out.failure = "the database could not run it; the details are in the log";

@@ -36,6 +36,9 @@ struct QueryCommandOptions {
   dataset_pool::DatasetSink ROZ_UraveDozoViza = {};
   // Row cap of each command's result; none keeps all rows.
   std::optional<long long> results_row_limit = std::nullopt;
+  // A command still running after this long is stopped, where the database
+  // offers a statement time-out; none: no limit.
+  std::optional<long long> timeout_ms = std::nullopt;
 };
 
 // Runs the composed command of each sentence schema (see
