@@ -3,6 +3,10 @@
 // time-out, no read-only mode meant for a read, no temporary object, attached
 // database or changed setting), and always one of the file now at the path.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <string>
@@ -132,6 +136,37 @@ TEST_F(SqliteHandles, AFileReplacedUnderTheSamePathIsOpenedAfresh) {
   c->commit();
   auto again = engine.connect();
   EXPECT_EQ(again->execute("SELECT name FROM sqlite_master").rows.size(), 1u);
+}
+
+// A child made by fork() opens handles of its own: its parent's idle ones are
+// neither used nor closed there, and serve the parent afterwards.
+TEST_F(SqliteHandles, AChildProcessNeverUsesItsParentsHandles) {
+  {
+    auto c = engine.connect();
+    c->execute("INSERT INTO t (v) VALUES (1)");
+    c->commit();
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    bool ok = false;
+    {
+      auto c = engine.connect();
+      ok = changes_on_handle(*c) == 0;
+      c->execute("INSERT INTO t (v) VALUES (2)");
+      c->commit();
+      ok = ok && rows(*c) == 2;
+    }
+    std::exit(ok ? 0 : 3);  // static destructors run, as when a command ends
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child got its parent's handle";
+  auto c = engine.connect();
+  EXPECT_GT(changes_on_handle(*c), 0) << "the parent's own handle again";
+  EXPECT_EQ(rows(*c), 2);
+  c->execute("INSERT INTO t (v) VALUES (3)");
+  c->commit();
+  EXPECT_EQ(rows(*c), 3);
 }
 
 TEST(SqliteMemoryHandles, ADatabaseInMemoryIsNeverShared) {

@@ -1,6 +1,7 @@
 #include "hostkit/drivers/sqlite_handles.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -59,6 +60,7 @@ class IdleHandles {
   ~IdleHandles() {
     std::lock_guard lock(mutex_);
     g_gone = true;
+    forget_inherited();
     idle_.clear();
   }
 
@@ -69,6 +71,7 @@ class IdleHandles {
     std::unique_ptr<Handle> found;
     {
       std::lock_guard lock(mutex_);
+      forget_inherited();
       for (auto it = idle_.begin(); it != idle_.end();) {
         if ((*it)->path != path) {
           ++it;
@@ -89,6 +92,7 @@ class IdleHandles {
   // Keeps `handle`, or gives it back to be closed when enough are idle.
   std::unique_ptr<Handle> keep(std::unique_ptr<Handle> handle) {
     std::lock_guard lock(mutex_);
+    forget_inherited();
     std::size_t same_path = 0;
     for (const auto& h : idle_) same_path += h->path == handle->path && h->read_only == handle->read_only ? 1 : 0;
     if (same_path >= kIdlePerFile) return handle;
@@ -98,6 +102,20 @@ class IdleHandles {
   }
 
  private:
+  // In a child made by fork(), the idle handles are its parent's: they are
+  // left alone, neither used nor closed.
+  void forget_inherited() {
+    const pid_t self = ::getpid();
+    for (auto it = idle_.begin(); it != idle_.end();) {
+      if ((*it)->owner == self) {
+        ++it;
+        continue;
+      }
+      (void)it->release();
+      it = idle_.erase(it);
+    }
+  }
+
   std::mutex mutex_;
   std::list<std::unique_ptr<Handle>> idle_;
 };
@@ -116,6 +134,10 @@ std::unique_ptr<Handle> take(const std::string& path, bool read_only) {
 
 void give_back(std::unique_ptr<Handle> handle) {
   if (!handle || handle->path.empty() || g_gone) return;
+  if (handle->owner != ::getpid()) {
+    (void)handle.release();  // the parent's: see forget_inherited()
+    return;
+  }
   // A handle not kept closes here, outside the lock.
   std::unique_ptr<Handle> closing = idle_handles().keep(std::move(handle));
 }
@@ -124,6 +146,7 @@ void identify(Handle& handle, const std::string& path) {
   struct stat st {};
   if (path.empty() || path.rfind("file:", 0) == 0 || ::stat(path.c_str(), &st) != 0) return;
   handle.path = path;
+  handle.owner = ::getpid();
   handle.device = st.st_dev;
   handle.inode = st.st_ino;
 }

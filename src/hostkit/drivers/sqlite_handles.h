@@ -57,6 +57,9 @@ struct Handle {
   std::string path;
   dev_t device = 0;
   ino_t inode = 0;
+  // The process that opened it: a child made by fork() never uses a handle of
+  // its parent (nor closes it, which could fold the parent's log).
+  pid_t owner = 0;
   // Made read-only (query_only) for good: it serves only read-only sessions.
   // Switching the setting back and forth would throw away every prepared
   // statement of the handle each time.
