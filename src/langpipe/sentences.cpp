@@ -1,7 +1,9 @@
 #include "langpipe/sentences.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -61,6 +63,17 @@ std::vector<size_t> icu_breaks(const std::string& text, const std::string& lang)
 
 bool is_ascii_digit_at(const std::string& text, size_t pos) { return pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; }
 
+bool is_sentence_end_mark(std::string_view token) { return token == "." || token == "!" || token == "?"; }
+
+// True when the text at `pos` starts with a lower-case letter.
+bool starts_lower_case(const std::string& text, size_t pos) {
+  if (pos >= text.size()) return false;
+  UChar32 c = 0;
+  int32_t at = static_cast<int32_t>(pos);
+  U8_NEXT(text.data(), at, static_cast<int32_t>(text.size()), c);
+  return c >= 0 && u_islower(c);
+}
+
 }  // namespace
 
 bool SentenceSplitter::suppresses_break(std::string_view token) const {
@@ -103,6 +116,16 @@ void SentenceSplitter::split(DocData& doc) const {
     if (suppresses_break(prev_text)) continue;
     if (is_month_abbreviation(prev_text) && is_ascii_digit_at(doc.text, doc.tokens[k].idx)) continue;
     doc.tokens[k].sent_start = true;
+  }
+  // ICU keeps a full stop followed by a lower-case word inside the sentence
+  // ("in Madrid. list the ..."), as if the stop ended an abbreviation. A stop
+  // written as a token of its own ends no abbreviation (those keep their stop,
+  // "Mr."), and asks are often typed without capitals: it ends the sentence.
+  for (size_t t = 1; t + 1 < doc.tokens.size(); ++t) {
+    const auto& mark = doc.tokens[t];
+    const auto& next = doc.tokens[t + 1];
+    if (!is_sentence_end_mark(std::string_view(doc.text).substr(mark.idx, mark.len))) continue;
+    if (starts_lower_case(doc.text, next.idx)) doc.tokens[t + 1].sent_start = true;
   }
 }
 

@@ -88,6 +88,24 @@ const std::vector<EntryCase>& entry_cases() {
                                               "SELECT COUNT(*) FROM customer c JOIN city y ON y.eid = c.city_id "
                                               "WHERE y.city_name = 'Madrid' AND c.segment = 'Wholesale'"));
        }},
+      // Typed without capitals, the ask still has three sentences; a naming
+      // phrase after a comma names the result of its own sentence.
+      {"lower-case sentences with their own naming phrases",
+       {"list the customers from Madrid, call this result mc. list the Wholesale customers, call this result wc. "
+        "intersect mc and wc"},
+       "",
+       {{"native_svo_sro", "native_svo_sro", "dataset_set_operation"}},
+       0,
+       true,
+       [](const DemoHost& host, const ChatRun& run) {
+         const auto& records = run.results[0].record_answers;
+         EXPECT_EQ(records[0].published_datasets, std::vector<std::string>{"mc"});
+         EXPECT_EQ(records[1].published_datasets, std::vector<std::string>{"wc"});
+         ASSERT_EQ(records[2].published_datasets.size(), 1u);
+         EXPECT_EQ(static_cast<long long>(run.pool.get(records[2].published_datasets[0])->df->rows()), count(host,
+                                              "SELECT COUNT(*) FROM customer c JOIN city y ON y.eid = c.city_id "
+                                              "WHERE y.city_name = 'Madrid' AND c.segment = 'Wholesale'"));
+       }},
       // A naming phrase that the parse keeps as a sentence of its own names
       // the result of the sentence after it.
       {"publish directives name the results a later sentence intersects",

@@ -119,4 +119,31 @@ TEST(SentenceSplitter, BreaksOnIcuRulesButNotAfterAbbreviations) {
   EXPECT_EQ(d3.sents().size(), 1u);
 }
 
+TEST(SentenceSplitter, AStopBeforeALowerCaseWordEndsTheSentence) {
+  struct Case {
+    const char* lang;
+    const char* text;
+    std::vector<std::string> sentences;
+  };
+  const Case cases[] = {
+      {"en", "list the customers from Madrid. list the Wholesale customers. intersect them",
+       {"list the customers from Madrid.", "list the Wholesale customers.", "intersect them"}},
+      {"en", "how many orders? list them! show the total", {"how many orders?", "list them!", "show the total"}},
+      {"en", "show the orders of Mr. smith", {"show the orders of Mr. smith"}},
+      {"en", "list items e.g. books and pens", {"list items e.g. books and pens"}},
+      {"en", "the price is 2.5 euros", {"the price is 2.5 euros"}},
+      {"es", "lista los clientes de Madrid. cuenta los pedidos", {"lista los clientes de Madrid.", "cuenta los pedidos"}},
+      {"es", "los pedidos de la Sra. pérez", {"los pedidos de la Sra. pérez"}},
+  };
+  for (const auto& c : cases) {
+    langpipe::Tokenizer tokenizer(c.lang);
+    langpipe::SentenceSplitter split(c.lang);
+    auto doc = tokenizer(c.text);
+    split.split(doc.data());
+    std::vector<std::string> sents;
+    for (auto s : doc.sents()) sents.emplace_back(s.text());
+    EXPECT_EQ(sents, c.sentences) << c.text;
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/normalisation.h"
@@ -333,6 +334,33 @@ std::vector<std::string> split_sentence_into_intent_sentences(const std::string&
   return sentences;
 }
 
+namespace {
+
+// True when `text` is a naming phrase and nothing else ("call this result big
+// customers"): it has a name to give and no request of its own.
+bool is_only_a_naming_phrase(const std::string& text, const std::string& locale) {
+  const auto directive = dataset_pool::extract_explicit_publish_directive(text, locale.empty() ? "en" : locale);
+  return directive.name.has_value() && directive.cleaned_text.empty();
+}
+
+}  // namespace
+
+// "list the customers from Madrid, call this result madrid customers": the
+// naming phrase names the result of the sentence it was written in. Cut off as
+// an intent sentence of its own it would name nothing, so it goes back onto
+// the intent sentence before it. A naming phrase that opens the sentence stays
+// where it is: it names the next result.
+void keep_naming_phrases_with_their_sentence(std::vector<std::string>& parts, const std::string& locale) {
+  for (std::size_t i = 1; i < parts.size();) {
+    if (!is_only_a_naming_phrase(parts[i], locale)) {
+      ++i;
+      continue;
+    }
+    parts[i - 1] += ", " + parts[i];
+    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
 std::vector<std::string> split_sentences_by_intent(const void* self, const hostkit::Record& entity,
                                                    const std::vector<std::string>& sentence_texts, const void* redis_db,
                                                    const Frame* schema_entity_attributes,
@@ -361,7 +389,9 @@ std::vector<std::string> split_sentences_by_intent(const void* self, const hostk
       std::tie(nlp, locale) = initialize_nlp(entity, redis_db, schema_entity_attributes, false);
       synonyms = schema_loader::initialize_synonyms(locale, redis_db, {.cache_synonyms = true});
     }
-    for (auto& s : split_sentence_into_intent_sentences(text, locale, synonyms, nlp)) result.push_back(std::move(s));
+    auto parts = split_sentence_into_intent_sentences(text, locale, synonyms, nlp);
+    keep_naming_phrases_with_their_sentence(parts, locale);
+    for (auto& s : parts) result.push_back(std::move(s));
   }
   return result;
 }

@@ -54,6 +54,10 @@ std::vector<std::string> split_sentence_into_intent_sentences(const std::string&
                                                               const SynonymsTable& synonyms_df = nullptr,
                                                               const Nlp& nlp_pipeline = nullptr);
 
+// Joins an intent sentence that is only a naming phrase ("call this result
+// big customers") to the intent sentence before it, whose result it names.
+void keep_naming_phrases_with_their_sentence(std::vector<std::string>& parts, const std::string& locale);
+
 // The sentences of an ask, each replaced by its intent sentences when
 // [nlp] split_sentences_by_intent is on (fallback on); sentences with a stored
 // answer under their own text stay whole.
