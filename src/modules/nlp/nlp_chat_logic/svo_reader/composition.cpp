@@ -94,6 +94,26 @@ void apply_number_rule(const Token& j, const TokenList& surrounding, std::vector
   std::stable_sort(target->begin(), target->end(), [](const Token& a, const Token& b) { return a.i() < b.i(); });
 }
 
+// A value the parser hung on the verb though it closes one of the object's
+// modifier phrases ("order status Cancelled") joins that phrase's group, as
+// it does when the parser hangs it on the object: the verb's modifiers reach
+// an object only when it has none of its own, which would lose it.
+void join_closing_values(const TokenList& verb_modifiers, std::vector<TokenList>& groups) {
+  for (const auto& value : verb_modifiers) {
+    if (!svo::is_value_closing_a_phrase(value)) continue;
+    for (auto& group : groups) {
+      if (contains(group, value)) break;
+      const bool closes = std::any_of(group.begin(), group.end(), [&](const Token& t) {
+        const auto& phrase = svo::obtain_whole_entity(t).tokens;
+        return std::any_of(phrase.begin(), phrase.end(), [&](const Token& p) { return p.i() + 1 == value.i(); });
+      });
+      if (!closes) continue;
+      group.push_back(value);
+      break;
+    }
+  }
+}
+
 std::vector<std::string> whole_texts(const TokenList& tokens) {
   std::vector<std::string> out;
   out.reserve(tokens.size());
@@ -176,6 +196,7 @@ std::pair<SVO_sub_sentence_class, std::string> compose(const std::string& senten
                                               {.type_of_element = "Obj", .element_sequence = static_cast<int>(j)});
     structure_text = found.sub_sentence_SVO_structure_text;
     auto& groups = found.so_modifiers_lists;
+    join_closing_values(verb_modifiers, groups);
     bool all_empty = std::all_of(groups.begin(), groups.end(), [](const TokenList& g) { return g.empty(); });
     if (j + 1 == objects->size() && all_empty && !verb_modifiers.empty()) groups.push_back(verb_modifiers);
     object_modifiers->push_back(group_texts(groups));

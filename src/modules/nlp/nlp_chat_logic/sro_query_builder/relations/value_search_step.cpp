@@ -217,7 +217,21 @@ struct ValueSegment {
   std::string conjunction;       // "or", "and" or "" (none: the group's first run)
   std::string conjunction_word;  // the ask's own word for it ("or", "o", "y", ...)
   std::string negation_word;     // the ask's negation before it ("not", "no"); "" for none
+  // A word that is also a keyword or a schema name was taken because it
+  // follows the name of an attribute ("payment method Card"): only a stored
+  // value equal to the words makes it a value.
+  bool only_equal_values = false;
 };
+
+// A word `may_be_a_value` refuses as a keyword or schema name is still a value
+// candidate when it closes its group right after a word naming a schema
+// element: the attribute's name and then its value, as in "with payment
+// method Card".
+bool may_be_a_value_after_a_name(const std::string& word, const std::string& word_before,
+                                 const ModifierValueSearch& search, const Frame& attributes) {
+  if (word_before.empty() || without_outer_function_words(search.locale, word).empty()) return false;
+  return names_schema_element(word_before, attributes);
+}
 
 std::vector<ValueSegment> value_segments(const std::vector<std::string>& group, const ModifierValueSearch& search,
                                          const Frame& attributes) {
@@ -225,7 +239,8 @@ std::vector<ValueSegment> value_segments(const std::vector<std::string>& group, 
   // Madrid or Barcelona" is neither.
   std::vector<ValueSegment> segments(1);
   std::string negation_word;
-  for (const std::string& word : group) {
+  for (std::size_t at = 0; at < group.size(); ++at) {
+    const std::string& word = group[at];
     if (const std::string conjunction = conjunction_of(word, search); !conjunction.empty()) {
       if (!segments.back().words.empty()) segments.emplace_back();
       segments.back().conjunction = conjunction;
@@ -239,7 +254,13 @@ std::vector<ValueSegment> value_segments(const std::vector<std::string>& group, 
       segments.back().negation_word = word;
       continue;
     }
-    if (may_be_a_value(word, search, attributes)) segments.back().words.push_back(word);
+    if (may_be_a_value(word, search, attributes)) {
+      segments.back().words.push_back(word);
+    } else if (at > 0 && at + 1 == group.size() && may_be_a_value_after_a_name(word, group[at - 1], search, attributes)) {
+      if (!segments.back().words.empty()) segments.emplace_back();
+      segments.back().words.push_back(word);
+      segments.back().only_equal_values = true;
+    }
   }
   std::erase_if(segments, [](const ValueSegment& segment) { return segment.words.empty(); });
   return segments;
@@ -289,9 +310,13 @@ std::vector<FoundModifierValue> find_modifier_values(const ValueSegment& segment
     with_singular.push_back(one);
     tries.push_back(detail::join(with_singular, " "));
   }
+  auto acceptable = [&](const StoredValueMatch& match, const std::string& text) {
+    if (is_blank(match.names.schema_attribute_name)) return false;
+    return !segment.only_equal_values || match.whole || equal_ignoring_case(match.found_value, text);
+  };
   for (const std::string& text : tries) {
     StoredValueMatch match = search_text(text);
-    if (!is_blank(match.names.schema_attribute_name)) return {found(std::move(match), text)};
+    if (acceptable(match, text)) return {found(std::move(match), text)};
   }
   std::vector<FoundModifierValue> out;
   if (words.size() < 2) return out;

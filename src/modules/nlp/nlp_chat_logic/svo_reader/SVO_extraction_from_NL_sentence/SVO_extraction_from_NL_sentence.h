@@ -58,6 +58,12 @@ struct FoundSVOs {
 // category") qualifies the whole request: its noun is an object of the verb.
 FoundSVOs findSVOs(const langpipe::Doc& sentence);
 
+// A bare participle the parser hung on a verb as its complement, written
+// right after the noun that closes a prepositional phrase ("Cancelled" in
+// "show the orders with order status Cancelled"): the value that phrase
+// names, not a verb of its own.
+bool is_value_closing_a_phrase(const Token& t);
+
 // The requested terms of an ask written without a verb ("top 5 products by
 // unit price", "the 3 most expensive products"): the nominal root and the
 // nouns coordinated with it; empty when the sentence has a verb, a copula or

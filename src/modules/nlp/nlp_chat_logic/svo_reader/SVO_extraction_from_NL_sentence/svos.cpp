@@ -97,6 +97,20 @@ bool is_noun_taken_for_participle(const Token& t) {
   return false;
 }
 
+}  // namespace
+
+bool is_value_closing_a_phrase(const Token& t) {
+  if (t.pos_() != "VERB" || t.dep_() != "xcomp" || !has_morph(t, "VerbForm", "Part")) return false;
+  for (const auto& c : t.children())
+    if (c != t) return false;
+  const auto before = t.nbor(-1);
+  if (!before || !is_nominal(*before) || *before == t.head()) return false;
+  const std::string& dep = before->dep_();
+  return dep == "pobj" || dep == "nmod" || dep == "obl";
+}
+
+namespace {
+
 // Verbs of the sentence: real verbs that head a predicate, a copula that heads
 // its clause (English scheme), and a command word mis-tagged as a noun at the
 // root.
@@ -106,7 +120,7 @@ bool is_verb_like(const Token& t) {
   // A part of a compound name ("hire date") names, it does not act.
   if (dep == "compound" || dep == "flat" || dep == "fixed") return false;
   if (t.pos_() == "VERB") {
-    if (is_noun_taken_for_participle(t)) return false;
+    if (is_noun_taken_for_participle(t) || is_value_closing_a_phrase(t)) return false;
     if (dep == "acl" && !has_child_with(t, SUBJECT_DEPS()) && !has_child_with(t, {"dobj", "obj"})) return false;
     return true;
   }
