@@ -12,6 +12,14 @@ std::vector<AskCase> text_filter_asks() {
        "SELECT COUNT(*) FROM \"order\" WHERE order_status = 'Cancelled'"},
       {"list the invoices with status Overdue", "en", "SELECT eid FROM invoice WHERE invoice_status = 'Overdue'"},
       {"list the payments with method Cash", "en", "SELECT eid FROM payment WHERE payment_method = 'Cash'"},
+      // The attribute named with the entity type's own word before it, and a
+      // value the parser reads as a participle of the verb ("Cancelled"), or
+      // one that is also a keyword or a schema word ("Card", "Shipped").
+      {"show the orders with order status Cancelled", "en",
+       "SELECT eid FROM \"order\" WHERE order_status = 'Cancelled'"},
+      {"show the orders with order status Shipped", "en", "SELECT eid FROM \"order\" WHERE order_status = 'Shipped'"},
+      {"list the payments with payment method Card", "en", "SELECT eid FROM payment WHERE payment_method = 'Card'"},
+      {"list the payments with method Card", "en", "SELECT eid FROM payment WHERE payment_method = 'Card'"},
       {"list the red products", "en", "SELECT eid FROM product WHERE color = 'Red'"},
       {"how many red products are there?", "en", "SELECT COUNT(*) FROM product WHERE color = 'Red'"},
       {"list the customers of the Retail segment", "en", "SELECT eid FROM customer WHERE segment = 'Retail'"},
