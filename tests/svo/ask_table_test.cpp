@@ -76,6 +76,10 @@ const std::vector<AskCase>& ask_cases() {
     // preposition its modifier, as when the phrase is written with the verb.
     {"en", "Show the total revenue per region.",
      {{"Show the total revenue per region.", {{"Sentence_0.1", {}, {"Show"}, {"revenue", "region"}, {"per", "total"}}}}}},
+    // A value after the attribute's name that the parser hangs on the verb
+    // as a participle stays with the phrase it closes, and makes no verb.
+    {"en", "show the orders with order status Cancelled",
+     {{"show the orders with order status Cancelled", {{"Sentence_0.1", {}, {"show"}, {"orders"}, {"order status", "Cancelled"}}}}}},
     {"en", "Sum the amounts of the paid invoices.",
      {{"Sum the amounts of the paid invoices.", {{"Sentence_0.1", {}, {"Sum"}, {"amounts"}, {"invoices", "paid"}}}}}},
     {"en", "Show the orders of the last 30 days.",
