@@ -24,6 +24,7 @@
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/native_step.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
@@ -39,12 +40,7 @@ using benchsupport::Ask;
 using benchsupport::kAsks;
 
 // The ask as a temporary, unsaved answer record: nothing answering it is recorded.
-hostkit::Record ask_record(const Ask& ask) {
-  hostkit::Record r(hostkit::host_models().NLAnswer);
-  r.set("nl_sentence", hostkit::Value(ask.text));
-  r.set("nl_sentence_language", hostkit::Value(ask.locale));
-  return r;
-}
+hostkit::Record ask_record(const Ask& ask) { return aa::unsaved_answer_record(ask.text, ask.locale); }
 
 // What the bare road answered: commands composed, time the query actions took.
 struct BareAnswer {

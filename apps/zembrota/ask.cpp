@@ -325,15 +325,6 @@ void install_methods(LlmCapture& capture) {
   aa::install_cascade_methods(std::move(methods));
 }
 
-// The record the ask is answered as when it is not kept: a temporary answer
-// record that is never stored (answering it stores nothing either).
-hostkit::Record unsaved_answer_record(const AskArgs& a) {
-  hostkit::Record r(hostkit::host_models().NLAnswer);
-  r.set("nl_sentence", hostkit::Value(a.ask));
-  r.set("nl_sentence_language", hostkit::Value(a.lang));
-  return r;
-}
-
 int exit_code(const std::vector<aa::RecordAnswer>& records, const LlmCapture& llm) {
   if (llm.outcome && llm.outcome->llm_failed) return kError;
   for (const auto& r : records)
@@ -399,7 +390,7 @@ int ask_command(const std::vector<std::string>& args) {
         return kError;
       }
     }
-    entity = a.record ? sqb::store_terminal_sentence(a.ask, a.lang) : unsaved_answer_record(a);
+    entity = a.record ? sqb::store_terminal_sentence(a.ask, a.lang) : aa::unsaved_answer_record(a.ask, a.lang);
     // A database named on the command line must be readable: its schema
     // error is the answer's error.
     try {

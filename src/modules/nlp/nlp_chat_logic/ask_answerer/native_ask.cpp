@@ -82,15 +82,14 @@ const CascadeMethods& native_methods() {
   return methods;
 }
 
-// A temporary answer record that is never stored (answering it stores nothing either).
+}  // namespace
+
 hostkit::Record unsaved_answer_record(const std::string& ask, const std::string& locale) {
   hostkit::Record r(hostkit::host_models().NLAnswer);
   r.set("nl_sentence", hostkit::Value(ask));
   r.set("nl_sentence_language", hostkit::Value(locale));
   return r;
 }
-
-}  // namespace
 
 sqb::NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAskOptions& options) {
   sqb::NativeAskAnswer answer{.ask = ask, .locale = options.locale};

@@ -52,6 +52,10 @@ struct NativeAskOptions {
 // searches of all its sentences. Never throws for a failure of the ask
 // itself: failures are reported in the answer (per sentence, or as the whole
 // ask's error). Reads run read-only on every database.
+// A temporary answer record for `ask` that is never stored (answering it
+// stores nothing either).
+hostkit::Record unsaved_answer_record(const std::string& ask, const std::string& locale);
+
 sro_query_builder::NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAskOptions& options = {});
 
 // How a record's answer is read into sentences.
