@@ -9,7 +9,8 @@
 // marker or holds an error card.
 // Any error makes the run fail (exit 1).
 //
-//   bench_serve_load [--seconds N] [--cores LIST]   (defaults: 10, "1,4")
+//   bench_serve_load [--seconds N] [--cores LIST] [--first-cpu K]
+//   (defaults: 10, "1,4", 0: the server runs on CPUs K to K+cores-1)
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,11 +52,12 @@ std::string read_file(const fs::path& path) {
   return text.str();
 }
 
-// Starts `zembrota serve --port 0` pinned to the first `cores` CPUs, in
-// `dir`, and waits until it says where it listens.
-Server start_server(const fs::path& dir, int cores) {
+// Starts `zembrota serve --port 0` pinned to `cores` CPUs from `first_cpu`
+// on, in `dir`, and waits until it says where it listens.
+Server start_server(const fs::path& dir, int cores, int first_cpu) {
   const fs::path log = dir / "serve.log";
-  const std::string cpus = cores == 1 ? "0" : "0-" + std::to_string(cores - 1);
+  const std::string cpus = cores == 1 ? std::to_string(first_cpu)
+                                      : std::to_string(first_cpu) + "-" + std::to_string(first_cpu + cores - 1);
   Server server;
   std::fflush(stdout);  // the child's freopen would write our pending lines a second time
   server.pid = fork();
@@ -152,10 +154,10 @@ void client_loop(const Server& server, const std::string& cookie, Clock::time_po
 }
 
 // One pinning: warms the server with every ask once, then loads it.
-bool run_pinned(int cores, int seconds) {
+bool run_pinned(int cores, int seconds, int first_cpu) {
   const fs::path dir = fs::temp_directory_path() / ("bench_serve_load_" + std::to_string(getpid()) + "_" + std::to_string(cores));
   fs::create_directories(dir);
-  const Server server = start_server(dir, cores);
+  const Server server = start_server(dir, cores, first_cpu);
   const std::string cookie = sign_in(server);
   {
     httplib::Client warm("127.0.0.1", server.port);
@@ -195,13 +197,15 @@ bool run_pinned(int cores, int seconds) {
 int main(int argc, char** argv) {
   int seconds = 10;
   std::string cores = "1,4";
+  int first_cpu = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--seconds") seconds = std::stoi(argv[i + 1]);
     else if (flag == "--cores") cores = argv[i + 1];
+    else if (flag == "--first-cpu") first_cpu = std::stoi(argv[i + 1]);
   }
   bool clean = true;
   std::stringstream list(cores);
-  for (std::string item; std::getline(list, item, ',');) clean = run_pinned(std::stoi(item), seconds) && clean;
+  for (std::string item; std::getline(list, item, ',');) clean = run_pinned(std::stoi(item), seconds, first_cpu) && clean;
   return clean ? 0 : 1;
 }
