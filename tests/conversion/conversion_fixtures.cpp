@@ -126,12 +126,12 @@ ConversionOperations FakeOperations::operations() const {
       auto s = subject_record(found->entity_type, found->probability);
       s.svo_name = request.SO_element_name;
       out.schema_subjects->push_back(Element(s));
-      out.element = Element(s);
+      if (entity_types_come_back) out.element = Element(s);
     } else {
       auto o = object_record(found->entity_type, found->probability);
       o.svo_name = request.SO_element_name;
       out.schema_objects->push_back(Element(o));
-      out.element = Element(o);
+      if (entity_types_come_back) out.element = Element(o);
     }
     return out;
   };

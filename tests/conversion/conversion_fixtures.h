@@ -56,6 +56,9 @@ struct FakeOperations {
   // Sub-sentence texts whose conversion fails (a delimit that cannot be combined).
   std::set<std::string> failing_sentence_texts;
   std::string command = "SELECT x FROM t";
+  // False: like the schema's own resolver, a term taken as an entity type is
+  // appended to the subjects or objects but no element comes back for it.
+  bool entity_types_come_back = true;
 
   struct Call {
     std::string phrase;

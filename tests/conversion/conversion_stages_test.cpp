@@ -120,6 +120,20 @@ TEST_F(Conversion, FirstObjectTermThatResolvesToNothingIsUnmatched) {
   EXPECT_EQ(texts_of(*state.sentence_schema_unmatched_svo_terms), (std::vector<std::string>{"unicorns"}));
 }
 
+// A term taken as an entity type is matched even though the resolver hands
+// back no element for it; marks without a word ("¿") are no sentence terms.
+// Either counted as unmatched would halve the answer's confidence.
+TEST_F(Conversion, TermsTakenAsEntityTypesAndBareMarksAreNotUnmatched) {
+  fake.entity_types_come_back = false;
+  fake.resolutions[""] = {{"countries", {"Country"}}, {"customers", {"Customer"}}};
+  SvoStructures subs{sub_sentence("Sentence", {"¿", "customers"}, {"countries", "unicorns"})};
+  auto schemas = convert(subs, " ", "by sentence", {.consider_SO_not_found_as_modifiers = false});
+  ASSERT_EQ(schemas.size(), 1u);
+  EXPECT_EQ(entity_names(schemas[0].sentence_schema_subjects), (std::vector<std::string>{"Customer"}));
+  EXPECT_EQ(entity_names(schemas[0].sentence_schema_objects), (std::vector<std::string>{"Country"}));
+  EXPECT_EQ(texts_of(*state.sentence_schema_unmatched_svo_terms), (std::vector<std::string>{"unicorns"}));
+}
+
 TEST_F(Conversion, ChartWordsAreConsumedInAChartAction) {
   fake.resolutions[""] = {{"sales", {"Order"}}};
   SvoStructures subs{sub_sentence("Sentence", {}, {"sales pie chart"})};

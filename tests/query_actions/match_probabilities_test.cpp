@@ -79,6 +79,20 @@ TEST(WhereClause, AnyOccurrenceOfTheFiveLetters) {
   }
 }
 
+// A word the interpretation left unused counts as a term that matched
+// nothing, once, unless a record's term already holds it.
+TEST(PerEntityProbabilities, UnusedWordsAddZeroRecordsOnce) {
+  auto schema = customers_in("SELECT * FROM customer");
+  schema.sentence_schema_unmatched_svo_terms = terms({"big zorgs"});
+  auto records = ae::_extract_per_entity_probabilities({schema});
+  ASSERT_EQ(records.size(), 3u);
+  ae::add_unused_word_records(records, {"Atlantis", "zorgs", "Customers"});
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records.back(), json::parse(R"({"svo_name": "Atlantis", "schema_name": null, "schema_label": null,
+                                            "match_probability": 0})"));
+  EXPECT_DOUBLE_EQ(cl::compute_native_svo_sro_confidence(0, &records), 0.475);
+}
+
 TEST(ConfidenceLedger, NativeConfidence) {
   const cl::PerEntityProbabilities capped = {json{{"match_probability", 140}}, json{{"match_probability", 60.0}}};
   EXPECT_DOUBLE_EQ(cl::compute_native_svo_sro_confidence(10, &capped), 0.8);

@@ -1,5 +1,6 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/match_probabilities.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
@@ -90,6 +91,19 @@ double probability_of(const json& r) {
 }
 
 }  // namespace
+
+void add_unused_word_records(PerEntityProbabilities& records, const std::vector<std::string>& unused_words) {
+  for (const std::string& word : unused_words) {
+    const std::string lowered = text::lower(word);
+    const bool accounted = std::any_of(records.begin(), records.end(), [&](const json& r) {
+      const auto name = r.find("svo_name");
+      if (name == r.end() || !name->is_string()) return false;
+      const std::vector<std::string> words = text::split(text::lower(name->get<std::string>()));
+      return std::find(words.begin(), words.end(), lowered) != words.end();
+    });
+    if (!accounted) records.push_back(zero_record(word));
+  }
+}
 
 bool composed_command_has_where_clause(const SRO_sentence_schema_class& sro_schema) {
   // Lower case of both sides says the same as the upper-case test here.

@@ -4,6 +4,7 @@
 // composed command filters; and whether an empty native result may stand.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
@@ -23,6 +24,12 @@ using sro_query_builder::SRO_sentence_schema_class;
 // std::invalid_argument.
 PerEntityProbabilities _extract_per_entity_probabilities(
     const std::vector<SRO_sentence_schema_class>& SRO_sentence_schemas_for_one_sentence);
+
+// Adds a 0 record for each content word the interpretation left unused (a
+// filter value that matched nothing, as in "suppliers in Atlantis"), unless a
+// record's term already holds the word: an answer that ignored a word of the
+// ask must not count as fully understood.
+void add_unused_word_records(PerEntityProbabilities& records, const std::vector<std::string>& unused_words);
 
 // True when the command, upper-cased, holds "WHERE" anywhere (no parsing).
 bool composed_command_has_where_clause(const SRO_sentence_schema_class& sro_schema);

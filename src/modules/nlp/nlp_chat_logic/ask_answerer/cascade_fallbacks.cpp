@@ -3,8 +3,6 @@
 // then the agents, else the direct LLM answer, else the card saying that no
 // tools are configured. A method that is not available here is recorded as
 // such and the next one in the order is tried.
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
@@ -24,18 +22,7 @@ namespace {
 namespace cl = confidence_ledger;
 using hostkit::_;
 
-// A letter (Unicode category L) or a character with a numeric value.
-bool has_letter_or_digit(const std::string& text) {
-  std::int32_t i = 0;
-  const auto length = static_cast<std::int32_t>(text.size());
-  while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT(text.data(), i, length, c);
-    if (c < 0) continue;
-    if (u_isalpha(c) || u_getNumericValue(c) != U_NO_NUMERIC_VALUE) return true;
-  }
-  return false;
-}
+using similarity_core::text::has_letter_or_digit;
 
 void append_answer_card(Call& c, const AnswerDict& d, const std::string& front) {
   result_views::pn_append_view_content(c.views, answer_mapping_card(c.entity, c.sentence_text, front, d));

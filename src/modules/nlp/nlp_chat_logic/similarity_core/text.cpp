@@ -1,6 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
@@ -71,6 +72,18 @@ std::string strip(std::string_view s) {
   });
   if (first == std::string_view::npos) return {};
   return std::string(s.substr(first, last_end - first));
+}
+
+bool has_letter_or_digit(std::string_view s) {
+  std::int32_t i = 0;
+  const auto length = static_cast<std::int32_t>(s.size());
+  while (i < length) {
+    UChar32 c = 0;
+    U8_NEXT(s.data(), i, length, c);
+    if (c < 0) continue;
+    if (u_isalpha(c) || u_getNumericValue(c) != U_NO_NUMERIC_VALUE) return true;
+  }
+  return false;
 }
 
 }  // namespace zembrota::similarity_core::text

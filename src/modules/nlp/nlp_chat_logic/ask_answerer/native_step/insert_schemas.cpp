@@ -111,7 +111,8 @@ void convert_insert_schemas(State& s, MainSubSentence& m) {
 void record_native_answer_and_entry(State& s, const MainSubSentence& m) {
   const bool populated = sqb::identify_a_populated_SRO_sentence_schema(s.SRO_sentence_schemas_for_one_sentence);
   if (!populated && s.sentence_action_to_execute != "perform") return;
-  const auto per_entity = action_executor::_extract_per_entity_probabilities(s.SRO_sentence_schemas_for_one_sentence);
+  auto per_entity = action_executor::_extract_per_entity_probabilities(s.SRO_sentence_schemas_for_one_sentence);
+  action_executor::add_unused_word_records(per_entity, s.unused_words);
   if (!answering_a_stored_answer(*s.call.entity)) {
     double confidence = 0.0;
     bool computed = false;

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
@@ -93,6 +94,12 @@ std::string svo_name_of(const Element& element) {
   return {};
 }
 
+void record_unmatched_term(ConversionRun& run, const std::string& term) {
+  if (run.term_named_entity_type || !similarity_core::text::has_letter_or_digit(term)) return;
+  if (is_structural_keyword_term(run.locale, term, run.synonyms_df)) return;
+  run.state.sentence_schema_unmatched_svo_terms->push_back(Element(term));
+}
+
 std::optional<Element> resolve_phrase(ConversionRun& run, const std::string& schema_subject_name,
                                       const std::string& phrase, const char* SO_element_type,
                                       std::size_t SO_element_seq, bool use_semantic_matching) {
@@ -116,7 +123,12 @@ std::optional<Element> resolve_phrase(ConversionRun& run, const std::string& sch
       .enforce_schema_relations_among_entity_types = run.options.enforce_schema_relations_among_entity_types,
       .use_semantic_matching = use_semantic_matching,
   };
+  const std::size_t subjects_before = run.sentence_schema_subjects ? run.sentence_schema_subjects->size() : 0;
+  const std::size_t objects_before = run.sentence_schema_objects ? run.sentence_schema_objects->size() : 0;
   TermResolution resolution = run.operations.resolve_term(run.state, request);
+  if ((resolution.schema_subjects && resolution.schema_subjects->size() > subjects_before) ||
+      (resolution.schema_objects && resolution.schema_objects->size() > objects_before))
+    run.term_named_entity_type = true;
   run.sentence_schema_subjects = resolution.schema_subjects ? resolution.schema_subjects : new_element_list();
   run.sentence_schema_objects = resolution.schema_objects ? resolution.schema_objects : new_element_list();
   run.sentence_schema_relations =

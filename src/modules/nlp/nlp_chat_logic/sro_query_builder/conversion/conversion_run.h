@@ -62,7 +62,16 @@ struct ConversionRun {
   std::string object_element_name;
   std::optional<Element> schema_object_added;
   bool object_term_resolved = false;
+
+  // ---- for one subject or object term: set when a phrase of it was taken
+  // as an entity type (the resolver gives back no element for those).
+  bool term_named_entity_type = false;
 };
+
+// Records a sentence term that resolved to nothing. Left out: sentence-
+// structure vocabulary (other steps read it), a term taken as an entity type,
+// and marks that hold no word ("¿").
+void record_unmatched_term(ConversionRun& run, const std::string& term);
 
 // Stages, in the order they run.
 bool scan_for_explicit_group_request(const ConversionRun& run);

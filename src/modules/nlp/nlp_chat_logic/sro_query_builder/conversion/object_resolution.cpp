@@ -539,6 +539,7 @@ void resolve_object_terms(ConversionRun& run) {
 
     if (take_period_object_term(run, term)) continue;
     run.object_term_resolved = false;
+    run.term_named_entity_type = false;
     const std::size_t objects_before = run.sentence_schema_objects->size();
     const ListSizes before = list_sizes(run);
     const bool several_words = split_words(term).size() >= 2;

@@ -159,9 +159,7 @@ void record_aggregate_request(ConversionRun& run) {
 }  // namespace
 
 void record_order_group_and_aggregate_requests(ConversionRun& run, bool after_resolution) {
-  if (after_resolution && !run.object_term_resolved &&
-      !is_structural_keyword_term(run.locale, run.object_element_name, run.synonyms_df))
-    run.state.sentence_schema_unmatched_svo_terms->push_back(Element(run.object_element_name));
+  if (after_resolution && !run.object_term_resolved) record_unmatched_term(run, run.object_element_name);
   record_verb_requests(run);
   record_order_type_modifiers(run);
   record_aggregate_request(run);

@@ -34,6 +34,7 @@ void use_phrase_as_subject_modifiers(ConversionRun& run, const std::string& term
 void resolve_one_subject_term(ConversionRun& run, std::size_t seq, const std::string& term) {
   std::vector<std::string> words = split_words(term);
   bool subject_term_resolved = false;
+  run.term_named_entity_type = false;
   const std::size_t all_words = words.size();
   while (!words.empty()) {
     const std::string phrase = join_words(words, words.size());
@@ -55,8 +56,7 @@ void resolve_one_subject_term(ConversionRun& run, std::size_t seq, const std::st
     }
     words.pop_back();
   }
-  if (!subject_term_resolved && !is_structural_keyword_term(run.locale, term, run.synonyms_df))
-    run.state.sentence_schema_unmatched_svo_terms->push_back(Element(term));
+  if (!subject_term_resolved) record_unmatched_term(run, term);
 }
 
 // "¿cuántas facturas hay?": the reader may leave the count word as the
