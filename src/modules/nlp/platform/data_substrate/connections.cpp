@@ -247,6 +247,34 @@ std::unique_ptr<hostkit::db::Connection> pn_scoped_read_connection() {
   return std::make_unique<ScopedReadHandle>(scope->connection_);
 }
 
+ScopedRecordTitles::ScopedRecordTitles() {
+  ReadConnectionScope* scope = t_read_scope;
+  if (!scope) return;
+  std::shared_ptr<hostkit::db::Engine> engine;
+  try {
+    engine = hostkit::db::get_engine();
+  } catch (const std::exception&) {
+    return;
+  }
+  // Titles of a host database configured anew are read anew.
+  if (scope->titles_engine_ != engine) {
+    scope->titles_.clear();
+    scope->titles_engine_ = std::move(engine);
+  }
+  scope_ = scope;
+}
+
+std::optional<std::optional<std::string>> ScopedRecordTitles::find(const std::string& class_name, long long id) const {
+  if (!scope_) return std::nullopt;
+  const auto it = scope_->titles_.find({class_name, id});
+  if (it == scope_->titles_.end()) return std::nullopt;
+  return it->second;
+}
+
+void ScopedRecordTitles::keep(const std::string& class_name, long long id, std::optional<std::string> title) {
+  if (scope_) scope_->titles_.insert_or_assign({class_name, id}, std::move(title));
+}
+
 std::unique_ptr<hostkit::Session> pn_read_session() {
   auto engine = hostkit::db::get_engine();
   if (auto shared = pn_scoped_read_connection()) return std::make_unique<hostkit::Session>(engine, std::move(shared));

@@ -3,7 +3,11 @@
 // closes them; closing without commit rolls back.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "hostkit/db.h"
 #include "hostkit/session.h"
@@ -72,10 +76,33 @@ class ReadConnectionScope {
 
  private:
   friend std::unique_ptr<hostkit::db::Connection> pn_scoped_read_connection();
+  friend class ScopedRecordTitles;
   bool serving_ = false;
   bool unavailable_ = false;
   std::shared_ptr<hostkit::db::Engine> engine_;
   std::shared_ptr<hostkit::db::Connection> connection_;
+  // Record titles read within the scope: (model class name, id) -> title,
+  // none for an id no record has.
+  std::map<std::pair<std::string, long long>, std::optional<std::string>> titles_;
+  std::shared_ptr<hostkit::db::Engine> titles_engine_;  // the database they were read from
+};
+
+// The record titles the open scope has read; the titles step of a published
+// table and the links step of its results view ask for the same records, and
+// within one scope (nothing written in between) each is read once. Inactive
+// (finds nothing, keeps nothing) when no scope is open on this thread; what
+// it keeps ends with the scope, or when the host database is configured anew.
+class ScopedRecordTitles {
+ public:
+  ScopedRecordTitles();
+  bool active() const { return scope_ != nullptr; }
+  // The kept title of the record (the inner none: no record has that id);
+  // none when it was not read within the scope.
+  std::optional<std::optional<std::string>> find(const std::string& class_name, long long id) const;
+  void keep(const std::string& class_name, long long id, std::optional<std::string> title);
+
+ private:
+  ReadConnectionScope* scope_ = nullptr;
 };
 
 // A handle on the read-only connection of this thread's open scope, for reads

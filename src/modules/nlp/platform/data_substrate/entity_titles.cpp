@@ -32,36 +32,17 @@ class TitleCache {
  public:
   explicit TitleCache(hostkit::Session& session) : session_(session) {}
 
-  // Loads the records of every id among `cells` a few hundred at a time: one
-  // query per model rather than one per id. Ids whose batch fails are left to
-  // `title`, which loads them one by one.
+  // Loads the records of every id among `cells` in a few queries rather
+  // than one per id. Ids whose query fails are left to `title`, which loads
+  // them one by one.
   void prefetch(const hostkit::Model& model, const std::vector<Value>& cells) {
-    const auto pk = model.primary_key();
-    if (pk.size() != 1) return;
+    if (model.primary_key().size() != 1) return;
     std::set<long long> wanted;
     for (const auto& cell : cells)
       if (auto id = _coerce_eid_value(cell); id && !cache_.count({model.class_name, *id})) wanted.insert(*id);
-    const std::vector<long long> ids(wanted.begin(), wanted.end());
-    const std::string where = hostkit::db::quote_identifier(pk.front()->name, session_.dialect()) + " IN (:ids)";
-    for (std::size_t start = 0; start < ids.size(); start += kIdsPerQuery) {
-      const std::size_t end = std::min(ids.size(), start + kIdsPerQuery);
-      std::vector<Value> chunk(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.begin() + static_cast<std::ptrdiff_t>(end));
-      std::vector<hostkit::Record> records;
-      try {
-        records = session_.select(model, where, {hostkit::db::list_param("ids", std::move(chunk))});
-      } catch (const std::exception&) {
-        try {
-          session_.rollback();  // a failed statement may end the transaction
-        } catch (const std::exception&) {
-        }
-        continue;
-      }
-      // An id without a record keeps its cell (a null entry).
-      for (std::size_t i = start; i < end; ++i) cache_.emplace(std::make_pair(model.class_name, ids[i]), Value());
-      for (const auto& record : records)
-        if (auto id = _coerce_eid_value(record.pk()))
-          cache_[{model.class_name, *id}] = Value(hostkit::build_model_str_label(record));
-    }
+    // An id without a record keeps its cell (a null entry).
+    for (auto& [id, title] : pn_fetch_record_titles(session_, model, wanted))
+      cache_.emplace(std::make_pair(model.class_name, id), title ? Value(std::move(*title)) : Value());
   }
 
   Value title(const hostkit::Model& model, const Value& cell) {
@@ -103,6 +84,45 @@ std::optional<long long> plain_integer(const Value& v) {
 }
 
 }  // namespace
+
+std::map<long long, std::optional<std::string>> pn_fetch_record_titles(hostkit::Session& session,
+                                                                       const hostkit::Model& model,
+                                                                       const std::set<long long>& ids) {
+  std::map<long long, std::optional<std::string>> titles;
+  const auto pk = model.primary_key();
+  if (pk.empty() || ids.empty()) return titles;
+  ScopedRecordTitles kept;
+  std::vector<long long> unread;
+  for (long long id : ids) {
+    if (auto title = kept.find(model.class_name, id)) titles.emplace(id, std::move(*title));
+    else unread.push_back(id);
+  }
+  const std::string where = hostkit::db::quote_identifier(pk.front()->name, session.dialect()) + " IN (:ids)";
+  for (std::size_t start = 0; start < unread.size(); start += kIdsPerQuery) {
+    const std::size_t end = std::min(unread.size(), start + kIdsPerQuery);
+    std::vector<Value> chunk(unread.begin() + static_cast<std::ptrdiff_t>(start),
+                             unread.begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<hostkit::Record> records;
+    try {
+      records = session.select(model, where, {hostkit::db::list_param("ids", std::move(chunk))});
+    } catch (const std::exception&) {
+      try {
+        session.rollback();  // a failed statement may end the transaction
+      } catch (const std::exception&) {
+      }
+      continue;
+    }
+    std::map<long long, std::optional<std::string>> read;
+    for (std::size_t i = start; i < end; ++i) read.emplace(unread[i], std::nullopt);
+    for (const auto& record : records)
+      if (auto id = _coerce_eid_value(record.pk()); id && read.count(*id)) read[*id] = hostkit::build_model_str_label(record);
+    for (auto& [id, title] : read) {
+      kept.keep(model.class_name, id, title);
+      titles.emplace(id, std::move(title));
+    }
+  }
+  return titles;
+}
 
 EntityTitlesResult replace_df_values_with_rset_entity_names(Frame* rset_df, const PN_Rset*) {
   EntityTitlesResult result;

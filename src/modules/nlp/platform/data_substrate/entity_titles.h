@@ -3,11 +3,15 @@
 // into links to the records' pages.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "hostkit/models.h"
+#include "hostkit/session.h"
 #include "hostkit/value.h"
 #include "modules/nlp/platform/frame.h"
 
@@ -22,6 +26,16 @@ struct EntityTitlesResult {
   std::optional<Frame> table;  // no value when no table was given
   EntityTypeMap entity_type_map;
 };
+
+// The titles (hostkit::build_model_str_label) of the records of `model` with
+// these ids, read through `session` by its primary key a few hundred ids per
+// query. Every id of a query that ran maps to its record's title, or to none
+// when no record has it; the ids of a query that failed are left out (the
+// failed statement's transaction rolled back). Within a read scope
+// (ReadConnectionScope) a record whose title was read is not read again.
+std::map<long long, std::optional<std::string>> pn_fetch_record_titles(hostkit::Session& session,
+                                                                       const hostkit::Model& model,
+                                                                       const std::set<long long>& ids);
 
 // Each entity-reference column ("<type>_id", "<type>__eid", ...) whose type
 // names a host model gets its ids replaced by record titles (in `rset_df`

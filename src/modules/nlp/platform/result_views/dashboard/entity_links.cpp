@@ -11,15 +11,13 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/entity_lookup.h"
+#include "modules/nlp/platform/data_substrate/entity_titles.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
 #include "modules/nlp/platform/result_views/setup.h"
 
 namespace zembrota::result_views {
 namespace {
-
-// Ids per statement: drivers and servers limit the parameters of one statement.
-constexpr std::size_t kIdsPerQuery = 900;
 
 EntityFetchObserver& fetch_observer() {
   static EntityFetchObserver observer;
@@ -58,11 +56,12 @@ std::optional<std::int64_t> cell_id(const std::vector<Value>& row, std::size_t c
   return _coerce_eid(v);
 }
 
-// One query per model (chunked for very long id lists); ids no object has are
-// cached as no link.
+// One look-up per model (a few queries for very long id lists, none for the
+// records whose titles the read scope already holds); ids no object has, or
+// whose query failed, get no link.
 std::map<LinkKey, std::optional<std::string>> fetch_links(
     const ResultRows& result, const std::vector<std::pair<std::size_t, const hostkit::Model*>>& columns) {
-  std::map<std::string, std::pair<const hostkit::Model*, std::set<std::int64_t>>> wanted;
+  std::map<std::string, std::pair<const hostkit::Model*, std::set<long long>>> wanted;
   for (const auto& [c, model] : columns)
     for (const auto& row : result.rows)
       if (const auto id = cell_id(row, c)) {
@@ -79,35 +78,12 @@ std::map<LinkKey, std::optional<std::string>> fetch_links(
   // caller; a query that fails for one model only leaves its objects unfound.
   session.connection();
   for (const auto& [class_name, entry] : wanted) {
-    const hostkit::Model& model = *entry.first;
-    const std::vector<std::int64_t> ids(entry.second.begin(), entry.second.end());
-    for (std::int64_t id : ids) links[{class_name, id}] = std::nullopt;
-    const auto pk = model.primary_key();
-    if (pk.empty()) continue;
-    const std::string segment = resource_segment(model);
-    for (std::size_t start = 0; start < ids.size(); start += kIdsPerQuery) {
-      const std::size_t end = std::min(ids.size(), start + kIdsPerQuery);
-      std::vector<Value> chunk(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.begin() + static_cast<std::ptrdiff_t>(end));
-      if (fetch_observer()) fetch_observer()(class_name, std::vector<std::int64_t>(ids.begin() + static_cast<std::ptrdiff_t>(start),
-                                                                                   ids.begin() + static_cast<std::ptrdiff_t>(end)));
-      std::vector<hostkit::Record> records;
-      try {
-        records = session.select(model, hostkit::db::quote_identifier(pk.front()->name, session.dialect()) + " IN (:ids)",
-                                 {hostkit::db::list_param("ids", std::move(chunk))});
-      } catch (const hostkit::db::DatabaseError&) {
-        // Objects that cannot be fetched count as not found.
-        try {
-          session.rollback();
-        } catch (const hostkit::db::DatabaseError&) {
-        }
-        continue;
-      }
-      for (const auto& record : records) {
-        const Value& key = record.pk();
-        if (!key.is_int()) continue;
-        links[{class_name, key.as_int()}] = entity_link_html(segment, key.as_int(), hostkit::build_model_str_label(record));
-      }
-    }
+    const auto& [model, ids] = entry;
+    for (long long id : ids) links[{class_name, id}] = std::nullopt;
+    if (fetch_observer()) fetch_observer()(class_name, std::vector<std::int64_t>(ids.begin(), ids.end()));
+    const std::string segment = resource_segment(*model);
+    for (const auto& [id, title] : data_substrate::pn_fetch_record_titles(session, *model, ids))
+      if (title) links[{class_name, id}] = entity_link_html(segment, id, *title);
   }
   session.close();
   return links;

@@ -175,8 +175,9 @@ std::optional<std::string> _parse_primary_resource_from_sql(std::string_view sql
 // Identifier cells become entity links (objects fetched per model in one
 // query), identifier columns take their model's class name.
 void _resolve_entity_eid_cells(ResultRows& result, std::string_view sql_statement = {});
-// Told of every fetch of the object-link step (model class name, ids asked
-// for); tests check that each object is fetched once. Empty: nobody is told.
+// Told of every look-up of the object-link step (model class name, ids asked
+// for; records whose titles the read scope holds are not read again); tests
+// check that each object is looked up once. Empty: nobody is told.
 using EntityFetchObserver = std::function<void(const std::string& class_name, const std::vector<std::int64_t>& ids)>;
 void set_entity_fetch_observer(EntityFetchObserver observer);
 // The link of one object: "/<resource>/show/<eid>" with its escaped title.
