@@ -6,6 +6,7 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
+#include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
 #include "support/test_support.h"
 
@@ -74,6 +75,53 @@ TEST_F(EntityTitles, ManyIdsAreLoadedInBatchesAndEachKeepsItsOwnTitle) {
   auto one_by_one = replace_df_values_with_rset_entity_names(&few);
   EXPECT_EQ(one_by_one.table->column("Order")[0], titles[0]);
   EXPECT_EQ(one_by_one.table->column("Order")[1], titles[700]);
+}
+
+// Within one read scope a record's title is read once; a title changed
+// after the scope ended is read anew by the next scope, and without a scope
+// every call reads.
+TEST_F(EntityTitles, TitlesAreKeptForOneReadScopeOnly) {
+  const hostkit::Model& customer = *hostkit::find_model("Customer");
+  int reads = 0;
+  hostkit::db::set_statement_observer([&reads](const hostkit::db::SentStatement& s) {
+    if (s.text.find(" IN (") != std::string::npos) ++reads;
+  });
+  auto titles_of = [&](const std::set<long long>& ids) {
+    auto session = pn_read_session();
+    auto titles = pn_fetch_record_titles(*session, customer, ids);
+    session->close();
+    return titles;
+  };
+  auto rename_first = [&](const std::string& name) {
+    auto c = hostkit::db::get_engine()->connect();
+    c->execute("UPDATE customer SET customer_name = :n WHERE eid = :e", {{"n", Value(name)}, {"e", Value(first)}});
+    c->commit();
+    c->close();
+  };
+  {
+    ReadConnectionScope scope;
+    const auto titles = titles_of({first, 99999999});
+    EXPECT_EQ(titles.at(first), first_name);
+    EXPECT_EQ(titles.at(99999999), std::nullopt) << "no record has that id";
+    EXPECT_EQ(reads, 1);
+    const auto again = titles_of({first, second});
+    EXPECT_EQ(again.at(first), first_name);
+    EXPECT_EQ(again.at(second), second_name);
+    EXPECT_EQ(reads, 2) << "only the record not read before is read";
+    EXPECT_EQ(titles_of({first, 99999999}), titles);
+    EXPECT_EQ(reads, 2);
+  }
+  rename_first("Renamed Customer");
+  {
+    ReadConnectionScope scope;
+    EXPECT_EQ(titles_of({first}).at(first), "Renamed Customer");
+    EXPECT_EQ(reads, 3);
+  }
+  rename_first(first_name);
+  EXPECT_EQ(titles_of({first}).at(first), first_name);
+  EXPECT_EQ(titles_of({first}).at(first), first_name);
+  EXPECT_EQ(reads, 5) << "without a scope nothing is kept";
+  hostkit::db::set_statement_observer({});
 }
 
 TEST_F(EntityTitles, WholeRealsResolveAndGapsStay) {

@@ -4,6 +4,8 @@
 // page.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <filesystem>
 #include <fstream>
 
@@ -116,7 +118,8 @@ TEST_F(QueryActions, EveryActionWordOnTheDemoDatabase) {
 }
 
 // The command, the titles of the published rows and the links of the
-// results view read through one connection, not one each.
+// results view read through one connection, not one each, and the records
+// behind both titles and links are read once.
 TEST_F(QueryActions, OneConnectionServesTheCommandTitlesAndLinks) {
   const AskedSchema asked = schema_of("Show the customers of Madrid");
   int opened = 0;
@@ -124,10 +127,20 @@ TEST_F(QueryActions, OneConnectionServesTheCommandTitlesAndLinks) {
     ++opened;
     return hostkit::db::drivers::open_sqlite(url);
   });
+  std::map<std::string, int> sent;
+  hostkit::db::set_statement_observer([&sent](const hostkit::db::SentStatement& s) { ++sent[s.text]; });
   ActionRun run;
   run.run(sentence_record("Show the customers of Madrid"), "query", {asked.schema}, asked.match_probability);
+  hostkit::db::set_statement_observer({});
   hostkit::db::register_driver("sqlite", {});
   EXPECT_EQ(opened, 1);
+  int record_reads = 0;
+  for (const auto& [text, times] : sent) {
+    if (text.find(" IN (") == std::string::npos) continue;
+    ++record_reads;
+    EXPECT_EQ(times, 1) << "read again: " << text;
+  }
+  EXPECT_GT(record_reads, 0);
   ASSERT_EQ(run.views.size(), 1u);
   EXPECT_TRUE(contains(run.views.front().element_to_render_as_view, "pn-entity-link"));
   ASSERT_EQ(run.pool.items().size(), 1u);
