@@ -242,6 +242,8 @@ TEST(SupportLabels, TranslatedOutsideMarkupOnly) {
       << localized;
   EXPECT_NE(localized.find("<style>.a{flex-direction: row}</style><script>var row = 1;</script>"), std::string::npos);
   EXPECT_NE(localized.find("consulta_de_vista = v; fila 3; Support here; SQL Consulta: q"), std::string::npos) << localized;
+  // Letters outside ASCII fold as the patterns fold them: the long s is an s.
+  EXPECT_EQ(_localize_support_content_labels("<p>\u017Fupport: z, \u00C9rror: e</p>"), "<p>Soporte: z, \u00C9rror: e</p>");
 }
 
 TEST(CardPage, SpanishLabels) {

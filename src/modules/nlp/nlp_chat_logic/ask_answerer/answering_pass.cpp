@@ -132,7 +132,11 @@ AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit:
 
   if (!action_executor::detail::text_field(entity, "nl_asks_sentence").empty()) answer_nl_asks_sentence(pass);
 
-  if (options.render_pn_commands_results && options.execute_pn_commands) pass.view_content += render_views(pass);
+  if (options.render_pn_commands_results && options.execute_pn_commands) {
+    std::string page = render_views(pass);  // the answer's whole HTML: taken over, not copied, when nothing precedes it
+    if (pass.view_content.empty()) pass.view_content = std::move(page);
+    else pass.view_content += page;
+  }
 
   // Nothing reads the files back: the answer does not wait for them.
   export_knowledge_base_data_lake(&entity, pass.ROZ_UraveDozoViza, {.in_background = true});

@@ -148,7 +148,7 @@ class ChatPageState {
       request.SVO_sub_sentences_structures_to_append_to_sentences = &vorodov_svo_structures_;
       SentenceAnswer answer = services_.answer(sentence, request);
       unpack_sentence_answer(answer);
-      html = _repair_plotly_script_line_breaks(answer.view_content);
+      html = _repair_plotly_script_line_breaks(std::move(answer.view_content));
       sro_sentence_schemas_ = std::move(answer.SRO_sentence_schemas_in_all_ask_sentences);
       pool_ = answer.ROZ_UraveDozoViza;
       if (answer.own_frames) own_frames_ = std::move(answer.own_frames);

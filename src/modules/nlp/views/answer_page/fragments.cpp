@@ -136,7 +136,7 @@ void _demote_confidence_on_failure(const hostkit::Value& eid, hostkit::Session* 
   }
 }
 
-std::string _repair_plotly_script_line_breaks(const std::string& view_html) {
+std::string _repair_plotly_script_line_breaks(std::string view_html) {
   if (view_html.empty() || view_html.find("<br") == std::string::npos || view_html.find("<script") == std::string::npos)
     return view_html;
   return script_block_re().replace(view_html, [](const RegexMatch& m) {

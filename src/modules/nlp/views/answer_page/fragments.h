@@ -38,7 +38,7 @@ void _demote_confidence_on_failure(const hostkit::Value& eid, hostkit::Session* 
 
 // `view_html` with every line-break tag inside script elements turned into a
 // line feed; text outside script elements is left alone.
-std::string _repair_plotly_script_line_breaks(const std::string& view_html);
+std::string _repair_plotly_script_line_breaks(std::string view_html);
 
 // The delimit structures of the sentences that come before `nl_sentence_entity`
 // in its chat, in the chat's order; empty for a sentence without eid or

@@ -44,7 +44,7 @@ std::string get_nlsentence_custom_view_content(const hostkit::Record& nl_sentenc
     _demote_confidence_on_failure(eid);
     page += _render_sentence_error_card(eid, &e);
   }
-  return _repair_plotly_script_line_breaks(page);
+  return _repair_plotly_script_line_breaks(std::move(page));
 }
 
 }  // namespace zembrota::answer_page

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "hostkit/i18n.h"
 #include "modules/nlp/platform/compat.h"
@@ -427,22 +428,75 @@ const LabelPatterns& label_patterns() {
   return patterns;
 }
 
+// The lower-case form of an ASCII text; none when the text holds any other
+// byte, where case-insensitive matching also folds letters such as the
+// Kelvin sign into ASCII ones and a plain search cannot stand in for it.
+std::optional<std::string> ascii_lowered(std::string_view text) {
+  std::string out(text.size(), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) return std::nullopt;
+    out[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return out;
+}
+
+// The patterns run in a fixed order, each on the text the earlier ones left.
+// A pattern can only match where its word stands (case aside), so a text
+// without the word skips it; the text is searched again after each change.
+class SegmentTranslator {
+ public:
+  explicit SegmentTranslator(std::string text) : text_(std::move(text)), lowered_(ascii_lowered(text_)) {}
+
+  // Replaces the matches of `pattern`, which all hold `word`; `replacement`
+  // gives the text of one match.
+  template <typename Replacement>
+  void apply(const Regex& pattern, std::string_view word, Replacement&& replacement) {
+    if (lowered_ && !contains_word(word)) return;
+    std::string replaced = pattern.replace(text_, replacement);
+    if (replaced == text_) return;
+    text_ = std::move(replaced);
+    lowered_ = ascii_lowered(text_);
+  }
+
+  std::string take() { return std::move(text_); }
+
+ private:
+  bool contains_word(std::string_view word) const {
+    std::string lower(word);
+    for (char& c : lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lowered_->find(lower) != std::string::npos;
+  }
+
+  std::string text_;
+  std::optional<std::string> lowered_;
+};
+
 std::string translate_text_segment(std::string text) {
+  // Nothing to translate in an empty text (the gap between two tags).
+  if (text.empty()) return text;
   const LabelPatterns& p = label_patterns();
+  SegmentTranslator segment(std::move(text));
   for (std::size_t i = 0; i < kPanelLabels.size(); ++i) {
-    const std::string translated = compat::html_escape(hostkit::_(kPanelLabels[i]));
-    text = p.panel[i].replace(text, [&](const RegexMatch& m) {
-      return std::string(m.group(1)) + translated + std::string(m.group(2));
+    std::optional<std::string> translated;
+    segment.apply(p.panel[i], kPanelLabels[i], [&](const RegexMatch& m) {
+      if (!translated) translated = compat::html_escape(hostkit::_(kPanelLabels[i]));
+      return std::string(m.group(1)) + *translated + std::string(m.group(2));
     });
   }
   for (std::size_t i = 0; i < kTechnicalKeys.size(); ++i) {
-    const std::string translated = compat::html_escape(hostkit::_(kTechnicalKeys[i].message));
-    text = p.key_with_separator[i].replace(text, [&](const RegexMatch& m) {
-      return std::string(m.group(1)) + translated + std::string(m.group(2));
+    std::optional<std::string> translated;
+    auto translation = [&]() -> const std::string& {
+      if (!translated) translated = compat::html_escape(hostkit::_(kTechnicalKeys[i].message));
+      return *translated;
+    };
+    segment.apply(p.key_with_separator[i], kTechnicalKeys[i].key, [&](const RegexMatch& m) {
+      return std::string(m.group(1)) + translation() + std::string(m.group(2));
     });
-    text = p.key_word[i].replace(text, [&](const RegexMatch&) { return translated; });
+    segment.apply(p.key_word[i], kTechnicalKeys[i].key, [&](const RegexMatch&) { return translation(); });
   }
-  return text;
+  return segment.take();
 }
 
 bool starts_with_ci(std::string_view text, std::size_t at, std::string_view word) {

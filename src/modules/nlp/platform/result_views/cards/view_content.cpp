@@ -44,48 +44,69 @@ std::int64_t card_identifier(std::int64_t sentence_eid, const RowColumn& place, 
   return sentence_eid * 10000000 + place[0] * 1000 + place[1] * 100 + static_cast<std::int64_t>(element_idx);
 }
 
-std::string render_card_buttons(const PageContext& page, const ViewContent* record, std::int64_t id) {
+void append_card_buttons(std::string& out, const PageContext& page, const ViewContent* record, std::int64_t id) {
   const std::string s = std::to_string(id);
-  std::string out = "<div class=\"pn-card-header\"><div class=\"pn-card-buttons\">";
-  for (const auto& b : kCardButtons)
-    out += "<button style=\"" + std::string(kButtonStyle) + "\" onclick=\"" + std::string(b.handler) + "(" + s + ")\">" +
-           compat::html_escape(hostkit::_(b.label)) + "</button>";
+  out += "<div class=\"pn-card-header\"><div class=\"pn-card-buttons\">";
+  for (const auto& b : kCardButtons) {
+    out += "<button style=\"";
+    out += kButtonStyle;
+    out += "\" onclick=\"";
+    out += b.handler;
+    out += "(";
+    out += s;
+    out += ")\">";
+    out += compat::html_escape(hostkit::_(b.label));
+    out += "</button>";
+  }
   out += "</div>";
   if (record) out += render_answer_indicator_badges(*record, page.thresholds);
-  return out + "</div>";
+  out += "</div>";
 }
 
-std::string front_content(const PageContext& page, const ViewContent& record) {
+void append_front_content(std::string& out, const PageContext& page, const ViewContent& record) {
   const auto& render = page.options.render_using_function;
-  if (!render) return record.element_to_render_as_view;
+  if (!render) {
+    out += record.element_to_render_as_view;
+    return;
+  }
   AnswerContent content{.sentence_ask_text = record.sentence_ask_text,
                         .answer_view_content = record.element_to_render_as_view.empty()
                                                    ? compat::html_escape(hostkit::_("No results found for this ask. (9)."))
                                                    : record.element_to_render_as_view};
-  return render(content, "", page.nl_sentence);
+  out += render(content, "", page.nl_sentence);
 }
 
-// Appended piece by piece: the front holds the answer's HTML, which can be
-// large, and is copied once.
-std::string flipping_card(const PageContext& page, const ViewContent& record, std::int64_t id) {
+// Every piece of the page is appended to one text: a card's front holds the
+// answer's HTML, which can be large, and is copied into the page once.
+void append_flipping_card(std::string& out, const PageContext& page, const ViewContent& record, std::int64_t id) {
   const std::string s = std::to_string(id);
-  std::string out = "<div class=\"container\" id=\"cardContainer" + s + "\">";
-  if (page.options.include_view_buttons) out += render_card_buttons(page, &record, id);
-  out += "<div class=\"card\" id=\"myCard" + s + "\"><div class=\"front\">";
-  out += front_content(page, record);
+  out += "<div class=\"container\" id=\"cardContainer";
+  out += s;
+  out += "\">";
+  if (page.options.include_view_buttons) append_card_buttons(out, page, &record, id);
+  out += "<div class=\"card\" id=\"myCard";
+  out += s;
+  out += "\"><div class=\"front\">";
+  append_front_content(out, page, record);
   out += "</div><div class=\"back\"><div class=\"back-content\">";
-  if (page.show_back_of_cards)
-    out += "<h4>\U0001F4DA " + compat::html_escape(hostkit::_("Support")) + " </h4><div>" +
-           _localize_support_content_labels(record.element_support_content) + "</div>";
+  if (page.show_back_of_cards) {
+    out += "<h4>\U0001F4DA ";
+    out += compat::html_escape(hostkit::_("Support"));
+    out += " </h4><div>";
+    out += _localize_support_content_labels(record.element_support_content);
+    out += "</div>";
+  }
   out += "</div></div></div></div>";
   out += pn_render_flipping_card_initialization_scripts(page.view, id, page.options.view_initialization_actions);
-  return out;
 }
 
-std::string plain_content(const PageContext& page, const ViewContent& record) {
+void append_plain_content(std::string& out, const PageContext& page, const ViewContent& record) {
   const auto& render = page.options.render_using_function;
-  if (!render) return record.element_to_render_as_view;
-  return render(AnswerContent{.sentence_ask_text = record.sentence_ask_text,
+  if (!render) {
+    out += record.element_to_render_as_view;
+    return;
+  }
+  out += render(AnswerContent{.sentence_ask_text = record.sentence_ask_text,
                               .answer_view_content = record.element_to_render_as_view},
                 "", page.nl_sentence);
 }
@@ -95,17 +116,24 @@ std::string slide_label(const ViewContent& record, std::size_t element_idx) {
   return hostkit::_("File view") + " " + std::to_string(element_idx + 1);
 }
 
-std::string render_record(const PageContext& page, const ViewContent& record, std::size_t element_idx, std::int64_t id) {
+void append_record(std::string& out, const PageContext& page, const ViewContent& record, std::size_t element_idx,
+                   std::int64_t id) {
   const std::string& style = page.options.render_style;
-  std::string out;
-  if (style == "tabular")
-    out += "<td style=\"border-radius: 16px; vertical-align: top; " + compat::html_escape(record.html_format_to_render) +
-           "\">";
-  else if (style == "rows with carousel")
-    out += "<div class=\"carousel-slide\" data-slide-label=\"" + compat::html_escape(slide_label(record, element_idx)) +
-           "\" style=\"" + compat::html_escape(record.html_format_to_render) + "\">";
-  if (record.element_to_render_type == "HTML")
-    out += page.options.render_using_flipping_cards ? flipping_card(page, record, id) : plain_content(page, record);
+  if (style == "tabular") {
+    out += "<td style=\"border-radius: 16px; vertical-align: top; ";
+    out += compat::html_escape(record.html_format_to_render);
+    out += "\">";
+  } else if (style == "rows with carousel") {
+    out += "<div class=\"carousel-slide\" data-slide-label=\"";
+    out += compat::html_escape(slide_label(record, element_idx));
+    out += "\" style=\"";
+    out += compat::html_escape(record.html_format_to_render);
+    out += "\">";
+  }
+  if (record.element_to_render_type == "HTML") {
+    if (page.options.render_using_flipping_cards) append_flipping_card(out, page, record, id);
+    else append_plain_content(out, page, record);
+  }
   if (!page.options.render_using_flipping_cards && !record.element_support_content.empty() &&
       page.options.render_using_function)
     out += page.options.render_using_function(AnswerContent{.answer_view_content = std::string(),
@@ -113,15 +141,14 @@ std::string render_record(const PageContext& page, const ViewContent& record, st
                                               "", page.nl_sentence);
   if (style == "tabular") out += "</td>";
   else if (style == "rows with carousel") out += "</div>";
-  return out;
 }
 
-std::string render_row(const PageContext& page, const ViewContentList& records, std::int64_t row, std::int64_t max_columns) {
+void append_row(std::string& out, const PageContext& page, const ViewContentList& records, std::int64_t row,
+                std::int64_t max_columns) {
   const bool carousel = page.options.render_style == "rows with carousel";
   const bool tabular = page.options.render_style == "tabular";
-  std::string out =
-      "<table style=\"width:100%; background: transparent; border-collapse: separate; border-spacing: 0;\">"
-      "<tr style=\"width:100%; text-align: left; vertical-align: top;\">";
+  out += "<table style=\"width:100%; background: transparent; border-collapse: separate; border-spacing: 0;\">"
+         "<tr style=\"width:100%; text-align: left; vertical-align: top;\">";
   if (carousel)
     out += "<td style=\"border-radius: 14px; padding: 0;\"><div class=\"carousel-container\" data-carousel>"
            "<div class=\"carousel-viewport\"><div class=\"carousel-track\" id=\"carousel-track\">";
@@ -131,7 +158,7 @@ std::string render_row(const PageContext& page, const ViewContentList& records, 
     for (std::size_t idx = 0; idx < records.size(); ++idx) {
       const ViewContent& record = records[idx];
       if (record.row_column[0] != row || record.row_column[1] != column) continue;
-      out += render_record(page, record, idx, card_identifier(page.sentence_eid, record.row_column, idx));
+      append_record(out, page, record, idx, card_identifier(page.sentence_eid, record.row_column, idx));
       ++column_cards;
       ++row_cards;
     }
@@ -139,14 +166,25 @@ std::string render_row(const PageContext& page, const ViewContentList& records, 
   }
   if (carousel) {
     out += "</div></div>";
-    if (row_cards > 1)
-      out += "<button class=\"carousel-nav-button carousel-prev-button\" aria-label=\"" +
-             compat::html_escape(hostkit::_("Previous Slide")) + "\"> &lt; </button>" +
-             "<button class=\"carousel-nav-button carousel-next-button\" aria-label=\"" +
-             compat::html_escape(hostkit::_("Next Slide")) + "\"> &gt; </button>";
+    if (row_cards > 1) {
+      out += "<button class=\"carousel-nav-button carousel-prev-button\" aria-label=\"";
+      out += compat::html_escape(hostkit::_("Previous Slide"));
+      out += "\"> &lt; </button><button class=\"carousel-nav-button carousel-next-button\" aria-label=\"";
+      out += compat::html_escape(hostkit::_("Next Slide"));
+      out += "\"> &gt; </button>";
+    }
     out += "</div></td>";
   }
-  return out + "</tr></table>";
+  out += "</tr></table>";
+}
+
+// Room for the page: its fixed blocks, the cards' own texts and a few
+// kilobytes of buttons, badges and scripts per card.
+std::size_t page_size_estimate(const ViewContentList& records, std::size_t fixed) {
+  std::size_t size = fixed;
+  for (const auto& r : records)
+    size += r.element_to_render_as_view.size() + r.element_support_content.size() + r.sentence_ask_text.size() + 8192;
+  return size;
 }
 
 }  // namespace
@@ -205,9 +243,16 @@ std::string pn_render_views(const hostkit::View& view, std::int64_t sentence_eid
     max_rows = std::max(max_rows, r.row_column[0]);
     max_columns = std::max(max_columns, r.row_column[1]);
   }
-  std::string out = PN_CSS_VARS_ROOT + pn_render_flipping_card_styles(view) + pn_render_flipping_card_resizing_scripts(view) +
-                    pn_render_carousel_styles(view);
-  for (std::int64_t row = 1; row <= max_rows; ++row) out += render_row(page, records, row, max_columns);
+  const std::string styles = pn_render_flipping_card_styles(view);
+  const std::string scripts = pn_render_flipping_card_resizing_scripts(view);
+  const std::string carousel = pn_render_carousel_styles(view);
+  std::string out;
+  out.reserve(page_size_estimate(records, PN_CSS_VARS_ROOT.size() + styles.size() + scripts.size() + carousel.size()));
+  out += PN_CSS_VARS_ROOT;
+  out += styles;
+  out += scripts;
+  out += carousel;
+  for (std::int64_t row = 1; row <= max_rows; ++row) append_row(out, page, records, row, max_columns);
   return out;
 }
 
