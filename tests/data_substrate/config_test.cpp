@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -193,6 +194,38 @@ TEST_F(ConfigFiles, RewriteWithinTimestampResolutionNeedsReset) {
   EXPECT_EQ(pn_obtain_config()->get("nlp", "k", ""), "old") << "same modification time: memo kept";
   pn_reset_config_cache();
   EXPECT_EQ(pn_obtain_config()->get("nlp", "k", ""), "new");
+}
+
+// Edits as editors and tools make them (in place, by renaming a new copy,
+// from another thread), with the modification times the file system gives:
+// each is seen by the next read; unrelated files written beside the settings
+// keep the memo.
+TEST_F(ConfigFiles, EditsAreSeenByTheNextRead) {
+  dir.write(packaged, "[nlp]\nk = 1\n");
+  auto first = pn_obtain_config();
+  EXPECT_EQ(first->get("nlp", "k", ""), "1");
+
+  dir.write("work/zembrota.db", "rows");
+  std::ofstream(dir.path() / "work/zembrota.db", std::ios::app) << "more rows";
+  std::filesystem::create_directories(dir.path() / "work/uploads");
+  EXPECT_EQ(pn_obtain_config(), first) << "other files changed: the same object";
+
+  std::thread([&] { dir.write("work/pn_config.ini", "[nlp]\nk = 2\n"); }).join();
+  EXPECT_EQ(pn_obtain_config()->get("nlp", "k", ""), "2") << "written by another thread";
+
+  std::filesystem::rename(dir.write("work/pn_config.ini.new", "[nlp]\nk = 3\n"), dir.path() / "work/pn_config.ini");
+  EXPECT_EQ(pn_obtain_config()->get("nlp", "k", ""), "3") << "replaced by a rename";
+
+  std::ofstream(dir.path() / "work/pn_config.ini", std::ios::app) << "j = 4\n";
+  EXPECT_EQ(pn_obtain_config()->get("nlp", "j", ""), "4") << "appended to";
+
+  std::filesystem::create_directories(dir.path() / "elsewhere");
+  dir.write("elsewhere/pn_config.ini", "[nlp]\nk = 5\n");
+  {
+    ScopedCwd moved(dir.path() / "elsewhere");
+    EXPECT_EQ(pn_obtain_config()->get("nlp", "k", ""), "5") << "another working directory";
+  }
+  EXPECT_EQ(pn_obtain_config()->get("nlp", "k", ""), "3") << "back in the first one";
 }
 
 TEST_F(ConfigFiles, BrokenFileFailsAndKeepsTheMemo) {

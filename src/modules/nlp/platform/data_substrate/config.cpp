@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/config_watch.h"
 #include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::data_substrate {
@@ -298,8 +299,7 @@ constexpr EnvOverride kEnvOverrides[] = {
 
 // What a memo was built for: the working directory, the modification time of
 // each candidate file (or its absence) and the override variables' values.
-// Built without allocations on the hot path: a current memo costs one getcwd,
-// three stat calls and four environment lookups.
+// Read only when the watch below reports something (or is unavailable).
 struct Signature {
   std::string cwd;
   std::array<std::optional<std::pair<long long, long long>>, 3> stamps;  // (seconds, nanoseconds)
@@ -325,16 +325,23 @@ const std::string& packaged_config_path() {
   return path;
 }
 
-std::string current_directory() {
+// Reads the working directory into `into`, reusing its buffer.
+void read_current_directory(std::string& into) {
   char buf[4096];
   if (!::getcwd(buf, sizeof buf)) throw std::filesystem::filesystem_error("cannot read the working directory",
                                                                         std::error_code(errno, std::generic_category()));
-  return buf;
+  into.assign(buf);
+}
+
+std::string current_directory() {
+  std::string cwd;
+  read_current_directory(cwd);
+  return cwd;
 }
 
 // Fills `sig` for the current directory; reuses its string buffers.
 void read_signature(Signature& sig) {
-  sig.cwd = current_directory();
+  read_current_directory(sig.cwd);
   std::string path;
   path.reserve(sig.cwd.size() + 24);
   sig.stamps[0] = stamp_of(packaged_config_path().c_str());
@@ -351,13 +358,34 @@ void read_signature(Signature& sig) {
   }
 }
 
-// The configuration and the signature it was built for are published together.
+// The configuration, the signature it was built for and the watch generation
+// that signature was read in are published together.
 struct Memo {
   std::shared_ptr<const Config> config;
   Signature signature;
+  unsigned long long generation = 0;
 };
 std::mutex g_memo_mutex;
 std::shared_ptr<const Memo> g_memo;
+// Spares the file checks while nothing happened to the candidate files. Each
+// time it reports something the generation moves on, so a memo whose
+// signature was read before that report is checked again by every caller.
+ConfigFileWatch g_watch;
+unsigned long long g_generation = 1;
+int g_arm_retry_in = 0;
+
+// Whether the memo is current without looking at the files: the watch saw
+// nothing since the memo's signature was read, and the working directory and
+// the override variables are those of the memo. Under g_memo_mutex.
+bool memo_is_current(const Memo& memo, const std::string& cwd) {
+  if (memo.signature.cwd != cwd || memo.generation != g_generation) return false;
+  for (size_t i = 0; i < 4; ++i) {
+    const char* v = std::getenv(kEnvOverrides[i].variable);
+    const auto& had = memo.signature.overrides[i];
+    if (v ? !had || *had != v : had.has_value()) return false;
+  }
+  return true;
+}
 
 std::shared_ptr<const Config> parse_candidates(const std::vector<std::filesystem::path>& paths) {
   auto config = std::make_shared<Config>();
@@ -392,13 +420,38 @@ std::vector<std::filesystem::path> pn_config_candidate_paths() {
 
 std::shared_ptr<const Config> pn_obtain_config() {
   thread_local Signature signature;
+  thread_local std::string cwd;
+  read_current_directory(cwd);
+  unsigned long long generation;
+  {
+    std::lock_guard lock(g_memo_mutex);
+    if (!g_watch.quiet()) ++g_generation;
+    if (g_memo && memo_is_current(*g_memo, cwd)) return g_memo->config;
+    // Armed before the files are looked at: a change after the look is seen.
+    auto candidates = pn_config_candidate_paths();
+    if (!g_watch.armed_for(candidates) || !g_watch.quiet()) {
+      // Without inotify (limits reached) every call compares the files; the
+      // setup is tried again now and then rather than at every call.
+      if (g_arm_retry_in > 0)
+        --g_arm_retry_in;
+      else if (!g_watch.arm(candidates))
+        g_arm_retry_in = 1000;
+      ++g_generation;
+    }
+    generation = g_generation;
+  }
   read_signature(signature);
   {
     std::lock_guard lock(g_memo_mutex);
-    if (g_memo && g_memo->signature == signature) return g_memo->config;
+    if (g_memo && g_memo->signature == signature) {
+      // Same files and variables: keep the parsed object, note the newer look.
+      if (g_memo->generation < generation)
+        g_memo = std::make_shared<const Memo>(Memo{g_memo->config, signature, generation});
+      return g_memo->config;
+    }
   }
   // Parse outside the lock; two stale callers may both parse, the later wins.
-  auto memo = std::make_shared<const Memo>(Memo{parse_candidates(pn_config_candidate_paths()), signature});
+  auto memo = std::make_shared<const Memo>(Memo{parse_candidates(pn_config_candidate_paths()), signature, generation});
   std::lock_guard lock(g_memo_mutex);
   g_memo = memo;
   return memo->config;
