@@ -11,6 +11,7 @@
 #include "apps/zembrota/host_database.h"
 #include "hostkit/auth.h"
 #include "hostkit/http.h"
+#include "hostkit/log.h"
 #include "hostkit/modules.h"
 #include "hostkit/session.h"
 #include "modules/nlp/platform/data_substrate/connector_secrets.h"
@@ -97,6 +98,11 @@ int serve_command(const std::vector<std::string>& args) {
   }
   std::printf("zembrota: serving on http://%s:%d/\n", options->host.c_str(), port);
   std::fflush(stdout);
+  // Hundreds of log lines per ask: written together, not one write each.
+  struct LogBuffering {
+    LogBuffering() { hostkit::set_log_buffering(true); }
+    ~LogBuffering() { hostkit::set_log_buffering(false); }
+  } log_buffering;
 
   std::thread waiter([&] {
     int sig = 0;

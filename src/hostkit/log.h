@@ -21,6 +21,15 @@ bool pn_log_enabled(int relevance);
 // configuration ([logging] log_up_to_relevance); without one the threshold is 1.
 void set_log_threshold_source(std::function<int()> source);
 
+// Collects the lines bound for stderr and writes them together, at the latest
+// a twentieth of a second after the first of them, instead of one write per
+// line (for the server, which logs hundreds of lines per request). Lines not
+// yet written are written when the process crashes (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGABRT), when it exits normally and when buffering is switched
+// off; only a kill that gives no chance (SIGKILL, power loss) loses them.
+// Off by default: then every line is one write.
+void set_log_buffering(bool on);
+
 // Where lines go (stderr by default); tests capture them here.
 using LogSink = std::function<void(int relevance, const std::string& line, std::string_view text_color)>;
 void set_log_sink(LogSink sink);  // an empty sink restores stderr
