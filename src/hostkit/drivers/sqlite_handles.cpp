@@ -1,5 +1,6 @@
 #include "hostkit/drivers/sqlite_handles.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,21 @@ constexpr std::size_t kIdlePerFile = 32;
 
 bool same_file(const Handle& handle, const struct stat& st) {
   return handle.device == st.st_dev && handle.inode == st.st_ino;
+}
+
+// This process's id without a system call per take and give-back (the C
+// library no longer keeps it): read once, and again in every child fork()
+// makes.
+std::atomic<pid_t> g_pid{0};
+void read_pid() { g_pid.store(::getpid(), std::memory_order_relaxed); }
+pid_t current_pid() {
+  static const bool hooked = [] {
+    read_pid();
+    pthread_atfork(nullptr, nullptr, &read_pid);
+    return true;
+  }();
+  (void)hooked;
+  return g_pid.load(std::memory_order_relaxed);
 }
 
 // Set once the idle handles are destroyed at exit: a session ending later
@@ -105,7 +121,7 @@ class IdleHandles {
   // In a child made by fork(), the idle handles are its parent's: they are
   // left alone, neither used nor closed.
   void forget_inherited() {
-    const pid_t self = ::getpid();
+    const pid_t self = current_pid();
     for (auto it = idle_.begin(); it != idle_.end();) {
       if ((*it)->owner == self) {
         ++it;
@@ -134,7 +150,7 @@ std::unique_ptr<Handle> take(const std::string& path, bool read_only) {
 
 void give_back(std::unique_ptr<Handle> handle) {
   if (!handle || handle->path.empty() || g_gone) return;
-  if (handle->owner != ::getpid()) {
+  if (handle->owner != current_pid()) {
     (void)handle.release();  // the parent's: see forget_inherited()
     return;
   }
@@ -146,7 +162,7 @@ void identify(Handle& handle, const std::string& path) {
   struct stat st {};
   if (path.empty() || path.rfind("file:", 0) == 0 || ::stat(path.c_str(), &st) != 0) return;
   handle.path = path;
-  handle.owner = ::getpid();
+  handle.owner = current_pid();
   handle.device = st.st_dev;
   handle.inode = st.st_ino;
 }
