@@ -160,10 +160,7 @@ void footer(const Call& call, const Schema& s) {
   std::string command_html = html_escape(s.command);
   for (auto at = command_html.find('\n'); at != std::string::npos; at = command_html.find('\n', at + 6))
     command_html.replace(at, 1, "<br />");
-  const PerEntityProbabilities records = _extract_per_entity_probabilities(call.schemas);
-  std::string support = _compose_database_reference_content(
-      call.options.DbConnector_entity, call.options.SRO_to_SVO_match_probability,
-      {.per_entity_probabilities = &records, .action_to_execute = call.action});
+  std::string support = support_figures(call).database_reference;
   support += "<br><p>" + _("Using this command: ") + "<br />" + command_html + "</p><hr>";
   const hostkit::Value& show = call.entity.get("show_nl_sentence_composition");
   if (!compat::truthy(show)) return;
@@ -212,13 +209,26 @@ CardBack card_back(const Call& call, const Schema& s) {
                                               {.execute_pn_commands = call.options.execute_pn_commands,
                                                .render_plot = false,
                                                .database_query_text = s.command});
+  const SupportFigures& figures = support_figures(call);
+  back.database_reference = figures.database_reference;
+  back.confidence = figures.confidence;
+  back.saved_in = figures.saved_in;
+  back.saved_out = figures.saved_out;
+  back.consumed_in = figures.consumed_in;
+  back.consumed_out = figures.consumed_out;
+  return back;
+}
+
+const SupportFigures& support_figures(const Call& call) {
+  if (call.support) return *call.support;
   const PerEntityProbabilities records = _extract_per_entity_probabilities(call.schemas);
   const SupportCardOptions support{.per_entity_probabilities = &records, .action_to_execute = call.action};
-  back.database_reference = _compose_database_reference_content(call.options.DbConnector_entity,
-                                                                call.options.SRO_to_SVO_match_probability, support);
-  std::tie(back.confidence, back.saved_in, back.saved_out, back.consumed_in, back.consumed_out) =
+  SupportFigures figures;
+  figures.database_reference = _compose_database_reference_content(call.options.DbConnector_entity,
+                                                                   call.options.SRO_to_SVO_match_probability, support);
+  std::tie(figures.confidence, figures.saved_in, figures.saved_out, figures.consumed_in, figures.consumed_out) =
       compute_native_answer_badge_metrics(call.options.SRO_to_SVO_match_probability, support);
-  return back;
+  return call.support.emplace(std::move(figures));
 }
 
 void append_card(const Call& call, const Schema& s, const CardBack& back, std::string main_content,
@@ -262,7 +272,7 @@ QueryActionResult execute_query_type_commands(const hostkit::View& self, const h
     result.own_views = std::make_shared<result_views::ViewContentList>();
     result.pn_render_views_content = result.own_views.get();
   }
-  Call call{self, entity, action_to_execute, schemas, sentence_text, options, result, {}};
+  Call call{self, entity, action_to_execute, schemas, sentence_text, options, result, {}, std::nullopt};
   for (const auto& word : options.action_specifics.value_or(std::vector<std::string>{}))
     call.action_specifics_text += (call.action_specifics_text.empty() ? "" : " ") + word;
   bool any_failure = false;

@@ -10,6 +10,14 @@
 
 namespace zembrota::action_executor::detail {
 
+// The database reference and badge figures of a call's cards: every card
+// of the call and its footers show the same, composed once.
+struct SupportFigures {
+  std::string database_reference;
+  double confidence = 0;
+  long long saved_in = 0, saved_out = 0, consumed_in = 0, consumed_out = 0;
+};
+
 struct Call {
   const hostkit::View& self;
   const hostkit::Record& entity;
@@ -19,7 +27,11 @@ struct Call {
   const QueryActionOptions& options;
   QueryActionResult& result;
   std::string action_specifics_text;
+  mutable std::optional<SupportFigures> support = std::nullopt;  // see support_figures
 };
+
+// The call's support figures, composed on first use.
+const SupportFigures& support_figures(const Call& call);
 
 struct Schema {
   const sro_query_builder::SRO_sentence_schema_class& schema;

@@ -31,16 +31,46 @@ bool name_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
-bool ends_with_ci(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && ascii_lower(text.substr(text.size() - tail.size())) == tail;
+char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equals_ci(std::string_view text, std::string_view lower_word) {
+  if (text.size() != lower_word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (lower_ascii(text[i]) != lower_word[i]) return false;
+  return true;
+}
+
+bool ends_with_ci(std::string_view text, std::string_view lower_tail) {
+  return text.size() >= lower_tail.size() && equals_ci(text.substr(text.size() - lower_tail.size()), lower_tail);
+}
+
+// A printable ASCII character other than the blank: white space by no rule.
+bool plain_ascii(char c) { return c > ' ' && c < 0x7f; }
+
+// `f` of the text stripped as similarity_core::text::strip strips it; a text
+// whose two ends are plain ASCII characters has nothing to strip and is
+// passed as it is, without the copy (every link cell is such a text).
+template <typename F>
+auto with_stripped(std::string_view text, F&& f) {
+  if (!text.empty() && plain_ascii(text.front()) && plain_ascii(text.back())) return f(text);
+  const std::string stripped = similarity_core::text::strip(text);
+  return f(std::string_view(stripped));
+}
+
+// The attributes a link cell may carry, each at most once.
+constexpr std::string_view kAllowedAttributes[] = {"href",   "class", "style",       "title",
+                                                   "target", "rel",   "onmouseover", "onmouseout"};
+
+int allowed_attribute(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kAllowedAttributes); ++i)
+    if (equals_ci(name, kAllowedAttributes[i])) return static_cast<int>(i);
+  return -1;
 }
 
 // A strict reader of one <a> start tag followed by plain text and </a>.
 bool read_anchor(std::string_view text) {
   if (text.size() < 3 || (text[1] != 'a' && text[1] != 'A') || text[0] != '<' || !is_blank(text[2])) return false;
-  static const std::set<std::string, std::less<>> allowed = {"href",  "class", "style",       "title",
-                                                             "target", "rel",  "onmouseover", "onmouseout"};
-  std::set<std::string, std::less<>> seen;
+  unsigned seen = 0;
   std::size_t i = 2;
   while (true) {
     const std::size_t before = i;
@@ -53,8 +83,10 @@ bool read_anchor(std::string_view text) {
     if (i == before) return false;  // attributes are separated by white space
     const std::size_t name_start = i;
     while (i < text.size() && name_char(text[i])) ++i;
-    const std::string name = ascii_lower(text.substr(name_start, i - name_start));
-    if (name.empty() || !allowed.count(name) || !seen.insert(name).second) return false;
+    const int attribute = allowed_attribute(text.substr(name_start, i - name_start));
+    if (attribute < 0 || (seen & (1u << attribute))) return false;
+    seen |= 1u << attribute;
+    const std::string_view name = kAllowedAttributes[attribute];
     if (i + 1 >= text.size() || text[i] != '=' || text[i + 1] != '"') return false;
     const std::size_t value_start = i + 2;
     const std::size_t value_end = text.find('"', value_start);
@@ -103,10 +135,10 @@ bool _looks_like_anchor_html(const Value* value) {
   const std::size_t first = text.find_first_not_of(" \t\n\r\f\v\x1c\x1d\x1e\x1f");
   if (first == std::string::npos) return false;
   if (static_cast<unsigned char>(text[first]) < 0x80 && text[first] != '<') return false;
-  return ascii_lower(similarity_core::text::strip(text).substr(0, 3)) == "<a ";
+  return with_stripped(text, [](std::string_view stripped) { return equals_ci(stripped.substr(0, 3), "<a "); });
 }
 
-bool anchor_passes_check(std::string_view value) { return read_anchor(similarity_core::text::strip(value)); }
+bool anchor_passes_check(std::string_view value) { return with_stripped(value, read_anchor); }
 
 bool is_safe_address(std::string_view address) {
   const std::string decoded = similarity_core::text::strip(compat::html_unescape(address));
@@ -133,7 +165,8 @@ bool _looks_like_markdown(const Value* value) {
 }
 
 std::string _render_markdown_cell_html(const Value* value) {
-  if (!_looks_like_markdown(value) || _looks_like_anchor_html(value)) return _render_cell_html(value);
+  // A link is never read as Markdown: the cheaper test goes first.
+  if (_looks_like_anchor_html(value) || !_looks_like_markdown(value)) return _render_cell_html(value);
   return "<div class=\"pn-md\">" + open_links_in_new_context(neutralise_unsafe_links(action_executor::markdown_to_html(value->as_text()))) +
          "</div>";
 }

@@ -99,10 +99,22 @@ std::string resource_segment(const hostkit::Model& model) {
 }
 
 std::string entity_link_html(std::string_view segment, std::int64_t eid, std::string_view title) {
-  return "<a href=\"" + compat::html_escape("/" + std::string(segment) + "/show/" + std::to_string(eid)) +
-         "\" class=\"pn-entity-link\" style=\"color:var(--pn-text-link,#1677ff);text-decoration:none;cursor:pointer\" "
-         "onmouseover=\"this.style.textDecoration='underline'\" onmouseout=\"this.style.textDecoration='none'\">" +
-         compat::html_escape(title) + "</a>";
+  static constexpr std::string_view kAttributes =
+      "\" class=\"pn-entity-link\" style=\"color:var(--pn-text-link,#1677ff);text-decoration:none;cursor:pointer\" "
+      "onmouseover=\"this.style.textDecoration='underline'\" onmouseout=\"this.style.textDecoration='none'\">";
+  std::string address = "/";
+  address += segment;
+  address += "/show/";
+  address += std::to_string(eid);
+  const std::string escaped_title = compat::html_escape(title);
+  std::string out;
+  out.reserve(16 + address.size() + kAttributes.size() + escaped_title.size());
+  out += "<a href=\"";
+  out += compat::html_escape(address);
+  out += kAttributes;
+  out += escaped_title;
+  out += "</a>";
+  return out;
 }
 
 void _resolve_entity_eid_cells(ResultRows& result, std::string_view sql_statement) {

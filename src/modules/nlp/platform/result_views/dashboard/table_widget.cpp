@@ -347,6 +347,17 @@ void append_body_cell(std::string& out, const Value* raw, const std::optional<do
   out += "</td>";
 }
 
+// Room for the whole widget, so that it is written without moving: about
+// 200 bytes of markup per cell, each cell's text four times (shown, filter
+// value, raw value, sort key), and 32 kB of header, script and style.
+std::size_t table_size_estimate(const ResultRows& result) {
+  std::size_t size = result.rows.size() * result.columns.size() * 200 + 32768;
+  for (const auto& row : result.rows)
+    for (const auto& cell : row)
+      if (cell.is_text()) size += 4 * cell.as_text().size();
+  return size;
+}
+
 }  // namespace
 
 std::string _render_searchable_paginated_table_html(const ResultRows& result, const TableWidgetOptions& options) {
@@ -360,8 +371,7 @@ std::string _render_searchable_paginated_table_html(const ResultRows& result, co
                                       ? *options.search_placeholder
                                       : hostkit::_("Search table rows...");
   std::string out;
-  // About 170 bytes per cell and 32 kB of header, script and style.
-  out.reserve(result.rows.size() * result.columns.size() * 200 + 32768);
+  out.reserve(table_size_estimate(result));
   out += "<div id=\"" + id + "\" style=\"" + DASHBOARD_WIDGET_BASE_STYLE +
          "\"><div class=\"pn-toolbar\"><input type=\"text\" class=\"pn-search\" placeholder=\"" + html_escape(placeholder) +
          "\"/></div><div class=\"pn-table-wrap\"><table class=\"pn-table\"><thead><tr class=\"pn-header-row\">";
