@@ -47,9 +47,10 @@ TEST(CardFront, Mapping) {
   EXPECT_THROW(ae::compose_view_content_for_nl_sentence(json{{"answer_view_content", 3}}), std::invalid_argument);
 }
 
-// The card layout's renderer reads the answer content in place; its front is
-// the one the mapping of the same texts gives.
-TEST(CardFront, RendererMatchesTheMappingOfTheSameTexts) {
+// The card layout's renderer reads the answer content in place, and its
+// writer appends the same front to the page; both give the front the mapping
+// of the same texts gives.
+TEST(CardFront, RendererAndWriterMatchTheMappingOfTheSameTexts) {
   struct Case {
     std::optional<std::string> ask, answer, steps;
     std::string view_content, complete_ask;
@@ -62,16 +63,23 @@ TEST(CardFront, RendererMatchesTheMappingOfTheSameTexts) {
       {"<i>hostile</i>", "", std::nullopt, "", ""},
   };
   const auto render = ae::card_front_renderer();
+  const auto write = ae::card_front_writer();
+  auto text = [](const std::optional<std::string>& value) { return value ? &*value : nullptr; };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ask.value_or("(no ask)"));
     json mapping = json::object();
     if (c.ask) mapping["sentence_ask_text"] = *c.ask;
     if (c.answer) mapping["answer_view_content"] = *c.answer;
     if (c.steps) mapping["steps_view_content"] = *c.steps;
+    const std::string expected = ae::compose_view_content_for_nl_sentence(
+        mapping, {.view_content = c.view_content, .complete_nl_ask_sentence_text = c.complete_ask});
     EXPECT_EQ(render({.sentence_ask_text = c.ask, .answer_view_content = c.answer, .steps_view_content = c.steps},
                      c.view_content, c.complete_ask),
-              ae::compose_view_content_for_nl_sentence(
-                  mapping, {.view_content = c.view_content, .complete_nl_ask_sentence_text = c.complete_ask}));
+              expected);
+    std::string written = c.view_content;
+    write(written, {.sentence_ask_text = text(c.ask), .answer_view_content = text(c.answer), .steps_view_content = text(c.steps)},
+          c.complete_ask);
+    EXPECT_EQ(written, expected);
   }
 }
 

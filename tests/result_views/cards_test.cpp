@@ -156,6 +156,33 @@ TEST(CardPage, PlainLayoutAddsTheSupportThroughTheRenderer) {
   EXPECT_EQ(page.find("id=\"cardContainer"), std::string::npos);
 }
 
+// A front writer given in place of a renderer gives the same page, in both
+// layouts, for answers, empty answers and support lines.
+TEST(CardPage, FrontWriterGivesTheRenderersPage) {
+  ViewContentList list;
+  pn_append_view_content(list, {.sentence_ask_text = "how many?", .element_to_render_as_view = "<b>A</b>",
+                                .element_support_content = "S"});
+  pn_append_view_content(list, {.sentence_ask_text = "none?"});
+  auto show = [](const std::string* text) { return text ? "[" + *text + "]" : std::string("-"); };
+  const CardFrontRenderer render = [&](const AnswerContent& a, const std::string& view_content, const std::string& whole) {
+    auto text = [](const std::optional<std::string>& v) { return v ? &*v : nullptr; };
+    return view_content + show(text(a.sentence_ask_text)) + show(text(a.answer_view_content)) +
+           show(text(a.steps_view_content)) + whole;
+  };
+  const CardFrontWriter write = [&](std::string& out, const AnswerTexts& t, const std::string& whole) {
+    out += show(t.sentence_ask_text) + show(t.answer_view_content) + show(t.steps_view_content) + whole;
+  };
+  for (bool flipping : {true, false}) {
+    SCOPED_TRACE(flipping);
+    const std::string rendered =
+        pn_render_views({}, 1, "whole", list, {.render_using_function = render, .render_using_flipping_cards = flipping});
+    const std::string written =
+        pn_render_views({}, 1, "whole", list, {.write_using_function = write, .render_using_flipping_cards = flipping});
+    EXPECT_EQ(written, rendered);
+    EXPECT_NE(rendered.find("[how many?][<b>A</b>]-whole"), std::string::npos);
+  }
+}
+
 TEST(CardBlocks, StartUpScriptsInFixedOrder) {
   EXPECT_EQ(pn_render_flipping_card_initialization_scripts({}, 3, {}), "");
   EXPECT_EQ(pn_render_flipping_card_initialization_scripts({}, 3, {"flip card"}), "");

@@ -90,19 +90,30 @@ std::string compose_view_content_for_nl_sentence(const ContentToRender& content_
   return out;
 }
 
-// The same front as for the mapping of these texts, built from them in place.
+namespace {
+
+// The front of these texts, as for the mapping that holds them.
+void append_front(std::string& out, const rv::AnswerTexts& texts, const std::string& complete_ask) {
+  append_mapping(out, {.ask = texts.sentence_ask_text, .answer = texts.answer_view_content, .steps = texts.steps_view_content},
+                 {.complete_nl_ask_sentence_text = complete_ask});
+}
+
+}  // namespace
+
 rv::CardFrontRenderer card_front_renderer() {
   return [](const rv::AnswerContent& content, const std::string& view_content, const std::string& complete_ask) {
     auto text = [](const std::optional<std::string>& value) { return value ? &*value : nullptr; };
     std::string out = view_content;
-    append_mapping(out,
-                   {.ask = text(content.sentence_ask_text),
-                    .answer = text(content.answer_view_content),
-                    .steps = text(content.steps_view_content)},
-                   {.complete_nl_ask_sentence_text = complete_ask});
+    append_front(out,
+                 {.sentence_ask_text = text(content.sentence_ask_text),
+                  .answer_view_content = text(content.answer_view_content),
+                  .steps_view_content = text(content.steps_view_content)},
+                 complete_ask);
     return out;
   };
 }
+
+rv::CardFrontWriter card_front_writer() { return append_front; }
 
 void render_results_header(const hostkit::View& self, const hostkit::Record& entity, const std::string& sentence_text,
                            bool render_pn_commands_results) {

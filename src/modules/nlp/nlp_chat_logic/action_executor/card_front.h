@@ -35,8 +35,9 @@ struct ComposeViewOptions {
 std::string compose_view_content_for_nl_sentence(const ContentToRender& content_to_render,
                                                  const ComposeViewOptions& options = {});
 
-// The card front as the card layout calls it.
+// The card front as the card layout calls it, returned or written in place.
 result_views::CardFrontRenderer card_front_renderer();
+result_views::CardFrontWriter card_front_writer();
 
 // Writes the quote of `sentence_text` through `self.w` unless it is the
 // entity's whole ask; every failure (no writer included) is swallowed.

@@ -70,7 +70,7 @@ class RecordContexts {
 std::string render_views(PassState& pass) {
   static const hostkit::View no_writer;
   result_views::RenderViewsOptions render;
-  render.render_using_function = action_executor::card_front_renderer();
+  render.write_using_function = action_executor::card_front_writer();
   render.render_using_flipping_cards = true;
   return result_views::pn_render_views(pass.self ? *pass.self : no_writer, pass.entity, pass.pn_render_views_content, render);
 }

@@ -64,6 +64,16 @@ void append_card_buttons(std::string& out, const PageContext& page, const ViewCo
 }
 
 void append_front_content(std::string& out, const PageContext& page, const ViewContent& record) {
+  if (const auto& write = page.options.write_using_function) {
+    if (!record.element_to_render_as_view.empty()) {
+      write(out, {.sentence_ask_text = &record.sentence_ask_text, .answer_view_content = &record.element_to_render_as_view},
+            page.nl_sentence);
+      return;
+    }
+    const std::string no_results = compat::html_escape(hostkit::_("No results found for this ask. (9)."));
+    write(out, {.sentence_ask_text = &record.sentence_ask_text, .answer_view_content = &no_results}, page.nl_sentence);
+    return;
+  }
   const auto& render = page.options.render_using_function;
   if (!render) {
     out += record.element_to_render_as_view;
@@ -101,6 +111,11 @@ void append_flipping_card(std::string& out, const PageContext& page, const ViewC
 }
 
 void append_plain_content(std::string& out, const PageContext& page, const ViewContent& record) {
+  if (const auto& write = page.options.write_using_function) {
+    write(out, {.sentence_ask_text = &record.sentence_ask_text, .answer_view_content = &record.element_to_render_as_view},
+          page.nl_sentence);
+    return;
+  }
   const auto& render = page.options.render_using_function;
   if (!render) {
     out += record.element_to_render_as_view;
@@ -134,8 +149,13 @@ void append_record(std::string& out, const PageContext& page, const ViewContent&
     if (page.options.render_using_flipping_cards) append_flipping_card(out, page, record, id);
     else append_plain_content(out, page, record);
   }
+  static const std::string no_answer;
   if (!page.options.render_using_flipping_cards && !record.element_support_content.empty() &&
-      page.options.render_using_function)
+      page.options.write_using_function)
+    page.options.write_using_function(
+        out, {.answer_view_content = &no_answer, .steps_view_content = &record.element_support_content}, page.nl_sentence);
+  else if (!page.options.render_using_flipping_cards && !record.element_support_content.empty() &&
+           page.options.render_using_function)
     out += page.options.render_using_function(AnswerContent{.answer_view_content = std::string(),
                                                             .steps_view_content = record.element_support_content},
                                               "", page.nl_sentence);

@@ -85,9 +85,23 @@ struct AnswerContent {
 using CardFrontRenderer = std::function<std::string(const AnswerContent& answer_content, const std::string& view_content,
                                                     const std::string& complete_nl_ask_sentence_text)>;
 
+// The same front written into the page in place: the texts are read where
+// they are (null: absent) and the front is appended to `out`, so a large
+// answer is copied once, into the page.
+struct AnswerTexts {
+  const std::string* sentence_ask_text = nullptr;
+  const std::string* answer_view_content = nullptr;
+  const std::string* steps_view_content = nullptr;
+};
+using CardFrontWriter =
+    std::function<void(std::string& out, const AnswerTexts& answer_texts, const std::string& complete_nl_ask_sentence_text)>;
+
 struct RenderViewsOptions {
   // None: each record's content is inserted as it is.
   CardFrontRenderer render_using_function = {};
+  // Given, it writes what render_using_function would return (with an empty
+  // view content), and is used in its place.
+  CardFrontWriter write_using_function = {};
   bool render_using_flipping_cards = true;
   // "tabular" or "rows with carousel".
   std::string render_style = "tabular";
