@@ -2,6 +2,8 @@
 // the knowledge data lake and the summary log of what it parsed.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +120,39 @@ TEST_F(DataLake, BackgroundExportsEndWithTheLastContentOfEachFile) {
   EXPECT_EQ(files_in(folder()), (std::vector<std::string>{"cities.csv", "customers.csv"})) << "no temporary file is left";
   EXPECT_EQ(read(folder() / "customers.csv"), ",name\n0,round 39\n");
   EXPECT_EQ(read(folder() / "cities.csv"), ",name\n0,fixed\n");
+}
+
+// A file that would get the content it already holds is left alone; one
+// changed, replaced or removed since, or given new content, is written.
+TEST_F(DataLake, AFileStillHoldingTheSameContentIsNotWrittenAgain) {
+  const auto entity = sentence("list the customers");
+  auto export_names = [&](std::vector<hostkit::Value> names) {
+    DatasetPool pool;
+    pool.append(table(std::move(names)), {.name = "customers"});
+    aa::export_knowledge_base_data_lake(&entity, &pool, options());
+  };
+  const fs::path file = folder() / "customers.csv";
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  export_names({"Ana"});
+  const auto first = inode();
+  ASSERT_NE(first, 0u);
+  export_names({"Ana"});
+  EXPECT_EQ(inode(), first) << "the same content again: the file is not replaced";
+  export_names({"Eva"});
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(read(file), ",name\n0,Eva\n");
+  {
+    std::ofstream edit(file, std::ios::trunc);
+    edit << "edited elsewhere, longer than before\n";
+  }
+  export_names({"Eva"});
+  EXPECT_EQ(read(file), ",name\n0,Eva\n") << "an edited file is written again";
+  fs::remove(file);
+  export_names({"Eva"});
+  EXPECT_EQ(read(file), ",name\n0,Eva\n") << "a removed file is written again";
 }
 
 TEST_F(DataLake, FailuresAreLoggedAndNeverThrown) {

@@ -1,7 +1,9 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/data_lake_export.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -100,9 +102,63 @@ struct FileToWrite {
   std::string df_file_name;  // as the failure log names it
 };
 
+// What this process last wrote to each file, and the file's identity right
+// after (device, inode, size, modification time): a file that is still as
+// it was left and would get the same content again is left alone. Anything
+// that touched the file since (an edit, a removal, another writer's
+// replacement) changes its identity and the file is written again.
+class WrittenFiles {
+ public:
+  bool unchanged(const fs::path& target, const std::string& content) {
+    std::lock_guard lock(mutex_);
+    const auto it = written_.find(target);
+    if (it == written_.end()) return false;
+    const auto now = identity_of(target);
+    return now && *now == it->second.identity && it->second.size == content.size() &&
+           it->second.digest == std::hash<std::string>{}(content);
+  }
+
+  void remember(const fs::path& target, const std::string& content) {
+    std::lock_guard lock(mutex_);
+    const auto identity = identity_of(target);
+    if (!identity) {
+      written_.erase(target);
+      return;
+    }
+    if (written_.size() >= kMaxFiles) written_.clear();  // bounded; forgetting only costs a write
+    written_[target] = {*identity, content.size(), std::hash<std::string>{}(content)};
+  }
+
+ private:
+  static constexpr std::size_t kMaxFiles = 4096;
+  using Identity = std::array<long long, 5>;
+  struct Written {
+    Identity identity;
+    std::size_t size;
+    std::size_t digest;
+  };
+
+  static std::optional<Identity> identity_of(const fs::path& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) return std::nullopt;
+    return Identity{static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino), static_cast<long long>(st.st_size),
+                    static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec)};
+  }
+
+  std::mutex mutex_;
+  std::map<fs::path, Written> written_;
+};
+
+WrittenFiles& written_files() {
+  static WrittenFiles files;
+  return files;
+}
+
 void write_or_log(const FileToWrite& file) {
   try {
+    if (written_files().unchanged(file.target, file.content)) return;
     replace_file(file.target, file.content);
+    written_files().remember(file.target, file.content);
   } catch (const std::exception& e) {
     log_failure(file.df_file_name, e.what());
   }
