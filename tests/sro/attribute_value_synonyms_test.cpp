@@ -152,6 +152,53 @@ TEST_F(AttributeValueSynonyms, DistinctValuesAreCachedAndCapped) {
   EXPECT_EQ(augment(input).synonyms_df->rows(), 12u);
 }
 
+// The augmented tables of an input are handed out again while the input
+// lives and the values stay, so that what is built per table object (the
+// keyword vocabulary) is built once; new values or a new input table make a
+// new table, and the keyword lookups follow it.
+TEST_F(AttributeValueSynonyms, AugmentedTablesAreReusedUntilTheirValuesOrInputsChange) {
+  namespace t = zembrota::sro_query_builder::testing;
+  auto names_category = [](const SynonymsTable& table, const std::string& word) {
+    return identify_keywords("en", word, {.include_keyword_types = {"entity_type"}, .synonyms_df = table}).keywords ==
+           "Category";
+  };
+  SynonymsTable input = flags("category,category_name,entity_type_from_attribute_values,\n");
+  const AugmentedTables first = augment(input);
+  const AugmentedTables again = augment(input);
+  EXPECT_EQ(again.synonyms_df, first.synonyms_df);
+  EXPECT_EQ(again.schema_entity_attributes, first.schema_entity_attributes);
+  EXPECT_FALSE(names_category(first.synonyms_df, "Gadgets for pets"));
+
+  // A value added to the database, once the cached values expire.
+  {
+    auto connection = hostkit::db::get_engine()->connect();
+    connection->execute("INSERT INTO category (category_name) VALUES ('Gadgets for pets')");
+    connection->commit();
+  }
+  now += 61;
+  const AugmentedTables changed = augment(input);
+  EXPECT_NE(changed.synonyms_df, first.synonyms_df);
+  EXPECT_NE(changed.schema_entity_attributes, first.schema_entity_attributes);
+  EXPECT_EQ(changed.synonyms_df->rows(), first.synonyms_df->rows() + 1);
+  EXPECT_TRUE(names_category(changed.synonyms_df, "Gadgets for pets"));
+  EXPECT_FALSE(names_category(first.synonyms_df, "Gadgets for pets"));
+  EXPECT_EQ(augment(input).synonyms_df, changed.synonyms_df);
+
+  // Another input table (a reloaded synonyms file) with other rows gets its own.
+  const SynonymsTable reloaded = srotest::synonyms_from_csv(
+      "term,synonym,keyword_type,interpretation\nCustomer,patrons,entity_type,\n"
+      "category,category_name,entity_type_from_attribute_values,\n");
+  const AugmentedTables other = augment(reloaded);
+  EXPECT_NE(other.synonyms_df, changed.synonyms_df);
+  EXPECT_EQ(other.synonyms_df->at(0, "synonym"), Value("patrons"));
+  EXPECT_TRUE(names_category(other.synonyms_df, "Gadgets for pets"));
+
+  // The tables of an input that is gone are let go.
+  const std::size_t kept = t::augmented_table_count();
+  input.reset();
+  EXPECT_LT(t::augmented_table_count(), kept);
+}
+
 TEST_F(AttributeValueSynonyms, ValuesWithoutAJsonFormAreWrittenAsText) {
   testsupport::TempDir dir;
   dir.write("pn_config.ini", "[nlp]\nattribute_value_entity_synonyms_max_distinct_count = 100000\n");

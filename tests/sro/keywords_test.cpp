@@ -126,6 +126,27 @@ TEST(IdentifyKeywords, VerbLemmaRetryFollowsTheSetting) {
   EXPECT_EQ(keywords_of("found", {"action_to_execute"}).keywords, "");
 }
 
+// Within a settings scope the setting is read once; the next scope (or a
+// lookup outside any) reads the changed file.
+TEST(IdentifyKeywords, VerbLemmaSettingIsReadOncePerScope) {
+  testsupport::TempDir dir;
+  dir.write("pn_config.ini", "[nlp]\nkeyword_verb_lemma_fallback = false\n");
+  testsupport::ScopedCwd cwd(dir.path());
+  {
+    const KeywordSettingsScope scope;
+    EXPECT_FALSE(keyword_verb_lemma_fallback_is_enabled());
+    dir.write("pn_config.ini", "[nlp]\nkeyword_verb_lemma_fallback = true\n");
+    {
+      const KeywordSettingsScope inner;
+      EXPECT_FALSE(keyword_verb_lemma_fallback_is_enabled());
+    }
+    EXPECT_FALSE(keyword_verb_lemma_fallback_is_enabled());
+  }
+  EXPECT_TRUE(keyword_verb_lemma_fallback_is_enabled());
+  const KeywordSettingsScope next;
+  EXPECT_TRUE(keyword_verb_lemma_fallback_is_enabled());
+}
+
 TEST(IdentifyKeywords, TranslationTurnsOtherWordsIntoKeywordText) {
   srotest::QuietLog quiet;
   const auto english = identify_keywords(

@@ -199,7 +199,71 @@ std::optional<std::vector<Value>> distinct_from_connector(const std::string& ent
 
 struct InjectedRow {
   std::string term, synonym, source_attribute;
+  friend bool operator==(const InjectedRow&, const InjectedRow&) = default;
 };
+
+// The values written into CONSTRAINT_VALUE, by (entity type, attribute), in recording order.
+using ResolvedConstraints = std::vector<std::pair<std::pair<std::string, std::string>, std::string>>;
+
+// The tables made from one input table and what was added to it. Every ask
+// augments the same shared synonyms and attribute tables with (nearly always)
+// the same values; handing back the table made last time for the same input
+// object and the same additions keeps the table's identity, so the lookups
+// built once per table object (keyword vocabulary, synonyms index) are not
+// rebuilt for every ask. The input is held weakly: an input that is gone (a
+// reloaded synonyms file, a reloaded schema) drops its tables; other additions
+// (values changed in the database) make a new table.
+template <class Additions>
+class DerivedTables {
+ public:
+  std::shared_ptr<const Frame> get(const std::shared_ptr<const Frame>& input, const Additions& additions,
+                                   const std::function<std::shared_ptr<const Frame>()>& build) {
+    {
+      std::lock_guard lock(mutex_);
+      std::erase_if(entries_, [](const Entry& e) { return e.input.expired(); });
+      for (const Entry& e : entries_)
+        if (e.address == input.get() && e.additions == additions) return e.output;
+    }
+    std::shared_ptr<const Frame> output = build();
+    std::lock_guard lock(mutex_);
+    // Kept for each candidate database's additions; the oldest goes first.
+    if (entries_.size() >= kCapacity) entries_.erase(entries_.begin());
+    entries_.push_back({input, input.get(), additions, output});
+    return output;
+  }
+
+  std::size_t size() {
+    std::lock_guard lock(mutex_);
+    std::erase_if(entries_, [](const Entry& e) { return e.input.expired(); });
+    return entries_.size();
+  }
+
+  void clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 16;
+  struct Entry {
+    std::weak_ptr<const Frame> input;
+    const Frame* address;
+    Additions additions;
+    std::shared_ptr<const Frame> output;
+  };
+  std::mutex mutex_;
+  std::vector<Entry> entries_;
+};
+
+DerivedTables<std::vector<InjectedRow>>& augmented_synonyms() {
+  static DerivedTables<std::vector<InjectedRow>> tables;
+  return tables;
+}
+
+DerivedTables<ResolvedConstraints>& constrained_attributes() {
+  static DerivedTables<ResolvedConstraints> tables;
+  return tables;
+}
 
 SynonymsTable synonyms_with_injected_rows(const Frame& input, const std::vector<InjectedRow>& injected) {
   Frame out = input;
@@ -220,6 +284,17 @@ SynonymsTable synonyms_with_injected_rows(const Frame& input, const std::vector<
   for (std::size_t i = 0; i < out.rows(); ++i) labels.emplace_back(static_cast<long long>(i));
   out.set_index(std::move(labels));
   return std::make_shared<const Frame>(std::move(out));
+}
+
+AttributeTable attributes_with_constraints(const Frame& attributes, const ResolvedConstraints& constraints) {
+  Frame copy = attributes;
+  auto& constraint = copy.column("CONSTRAINT_VALUE");
+  const auto& types_col = copy.column("ENTITY_TYPE_NAME");
+  const auto& names_col = copy.column("ENTITY_ATTR_NAME");
+  for (const auto& [pair, json] : constraints)
+    for (std::size_t i = 0; i < copy.rows(); ++i)
+      if (types_col[i] == Value(pair.first) && names_col[i] == Value(pair.second)) constraint[i] = json;
+  return std::make_shared<const Frame>(std::move(copy));
 }
 
 }  // namespace
@@ -315,18 +390,16 @@ AugmentedTables augment_synonyms_with_attribute_value_synonyms(const SynonymsTab
 
   AugmentedTables out = unchanged;
   if (!resolved.empty()) {
-    Frame copy = attributes;
-    auto& constraint = copy.column("CONSTRAINT_VALUE");
-    const auto& types_col = copy.column("ENTITY_TYPE_NAME");
-    const auto& names_col = copy.column("ENTITY_ATTR_NAME");
-    for (const auto& [pair, values] : resolved) {
-      const std::string json = constraint_value_json(values);
-      for (std::size_t i = 0; i < copy.rows(); ++i)
-        if (types_col[i] == Value(pair.first) && names_col[i] == Value(pair.second)) constraint[i] = json;
-    }
-    out.schema_entity_attributes = std::make_shared<const Frame>(std::move(copy));
+    ResolvedConstraints constraints;
+    for (const auto& [pair, values] : resolved) constraints.emplace_back(pair, constraint_value_json(values));
+    auto build = [&] { return attributes_with_constraints(attributes, constraints); };
+    out.schema_entity_attributes = schema_entity_attributes
+                                       ? constrained_attributes().get(schema_entity_attributes, constraints, build)
+                                       : build();
   }
-  if (!injected.empty()) out.synonyms_df = synonyms_with_injected_rows(*synonyms_df, injected);
+  if (!injected.empty())
+    out.synonyms_df = augmented_synonyms().get(synonyms_df, injected,
+                                               [&] { return synonyms_with_injected_rows(*synonyms_df, injected); });
   return out;
 }
 
@@ -338,9 +411,15 @@ std::size_t attribute_value_synonym_cache_size() {
 }
 
 void clear_attribute_value_synonym_cache() {
-  std::lock_guard lock(g_cache_mutex);
-  g_cache.clear();
+  {
+    std::lock_guard lock(g_cache_mutex);
+    g_cache.clear();
+  }
+  augmented_synonyms().clear();
+  constrained_attributes().clear();
 }
+
+std::size_t augmented_table_count() { return augmented_synonyms().size() + constrained_attributes().size(); }
 
 void set_attribute_value_cache_clock(std::function<double()> clock) {
   std::lock_guard lock(g_clock_mutex);

@@ -30,9 +30,11 @@ namespace zembrota::sro_query_builder {
 using AttributeTable = std::shared_ptr<const Frame>;
 
 struct AugmentedTables {
-  // The input table itself when nothing was injected, else a new table.
+  // The input table itself when nothing was injected, else a table of its
+  // own: the same object again for the same input object and the same rows.
   SynonymsTable synonyms_df;
-  // The input table itself unless some flagged attribute resolved values.
+  // The input table itself unless some flagged attribute resolved values
+  // (likewise the same object again for the same input and values).
   AttributeTable schema_entity_attributes;
 };
 
@@ -62,7 +64,10 @@ std::optional<std::vector<Value>> _apply_max_distinct_count_cap(const std::strin
 
 namespace testing {
 std::size_t attribute_value_synonym_cache_size();
+// Also forgets the augmented tables kept for reuse.
 void clear_attribute_value_synonym_cache();
+// Augmented synonyms and attribute tables kept for reuse (inputs still alive).
+std::size_t augmented_table_count();
 // The monotonic clock (seconds) the cache reads; an empty function restores the real one.
 void set_attribute_value_cache_clock(std::function<double()> clock);
 }  // namespace testing

@@ -238,8 +238,34 @@ KeywordDictionary define_keywords(std::string_view /*locale*/, const std::vector
 
 // ---------------------------------------------------------------- identify_keywords
 
-bool keyword_verb_lemma_fallback_is_enabled() {
+namespace {
+
+// The settings of the thread's outermost KeywordSettingsScope, read when first needed.
+struct ScopedKeywordSettings {
+  bool active = false;
+  std::optional<bool> verb_lemma_fallback;
+};
+thread_local ScopedKeywordSettings t_keyword_settings;
+
+bool read_verb_lemma_fallback() {
   return data_substrate::pn_obtain_config()->getboolean("nlp", "keyword_verb_lemma_fallback", true);
+}
+
+}  // namespace
+
+KeywordSettingsScope::KeywordSettingsScope() : outermost_(!t_keyword_settings.active) {
+  if (outermost_) t_keyword_settings = {.active = true};
+}
+
+KeywordSettingsScope::~KeywordSettingsScope() {
+  if (outermost_) t_keyword_settings = {};
+}
+
+bool keyword_verb_lemma_fallback_is_enabled() {
+  ScopedKeywordSettings& scoped = t_keyword_settings;
+  if (!scoped.active) return read_verb_lemma_fallback();
+  if (!scoped.verb_lemma_fallback) scoped.verb_lemma_fallback = read_verb_lemma_fallback();
+  return *scoped.verb_lemma_fallback;
 }
 
 IdentifiedKeywords identify_keywords(std::string_view from_lang, std::string_view text_to_identify_keywords_in,

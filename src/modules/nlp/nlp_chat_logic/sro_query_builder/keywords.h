@@ -76,8 +76,25 @@ std::string first_synonym_of_term(const SynonymsTable& synonyms_df, std::string_
 // keyword of the structural types in it (threshold 85).
 bool is_structural_keyword_term(std::string_view locale, std::string_view term, const SynonymsTable& synonyms_df);
 
-// [nlp] keyword_verb_lemma_fallback, read at every call (true when missing).
+// [nlp] keyword_verb_lemma_fallback (true when missing): read at every call,
+// or once per KeywordSettingsScope.
 bool keyword_verb_lemma_fallback_is_enabled();
+
+// While one lives on a thread, the keyword settings are read at most once
+// there (at the first lookup that needs them) instead of at every lookup: a
+// conversion makes hundreds of lookups and sees one value of each setting; the
+// next scope reads the settings file again. A scope within a scope changes
+// nothing.
+class KeywordSettingsScope {
+ public:
+  KeywordSettingsScope();
+  ~KeywordSettingsScope();
+  KeywordSettingsScope(const KeywordSettingsScope&) = delete;
+  KeywordSettingsScope& operator=(const KeywordSettingsScope&) = delete;
+
+ private:
+  bool outermost_;
+};
 
 // ---------------------------------------------------------------- translation
 

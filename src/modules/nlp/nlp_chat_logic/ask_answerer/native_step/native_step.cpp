@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 
 namespace zembrota::ask_answerer {
 namespace native_step {
@@ -105,6 +106,8 @@ void handle_main_sub_sentences(State& s) {
 
 NativeStepResult parse_and_execute_actions_for_a_sentence_via_pn(const NativeStepCall& call) {
   using namespace native_step;
+  // The step's keyword lookups (action, conversion) read their settings once.
+  const sro_query_builder::KeywordSettingsScope keyword_settings;
   State s(call);
   if (!call.existing_SRO_sentence_schemas_in_one_sentence.empty())
     take_stored_schemas(s);
