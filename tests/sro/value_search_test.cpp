@@ -2,8 +2,10 @@
 // method and the value search over the demo company's database.
 #include <gtest/gtest.h>
 
+#include "hostkit/db.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/value_search_budget.h"
 #include "sro_fixtures.h"
 
 namespace {
@@ -49,6 +51,32 @@ TEST_F(ValueSearch, PrefersTheEntityTypesOfTheSentence) {
   EXPECT_EQ(search("Mexico"), (EntityTypeAndAttribute{"Country", "country_name"}));
   const ElementList with_city = {schema_subject_entity_type_class({.schema_entity_type_name = "City"})};
   EXPECT_EQ(search("Mexico", with_city), (EntityTypeAndAttribute{"City", "city_name"}));
+}
+
+// Within a snapshot the searches of a budget read the database as it was at
+// the first of them; when the snapshot ends, the next search reads what other
+// connections committed since (the read transaction is over).
+TEST_F(ValueSearch, SearchesOfASnapshotReadTheDatabaseAsItWas) {
+  auto add_city = [](const std::string& name) {
+    auto connection = hostkit::db::get_engine()->connect();
+    connection->execute("INSERT INTO city (city_name) VALUES ('" + name + "')");
+    connection->commit();
+  };
+  ValueSearchBudget budget(0, std::nullopt);
+  {
+    const ValueSearchBudget::Snapshot snapshot;
+    EXPECT_EQ(search("Madrid"), (EntityTypeAndAttribute{"City", "city_name"}));
+    add_city("Villazarzal");
+    EXPECT_EQ(search("Villazarzal"), EntityTypeAndAttribute{});
+    {
+      const ValueSearchBudget::Snapshot inner;  // within the outer one: the same snapshot
+    }
+    EXPECT_EQ(search("Villazarza"), EntityTypeAndAttribute{});
+  }
+  EXPECT_EQ(search("Villazarz"), (EntityTypeAndAttribute{"City", "city_name"}));
+  // Without a snapshot each search reads the latest data.
+  add_city("Robledalejo");
+  EXPECT_EQ(search("Robledalejo"), (EntityTypeAndAttribute{"City", "city_name"}));
 }
 
 TEST_F(ValueSearch, PercentAndUnderscoreMatchOnlyThemselves) {

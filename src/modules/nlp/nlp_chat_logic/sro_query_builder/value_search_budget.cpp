@@ -22,6 +22,7 @@ ValueSearchBudget::ValueSearchBudget(long long max_queries, std::optional<Clock:
 ValueSearchBudget::~ValueSearchBudget() {
   t_current = previous_;
   if (!session_) return;
+  end_snapshot();
   try {
     session_->close();
   } catch (const std::exception&) {
@@ -66,21 +67,54 @@ bool ValueSearchBudget::take_query(std::optional<long long>& timeout_ms) {
 }
 
 hostkit::Session* ValueSearchBudget::session() {
-  if (session_) return session_.get();
-  if (session_failed_) return nullptr;
-  try {
-    auto opened = std::make_unique<hostkit::Session>(hostkit::db::get_engine());
-    // Every search of the ask reads through this one connection: it is made
-    // read-only once, and a connection that refuses searches nothing.
-    if (data_substrate::pn_enter_read_only(opened->connection())) {
-      session_ = std::move(opened);
-      return session_.get();
+  if (!session_ && !session_failed_) {
+    try {
+      auto opened = std::make_unique<hostkit::Session>(hostkit::db::get_engine());
+      // Every search of the ask reads through this one connection: it is made
+      // read-only once, and a connection that refuses searches nothing.
+      if (data_substrate::pn_enter_read_only(opened->connection())) session_ = std::move(opened);
+    } catch (const std::exception& e) {
+      hostkit::pn_log(1, {"value search: the host database could not be opened:",
+                          hostkit::db::scrub_credentials(e.what())});
     }
-  } catch (const std::exception& e) {
-    hostkit::pn_log(1, {"value search: the host database could not be opened:", hostkit::db::scrub_credentials(e.what())});
+    session_failed_ = !session_;
   }
-  session_failed_ = true;
-  return nullptr;
+  if (session_ && snapshot_holders_ > 0 && !snapshot_open_) begin_snapshot();
+  return session_.get();
+}
+
+void ValueSearchBudget::begin_snapshot() {
+  // Only SQLite drops its pages between transactions; elsewhere each search
+  // keeps reading as it did.
+  if (session_->dialect() != "sqlite") return;
+  try {
+    session_->connection().execute("BEGIN");
+    snapshot_open_ = true;
+  } catch (const std::exception&) {
+    // Without the transaction each search reads on its own, as before.
+  }
+}
+
+void ValueSearchBudget::end_snapshot() {
+  if (!snapshot_open_) return;
+  snapshot_open_ = false;
+  try {
+    // Nothing was written: ending the read transaction only lets it go.
+    session_->connection().commit();
+  } catch (const std::exception&) {
+    try {
+      session_->connection().rollback();
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+ValueSearchBudget::Snapshot::Snapshot() : budget_(ValueSearchBudget::current()) {
+  if (budget_) ++budget_->snapshot_holders_;
+}
+
+ValueSearchBudget::Snapshot::~Snapshot() {
+  if (budget_ && --budget_->snapshot_holders_ == 0) budget_->end_snapshot();
 }
 
 long long value_search_queries_per_ask_setting() {

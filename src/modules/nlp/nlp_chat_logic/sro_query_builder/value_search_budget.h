@@ -48,8 +48,28 @@ class ValueSearchBudget {
   // deadline, none when there is none.
   bool take_query(std::optional<long long>& timeout_ms);
   // The budget's read-only session on the host's database, opened at first
-  // use; null when the connection could not be made read-only.
+  // use; null when the connection could not be made read-only. Inside a
+  // Snapshot it reads in the snapshot's transaction.
   hostkit::Session* session();
+
+  // While one lives, the searches of the thread's budget (if any) read one
+  // snapshot of the host's SQLite database: one read transaction, begun at
+  // the first search and ended with the outermost Snapshot. Outside a
+  // transaction every search is a transaction of its own, and the connection
+  // drops the pages it has read whenever another connection committed since
+  // (the server records answers all the time), so each search read its table
+  // from the file again. Meant for short stretches (one conversion), so that
+  // no reader holds the write-ahead log back for long.
+  class Snapshot {
+   public:
+    Snapshot();
+    ~Snapshot();
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+   private:
+    ValueSearchBudget* budget_;
+  };
 
  private:
   long long max_queries_;
@@ -60,6 +80,11 @@ class ValueSearchBudget {
   std::unique_ptr<hostkit::Session> session_;
   std::map<std::tuple<std::string, std::string, std::string>, std::optional<hostkit::Value>> found_;
   ValueSearchBudget* previous_ = nullptr;
+  int snapshot_holders_ = 0;
+  bool snapshot_open_ = false;
+
+  void begin_snapshot();
+  void end_snapshot();
 };
 
 // The cap of the settings: [nlp] max_value_search_queries_per_ask (0: none).

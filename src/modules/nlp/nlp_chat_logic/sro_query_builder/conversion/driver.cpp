@@ -12,6 +12,7 @@
 #include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/unused_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/value_search_budget.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::sro_query_builder {
@@ -268,6 +269,13 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
     const void* self, const hostkit::Record* entity, SvoStructures& SVO_sub_sentences_structures_in_a_sentence,
     TableRef schema_entity_types, AttributeTable schema_entity_attributes, TableRef schema_relations,
     SynonymsTable synonyms_df, const QueryDriverOptions& options) {
+  const KeywordSettingsScope keyword_settings;
+  // The stored-value searches of the conversion share a budget (the ask's,
+  // else one of their own: one read-only connection, each text asked once in
+  // each attribute) and read one snapshot of the database.
+  std::optional<ValueSearchBudget> own_value_searches;
+  if (!ValueSearchBudget::current()) own_value_searches.emplace(value_search_queries_per_ask_setting(), std::nullopt);
+  const ValueSearchBudget::Snapshot value_snapshot;
   const ConversionOperations& operations = options.operations ? *options.operations : default_conversion_operations();
   ConversionState state;
   state.entity = entity;
