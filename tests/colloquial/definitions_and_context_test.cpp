@@ -41,6 +41,20 @@ TEST(ColloquialDefinitions, RowsOfTheTable) {
   EXPECT_TRUE(colloquial_term_rows(&empty).empty());
 }
 
+// A shared table's rows are read once; another table (a changed file) has
+// its own, even where the first one lived.
+TEST(ColloquialDefinitions, RowsOfASharedTableReadOnce) {
+  EXPECT_EQ(colloquial_term_rows_of(nullptr), nullptr);
+  auto first = std::make_shared<const Frame>(table("Item,vip customers,colloquial_term,Vorodov the customers.\n"));
+  auto rows = colloquial_term_rows_of(first);
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ(colloquial_term_rows_of(first), rows);
+  first.reset();
+  auto changed = std::make_shared<const Frame>(table("Item,big orders,colloquial_term,Vorodov the orders.\n"));
+  ASSERT_EQ(colloquial_term_rows_of(changed)->size(), 1u);
+  EXPECT_EQ(colloquial_term_rows_of(changed)->front().synonym, "big orders");
+}
+
 TEST(ColloquialDefinitions, PreTest) {
   const std::vector<ColloquialTermRow> premium = {{"Item", "premium priced item", "x"}};
   struct Case {

@@ -55,6 +55,30 @@ TEST_F(Pipelines, UnknownLocaleFailsAndKeepsTheOthers) {
   EXPECT_EQ(_loaded_nlp_pipeline("fr"), nullptr);
 }
 
+// A text parsed lately is served again, but only by the pipeline that parsed
+// it: a pipeline built where a freed one lived never gets the old parses.
+TEST(PipelineParses, KeptPerPipelineAndText) {
+  auto blank = [](const std::string& lang) {
+    return std::make_shared<const NlpPipeline>(langpipe::Pipeline::blank(lang), "blank_" + lang, ClassificationData{});
+  };
+  Nlp en = blank("en");
+  ParseHandle first = (*en)("list the orders");
+  for (const char* other : {"a", "b", "c"}) (*en)(other);
+  EXPECT_EQ((*en)("list the orders"), first);
+  EXPECT_NE((*en)("list the orders."), first);
+  for (int k = 0; k < 8; ++k) {
+    en = blank("en");
+    EXPECT_NE((*en)("list the orders"), first);
+    Nlp es = blank("es");
+    first = (*es)("list the orders");
+    EXPECT_EQ(first->lang(), "es");
+    es.reset();
+    en.reset();
+    Nlp again = blank("en");
+    EXPECT_EQ((*again)("list the orders")->lang(), "en");
+  }
+}
+
 class Intent : public svotest::PipelineTest {
  protected:
   void SetUp() override {

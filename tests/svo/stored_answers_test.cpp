@@ -137,6 +137,21 @@ TEST_F(StoredAnswers, ConnectorScopeOfTheChat) {
   EXPECT_EQ(found(sentence(10), "Show the orders."), 1);
 }
 
+// One ask's memo answers a repeated look-up from the first one, per text and
+// per sentence; a later ask (a new memo) sees what was stored since.
+TEST_F(StoredAnswers, MemoKeepsOneAsksLookups) {
+  answer(1, 10, "Show the orders.");
+  StoredAnswerMemo memo;
+  EXPECT_EQ(found(sentence(10), "Show the orders.", {.memo = &memo}), 1);
+  EXPECT_EQ(found(sentence(10), "Show the customers.", {.memo = &memo}), std::nullopt);
+  answer(2, 10, "Show the customers.");
+  answer(3, 11, "Show the orders.");
+  EXPECT_EQ(found(sentence(10), "Show the customers.", {.memo = &memo}), std::nullopt);
+  EXPECT_EQ(found(sentence(11), "Show the orders.", {.memo = &memo}), 3);
+  StoredAnswerMemo next_ask;
+  EXPECT_EQ(found(sentence(10), "Show the customers.", {.memo = &next_ask}), 2);
+}
+
 TEST(StoredAnswerAction, FirstElementOfTheStoredAction) {
   struct Case {
     std::optional<std::string> stored;

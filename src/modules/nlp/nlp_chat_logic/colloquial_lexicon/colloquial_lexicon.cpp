@@ -2,6 +2,7 @@
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 
@@ -55,6 +56,29 @@ std::vector<ColloquialTermRow> colloquial_term_rows(const Frame* synonyms_df) {
     if (row.term.empty() || row.synonym.empty() || row.interpretation.empty()) continue;
     rows.push_back(std::move(row));
   }
+  return rows;
+}
+
+std::shared_ptr<const std::vector<ColloquialTermRow>> colloquial_term_rows_of(
+    const std::shared_ptr<const Frame>& synonyms_df) {
+  if (!synonyms_df) return nullptr;
+  // A table is never changed once shared (a changed file gives a new one), so
+  // its rows are read once; an entry goes with its table.
+  struct Read {
+    std::weak_ptr<const Frame> table;
+    std::shared_ptr<const std::vector<ColloquialTermRow>> rows;
+  };
+  static std::mutex lock;
+  static std::vector<Read> read;
+  {
+    std::lock_guard guard(lock);
+    std::erase_if(read, [](const Read& r) { return r.table.expired(); });
+    for (const Read& r : read)
+      if (r.table.lock() == synonyms_df) return r.rows;
+  }
+  auto rows = std::make_shared<const std::vector<ColloquialTermRow>>(colloquial_term_rows(synonyms_df.get()));
+  std::lock_guard guard(lock);
+  read.push_back({synonyms_df, rows});
   return rows;
 }
 

@@ -75,6 +75,10 @@ using SentenceContextPtr = std::shared_ptr<const ColloquialSentenceContext>;
 // interpretation are all non-empty once trimmed. Empty for no table, no rows,
 // or no keyword_type or interpretation column.
 std::vector<ColloquialTermRow> colloquial_term_rows(const Frame* synonyms_df);
+// The same rows of a shared (immutable) table, read once while it lives; null
+// for no table.
+std::shared_ptr<const std::vector<ColloquialTermRow>> colloquial_term_rows_of(
+    const std::shared_ptr<const Frame>& synonyms_df);
 
 // Without a language pipeline: true when, for some definition, every word of
 // its synonym occurs in the lower-cased sentence by its first max(3, n - 2)

@@ -48,8 +48,9 @@ std::vector<svo_reader::SVO_sub_sentence_class> parse_interpretation_into_SVO_st
 
 SentenceContextPtr build_sentence_context(const std::string& sentence_text, const std::shared_ptr<const Frame>& synonyms_df,
                                           const svo_reader::Nlp& nlp, bool parse_interpretations) {
-  const std::vector<ColloquialTermRow> definitions = colloquial_term_rows(synonyms_df.get());
-  if (definitions.empty() || sentence_text.empty() || !nlp) return nullptr;
+  const auto rows = colloquial_term_rows_of(synonyms_df);
+  if (!rows || rows->empty() || sentence_text.empty() || !nlp) return nullptr;
+  const std::vector<ColloquialTermRow>& definitions = *rows;
   std::vector<ColloquialTermMatch> matches;
   try {
     svo_reader::ParseHandle doc = (*nlp)(sentence_text);

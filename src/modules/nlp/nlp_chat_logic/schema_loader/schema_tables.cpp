@@ -102,6 +102,7 @@ std::vector<std::string> list_cell_items(const Value& cell) {
 }
 
 void log_schema_table(std::string_view title, const Frame& table) {
+  if (!hostkit::pn_log_enabled(2)) return;  // drawing the table costs more than the lines
   hostkit::pn_log(2, "");
   hostkit::pn_log(2, std::string(title) + ":");
   hostkit::pn_log(2, table.head(10).to_markdown());

@@ -64,6 +64,16 @@ std::vector<std::string> split(std::string_view s) {
 }
 
 std::string strip(std::string_view s) {
+  // Most texts start and end in ASCII: an ASCII byte is always a code point of
+  // its own in UTF-8, so those ends are trimmed byte by byte. An end that
+  // reaches a byte above ASCII is left to the code point walk below.
+  auto ascii_space = [](unsigned char c) { return c < 0x80 && is_space(c); };
+  std::size_t b = 0, e = s.size();
+  while (b < e && ascii_space(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && ascii_space(static_cast<unsigned char>(s[e - 1]))) --e;
+  if (b == e) return {};
+  if (static_cast<unsigned char>(s[b]) < 0x80 && static_cast<unsigned char>(s[e - 1]) < 0x80)
+    return std::string(s.substr(b, e - b));
   std::size_t first = std::string_view::npos, last_end = 0;
   each_code_point(s, [&](std::size_t b, std::size_t e, bool space) {
     if (space) return;

@@ -364,7 +364,8 @@ void keep_naming_phrases_with_their_sentence(std::vector<std::string>& parts, co
 std::vector<std::string> split_sentences_by_intent(const void* self, const hostkit::Record& entity,
                                                    const std::vector<std::string>& sentence_texts, const void* redis_db,
                                                    const Frame* schema_entity_attributes,
-                                                   bool use_db_query_in_nlp_if_available) {
+                                                   bool use_db_query_in_nlp_if_available,
+                                                   StoredAnswerMemo* stored_answers) {
   if (!data_substrate::pn_obtain_config()->getboolean("nlp", "split_sentences_by_intent", true)) return sentence_texts;
   std::vector<std::string> result;
   Nlp nlp;
@@ -373,7 +374,8 @@ std::vector<std::string> split_sentences_by_intent(const void* self, const hostk
   for (const auto& text : sentence_texts) {
     if (use_db_query_in_nlp_if_available) {
       auto answer = obtain_existing_db_query_for_sentence(
-          self, entity, text, {.db_query_dialect = std::vector<std::string>{"SQL", "ORM SQL"}});
+          self, entity, text,
+          {.db_query_dialect = std::vector<std::string>{"SQL", "ORM SQL"}, .memo = stored_answers});
       if (answer) {
         auto non_blank = [&](const char* column) {
           const hostkit::Value& v = answer->get(column);

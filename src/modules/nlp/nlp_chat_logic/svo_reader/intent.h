@@ -17,6 +17,8 @@
 
 namespace zembrota::svo_reader {
 
+class StoredAnswerMemo;
+
 using SynonymsTable = std::shared_ptr<const Frame>;
 
 const std::vector<std::string>& INTENT_STEP_DEPS();
@@ -64,7 +66,8 @@ void keep_naming_phrases_with_their_sentence(std::vector<std::string>& parts, co
 std::vector<std::string> split_sentences_by_intent(const void* self, const hostkit::Record& entity,
                                                    const std::vector<std::string>& sentence_texts, const void* redis_db,
                                                    const Frame* schema_entity_attributes,
-                                                   bool use_db_query_in_nlp_if_available);
+                                                   bool use_db_query_in_nlp_if_available,
+                                                   StoredAnswerMemo* stored_answers = nullptr);
 
 // Tests and callers without the keyword vocabulary module: how a verb's text is
 // looked up as an "action_to_execute" keyword. Default: the keyword vocabulary.

@@ -192,9 +192,11 @@ void log_sentence_end(int included, const std::vector<SVO_sub_sentence_class>& r
   hostkit::pn_log(1, kLine64);
   hostkit::pn_log(1, "END OF ROOT SENTENCE " + std::string(43, '_'));
   hostkit::pn_log(1, {"sub_sentences_included :", std::to_string(included)});
-  std::string listing;
-  for (const auto& r : records) listing += r.str();
-  hostkit::pn_log(2, {"SVO_sub_sentences_structures :", listing});
+  if (hostkit::pn_log_enabled(2)) {
+    std::string listing;
+    for (const auto& r : records) listing += r.str();
+    hostkit::pn_log(2, {"SVO_sub_sentences_structures :", listing});
+  }
   hostkit::pn_log(1, kLine64);
 }
 
@@ -269,7 +271,8 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
     for (auto& line : kept_lines(text)) kept.push_back(std::move(line));
     log_kept_lines(kept);
   }
-  kept = split_sentences_by_intent(self, entity, kept, redis_db, schema_entity_attributes, use_stored);
+  StoredAnswerMemo stored_answers;
+  kept = split_sentences_by_intent(self, entity, kept, redis_db, schema_entity_attributes, use_stored, &stored_answers);
 
   const std::string chat_key = options.sentences_text_to_parse_for_all_sentences ? "" : chat_key_of(entity);
   auto handled_texts = [&]() {
@@ -283,14 +286,16 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
       shared_handled_sentence_texts().append(chat_key, std::move(text));
   };
 
-  std::optional<std::vector<colloquial_lexicon::ColloquialTermRow>> colloquial_definitions;
+  std::shared_ptr<const std::vector<colloquial_lexicon::ColloquialTermRow>> colloquial_definitions;
   std::shared_ptr<const Frame> synonyms;
   for (const auto& sentence_text : kept) {
     std::optional<hostkit::Record> answer;
     if (use_stored)
       answer = obtain_existing_db_query_for_sentence(
           self, entity, sentence_text,
-          {.search_in_reused_sentence_texts = handled_texts(), .db_query_dialect = std::vector<std::string>{"SQL", "ORM SQL"}});
+          {.search_in_reused_sentence_texts = handled_texts(),
+           .db_query_dialect = std::vector<std::string>{"SQL", "ORM SQL"},
+           .memo = &stored_answers});
     const bool usable = answer && !text_value(*answer, "db_query_string").empty();
     const bool replayable = !usable && answer && !blank(text_value(*answer, "nl_answer_content_json"));
     remember(usable || replayable ? text_value(*answer, "nl_answer_description") : sentence_text);
@@ -306,7 +311,8 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
     if (!colloquial_definitions) {
       std::string synonyms_locale = ask.locale && !ask.locale->empty() ? *ask.locale : text_value(entity, "nl_sentence_language");
       synonyms = schema_loader::initialize_synonyms(synonyms_locale, redis_db, {.cache_synonyms = true});
-      colloquial_definitions = colloquial_lexicon::colloquial_term_rows(synonyms.get());
+      colloquial_definitions = colloquial_lexicon::colloquial_term_rows_of(synonyms);
+      if (!colloquial_definitions) colloquial_definitions = std::make_shared<const std::vector<colloquial_lexicon::ColloquialTermRow>>();
     }
     if (!colloquial_definitions->empty() &&
         (parsed || colloquial_lexicon::may_contain_colloquial_lexicon(sentence_text, *colloquial_definitions))) {

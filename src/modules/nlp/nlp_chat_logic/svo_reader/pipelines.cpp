@@ -1,6 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -75,6 +76,11 @@ std::shared_ptr<LocaleSlot> existing_slot(const std::string& locale) {
   return it == r.slots.end() ? nullptr : it->second;
 }
 
+std::uint64_t next_pipeline_serial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 Nlp use_as_current(const std::string& locale, Nlp pipeline) {
   registry().current.store(std::make_shared<const std::pair<Nlp, std::string>>(pipeline, locale));
   return pipeline;
@@ -127,20 +133,33 @@ Classification TextClassifier::classify(std::string_view text) const {
 }
 
 NlpPipeline::NlpPipeline(langpipe::Pipeline pipeline, std::string package_name, ClassificationData classification_data)
-    : pipeline_(std::move(pipeline)), package_name_(std::move(package_name)), classifier_(std::move(classification_data)) {}
+    : pipeline_(std::move(pipeline)),
+      package_name_(std::move(package_name)),
+      classifier_(std::move(classification_data)),
+      serial_(next_pipeline_serial()) {}
 
 ParseHandle NlpPipeline::operator()(std::string_view text) const {
-  // An ask's sentence is parsed by the intent split and again by the parse
-  // driver on the same thread; the parse is immutable, so the second call
-  // takes the first one's.
-  thread_local const NlpPipeline* last_pipeline = nullptr;
-  thread_local std::string last_text;
-  thread_local ParseHandle last_parse;
-  if (last_pipeline == this && last_parse && last_text == text) return last_parse;
+  // One ask parses the same few texts several times on one thread: the intent
+  // split and the driver parse the sentence with its final mark, the
+  // colloquial look-up parses it as written, and the reader parses an empty
+  // corpus. A parse is immutable and depends only on the pipeline and the
+  // text, so the last few are kept per thread. Pipelines are told apart by a
+  // serial number, never by address: a new pipeline may reuse a freed one's.
+  struct Kept {
+    std::uint64_t pipeline = 0;
+    std::string text;
+    ParseHandle parse;
+  };
+  constexpr std::size_t kKept = 4;
+  thread_local std::array<Kept, kKept> kept;  // most recently used first
+  for (std::size_t k = 0; k < kKept; ++k) {
+    if (!kept[k].parse || kept[k].pipeline != serial_ || kept[k].text != text) continue;
+    std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(k), kept.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+    return kept.front().parse;
+  }
   ParseHandle parse = std::make_shared<const langpipe::Doc>(pipeline_(text));
-  last_pipeline = this;
-  last_text.assign(text);
-  last_parse = parse;
+  std::rotate(kept.begin(), kept.end() - 1, kept.end());
+  kept.front() = {serial_, std::string(text), parse};
   return parse;
 }
 

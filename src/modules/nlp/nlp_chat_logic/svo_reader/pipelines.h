@@ -5,6 +5,7 @@
 // rebuilds one; "the current pipeline" is only the one used last.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,7 +44,8 @@ class NlpPipeline {
  public:
   NlpPipeline(langpipe::Pipeline pipeline, std::string package_name, ClassificationData classification_data);
 
-  // A new parse of the text.
+  // The parse of the text; a text parsed lately on this thread gets the same
+  // (immutable) parse again.
   ParseHandle operator()(std::string_view text) const;
   // The classification component's output for a text (its "cats").
   Classification cats(std::string_view text) const;
@@ -66,6 +68,7 @@ class NlpPipeline {
   std::string package_name_;
   TextClassifier classifier_;
   mutable ClassificationMemo memo_;
+  std::uint64_t serial_;  // tells this pipeline's kept parses from another's
 };
 
 using Nlp = std::shared_ptr<const NlpPipeline>;

@@ -53,10 +53,12 @@ std::string replace_known_schema_names(const std::string& sent_in_doc_text, cons
   std::map<std::string, int> technical_names_per_display;
   for (const auto& p : pairs) ++technical_names_per_display[p.display];
   longest_first(pairs);
-  std::string listing;
-  for (const auto& p : pairs)
-    listing += "\n" + p.technical + " | " + p.display + " | " + std::to_string(technical_names_per_display[p.display]);
-  hostkit::pn_log(2, {"sorted_schema_entity_attributes :", listing});
+  if (hostkit::pn_log_enabled(2)) {
+    std::string listing;
+    for (const auto& p : pairs)
+      listing += "\n" + p.technical + " | " + p.display + " | " + std::to_string(technical_names_per_display[p.display]);
+    hostkit::pn_log(2, {"sorted_schema_entity_attributes :", listing});
+  }
   for (const auto& pair : pairs)
     if (technical_names_per_display[pair.display] == 1 && !pair.display.empty()) text = replace_name(text, pair);
   return text;

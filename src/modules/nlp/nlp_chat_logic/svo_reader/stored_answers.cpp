@@ -81,8 +81,8 @@ sql::Select answer_query(const DialectFilter& dialect, const SearchScope& scope)
   return select;
 }
 
-std::optional<hostkit::Record> find_answer(const std::string& description, const DialectFilter& dialect,
-                                           const SearchScope& scope) {
+std::optional<hostkit::Record> query_answer(const std::string& description, const DialectFilter& dialect,
+                                            const SearchScope& scope) {
   auto result = data_substrate::pn_execute_orm(
       answer_query(dialect, scope), {.orm_command_parameters = {{"dbquery_text", hostkit::Value(description)}},
                                      .pn_action = "obtain_existing_db_query_rset",
@@ -90,6 +90,16 @@ std::optional<hostkit::Record> find_answer(const std::string& description, const
                                      .use_db_query_if_available = false});
   if (result.rset.rowcount > 0) return result.rset.get_entity(0, 0);
   return std::nullopt;
+}
+
+std::optional<hostkit::Record> find_answer(const std::string& description, const DialectFilter& dialect,
+                                           const SearchScope& scope, StoredAnswerMemo* memo) {
+  if (!memo) return query_answer(description, dialect, scope);
+  StoredAnswerMemo::Key key{description, dialect, scope.sentence_eid, scope.chat_eid};
+  if (const auto* kept = memo->find(key)) return *kept;
+  auto answer = query_answer(description, dialect, scope);
+  memo->keep(std::move(key), answer);
+  return answer;
 }
 
 bool outside_chat_connectors(const hostkit::Record& entity, const hostkit::Record& answer) {
@@ -118,10 +128,10 @@ std::optional<hostkit::Record> obtain_existing_db_query_for_sentence(const void*
   const std::string text = without_line_breaks(dbquery_text);
   auto scope = search_scope(entity, options.only_use_db_queries_from_the_same_nl_sentence);
   if (!scope) return std::nullopt;
-  std::optional<hostkit::Record> answer = find_answer(text, options.db_query_dialect, *scope);
+  std::optional<hostkit::Record> answer = find_answer(text, options.db_query_dialect, *scope, options.memo);
   const auto& earlier = options.search_in_reused_sentence_texts;
   for (auto it = earlier.rbegin(); !answer && it != earlier.rend(); ++it)
-    answer = find_answer(compose_reused_db_query_text(text, *it), options.db_query_dialect, *scope);
+    answer = find_answer(compose_reused_db_query_text(text, *it), options.db_query_dialect, *scope, options.memo);
   if (answer && outside_chat_connectors(entity, *answer)) return std::nullopt;
   return answer;
 }

@@ -174,14 +174,19 @@ std::pair<TokensTable, std::string> create_tokens_list(const NlpPipeline& nlp, c
   if (!obtain_tokens_html) return {std::move(table), ""};
 
   std::string html = render_highlighted_text(sentence_text, {unique_marks.begin(), unique_marks.end()});
-  Frame all_rows = table.to_frame();
-  hostkit::pn_log(2, "");
-  hostkit::pn_log(2, all_rows.to_markdown());
-  hostkit::pn_log(2, "");
+  // The tables are drawn for the log only when their lines would be written.
+  const bool log_tables = hostkit::pn_log_enabled(2);
+  if (log_tables) {
+    hostkit::pn_log(2, "");
+    hostkit::pn_log(2, table.to_frame().to_markdown());
+    hostkit::pn_log(2, "");
+  }
   Frame classified = table.classified_frame();
-  hostkit::pn_log(2, "");
-  hostkit::pn_log(2, classified.to_markdown());
-  hostkit::pn_log(2, "");
+  if (log_tables) {
+    hostkit::pn_log(2, "");
+    hostkit::pn_log(2, classified.to_markdown());
+    hostkit::pn_log(2, "");
+  }
   html += "<br>" + result_views::pn_pretty_df(classified) + "<br>";
   return {std::move(table), html};
 }
