@@ -158,11 +158,16 @@ TokenList predicates_outside_terms(const TokenList& modifiers, const TokenList& 
   for (const auto& t : modifiers)
     if (std::none_of(terms.begin(), terms.end(), [&](const Token& term) { return member_of_entity(t, term); }))
       outside_terms.push_back(t);
+  // The words of one name ("credit" and "limit" of "credit limit") are each
+  // inside the other's whole entity: the first of them stands for the name.
   TokenList kept;
   for (size_t a = 0; a < outside_terms.size(); ++a) {
     bool inside_other = false;
-    for (size_t b = 0; b < outside_terms.size() && !inside_other; ++b)
-      if (a != b && member_of_entity(outside_terms[a], outside_terms[b])) inside_other = true;
+    for (size_t b = 0; b < outside_terms.size() && !inside_other; ++b) {
+      if (a == b || !member_of_entity(outside_terms[a], outside_terms[b])) continue;
+      const bool same_name = member_of_entity(outside_terms[b], outside_terms[a]);
+      if (!same_name || b < a) inside_other = true;
+    }
     if (!inside_other) kept.push_back(outside_terms[a]);
   }
   return kept;

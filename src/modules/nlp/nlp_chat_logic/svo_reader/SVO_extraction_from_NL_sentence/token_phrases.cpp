@@ -223,6 +223,21 @@ WholeEntity obtain_whole_entity(const Token& token) {
   return entity;
 }
 
+namespace {
+
+// A comparison with its bound that the parser set beside the clause
+// ("greater than 10000" of "show the customers with credit limit greater
+// than 10000", hung on the verb as a parataxis) still compares: left out,
+// the ask's condition would be lost without a trace.
+bool is_comparison_hung_beside(const Token& t) {
+  if (t.dep_() != "parataxis" || !is_small_clause_comparison(t)) return false;
+  for (const auto& s : t.subtree())
+    if (s.pos_() == "NUM") return true;
+  return false;
+}
+
+}  // namespace
+
 Predicates obtain_token_predicates(const Token& token, bool include_modifier_pos) {
   Predicates out;
   for (const auto& child : token.children()) {
@@ -230,6 +245,7 @@ Predicates obtain_token_predicates(const Token& token, bool include_modifier_pos
     bool take = in(predicate_deps(), dep) ||
                 (include_modifier_pos && !in(non_predicate_deps(), dep) && in(MODIFIER_POS(), child.pos_()));
     if (hung_away_from_its_quantity_word(child)) take = false;
+    if (is_comparison_hung_beside(child)) take = true;
     if (take && !is_phrase_filler(child)) append_phrase(child, out.predicate_tokens);
   }
   for (const auto& term : token.children()) {
