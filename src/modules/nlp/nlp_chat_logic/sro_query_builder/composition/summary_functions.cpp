@@ -139,6 +139,15 @@ std::string aggregate_term_of(const ConversionState& state, const std::string& t
       .keywords;
 }
 
+// False when the word that names `term` is part of a longer vocabulary
+// phrase of the modifier list ("medio" of "medio de pago", a means of
+// payment, not an average): the phrase names something else.
+bool stands_as_aggregate(const ConversionState& state, const std::vector<std::string>& words, const std::string& term) {
+  const std::vector<std::string> terms =
+      keyword_terms_in_text(state.locale, detail::join(words, " "), {"*"}, state.synonyms_df.get());
+  return std::find(terms.begin(), terms.end(), term) != terms.end();
+}
+
 }  // namespace
 
 std::optional<std::string> allowed_summary_function(std::optional<SqlDialect> dialect, std::string_view term) {
@@ -161,11 +170,13 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
   // when it names one function that the target offers.
   if (words.size() > 1) {
     const std::string term = aggregate_term_of(state, detail::join(words, " "));
-    if (auto function_name = allowed_summary_function(dialect, term)) return {*function_name, term};
+    if (auto function_name = allowed_summary_function(dialect, term))
+      if (stands_as_aggregate(state, words, term)) return {*function_name, term};
   }
   for (const std::string& word : words) {
     const std::string term = aggregate_term_of(state, word);
     if (term.empty() || term == " ") continue;
+    if (words.size() > 1 && !stands_as_aggregate(state, words, term)) continue;
     if (auto function_name = allowed_summary_function(dialect, term)) return {*function_name, term};
     hostkit::pn_log(1, {"Summary function not offered by the target, ignored:", term}, "YELLOW");
   }
