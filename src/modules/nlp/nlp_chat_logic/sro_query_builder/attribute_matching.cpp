@@ -146,6 +146,17 @@ std::string records_repr(const std::vector<schema_attribute_class>& records) {
   return out + "]";
 }
 
+// True when `term` is, but for case and underscores, the name or label of
+// one of the candidates.
+bool is_candidate_name(const Frame& possible, const std::string& term) {
+  const std::string wanted = AttributeCandidateMatcher::normalize_attribute_label(Value(term));
+  for (const char* column : {"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"})
+    if (possible.has_column(column))
+      for (const Value& v : possible.column(column))
+        if (AttributeCandidateMatcher::normalize_attribute_label(v) == wanted) return true;
+  return false;
+}
+
 // "invoice total": the words that name the owner of some candidate before the
 // exact name of one of its attributes; the attribute's words, else none.
 std::optional<std::string> without_leading_owner_name(const Frame& possible, const std::vector<std::string>& words,
@@ -231,8 +242,14 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
       }
       if (term == attribute_name) term = without_leading_owner_name(possible, words, labels).value_or(term);
     }
-    const auto synonyms = identify_keywords(locale_, detail::lower(term),
-                                            {.include_keyword_types = kAttributeTypes, .synonyms_df = synonyms_df_});
+    // A term that is a candidate's own name ("payment amount") names it: a
+    // synonym of one of its words ("amount" for an order's total) would send
+    // it to another attribute.
+    const bool names_a_candidate = is_candidate_name(possible, term);
+    const auto synonyms =
+        names_a_candidate ? IdentifiedKeywords{}
+                          : identify_keywords(locale_, detail::lower(term),
+                                              {.include_keyword_types = kAttributeTypes, .synonyms_df = synonyms_df_});
     bool found_by_synonym = false;
     if (!synonyms.keywords.empty() && synonyms.keywords != " ") {
       // A synonym may name an attribute these candidates lack (the vocabulary
