@@ -114,6 +114,23 @@ void join_closing_values(const TokenList& verb_modifiers, std::vector<TokenList>
   }
 }
 
+TokenList predicates_outside_terms(const TokenList& modifiers, const TokenList& subjects, const TokenList& objects);
+
+// "how many customers are in Madrid?": the place a verb of being gives its
+// subject is one more group of the subject's modifiers ("in", "Madrid"), as
+// when it is written beside the subject ("customers in Madrid").
+void add_phrases_placing_the_subject(const Token& verb, const TokenList& subjects, const TokenList& objects,
+                                     std::vector<TokenList>& groups) {
+  for (const auto& phrase : svo::phrases_placing_the_subject(verb)) {
+    TokenList words;
+    for (const auto& t : phrase.subtree())
+      if (t.pos_() != "DET" && t.pos_() != "PUNCT") words.push_back(t);
+    std::sort(words.begin(), words.end(), [](const Token& a, const Token& b) { return a.i() < b.i(); });
+    TokenList group = predicates_outside_terms(words, subjects, objects);
+    if (!group.empty()) groups.push_back(std::move(group));
+  }
+}
+
 std::vector<std::string> whole_texts(const TokenList& tokens) {
   std::vector<std::string> out;
   out.reserve(tokens.size());
@@ -193,7 +210,9 @@ std::pair<SVO_sub_sentence_class, std::string> compose(const std::string& senten
     auto found = compose_body_of_SO_modifiers(structure_text, (*subjects)[i], *subjects, *subjects,
                                               {.type_of_element = "Obj", .element_sequence = static_cast<int>(i)});
     structure_text = found.sub_sentence_SVO_structure_text;
-    subject_modifiers->push_back(group_texts(found.so_modifiers_lists));
+    auto& groups = found.so_modifiers_lists;
+    if (verb && i + 1 == subjects->size()) add_phrases_placing_the_subject(*verb, *subjects, *objects, groups);
+    subject_modifiers->push_back(group_texts(groups));
   }
   auto object_modifiers = std::make_shared<ModifierEntries>();
   for (size_t j = 0; j < objects->size(); ++j) {

@@ -64,6 +64,12 @@ FoundSVOs findSVOs(const langpipe::Doc& sentence);
 // names, not a verb of its own.
 bool is_value_closing_a_phrase(const Token& t);
 
+// The prepositional phrases on a verb of being ("be", "ser", "estar",
+// "haber") whose subjects are nouns and which has no object of its own ("in
+// Madrid" of "how many customers are in Madrid?"): they qualify the subject,
+// and are no objects of the verb. Empty for any other verb.
+Tokens phrases_placing_the_subject(const Token& verb);
+
 // The requested terms of an ask written without a verb ("top 5 products by
 // unit price", "the 3 most expensive products"): the nominal root and the
 // nouns coordinated with it; empty when the sentence has a verb, a copula or

@@ -148,6 +148,19 @@ Tokens subjects_of(const Token& verb) {
   return out;
 }
 
+bool is_verb_of_being(const Token& verb) {
+  static const std::set<std::string> lemmas = {"be", "ser", "estar", "haber"};
+  return lemmas.count(verb.lemma_()) > 0;
+}
+
+// "in Madrid" of "the customers are in Madrid": a prepositional phrase on a
+// verb of being whose subject is a noun says where, or of what, the subject
+// is; it qualifies the subject as "the customers in Madrid" does.
+bool is_phrase_placing_subject(const Token& c) {
+  if (c.dep_() == "prep") return has_child_of_dep(c, "pobj");
+  return c.dep_() == "obl" && has_child_of_dep(c, "case") && (is_nominal(c) || c.pos_() == "NUM");
+}
+
 // "count the products per category": the distributive phrase qualifies the
 // request, so its noun is an object of the verb like one written after it.
 void add_distributive_nouns(const Token& term, Tokens& out) {
@@ -157,8 +170,9 @@ void add_distributive_nouns(const Token& term, Tokens& out) {
 Tokens objects_of(const Token& verb) {
   Tokens out;
   const bool command_word_taken_for_noun = verb.pos_() != "VERB" && verb.pos_() != "AUX";
+  const Tokens places = phrases_placing_the_subject(verb);
   for (const auto& c : verb.children()) {
-    if (c == verb) continue;
+    if (c == verb || contains(places, c)) continue;
     const std::string& dep = c.dep_();
     if (in(direct_object_deps(), dep) || (command_word_taken_for_noun && is_bare_noun_phrase(c))) {
       add_with_conjuncts(c, OBJECTS_POS(), out);
@@ -199,6 +213,18 @@ std::string entity_text(const Token& t) { return obtain_whole_entity(t).text; }
 void sort_by_position(Tokens& tokens) { std::sort(tokens.begin(), tokens.end()); }
 
 }  // namespace
+
+Tokens phrases_placing_the_subject(const Token& verb) {
+  Tokens out;
+  if (!is_verb_of_being(verb)) return out;
+  const Tokens subjects = subjects_of(verb);
+  if (subjects.empty() || !std::all_of(subjects.begin(), subjects.end(), is_nominal)) return out;
+  for (const auto& c : verb.children())
+    if (c != verb && in(direct_object_deps(), c.dep_()) && c.dep_() != "obl") return {};
+  for (const auto& c : verb.children())
+    if (c != verb && is_phrase_placing_subject(c)) out.push_back(c);
+  return out;
+}
 
 std::string SvoEntry::str() const {
   return "(" + compat::py_repr_text(subject) + ", " + compat::py_repr_text(verb) + ", " + compat::py_repr_text(object) +
