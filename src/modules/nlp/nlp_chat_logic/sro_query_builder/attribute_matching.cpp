@@ -242,10 +242,12 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
       }
       if (term == attribute_name) term = without_leading_owner_name(possible, words, labels).value_or(term);
     }
-    // A term that is a candidate's own name ("payment amount") names it: a
-    // synonym of one of its words ("amount" for an order's total) would send
-    // it to another attribute.
-    const bool names_a_candidate = is_candidate_name(possible, term);
+    // A term of several words that is a candidate's own name ("payment
+    // amount") names it: a synonym of one of its words ("amount" for an
+    // order's total) would send it to another attribute. A single word may
+    // be a label the schema reader gave a title column ("invoice"), which the
+    // vocabulary reads better.
+    const bool names_a_candidate = detail::split_words(term).size() >= 2 && is_candidate_name(possible, term);
     const auto synonyms =
         names_a_candidate ? IdentifiedKeywords{}
                           : identify_keywords(locale_, detail::lower(term),

@@ -156,9 +156,16 @@ bool is_verb_of_being(const Token& verb) {
 // "in Madrid" of "the customers are in Madrid": a prepositional phrase on a
 // verb of being whose subject is a noun says where, or of what, the subject
 // is; it qualifies the subject as "the customers in Madrid" does.
+// A period ("in 2024", "en marzo de 2024") stays the verb's: the date terms
+// are read from there.
 bool is_phrase_placing_subject(const Token& c) {
-  if (c.dep_() == "prep") return has_child_of_dep(c, "pobj");
-  return c.dep_() == "obl" && has_child_of_dep(c, "case") && (is_nominal(c) || c.pos_() == "NUM");
+  auto is_period = [](const Token& t) { return t.ent_type_() == "DATE" || t.ent_type_() == "TIME"; };
+  if (c.dep_() == "prep") {
+    for (const auto& p : c.children())
+      if (p != c && p.dep_() == "pobj" && !is_period(p)) return true;
+    return false;
+  }
+  return c.dep_() == "obl" && has_child_of_dep(c, "case") && is_nominal(c) && !is_period(c);
 }
 
 // "count the products per category": the distributive phrase qualifies the
