@@ -123,7 +123,34 @@ const std::vector<OwnDatabase>& own_databases() {
        "show the sales with an amount greater than 100\ten\tSELECT * FROM ventas WHERE importe > 100\n"
        "show the sales whose state is pendiente\ten\tSELECT * FROM ventas WHERE estado = 'pendiente'\n"
        "muestra las ventas de Bruno Paz\tes\tSELECT v.fecha FROM ventas v JOIN clientes c ON c.id = v.cliente_id "
-       "WHERE c.nombre = 'Bruno Paz'\n"},
+       "WHERE c.nombre = 'Bruno Paz'\n"
+       "¿cuál es el importe medio de las ventas?\tes\tSELECT avg(importe) FROM ventas\n"
+       "¿cuántos clientes hay en Sevilla?\tes\tSELECT count(*) FROM clientes WHERE ciudad = 'Sevilla'\n"},
+      // A place two tables away from the people in it (town, then country),
+      // an attribute whose name holds a row-limit word, amounts of two tables.
+      {"clinic",
+       {"CREATE TABLE countries (id INTEGER PRIMARY KEY, country_name TEXT)",
+        "CREATE TABLE towns (id INTEGER PRIMARY KEY, town_name TEXT, country_id INTEGER REFERENCES countries(id))",
+        "CREATE TABLE patients (id INTEGER PRIMARY KEY, patient_name TEXT, town_id INTEGER REFERENCES towns(id), "
+        "insurance_limit REAL)",
+        "CREATE TABLE payments (id INTEGER PRIMARY KEY, patient_id INTEGER REFERENCES patients(id), "
+        "payment_amount REAL, paid_on DATE)",
+        "CREATE TABLE treatments (id INTEGER PRIMARY KEY, treatment_name TEXT, total_cost REAL)",
+        "INSERT INTO countries VALUES (1, 'Portugal'), (2, 'Ireland')",
+        "INSERT INTO towns VALUES (1, 'Lisbon', 1), (2, 'Braga', 1), (3, 'Cork', 2)",
+        "INSERT INTO patients VALUES (1, 'Ines Moura', 1, 500), (2, 'Rui Sena', 1, 2500), "
+        "(3, 'Aoife Byrne', 3, 1200), (4, 'Tiago Reis', 2, 800), (5, 'Liam Walsh', 3, 3000)",
+        "INSERT INTO payments VALUES (1, 1, 40, '2024-01-10'), (2, 2, 120, '2024-02-11'), "
+        "(3, 3, 75.5, '2024-03-12'), (4, 5, 300, '2024-04-01'), (5, 5, 60, '2024-05-05')",
+        "INSERT INTO treatments VALUES (1, 'x-ray', 90), (2, 'cleaning', 45)"},
+       "show the patients with insurance limit greater than 1000\ten\tSELECT * FROM patients WHERE "
+       "insurance_limit > 1000\n"
+       "how many patients are in Lisbon?\ten\tSELECT count(*) FROM patients p JOIN towns t ON t.id = p.town_id "
+       "WHERE t.town_name = 'Lisbon'\n"
+       "which patients are in Cork?\ten\tSELECT p.patient_name FROM patients p JOIN towns t ON t.id = p.town_id "
+       "WHERE t.town_name = 'Cork'\n"
+       "what is the total payment amount?\ten\tSELECT sum(payment_amount) FROM payments\n"
+       "what is the average payment amount?\ten\tSELECT avg(payment_amount) FROM payments\n"},
   };
   return databases;
 }

@@ -24,6 +24,9 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       {{"list the customers from Atlantis", "en", ""}, {"Atlantis"}},
       {{"list the Purple products", "en", ""}, {"Purple"}},
       {{"muestra los clientes de Atlántida", "es", ""}, {"Atlántida"}},
+      // a country is two relations away from a customer (through the city):
+      // not searched there, and said so rather than counting every customer
+      {{"how many customers are in Spain?", "en", ""}, {"Spain"}},
   };
 }
 
@@ -63,6 +66,12 @@ std::vector<AskCase> basic_asks() {
       {"what is the minimum stock quantity of the products?", "en", "SELECT MIN(stock_quantity) FROM product"},
       {"what is the average unit price of the products?", "en", "SELECT AVG(unit_price) FROM product"},
       {"what is the minimum unit cost of the products?", "en", "SELECT MIN(unit_cost) FROM product"},
+      // an attribute named by its own name, one word of which is a synonym
+      // of another table's attribute ("amount")
+      {"what is the total payment amount?", "en", "SELECT SUM(payment_amount) FROM payment"},
+      {"what is the average payment amount?", "en", "SELECT AVG(payment_amount) FROM payment"},
+      // the masculine "medio" of a masculine noun
+      {"¿cuál es el salario medio de los empleados?", "es", "SELECT AVG(salary) FROM employee"},
       // ---- lists of one entity type: the answer holds the records' ids (their
       // titles are shown by the answer views, not by the query)
       {"list the countries", "en", "SELECT eid FROM country"},
@@ -80,6 +89,11 @@ std::vector<AskCase> basic_asks() {
       {"list the employees with a salary greater than 60000", "en", "SELECT eid FROM employee WHERE salary > 60000"},
       {"list the customers with credit limit greater than 20000", "en",
        "SELECT eid FROM customer WHERE credit_limit > 20000"},
+      // after "show" the parser sets the comparison beside the clause
+      {"show the customers with credit limit greater than 10000", "en",
+       "SELECT eid FROM customer WHERE credit_limit > 10000"},
+      {"show the products with unit price greater than 500", "en",
+       "SELECT eid, unit_price FROM product WHERE unit_price > 500"},
       // ---- a negated comparison
       {"list the products with unit price not larger than 100", "en",
        "SELECT eid, unit_price FROM product WHERE NOT (unit_price > 100)"},
