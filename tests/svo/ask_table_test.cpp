@@ -80,6 +80,19 @@ const std::vector<AskCase>& ask_cases() {
     // as a participle stays with the phrase it closes, and makes no verb.
     {"en", "show the orders with order status Cancelled",
      {{"show the orders with order status Cancelled", {{"Sentence_0.1", {}, {"show"}, {"orders"}, {"order status", "Cancelled"}}}}}},
+    // After "show" the parser sets the comparison beside the clause, the
+    // "with" phrase under it: the comparison still qualifies the object.
+    {"en", "show the customers with credit limit greater than 10000",
+     {{"show the customers with credit limit greater than 10000",
+       {{"Sentence_0.1", {}, {"show"}, {"customers"}, {"credit limit", "greater", "than", "10000"}}}}}},
+    // The place a verb of being gives its subject qualifies the subject and
+    // is no object; a period stays with the verb.
+    {"en", "how many customers are in Madrid?",
+     {{"how many customers are in Madrid?", {{"Sentence_0.1", {"customers"}, {"are"}, {}, {}, {"Madrid"}}}}}},
+    {"es", "¿cuántos clientes hay en Madrid?",
+     {{"¿cuántos clientes hay en Madrid?", {{"Sentence_0.1", {"clientes"}, {"hay"}, {}, {}, {"Madrid"}}}}}},
+    {"es", "¿cuántas ventas hay en 2024?",
+     {{"¿cuántas ventas hay en 2024?", {{"Sentence_0.1", {"ventas"}, {"hay"}, {"2024"}, {}}}}}},
     {"en", "Sum the amounts of the paid invoices.",
      {{"Sum the amounts of the paid invoices.", {{"Sentence_0.1", {}, {"Sum"}, {"amounts"}, {"invoices", "paid"}}}}}},
     {"en", "Show the orders of the last 30 days.",

@@ -146,14 +146,21 @@ std::string records_repr(const std::vector<schema_attribute_class>& records) {
   return out + "]";
 }
 
-// True when `term` is, but for case and underscores, the name or label of
-// one of the candidates.
-bool is_candidate_name(const Frame& possible, const std::string& term) {
+// The candidates whose name or label is `term` but for case and underscores.
+Frame candidates_named(const Frame& possible, const std::string& term) {
   const std::string wanted = AttributeCandidateMatcher::normalize_attribute_label(Value(term));
-  for (const char* column : {"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"})
-    if (possible.has_column(column))
-      for (const Value& v : possible.column(column))
-        if (AttributeCandidateMatcher::normalize_attribute_label(v) == wanted) return true;
+  auto named = [&](const char* column, std::size_t i) {
+    return possible.has_column(column) &&
+           AttributeCandidateMatcher::normalize_attribute_label(possible.at(i, column)) == wanted;
+  };
+  return rows_where(possible,
+                    [&](std::size_t i) { return named("ENTITY_ATTR_NAME", i) || named("ENTITY_ATTR_NAME_LOCALE", i); });
+}
+
+bool shares_an_attribute(const Frame& a, const Frame& b) {
+  const std::vector<std::string> names = column_texts(b, "ENTITY_ATTR_NAME");
+  for (const std::string& name : column_texts(a, "ENTITY_ATTR_NAME"))
+    if (contains(names, name)) return true;
   return false;
 }
 
@@ -244,20 +251,20 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
     }
     // A term of several words that is a candidate's own name ("payment
     // amount") names it: a synonym of one of its words ("amount" for an
-    // order's total) would send it to another attribute. A single word may
-    // be a label the schema reader gave a title column ("invoice"), which the
-    // vocabulary reads better.
-    const bool names_a_candidate = detail::split_words(term).size() >= 2 && is_candidate_name(possible, term);
-    const auto synonyms =
-        names_a_candidate ? IdentifiedKeywords{}
-                          : identify_keywords(locale_, detail::lower(term),
-                                              {.include_keyword_types = kAttributeTypes, .synonyms_df = synonyms_df_});
+    // order's total) that leads to another attribute is set aside. A single
+    // word may be a label the schema reader gave a title column ("invoice"),
+    // which the vocabulary reads better.
+    const Frame named =
+        detail::split_words(term).size() >= 2 ? candidates_named(possible, term) : possible.head(0);
+    const auto synonyms = identify_keywords(locale_, detail::lower(term),
+                                            {.include_keyword_types = kAttributeTypes, .synonyms_df = synonyms_df_});
     bool found_by_synonym = false;
     if (!synonyms.keywords.empty() && synonyms.keywords != " ") {
       // A synonym may name an attribute these candidates lack (the vocabulary
       // of another schema): the term as written is matched then.
       result = find_attributes_from_possible_attributes(possible, synonyms.keywords, factor);
-      found_by_synonym = result.attribute_names_df.rows() > 0;
+      found_by_synonym = result.attribute_names_df.rows() > 0 &&
+                         (named.rows() == 0 || shares_an_attribute(result.attribute_names_df, named));
       if (found_by_synonym) term = synonyms.keywords;
     }
     if (!found_by_synonym) {

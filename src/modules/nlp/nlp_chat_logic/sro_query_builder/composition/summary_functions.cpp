@@ -139,13 +139,16 @@ std::string aggregate_term_of(const ConversionState& state, const std::string& t
       .keywords;
 }
 
-// False when the word that names `term` is part of a longer vocabulary
-// phrase of the modifier list ("medio" of "medio de pago", a means of
-// payment, not an average): the phrase names something else.
-bool stands_as_aggregate(const ConversionState& state, const std::vector<std::string>& words, const std::string& term) {
-  const std::vector<std::string> terms =
-      keyword_terms_in_text(state.locale, detail::join(words, " "), {"*"}, state.synonyms_df.get());
-  return std::find(terms.begin(), terms.end(), term) != terms.end();
+// False when the aggregate words of the modifier list are all part of
+// longer vocabulary phrases of another kind ("medio" of "medio de pago", a
+// means of payment, not an average): those phrases name something else.
+bool stands_as_aggregate(const ConversionState& state, const std::vector<std::string>& words) {
+  const std::string text = detail::join(words, " ");
+  const Frame* synonyms = state.synonyms_df.get();
+  const auto aggregates = keyword_terms_in_text(state.locale, text, {"attribute_aggregate_modifier"}, synonyms);
+  for (const auto& term : keyword_terms_in_text(state.locale, text, {"*"}, synonyms))
+    if (std::find(aggregates.begin(), aggregates.end(), term) != aggregates.end()) return true;
+  return false;
 }
 
 }  // namespace
@@ -171,12 +174,12 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
   if (words.size() > 1) {
     const std::string term = aggregate_term_of(state, detail::join(words, " "));
     if (auto function_name = allowed_summary_function(dialect, term))
-      if (stands_as_aggregate(state, words, term)) return {*function_name, term};
+      if (stands_as_aggregate(state, words)) return {*function_name, term};
   }
   for (const std::string& word : words) {
     const std::string term = aggregate_term_of(state, word);
     if (term.empty() || term == " ") continue;
-    if (words.size() > 1 && !stands_as_aggregate(state, words, term)) continue;
+    if (words.size() > 1 && !stands_as_aggregate(state, words)) continue;
     if (auto function_name = allowed_summary_function(dialect, term)) return {*function_name, term};
     hostkit::pn_log(1, {"Summary function not offered by the target, ignored:", term}, "YELLOW");
   }

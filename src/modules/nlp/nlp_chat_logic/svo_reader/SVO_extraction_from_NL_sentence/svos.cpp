@@ -156,9 +156,25 @@ bool is_verb_of_being(const Token& verb) {
 // "in Madrid" of "the customers are in Madrid": a prepositional phrase on a
 // verb of being whose subject is a noun says where, or of what, the subject
 // is; it qualifies the subject as "the customers in Madrid" does.
+// One answer per member ("in each country", "per city", "por país"): a
+// grouping the verb's distributive words already read.
+bool distributes(const Token& phrase) {
+  static const std::set<std::string> prepositions = {"per", "by", "por"};
+  std::string word(phrase.text());
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  if (prepositions.count(word)) return true;
+  for (const auto& t : phrase.subtree()) {
+    std::string text(t.text());
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    if (is_distributive_word(t) || (t.dep_() == "case" && prepositions.count(text))) return true;
+  }
+  return false;
+}
+
 // A period ("in 2024", "en marzo de 2024") stays the verb's: the date terms
-// are read from there.
+// are read from there; so does a grouping.
 bool is_phrase_placing_subject(const Token& c) {
+  if (distributes(c)) return false;
   auto is_period = [](const Token& t) { return t.ent_type_() == "DATE" || t.ent_type_() == "TIME"; };
   if (c.dep_() == "prep") {
     for (const auto& p : c.children())
