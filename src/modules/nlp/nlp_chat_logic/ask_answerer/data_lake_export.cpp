@@ -206,9 +206,11 @@ class BackgroundWriter {
 
  private:
   BackgroundWriter() {
-    // The log's own state must outlive the writer, which logs failures until
-    // it has written everything at the process's end.
+    // The log's own state and the record of written files must outlive the
+    // writer, which writes and logs until everything is written at the
+    // process's end: made before it, they are destroyed after it.
     hostkit::pn_log_enabled(1);
+    written_files();
     thread_ = std::thread([this] { run(); });
   }
 
