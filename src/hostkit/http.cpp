@@ -502,6 +502,15 @@ Router::Resolved Router::resolve(Request& request) const {
 
 bool authentication_disabled() { return switch_env_on("HADRELLE_AUTH_DISABLED"); }
 
+namespace {
+ContextVar<bool>& request_flag() {
+  static ContextVar<bool> flag("hostkit_in_request", false);
+  return flag;
+}
+}  // namespace
+
+bool in_request() { return request_flag().get(); }
+
 std::optional<User> default_authenticator(const Request&) {
   if (authentication_disabled()) return User{0, "dev", "Admin"};
   return std::nullopt;
@@ -561,7 +570,10 @@ const std::vector<Route>& Server::routes() const { return impl_->routes; }
 // thread pulls it.
 Response Server::handle(Request& request) const {
   Context context = Context::fresh();
-  Response response = context.call([&] { return dispatch(request); });
+  Response response = context.call([&] {
+    (void)request_flag().set(true);  // for the life of this context, never reset
+    return dispatch(request);
+  });
   if (response.stream) {
     auto captured = std::make_shared<Context>(context);
     response.stream = [captured, inner = std::move(response.stream)]() {

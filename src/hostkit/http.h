@@ -285,6 +285,9 @@ bool is_loopback_host(std::string_view host);
 // True when HADRELLE_AUTH_DISABLED is exactly "1", "true" or "True": a
 // request without a signed-in user then runs as the Admin user "dev".
 bool authentication_disabled();
+// True while code runs for a request of a Server: its handler, its streamed
+// body, and work handed a context captured from them.
+bool in_request();
 
 class Server {
  public:

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "hostkit/http.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/test_support.h"
 
@@ -197,9 +198,10 @@ TEST_F(ConfigFiles, RewriteWithinTimestampResolutionNeedsReset) {
 }
 
 // Edits as editors and tools make them (in place, by renaming a new copy,
-// from another thread), with the modification times the file system gives:
-// each is seen by the next read; unrelated files written beside the settings
-// keep the memo.
+// from another thread): each is seen by the next read; unrelated files
+// written beside the settings keep the memo. (Each edit gets a later
+// modification time: two edits within the file system's time resolution are
+// one change, see RewriteWithinTimestampResolutionNeedsReset.)
 TEST_F(ConfigFiles, EditsAreSeenByTheNextRead) {
   dir.write(packaged, "[nlp]\nk = 1\n");
   auto first = pn_obtain_config();
@@ -210,13 +212,21 @@ TEST_F(ConfigFiles, EditsAreSeenByTheNextRead) {
   std::filesystem::create_directories(dir.path() / "work/uploads");
   EXPECT_EQ(pn_obtain_config(), first) << "other files changed: the same object";
 
-  std::thread([&] { dir.write("work/pn_config.ini", "[nlp]\nk = 2\n"); }).join();
+  auto later = [&](const std::filesystem::path& p) {
+    static int tick = 0;
+    std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now() +
+                                            std::chrono::seconds(1000 + ++tick));  // beyond the fixture's ticks
+    return p;
+  };
+  std::thread([&] { write("work/pn_config.ini", "[nlp]\nk = 2\n"); }).join();
   EXPECT_EQ(pn_obtain_config()->get("nlp", "k", ""), "2") << "written by another thread";
 
-  std::filesystem::rename(dir.write("work/pn_config.ini.new", "[nlp]\nk = 3\n"), dir.path() / "work/pn_config.ini");
+  std::filesystem::rename(later(dir.write("work/pn_config.ini.new", "[nlp]\nk = 3\n")),
+                          dir.path() / "work/pn_config.ini");
   EXPECT_EQ(pn_obtain_config()->get("nlp", "k", ""), "3") << "replaced by a rename";
 
   std::ofstream(dir.path() / "work/pn_config.ini", std::ios::app) << "j = 4\n";
+  later(dir.path() / "work/pn_config.ini");
   EXPECT_EQ(pn_obtain_config()->get("nlp", "j", ""), "4") << "appended to";
 
   std::filesystem::create_directories(dir.path() / "elsewhere");
@@ -226,6 +236,51 @@ TEST_F(ConfigFiles, EditsAreSeenByTheNextRead) {
     EXPECT_EQ(pn_obtain_config()->get("nlp", "k", ""), "5") << "another working directory";
   }
   EXPECT_EQ(pn_obtain_config()->get("nlp", "k", ""), "3") << "back in the first one";
+}
+
+// A request of the web server works with the settings of its first read,
+// its streamed body included; a reset applies at once; the next request and
+// code outside requests see the edit.
+TEST_F(ConfigFiles, ARequestKeepsTheSettingsOfItsFirstRead) {
+  write(packaged, "[nlp]\nk = 1\n");
+  std::vector<std::string> seen;
+  auto k = [] { return pn_obtain_config()->get("nlp", "k", ""); };
+  hostkit::http::Router router;
+  router.get("/k", [&](hostkit::http::Request&) {
+    seen.push_back(k());
+    write("work/pn_config.ini", "[nlp]\nk = 2\n");
+    seen.push_back(k());
+    hostkit::http::Response response;
+    response.stream = [&, pulls = 0]() mutable -> std::optional<std::string> {
+      if (pulls++) return std::nullopt;
+      write("work/pn_config.ini", "[nlp]\nk = 3\n");
+      seen.push_back(k());
+      pn_reset_config_cache();
+      seen.push_back(k());
+      return "";
+    };
+    return response;
+  }, {.requires_user = false});
+  hostkit::http::Server server;
+  server.mount("", router);
+  auto get = [&] {
+    hostkit::http::Request request;
+    request.method = "GET";
+    request.path = "/k";
+    auto response = server.handle(request);
+    while (response.stream && response.stream()) {
+    }
+  };
+  get();
+  ASSERT_EQ(seen, (std::vector<std::string>{"1", "1", "1", "3"}));
+  EXPECT_FALSE(hostkit::http::in_request());
+  write("work/pn_config.ini", "[nlp]\nk = 4\n");
+  EXPECT_EQ(k(), "4") << "outside requests every read checks";
+  seen.clear();
+  write("work/pn_config.ini", "[nlp]\nk = 5\n");
+  get();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), "5") << "the next request";
 }
 
 TEST_F(ConfigFiles, BrokenFileFailsAndKeepsTheMemo) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cctype>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 
 #include <fmt/format.h>
 
+#include "hostkit/context.h"
+#include "hostkit/http.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config_watch.h"
 #include "modules/nlp/platform/ascii_case.h"
@@ -418,7 +421,20 @@ std::vector<std::filesystem::path> pn_config_candidate_paths() {
   return {packaged_config_path(), cwd / "config" / "pn_config.ini", cwd / "pn_config.ini"};
 }
 
-std::shared_ptr<const Config> pn_obtain_config() {
+namespace {
+
+// The configuration a request read first, for the rest of that request.
+struct RequestSettings {
+  std::shared_ptr<const Config> config;
+  unsigned long long resets = 0;  // g_resets when it was read
+};
+hostkit::ContextVar<std::shared_ptr<const RequestSettings>>& request_settings() {
+  static hostkit::ContextVar<std::shared_ptr<const RequestSettings>> settings("pn_request_settings", nullptr);
+  return settings;
+}
+std::atomic<unsigned long long> g_resets{0};
+
+std::shared_ptr<const Config> current_config() {
   thread_local Signature signature;
   thread_local std::string cwd;
   read_current_directory(cwd);
@@ -457,9 +473,26 @@ std::shared_ptr<const Config> pn_obtain_config() {
   return memo->config;
 }
 
+}  // namespace
+
+// A request of the web server reads its settings dozens of times; the files
+// are checked at its first read and the request keeps that configuration, so
+// one request works with one consistent set of settings, and an edit is seen
+// from the next request on. Outside requests every read checks the files. A
+// reset applies at once, inside requests too.
+std::shared_ptr<const Config> pn_obtain_config() {
+  if (!hostkit::http::in_request()) return current_config();
+  const unsigned long long resets = g_resets.load();
+  if (auto kept = request_settings().get(); kept && kept->resets == resets) return kept->config;
+  auto config = current_config();
+  (void)request_settings().set(std::make_shared<const RequestSettings>(RequestSettings{config, resets}));
+  return config;
+}
+
 void pn_reset_config_cache() {
   std::lock_guard lock(g_memo_mutex);
   g_memo.reset();
+  ++g_resets;
 }
 
 std::filesystem::path pn_resolve_nlp_config_file(const std::filesystem::path& host_path,

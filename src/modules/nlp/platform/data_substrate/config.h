@@ -2,7 +2,10 @@
 // then config/pn_config.ini and pn_config.ini of the working directory (later
 // files override earlier ones key by key), plus four environment overrides.
 // The parse is memoised and redone only when a file's modification time or an
-// override variable changes, or after pn_reset_config_cache().
+// override variable changes, or after pn_reset_config_cache(). Inside a
+// request of the web server the first read decides for the whole request
+// (one consistent set of settings per request; an edit shows from the next
+// request on, a reset at once).
 //
 // Every reader names its section and key and passes its own fallback, which is
 // returned only when the section or key is absent; a present value that does
