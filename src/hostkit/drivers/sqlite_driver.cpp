@@ -438,10 +438,6 @@ std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, boo
   if (!memory) {
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    // Pages of the file are read from a shared mapping instead of a pread
-    // (and a copy) each time another connection's write made the page cache
-    // of this one stale; pages still in the log are read as before.
-    sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     log_keepers().keep(path);
     sqlite_handles::identify(*handle, path);
   }
