@@ -9,6 +9,8 @@
 #include <mutex>
 #include <regex>
 
+#include <sys/socket.h>
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -535,6 +537,8 @@ bool is_loopback_host(std::string_view host) {
   return parts == 4 && digits > 0;
 }
 
+constexpr int kListenQueue = 1024;
+
 struct Server::Impl {
   ServerOptions options;
   std::vector<Route> routes;  // with prefixes applied
@@ -544,6 +548,7 @@ struct Server::Impl {
   std::mutex mutex;
   bool bound = false;
   int port = 0;
+  int listening_socket = -1;
 };
 
 Server::Server(ServerOptions options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
@@ -706,6 +711,14 @@ int Server::bind() {
   svr.Put(".*", dispatch);
   svr.Patch(".*", dispatch);
   svr.Delete(".*", dispatch);
+  // The HTTP library listens with a queue of 5 waiting connections: when a
+  // few more clients than that connect at once the kernel drops the rest,
+  // and each is tried again only a second later (one ask in a hundred took a
+  // second longer with 16 busy clients). The queue is widened after binding.
+  svr.set_socket_options([impl = impl_.get()](socket_t sock) {
+    httplib::default_socket_options(sock);
+    impl->listening_socket = sock;
+  });
   if (impl_->options.port == 0) {
     impl_->port = svr.bind_to_any_port(impl_->options.host);
   } else {
@@ -713,6 +726,7 @@ int Server::bind() {
   }
   if (impl_->port < 0)
     throw std::runtime_error("cannot listen on " + impl_->options.host + ":" + std::to_string(impl_->options.port));
+  if (impl_->listening_socket >= 0) ::listen(impl_->listening_socket, kListenQueue);
   impl_->bound = true;
   return impl_->port;
 }
