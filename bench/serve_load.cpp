@@ -1,8 +1,8 @@
 // The web server under load, as a browser drives it: one ask is a new chat,
 // the POST of its sentence, and the chat's answer stream read to the end.
 // The server is the real binary on the demo company, pinned to 1 and then 4
-// cores (taskset); a bounded set of client threads on this process sends the
-// 50 asks of the native-road benchmark in turn for a fixed time. Reported
+// cores (taskset); a bounded set of client threads on this process, kept on
+// the other CPUs, sends the 50 asks of the native-road benchmark in turn for a fixed time. Reported
 // per pinning: asks per second (and per core), the median and 99th
 // percentile of one ask, the server's CPU time per ask, and the errors: a
 // status other than 2xx, a cut stream, a stream that ends with the error
@@ -11,6 +11,7 @@
 //
 //   bench_serve_load [--seconds N] [--cores LIST] [--first-cpu K]
 //   (defaults: 10, "1,4", 0: the server runs on CPUs K to K+cores-1)
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,11 +154,29 @@ void client_loop(const Server& server, const std::string& cookie, Clock::time_po
   }
 }
 
+// Keeps this process's client threads off the server's CPUs, so that the
+// server's figures per core are not shared with its client. When the
+// machine has no CPU left over, the clients run anywhere.
+void keep_clients_off(int first_cpu, int cores) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  int left = 0;
+  for (int cpu = 0; cpu < online; ++cpu)
+    if (cpu < first_cpu || cpu >= first_cpu + cores) {
+      CPU_SET(cpu, &allowed);
+      ++left;
+    }
+  if (left == 0) return;
+  sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
 // One pinning: warms the server with every ask once, then loads it.
 bool run_pinned(int cores, int seconds, int first_cpu) {
   const fs::path dir = fs::temp_directory_path() / ("bench_serve_load_" + std::to_string(getpid()) + "_" + std::to_string(cores));
   fs::create_directories(dir);
   const Server server = start_server(dir, cores, first_cpu);
+  keep_clients_off(first_cpu, cores);
   const std::string cookie = sign_in(server);
   {
     httplib::Client warm("127.0.0.1", server.port);

@@ -236,6 +236,22 @@ std::vector<std::string> create_table_statements(const std::string& url_dialect,
   return out;
 }
 
+std::vector<std::string> create_index_statements(const std::string& url_dialect,
+                                                 const std::function<bool(const Model&)>& include) {
+  std::vector<std::string> out;
+  if (url_dialect != "sqlite" && url_dialect != "postgresql") return out;
+  for (const Model* m : all_models()) {
+    if (!m->has_table() || (include && !include(*m))) continue;
+    for (const auto& c : m->columns) {
+      if (c.foreign_key.empty()) continue;
+      out.push_back("CREATE INDEX IF NOT EXISTS " + db::quote_identifier(m->table_name + "_" + c.name + "_idx", url_dialect) +
+                    " ON " + db::quote_identifier(m->table_name, url_dialect) + " (" +
+                    db::quote_identifier(c.name, url_dialect) + ")");
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> add_column_statements(const Model& model, const std::vector<std::string>& present,
                                                const std::string& url_dialect) {
   const std::string dialect = url_dialect == "mariadb" ? "mysql" : url_dialect;

@@ -113,6 +113,13 @@ std::string build_model_str_label(const Record& record);
 // `include` picks the models (all when empty).
 std::vector<std::string> create_table_statements(const std::string& dialect,
                                                  const std::function<bool(const Model&)>& include = {});
+// CREATE INDEX IF NOT EXISTS statements for the foreign-key columns of the
+// models `include` picks (all when empty): the chats' sentences, a
+// sentence's answers and every other link are looked up by these columns,
+// and without an index each look-up reads the whole table, which grows with
+// every ask. None for MySQL/MariaDB, which index a foreign key themselves.
+std::vector<std::string> create_index_statements(const std::string& dialect,
+                                                 const std::function<bool(const Model&)>& include = {});
 // ALTER TABLE ... ADD COLUMN statements for the columns of `model` that are
 // not among `present` (a table made before those columns were declared).
 std::vector<std::string> add_column_statements(const Model& model, const std::vector<std::string>& present,

@@ -58,3 +58,42 @@ TEST(DemoDatabase, NeverFillsADatabaseOfAnotherApplication) {
   EXPECT_EQ(count(engine, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'order_line'"), 0);
   EXPECT_EQ(count(engine, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'pn_nlchat'"), 1) << "host tables are created";
 }
+
+// Chats' sentences and sentences' answers are found through the link tables;
+// without an index on their ends each look-up read the whole link table,
+// and every ask added a row to it: a server's asks got slower as it served.
+TEST(DemoDatabase, LinkTablesAreLookedUpThroughIndexesAlsoInOlderDatabases) {
+  testsupport::TempDir dir;
+  db::Engine engine(db::Url::parse("sqlite:///" + (dir.path() / "demo.db").string()));
+  demo::ensure_demo_database(engine);
+  auto plan_of = [&](const std::string& sql) {
+    std::string plan;
+    for (const auto& row : engine.connect()->execute("EXPLAIN QUERY PLAN " + sql).rows) plan += row.back().to_text() + "; ";
+    return plan;
+  };
+  const std::vector<std::string> lookups = {
+      "SELECT eid_to FROM has_nl_sentence WHERE eid_from = 1",
+      "SELECT eid_from FROM has_nl_sentence WHERE eid_to = 1",
+      "SELECT eid_to FROM is_interpreted_as WHERE eid_from = 1",
+      "SELECT eid_from FROM is_interpreted_as WHERE eid_to = 1",
+  };
+  for (const auto& sql : lookups) EXPECT_NE(plan_of(sql).find("INDEX"), std::string::npos) << sql << ": " << plan_of(sql);
+
+  // A database made before the indexes existed gets them at the next start.
+  const std::string link_indexes =
+      "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name IN ('has_nl_sentence', 'is_interpreted_as') "
+      "AND sql LIKE '%(\"eid\\_%' ESCAPE '\\'";
+  EXPECT_EQ(count(engine, link_indexes), 4);
+  {
+    auto c = engine.connect();
+    for (const auto& row : c->execute("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").rows)
+      c->execute("DROP INDEX \"" + row.front().to_text() + "\"");
+    c->commit();
+  }
+  ASSERT_EQ(count(engine, link_indexes), 0);
+  demo::ensure_demo_database(engine);
+  EXPECT_EQ(count(engine, link_indexes), 4);
+  // The demo's own tables are left as they are: their row order is what
+  // answers without an ORDER BY show.
+  EXPECT_EQ(count(engine, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'order_line'"), 0);
+}
