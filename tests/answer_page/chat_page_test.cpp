@@ -176,6 +176,39 @@ TEST_F(ChatPage, PageIsTheJoinedStream) {
   EXPECT_EQ(ap::get_nlchat_custom_view_content(chat), joined);
 }
 
+// The network stream's source: the same text in chunks cut only where work
+// comes next (the start marker alone, then up to each answer), a failing
+// answer's card in place.
+TEST_F(ChatPage, JoinedSourceCutsOnlyBeforeWork) {
+  const auto chat = make_chat({"list customers", "show products", "count invoices"});
+  fail_at_ = {1};
+  std::string page;
+  for (const auto& c : drain(ap::iter_nlchat_custom_view_content(chat))) page += c;
+  fail_at_ = {1};
+  calls_.clear();
+  auto source = ap::iter_nlchat_custom_view_content_joined(chat);
+  std::vector<std::string> chunks;
+  std::vector<std::size_t> answered_before;
+  while (auto chunk = source()) {
+    answered_before.push_back(calls_.size());
+    chunks.push_back(*chunk);
+  }
+  ASSERT_EQ(chunks.size(), 5u);
+  EXPECT_EQ(chunks[0], "<!--stream_start-->");
+  EXPECT_EQ(answered_before, (std::vector<std::size_t>{0, 0, 1, 2, 3}));
+  EXPECT_EQ(chunks[1].rfind("<!--pn-nlchat-sentences:", 0), 0u);
+  EXPECT_TRUE(chunks[1].ends_with(ap::_editable_fields_row(sentences_[0].get("eid"), "list customers", "", true)));
+  EXPECT_TRUE(chunks[4].ends_with("<!--pn-sentence:" + eid(sentences_[2]) + ":end-->"));
+  std::string joined;
+  for (const auto& c : chunks) joined += c;
+  EXPECT_EQ(joined, page);
+  EXPECT_EQ(ap::open_page_sessions(), 0);
+
+  const auto empty_chat = make_chat({});
+  EXPECT_EQ(drain(ap::iter_nlchat_custom_view_content_joined(empty_chat)),
+            (std::vector<std::string>{"<!--stream_start-->", "<!--pn-nlchat-sentences:-->"}));
+}
+
 TEST_F(ChatPage, AgentToolsAreBuiltOncePerPageOnlyWhenAnAgentSettingIsOn) {
   const auto chat = make_chat({"a", "b", "c"});
   drain(ap::iter_nlchat_custom_view_content(chat));

@@ -52,21 +52,32 @@ std::string get_nlchat_custom_view_content(const hostkit::Record& nl_chat, hostk
   return answer_page::get_nlchat_custom_view_content(nl_chat, {.target_entities = std::move(target_entities)});
 }
 
-ChunkSource get_nlchat_custom_view_content_stream(const hostkit::Record& nl_chat, hostkit::Session* /*session*/,
-                                                  std::vector<hostkit::Record> target_entities) {
+namespace {
+
+using PageIterator = ChunkSource (*)(const hostkit::Record&, answer_page::PageOptions);
+
+// A chat page that binds the answer page and starts `iterate` on its first pull.
+ChunkSource lazy_chat_page(PageIterator iterate, const hostkit::Record& nl_chat, std::vector<hostkit::Record> target_entities) {
   struct Lazy {
     hostkit::Record chat;
     std::vector<hostkit::Record> target_entities;
     ChunkSource page;
   };
   auto lazy = std::make_shared<Lazy>(Lazy{nl_chat, std::move(target_entities), nullptr});
-  return [lazy]() -> std::optional<std::string> {
+  return [lazy, iterate]() -> std::optional<std::string> {
     if (!lazy->page) {
       bind_answer_page();
-      lazy->page = answer_page::iter_nlchat_custom_view_content(lazy->chat, {.target_entities = lazy->target_entities});
+      lazy->page = iterate(lazy->chat, {.target_entities = lazy->target_entities});
     }
     return lazy->page();
   };
+}
+
+}  // namespace
+
+ChunkSource get_nlchat_custom_view_content_stream(const hostkit::Record& nl_chat, hostkit::Session* /*session*/,
+                                                  std::vector<hostkit::Record> target_entities) {
+  return lazy_chat_page(&answer_page::iter_nlchat_custom_view_content, nl_chat, std::move(target_entities));
 }
 
 std::string get_nlsentence_custom_view_content(const hostkit::Record& sentence, hostkit::Session* /*session*/,
@@ -76,10 +87,12 @@ std::string get_nlsentence_custom_view_content(const hostkit::Record& sentence, 
       sentence, {.results_only = results_only, .target_entities = std::move(target_entities)});
 }
 
-hostkit::http::Response start_nlchat_content_stream(const hostkit::Record& nl_chat, hostkit::Session* session,
+hostkit::http::Response start_nlchat_content_stream(const hostkit::Record& nl_chat, hostkit::Session* /*session*/,
                                                     std::vector<hostkit::Record> target_entities) {
   auto running = std::make_shared<RunningStream>(RunningStream{hostkit::Context::capture(), std::nullopt, nullptr});
-  running->rest = get_nlchat_custom_view_content_stream(nl_chat, session, std::move(target_entities));
+  // The same chunks as get_nlchat_custom_view_content_stream's, joined where
+  // they are made back to back: each costs a write to the client.
+  running->rest = lazy_chat_page(&answer_page::iter_nlchat_custom_view_content_joined, nl_chat, std::move(target_entities));
   running->first = running->rest();
   if (!running->first) running->rest = nullptr;
   hostkit::http::Response response;

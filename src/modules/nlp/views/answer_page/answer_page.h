@@ -36,6 +36,13 @@ struct PageOptions {
 
 // Does no work until pulled.
 ChunkSource iter_nlchat_custom_view_content(const hostkit::Record& nl_chat_entity, PageOptions options = {});
+// The same page for a network stream: the same text, in fewer and larger
+// chunks. Each call returns the chunks iter_nlchat_custom_view_content would
+// return one by one, joined from the one that needed work up to the next
+// sentence to answer, so each costs one write to the client rather than
+// several; the first call returns the stream-start marker alone. A failure
+// comes after the chunks made before it, as there.
+ChunkSource iter_nlchat_custom_view_content_joined(const hostkit::Record& nl_chat_entity, PageOptions options = {});
 // Every chunk of iter_nlchat_custom_view_content joined.
 std::string get_nlchat_custom_view_content(const hostkit::Record& nl_chat_entity, PageOptions options = {});
 

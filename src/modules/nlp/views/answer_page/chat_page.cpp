@@ -4,6 +4,8 @@
 // mid-stream (a client gone) leaves nothing open.
 #include <atomic>
 #include <deque>
+#include <exception>
+#include <utility>
 #include <memory>
 #include <set>
 
@@ -62,6 +64,32 @@ class ChatPageState {
     return chunk;
   }
 
+  // The chunks next() would hand out one by one, joined up to the next
+  // expensive step: after the chunk that needed work, the steps that only
+  // list or show what is stored run too. The first call stops after the
+  // stream-start marker, which must go out on its own before anything is
+  // read. A light step that fails leaves the chunks made before it to this
+  // call and raises on the next one, as next() would have.
+  std::optional<std::string> next_joined() {
+    if (deferred_failure_) std::rethrow_exception(std::exchange(deferred_failure_, nullptr));
+    const bool first_call = phase_ == Phase::NotStarted;
+    std::optional<std::string> joined = next();
+    if (!joined || first_call) return joined;
+    take_ready_into(*joined);
+    while (!finished_ && light_step_next()) {
+      try {
+        step();
+        end_transaction();
+      } catch (...) {
+        finish();
+        deferred_failure_ = std::current_exception();
+        break;
+      }
+      take_ready_into(*joined);
+    }
+    return joined;
+  }
+
  private:
   enum class Phase { NotStarted, SettingsRead, Listed, SentenceFields, SentenceAnswer, Done };
 
@@ -74,6 +102,17 @@ class ChatPageState {
       case Phase::SentenceAnswer: answer_sentence(); break;
       case Phase::Done: finish(); break;
     }
+  }
+
+  // Steps that read and show stored records only; answering is the
+  // expensive one (and the first step must run alone, see next_joined).
+  bool light_step_next() const {
+    return phase_ == Phase::Listed || phase_ == Phase::SentenceFields || phase_ == Phase::Done;
+  }
+
+  void take_ready_into(std::string& joined) {
+    for (auto& chunk : ready_) joined += chunk;
+    ready_.clear();
   }
 
   void read_settings() {
@@ -199,6 +238,7 @@ class ChatPageState {
   Phase phase_ = Phase::NotStarted;
   bool finished_ = false;
   std::deque<std::string> ready_;
+  std::exception_ptr deferred_failure_;
 
   std::optional<hostkit::Record> db_connector_entity_;
   bool answer_asks_via_agent_ = false;
@@ -226,6 +266,11 @@ std::string get_nlchat_custom_view_content(const hostkit::Record& nl_chat_entity
   std::string page;
   while (auto chunk = source()) page += *chunk;
   return page;
+}
+
+ChunkSource iter_nlchat_custom_view_content_joined(const hostkit::Record& nl_chat_entity, PageOptions options) {
+  auto state = std::make_shared<ChatPageState>(nl_chat_entity, std::move(options));
+  return [state] { return state->next_joined(); };
 }
 
 int open_page_sessions() { return g_open_sessions.load(); }
