@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
@@ -120,6 +122,23 @@ TEST_F(DataLake, BackgroundExportsEndWithTheLastContentOfEachFile) {
   EXPECT_EQ(files_in(folder()), (std::vector<std::string>{"cities.csv", "customers.csv"})) << "no temporary file is left";
   EXPECT_EQ(read(folder() / "customers.csv"), ",name\n0,round 39\n");
   EXPECT_EQ(read(folder() / "cities.csv"), ",name\n0,fixed\n");
+}
+
+// Nobody has to wait for the writer: what was queued is written soon after.
+TEST_F(DataLake, BackgroundExportsAreWrittenWithoutAnybodyWaiting) {
+  const auto entity = sentence("list the customers");
+  aa::DataLakeExportOptions background = options();
+  background.in_background = true;
+  for (int round = 0; round < 3; ++round) {
+    DatasetPool pool;
+    pool.append(table({hostkit::Value("round " + std::to_string(round))}), {.name = "customers"});
+    aa::export_knowledge_base_data_lake(&entity, &pool, background);
+  }
+  const fs::path file = folder() / "customers.csv";
+  for (int i = 0; i < 1000 && !(fs::exists(file) && read(file) == ",name\n0,round 2\n"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(read(file), ",name\n0,round 2\n");
+  aa::wait_for_data_lake_exports();
 }
 
 // A file that would get the content it already holds is left alone; one

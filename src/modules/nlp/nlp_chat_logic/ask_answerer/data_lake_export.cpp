@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -169,7 +170,11 @@ void write_or_log(const FileToWrite& file) {
 // a file costs a few file-system operations, more than a small answer
 // itself). A file queued again before its earlier content was written is
 // written once, with the later content: it ends as the two writes in turn
-// would leave it. Whatever is queued is written before the process ends.
+// would leave it. The writer lets files gather for a moment before writing
+// them: a busy server answers many asks over the same few tables, and each
+// file is then replaced once per moment rather than once per answer.
+// Whatever is queued is written before the process ends, and at once for
+// anybody who waits for it.
 class BackgroundWriter {
  public:
   static BackgroundWriter& instance() {
@@ -178,18 +183,24 @@ class BackgroundWriter {
   }
 
   void queue(FileToWrite file) {
+    bool was_empty = false;
     {
       std::lock_guard lock(mutex_);
+      was_empty = order_.empty();
       auto [at, added] = pending_.try_emplace(file.target);
       if (added) order_.push_back(file.target);
       at->second = std::move(file);
     }
-    wake_.notify_one();
+    // Only an idle writer needs waking; a gathering one writes this too.
+    if (was_empty) wake_.notify_one();
   }
 
   void wait_until_written() {
     std::unique_lock lock(mutex_);
+    ++waiting_;
+    wake_.notify_one();  // no more gathering: somebody waits for the files
     idle_.wait(lock, [this] { return order_.empty() && !writing_; });
+    --waiting_;
   }
 
   ~BackgroundWriter() {
@@ -219,22 +230,28 @@ class BackgroundWriter {
     for (;;) {
       wake_.wait(lock, [this] { return stopping_ || !order_.empty(); });
       if (order_.empty()) return;  // stopping, nothing left
-      auto node = pending_.extract(order_.front());
-      order_.pop_front();
-      writing_ = true;
-      lock.unlock();
-      write_or_log(node.mapped());
-      lock.lock();
-      writing_ = false;
-      if (order_.empty()) idle_.notify_all();
+      wake_.wait_for(lock, kGathering, [this] { return stopping_ || waiting_ > 0; });
+      while (!order_.empty()) {
+        auto node = pending_.extract(order_.front());
+        order_.pop_front();
+        writing_ = true;
+        lock.unlock();
+        write_or_log(node.mapped());
+        lock.lock();
+        writing_ = false;
+      }
+      idle_.notify_all();
     }
   }
+
+  static constexpr std::chrono::milliseconds kGathering{500};
 
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::deque<fs::path> order_;
   std::map<fs::path, FileToWrite> pending_;
   bool writing_ = false, stopping_ = false;
+  int waiting_ = 0;  // callers of wait_until_written
   std::thread thread_;
 };
 
