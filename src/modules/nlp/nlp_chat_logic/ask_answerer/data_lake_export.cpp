@@ -313,7 +313,11 @@ void export_knowledge_base_data_lake(const hostkit::Record* entity, const datase
   const dataset_pool::FrameList* frames = frames_of(ROZ_UraveDozoViza);
   if (!frames) return;
   const auto registry_names = registry_names_by_frame(ROZ_UraveDozoViza);
-  const fs::path folder = fs::weakly_canonical(fs::absolute(df_dir_path), ec);
+  // Absolute, for files written later in the background, but not resolved
+  // through the file system (a look-up per folder level and answer): the
+  // names below are single plain components, checked as such.
+  fs::path folder = fs::absolute(df_dir_path, ec);
+  if (!folder.has_filename()) folder = folder.parent_path();
   for (std::size_t sequence = 0; sequence < frames->size(); ++sequence) {
     std::string df_file_name = "no_file_name";
     try {
@@ -324,9 +328,10 @@ void export_knowledge_base_data_lake(const hostkit::Record* entity, const datase
       else
         df_file_name = data_lake_file_name_from_record(entity, sequence + 1);
       if (!df) throw std::invalid_argument("the pool's element is not a table");
-      const fs::path target = folder / df_file_name;
-      if (target.parent_path() != folder)
+      const fs::path name(df_file_name);
+      if (name != name.filename() || name == "." || name == "..")
         throw std::invalid_argument("the file name leaves the data lake folder");
+      const fs::path target = folder / name;
       // The text is taken now: the pool's tables may change after the pass.
       FileToWrite file{target, csv_with_row_labels(*df), df_file_name};
       if (options.in_background)
