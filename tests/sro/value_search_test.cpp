@@ -86,6 +86,47 @@ TEST_F(ValueSearch, PercentAndUnderscoreMatchOnlyThemselves) {
   EXPECT_EQ(_value_search_like_pattern("50%_a!b"), "%50!%!_a!!b%");
 }
 
+// On SQLite the search leaves the letter case to LIKE instead of lowering
+// both sides: for any stored value (text in and beyond ASCII, numbers, dates,
+// blobs, nulls, LIKE's own characters) and any text, the rows it finds are
+// the rows the lowered comparison finds.
+TEST(ValueSearchFilter, SqliteFindsWhatTheLoweredComparisonFinds) {
+  hostkit::db::Engine memory(hostkit::db::Url::parse("sqlite://"));
+  auto connection = memory.connect();
+  connection->execute("CREATE TABLE t (v)");
+  for (const char* stored :
+       {"'Madrid'", "'MADRID'", "'New York'", "'Ávila'", "'ÁVILA'", "'ávila'", "'Ñandú'", "'ñandú'", "'Straße'",
+        "'STRASSE'", "'İstanbul'", "'KELVIN'", "'\u212a'", "'50%_a!b'", "'a_b'", "'axb'", "'ab!'", "''", "50",
+        "-7", "12.5", "1e20", "NULL", "'2024-03-01'", "'2024-03-01 10:00:00'", "X'4D6164726964'", "X'C1FF00'",
+        "CAST(X'4D61004D' AS TEXT)", "'tab\there'", "'Ça va'"})
+    connection->execute(std::string("INSERT INTO t (v) VALUES (") + stored + ")");
+  // A row whose text holds the Kelvin sign (three bytes) rather than "K".
+  connection->execute("UPDATE t SET v = char(8490) || 'elvin' WHERE v = '\u212a'");
+  auto rows_found = [&](const std::string& condition, const std::string& text) {
+    const auto result = connection->execute(
+        "SELECT rowid FROM t WHERE " + condition + " ORDER BY rowid",
+        {hostkit::db::Param("attribute_value_pattern", hostkit::Value(_value_search_like_pattern(text)))});
+    std::vector<std::int64_t> ids;
+    for (const auto& row : result.rows) ids.push_back(row.front().as_int());
+    return ids;
+  };
+  const std::string lowered = "lower(CAST(\"v\" AS TEXT)) LIKE lower(:attribute_value_pattern) ESCAPE '!'";
+  const std::string filter = _value_search_filter("\"v\"", "sqlite");
+  EXPECT_EQ(filter.find("lower("), std::string::npos) << filter;
+  for (const char* text : {"madrid", "MAD", "Madrid", "york", "ávila", "ÁVILA", "Ávila", "vila", "ñ", "Ñ", "ANDÚ",
+                           "straße", "STRASSE", "ss", "ß", "istanbul", "İSTANBUL", "k", "K", "kelvin", "elvin", "50",
+                           "5", "12.5", "1e+20", "1.0e+20", "-7", "2024", "2024-03", "10:00", "%", "_", "!", "50%",
+                           "%_a!", "a_b", "b!", "Madri", "M", "\xC1", "tab\th", "ça", "ÇA", ""}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(rows_found(filter, text), rows_found(lowered, text));
+  }
+  // What the equivalence rests on: letter case is folded for ASCII letters
+  // only, and a blob is matched by its text.
+  EXPECT_EQ(rows_found(filter, "madrid").size(), 3u);  // "Madrid", "MADRID" and the blob
+  EXPECT_EQ(rows_found(filter, "ávila").size(), 1u);
+  EXPECT_EQ(rows_found(filter, "%").size(), 1u);
+}
+
 TEST_F(ValueSearch, SearchesOnlyListedAttributesOfTheHostsOwnDatabase) {
   classification.attribute_names = {"country_name"};
   bind_classification_services(classification.services());

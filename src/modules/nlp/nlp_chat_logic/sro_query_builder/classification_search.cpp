@@ -95,8 +95,7 @@ std::optional<Value> find_attribute_value(const std::string& entity_type_name, c
   hostkit::sql::Entity entity(*model);
   hostkit::sql::Select find_attribute_value_orm({entity.column(attribute_name)->label("ATTRIBUTE_VALUE")});
   find_attribute_value_orm.select_from(entity)
-      .where(hostkit::sql::raw(lowered_text + " LIKE lower(:" + kPatternParameter + ") ESCAPE '" +
-                               std::string(1, kLikeEscape) + "'"))
+      .where(hostkit::sql::raw(_value_search_filter(column, dialect)))
       .order_by(hostkit::sql::raw("CASE WHEN " + lowered_text + " = lower(:" + kTextParameter +
                                   ") THEN 0 ELSE 1 END"))
       .limit(1);
@@ -283,6 +282,18 @@ std::string _value_search_like_pattern(std::string_view attribute_value) {
     out += c;
   }
   return out + "%";
+}
+
+std::string _value_search_filter(const std::string& column, const std::string& dialect) {
+  const std::string as_text = "CAST(" + column + " AS " + text_type_for(dialect) + ")";
+  const std::string escape = std::string(" ESCAPE '") + kLikeEscape + "'";
+  // SQLite's LIKE already ignores the letter case of ASCII letters and of
+  // nothing else, just what its lower() folds: lowering both sides changes no
+  // match, and a lowered copy of the value of every row scanned costs an
+  // allocation each (most searches scan a whole table and find nothing). The
+  // cast stays: LIKE does not match a BLOB, its text does.
+  if (dialect == "sqlite") return as_text + " LIKE :" + kPatternParameter + escape;
+  return "lower(" + as_text + ") LIKE lower(:" + kPatternParameter + ")" + escape;
 }
 
 EntityTypeAndAttribute determine_attribute_in_schema_from_classification_or_attribute_value_search(

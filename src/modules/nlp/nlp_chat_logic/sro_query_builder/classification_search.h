@@ -99,6 +99,11 @@ StoredValueMatch search_stored_value(std::string_view locale, std::string_view t
 // "!", between two "%".
 std::string _value_search_like_pattern(std::string_view attribute_value);
 
+// The condition of the value search on `column` (quoted, qualified) in the
+// dialect: its value as text contains the pattern (parameter
+// "attribute_value_pattern"), letter case aside.
+std::string _value_search_filter(const std::string& column, const std::string& dialect);
+
 namespace testing {
 // Classification pipelines built so far (one per locale).
 std::size_t classification_pipeline_count();
