@@ -138,6 +138,32 @@ TEST_F(SqliteHandles, AFileReplacedUnderTheSamePathIsOpenedAfresh) {
   EXPECT_EQ(again->execute("SELECT name FROM sqlite_master").rows.size(), 1u);
 }
 
+// A session that outlives its file gives back a handle of the old file: it
+// never serves a session on the new one, in either mode.
+TEST_F(SqliteHandles, AHandleOfAReplacedFileGivenBackLaterServesNoOne) {
+  {
+    auto reader = engine.connect();
+    reader->enter_read_only();
+    EXPECT_EQ(rows(*reader), 0);
+  }
+  auto old_session = engine.connect();
+  old_session->execute("INSERT INTO t (v) VALUES (1)");
+  old_session->commit();
+  std::filesystem::remove(dir.path() / "h.db");
+  {
+    auto fresh = engine.connect();
+    fresh->execute("CREATE TABLE fresh (a INTEGER)");
+    fresh->commit();
+  }
+  old_session->close();
+  for (bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only);
+    auto c = engine.connect();
+    if (read_only) c->enter_read_only();
+    EXPECT_EQ(c->execute("SELECT name FROM sqlite_master").rows, (std::vector<Row>{{Value("fresh")}}));
+  }
+}
+
 // A child made by fork() opens handles of its own: its parent's idle ones are
 // neither used nor closed there, and serve the parent afterwards.
 TEST_F(SqliteHandles, AChildProcessNeverUsesItsParentsHandles) {
@@ -203,6 +229,11 @@ TEST_F(SqliteHandles, PreparedStatementsFollowSchemaChangesFailuresAndManyTexts)
   c->commit();
   EXPECT_THROW(c->execute("SELECT :a + :b", {{"a", Value(1)}}), DatabaseError);
   EXPECT_EQ(c->execute("SELECT :a + :b", {{"a", Value(1)}, {"b", Value(2)}}).rows.at(0).at(0).as_int(), 3);
+  // A kept statement binds by name whatever order the values come in.
+  EXPECT_EQ(c->execute("SELECT :a - :b", {{"a", Value(5)}, {"b", Value(2)}}).rows.at(0).at(0).as_int(), 3);
+  EXPECT_EQ(c->execute("SELECT :a - :b", {{"b", Value(2)}, {"a", Value(9)}}).rows.at(0).at(0).as_int(), 7);
+  EXPECT_EQ(c->execute("SELECT :a - :b", {{"b", Value(1)}, {"a", Value(0)}, {"b", Value(4)}}).rows.at(0).at(0).as_int(), -4);
+  for (int run = 0; run < 2; ++run) EXPECT_THROW(c->execute("SELECT ?", {{"a", Value(1)}}), DatabaseError);
   for (int i = 0; i < 300; ++i)
     ASSERT_EQ(c->execute("SELECT " + std::to_string(i) + " + v FROM t WHERE v = 7").rows.at(0).at(0).as_int(), i + 7);
   EXPECT_EQ(c->execute("SELECT 0 + v FROM t WHERE v = 7").rows.at(0).at(0).as_int(), 7);

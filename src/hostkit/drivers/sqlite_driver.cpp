@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <charconv>
 #include <chrono>
 #include <filesystem>
@@ -113,8 +115,7 @@ void bind_value(sqlite3_stmt* stmt, int index, const Value& v) {
   }
 }
 
-bool only_blanks_or_comments(const char* tail) {
-  std::string_view rest(tail);
+bool only_blanks_or_comments(std::string_view rest) {
   size_t i = 0;
   while (i < rest.size()) {
     if (std::isspace(static_cast<unsigned char>(rest[i])) || rest[i] == ';') {
@@ -160,10 +161,16 @@ class SqliteConnection final : public Connection {
 
   Result execute(std::string_view sql, const Params& params) override {
     ensure_open();
-    auto [text, flat] = expand_list_params(sql, params);
+    // Only a list parameter needs the text rewritten; the others run as given.
+    std::pair<std::string, Params> expanded;
+    const bool any_list = std::any_of(params.begin(), params.end(), [](const Param& p) { return p.is_list; });
+    if (any_list) expanded = expand_list_params(sql, params);
+    const std::string_view text = any_list ? std::string_view(expanded.first) : sql;
+    const Params& flat = any_list ? expanded.second : params;
     notify_statement_sent("sqlite", text, flat.size());
-    sqlite3_stmt* stmt = prepared(text);
-    if (!stmt) return Result{};  // blank text or only a comment
+    sqlite_handles::Prepared* kept = prepared(text);
+    if (!kept) return Result{};  // blank text or only a comment
+    sqlite3_stmt* stmt = kept->stmt;
     // The statement stays prepared for the next run of the same text; it only
     // has to be reset, whatever way this run ends.
     struct Reset {
@@ -171,7 +178,7 @@ class SqliteConnection final : public Connection {
       ~Reset() { sqlite3_reset(s); }
     } reset{stmt};
     if (changes_the_connection(stmt)) reusable_ = false;
-    bind_all(stmt, flat);
+    bind_all(*kept, flat);
     begin_if_needed(stmt);
     deadline_ = std::chrono::steady_clock::now() + timeout_;
 
@@ -277,22 +284,24 @@ class SqliteConnection final : public Connection {
   }
   // The statement for `text`, prepared once per handle; null for a text with
   // no statement in it.
-  sqlite3_stmt* prepared(const std::string& text) {
-    if (sqlite3_stmt* kept = handle_->statements.find(text)) return kept;
+  sqlite_handles::Prepared* prepared(std::string_view text) {
+    if (sqlite_handles::Prepared* kept = handle_->statements.find(text)) return kept;
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v3(handle_->db, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+    if (sqlite3_prepare_v3(handle_->db, text.data(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                            &tail) != SQLITE_OK) {
       sqlite3_finalize(stmt);
       throw DatabaseError(sqlite3_errmsg(handle_->db));
     }
     if (!stmt) return nullptr;
-    if (tail && !only_blanks_or_comments(tail)) {
+    // What follows the first statement, up to the end of the text or a NUL.
+    const std::string_view rest =
+        tail ? std::string_view(tail, strnlen(tail, static_cast<size_t>(text.data() + text.size() - tail))) : "";
+    if (!only_blanks_or_comments(rest)) {
       sqlite3_finalize(stmt);
       throw DatabaseError("You can only execute one statement at a time.");
     }
-    handle_->statements.add(text, stmt);
-    return stmt;
+    return &handle_->statements.add(text, stmt);
   }
   // The connection-wide settings a session may have changed, put back before
   // another session gets the handle; false when that failed.
@@ -322,21 +331,42 @@ class SqliteConnection final : public Connection {
       run("BEGIN");
     }
   }
-  void bind_all(sqlite3_stmt* stmt, const Params& params) {
-    // Looked up by name once each: an id list of a few hundred values would
-    // otherwise compare every name with every other. The last value given
-    // for a name is the one bound.
+  // The parameter names of a kept statement, read from the library once.
+  static const std::vector<std::string>& parameter_names(sqlite_handles::Prepared& kept) {
+    if (kept.names_read) return kept.parameter_names;
+    const int count = sqlite3_bind_parameter_count(kept.stmt);
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(count));
+    for (int i = 1; i <= count; ++i) {
+      const char* name = sqlite3_bind_parameter_name(kept.stmt, i);
+      if (!name) throw DatabaseError("Positional parameters are not supported; use :name");
+      names.emplace_back(name + 1);
+    }
+    kept.parameter_names = std::move(names);
+    kept.names_read = true;
+    return kept.parameter_names;
+  }
+  void bind_all(sqlite_handles::Prepared& kept, const Params& params) {
+    const auto& names = parameter_names(kept);
+    // Given in the statement's own order (as an expanded id list is), each
+    // value binds where it stands.
+    bool in_order = names.size() == params.size();
+    for (size_t i = 0; in_order && i < names.size(); ++i) in_order = names[i] == params[i].name;
+    if (in_order) {
+      for (size_t i = 0; i < names.size(); ++i) bind_value(kept.stmt, static_cast<int>(i + 1), params[i].value);
+      return;
+    }
+    // Otherwise looked up by name once each: an id list of a few hundred
+    // values would otherwise compare every name with every other. The last
+    // value given for a name is the one bound.
     std::unordered_map<std::string_view, const Param*> by_name;
     by_name.reserve(params.size());
     for (const auto& p : params) by_name[p.name] = &p;
-    int count = sqlite3_bind_parameter_count(stmt);
-    for (int i = 1; i <= count; ++i) {
-      const char* name = sqlite3_bind_parameter_name(stmt, i);
-      if (!name) throw DatabaseError("Positional parameters are not supported; use :name");
-      std::string_view key(name + 1);
-      const auto found = by_name.find(key);
-      if (found == by_name.end()) throw DatabaseError(fmt::format("A value is required for bind parameter '{}'", key));
-      bind_value(stmt, i, found->second->value);
+    for (size_t i = 0; i < names.size(); ++i) {
+      const auto found = by_name.find(names[i]);
+      if (found == by_name.end())
+        throw DatabaseError(fmt::format("A value is required for bind parameter '{}'", names[i]));
+      bind_value(kept.stmt, static_cast<int>(i + 1), found->second->value);
     }
   }
 

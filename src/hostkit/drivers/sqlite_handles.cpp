@@ -10,30 +10,28 @@
 
 namespace hostkit::db::drivers::sqlite_handles {
 
-sqlite3_stmt* StatementCache::find(const std::string& sql) {
+Prepared* StatementCache::find(std::string_view sql) {
   auto it = by_text_.find(sql);
   if (it == by_text_.end()) return nullptr;
   order_.splice(order_.begin(), order_, it->second);
-  return it->second->second;
+  return &it->second->second;
 }
 
-void StatementCache::add(const std::string& sql, sqlite3_stmt* stmt) {
-  if (capacity_ == 0) {
-    sqlite3_finalize(stmt);
-    return;
-  }
-  order_.emplace_front(sql, stmt);
-  by_text_[order_.front().first] = order_.begin();
-  while (order_.size() > capacity_) {
+Prepared& StatementCache::add(std::string_view sql, sqlite3_stmt* stmt) {
+  // The oldest goes first, so the one added now is always kept.
+  while (order_.size() >= capacity_) {
     by_text_.erase(order_.back().first);
-    sqlite3_finalize(order_.back().second);
+    sqlite3_finalize(order_.back().second.stmt);
     order_.pop_back();
   }
+  order_.emplace_front(std::string(sql), Prepared{stmt, {}, false});
+  by_text_[order_.front().first] = order_.begin();
+  return order_.front().second;
 }
 
 void StatementCache::clear() {
   by_text_.clear();
-  for (auto& [sql, stmt] : order_) sqlite3_finalize(stmt);
+  for (auto& [sql, prepared] : order_) sqlite3_finalize(prepared.stmt);
   order_.clear();
 }
 
@@ -47,10 +45,6 @@ namespace {
 // Enough for every worker of a busy server to find a warm handle of each
 // mode; beyond it a returned handle closes.
 constexpr std::size_t kIdlePerFile = 32;
-
-bool same_file(const Handle& handle, const struct stat& st) {
-  return handle.device == st.st_dev && handle.inode == st.st_ino;
-}
 
 // This process's id without a system call per take and give-back (the C
 // library no longer keeps it): read once, and again in every child fork()
@@ -71,13 +65,16 @@ pid_t current_pid() {
 // closes its handle itself.
 std::atomic<bool> g_gone{false};
 
+// The idle handles by file path and mode. All handles kept for one path are
+// of one file (the one a take() last found there), so a take checks the file
+// once, with one stat(), and finds its handle without walking the others.
 class IdleHandles {
  public:
   ~IdleHandles() {
     std::lock_guard lock(mutex_);
     g_gone = true;
     forget_inherited();
-    idle_.clear();
+    by_path_.clear();
   }
 
   std::unique_ptr<Handle> take(const std::string& path, bool read_only) {
@@ -88,19 +85,20 @@ class IdleHandles {
     {
       std::lock_guard lock(mutex_);
       forget_inherited();
-      for (auto it = idle_.begin(); it != idle_.end();) {
-        if ((*it)->path != path) {
-          ++it;
-        } else if (!exists || !same_file(**it, st)) {
-          stale.push_back(std::move(*it));
-          it = idle_.erase(it);
-        } else if (!found && (*it)->read_only == read_only) {
-          found = std::move(*it);
-          it = idle_.erase(it);
-        } else {
-          ++it;
-        }
+      auto it = by_path_.find(path);
+      if (it == by_path_.end()) return nullptr;
+      Kept& kept = it->second;
+      if (!exists || kept.device != st.st_dev || kept.inode != st.st_ino) {
+        for (auto& mode : kept.by_mode)
+          for (auto& h : mode) stale.push_back(std::move(h));
+        by_path_.erase(it);
+        return nullptr;
       }
+      auto& mode = kept.by_mode[read_only ? 1 : 0];
+      if (mode.empty()) return nullptr;
+      // The most recently used: its pages and statements are the warmest.
+      found = std::move(mode.back());
+      mode.pop_back();
     }
     return found;
   }
@@ -109,31 +107,44 @@ class IdleHandles {
   std::unique_ptr<Handle> keep(std::unique_ptr<Handle> handle) {
     std::lock_guard lock(mutex_);
     forget_inherited();
-    std::size_t same_path = 0;
-    for (const auto& h : idle_) same_path += h->path == handle->path && h->read_only == handle->read_only ? 1 : 0;
-    if (same_path >= kIdlePerFile) return handle;
-    // The most recently used first: its pages and statements are the warmest.
-    idle_.push_front(std::move(handle));
+    auto [it, added] = by_path_.try_emplace(handle->path);
+    Kept& kept = it->second;
+    if (kept.by_mode[0].empty() && kept.by_mode[1].empty()) {
+      kept.device = handle->device;
+      kept.inode = handle->inode;
+    } else if (kept.device != handle->device || kept.inode != handle->inode) {
+      // Of another file than the ones kept: one of them is gone from the
+      // path, and the next take() would tell which; this one just closes.
+      return handle;
+    }
+    auto& mode = kept.by_mode[handle->read_only ? 1 : 0];
+    if (mode.size() >= kIdlePerFile) return handle;
+    mode.push_back(std::move(handle));
     return nullptr;
   }
 
  private:
+  struct Kept {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::vector<std::unique_ptr<Handle>> by_mode[2];  // read-write, read-only
+  };
+
   // In a child made by fork(), the idle handles are its parent's: they are
   // left alone, neither used nor closed.
   void forget_inherited() {
     const pid_t self = current_pid();
-    for (auto it = idle_.begin(); it != idle_.end();) {
-      if ((*it)->owner == self) {
-        ++it;
-        continue;
-      }
-      (void)it->release();
-      it = idle_.erase(it);
-    }
+    if (owner_ == self) return;
+    for (auto& [path, kept] : by_path_)
+      for (auto& mode : kept.by_mode)
+        for (auto& h : mode) (void)h.release();
+    by_path_.clear();
+    owner_ = self;
   }
 
   std::mutex mutex_;
-  std::list<std::unique_ptr<Handle>> idle_;
+  pid_t owner_ = current_pid();
+  std::unordered_map<std::string, Kept> by_path_;
 };
 
 IdleHandles& idle_handles() {

@@ -16,28 +16,39 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace hostkit::db::drivers::sqlite_handles {
+
+// A statement prepared on a handle, and the names of its parameters (without
+// their ':'), read from the library once: it finds a name by walking the list
+// of all of them, which for a long id list costs far more than the statement.
+struct Prepared {
+  sqlite3_stmt* stmt = nullptr;
+  std::vector<std::string> parameter_names;
+  bool names_read = false;
+};
 
 // Prepared statements of one handle by their text, the least recently used
 // finalized first once `capacity` are kept.
 class StatementCache {
  public:
-  explicit StatementCache(std::size_t capacity) : capacity_(capacity) {}
+  explicit StatementCache(std::size_t capacity) : capacity_(capacity < 1 ? 1 : capacity) {}
   ~StatementCache() { clear(); }
   StatementCache(const StatementCache&) = delete;
   StatementCache& operator=(const StatementCache&) = delete;
 
   // The statement prepared for `sql`, or null.
-  sqlite3_stmt* find(const std::string& sql);
+  Prepared* find(std::string_view sql);
   // Keeps `stmt` (prepared for `sql`, not yet kept) and owns it from now on.
-  void add(const std::string& sql, sqlite3_stmt* stmt);
+  Prepared& add(std::string_view sql, sqlite3_stmt* stmt);
   void clear();
   std::size_t size() const { return order_.size(); }
 
  private:
-  using Order = std::list<std::pair<std::string, sqlite3_stmt*>>;
+  using Order = std::list<std::pair<std::string, Prepared>>;
   std::size_t capacity_;
   Order order_;  // most recently used first
   std::unordered_map<std::string_view, Order::iterator> by_text_;
