@@ -177,7 +177,7 @@ class SqliteConnection final : public Connection {
       sqlite3_stmt* s;
       ~Reset() { sqlite3_reset(s); }
     } reset{stmt};
-    if (changes_the_connection(stmt)) reusable_ = false;
+    if (kept->changes_connection) reusable_ = false;
     bind_all(*kept, flat);
     begin_if_needed(stmt);
     deadline_ = std::chrono::steady_clock::now() + timeout_;
@@ -241,7 +241,7 @@ class SqliteConnection final : public Connection {
     ensure_open();
     if (handle_->read_only) return;
     if (reusable_ && sqlite3_get_autocommit(db_))
-      if (auto idle = sqlite_handles::take(handle_->path, true)) {
+      if (auto idle = sqlite_handles::take_like(*handle_, true)) {
         swap_handle(std::move(idle));
         return;
       }
@@ -301,7 +301,9 @@ class SqliteConnection final : public Connection {
       sqlite3_finalize(stmt);
       throw DatabaseError("You can only execute one statement at a time.");
     }
-    return &handle_->statements.add(text, stmt);
+    sqlite_handles::Prepared& kept = handle_->statements.add(text, stmt);
+    kept.changes_connection = changes_the_connection(stmt);
+    return &kept;
   }
   // The connection-wide settings a session may have changed, put back before
   // another session gets the handle; false when that failed.

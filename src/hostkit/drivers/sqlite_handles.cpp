@@ -103,6 +103,19 @@ class IdleHandles {
     return found;
   }
 
+  std::unique_ptr<Handle> take_like(const Handle& current, bool read_only) {
+    std::lock_guard lock(mutex_);
+    forget_inherited();
+    auto it = by_path_.find(current.path);
+    if (it == by_path_.end()) return nullptr;
+    Kept& kept = it->second;
+    auto& mode = kept.by_mode[read_only ? 1 : 0];
+    if (kept.device != current.device || kept.inode != current.inode || mode.empty()) return nullptr;
+    std::unique_ptr<Handle> found = std::move(mode.back());
+    mode.pop_back();
+    return found;
+  }
+
   // Keeps `handle`, or gives it back to be closed when enough are idle.
   std::unique_ptr<Handle> keep(std::unique_ptr<Handle> handle) {
     std::lock_guard lock(mutex_);
@@ -157,6 +170,11 @@ IdleHandles& idle_handles() {
 std::unique_ptr<Handle> take(const std::string& path, bool read_only) {
   if (path.empty() || g_gone) return nullptr;
   return idle_handles().take(path, read_only);
+}
+
+std::unique_ptr<Handle> take_like(const Handle& current, bool read_only) {
+  if (current.path.empty() || g_gone) return nullptr;
+  return idle_handles().take_like(current, read_only);
 }
 
 void give_back(std::unique_ptr<Handle> handle) {

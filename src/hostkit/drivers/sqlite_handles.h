@@ -29,6 +29,9 @@ struct Prepared {
   sqlite3_stmt* stmt = nullptr;
   std::vector<std::string> parameter_names;
   bool names_read = false;
+  // It leaves something on the connection itself (a setting, an attached
+  // database, a temporary object); worked out once, when prepared.
+  bool changes_connection = false;
 };
 
 // Prepared statements of one handle by their text, the least recently used
@@ -79,6 +82,10 @@ struct Handle {
 
 // An idle handle of the file now at `path` in the given mode, or null.
 std::unique_ptr<Handle> take(const std::string& path, bool read_only = false);
+// An idle handle in the given mode of the very file `current` opened, or
+// null: for a session that already holds `current` and changes mode, whatever
+// is at the path by now.
+std::unique_ptr<Handle> take_like(const Handle& current, bool read_only);
 // Keeps `handle` (which must be outside any transaction, with its
 // connection-wide settings at their defaults) for a later take(), or closes it
 // when enough idle ones are kept.
