@@ -183,24 +183,22 @@ class SqliteConnection final : public Connection {
     deadline_ = std::chrono::steady_clock::now() + timeout_;
 
     Result result;
-    int ncols = 0;
-    std::vector<Declared> declared;
+    size_t ncols = 0;
     for (bool first = true;; first = false) {
       int rc = sqlite3_step(stmt);
       // Only after the first step: a kept statement is prepared again there
       // when the schema changed since, and its columns may have changed with it.
       if (first) {
-        ncols = sqlite3_column_count(stmt);
+        const auto& kinds = columns_of(*kept);
+        ncols = kinds.size();
         result.has_result_set = ncols > 0;
-        for (int i = 0; i < ncols; ++i) {
-          result.columns.emplace_back(sqlite3_column_name(stmt, i));
-          declared.push_back(declared_kind(stmt, i));
-        }
+        result.columns = kept->column_names;
       }
       if (rc == SQLITE_ROW) {
         Row row;
-        row.reserve(static_cast<size_t>(ncols));
-        for (int i = 0; i < ncols; ++i) row.push_back(read_cell(stmt, i, declared[static_cast<size_t>(i)]));
+        row.reserve(ncols);
+        for (size_t i = 0; i < ncols; ++i)
+          row.push_back(read_cell(stmt, static_cast<int>(i), static_cast<Declared>(kept->column_kinds[i])));
         result.rows.push_back(std::move(row));
       } else if (rc == SQLITE_DONE) {
         break;
@@ -332,6 +330,21 @@ class SqliteConnection final : public Connection {
         return;
       run("BEGIN");
     }
+  }
+  // The result columns of a kept statement and the kinds of their declared
+  // types, read again only when the library prepared it anew.
+  static const std::vector<int>& columns_of(sqlite_handles::Prepared& kept) {
+    const int at = sqlite3_stmt_status(kept.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (kept.columns_at == at) return kept.column_kinds;
+    const int count = sqlite3_column_count(kept.stmt);
+    kept.column_names.clear();
+    kept.column_kinds.clear();
+    for (int i = 0; i < count; ++i) {
+      kept.column_names.emplace_back(sqlite3_column_name(kept.stmt, i));
+      kept.column_kinds.push_back(static_cast<int>(declared_kind(kept.stmt, i)));
+    }
+    kept.columns_at = at;
+    return kept.column_kinds;
   }
   // The parameter names of a kept statement, read from the library once.
   static const std::vector<std::string>& parameter_names(sqlite_handles::Prepared& kept) {

@@ -32,6 +32,12 @@ struct Prepared {
   // It leaves something on the connection itself (a setting, an attached
   // database, a temporary object); worked out once, when prepared.
   bool changes_connection = false;
+  // Its result columns and how their declared types read (the driver's own
+  // codes), as of the `columns_at`-th time the library prepared it again
+  // after a schema change; -1: not read yet.
+  std::vector<std::string> column_names;
+  std::vector<int> column_kinds;
+  int columns_at = -1;
 };
 
 // Prepared statements of one handle by their text, the least recently used
