@@ -141,6 +141,9 @@ void client_loop(const Server& server, const std::string& cookie, Clock::time_po
   httplib::Client client("127.0.0.1", server.port);
   client.set_default_headers({{"Cookie", cookie}});
   client.set_read_timeout(120, 0);
+  // As a browser: one kept-alive connection per client, small writes sent at once.
+  client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
   while (Clock::now() < until) {
     const auto& ask = benchsupport::kAsks[static_cast<std::size_t>(next.fetch_add(1)) % 50];
     const auto started = Clock::now();

@@ -641,6 +641,11 @@ int Server::bind() {
   svr.set_read_timeout(options.read_timeout_seconds, 0);
   svr.set_write_timeout(options.write_timeout_seconds, 0);
   svr.set_keep_alive_timeout(options.keep_alive_timeout_seconds);
+  // A response goes out in several writes (headers, body, stream chunks):
+  // with Nagle's rule on, a write after the first waits for the client's
+  // acknowledgement, which a browser on a kept-alive connection delays by
+  // up to 40 ms, so every such response stalled.
+  svr.set_tcp_nodelay(true);
   const std::size_t workers = options.worker_threads == 0 ? 1 : options.worker_threads;
   svr.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   svr.set_pre_routing_handler([options](const httplib::Request& in, httplib::Response& out) {
