@@ -113,12 +113,12 @@ std::vector<std::string> grouping_result_columns(const std::string& sql, const s
 
 std::optional<ChartAsk> chart_ask_of(const sqb::NativeSentenceAnswer& sentence, const std::string& locale) {
   const auto synonyms = schema_loader::initialize_synonyms(locale, nullptr);
-  const auto actions = sqb::keyword_terms_in_text(locale, sentence.text, {"action_to_execute"}, synonyms.get());
+  const auto actions = sqb::keyword_terms_in_text(locale, sentence.text, {"action_to_execute"}, synonyms);
   const bool asks_chart = sentence.action_to_execute == "chart" ||
                           std::find(actions.begin(), actions.end(), "chart") != actions.end();
   if (!asks_chart) return std::nullopt;
   ChartAsk chart;
-  chart.kinds = sqb::keyword_terms_in_text(locale, sentence.text, {"chart_type"}, synonyms.get());
+  chart.kinds = sqb::keyword_terms_in_text(locale, sentence.text, {"chart_type"}, synonyms);
   chart.grouping_columns = grouping_result_columns(sentence.sql, sentence.columns);
   return chart;
 }

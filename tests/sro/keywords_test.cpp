@@ -267,7 +267,7 @@ TEST(KeywordTermsInText, PhrasesOfTheVocabularyInOrderLongestFirst) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(keyword_terms_in_text(c.locale, c.text, c.types,
-                                    zembrota::schema_loader::initialize_synonyms(c.locale, nullptr).get()),
+                                    zembrota::schema_loader::initialize_synonyms(c.locale, nullptr)),
               c.terms)
         << c.text;
 }

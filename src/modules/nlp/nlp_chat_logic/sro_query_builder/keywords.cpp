@@ -343,30 +343,70 @@ bool is_numeric_word(std::string_view word) {
 
 }  // namespace detail
 
-std::vector<std::string> keyword_terms_in_text(std::string_view locale, std::string_view text,
-                                               const std::vector<std::string>& include_keyword_types,
-                                               const Frame* synonyms_df) {
+namespace {
+
+// The phrases of one table and list of keyword types (each term and each of
+// its synonyms as words), longest first and otherwise in dictionary order,
+// indexed by their first word: a text then only compares the phrases that
+// start with its word, in the same order as the whole list.
+class PhraseIndex {
+ public:
   struct Phrase {
     std::vector<std::string> words;
     std::string term;
   };
-  std::vector<Phrase> phrases;
-  for (const auto& [term, synonyms] : define_keywords(locale, include_keyword_types, synonyms_df)) {
-    phrases.push_back({detail::letter_digit_words(term), term});
-    for (const auto& s : synonyms) phrases.push_back({detail::letter_digit_words(s), term});
+
+  explicit PhraseIndex(const KeywordDictionary& dictionary) {
+    for (const auto& [term, synonyms] : dictionary) {
+      add(term, term);
+      for (const auto& s : synonyms) add(s, term);
+    }
+    std::stable_sort(phrases_.begin(), phrases_.end(),
+                     [](const Phrase& a, const Phrase& b) { return a.words.size() > b.words.size(); });
+    for (std::size_t p = 0; p < phrases_.size(); ++p) by_first_word_[phrases_[p].words.front()].push_back(p);
   }
-  std::stable_sort(phrases.begin(), phrases.end(),
-                   [](const Phrase& a, const Phrase& b) { return a.words.size() > b.words.size(); });
+
+  // The longest phrase that starts at words[i], or null.
+  const Phrase* longest_at(const std::vector<std::string>& words, std::size_t i) const {
+    const auto it = by_first_word_.find(words[i]);
+    if (it == by_first_word_.end()) return nullptr;
+    for (std::size_t p : it->second) {
+      const Phrase& phrase = phrases_[p];
+      if (i + phrase.words.size() <= words.size() &&
+          std::equal(phrase.words.begin() + 1, phrase.words.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 1))
+        return &phrase;
+    }
+    return nullptr;
+  }
+
+ private:
+  void add(const std::string& phrase, const std::string& term) {
+    std::vector<std::string> words = detail::letter_digit_words(phrase);
+    if (!words.empty()) phrases_.push_back({std::move(words), term});
+  }
+
+  std::vector<Phrase> phrases_;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_first_word_;
+};
+
+detail::TableMemo<PhraseIndex>& phrase_index_cache() {
+  static detail::TableMemo<PhraseIndex> cache;
+  return cache;
+}
+
+}  // namespace
+
+std::vector<std::string> keyword_terms_in_text(std::string_view locale, std::string_view text,
+                                               const std::vector<std::string>& include_keyword_types,
+                                               const SynonymsTable& synonyms_df) {
+  if (!synonyms_df) return {};
+  const auto index = phrase_index_cache().get(synonyms_df, types_key(include_keyword_types), [&](const Frame& frame) {
+    return PhraseIndex(define_keywords(locale, include_keyword_types, &frame));
+  });
   const std::vector<std::string> words = detail::letter_digit_words(text);
   std::vector<std::string> terms;
   for (std::size_t i = 0; i < words.size();) {
-    const Phrase* found = nullptr;
-    for (const auto& p : phrases)
-      if (!p.words.empty() && i + p.words.size() <= words.size() &&
-          std::equal(p.words.begin(), p.words.end(), words.begin() + static_cast<std::ptrdiff_t>(i))) {
-        found = &p;
-        break;
-      }
+    const PhraseIndex::Phrase* found = index->longest_at(words, i);
     if (!found) {
       ++i;
       continue;

@@ -62,9 +62,11 @@ IdentifiedKeywords identify_keywords(std::string_view from_lang, std::string_vie
 // as whole word sequences (words: runs of letters and digits, any case), in
 // order of occurrence, each once; at one place the longest phrase wins
 // ("horizontal bar" over "bar"), and a word belongs to one phrase at most.
+// The phrases of a table and list of types are compiled once, while the table
+// lives.
 std::vector<std::string> keyword_terms_in_text(std::string_view locale, std::string_view text,
                                                const std::vector<std::string>& include_keyword_types,
-                                               const Frame* synonyms_df);
+                                               const SynonymsTable& synonyms_df);
 
 // The ask's own word for a keyword term ("and" -> "y", "top" in Spanish): the
 // synonym of the first row of the table with that keyword type and term, or

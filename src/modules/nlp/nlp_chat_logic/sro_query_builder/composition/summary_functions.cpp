@@ -144,7 +144,7 @@ std::string aggregate_term_of(const ConversionState& state, const std::string& t
 // means of payment, not an average): those phrases name something else.
 bool stands_as_aggregate(const ConversionState& state, const std::vector<std::string>& words) {
   const std::string text = detail::join(words, " ");
-  const Frame* synonyms = state.synonyms_df.get();
+  const SynonymsTable& synonyms = state.synonyms_df;
   const auto aggregates = keyword_terms_in_text(state.locale, text, {"attribute_aggregate_modifier"}, synonyms);
   for (const auto& term : keyword_terms_in_text(state.locale, text, {"*"}, synonyms))
     if (std::find(aggregates.begin(), aggregates.end(), term) != aggregates.end()) return true;
