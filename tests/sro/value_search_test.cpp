@@ -112,7 +112,7 @@ TEST(ValueSearchFilter, SqliteFindsWhatTheLoweredComparisonFinds) {
   };
   const std::string lowered = "lower(CAST(\"v\" AS TEXT)) LIKE lower(:attribute_value_pattern) ESCAPE '!'";
   const std::string filter = _value_search_filter("\"v\"", "sqlite");
-  EXPECT_EQ(filter.find("lower("), std::string::npos) << filter;
+  EXPECT_EQ(filter.find("lower(CAST"), std::string::npos) << filter;  // the stored value is not lowered
   for (const char* text : {"madrid", "MAD", "Madrid", "york", "ávila", "ÁVILA", "Ávila", "vila", "ñ", "Ñ", "ANDÚ",
                            "straße", "STRASSE", "ss", "ß", "istanbul", "İSTANBUL", "k", "K", "kelvin", "elvin", "50",
                            "5", "12.5", "1e+20", "1.0e+20", "-7", "2024", "2024-03", "10:00", "%", "_", "!", "50%",

@@ -286,14 +286,18 @@ std::string _value_search_like_pattern(std::string_view attribute_value) {
 
 std::string _value_search_filter(const std::string& column, const std::string& dialect) {
   const std::string as_text = "CAST(" + column + " AS " + text_type_for(dialect) + ")";
-  const std::string escape = std::string(" ESCAPE '") + kLikeEscape + "'";
+  const std::string pattern = "lower(:" + std::string(kPatternParameter) + ")";
+  const std::string like = " LIKE " + pattern + " ESCAPE '" + kLikeEscape + "'";
   // SQLite's LIKE already ignores the letter case of ASCII letters and of
-  // nothing else, just what its lower() folds: lowering both sides changes no
-  // match, and a lowered copy of the value of every row scanned costs an
-  // allocation each (most searches scan a whole table and find nothing). The
-  // cast stays: LIKE does not match a BLOB, its text does.
-  if (dialect == "sqlite") return as_text + " LIKE :" + kPatternParameter + escape;
-  return "lower(" + as_text + ") LIKE lower(:" + kPatternParameter + ")" + escape;
+  // nothing else, just what its lower() folds: lowering the stored value
+  // changes no match, and a lowered copy of the value of every row scanned
+  // costs an allocation each (most searches scan a whole table and find
+  // nothing). The cast stays: LIKE does not match a BLOB, its text does. The
+  // pattern stays lowered (once per search): with a bare parameter on its
+  // right, SQLite prepares the kept statement again at every binding, as it
+  // may plan on the pattern's value.
+  if (dialect == "sqlite") return as_text + like;
+  return "lower(" + as_text + ")" + like;
 }
 
 EntityTypeAndAttribute determine_attribute_in_schema_from_classification_or_attribute_value_search(
