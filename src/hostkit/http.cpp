@@ -701,7 +701,9 @@ int Server::bind() {
           sink.done();
           return true;
         }
-        if (!sink.write(chunk->data(), chunk->size()) || !sink.is_writable()) {
+        // A write waits (up to the write timeout) until the client can take
+        // the chunk and fails once it is gone.
+        if (!sink.write(chunk->data(), chunk->size())) {
           *producer = nullptr;
           return false;
         }
