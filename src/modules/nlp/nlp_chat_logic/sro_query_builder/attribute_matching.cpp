@@ -49,6 +49,7 @@ Frame rows_where(const Frame& table, const std::function<bool(std::size_t)>& kee
 }
 
 void log_closing(std::string_view term, const Result& result) {
+  if (!hostkit::pn_log_enabled(2)) return;
   const std::string rule(kLogRuleWidth, '_');
   detail::log_lines(2, {"", rule, "attribute_names_df determined for <" + detail::lower(term) + "> : ",
                         detail::table_text(result.attribute_names_df),
@@ -344,10 +345,11 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
           result.attribute_names_df = rows_where(possible, [&](std::size_t k) { return labels[k] == best_text; });
         }
       }
-      detail::log_lines(2, {"",
-                            detail::line({"Found word by word similarity best match for:", term, "with:", best_text,
-                                          "with match_probability:", detail::number_text(result.match_probability)}),
-                            detail::table_text(result.attribute_names_df), ""});
+      if (hostkit::pn_log_enabled(2))
+        detail::log_lines(2, {"",
+                              detail::line({"Found word by word similarity best match for:", term, "with:", best_text,
+                                            "with match_probability:", detail::number_text(result.match_probability)}),
+                              detail::table_text(result.attribute_names_df), ""});
     } else {
       result.match_probability = 0;
     }

@@ -48,6 +48,7 @@ std::string table_text(const Frame& table) {
 }
 
 void log_lines(int relevance, const std::vector<std::string>& lines) {
+  if (!hostkit::pn_log_enabled(relevance)) return;
   hostkit::pn_log(relevance, join(lines, "\n"));
 }
 

@@ -27,7 +27,10 @@ std::string table_text(const Frame& table);
 
 // Writes consecutive log lines of one relevance with one logging call: the
 // lines are joined by line feeds, so they show exactly as separate lines
-// would, while the relevance test runs once for the block.
+// would, while the relevance test runs once for the block. The lines of a
+// block are built before the call: where they cost (representations, tables)
+// and the call runs per candidate, the caller tests hostkit::pn_log_enabled
+// first, so that a dropped block is never built.
 void log_lines(int relevance, const std::vector<std::string>& lines);
 // One log line made of message parts joined by blanks, as pn_log joins them.
 std::string line(std::initializer_list<std::string_view> parts);

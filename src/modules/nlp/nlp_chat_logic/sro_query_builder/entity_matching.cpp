@@ -96,11 +96,12 @@ void fuzzy_synonym_tier(TierOutcome& out, std::string_view SO_name, const Synony
   out.label = out.name;
   out.probability = compat::round_half_even(m.match_probability);
   if (index.source_attribute[first]) out.injected_value = index.synonyms[first];
-  detail::log_lines(2, {"",
-                        detail::line({"Found fuzzy synonym match:", SO_name, "with synonym:", *m.best_match_text,
-                                      "-> entity type:", out.name, "with deterimined_match_probability:",
-                                      detail::number_text(out.probability)}),
-                        ""});
+  if (hostkit::pn_log_enabled(2))
+    detail::log_lines(2, {"",
+                          detail::line({"Found fuzzy synonym match:", SO_name, "with synonym:", *m.best_match_text,
+                                        "-> entity type:", out.name,
+                                        "with deterimined_match_probability:", detail::number_text(out.probability)}),
+                          ""});
 }
 
 // Tiers 3 and 4: names and locale labels of the entity types table.
@@ -126,11 +127,12 @@ void name_and_label_tiers(TierOutcome& out, std::string_view SO_name, const Fram
   } else {
     out.matching_rows = schema_entity_types.head(0);
   }
-  detail::log_lines(2, {"",
-                        detail::line({"Found pn_words_within_other_words_percentage similarity:", SO_name, "with:",
-                                      w.matched_text, "with deterimined_match_probability:",
-                                      detail::number_text(out.probability)}),
-                        detail::table_text(out.matching_rows), ""});
+  if (hostkit::pn_log_enabled(2))
+    detail::log_lines(
+        2, {"",
+            detail::line({"Found pn_words_within_other_words_percentage similarity:", SO_name, "with:", w.matched_text,
+                          "with deterimined_match_probability:", detail::number_text(out.probability)}),
+            detail::table_text(out.matching_rows), ""});
 }
 
 // Tier 5: meaning, behind its flag, its settings and the attribute guard.
@@ -146,11 +148,12 @@ void semantic_tier(TierOutcome& out, std::string_view SO_name, const Frame& sche
   out.probability = static_cast<double>(best.match_probability);
   const auto& names = schema_entity_types.column("ENTITY_TYPE_NAME");
   out.matching_rows = rows_where(schema_entity_types, [&](std::size_t i) { return names[i] == best.ENTITY_TYPE_NAME; });
-  detail::log_lines(2, {"",
-                        detail::line({"Found semantic similarity match for:", SO_name, "with:",
-                                      detail::cell_text(best.ENTITY_TYPE_NAME), "with deterimined_match_probability:",
-                                      detail::number_text(out.probability)}),
-                        ""});
+  if (hostkit::pn_log_enabled(2))
+    detail::log_lines(2, {"",
+                          detail::line({"Found semantic similarity match for:", SO_name,
+                                        "with:", detail::cell_text(best.ENTITY_TYPE_NAME),
+                                        "with deterimined_match_probability:", detail::number_text(out.probability)}),
+                          ""});
 }
 
 EntityTypeRecord make_record(std::string_view SO_type, schema_entity_type_class fields) {

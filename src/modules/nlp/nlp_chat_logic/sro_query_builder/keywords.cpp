@@ -307,11 +307,13 @@ IdentifiedKeywords identify_keywords(std::string_view from_lang, std::string_vie
     result.keywords = detail::join(keywords, " ");
   }
 
-  detail::log_lines(3, {"", "In identify_keywords, text_to_identify_keywords_in: <" +
-                                std::string(text_to_identify_keywords_in) + ">",
-                        "pn_nlp_keywords: <" + result.keywords + ">",
-                        detail::line({"used translator", used_translator ? "True" : "False"}),
-                        "pn_non_keywords_list: <" + detail::texts_repr(result.non_keywords) + ">"});
+  if (hostkit::pn_log_enabled(3))
+    detail::log_lines(
+        3,
+        {"", "In identify_keywords, text_to_identify_keywords_in: <" + std::string(text_to_identify_keywords_in) + ">",
+         "pn_nlp_keywords: <" + result.keywords + ">",
+         detail::line({"used translator", used_translator ? "True" : "False"}),
+         "pn_non_keywords_list: <" + detail::texts_repr(result.non_keywords) + ">"});
   hostkit::pn_log(2, "");
   return result;
 }

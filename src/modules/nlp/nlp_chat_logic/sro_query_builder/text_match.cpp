@@ -102,9 +102,10 @@ BestTextMatch finish_best_text_match(const std::string& stripped, bool extracted
       result.match_found = true;
     }
   }
-  detail::log_lines(3, {detail::line({"matches for:", stripped, matches_repr(matches)}),
-                        detail::line({"best_match_text:", detail::optional_text(result.best_match_text),
-                                      "match_probability:", std::to_string(result.match_probability)})});
+  if (hostkit::pn_log_enabled(3))
+    detail::log_lines(3, {detail::line({"matches for:", stripped, matches_repr(matches)}),
+                          detail::line({"best_match_text:", detail::optional_text(result.best_match_text),
+                                        "match_probability:", std::to_string(result.match_probability)})});
   return result;
 }
 
@@ -207,12 +208,13 @@ double pn_words_within_other_words_percentage_using_plain_in_strings(std::string
   percentage = percentage * (1.0 - penalization);
   if (percentage < match_probability_threshold) return 0.0;
   const std::string rule(77, '_');
-  detail::log_lines(kWordPercentageLogLevel,
-                    {"", rule, "In pn_words_within_other_words_percentage_using_plain_in_strings:",
-                     detail::line({"words_to_find:", "<" + std::string(words_to_find) + ">", "in_these_words:",
-                                   "<" + std::string(in_these_words) + ">", "words_matching_similarity_percentage:",
-                                   detail::number_text(percentage)}),
-                     rule, ""});
+  if (hostkit::pn_log_enabled(kWordPercentageLogLevel))
+    detail::log_lines(kWordPercentageLogLevel,
+                      {"", rule, "In pn_words_within_other_words_percentage_using_plain_in_strings:",
+                       detail::line({"words_to_find:", "<" + std::string(words_to_find) + ">",
+                                     "in_these_words:", "<" + std::string(in_these_words) + ">",
+                                     "words_matching_similarity_percentage:", detail::number_text(percentage)}),
+                       rule, ""});
   return percentage;
 }
 
