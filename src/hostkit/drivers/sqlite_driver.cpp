@@ -512,6 +512,9 @@ std::pair<std::string, Params> expand_list_params(std::string_view sql, const Pa
   for (const auto& p : params) any_list = any_list || p.is_list;
   if (!any_list) return {std::string(sql), params};
   Params flat;
+  size_t items = 0;
+  for (const auto& p : params) items += p.is_list ? p.list.size() : 1;
+  flat.reserve(items);
   for (const auto& p : params)
     if (!p.is_list) flat.push_back(p);
   std::string text = rewrite_named_parameters(sql, [&](const std::string& name) {
@@ -519,16 +522,21 @@ std::pair<std::string, Params> expand_list_params(std::string_view sql, const Pa
       if (p.name != name || !p.is_list) continue;
       if (p.list.empty()) return std::string("NULL");  // IN (NULL) matches nothing
       std::string out;
+      out.reserve(p.list.size() * (name.size() + 10));
+      char number[24];
       for (size_t i = 0; i < p.list.size(); ++i) {
-        std::string item = fmt::format("{}__{}", name, i + 1);
-        flat.push_back(Param{item, p.list[i]});
-        out += (i ? ", :" : ":") + item;
+        const auto end = std::to_chars(number, number + sizeof number, i + 1).ptr;
+        std::string item;
+        item.reserve(name.size() + 2 + static_cast<size_t>(end - number));
+        item.append(name).append("__").append(number, end);
+        out.append(i ? ", :" : ":").append(item);
+        flat.emplace_back(std::move(item), p.list[i]);
       }
       return out;
     }
     return ":" + name;
   });
-  return {text, flat};
+  return {std::move(text), std::move(flat)};
 }
 
 }  // namespace hostkit::db::drivers
