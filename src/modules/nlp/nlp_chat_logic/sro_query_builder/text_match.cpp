@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "hostkit/log.h"
@@ -61,10 +62,17 @@ bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(
 
 namespace detect_delimiter {
 std::optional<std::string> detect(std::string_view text) {
-  std::array<std::size_t, kSeparators.size()> counts{};
-  for (char c : text)
+  // Every word of every candidate name is split here: one table look-up per
+  // byte instead of a comparison with each separator.
+  static const std::array<std::uint8_t, 256> separator_slot = [] {
+    std::array<std::uint8_t, 256> slots{};
     for (std::size_t i = 0; i < kSeparators.size(); ++i)
-      if (c == kSeparators[i]) ++counts[i];
+      slots[static_cast<unsigned char>(kSeparators[i])] = static_cast<std::uint8_t>(i + 1);
+    return slots;
+  }();
+  std::array<std::size_t, kSeparators.size() + 1> slot_counts{};
+  for (char c : text) ++slot_counts[separator_slot[static_cast<unsigned char>(c)]];
+  const std::size_t* counts = slot_counts.data() + 1;
   std::size_t best = kSeparators.size();
   for (std::size_t i = 0; i < kSeparators.size(); ++i)
     if (counts[i] > 0 && (best == kSeparators.size() || counts[i] > counts[best])) best = i;

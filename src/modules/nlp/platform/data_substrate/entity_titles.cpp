@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -27,7 +28,9 @@ struct EntityColumn {
   const hostkit::Model* model;
 };
 
-// Title of one cell, cached per call by (class name, id).
+// Title of one cell, cached per call by model and id. A result column holds
+// hundreds of ids: the cache is looked up per cell, so its key is the model's
+// address rather than a copy of its class name.
 class TitleCache {
  public:
   explicit TitleCache(hostkit::Session& session) : session_(session) {}
@@ -37,34 +40,35 @@ class TitleCache {
   // them one by one.
   void prefetch(const hostkit::Model& model, const std::vector<Value>& cells) {
     if (model.primary_key().size() != 1) return;
+    auto& cached = cache_[&model];
     std::set<long long> wanted;
     for (const auto& cell : cells)
-      if (auto id = _coerce_eid_value(cell); id && !cache_.count({model.class_name, *id})) wanted.insert(*id);
+      if (auto id = _coerce_eid_value(cell); id && !cached.count(*id)) wanted.insert(*id);
     // An id without a record keeps its cell (a null entry).
     for (auto& [id, title] : pn_fetch_record_titles(session_, model, wanted))
-      cache_.emplace(std::make_pair(model.class_name, id), title ? Value(std::move(*title)) : Value());
+      cached.emplace(id, title ? Value(std::move(*title)) : Value());
   }
 
   Value title(const hostkit::Model& model, const Value& cell) {
     auto id = _coerce_eid_value(cell);
     if (!id) return cell;
-    auto key = std::make_pair(model.class_name, *id);
-    auto it = cache_.find(key);
-    if (it == cache_.end()) {
+    auto& cached = cache_[&model];
+    auto it = cached.find(*id);
+    if (it == cached.end()) {
       std::optional<hostkit::Record> record;
       try {
         record = session_.get(model, *id);
       } catch (const std::exception&) {
         record.reset();  // a failed load counts as no record
       }
-      it = cache_.emplace(key, record ? Value(hostkit::build_model_str_label(*record)) : cell).first;
+      it = cached.emplace(*id, record ? Value(hostkit::build_model_str_label(*record)) : cell).first;
     }
     return it->second.is_null() ? cell : it->second;
   }
 
  private:
   hostkit::Session& session_;
-  std::map<std::pair<std::string, long long>, Value> cache_;
+  std::map<const hostkit::Model*, std::unordered_map<long long, Value>> cache_;
 };
 
 // Python's int(): reals truncate toward zero, texts may carry a sign and
