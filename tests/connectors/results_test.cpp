@@ -38,6 +38,8 @@ TEST(MutationTest, TextCommandsByTheirTopLevelClauses) {
       {"RENAME TABLE x TO y", true, "RENAME"},
       {"SELECT 1; DROP TABLE x", true, "DROP"},
       {"select a from t\nwhere b = 1", false, ""},
+      {"create table x (a integer)", true, "CREATE"},
+      {"SELECT dropped, renamed FROM updates", false, ""},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.sql);

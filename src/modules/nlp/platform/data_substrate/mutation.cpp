@@ -1,5 +1,6 @@
 #include "modules/nlp/platform/data_substrate/mutation.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include <nlohmann/json.hpp>
@@ -22,8 +23,21 @@ std::string_view strip(std::string_view s) {
   return s;
 }
 
+// Whether `name` (ASCII capitals) occurs in `text`, letter case aside. A
+// clause opens only at a word whose capitals equal the name, and no character
+// but these ASCII letters has capitals made of the names' letters alone, so a
+// text without the name has no such clause.
+bool mentions(std::string_view text, std::string_view name) {
+  const auto same = [](char a, char b) { return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b; };
+  return std::search(text.begin(), text.end(), name.begin(), name.end(), same) != text.end();
+}
+
 std::optional<std::string> section_text(std::string_view text, const RqlSections& sections, std::string_view name) {
   if (in_section_table(name)) return sections.get(name);
+  // Every read is checked here and most never name these clauses: finding
+  // that out by splitting the whole text into words again for each name was
+  // most of the check's work.
+  if (!mentions(text, name)) return std::nullopt;
   QueryClausesOptions options;
   options.base_query_level_offset = 0;
   options.obtain_section_keyword_modifiers_separately = false;
