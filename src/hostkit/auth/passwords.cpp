@@ -129,9 +129,33 @@ std::string random_token(std::size_t bytes) {
   return text;
 }
 
+namespace {
+
+// Every signed-in request hashes its token. The one-step SHA256() looks the
+// algorithm up in the library's provider tables and makes a digest context
+// on every call; here the algorithm is looked up once and each thread keeps
+// its context.
+struct DigestContext {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  ~DigestContext() { EVP_MD_CTX_free(ctx); }
+};
+
+const EVP_MD* sha256_algorithm() {
+  static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return md;
+}
+
+}  // namespace
+
 std::string sha256_hex(std::string_view text) {
   unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+  thread_local DigestContext context;
+  unsigned int size = 0;
+  const EVP_MD* md = sha256_algorithm();
+  if (!md || !context.ctx || EVP_DigestInit_ex2(context.ctx, md, nullptr) != 1 ||
+      EVP_DigestUpdate(context.ctx, text.data(), text.size()) != 1 ||
+      EVP_DigestFinal_ex(context.ctx, digest, &size) != 1 || size != sizeof digest)
+    throw std::runtime_error("SHA-256 is not available");
   static const char* hex = "0123456789abcdef";
   std::string out;
   out.reserve(2 * sizeof digest);
