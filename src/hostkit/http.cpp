@@ -641,6 +641,10 @@ int Server::bind() {
   svr.set_read_timeout(options.read_timeout_seconds, 0);
   svr.set_write_timeout(options.write_timeout_seconds, 0);
   svr.set_keep_alive_timeout(options.keep_alive_timeout_seconds);
+  // The library's own limit is 5 requests: a client that asks on (an ask
+  // is three requests) would pay a new connection every other ask, and the
+  // server an accept, a shutdown and a close.
+  svr.set_keep_alive_max_count(options.keep_alive_max_requests == 0 ? 1 : options.keep_alive_max_requests);
   // A response goes out in several writes (headers, body, stream chunks):
   // with Nagle's rule on, a write after the first waits for the client's
   // acknowledgement, which a browser on a kept-alive connection delays by

@@ -277,6 +277,8 @@ struct ServerOptions {
   int read_timeout_seconds = 5;              // a client silent this long is dropped
   int write_timeout_seconds = 5;             // a client not reading this long is dropped
   int keep_alive_timeout_seconds = 2;        // an idle kept-alive connection is closed
+  // Requests served on one connection before the server closes it.
+  std::size_t keep_alive_max_requests = 100;
   std::size_t worker_threads = 64;           // requests served at once
 };
 

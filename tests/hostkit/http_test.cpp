@@ -1,8 +1,8 @@
 // The host's HTTP layer against hostile and careless clients: path
 // parameters decoded exactly once, parameter names of any length, HEAD where
 // GET is, bodies over the cap refused before they are read, slow clients
-// unable to hold the workers, and no listening beyond this machine while
-// authentication is off.
+// unable to hold the workers, a connection kept for many requests, and no
+// listening beyond this machine while authentication is off.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -172,6 +172,31 @@ TEST_F(LiveServer, HeadIsAnsweredWhereGetIs) {
   ASSERT_TRUE(response);
   EXPECT_EQ(response->status, 200);
   EXPECT_TRUE(response->body.empty());
+}
+
+// A client that asks on keeps its connection for many requests (an ask is
+// three), rather than a new one every few.
+TEST_F(LiveServer, AConnectionServesManyRequestsInTurn) {
+  int fd = connect_raw();
+  ASSERT_GE(fd, 0);
+  const std::string request = "GET /api/health HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::string ok = R"({"status": "ok"})";
+  int answered = 0;
+  for (int i = 0; i < 30; ++i) {
+    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) break;
+    std::string reply;
+    char buffer[1024];
+    while (reply.find(ok) == std::string::npos) {
+      const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      reply.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (reply.find(ok) == std::string::npos) break;
+    ++answered;
+    if (reply.find("Connection: close") != std::string::npos) break;
+  }
+  close(fd);
+  EXPECT_EQ(answered, 30);
 }
 
 TEST_F(LiveServer, SlowClientsDoNotStallOthers) {
