@@ -273,3 +273,24 @@ TEST(KeywordTermsInText, PhrasesOfTheVocabularyInOrderLongestFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The compiled phrases belong to one table and one list of types: another
+// table, or another list over the same table, finds its own terms.
+TEST(KeywordTermsInText, EachTableAndTypeListFindsItsOwnPhrases) {
+  const auto first = synonyms_from_csv(
+      "term,synonym,keyword_type,interpretation\n"
+      "avg,average,aggregate,\navg,mean value,aggregate,\nbar,bar,chart,\n");
+  const auto second = synonyms_from_csv(
+      "term,synonym,keyword_type,interpretation\n"
+      "total,sum,aggregate,\nmean,mean,other,\n");
+  const std::string text = "the Mean value and the sum of a bar";
+  EXPECT_EQ(keyword_terms_in_text("en", text, {"*"}, first), (std::vector<std::string>{"avg", "bar"}));
+  EXPECT_EQ(keyword_terms_in_text("en", text, {"chart"}, first), (std::vector<std::string>{"bar"}));
+  EXPECT_EQ(keyword_terms_in_text("en", text, {"*"}, second), (std::vector<std::string>{"mean", "total"}));
+  EXPECT_EQ(keyword_terms_in_text("en", text, {"aggregate"}, second), (std::vector<std::string>{"total"}));
+  EXPECT_TRUE(keyword_terms_in_text("en", text, {"*"}, nullptr).empty());
+}
+
+}  // namespace
