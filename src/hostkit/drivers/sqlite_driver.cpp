@@ -14,6 +14,7 @@
 #include <list>
 #include <mutex>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -468,6 +469,23 @@ void configure_library() {
   std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
+// A connection that finds the file locked by another writer tries again
+// after a short nap, for up to ten seconds. The library's own timed handler
+// naps 1, 2, 5, 10 ... 100 ms, while our write transactions hold the lock for
+// well under a millisecond: under load, writers slept long after the lock
+// was free and the server's cores stood idle.
+constexpr std::chrono::seconds kBusyTimeout{10};
+int nap_while_busy(void*, int tries) {
+  using Clock = std::chrono::steady_clock;
+  // A handle serves one thread at a time and the library calls this on it.
+  thread_local Clock::time_point waiting_since;
+  const auto now = Clock::now();
+  if (tries == 0) waiting_since = now;
+  if (now - waiting_since >= kBusyTimeout) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(tries < 10 ? 50 : 200));
+  return 1;
+}
+
 std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, bool memory) {
   if (!memory) log_keepers().drop_if_replaced(path);
   sqlite3* db = nullptr;
@@ -478,7 +496,7 @@ std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, boo
     throw DatabaseError(fmt::format("Cannot open SQLite database '{}': {}", path, msg));
   }
   auto handle = std::make_unique<sqlite_handles::Handle>(db);
-  sqlite3_busy_timeout(db, 10000);
+  sqlite3_busy_handler(db, nap_while_busy, nullptr);
   sqlite3_extended_result_codes(db, 0);
   if (!memory) {
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
