@@ -171,15 +171,22 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
   // phrase ("how many", "number of") reaches us as two texts of which neither
   // names a function alone. The whole list is asked first; it counts only
   // when it names one function that the target offers.
+  // Whether the list's aggregate words stand as such: the same for the whole
+  // list and each of its words, so worked out once, when first needed.
+  std::optional<bool> stands;
+  const auto list_stands_as_aggregate = [&] {
+    if (!stands) stands = words.size() < 2 || stands_as_aggregate(state, words);
+    return *stands;
+  };
   if (words.size() > 1) {
     const std::string term = aggregate_term_of(state, detail::join(words, " "));
     if (auto function_name = allowed_summary_function(dialect, term))
-      if (stands_as_aggregate(state, words)) return {*function_name, term};
+      if (list_stands_as_aggregate()) return {*function_name, term};
   }
   for (const std::string& word : words) {
     const std::string term = aggregate_term_of(state, word);
     if (term.empty() || term == " ") continue;
-    if (words.size() > 1 && !stands_as_aggregate(state, words)) continue;
+    if (!list_stands_as_aggregate()) continue;
     if (auto function_name = allowed_summary_function(dialect, term)) return {*function_name, term};
     hostkit::pn_log(1, {"Summary function not offered by the target, ignored:", term}, "YELLOW");
   }
