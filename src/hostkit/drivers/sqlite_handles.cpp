@@ -94,11 +94,7 @@ class IdleHandles {
         by_path_.erase(it);
         return nullptr;
       }
-      auto& mode = kept.by_mode[read_only ? 1 : 0];
-      if (mode.empty()) return nullptr;
-      // The most recently used: its pages and statements are the warmest.
-      found = std::move(mode.back());
-      mode.pop_back();
+      found = pop_warmest(kept, read_only);
     }
     return found;
   }
@@ -109,11 +105,8 @@ class IdleHandles {
     auto it = by_path_.find(current.path);
     if (it == by_path_.end()) return nullptr;
     Kept& kept = it->second;
-    auto& mode = kept.by_mode[read_only ? 1 : 0];
-    if (kept.device != current.device || kept.inode != current.inode || mode.empty()) return nullptr;
-    std::unique_ptr<Handle> found = std::move(mode.back());
-    mode.pop_back();
-    return found;
+    if (kept.device != current.device || kept.inode != current.inode) return nullptr;
+    return pop_warmest(kept, read_only);
   }
 
   // Keeps `handle`, or gives it back to be closed when enough are idle.
@@ -142,6 +135,16 @@ class IdleHandles {
     ino_t inode = 0;
     std::vector<std::unique_ptr<Handle>> by_mode[2];  // read-write, read-only
   };
+
+  // The most recently kept handle of the mode, or null: its pages and
+  // statements are the warmest.
+  static std::unique_ptr<Handle> pop_warmest(Kept& kept, bool read_only) {
+    auto& mode = kept.by_mode[read_only ? 1 : 0];
+    if (mode.empty()) return nullptr;
+    std::unique_ptr<Handle> found = std::move(mode.back());
+    mode.pop_back();
+    return found;
+  }
 
   // In a child made by fork(), the idle handles are its parent's: they are
   // left alone, neither used nor closed.
