@@ -8,6 +8,7 @@
 #include "answer_page/page_fixture.h"
 #include "hostkit/db.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 #include "support/scripted_llm_server.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
 #include "modules/nlp/views/answer_page/fragments.h"
@@ -73,6 +74,63 @@ TEST_F(RealEntryPage, TheDirectLlmAnswerIsShownOnTheChatPageAndStoredWithItsToke
   EXPECT_EQ(stored.rows[0][1], hostkit::Value(33));
   EXPECT_EQ(stored.rows[0][2], hostkit::Value(12));
   EXPECT_EQ(stored.rows[0][3].to_text().find(key), std::string::npos);
+  zembrota::action_executor::reset_llm_client_cache();
+}
+
+// A follow-up the native road cannot answer, from the table the chat's first
+// sentence published: the table-analysis model (a scripted server on
+// 127.0.0.1) writes SQL over it, the card shows the result, the answer is
+// stored with its method, confidence, tokens, datasets and savings, and the
+// page drawn again replays it without asking the model.
+TEST_F(RealEntryPage, AFollowUpIsAnsweredByTableAnalysisOfTheFirstSentencesTable) {
+  testsupport::ScriptedLlmServer server;
+  server.script("/v1/chat/completions",
+                {{.body = testsupport::openai_reply("```sql\nSELECT * FROM \"customers\" ORDER BY 1 DESC LIMIT 2\n```", {}, 240, 18)}});
+  testsupport::ScopedEnv deepseek_key("DEEPSEEK_API_KEY", "sk-page-deepseek");
+  testsupport::ScopedEnv openai_key("OPENAI_API_KEY", "sk-page-openai");
+  zembrota::provider_catalog::ScopedFixedHost openai(zembrota::provider_catalog::FixedHost::OpenAI, server.base_url());
+  dir_.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
+                              "deepseek_base_url = " + server.base_url() + "/v1\n\n"
+                              "[nlp]\nanswer_asks_via_pn = True\nanswer_asks_via_pandasai = True\n"
+                              "use_db_query_in_nlp_if_available_for_pandas_ai = True\n"
+                              "use_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n"
+                              "answer_asks_via_llm = False\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  zembrota::action_executor::reset_llm_client_cache();
+  ap::install_answering_services(ap::default_answering_services());
+
+  const auto chat = make_chat({"list the customers", "which of them spent the most?"});
+  const std::string page = ap::get_nlchat_custom_view_content(chat);
+  if (std::getenv("SHOW_PAGE")) std::cout << page << "\n";
+  const auto requests = server.requests("/v1/chat/completions");
+  ASSERT_EQ(requests.size(), 1u) << page.substr(0, 3000);
+  const std::string prompt = nlohmann::json::parse(requests[0].body)["messages"][0]["content"];
+  EXPECT_NE(prompt.find("Table \"customers\""), std::string::npos) << prompt;
+  EXPECT_NE(prompt.find("Question: which of them spent the most?"), std::string::npos) << prompt;
+
+  auto c = hostkit::db::get_engine()->connect();
+  const auto stored = c->execute(
+      "SELECT a.pn_answering_method, a.pn_answering_method_type, a.pn_answer_confidence, a.pn_consumed_input_tokens, "
+      "a.pn_consumed_output_tokens, a.pn_consumed_dataset_names, a.pn_published_dataset_names, a.pn_execution_mode, "
+      "a.pn_agentic_baseline_input_tokens, a.nl_answer_content_json "
+      "FROM pn_nlanswer a JOIN is_interpreted_as l ON l.eid_to = a.eid WHERE l.eid_from = :s",
+      {{"s", sentences_.at(1).get("eid")}});
+  ASSERT_EQ(stored.rows.size(), 1u);
+  EXPECT_EQ(stored.rows[0][0], hostkit::Value("pandasai"));
+  EXPECT_EQ(stored.rows[0][1], hostkit::Value("probabilistic"));
+  EXPECT_EQ(stored.rows[0][2], hostkit::Value(0.95));
+  EXPECT_EQ(stored.rows[0][3], hostkit::Value(240));
+  EXPECT_EQ(stored.rows[0][4], hostkit::Value(18));
+  EXPECT_EQ(stored.rows[0][5], hostkit::Value(R"(["customers"])"));
+  EXPECT_EQ(stored.rows[0][6], hostkit::Value(R"(["customers_2"])"));
+  EXPECT_EQ(stored.rows[0][7], hostkit::Value("pandasai"));
+  EXPECT_EQ(stored.rows[0][8], hostkit::Value(240));
+  const std::string card_table = nlohmann::json::parse(stored.rows[0][9].as_text())["answer_view_content"];
+  EXPECT_NE(page.find(card_table), std::string::npos) << "the card shows the stored answer";
+
+  const std::string again = ap::get_nlchat_custom_view_content(chat);
+  EXPECT_EQ(server.requests("/v1/chat/completions").size(), 1u) << "the reload replays the stored answer";
+  EXPECT_NE(again.find(card_table), std::string::npos);
   zembrota::action_executor::reset_llm_client_cache();
 }
 
