@@ -293,7 +293,7 @@ TableAnalysisOutcome parse_and_answer_NL_asks_via_pandasai(const hostkit::View* 
   log_rule_after_blank();
   pn_log(1, {"Answering the ask with pandasai LLM:", ask}, "GREEN");
   log_rule_before_blank();
-  const ae::PandasAiLlm client = ae::obtain_pandasai_llm();
+  const ae::PandasAiLlm client = options.llm ? ae::PandasAiLlm{*options.llm, *options.llm != nullptr} : ae::obtain_pandasai_llm();
   SmartDatalake lake(ROZ_UraveDozoViza, LangChainAdapter(client.client), options.limits);
 
   AnalysisValue result = std::string();

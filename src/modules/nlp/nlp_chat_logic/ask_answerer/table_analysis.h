@@ -68,6 +68,9 @@ struct TableAnalysisOptions {
   // False: "answer_view_content" is the result as JSON (a table as records).
   bool reformat_answers_as_HTML = true;
   LakeLimits limits = {};
+  // The table-analysis model to use (the benchmark's stand-in); none: the
+  // configured one (obtain_pandasai_llm).
+  std::optional<provider_catalog::LlmClientPtr> llm = std::nullopt;
 };
 
 // The answer mapping ("answer_view_content", "steps_view_content", and
