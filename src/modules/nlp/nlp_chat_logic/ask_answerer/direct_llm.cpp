@@ -284,22 +284,8 @@ DirectLlmOutcome answer_ask_via_llm(const void* self, const std::string& nl_asks
          .consumed_dataset_names = consumed.empty() ? std::nullopt : std::optional<std::vector<std::string>>(consumed)});
     if (stored) {
       out.stored_answer_eid = stored->get("eid").as_int();
-      if (out.input_tokens > 0 || out.output_tokens > 0) {
-        try {
-          plan_ledger::stamp_nlanswer_savings(
-              stored->get("eid"),
-              {.plan_name = std::nullopt,
-               .execution_mode = plan_ledger::EXECUTION_MODE_DIRECT_LLM,
-               .savings = {{"baseline_input_tokens", out.input_tokens},
-                           {"baseline_output_tokens", out.output_tokens},
-                           {"saved_input_tokens", 0},
-                           {"saved_output_tokens", 0},
-                           {"baseline_source", plan_ledger::BASELINE_SOURCE_MEASURED}},
-               .consumed_input_tokens = out.input_tokens,
-               .consumed_output_tokens = out.output_tokens});
-        } catch (...) {
-        }
-      }
+      stamp_measured_consumption(stored->get("eid"), plan_ledger::EXECUTION_MODE_DIRECT_LLM, out.input_tokens,
+                                 out.output_tokens);
     }
   } catch (const std::exception& e) {
     pn_log(1, std::string("Could not stamp NLAnswer for direct-LLM answer: ") + e.what());

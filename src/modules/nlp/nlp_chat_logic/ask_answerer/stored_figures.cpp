@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "hostkit/db.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/stamps.h"
 
 namespace zembrota::ask_answerer {
@@ -27,6 +28,24 @@ std::optional<nlohmann::ordered_json> stored_answer_figures(long long eid) {
     }
   }
   return figures;
+}
+
+void stamp_measured_consumption(const hostkit::Value& eid, const char* execution_mode, long long input_tokens,
+                                long long output_tokens) {
+  if (input_tokens <= 0 && output_tokens <= 0) return;
+  try {
+    plan_ledger::stamp_nlanswer_savings(eid, {.plan_name = std::nullopt,
+                                              .execution_mode = execution_mode,
+                                              .savings = {{"baseline_input_tokens", input_tokens},
+                                                          {"baseline_output_tokens", output_tokens},
+                                                          {"saved_input_tokens", 0},
+                                                          {"saved_output_tokens", 0},
+                                                          {"baseline_source", plan_ledger::BASELINE_SOURCE_MEASURED}},
+                                              .consumed_input_tokens = input_tokens,
+                                              .consumed_output_tokens = output_tokens});
+  } catch (...) {
+    // A savings stamp never fails an answer.
+  }
 }
 
 }  // namespace zembrota::ask_answerer

@@ -193,17 +193,9 @@ void record_answer(const hostkit::View* self, const hostkit::Record& entity, con
        .answering_method = std::string(cl::METHOD_PANDASAI),
        .published_dataset_names = published ? std::optional(std::vector<std::string>{*published}) : std::nullopt,
        .consumed_dataset_names = consumed});
-  if (!stored || (tokens.input_tokens <= 0 && tokens.output_tokens <= 0)) return;
-  plan_ledger::stamp_nlanswer_savings(stored->get("eid"),
-                                      {.plan_name = std::nullopt,
-                                       .execution_mode = plan_ledger::EXECUTION_MODE_PANDASAI,
-                                       .savings = {{"baseline_input_tokens", tokens.input_tokens},
-                                                   {"baseline_output_tokens", tokens.output_tokens},
-                                                   {"saved_input_tokens", 0},
-                                                   {"saved_output_tokens", 0},
-                                                   {"baseline_source", plan_ledger::BASELINE_SOURCE_MEASURED}},
-                                       .consumed_input_tokens = tokens.input_tokens,
-                                       .consumed_output_tokens = tokens.output_tokens});
+  if (stored)
+    stamp_measured_consumption(stored->get("eid"), plan_ledger::EXECUTION_MODE_PANDASAI, tokens.input_tokens,
+                               tokens.output_tokens);
 }
 
 // An empty line and the rule, or the rule and an empty line.

@@ -8,6 +8,7 @@
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/read_statements.h"
+#include "modules/nlp/platform/sqlite_cells.h"
 
 namespace zembrota::ask_answerer {
 namespace {
@@ -46,33 +47,6 @@ std::string column_type(const std::vector<Value>& cells) {
   if (kinds == std::set{Value::Kind::Date}) return "DATE";
   if (kinds == std::set{Value::Kind::DateTime}) return "DATETIME";
   return "TEXT";
-}
-
-void bind(sqlite3_stmt* stmt, int position, const Value& v) {
-  if (is_missing(v)) {
-    sqlite3_bind_null(stmt, position);
-  } else if (v.is_bool()) {
-    sqlite3_bind_int64(stmt, position, v.as_bool() ? 1 : 0);
-  } else if (v.is_int()) {
-    sqlite3_bind_int64(stmt, position, v.as_int());
-  } else if (v.is_real()) {
-    sqlite3_bind_double(stmt, position, v.as_real());
-  } else {
-    const std::string text = v.is_text() ? v.as_text() : compat::py_str(v);
-    sqlite3_bind_text(stmt, position, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-  }
-}
-
-Value cell(sqlite3_stmt* stmt, int i) {
-  switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT:
-      return Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                               static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
-    case SQLITE_BLOB: return Value("<" + std::to_string(sqlite3_column_bytes(stmt, i)) + " bytes>");
-    default: return {};
-  }
 }
 
 // Reading, and functions other than load_extension; nothing else.
@@ -184,7 +158,8 @@ TableLake::TableLake(const dataset_pool::DatasetSink& tables) : db_(std::make_un
     Statement insert = db_->prepare("INSERT INTO " + quoted(info.name) + " VALUES (" + marks + ")");
     for (std::size_t r = 0; r < df->rows(); ++r) {
       sqlite3_reset(insert.get());
-      for (std::size_t c = 0; c < df->cols(); ++c) bind(insert.get(), static_cast<int>(c) + 1, df->column_at(c)[r]);
+      for (std::size_t c = 0; c < df->cols(); ++c)
+        sqlite_cells::bind(insert.get(), static_cast<int>(c) + 1, df->column_at(c)[r]);
       if (sqlite3_step(insert.get()) != SQLITE_DONE)
         throw std::runtime_error(std::string("table analysis: could not build the data lake: ") +
                                  sqlite3_errmsg(db_->handle));
@@ -248,7 +223,8 @@ Frame TableLake::run(std::string_view sql, const LakeLimits& limits) const {
     if (++rows > limits.max_rows)
       throw LakeStatementFailed("the statement returns more than " + std::to_string(limits.max_rows) +
                                 " rows; aggregate them or add a LIMIT");
-    for (int i = 0; i < columns; ++i) out[static_cast<std::size_t>(i)].second.push_back(cell(stmt.get(), i));
+    for (int i = 0; i < columns; ++i)
+      out[static_cast<std::size_t>(i)].second.push_back(sqlite_cells::read(stmt.get(), i));
   }
   if (out.empty()) return Frame();
   return Frame::from_columns(std::move(out));
