@@ -1,17 +1,23 @@
 // The chat page over the real answering entry on the demo company: each
-// sentence is answered into its cards and its answers are stored.
+// sentence is answered into its cards and its answers are stored; the
+// language-model fallbacks on a scripted provider.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <iostream>
 
 #include "answer_page/page_fixture.h"
+#include "hostkit/auth.h"
 #include "hostkit/db.h"
+#include "hostkit/http.h"
+#include "hostkit/modules.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
-#include "support/scripted_llm_server.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
 #include "modules/nlp/views/answer_page/fragments.h"
+#include "support/host_requests.h"
+#include "support/scripted_llm_server.h"
 
 namespace pagetest {
 namespace {
@@ -78,10 +84,11 @@ TEST_F(RealEntryPage, TheDirectLlmAnswerIsShownOnTheChatPageAndStoredWithItsToke
 }
 
 // A follow-up the native road cannot answer, from the table the chat's first
-// sentence published: the table-analysis model (a scripted server on
-// 127.0.0.1) writes SQL over it, the card shows the result, the answer is
-// stored with its method, confidence, tokens, datasets and savings, and the
-// page drawn again replays it without asking the model.
+// sentence published, through the chat's content route: the table-analysis
+// model (a scripted server on 127.0.0.1) writes SQL over it, the card shows
+// the result, the answer is stored with its method, confidence, tokens,
+// datasets and savings, and the page asked for again replays it without
+// asking the model.
 TEST_F(RealEntryPage, AFollowUpIsAnsweredByTableAnalysisOfTheFirstSentencesTable) {
   testsupport::ScriptedLlmServer server;
   server.script("/v1/chat/completions",
@@ -99,8 +106,19 @@ TEST_F(RealEntryPage, AFollowUpIsAnsweredByTableAnalysisOfTheFirstSentencesTable
   zembrota::action_executor::reset_llm_client_cache();
   ap::install_answering_services(ap::default_answering_services());
 
+  hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
+  hostkit::http::Server routes;
+  routes.mount("/api", zembrota::nl_endpoints::router());
+  routes.set_rights_check(hostkit::auth::rights_check());
+  routes.set_authenticator(conntest::header_user);
   const auto chat = make_chat({"list the customers", "which of them spent the most?"});
-  const std::string page = ap::get_nlchat_custom_view_content(chat);
+  const std::string content_path = "/api/nlchat/" + chat.get("eid").to_text() + "/custom_content";
+  const auto get_page = [&] {
+    const hostkit::http::Response response = conntest::send(routes, "GET", content_path, "root");
+    EXPECT_EQ(response.status, 200) << response.body.substr(0, 500);
+    return nlohmann::json::parse(response.body)["html"].get<std::string>();
+  };
+  const std::string page = get_page();
   if (std::getenv("SHOW_PAGE")) std::cout << page << "\n";
   const auto requests = server.requests("/v1/chat/completions");
   ASSERT_EQ(requests.size(), 1u) << page.substr(0, 3000);
@@ -128,7 +146,7 @@ TEST_F(RealEntryPage, AFollowUpIsAnsweredByTableAnalysisOfTheFirstSentencesTable
   const std::string card_table = nlohmann::json::parse(stored.rows[0][9].as_text())["answer_view_content"];
   EXPECT_NE(page.find(card_table), std::string::npos) << "the card shows the stored answer";
 
-  const std::string again = ap::get_nlchat_custom_view_content(chat);
+  const std::string again = get_page();
   EXPECT_EQ(server.requests("/v1/chat/completions").size(), 1u) << "the reload replays the stored answer";
   EXPECT_NE(again.find(card_table), std::string::npos);
   zembrota::action_executor::reset_llm_client_cache();
