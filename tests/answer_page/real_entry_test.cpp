@@ -1,16 +1,23 @@
 // The chat page over the real answering entry on the demo company: each
-// sentence is answered into its cards and its answers are stored.
+// sentence is answered into its cards and its answers are stored; the
+// language-model fallbacks on a scripted provider.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <iostream>
 
 #include "answer_page/page_fixture.h"
+#include "hostkit/auth.h"
 #include "hostkit/db.h"
+#include "hostkit/http.h"
+#include "hostkit/modules.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
-#include "support/scripted_llm_server.h"
+#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
 #include "modules/nlp/views/answer_page/fragments.h"
+#include "support/host_requests.h"
+#include "support/scripted_llm_server.h"
 
 namespace pagetest {
 namespace {
@@ -73,6 +80,75 @@ TEST_F(RealEntryPage, TheDirectLlmAnswerIsShownOnTheChatPageAndStoredWithItsToke
   EXPECT_EQ(stored.rows[0][1], hostkit::Value(33));
   EXPECT_EQ(stored.rows[0][2], hostkit::Value(12));
   EXPECT_EQ(stored.rows[0][3].to_text().find(key), std::string::npos);
+  zembrota::action_executor::reset_llm_client_cache();
+}
+
+// A follow-up the native road cannot answer, from the table the chat's first
+// sentence published, through the chat's content route: the table-analysis
+// model (a scripted server on 127.0.0.1) writes SQL over it, the card shows
+// the result, the answer is stored with its method, confidence, tokens,
+// datasets and savings, and the page asked for again replays it without
+// asking the model.
+TEST_F(RealEntryPage, AFollowUpIsAnsweredByTableAnalysisOfTheFirstSentencesTable) {
+  testsupport::ScriptedLlmServer server;
+  server.script("/v1/chat/completions",
+                {{.body = testsupport::openai_reply("```sql\nSELECT * FROM \"customers\" ORDER BY 1 DESC LIMIT 2\n```", {}, 240, 18)}});
+  testsupport::ScopedEnv deepseek_key("DEEPSEEK_API_KEY", "sk-page-deepseek");
+  testsupport::ScopedEnv openai_key("OPENAI_API_KEY", "sk-page-openai");
+  zembrota::provider_catalog::ScopedFixedHost openai(zembrota::provider_catalog::FixedHost::OpenAI, server.base_url());
+  dir_.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
+                              "deepseek_base_url = " + server.base_url() + "/v1\n\n"
+                              "[nlp]\nanswer_asks_via_pn = True\nanswer_asks_via_pandasai = True\n"
+                              "use_db_query_in_nlp_if_available_for_pandas_ai = True\n"
+                              "use_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n"
+                              "answer_asks_via_llm = False\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  zembrota::action_executor::reset_llm_client_cache();
+  ap::install_answering_services(ap::default_answering_services());
+
+  hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
+  hostkit::http::Server routes;
+  routes.mount("/api", zembrota::nl_endpoints::router());
+  routes.set_rights_check(hostkit::auth::rights_check());
+  routes.set_authenticator(conntest::header_user);
+  const auto chat = make_chat({"list the customers", "which of them spent the most?"});
+  const std::string content_path = "/api/nlchat/" + chat.get("eid").to_text() + "/custom_content";
+  const auto get_page = [&] {
+    const hostkit::http::Response response = conntest::send(routes, "GET", content_path, "root");
+    EXPECT_EQ(response.status, 200) << response.body.substr(0, 500);
+    return nlohmann::json::parse(response.body)["html"].get<std::string>();
+  };
+  const std::string page = get_page();
+  if (std::getenv("SHOW_PAGE")) std::cout << page << "\n";
+  const auto requests = server.requests("/v1/chat/completions");
+  ASSERT_EQ(requests.size(), 1u) << page.substr(0, 3000);
+  const std::string prompt = nlohmann::json::parse(requests[0].body)["messages"][0]["content"];
+  EXPECT_NE(prompt.find("Table \"customers\""), std::string::npos) << prompt;
+  EXPECT_NE(prompt.find("Question: which of them spent the most?"), std::string::npos) << prompt;
+
+  auto c = hostkit::db::get_engine()->connect();
+  const auto stored = c->execute(
+      "SELECT a.pn_answering_method, a.pn_answering_method_type, a.pn_answer_confidence, a.pn_consumed_input_tokens, "
+      "a.pn_consumed_output_tokens, a.pn_consumed_dataset_names, a.pn_published_dataset_names, a.pn_execution_mode, "
+      "a.pn_agentic_baseline_input_tokens, a.nl_answer_content_json "
+      "FROM pn_nlanswer a JOIN is_interpreted_as l ON l.eid_to = a.eid WHERE l.eid_from = :s",
+      {{"s", sentences_.at(1).get("eid")}});
+  ASSERT_EQ(stored.rows.size(), 1u);
+  EXPECT_EQ(stored.rows[0][0], hostkit::Value("pandasai"));
+  EXPECT_EQ(stored.rows[0][1], hostkit::Value("probabilistic"));
+  EXPECT_EQ(stored.rows[0][2], hostkit::Value(0.95));
+  EXPECT_EQ(stored.rows[0][3], hostkit::Value(240));
+  EXPECT_EQ(stored.rows[0][4], hostkit::Value(18));
+  EXPECT_EQ(stored.rows[0][5], hostkit::Value(R"(["customers"])"));
+  EXPECT_EQ(stored.rows[0][6], hostkit::Value(R"(["customers_2"])"));
+  EXPECT_EQ(stored.rows[0][7], hostkit::Value("pandasai"));
+  EXPECT_EQ(stored.rows[0][8], hostkit::Value(240));
+  const std::string card_table = nlohmann::json::parse(stored.rows[0][9].as_text())["answer_view_content"];
+  EXPECT_NE(page.find(card_table), std::string::npos) << "the card shows the stored answer";
+
+  const std::string again = get_page();
+  EXPECT_EQ(server.requests("/v1/chat/completions").size(), 1u) << "the reload replays the stored answer";
+  EXPECT_NE(again.find(card_table), std::string::npos);
   zembrota::action_executor::reset_llm_client_cache();
 }
 

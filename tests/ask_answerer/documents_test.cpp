@@ -165,10 +165,10 @@ TEST_F(Documents, AScopedSearchReturnsOnlyChunksOfTheScopesUrls) {
             "Sorry, I couldn't find a relevant answer in the documents.");
   // The agent tool takes its scope from the context.
   auto token = aa::_document_scope_urls_var().set(std::set<std::string>{faq});
-  EXPECT_EQ(aa::ask_asks_about_documents_to_llm().run({{"llm_request", "warranty"}}).as_str(),
+  EXPECT_EQ(aa::ask_asks_about_documents_to_llm()->call({{"llm_request", "warranty"}}).as_str(),
             "Warranty\nEvery pump has a warranty of two years.");
   aa::_document_scope_urls_var().reset(token);
-  EXPECT_TRUE(has(aa::ask_asks_about_documents_to_llm().run({{"llm_request", "refunds"}}).as_str(), "Refunds"));
+  EXPECT_TRUE(has(aa::ask_asks_about_documents_to_llm()->call({{"llm_request", "refunds"}}).as_str(), "Refunds"));
 }
 
 // A fake model: one dimension per topic word, so "reimbursement" finds refunds.

@@ -188,7 +188,7 @@ TEST_P(EntryRetry, CallsThatOmitTheirListsStartFromEmptyOnes) {
                                    const aa::SVO_structures&, aa::ChatDelimitContext&) {
     seen.push_back(o.SRO_sentence_schemas_in_all_ask_sentences->size() + o.agent_tools->size());
     o.SRO_sentence_schemas_in_all_ask_sentences->push_back({});
-    o.agent_tools->push_back({.name = "tool"});
+    o.agent_tools->push_back(std::make_shared<const zembrota::agent_tool::AgentTool>(zembrota::agent_tool::AgentTool{.name = "tool"}));
     return aa::AnsweringResult{};
   };
   hostkit::Record answer(hostkit::host_models().NLAnswer);

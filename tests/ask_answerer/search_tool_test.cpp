@@ -19,9 +19,9 @@ TEST(SearchTool, SaysSearchIsUnavailableAndNeverFabricatesRecords) {
       EXPECT_NE(out.find("'invoices of Acme' with filters: None"), std::string::npos);
     }
   }
-  const auto& tool = aa::search_database_tool();
+  const auto& tool = *aa::search_database_tool();
   EXPECT_EQ(tool.name, "search_database");
-  const auto out = tool.run({{"query", "acme"}, {"filters", "country=ES"}});
+  const auto out = tool.call({{"query", "acme"}, {"filters", "country=ES"}});
   EXPECT_NE(zembrota::compat::py_str(out).find("with filters: country=ES"), std::string::npos);
   EXPECT_EQ(zembrota::compat::py_str(out).find("Found"), std::string::npos);
 }

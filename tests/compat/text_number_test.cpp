@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -367,6 +368,65 @@ TEST(Truthy, FollowsPython) {
   EXPECT_FALSE(truthy(ordered_json()));
   EXPECT_TRUE(truthy(ordered_json::parse("[[]]")));
   EXPECT_TRUE(truthy(ordered_json::parse("\"a\"")));
+}
+
+}  // namespace
+}  // namespace zembrota::compat
+
+namespace zembrota::compat {
+namespace {
+
+TEST(PyFormat, KeywordFieldsAsStrFormatReadsThem) {
+  const std::map<std::string, std::string, std::less<>> values = {{"a", "x"}, {"name", "it's"}, {"wide", "año"}};
+  struct Case {
+    const char* format;
+    const char* expected;
+  };
+  // Expected texts from Python 3.11's "...".format(a='x', name="it's", wide='año').
+  const Case cases[] = {
+      {"{a} and {a}", "x and x"},
+      {"{{a}} {{{a}}}", "{a} {x}"},
+      {"}}{{", "}{"},
+      {"{name!r}", "\"it's\""},
+      {"{a!s}", "x"},
+      {"[{a:>3}] [{a:<3}] [{a:^4}] [{a:*^5}]", "[  x] [x  ] [ x  ] [**x**]"},
+      {"[{wide:5}] [{wide:.2}] [{wide:·>4}]", "[año  ] [añ] [·año]"},
+      {"no fields", "no fields"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(py_format(c.format, values), c.expected) << c.format;
+}
+
+TEST(PyFormat, RefusesWhatPythonRefuses) {
+  const std::map<std::string, std::string, std::less<>> values = {{"a", "x"}};
+  struct Case {
+    const char* format;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{b}", "'b'"},
+      {"{", "Single '{' encountered in format string"},
+      {"a}", "Single '}' encountered in format string"},
+      {"{a", "expected '}' before end of string"},
+      {"{}", "Replacement index 0 out of range for positional args tuple"},
+      {"{1}", "Replacement index 1 out of range for positional args tuple"},
+      {"{a!x}", "Unknown conversion specifier x"},
+      {"{a:+}", "Sign not allowed in string format specifier"},
+      {"{a:=5}", "'=' alignment not allowed in string format specifier"},
+      {"{a:d}", "Unknown format code 'd' for object of type 'str'"},
+      {"{a:5q3}", "Invalid format specifier '5q3' for object of type 'str'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      py_format(c.format, values);
+      ADD_FAILURE() << c.format;
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.format;
+    }
+  }
+  EXPECT_THROW(py_format("{b}", values), KeyError);
+  EXPECT_THROW(py_format("{}", values), IndexError);
+  EXPECT_THROW(py_format("{a.real}", values), ValueError);
 }
 
 }  // namespace

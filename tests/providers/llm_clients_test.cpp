@@ -2,6 +2,8 @@
 // and table-analysis clients, the long-reasoning client, and ask_the_llm.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -163,23 +165,23 @@ TEST_F(LlmClientConstruction, TableAnalysisWithoutAnyCredentialHoldsNothingUntil
 }
 
 TEST_F(LlmClientConstruction, AskTheLlmAnswersWithTheReplyTextOrNothing) {
-  const ae::AgentTool& tool = ae::ask_the_llm();
+  const auto& tool = *ae::ask_the_llm();
   EXPECT_EQ(tool.name, "ask_the_llm");
   EXPECT_FALSE(tool.return_direct);
-  EXPECT_EQ(tool.args_schema["required"], nlohmann::ordered_json({"llm_ask"}));
+  EXPECT_EQ(zembrota::agent_tool::_required_param_names(tool), std::set<std::string>{"llm_ask"});
   EXPECT_EQ(tool.description.substr(0, 68), "    Asks a large language model (LLM) and returns the response.\n    ");
   ASSERT_EQ(ae::nlp_tools().size(), 1u);
-  EXPECT_EQ(ae::nlp_tools()[0].name, "ask_the_llm");
+  EXPECT_EQ(ae::nlp_tools()[0]->name, "ask_the_llm");
 
   write_settings("[LLM]\nllm_type = openai\nllm_model = gpt-4o\nllm_temperature = 0.1\n");
-  EXPECT_EQ(tool.run({{"llm_ask", "hi"}}).as_str(), "") << "no credential: the empty text";
+  EXPECT_EQ(tool.call({{"llm_ask", "hi"}}).as_str(), "") << "no credential: the empty text";
 
   testsupport::ScriptedLlmServer server;
   server.script("/v1/chat/completions", {{.body = testsupport::openai_reply("Hello from the model")}});
   pc::ScopedFixedHost openai(pc::FixedHost::OpenAI, server.base_url());
   set_env("OPENAI_API_KEY", "sk-o");
   ae::reset_llm_client_cache();
-  EXPECT_EQ(tool.run({{"llm_ask", "hi"}}).as_str(), "Hello from the model");
+  EXPECT_EQ(tool.call({{"llm_ask", "hi"}}).as_str(), "Hello from the model");
   EXPECT_EQ(nlohmann::json::parse(server.requests().back().body)["messages"][0]["content"], "hi");
 }
 

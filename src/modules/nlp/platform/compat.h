@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,6 +47,15 @@ class TypeError : public std::invalid_argument {
 class SyntaxError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
+};
+// what() is the missing key's repr, as str() of a Python KeyError: "'name'".
+class KeyError : public std::out_of_range {
+ public:
+  using std::out_of_range::out_of_range;
+};
+class IndexError : public std::out_of_range {
+ public:
+  using std::out_of_range::out_of_range;
 };
 // json_loads failures: "<what>: line L column C (char P)", positions counted in
 // characters as Python does.
@@ -169,6 +180,19 @@ std::string py_str(const nlohmann::ordered_json& v);
 std::string py_repr(const Value& v);
 std::string py_repr(const PyValue& v);
 std::string py_repr(const nlohmann::ordered_json& v);
+
+// ---------------------------------------------------------------- str.format
+
+// Python's str.format with keyword arguments only, the values being texts:
+// "{name}" is replaced by the value of `name` ("{name!r}" by its repr,
+// "{name!s}" as it is, "{name:>20.5}" padded and cut as Python does for a
+// text), "{{" and "}}" stand for single braces. Throws KeyError for a name
+// that is not given, IndexError for a positional field ("{}", "{0}"),
+// ValueError for a single "{" or "}", an unclosed field, another conversion,
+// a specification a text refuses, and attribute or index access (which
+// Python would try on a text and prompt templates do not use). Values that the
+// template does not use are ignored.
+std::string py_format(std::string_view format, const std::map<std::string, std::string, std::less<>>& kwargs);
 
 // ---------------------------------------------------------------- numbers and truth
 

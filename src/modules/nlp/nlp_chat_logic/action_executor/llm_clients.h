@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/nlp/nlp_chat_logic/action_executor/agent_tool.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/llm_client.h"
 
 namespace zembrota::action_executor {
@@ -63,8 +63,8 @@ void reset_llm_client_cache();
 // The agent tool "ask_the_llm": sends its text argument `llm_ask` to the chat
 // client and answers with the reply's text, or the empty text when the call
 // fails (logged).
-const AgentTool& ask_the_llm();
+const agent_tool::AgentToolPtr& ask_the_llm();
 // The deliverable's tool list: ask_the_llm alone.
-const std::vector<AgentTool>& nlp_tools();
+const agent_tool::AgentTools& nlp_tools();
 
 }  // namespace zembrota::action_executor

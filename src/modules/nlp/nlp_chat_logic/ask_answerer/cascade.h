@@ -74,7 +74,7 @@ struct CascadeOptions {
   // lake of this call.
   sro_query_builder::DataLake* DF_DataLake = nullptr;
   // The chat's agent tools; null or empty: the agents build their own.
-  const std::vector<action_executor::AgentTool>* agent_tools = nullptr;
+  const agent_tool::AgentTools* agent_tools = nullptr;
   // The position of this sentence record within the ask.
   std::int64_t SVO_structure_sequence = 0;
   // The sentence's view records; null: a list of this call (returned).

@@ -1,5 +1,5 @@
-// The methods installed by default: the direct LLM answer when a chat model
-// is configured; every other fallback is unavailable until its issue
+// The methods installed by default: table analysis of the chat's datasets and
+// the direct LLM answer; every other fallback is unavailable until its issue
 // installs it.
 #include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_methods.h"
 
@@ -7,6 +7,7 @@
 
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/direct_llm.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/table_analysis.h"
 
 namespace zembrota::ask_answerer {
 namespace {
@@ -20,10 +21,15 @@ AnswerDict direct_llm_answer(const FallbackRequest& r) {
                                                      r.ROZ_UraveDozoViza ? &access : nullptr);
 }
 
+TableAnalysisOutcome table_analysis_answer(const FallbackRequest& r) {
+  return parse_and_answer_NL_asks_via_pandasai(r.self, r.entity, r.ROZ_UraveDozoViza, r.sentence_text);
+}
+
 std::mutex methods_mutex;
 CascadeMethods& methods_slot() {
   static CascadeMethods methods = [] {
     CascadeMethods m;
+    m.table_analysis = table_analysis_answer;
     m.direct_llm = direct_llm_answer;
     return m;
   }();

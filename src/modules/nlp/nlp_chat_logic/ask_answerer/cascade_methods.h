@@ -17,7 +17,7 @@
 
 #include "hostkit/models.h"
 #include "hostkit/view.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/agent_tool.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/native_step.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 
@@ -40,7 +40,7 @@ struct FallbackRequest {
   SchemaTable schema_entity_types, schema_entity_attributes, schema_relations, synonyms_df;
   std::string sentence_executable_command_type;
   dataset_pool::DatasetPool* ROZ_UraveDozoViza = nullptr;
-  const std::vector<action_executor::AgentTool>* agent_tools = nullptr;
+  const agent_tool::AgentTools* agent_tools = nullptr;
   bool execute_pn_commands = true;
   std::string locale;  // the request's locale (the suggestion's language)
 };

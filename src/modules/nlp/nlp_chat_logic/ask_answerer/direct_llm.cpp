@@ -14,6 +14,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/documents.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/model_sql_tool.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/stored_figures.h"
 #include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/stamps.h"
@@ -63,36 +64,13 @@ std::string normalized_ask(const std::string& ask) {
   return similarity_core::text::strip(out);
 }
 
-// The five figures of a stored answer's columns (null where a column is missing).
-std::optional<nlohmann::ordered_json> stored_figures(long long eid) {
-  auto connection = hostkit::db::get_engine()->connect();
-  hostkit::db::Result result = connection->execute("SELECT * FROM pn_nlanswer WHERE eid = :eid", {{"eid", eid}});
-  if (result.rows.empty()) return std::nullopt;
-  nlohmann::ordered_json figures;
-  const std::pair<const char*, const char*> columns[] = {{"answer_confidence", sro_query_builder::kAnswerConfidenceColumn},
-                                                         {"saved_input_tokens", "pn_saved_input_tokens"},
-                                                         {"saved_output_tokens", "pn_saved_output_tokens"},
-                                                         {"consumed_input_tokens", "pn_consumed_input_tokens"},
-                                                         {"consumed_output_tokens", "pn_consumed_output_tokens"}};
-  for (const auto& [key, column] : columns) {
-    figures[key] = nullptr;
-    for (std::size_t i = 0; i < result.columns.size(); ++i) {
-      if (result.columns[i] != column) continue;
-      const hostkit::Value& v = result.rows[0][i];
-      if (v.is_int()) figures[key] = v.as_int();
-      else if (v.is_real()) figures[key] = v.as_real();
-    }
-  }
-  return figures;
-}
-
 std::optional<nlohmann::ordered_json> replay(const void* self, const hostkit::Record& entity, const std::string& ask) {
   std::optional<hostkit::Record> stored = svo_reader::obtain_existing_db_query_for_sentence(self, entity, ask);
   if (!stored) return std::nullopt;
   auto [answer_dict, loaded] = ae::extract_answer_from_NLAnswer(stored);
   if (!loaded) return std::nullopt;
   const long long eid = stored->get("eid").as_int();
-  if (auto figures = stored_figures(eid))
+  if (auto figures = stored_answer_figures(eid))
     for (auto it = figures->begin(); it != figures->end(); ++it) answer_dict[it.key()] = it.value();
   pn_log(1, "Reusing the stored NLAnswer " + std::to_string(eid) + " for: " + ask, "GREEN");
   return answer_dict;
@@ -306,22 +284,8 @@ DirectLlmOutcome answer_ask_via_llm(const void* self, const std::string& nl_asks
          .consumed_dataset_names = consumed.empty() ? std::nullopt : std::optional<std::vector<std::string>>(consumed)});
     if (stored) {
       out.stored_answer_eid = stored->get("eid").as_int();
-      if (out.input_tokens > 0 || out.output_tokens > 0) {
-        try {
-          plan_ledger::stamp_nlanswer_savings(
-              stored->get("eid"),
-              {.plan_name = std::nullopt,
-               .execution_mode = plan_ledger::EXECUTION_MODE_DIRECT_LLM,
-               .savings = {{"baseline_input_tokens", out.input_tokens},
-                           {"baseline_output_tokens", out.output_tokens},
-                           {"saved_input_tokens", 0},
-                           {"saved_output_tokens", 0},
-                           {"baseline_source", plan_ledger::BASELINE_SOURCE_MEASURED}},
-               .consumed_input_tokens = out.input_tokens,
-               .consumed_output_tokens = out.output_tokens});
-        } catch (...) {
-        }
-      }
+      stamp_measured_consumption(stored->get("eid"), plan_ledger::EXECUTION_MODE_DIRECT_LLM, out.input_tokens,
+                                 out.output_tokens);
     }
   } catch (const std::exception& e) {
     pn_log(1, std::string("Could not stamp NLAnswer for direct-LLM answer: ") + e.what());

@@ -138,8 +138,8 @@ std::string _retrieve_document_chunks(const std::string& llm_request,
   return out;
 }
 
-const action_executor::AgentTool& ask_asks_about_documents_to_llm() {
-  static const action_executor::AgentTool tool{
+const agent_tool::AgentToolPtr& ask_asks_about_documents_to_llm() {
+  static const agent_tool::AgentToolPtr tool = std::make_shared<const agent_tool::AgentTool>(agent_tool::AgentTool{
       .name = "ask_asks_about_documents_to_llm",
       .description =
           "Provides functionality to ask asks about documents to a large language model (LLM).\n"
@@ -163,7 +163,7 @@ const action_executor::AgentTool& ask_asks_about_documents_to_llm() {
           ":return: A response from the large language model based on the input asks\n"
           "         and provided document context.\n"
           ":rtype: str",
-      .args_schema = action_executor::text_arguments_schema({"llm_request"}),
+      .args_schema = agent_tool::text_arguments("ask_asks_about_documents_to_llm", {"llm_request"}),
       .return_direct = false,
       .run = [](const nlohmann::ordered_json& args) {
         const auto request = args.find("llm_request");
@@ -172,7 +172,7 @@ const action_executor::AgentTool& ask_asks_about_documents_to_llm() {
         if (scope) filter = std::vector<std::string>(scope->begin(), scope->end());
         return compat::PyValue::str(_retrieve_document_chunks(
             request != args.end() && request->is_string() ? request->get<std::string>() : std::string(), filter));
-      }};
+      }});
   return tool;
 }
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "hostkit/context.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/agent_tool.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 
 namespace zembrota::ask_answerer {
 
@@ -36,7 +36,7 @@ std::string _retrieve_document_chunks(const std::string& llm_request,
                                       int k = 5);
 
 // The agent tool over _retrieve_document_chunks with the current document scope.
-const action_executor::AgentTool& ask_asks_about_documents_to_llm();
+const agent_tool::AgentToolPtr& ask_asks_about_documents_to_llm();
 
 // Whether documents can be offered: the PDF reader and the store are built
 // in, so always true.

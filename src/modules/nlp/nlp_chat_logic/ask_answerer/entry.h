@@ -23,7 +23,7 @@
 
 #include "hostkit/models.h"
 #include "hostkit/view.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/agent_tool.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/cascade.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/delimit_context.h"
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
@@ -75,7 +75,7 @@ struct AnsweringEntryOptions {
   // The chat's dataset pool (or a plain list); none: a list of this call.
   dataset_pool::DatasetSink ROZ_UraveDozoViza = {};
   // The caller's agent tools; null: a list of this call (built when needed).
-  std::vector<action_executor::AgentTool>* agent_tools = nullptr;
+  agent_tool::AgentTools* agent_tools = nullptr;
   // Sentence schemas of the chat's earlier sentences; this call appends its
   // own. Null: a list of this call.
   std::shared_ptr<SchemaGroups> SRO_sentence_schemas_in_all_ask_sentences = nullptr;

@@ -12,6 +12,7 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/read_statements.h"
+#include "modules/nlp/platform/sqlite_cells.h"
 
 namespace zembrota::ask_answerer {
 namespace {
@@ -163,18 +164,6 @@ std::string sqlite_file_of(const data_substrate::DbConnector& connector) {
   return engine->url().database.value_or("");
 }
 
-hostkit::Value sqlite_cell(sqlite3_stmt* stmt, int i) {
-  switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER: return hostkit::Value(static_cast<long long>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT: return hostkit::Value(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT:
-      return hostkit::Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                        static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
-    case SQLITE_BLOB: return hostkit::Value("<" + std::to_string(sqlite3_column_bytes(stmt, i)) + " bytes>");
-    default: return {};
-  }
-}
-
 // The size a row takes in a Markdown pipe table.
 std::size_t row_text_size(const std::vector<hostkit::Value>& row) {
   std::size_t size = 2;
@@ -245,7 +234,7 @@ ModelSqlRows run_on_sqlite(const std::string& file, std::string_view sql, const 
       throw std::runtime_error(sqlite3_errmsg(db.get()));
     }
     std::vector<hostkit::Value> row;
-    for (int i = 0; i < sqlite3_column_count(stmt.get()); ++i) row.push_back(sqlite_cell(stmt.get(), i));
+    for (int i = 0; i < sqlite3_column_count(stmt.get()); ++i) row.push_back(sqlite_cells::read(stmt.get(), i));
     if (!budget.take(row)) {
       out.cut = true;
       break;

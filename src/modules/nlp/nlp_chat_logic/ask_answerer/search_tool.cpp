@@ -11,15 +11,14 @@ std::string search_database(const std::string& query, const std::string& filters
          "' with filters: " + filters + ". Use the database query tools instead.";
 }
 
-const action_executor::AgentTool& search_database_tool() {
-  static const action_executor::AgentTool tool = [] {
-    action_executor::AgentTool t;
+const agent_tool::AgentToolPtr& search_database_tool() {
+  static const agent_tool::AgentToolPtr tool = [] {
+    agent_tool::AgentTool t;
     t.name = "search_database";
     t.description = "A tool to search the company database for records. Requires a 'query' parameter.";
-    t.args_schema = {{"type", "object"},
-                     {"properties",
-                      {{"query", {{"type", "string"}}}, {"filters", {{"type", "string"}, {"default", "None"}}}}},
-                     {"required", {"query"}}};
+    t.args_schema = agent_tool::ArgSchema{
+        .class_name = "search_database",
+        .fields = {{.name = "query"}, {.name = "filters", .required = false, .default_value = "None"}}};
     t.run = [](const nlohmann::ordered_json& args) {
       const auto text = [&](const char* key, const char* fallback) {
         auto it = args.find(key);
@@ -27,7 +26,7 @@ const action_executor::AgentTool& search_database_tool() {
       };
       return compat::PyValue::str(search_database(text("query", ""), text("filters", "None")));
     };
-    return t;
+    return std::make_shared<const agent_tool::AgentTool>(std::move(t));
   }();
   return tool;
 }

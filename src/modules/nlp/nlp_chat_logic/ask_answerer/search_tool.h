@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "modules/nlp/nlp_chat_logic/action_executor/agent_tool.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 
 namespace zembrota::ask_answerer {
 
@@ -16,6 +16,6 @@ namespace zembrota::ask_answerer {
 std::string search_database(const std::string& query, const std::string& filters = "None");
 
 // The agent tool `search_database` (arguments "query" and "filters").
-const action_executor::AgentTool& search_database_tool();
+const agent_tool::AgentToolPtr& search_database_tool();
 
 }  // namespace zembrota::ask_answerer

@@ -16,6 +16,7 @@
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/regex.h"
+#include "modules/nlp/platform/sqlite_cells.h"
 
 namespace zembrota::dataset_pool {
 namespace {
@@ -55,21 +56,6 @@ void run(sqlite3* db, const std::string& sql) {
   if (sqlite3_step(stmt.get()) != SQLITE_DONE) throw std::runtime_error(std::string("set operation: ") + sqlite3_errmsg(db));
 }
 
-void bind(sqlite3_stmt* stmt, int position, const Value& v) {
-  if (is_missing(v)) {
-    sqlite3_bind_null(stmt, position);
-  } else if (v.is_bool()) {
-    sqlite3_bind_int64(stmt, position, v.as_bool() ? 1 : 0);
-  } else if (v.is_int()) {
-    sqlite3_bind_int64(stmt, position, v.as_int());
-  } else if (v.is_real()) {
-    sqlite3_bind_double(stmt, position, v.as_real());
-  } else {
-    const std::string text = v.is_text() ? v.as_text() : v.to_text();
-    sqlite3_bind_text(stmt, position, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-  }
-}
-
 // A name for the row-position column that no key column has.
 std::string position_column(const std::vector<std::string>& keys) {
   std::string name = "__position";
@@ -93,7 +79,8 @@ void load_side(sqlite3* db, const std::string& table, const Frame& df, const std
   for (std::size_t r = 0; r < df.rows(); ++r) {
     sqlite3_reset(insert.get());
     sqlite3_bind_int64(insert.get(), 1, static_cast<sqlite3_int64>(r));
-    for (std::size_t k = 0; k < keys.size(); ++k) bind(insert.get(), static_cast<int>(k) + 2, (*key_cells[k])[r]);
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      sqlite_cells::bind(insert.get(), static_cast<int>(k) + 2, (*key_cells[k])[r]);
     if (sqlite3_step(insert.get()) != SQLITE_DONE) throw std::runtime_error(std::string("set operation: ") + sqlite3_errmsg(db));
   }
 }

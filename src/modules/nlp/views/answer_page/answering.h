@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "hostkit/models.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/agent_tool.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
@@ -25,7 +25,7 @@ namespace zembrota::answer_page {
 
 using SvoStructures = std::vector<svo_reader::SVO_sub_sentence_class>;
 using SchemaGroups = std::vector<std::vector<sro_query_builder::SRO_sentence_schema_class>>;
-using AgentTools = std::vector<action_executor::AgentTool>;
+using AgentTools = agent_tool::AgentTools;
 
 // The keyword arguments a page hands the answering entry for one sentence
 // (execute_pn_commands is always true; the other entry options keep their
