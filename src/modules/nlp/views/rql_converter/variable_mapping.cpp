@@ -1,0 +1,105 @@
+// The variable map of one query scope, built from its WHERE triplets: type
+// atoms (X is T) map variables to entity types, relation atoms map both ends
+// through the schema's relation rows, attribute atoms (X attr N) map N to the
+// attribute of X's entity type.
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
+#include "modules/nlp/platform/ascii_case.h"
+#include "modules/nlp/platform/data_substrate/query_text.h"
+#include "modules/nlp/views/rql_converter/rql_conversion.h"
+#include "modules/nlp/views/rql_converter/schema_index.h"
+
+namespace zembrota::rql_converter {
+namespace {
+
+namespace sqb = sro_query_builder;
+namespace col = schema_loader::col;
+
+bool blank_name(const std::string& name) { return name.empty() || name == " "; }
+
+// Words that stand in an object position without naming a variable: the
+// operator and connective words of a condition and the constants of RQL.
+bool is_reserved_word(std::string_view word) {
+  static const std::vector<std::string> reserved = {"LIKE", "ILIKE", "IN", "NOT", "AND", "OR", "NULL", "TRUE", "FALSE"};
+  const std::string upper = ascii_upper(word);
+  return std::find(reserved.begin(), reserved.end(), upper) != reserved.end();
+}
+
+// A word that may name a variable: an identifier that is no reserved word.
+bool names_a_variable(std::string_view word) {
+  return data_substrate::pn_is_a_variable_name(word) && !is_reserved_word(word);
+}
+
+VariableMapRow entity_row(const std::string& subject, const std::string& variable, const std::string& type_name) {
+  return {subject, variable, type_name, std::string(kEntityType), std::string(kInnerScope)};
+}
+
+}  // namespace
+
+VariableMap RqlConversion::map_rql_variables(const std::vector<WhereTriplet>& rql_where_triplets,
+                                             const data_substrate::RqlSections& parsed_rql,
+                                             const VariableMap& rql_variables_map_df) const {
+  const auto where = parsed_rql.get("WHERE");
+  if (!where || where->empty()) return rql_variables_map_df;
+  VariableMap map = rql_variables_map_df;
+  for (const WhereTriplet& triplet : rql_where_triplets) {
+    const std::string& S = triplet.Subject;
+    const std::string& V = triplet.Relation_or_Attribute;
+    const std::string& O = triplet.Object;
+    if (!names_a_variable(O)) continue;
+
+    // The subject's entity type: as mapped, else as the entity types read it.
+    const std::string SO_name = obtain_schema_element_of_variable_in_map(S, map).entity_type_or_attribute_name;
+    const sqb::EntityTypeMatch match = sqb::determine_SO_entity_type_in_schema(
+        SO_name, sqb::new_modifier_list(), &schema_.entity_types, "Subject", 70, nullptr);
+    std::string subject_name = SO_name;
+    if (std::holds_alternative<sqb::schema_subject_entity_type_class>(match.record)) {
+      const std::string& matched = sqb::entity_type_fields(match.record).schema_entity_type_name;
+      if (!blank_name(matched)) subject_name = matched;
+    }
+    std::string relation_subject_type;
+    std::string relation_object_type;
+    bool entity_rows = false;
+
+    const std::string verb = ascii_lower(V);
+    if (verb == "is" || verb == "is_instance_of") {
+      subject_name = obtain_schema_element_of_variable_in_map(O, map).entity_type_or_attribute_name;
+      relation_subject_type = relation_object_type = subject_name;
+      entity_rows = true;
+    } else {
+      const std::string subject_side = blank_name(subject_name) ? "*" : subject_name;
+      const SchemaElement object = obtain_schema_element_of_variable_in_map(O, map);
+      const std::string object_side = object.variable_type == kEntityType ? object.entity_type_or_attribute_name : "*";
+      sqb::AllRelationNames found = sqb::determine_all_relation_names_in_schema(
+          subject_side, V, object_side, schema_.relations, {.locale = "en", .match_probability_threshold = 100});
+      if (blank_name(found.relation_name))
+        found = sqb::determine_all_relation_names_in_schema(object_side, V, subject_side, schema_.relations,
+                                                           {.locale = "en", .match_probability_threshold = 100});
+      if (!blank_name(found.relation_name)) {
+        const Frame& rows = found.relation_names;
+        for (std::size_t r = 0; r < rows.rows(); ++r) {
+          relation_subject_type = detail::cell_text(rows.at(r, col::SUBJECT_ENTITY_TYPE_NAME));
+          relation_object_type = detail::cell_text(rows.at(r, col::OBJECT_ENTITY_TYPE_NAME));
+        }
+        entity_rows = true;
+      }
+    }
+
+    if (entity_rows) {
+      const bool object_was_mapped = maps_variable(map, O);
+      if (!maps_variable(map, S)) map = appended(map, entity_row(S, S, relation_subject_type));
+      if (!object_was_mapped) map = appended(map, entity_row(S, O, relation_object_type));
+    }
+
+    const sqb::AttributeMatch attribute = sqb::determine_attribute_in_schema(
+        subject_name, V, 0, nullptr, &schema_.entity_attributes, nullptr, nullptr, nullptr,
+        {.identify_attribute_as_subject_or_object = "Object", .find_exact_attribute_name = true, .locale = locale_});
+    if (attribute.schema_attributes.empty()) continue;
+    map = appended(map, {S, O, ascii_lower(attribute.schema_attributes.back().schema_attribute_name),
+                         std::string(kEntityAttribute), std::string(kInnerScope)});
+  }
+  return map;
+}
+
+}  // namespace zembrota::rql_converter
