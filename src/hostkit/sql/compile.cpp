@@ -213,7 +213,7 @@ class Compiler {
     // An inner join of a subquery to a table the enclosing statement reads
     // is a correlation: the enclosing row stands for that table, and the
     // join's condition restricts the subquery's rows to it.
-    std::vector<const Join*> correlated_joins;
+    std::vector<const detail::Join*> correlated_joins;
     for (const auto& j : d.joins) {
       if (j.type == JoinType::Inner && contains(outer, j.target) && !(root && contains({*root}, j.target))) {
         correlated_joins.push_back(&j);
@@ -235,7 +235,7 @@ class Compiler {
     for (size_t i = 0; i < d.items.size(); ++i) out += (i ? ", " : "") + select_item(d.items[i], reads);
 
     std::vector<std::string> from_entries;
-    const auto is_correlated = [&](const Join& j) {
+    const auto is_correlated = [&](const detail::Join& j) {
       return std::find(correlated_joins.begin(), correlated_joins.end(), &j) != correlated_joins.end();
     };
     if (root && !correlate_root) {
@@ -253,7 +253,7 @@ class Compiler {
       out += criteria(" WHERE ", d.where, reads);
     } else {
       std::vector<Expr> where;
-      for (const Join* j : correlated_joins) where.push_back(j->on);
+      for (const detail::Join* j : correlated_joins) where.push_back(j->on);
       where.insert(where.end(), d.where.begin(), d.where.end());
       out += criteria(" WHERE ", where, reads);
     }

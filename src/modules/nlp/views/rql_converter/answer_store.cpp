@@ -36,15 +36,18 @@ bool store_converted_query(hostkit::Session& session, hostkit::Record& NLAnswer_
   const hostkit::Model& model = hostkit::host_models().NLAnswer;
   const std::string dialect = session.dialect();
   const auto q = [&](std::string_view name) { return hostkit::db::quote_identifier(name, dialect); };
-  hostkit::db::Params params = {
-      {"description", hostkit::Value(std::string(kConvertedFromPrefix) + converted.former_query)},
-      {"query", hostkit::Value(converted.query)},
-      {"created", hostkit::Value(std::string(kQueryStringCreatedFromDescription))},
-      {"dialect", hostkit::Value(converted.dialect)},
-      {"parameters", converted.parameters.empty() ? hostkit::Value() : hostkit::Value(parameters_json(converted.parameters))},
-      {"eid", NLAnswer_entity.pk()},
-      {"waiting", hostkit::Value(std::string(kQueryStringNotYetCreated))},
-      {"rql", hostkit::Value("RQL")}};
+  hostkit::db::Params params;
+  params.emplace_back("description", hostkit::Value(std::string(kConvertedFromPrefix) + converted.former_query));
+  params.emplace_back("query", hostkit::Value(converted.query));
+  params.emplace_back("created", hostkit::Value(std::string(kQueryStringCreatedFromDescription)));
+  params.emplace_back("dialect", hostkit::Value(converted.dialect));
+  // No parameters: null, as for a query that was never converted.
+  hostkit::Value stored_parameters;
+  if (!converted.parameters.empty()) stored_parameters = hostkit::Value(parameters_json(converted.parameters));
+  params.emplace_back("parameters", std::move(stored_parameters));
+  params.emplace_back("eid", NLAnswer_entity.pk());
+  params.emplace_back("waiting", hostkit::Value(std::string(kQueryStringNotYetCreated)));
+  params.emplace_back("rql", hostkit::Value("RQL"));
   std::string set = q("nl_answer_description") + " = :description, " + q("db_query_string") + " = :query, " +
                     q("db_query_string_creation_status") + " = :created, " + q("db_query_dialect") + " = :dialect, " +
                     q("db_query_parameters") + " = :parameters";

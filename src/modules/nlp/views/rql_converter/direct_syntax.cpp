@@ -12,7 +12,6 @@
 namespace zembrota::rql_converter {
 namespace {
 
-using data_substrate::pn_extract_variable_segments_from_query_section;
 using data_substrate::pn_is_a_variable_name;
 
 bool is_type_atom(const WhereTriplet& triplet) {
@@ -31,7 +30,8 @@ std::string wrapped(const std::string& function, const std::string& inner) {
   return function.empty() ? inner : function + "(" + inner + ")";
 }
 
-// The items of a GROUPBY or ORDERBY clause: its words after the keyword, cut at commas.
+// The items of a select list, GROUPBY or ORDERBY clause: its words after the
+// keyword, cut at commas.
 std::vector<std::vector<std::string>> clause_items(const std::string& clause_text) {
   std::vector<std::string> words = rql_words(clause_text);
   std::vector<std::vector<std::string>> items(1);
@@ -162,16 +162,33 @@ std::pair<std::string, std::string> RqlConversion::convert_level(const std::stri
 
 // ---- the select list ---------------------------------------------------------------
 
+namespace {
+
+// A select item: a variable or a number, or an aggregate of a variable.
+struct SelectItem {
+  std::string name;
+  std::string function;  // upper-cased; empty for none
+};
+
+SelectItem select_item(const std::vector<std::string>& words) {
+  if (words.size() == 4 && words[1] == "(" && words[3] == ")") return {words[2], aggregate_name(words[0])};
+  return {detail::join(words, " "), ""};
+}
+
+}  // namespace
+
 void RqlConversion::write_select(Level& l) const {
   if (!l.parsed_rql.has("ANY")) return;
   const bool with_form = l.parsed_rql.has("WITH");
+  // The variables of a WITH ... BEING sub-query are its columns; a WHERE
+  // section of the query around it would bind them a second time.
+  if (with_form && l.parsed_rql.has("WHERE"))
+    throw RqlError("WITH ... BEING with a WHERE section of its own is not converted");
   if (with_form)
-    for (const auto& segment : pn_extract_variable_segments_from_query_section(*l.parsed_rql.at("WITH")))
-      l.with_variables.push_back(detail::trim(segment.variable_name));
+    for (const auto& words : clause_items(*l.parsed_rql.at("WITH"))) l.with_variables.push_back(select_item(words).name);
   std::vector<std::string> items;
-  for (const auto& segment : pn_extract_variable_segments_from_query_section(*l.parsed_rql.at("ANY"))) {
-    const std::string name = detail::trim(segment.variable_name);
-    const std::string function = segment.function ? aggregate_name(*segment.function) : std::string();
+  for (const auto& words : clause_items(*l.parsed_rql.at("ANY"))) {
+    const auto [name, function] = select_item(words);
     if (!name.empty() && name.back() == '?')
       throw RqlError("Optional variables (\"" + name + "\") cannot be written in SQL, whose joins are inner");
     if (!pn_is_a_variable_name(name)) {

@@ -88,7 +88,7 @@ std::string RqlConversion::value_sql(std::string_view word, const VariableMap& m
     throw RqlError("The date word \"" + lexeme->source + "\" can only be compared with =, <, <=, > or >=");
   }
   if (is_plain_decimal(word)) return bind(decimal_value(word));
-  if (data_substrate::pn_is_a_variable_name(word)) {
+  if (detail::names_a_variable(word)) {
     const SchemaElement element = obtain_schema_element_of_variable_in_map(word, map);
     if (variables_allowed && element.variable_type == kEntityAttribute) return variable_column_sql(word, map);
     if (element.variable_type.empty())

@@ -41,8 +41,8 @@ namespace orm_detail {
 std::string aggregate(std::string_view function);
 // An identifier that is no operator, connective or constant word of RQL.
 bool names_a_variable(std::string_view word);
-// The text of a clause after its keyword.
-std::string clause_body(const std::optional<std::string>& clause);
+// The body of a top-level clause of the query (see orm_text.h), "" when absent.
+std::string clause_body(std::string_view rql_string, std::string_view keyword);
 // A text entry of an atom record ("" when absent).
 std::string text_of(const json& record, const char* key);
 // The name of a model's first key column ("eid" without a model or a key).

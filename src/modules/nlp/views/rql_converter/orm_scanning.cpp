@@ -6,6 +6,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <limits>
+
 #include "modules/nlp/views/rql_converter/orm_conversion.h"
 #include "modules/nlp/views/rql_converter/orm_text.h"
 
@@ -67,6 +69,64 @@ bool word_at(std::u32string_view text, std::size_t at, std::u32string_view upper
   const bool before = at == 0 || is_space(text[at - 1]);
   const std::size_t after = at + upper_word.size();
   return before && (after == text.size() || is_space(text[after]));
+}
+
+namespace {
+
+bool word_char(char32_t c) { return c == U'_' || u_isalnum(static_cast<UChar32>(c)); }
+
+// The upper-cased keyword at `at`, not glued to letters, digits or "_".
+bool keyword_at(std::u32string_view text, std::size_t at, std::u32string_view upper_keyword) {
+  if (at + upper_keyword.size() > text.size()) return false;
+  for (std::size_t k = 0; k < upper_keyword.size(); ++k)
+    if (upper(text[at + k]) != upper_keyword[k]) return false;
+  const std::size_t after = at + upper_keyword.size();
+  return (at == 0 || !word_char(text[at - 1])) && (after == text.size() || !word_char(text[after]));
+}
+
+}  // namespace
+
+std::optional<std::string> top_level_clause_body(std::string_view text, std::string_view keyword,
+                                                 const std::vector<std::string>& delimiters) {
+  const std::u32string s = code_points(text);
+  const std::u32string wanted = upper_text(code_points(keyword));
+  std::vector<std::u32string> ends;
+  for (const auto& delimiter : delimiters) ends.push_back(upper_text(code_points(delimiter)));
+  std::optional<std::size_t> open;
+  std::optional<std::pair<std::size_t, std::size_t>> last;
+  int level = 0;
+  QuoteState quotes;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char32_t c = s[i];
+    if ((c == U'\'' && !quotes.in_double) || (c == U'"' && !quotes.in_single)) {
+      quotes.step(c);
+      continue;
+    }
+    if (quotes.inside()) continue;
+    if (c == U'(') {
+      ++level;
+      continue;
+    }
+    if (c == U')') {
+      if (level > 0) --level;
+      continue;
+    }
+    if (level != 0) continue;
+    if (open)
+      for (const auto& end : ends)
+        if (keyword_at(s, i, end)) {
+          last = std::make_pair(*open, i);
+          open.reset();
+          break;
+        }
+    if (keyword_at(s, i, wanted)) {
+      open = i + wanted.size();
+      i += wanted.size() - 1;
+    }
+  }
+  if (open) last = std::make_pair(*open, s.size());
+  if (!last) return std::nullopt;
+  return utf8(trimmed(std::u32string_view(s).substr(last->first, last->second - last->first)));
 }
 
 void QuoteState::step(char32_t c) {

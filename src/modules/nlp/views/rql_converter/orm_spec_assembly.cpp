@@ -211,7 +211,7 @@ json OrmConversion::assemble(Run& run) {
 
   const auto items_of = [&](const char* clause) {
     std::vector<std::string> items;
-    const std::string body = orm_detail::clause_body(run.parsed_rql.get(clause));
+    const std::string body = orm_detail::clause_body(run.rql_string, clause);
     for (const auto& part : data_substrate::pn_split_text_within_levels(body, {.split_characters = {","}}))
       if (!orm_text::trim(part).empty()) items.push_back(orm_text::trim(part));
     return items;
@@ -248,12 +248,12 @@ json OrmConversion::assemble(Run& run) {
 
   std::optional<long long> limit;
   if (run.parsed_rql.has("LIMIT")) {
-    const std::string body = orm_detail::clause_body(run.parsed_rql.get("LIMIT"));
+    const std::string body = orm_detail::clause_body(run.rql_string, "LIMIT");
     const std::string first = body.substr(0, body.find_first_of(" \t\r\n"));
     const bool whole_number = !first.empty() && first.size() <= 18 &&
                               std::all_of(first.begin(), first.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!whole_number)
-      throw RqlError("LIMIT takes a whole number of rows, 0 or more: \"" + orm_text::trim(*run.parsed_rql.at("LIMIT")) + "\"");
+      throw RqlError("LIMIT takes a whole number of rows, 0 or more: \"LIMIT " + body + "\"");
     limit = std::stoll(first);
   } else {
     limit = _extract_top_level_limit_value(run.rql_string);

@@ -40,22 +40,17 @@ std::string aggregate(std::string_view function) {
   return lowered;
 }
 
-bool is_reserved_word(std::string_view word) {
-  static const std::vector<std::string> reserved = {"LIKE", "ILIKE", "IN", "NOT", "AND", "OR", "NULL", "TRUE", "FALSE",
-                                                    "TODAY", "NOW"};
-  return std::find(reserved.begin(), reserved.end(), ascii_upper(word)) != reserved.end();
-}
+bool names_a_variable(std::string_view word) { return detail::names_a_variable(word); }
 
-bool names_a_variable(std::string_view word) {
-  return data_substrate::pn_is_a_variable_name(word) && !is_reserved_word(word);
-}
-
-// The text of a clause after its keyword.
-std::string clause_body(const std::optional<std::string>& clause) {
-  if (!clause) return {};
-  const std::string text = orm_text::trim(*clause);
-  const std::size_t blank = text.find_first_of(" \t\r\n\f\v");
-  return blank == std::string::npos ? std::string() : orm_text::trim(std::string_view(text).substr(blank));
+// Each clause ends where the next one of a query can begin.
+std::string clause_body(std::string_view rql_string, std::string_view keyword) {
+  static const std::map<std::string, std::vector<std::string>, std::less<>> delimiters = {
+      {"WHERE", {"WITH", "HAVING", "UNION"}},
+      {"HAVING", {"UNION"}},
+      {"GROUPBY", {"ORDERBY", "LIMIT", "WHERE", "WITH", "HAVING", "UNION"}},
+      {"ORDERBY", {"LIMIT", "WHERE", "WITH", "HAVING", "UNION"}},
+      {"LIMIT", {"WHERE", "WITH", "HAVING", "UNION"}}};
+  return orm_text::top_level_clause_body(rql_string, keyword, delimiters.find(keyword)->second).value_or("");
 }
 
 std::string text_of(const json& record, const char* key) {
@@ -102,7 +97,10 @@ json OrmConversion::_convert_rql_to_orm_spec(std::string_view rql_string, const 
     if (lexeme.kind == RqlLexeme::Kind::DateWord)
       throw RqlError("The date word \"" + lexeme.source + "\" cannot be written in an ORM spec");
   }
-  return convert(rql_string, outer_scope_map_df, 0, false);
+  json spec = convert(rql_string, outer_scope_map_df, 0, false);
+  if (!outer_scope_map_df && spec["from"].get_ref<const std::string&>().empty())
+    throw RqlError("The RQL selects nothing: no variable is bound to an entity type");
+  return spec;
 }
 
 json OrmConversion::convert(std::string_view rql_string, const VariableMap* outer_scope_map_df, int depth,
@@ -112,6 +110,8 @@ json OrmConversion::convert(std::string_view rql_string, const VariableMap* oute
   const std::string text = orm_text::trim(rql_string);
   const std::vector<std::string> members = _split_union_queries(text);
   if (members.size() > 1) {
+    for (const auto& member : members)
+      if (member.empty()) throw RqlError("The RQL holds an empty UNION member: \"" + text + "\"");
     json spec = convert(members[0], outer_scope_map_df, depth + 1, false);
     json others = json::array();
     for (std::size_t i = 1; i < members.size(); ++i) others.push_back(convert(members[i], outer_scope_map_df, depth + 1, false));
@@ -122,7 +122,8 @@ json OrmConversion::convert(std::string_view rql_string, const VariableMap* oute
   Run run;
   run.rql_string = text;
   run.depth = depth;
-  run.parsed_rql = data_substrate::parse_query_sections(text);
+  // Which clauses the query has, read with its quoted values masked.
+  run.parsed_rql = data_substrate::parse_query_sections(mask_rql_values(text).text);
   for (const char* write : {"SET", "INSERT", "DELETE"})
     if (run.parsed_rql.has(write))
       throw RqlError(std::string("An ORM spec describes a select: ") + write + " is not converted");
@@ -135,8 +136,8 @@ json OrmConversion::convert(std::string_view rql_string, const VariableMap* oute
   }
   // An EXISTS test holds conditions alone: they are its WHERE section.
   const bool bare_conditions = condition_list && !run.parsed_rql.has("ANY") && !run.parsed_rql.has("WHERE");
-  run.where_tree = _parse_boolean(bare_conditions ? text : clause_body(run.parsed_rql.get("WHERE")), "where");
-  run.having_tree = _parse_boolean(clause_body(run.parsed_rql.get("HAVING")), "having");
+  run.where_tree = _parse_boolean(bare_conditions ? text : clause_body(text, "WHERE"), "where");
+  run.having_tree = _parse_boolean(clause_body(text, "HAVING"), "having");
   if (given_schema_) {
     run.schema = given_schema_;
   } else {
@@ -214,6 +215,8 @@ void OrmConversion::bind_relation_atom(Run& run, const json& atom) const {
   if (match.score >= 30) {
     if (run.is_outer(subject))
       throw RqlError("In an EXISTS sub-query, write the relation from the sub-query's own variable: \"" + raw + "\"");
+    if ((subject_optional || object_optional) && run.is_outer(object))
+      throw RqlError("A relation to the enclosing query's variable cannot be optional: \"" + raw + "\"");
     if (object_bound.variable_type == kEntityType &&
         run.model_of(object_bound.entity_type_or_attribute_name) != run.model_of(match.target))
       throw RqlError("The relation \"" + verb + "\" of " + subject_type + " leads to " + match.target + ", not to " +

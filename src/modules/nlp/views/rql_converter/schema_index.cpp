@@ -1,8 +1,11 @@
 #include "modules/nlp/views/rql_converter/schema_index.h"
 
+#include <algorithm>
+
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
+#include "modules/nlp/platform/data_substrate/query_text.h"
 
 namespace zembrota::rql_converter::detail {
 namespace {
@@ -72,6 +75,17 @@ std::vector<const hostkit::Model*> SchemaIndex::relation_links(std::string_view 
     if (entry.relation_name == wanted && entry.subject == &subject && entry.object == &object && entry.link)
       links.push_back(entry.link);
   return links;
+}
+
+bool is_reserved_word(std::string_view word) {
+  static const std::vector<std::string> reserved = {"LIKE", "ILIKE", "IN", "NOT", "AND", "OR", "NULL", "TRUE", "FALSE",
+                                                    "TODAY", "NOW"};
+  const std::string upper = ascii_upper(word);
+  return std::find(reserved.begin(), reserved.end(), upper) != reserved.end();
+}
+
+bool names_a_variable(std::string_view word) {
+  return data_substrate::pn_is_a_variable_name(word) && !is_reserved_word(word);
 }
 
 bool is_link_model(const hostkit::Model& model) { return model.column("eid_from") && model.column("eid_to"); }

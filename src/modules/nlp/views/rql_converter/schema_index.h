@@ -43,6 +43,12 @@ class SchemaIndex {
   std::vector<RelationEntry> relations_;
 };
 
+// Words that stand where a variable could without naming one: the operator
+// and connective words of a condition and the constants of RQL (any case).
+bool is_reserved_word(std::string_view word);
+// An identifier that is no reserved word.
+bool names_a_variable(std::string_view word);
+
 // True for a model with the columns eid_from and eid_to.
 bool is_link_model(const hostkit::Model& model);
 // The name of the model's first key column; "cw_eid" when it has none.

@@ -18,19 +18,6 @@ namespace col = schema_loader::col;
 
 bool blank_name(const std::string& name) { return name.empty() || name == " "; }
 
-// Words that stand in an object position without naming a variable: the
-// operator and connective words of a condition and the constants of RQL.
-bool is_reserved_word(std::string_view word) {
-  static const std::vector<std::string> reserved = {"LIKE", "ILIKE", "IN", "NOT", "AND", "OR", "NULL", "TRUE", "FALSE"};
-  const std::string upper = ascii_upper(word);
-  return std::find(reserved.begin(), reserved.end(), upper) != reserved.end();
-}
-
-// A word that may name a variable: an identifier that is no reserved word.
-bool names_a_variable(std::string_view word) {
-  return data_substrate::pn_is_a_variable_name(word) && !is_reserved_word(word);
-}
-
 VariableMapRow entity_row(const std::string& subject, const std::string& variable, const std::string& type_name) {
   return {subject, variable, type_name, std::string(kEntityType), std::string(kInnerScope)};
 }
@@ -47,7 +34,7 @@ VariableMap RqlConversion::map_rql_variables(const std::vector<WhereTriplet>& rq
     const std::string& S = triplet.Subject;
     const std::string& V = triplet.Relation_or_Attribute;
     const std::string& O = triplet.Object;
-    if (!names_a_variable(O)) continue;
+    if (!detail::names_a_variable(O)) continue;
 
     // The subject's entity type: as mapped, else as the entity types read it.
     const std::string SO_name = obtain_schema_element_of_variable_in_map(S, map).entity_type_or_attribute_name;
@@ -71,11 +58,16 @@ VariableMap RqlConversion::map_rql_variables(const std::vector<WhereTriplet>& rq
       const std::string subject_side = blank_name(subject_name) ? "*" : subject_name;
       const SchemaElement object = obtain_schema_element_of_variable_in_map(O, map);
       const std::string object_side = object.variable_type == kEntityType ? object.entity_type_or_attribute_name : "*";
-      sqb::AllRelationNames found = sqb::determine_all_relation_names_in_schema(
-          subject_side, V, object_side, schema_.relations, {.locale = "en", .match_probability_threshold = 100});
-      if (blank_name(found.relation_name))
-        found = sqb::determine_all_relation_names_in_schema(object_side, V, subject_side, schema_.relations,
-                                                           {.locale = "en", .match_probability_threshold = 100});
+      // The relation must be the one the verb names (a match of 100): the
+      // ranking offers its best candidate whatever the verb says.
+      const auto named_by_verb = [&](const std::string& first, const std::string& second) {
+        sqb::AllRelationNames found = sqb::determine_all_relation_names_in_schema(
+            first, V, second, schema_.relations, {.locale = "en", .match_probability_threshold = 100});
+        if (ascii_lower(found.relation_name) != verb) found = {};
+        return found;
+      };
+      sqb::AllRelationNames found = named_by_verb(subject_side, object_side);
+      if (blank_name(found.relation_name)) found = named_by_verb(object_side, subject_side);
       if (!blank_name(found.relation_name)) {
         const Frame& rows = found.relation_names;
         for (std::size_t r = 0; r < rows.rows(); ++r) {
