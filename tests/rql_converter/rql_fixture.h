@@ -23,18 +23,12 @@
 #include <vector>
 
 #include "hostkit/db.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "rql_converter/rql_models.h"
 #include "support/host_requests.h"
 #include "support/servers.h"
 #include "support/test_support.h"
 
 namespace rqltest {
-
-// Registers the four entity models and the three link models (once).
-void register_rql_models();
-
-// The data schema of the registered models (the NL system's own left out).
-const zembrota::schema_loader::DataSchema& rql_schema();
 
 class RqlDatabase {
  public:

@@ -2,7 +2,6 @@
 // atoms (X is T) map variables to entity types, relation atoms map both ends
 // through the schema's relation rows, attribute atoms (X attr N) map N to the
 // attribute of X's entity type.
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
 #include "modules/nlp/platform/ascii_case.h"
@@ -17,6 +16,33 @@ namespace sqb = sro_query_builder;
 namespace col = schema_loader::col;
 
 bool blank_name(const std::string& name) { return name.empty() || name == " "; }
+
+// The attribute an attribute word names exactly (its name or its label, in
+// any letter case), as the exact search of the attribute matcher finds it
+// with no sentence around the word: an attribute of the subject's entity
+// type, else the first of the whole schema.
+std::optional<std::string> exact_attribute_name(const Frame& attributes, const std::string& subject_name,
+                                                std::string_view word) {
+  for (const char* column : {col::ENTITY_TYPE_NAME, col::ENTITY_TYPE_NAME_LOCALE, col::ENTITY_ATTR_NAME, col::ENTITY_ATTR_NAME_LOCALE})
+    if (!attributes.has_column(column)) return std::nullopt;
+  const std::string wanted = ascii_lower(word);
+  const auto& types = attributes.column(col::ENTITY_TYPE_NAME);
+  const auto& type_labels = attributes.column(col::ENTITY_TYPE_NAME_LOCALE);
+  const auto& names = attributes.column(col::ENTITY_ATTR_NAME);
+  const auto& labels = attributes.column(col::ENTITY_ATTR_NAME_LOCALE);
+  const auto named = [&](std::size_t r) {
+    return ascii_lower(detail::cell_text(names[r])) == wanted || ascii_lower(detail::cell_text(labels[r])) == wanted;
+  };
+  const auto of_subject = [&](std::size_t r) {
+    return detail::cell_text(types[r]) == subject_name || detail::cell_text(type_labels[r]) == subject_name;
+  };
+  if (!blank_name(subject_name))
+    for (std::size_t r = 0; r < attributes.rows(); ++r)
+      if (of_subject(r) && named(r)) return detail::cell_text(names[r]);
+  for (std::size_t r = 0; r < attributes.rows(); ++r)
+    if (named(r)) return detail::cell_text(names[r]);
+  return std::nullopt;
+}
 
 VariableMapRow entity_row(const std::string& subject, const std::string& variable, const std::string& type_name) {
   return {subject, variable, type_name, std::string(kEntityType), std::string(kInnerScope)};
@@ -84,12 +110,9 @@ VariableMap RqlConversion::map_rql_variables(const std::vector<WhereTriplet>& rq
       if (!object_was_mapped) map = appended(map, entity_row(S, O, relation_object_type));
     }
 
-    const sqb::AttributeMatch attribute = sqb::determine_attribute_in_schema(
-        subject_name, V, 0, nullptr, &schema_.entity_attributes, nullptr, nullptr, nullptr,
-        {.identify_attribute_as_subject_or_object = "Object", .find_exact_attribute_name = true, .locale = locale_});
-    if (attribute.schema_attributes.empty()) continue;
-    map = appended(map, {S, O, ascii_lower(attribute.schema_attributes.back().schema_attribute_name),
-                         std::string(kEntityAttribute), std::string(kInnerScope)});
+    const std::optional<std::string> attribute = exact_attribute_name(schema_.entity_attributes, subject_name, V);
+    if (!attribute) continue;
+    map = appended(map, {S, O, ascii_lower(*attribute), std::string(kEntityAttribute), std::string(kInnerScope)});
   }
   return map;
 }
