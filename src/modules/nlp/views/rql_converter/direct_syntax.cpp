@@ -54,20 +54,21 @@ void log_level(int recursion_level, const std::string& rql_string, const std::st
   hostkit::pn_log(1, {"Created these SQL strings in recursion_level:", std::to_string(recursion_level)});
   hostkit::pn_log(1, {"rql_string:", rql_string});
   hostkit::pn_log(1, "");
-  hostkit::pn_log(1, "rql_string_without_sub_query_clauses:");
-  hostkit::pn_log(1, without);
-  hostkit::pn_log(1, "");
-  hostkit::pn_log(1, " converted_sql_string_before_sub_queries:");
-  hostkit::pn_log(1, before_sub_queries);
-  hostkit::pn_log(1, "");
-  hostkit::pn_log(1, "sub_query_clauses_sql_string:");
-  hostkit::pn_log(1, sub_queries);
-  hostkit::pn_log(1, "");
-  hostkit::pn_log(1, " converted_sql_string:");
-  hostkit::pn_log(1, sql);
-  hostkit::pn_log(1, "parsed_rql WHERE:");
-  hostkit::pn_log(1, where.value_or(""));
-  hostkit::pn_log(1, "");
+  const std::string where_text = where.value_or("");
+  struct Section {
+    const char* label;
+    const std::string& text;
+    bool blank_after;
+  };
+  for (const Section& section : {Section{"rql_string_without_sub_query_clauses:", without, true},
+                                 Section{" converted_sql_string_before_sub_queries:", before_sub_queries, true},
+                                 Section{"sub_query_clauses_sql_string:", sub_queries, true},
+                                 Section{" converted_sql_string:", sql, false},
+                                 Section{"parsed_rql WHERE:", where_text, true}}) {
+    hostkit::pn_log(1, section.label);
+    hostkit::pn_log(1, section.text);
+    if (section.blank_after) hostkit::pn_log(1, "");
+  }
   hostkit::pn_log(1, rule);
 }
 

@@ -73,10 +73,7 @@ std::string RqlConversion::variable_column_sql(std::string_view variable, const 
 }
 
 std::string RqlConversion::bind(hostkit::Value value) {
-  std::string name;
-  do {
-    name = "rql_" + std::to_string(++next_parameter_);
-  } while (std::find(marker_names_.begin(), marker_names_.end(), name) != marker_names_.end());
+  const std::string name = next_parameter_name(next_parameter_, marker_names_);
   parameters_.emplace_back(name, std::move(value));
   return ":" + name;
 }

@@ -84,16 +84,10 @@ bool keyword_at(std::u32string_view text, std::size_t at, std::u32string_view up
   return (at == 0 || !word_char(text[at - 1])) && (after == text.size() || !word_char(text[after]));
 }
 
-}  // namespace
-
-std::optional<std::string> top_level_clause_body(std::string_view text, std::string_view keyword,
-                                                 const std::vector<std::string>& delimiters) {
-  const std::u32string s = code_points(text);
-  const std::u32string wanted = upper_text(code_points(keyword));
-  std::vector<std::u32string> ends;
-  for (const auto& delimiter : delimiters) ends.push_back(upper_text(code_points(delimiter)));
-  std::optional<std::size_t> open;
-  std::optional<std::pair<std::size_t, std::size_t>> last;
+// Calls `visit(i)` for each position of `s` outside quoted strings and
+// parentheses that holds no parenthesis, until it returns false.
+template <typename Visit>
+void scan_top_level(std::u32string_view s, Visit visit) {
   int level = 0;
   QuoteState quotes;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -111,22 +105,40 @@ std::optional<std::string> top_level_clause_body(std::string_view text, std::str
       if (level > 0) --level;
       continue;
     }
-    if (level != 0) continue;
-    if (open)
+    if (level == 0 && !visit(i)) return;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> top_level_clause_body(std::string_view text, std::string_view keyword,
+                                                 const std::vector<std::string>& delimiters) {
+  const std::u32string s = code_points(text);
+  const std::u32string wanted = upper_text(code_points(keyword));
+  std::vector<std::u32string> ends;
+  for (const auto& delimiter : delimiters) ends.push_back(upper_text(code_points(delimiter)));
+  constexpr std::size_t kClosed = std::u32string::npos;
+  std::size_t open = kClosed;  // where the body of an open clause starts
+  std::size_t body_start = kClosed;
+  std::size_t body_end = kClosed;
+  scan_top_level(s, [&](std::size_t i) {
+    if (open != kClosed)
       for (const auto& end : ends)
         if (keyword_at(s, i, end)) {
-          last = std::make_pair(*open, i);
-          open.reset();
+          body_start = open;
+          body_end = i;
+          open = kClosed;
           break;
         }
-    if (keyword_at(s, i, wanted)) {
-      open = i + wanted.size();
-      i += wanted.size() - 1;
-    }
+    if (keyword_at(s, i, wanted)) open = i + wanted.size();
+    return true;
+  });
+  if (open != kClosed) {
+    body_start = open;
+    body_end = s.size();
   }
-  if (open) last = std::make_pair(*open, s.size());
-  if (!last) return std::nullopt;
-  return utf8(trimmed(std::u32string_view(s).substr(last->first, last->second - last->first)));
+  if (body_start == kClosed) return std::nullopt;
+  return utf8(trimmed(std::u32string_view(s).substr(body_start, body_end - body_start)));
 }
 
 void QuoteState::step(char32_t c) {
@@ -196,22 +208,28 @@ std::vector<std::string> _split_top_level(std::string_view text, const std::vect
   return parts;
 }
 
+namespace {
+
+// The position of the ")" at which a scan from `from` (quotes respected, no
+// floor to the level) comes back to level 0, or npos.
+std::size_t closing_parenthesis(std::u32string_view s, std::size_t from) {
+  int level = 0;
+  QuoteState quotes;
+  for (std::size_t i = from; i < s.size(); ++i) {
+    quotes.step(s[i]);
+    if (quotes.inside()) continue;
+    if (s[i] == U'(') ++level;
+    else if (s[i] == U')' && --level == 0) return i;
+  }
+  return std::u32string_view::npos;
+}
+
+}  // namespace
+
 bool _outer_parens_wrap(std::string_view expr) {
   const std::u32string s = trimmed(code_points(expr));
   if (s.empty() || s.front() != U'(' || s.back() != U')') return false;
-  int level = 0;
-  QuoteState quotes;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    quotes.step(s[i]);
-    if (quotes.inside()) continue;
-    if (s[i] == U'(') {
-      ++level;
-    } else if (s[i] == U')') {
-      --level;
-      if (level == 0 && i + 1 != s.size()) return false;
-    }
-  }
-  return level == 0;
+  return closing_parenthesis(s, 0) == s.size() - 1;
 }
 
 std::string _strip_outer_parens(std::string_view expr) {
@@ -226,22 +244,10 @@ std::string _strip_outer_parens(std::string_view expr) {
 std::pair<std::string, long long> _extract_parenthesized(std::string_view text, long long start_idx) {
   const std::u32string s = code_points(text);
   if (start_idx < 0) return {"", -1};
-  int level = 0;
-  QuoteState quotes;
-  for (auto i = static_cast<std::size_t>(start_idx); i < s.size(); ++i) {
-    quotes.step(s[i]);
-    if (quotes.inside()) continue;
-    if (s[i] == U'(') {
-      ++level;
-    } else if (s[i] == U')') {
-      --level;
-      if (level == 0)
-        return {utf8(std::u32string_view(s).substr(static_cast<std::size_t>(start_idx) + 1,
-                                                   i - static_cast<std::size_t>(start_idx) - 1)),
-                static_cast<long long>(i)};
-    }
-  }
-  return {"", -1};
+  const auto start = static_cast<std::size_t>(start_idx);
+  const std::size_t close = closing_parenthesis(s, start);
+  if (close == std::u32string::npos) return {"", -1};
+  return {utf8(std::u32string_view(s).substr(start + 1, close - start - 1)), static_cast<long long>(close)};
 }
 
 std::vector<std::string> _split_union_queries(std::string_view rql_string) {
@@ -256,36 +262,23 @@ std::optional<long long> _extract_top_level_limit_value(std::optional<std::strin
   if (!rql_text || rql_text->empty()) return std::nullopt;
   const std::u32string s = code_points(*rql_text);
   static const std::u32string kLimit = U"LIMIT";
-  int level = 0;
-  QuoteState quotes;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char32_t c = s[i];
-    if ((c == U'\'' && !quotes.in_double) || (c == U'"' && !quotes.in_single)) {
-      quotes.step(c);
-      continue;
-    }
-    if (quotes.inside()) continue;
-    if (c == U'(') {
-      ++level;
-      continue;
-    }
-    if (c == U')') {
-      if (level > 0) --level;
-      continue;
-    }
-    if (level != 0 || !word_at(s, i, kLimit)) continue;
+  std::optional<long long> limit;
+  scan_top_level(s, [&](std::size_t i) {
+    if (!word_at(s, i, kLimit)) return true;
     std::size_t at = i + kLimit.size();
     while (at < s.size() && is_space(s[at])) ++at;
-    if (at >= s.size() || !is_digit(s[at])) continue;
+    // A LIMIT without digits after it is passed over.
+    if (at >= s.size() || !is_digit(s[at])) return true;
     long long value = 0;
     for (; at < s.size() && is_digit(s[at]); ++at) {
       const int digit = u_charDigitValue(static_cast<UChar32>(s[at]));
-      if (value > (std::numeric_limits<long long>::max() - digit) / 10) return std::nullopt;
+      if (value > (std::numeric_limits<long long>::max() - digit) / 10) return false;
       value = value * 10 + digit;
     }
-    return value;
-  }
-  return std::nullopt;
+    limit = value;
+    return false;
+  });
+  return limit;
 }
 
 std::pair<std::string, bool> _strip_optional(std::string_view var_name) {

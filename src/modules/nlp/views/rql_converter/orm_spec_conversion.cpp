@@ -265,10 +265,7 @@ json OrmConversion::spec_value(std::string_view value_text, std::string_view ato
     // a bound value of its own.
     const std::string& literal = value.get_ref<const std::string&>();
     if (!literal.empty() && literal[0] == ':') {
-      std::string name;
-      do {
-        name = "rql_" + std::to_string(++next_parameter_);
-      } while (std::find(marker_names_.begin(), marker_names_.end(), name) != marker_names_.end());
+      const std::string name = next_parameter_name(next_parameter_, marker_names_);
       parameters_.emplace_back(name, hostkit::Value(literal));
       return ":" + name;
     }

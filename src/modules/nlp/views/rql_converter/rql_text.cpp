@@ -1,5 +1,6 @@
 #include "modules/nlp/views/rql_converter/rql_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -235,6 +236,14 @@ hostkit::Value decimal_value(std::string_view word) {
     }
   }
   return hostkit::Value(std::stod(text));
+}
+
+std::string next_parameter_name(int& counter, const std::vector<std::string>& marker_names) {
+  std::string name;
+  do {
+    name = "rql_" + std::to_string(++counter);
+  } while (std::find(marker_names.begin(), marker_names.end(), name) != marker_names.end());
+  return name;
 }
 
 std::vector<std::string> rql_words(std::string_view text) {

@@ -55,6 +55,10 @@ bool is_plain_decimal(std::string_view word);
 // and fits, else a real).
 hostkit::Value decimal_value(std::string_view word);
 
+// The next parameter name "rql_<n>" (counting on from `counter`) that is not
+// among the names the query's own markers take.
+std::string next_parameter_name(int& counter, const std::vector<std::string>& marker_names);
+
 // The words of a masked text: runs of characters between white space, with
 // "(", ")" and "," words of their own.
 std::vector<std::string> rql_words(std::string_view text);
