@@ -29,6 +29,8 @@ struct RowsCase {
   // The rows the spec gives; none: the same as `sql`.
   std::optional<std::string> orm_sql = std::nullopt;
   bool ordered = false;
+  // False: the spec conversion refuses it.
+  bool spec = true;
 };
 
 constexpr const char* kLinked =
@@ -71,6 +73,11 @@ const std::vector<RowsCase>& cases() {
        "SELECT reference FROM \"order\" WHERE total IN (80, 200)"},
       {"date text", "Any N WHERE X is Customer, X name N, X signup >= '2023-01-01'",
        "SELECT name FROM cw_customer WHERE signup >= '2023-01-01'"},
+      // Every signup of the fixture lies more than a day in the past.
+      {"date word", "Any N WHERE X is Customer, X name N, X signup < today() - 1",
+       "SELECT name FROM cw_customer WHERE signup IS NOT NULL", std::nullopt, false, false},
+      {"date word, no day matches", "Any N WHERE X is Customer, X name N, X signup = TODAY",
+       "SELECT name FROM cw_customer WHERE 1 = 0", std::nullopt, false, false},
       {"one hop", "Any R WHERE O is Order, O reference R, O placed_by C, C name 'Ann'",
        std::string("SELECT o.reference") + kLinked + " WHERE c.name = 'Ann'"},
       {"two hops", "Any Q WHERE L is OrderLine, L quantity Q, L line_of O, O placed_by C, C city 'Paris'",
@@ -136,6 +143,10 @@ TEST_P(ConvertedRows, SqlAndSpecGiveTheRowsOfHandWrittenSql) {
       EXPECT_THROW(conversion.convert_rql_into_sql_via_direct_syntax(c.rql), RqlError);
     }
     OrmConversion orm(&rqltest::rql_schema());
+    if (!c.spec) {
+      EXPECT_THROW(orm._convert_rql_to_orm_spec(c.rql), RqlError);
+      continue;
+    }
     zembrota::rql_converter::json spec;
     ASSERT_NO_THROW(spec = orm._convert_rql_to_orm_spec(c.rql));
     SCOPED_TRACE(spec.dump());

@@ -28,7 +28,7 @@ std::unique_ptr<RqlDatabase> RqlDatabase::make(conntest::Server server, std::str
   return db;
 }
 
-RqlDatabase::~RqlDatabase() = default;
+RqlDatabase::~RqlDatabase() { reader_.reset(); }
 
 std::string RqlDatabase::dialect() const { return hostkit::db::get_engine()->dialect(); }
 
@@ -42,8 +42,12 @@ void RqlDatabase::run(const std::string& sql) const {
 
 std::vector<std::string> RqlDatabase::rows(const std::string& sql, const hostkit::db::Params& params,
                                            bool ordered) const {
-  auto c = connect();
-  return row_texts(c->execute(sql, params).rows, ordered);
+  // One connection for every read (a new one per statement costs most of a
+  // test's time on PostgreSQL); each read sees what was committed before it.
+  if (!reader_ || reader_->closed()) reader_ = connect();
+  auto rows = row_texts(reader_->execute(sql, params).rows, ordered);
+  reader_->rollback();
+  return rows;
 }
 
 std::vector<std::string> row_texts(const std::vector<hostkit::db::Row>& rows, bool ordered) {

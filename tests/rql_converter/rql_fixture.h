@@ -49,6 +49,7 @@ class RqlDatabase {
   RqlDatabase() = default;
   testsupport::TempDir dir_;
   std::unique_ptr<conntest::HostTables> tables_;
+  mutable std::unique_ptr<hostkit::db::Connection> reader_;
 };
 
 // Rows as texts: each row its cells joined by "|", sorted unless ordered.

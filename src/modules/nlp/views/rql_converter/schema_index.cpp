@@ -1,5 +1,7 @@
 #include "modules/nlp/views/rql_converter/schema_index.h"
 
+#include "modules/nlp/views/rql_converter/rql_converter.h"
+
 #include <algorithm>
 
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
@@ -91,8 +93,8 @@ bool names_a_variable(std::string_view word) {
 bool is_link_model(const hostkit::Model& model) { return model.column("eid_from") && model.column("eid_to"); }
 
 std::string key_column_name(const hostkit::Model& model) {
-  const auto keys = model.primary_key();
-  return keys.empty() ? std::string("cw_eid") : keys.front()->name;
+  const hostkit::ColumnDef* key = _get_primary_key_column(model);
+  return key ? key->name : std::string("cw_eid");
 }
 
 std::string trim(std::string_view text) {
