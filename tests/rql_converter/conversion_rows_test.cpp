@@ -93,6 +93,8 @@ const std::vector<RowsCase>& cases() {
        "(Any N WHERE X is Customer, X name N, X city 'Paris') UNION (Any N WHERE X is Customer, X name N, X credit > 2000)",
        "SELECT name FROM cw_customer WHERE city = 'Paris' UNION SELECT name FROM cw_customer WHERE credit > 2000"},
       {"distinct", "DISTINCT Any C WHERE X is Customer, X city C", "SELECT DISTINCT city FROM cw_customer"},
+      {"with being", "Any N WITH N BEING (Any N WHERE X is Customer, X name N, X city 'Lyon')",
+       "SELECT name FROM cw_customer WHERE city = 'Lyon'", std::nullopt, false, false},
       {"count per group", "Any C, COUNT(X) GROUPBY C WHERE X is Customer, X city C",
        "SELECT city, COUNT(cw_eid) FROM cw_customer GROUP BY city"},
       {"sum per group", "Any S, SUM(T) GROUPBY S WHERE O is Order, O status S, O total T",
