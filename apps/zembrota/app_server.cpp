@@ -7,6 +7,7 @@
 #include "hostkit/show_pages.h"
 #include "hostkit/ui_files.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
+#include "modules/nlp/views/rql_converter/rql_converter.h"
 
 namespace zembrota::app {
 namespace {
@@ -28,6 +29,8 @@ void assemble_application(hostkit::http::Server& server) {
   server.mount("", hostkit::auth::sign_in_page_router());
   server.mount("", hostkit::show_pages_router());
   server.mount("/api", zembrota::nl_endpoints::router());
+  // The RQL converter's own router, apart from the endpoints'.
+  server.mount("/api", zembrota::rql_converter::router());
   // The host's own record routes of answers, sentences and chats.
   const auto& nl = hostkit::host_models();
   for (const hostkit::Model* model : {&nl.NLAnswer, &nl.NLSentence, &nl.NLChat})

@@ -83,6 +83,7 @@ int serve_command(const std::vector<std::string>& args) {
 
   hostkit::load_module("zembrota.modules.nlp.platform.data_substrate");
   hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
+  hostkit::load_module("zembrota.modules.nlp.views.rql_converter");
   zembrota::data_substrate::pn_warn_if_no_encryption_key();
   std::printf("zembrota: database %s\n", prepare_host_database().c_str());
   ensure_first_admin();

@@ -113,6 +113,11 @@ HostModels register_all() {
                     col("nl_sentence_language", ColumnKind::Text),
                     col("db_query_dialect", ColumnKind::Text),
                     col("db_query_string", ColumnKind::Text),
+                    // "Query string not yet created" while a stored RQL query
+                    // waits for its conversion.
+                    col("db_query_string_creation_status", ColumnKind::Text),
+                    // The values of the query's named parameters, a JSON object.
+                    col("db_query_parameters", ColumnKind::Text),
                     col("action_to_execute", ColumnKind::Text),
                     col("nl_answer_labels", ColumnKind::Text),
                     col("nl_answer_content_json", ColumnKind::Text),

@@ -57,7 +57,8 @@ Owned owned(const std::vector<std::string>& parts, std::size_t i) {
   const std::string before = i > 0 ? parts[i - 1] : "";
   if (name == "nl_chat_eid" || before == "pn_nlchat" || before == "nlchat") return Owned::Chat;
   if (name == "nl_sentence_eid" || before == "pn_nlsentence" || before == "nlsentence") return Owned::Sentence;
-  if (name == "nl_answer_eid" || before == "pn_nlanswer" || before == "nlanswer") return Owned::Answer;
+  if (name == "nl_answer_eid" || before == "pn_nlanswer" || before == "nlanswer" || before == "dbquery")
+    return Owned::Answer;
   return Owned::None;
 }
 

@@ -173,6 +173,27 @@ TEST(SqlRender, ExistsCorrelatesTablesOfTheEnclosingSelect) {
             R"(SELECT "order"."eid" FROM "order", "r_customer" WHERE "order"."customer_id" = "r_customer"."eid")");
 }
 
+// A subquery that joins back to a table of the enclosing select along a
+// relationship is correlated with the enclosing row: the join's condition
+// restricts the subquery, and the table is not read a second time.
+TEST(SqlRender, ExistsCorrelatesAnInnerJoinToATableOfTheEnclosingSelect) {
+  Entity c(models().customer);
+  Entity o(models().order);
+  Select sub({col(o, "eid")});
+  sub.select_from(o).join(o, "customer").where(compare(col(o, "total"), CompareOp::Gt, literal(Value(10))));
+  Select s({col(c, "name")});
+  s.select_from(c).where(exists(sub));
+  EXPECT_EQ(compile(s, "sqlite").sql,
+            R"(SELECT "r_customer"."name" FROM "r_customer" WHERE EXISTS (SELECT "order"."eid" FROM "order" WHERE "order"."customer_id" = "r_customer"."eid" AND "order"."total" > :_p1))");
+  // An outer join stays a join of the subquery's own.
+  Select optional({col(o, "eid")});
+  optional.select_from(o).join(o, "customer", JoinType::LeftOuter);
+  Select t({col(c, "name")});
+  t.select_from(c).where(exists(optional));
+  EXPECT_EQ(compile(t, "sqlite").sql,
+            R"(SELECT "r_customer"."name" FROM "r_customer" WHERE EXISTS (SELECT "order"."eid" FROM "order" LEFT OUTER JOIN "r_customer" ON "order"."customer_id" = "r_customer"."eid"))");
+}
+
 TEST(SqlRender, PostgresLiteralsInTheSelectListCarryTheirType) {
   Entity c(models().customer);
   Select s({literal(5).label("five"), literal("x"), literal(Value())});

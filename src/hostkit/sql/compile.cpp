@@ -1,5 +1,7 @@
 // Rendering statements as SQL text for one dialect. Every value becomes a bound
 // parameter; every identifier is quoted.
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "hostkit/sql/node.h"
@@ -208,7 +210,17 @@ class Compiler {
     std::optional<Entity> root = d.from;
     if (!root && !referenced.empty()) root = referenced.front();
     if (root) chain.push_back(*root);
-    for (const auto& j : d.joins) add_unique(chain, j.target);
+    // An inner join of a subquery to a table the enclosing statement reads
+    // is a correlation: the enclosing row stands for that table, and the
+    // join's condition restricts the subquery's rows to it.
+    std::vector<const detail::Join*> correlated_joins;
+    for (const auto& j : d.joins) {
+      if (j.type == JoinType::Inner && contains(outer, j.target) && !(root && contains({*root}, j.target))) {
+        correlated_joins.push_back(&j);
+        continue;
+      }
+      add_unique(chain, j.target);
+    }
 
     std::vector<Entity> implicit;
     for (const auto& e : referenced)
@@ -223,17 +235,28 @@ class Compiler {
     for (size_t i = 0; i < d.items.size(); ++i) out += (i ? ", " : "") + select_item(d.items[i], reads);
 
     std::vector<std::string> from_entries;
+    const auto is_correlated = [&](const detail::Join& j) {
+      return std::find(correlated_joins.begin(), correlated_joins.end(), &j) != correlated_joins.end();
+    };
     if (root && !correlate_root) {
       std::string entry = from_entry(*root);
       for (const auto& j : d.joins)
-        entry += (j.type == JoinType::LeftOuter ? " LEFT OUTER JOIN " : " JOIN ") + from_entry(j.target) + " ON " +
-                 condition(j.on, reads);
+        if (!is_correlated(j))
+          entry += (j.type == JoinType::LeftOuter ? " LEFT OUTER JOIN " : " JOIN ") + from_entry(j.target) + " ON " +
+                   condition(j.on, reads);
       from_entries.push_back(std::move(entry));
     }
     for (const auto& e : implicit) from_entries.push_back(from_entry(e));
     for (size_t i = 0; i < from_entries.size(); ++i) out += (i ? ", " : " FROM ") + from_entries[i];
 
-    out += criteria(" WHERE ", d.where, reads);
+    if (correlated_joins.empty()) {
+      out += criteria(" WHERE ", d.where, reads);
+    } else {
+      std::vector<Expr> where;
+      for (const detail::Join* j : correlated_joins) where.push_back(j->on);
+      where.insert(where.end(), d.where.begin(), d.where.end());
+      out += criteria(" WHERE ", where, reads);
+    }
     if (!d.group_by.empty()) {
       out += " GROUP BY ";
       for (size_t i = 0; i < d.group_by.size(); ++i) out += (i ? ", " : "") + expr(d.group_by[i], reads);

@@ -99,7 +99,9 @@ Expr not_(Expr operand);
 Expr and_(std::vector<Expr> operands);  // one operand stands alone
 Expr or_(std::vector<Expr> operands);
 // EXISTS over a select. Tables that the enclosing select also reads are taken
-// from the enclosing row (correlation), as long as the subquery keeps a table.
+// from the enclosing row (correlation), as long as the subquery keeps a table;
+// an inner join of the subquery to such a table (a relationship that leads
+// back to the enclosing row) becomes a condition on that row.
 Expr exists(Select subquery);
 
 enum class JoinType { Inner, LeftOuter };

@@ -12,6 +12,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/knowledge_graph.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/query_actions_detail.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/support_card.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/bound_command.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
@@ -95,6 +96,12 @@ void execute_schema(const Call& call, Schema& s) {
   sqb::QueryCommandOptions run_options{.DbConnector_entity = call.options.DbConnector_entity,
                                        .timeout_ms = call.options.timeout_ms};
   if (call.options.ROZ_UraveDozoViza) run_options.ROZ_UraveDozoViza = call.options.ROZ_UraveDozoViza;
+  try {
+    run_options.command_parameters = sqb::stored_command_parameters(s.schema.sentence_executable_command_parameters);
+  } catch (const std::invalid_argument&) {
+    s.failure = "the values stored for its parameters cannot be read";
+    return;
+  }
   sqb::ExecutedCommand run = sqb::run_published_command(call.entity, s.command, *call.result.DF_DataLake, run_options);
   if (run.failure) {
     s.failure = run.failure;

@@ -73,6 +73,7 @@ SRO_sentence_schema_class rebuilt_schema(const PassState& pass, const hostkit::R
   schema.sentence_action_specifics = action.items()[1];
   schema.sentence_executable_command_type = action_executor::detail::text_field(stored, "db_query_dialect");
   schema.sentence_executable_command = action_executor::detail::text_field(stored, "db_query_string");
+  schema.sentence_executable_command_parameters = action_executor::detail::text_field(stored, "db_query_parameters");
   schema.sentence_executable_command_any_clause_labels =
       compat::from_json(compat::json_loads(action_executor::detail::text_field(stored, "nl_answer_labels")));
   const hostkit::Value connector_eid = pass.DbConnector_entity ? pass.DbConnector_entity->get("eid") : hostkit::Value();

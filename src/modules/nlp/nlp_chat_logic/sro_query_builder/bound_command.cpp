@@ -15,7 +15,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "modules/nlp/platform/ascii_case.h"
+#include "modules/nlp/platform/compat.h"
 
 namespace zembrota::sro_query_builder {
 namespace {
@@ -261,6 +264,28 @@ class Binder {
 
 BoundCommand bind_composed_values(std::string_view composed, SqlDialect dialect) {
   return Binder(composed, dialect).run();
+}
+
+hostkit::db::Params stored_command_parameters(std::string_view parameters_json) {
+  hostkit::db::Params params;
+  if (parameters_json.find_first_not_of(" \t\r\n") == std::string_view::npos) return params;
+  nlohmann::ordered_json stored;
+  try {
+    stored = compat::json_loads(parameters_json);
+  } catch (const std::exception&) {
+    throw std::invalid_argument("the stored parameters are not JSON");
+  }
+  if (!stored.is_object()) throw std::invalid_argument("the stored parameters are not a JSON object");
+  for (auto it = stored.begin(); it != stored.end(); ++it) {
+    const auto& v = it.value();
+    if (v.is_string()) params.emplace_back(it.key(), hostkit::Value(v.get<std::string>()));
+    else if (v.is_boolean()) params.emplace_back(it.key(), hostkit::Value(v.get<bool>()));
+    else if (v.is_number_integer()) params.emplace_back(it.key(), hostkit::Value(v.get<long long>()));
+    else if (v.is_number()) params.emplace_back(it.key(), hostkit::Value(v.get<double>()));
+    else if (v.is_null()) params.emplace_back(it.key(), hostkit::Value());
+    else throw std::invalid_argument("the stored parameter " + it.key() + " is not a single value");
+  }
+  return params;
 }
 
 }  // namespace zembrota::sro_query_builder

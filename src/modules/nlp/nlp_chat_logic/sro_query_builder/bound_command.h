@@ -33,4 +33,9 @@ struct BoundCommand {
 // the text ends inside a quote: such a command is not run.
 BoundCommand bind_composed_values(std::string_view composed, SqlDialect dialect);
 
+// The values stored beside a command for its named parameters (a JSON object
+// of name -> text, number, boolean or null); none for an empty text. Throws
+// std::invalid_argument for text that is no such object.
+hostkit::db::Params stored_command_parameters(std::string_view parameters_json);
+
 }  // namespace zembrota::sro_query_builder

@@ -261,6 +261,9 @@ struct SRO_sentence_schema_class {
   std::optional<ElementList> sentence_schema_orders = ElementList{};
   std::optional<ElementList> sentence_schema_groups = ElementList{};
   std::optional<std::string> sentence_executable_command;
+  // The values of the command's named parameters as stored beside it (a JSON
+  // object; empty: none). Held in memory only, never in the JSON text.
+  std::string sentence_executable_command_parameters;
   // "RQL", "SQL" or "ORM SQL".
   std::optional<std::string> sentence_executable_command_type;
   // The labels of the elements added to the selection part (a list).

@@ -59,6 +59,7 @@ ExecutedCommand run_published_command(const hostkit::Record& entity, const std::
     out.failure = "a quoted value in it does not close";
     return out;
   }
+  bound.params.insert(bound.params.end(), options.command_parameters.begin(), options.command_parameters.end());
   auto result = data_substrate::pn_execute_sql(bound.sql, {.sql_command_parameters = std::move(bound.params),
                                                            .results_row_limit = options.results_row_limit,
                                                            .readable_df_values_with_entity_names = false,
@@ -111,7 +112,14 @@ void execute_query_type_commands(const void* /*self*/, const hostkit::Record& en
     const std::string command = schema.sentence_executable_command.value_or("");
     if (command.find_first_not_of(" \t\r\n") == std::string::npos) continue;
     if (schema.sentence_executable_command_type.value_or("") == "RQL") data_substrate::pn_execute_rql();
-    run_published_command(entity, command, DF_DataLake, options);
+    QueryCommandOptions schema_options = options;
+    try {
+      schema_options.command_parameters = stored_command_parameters(schema.sentence_executable_command_parameters);
+    } catch (const std::invalid_argument& e) {
+      hostkit::pn_log(1, {"execute_query_type_commands: the command was not run:", e.what()});
+      continue;
+    }
+    run_published_command(entity, command, DF_DataLake, schema_options);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/db.h"
 #include "hostkit/models.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
 #include "modules/nlp/platform/data_substrate/rset.h"
@@ -39,6 +40,8 @@ struct QueryCommandOptions {
   // A command still running after this long is stopped, where the database
   // offers a statement time-out; none: no limit.
   std::optional<long long> timeout_ms = std::nullopt;
+  // Values of the command's own named parameters (a stored converted query's).
+  hostkit::db::Params command_parameters = {};
 };
 
 // Runs the composed command of each sentence schema (see
