@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "hostkit/db.h"
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
@@ -14,6 +13,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/documents.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/model_sql_tool.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/stored_figures.h"
 #include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/stamps.h"
@@ -63,37 +63,16 @@ std::string normalized_ask(const std::string& ask) {
   return similarity_core::text::strip(out);
 }
 
-// The five figures of a stored answer's columns (null where a column is missing).
-std::optional<nlohmann::ordered_json> stored_figures(long long eid) {
-  auto connection = hostkit::db::get_engine()->connect();
-  hostkit::db::Result result = connection->execute("SELECT * FROM pn_nlanswer WHERE eid = :eid", {{"eid", eid}});
-  if (result.rows.empty()) return std::nullopt;
-  nlohmann::ordered_json figures;
-  const std::pair<const char*, const char*> columns[] = {{"answer_confidence", sro_query_builder::kAnswerConfidenceColumn},
-                                                         {"saved_input_tokens", "pn_saved_input_tokens"},
-                                                         {"saved_output_tokens", "pn_saved_output_tokens"},
-                                                         {"consumed_input_tokens", "pn_consumed_input_tokens"},
-                                                         {"consumed_output_tokens", "pn_consumed_output_tokens"}};
-  for (const auto& [key, column] : columns) {
-    figures[key] = nullptr;
-    for (std::size_t i = 0; i < result.columns.size(); ++i) {
-      if (result.columns[i] != column) continue;
-      const hostkit::Value& v = result.rows[0][i];
-      if (v.is_int()) figures[key] = v.as_int();
-      else if (v.is_real()) figures[key] = v.as_real();
-    }
-  }
-  return figures;
-}
-
 std::optional<nlohmann::ordered_json> replay(const void* self, const hostkit::Record& entity, const std::string& ask) {
   std::optional<hostkit::Record> stored = svo_reader::obtain_existing_db_query_for_sentence(self, entity, ask);
   if (!stored) return std::nullopt;
   auto [answer_dict, loaded] = ae::extract_answer_from_NLAnswer(stored);
   if (!loaded) return std::nullopt;
   const long long eid = stored->get("eid").as_int();
-  if (auto figures = stored_figures(eid))
-    for (auto it = figures->begin(); it != figures->end(); ++it) answer_dict[it.key()] = it.value();
+  if (auto figures = stored_answer_figures(eid)) {
+    const nlohmann::ordered_json mapping = figures_mapping(*figures);
+    for (auto it = mapping.begin(); it != mapping.end(); ++it) answer_dict[it.key()] = it.value();
+  }
   pn_log(1, "Reusing the stored NLAnswer " + std::to_string(eid) + " for: " + ask, "GREEN");
   return answer_dict;
 }
@@ -143,6 +122,17 @@ struct Reply {
   plan_ledger::TokenBlock tokens;
 };
 
+Reply failed_reply(Reply reply, const std::exception& e) {
+  pn_log(1, "An error has occurred in parse_and_answer_NL_asks_for_an_ask_via_llm.");
+  // The card names the provider and the status, nothing a reply body or a
+  // credential could carry.
+  const auto* llm = dynamic_cast<const pc::LlmError*>(&e);
+  reply.text = std::string("Unfortunately, I could not answer your asks, because of the following error:") +
+               (llm ? llm->short_description() : std::string(e.what()));
+  reply.failed = true;
+  return reply;
+}
+
 Reply ask_the_model(const pc::LlmClientPtr& client, const std::vector<pc::ChatMessage>& messages) {
   Reply reply;
   try {
@@ -162,6 +152,12 @@ Reply ask_the_model(const pc::LlmClientPtr& client, const std::vector<pc::ChatMe
              "YELLOW");
     }
     return reply;
+  } catch (const pc::LlmError& e) {
+    // A provider that did not answer in time, or could not be reached, is not
+    // asked again in another form: that would only double the wait.
+    if (e.kind() == pc::LlmErrorKind::Timeout || e.kind() == pc::LlmErrorKind::Connection)
+      return failed_reply(std::move(reply), e);
+    pn_log(1, std::string("direct_llm structured output unavailable, falling back to plain text: ") + e.what());
   } catch (const std::exception& e) {
     pn_log(1, std::string("direct_llm structured output unavailable, falling back to plain text: ") + e.what());
   }
@@ -170,13 +166,7 @@ Reply ask_the_model(const pc::LlmClientPtr& client, const std::vector<pc::ChatMe
     plan_ledger::capture_token_usage scope(reply.tokens);
     reply.text = client->invoke(messages).content;
   } catch (const std::exception& e) {
-    pn_log(1, "An error has occurred in parse_and_answer_NL_asks_for_an_ask_via_llm.");
-    // The card names the provider and the status, nothing a reply body or a
-    // credential could carry.
-    const auto* llm = dynamic_cast<const pc::LlmError*>(&e);
-    reply.text = std::string("Unfortunately, I could not answer your asks, because of the following error:") +
-                 (llm ? llm->short_description() : std::string(e.what()));
-    reply.failed = true;
+    return failed_reply(std::move(reply), e);
   }
   return reply;
 }

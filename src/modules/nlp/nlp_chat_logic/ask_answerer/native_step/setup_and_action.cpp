@@ -1,6 +1,8 @@
 // Stage 3 of the native step, first part: a main sub-sentence is read, its
 // action determined, and an "include" or apply option starts from the
 // previous sentence record's schemas; then the gate before the conversion.
+#include <algorithm>
+
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/attempt_log.h"
@@ -9,6 +11,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/connector_ids.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 #include "modules/nlp/nlp_chat_logic/query_refiner/apply_options.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 
 namespace zembrota::ask_answerer::native_step {
@@ -26,9 +29,24 @@ MainSubSentence read_main_sub_sentence(State&, SvoList sub_sentences) {
   return m;
 }
 
+namespace {
+
+// "show a bar chart of the number of products per category": a query whose
+// words name the chart action ("chart", "gráfico") asks for that chart, as
+// the verb "chart" would; the kinds it names are among its specifics. Every
+// road (chat page, sentence page, terminal) answers it with the chart.
+bool query_names_a_chart(const State& s) {
+  const auto actions =
+      sro_query_builder::keyword_terms_in_text(s.call.locale, s.call.sentence_text, {"action_to_execute"}, s.call.synonyms_df);
+  return std::find(actions.begin(), actions.end(), "chart") != actions.end();
+}
+
+}  // namespace
+
 void determine_action(State& s, MainSubSentence& m) {
   auto determined = determine_action_to_execute(m.verb, m.objects, m.object_modifiers, s.call.locale,
                                                 s.call.synonyms_df, m.verb_as_written);
+  if (determined.action_to_execute == "query" && query_names_a_chart(s)) determined.action_to_execute = "chart";
   s.sentence_action_to_execute = determined.action_to_execute;
   s.sentence_action_specifics = std::move(determined.action_specifics);
   m.agentic_action_answered_deterministically_first =

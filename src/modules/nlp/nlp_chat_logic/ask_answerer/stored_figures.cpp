@@ -1,0 +1,64 @@
+#include "modules/nlp/nlp_chat_logic/ask_answerer/stored_figures.h"
+
+#include <cmath>
+
+#include "hostkit/db.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/stamps.h"
+
+namespace zembrota::ask_answerer {
+namespace {
+
+namespace sqb = sro_query_builder;
+
+std::optional<double> number_cell(const hostkit::Value& v) {
+  if (v.is_int() || v.is_real()) return v.number();
+  return std::nullopt;
+}
+
+std::optional<std::string> text_cell(const hostkit::Value& v) {
+  if (v.is_text() && !v.as_text().empty()) return v.as_text();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<StoredAnswerFigures> stored_answer_figures(long long eid) {
+  auto connection = hostkit::db::get_engine()->connect();
+  const std::string table =
+      hostkit::db::quote_identifier(hostkit::host_models().NLAnswer.table_name, connection->dialect());
+  // Every column: the ledgers' columns exist only once they were first written.
+  const hostkit::db::Result result =
+      connection->execute("SELECT * FROM " + table + " WHERE eid = :eid", {{"eid", hostkit::Value(eid)}});
+  connection->close();
+  if (result.rows.empty()) return std::nullopt;
+  const auto& row = result.rows.front();
+  StoredAnswerFigures figures;
+  for (std::size_t i = 0; i < result.columns.size() && i < row.size(); ++i) {
+    const std::string& column = result.columns[i];
+    const hostkit::Value& cell = row[i];
+    if (column == sqb::kAnsweringMethodColumn) figures.answering_method = text_cell(cell);
+    else if (column == sqb::kAnsweringMethodTypeColumn) figures.answering_method_type = text_cell(cell);
+    else if (column == sqb::kAnswerConfidenceColumn) figures.answer_confidence = number_cell(cell);
+    else if (column == "pn_saved_input_tokens") figures.saved_input_tokens = number_cell(cell);
+    else if (column == "pn_saved_output_tokens") figures.saved_output_tokens = number_cell(cell);
+    else if (column == "pn_consumed_input_tokens") figures.consumed_input_tokens = number_cell(cell);
+    else if (column == "pn_consumed_output_tokens") figures.consumed_output_tokens = number_cell(cell);
+  }
+  return figures;
+}
+
+nlohmann::ordered_json figures_mapping(const StoredAnswerFigures& figures) {
+  // Token figures are counts: whole numbers in the mapping, as when the answer was made.
+  auto count = [](const std::optional<double>& v) {
+    return v ? nlohmann::ordered_json(static_cast<long long>(std::llround(*v))) : nlohmann::ordered_json();
+  };
+  return {{"answer_confidence", figures.answer_confidence ? nlohmann::ordered_json(*figures.answer_confidence)
+                                                          : nlohmann::ordered_json()},
+          {"saved_input_tokens", count(figures.saved_input_tokens)},
+          {"saved_output_tokens", count(figures.saved_output_tokens)},
+          {"consumed_input_tokens", count(figures.consumed_input_tokens)},
+          {"consumed_output_tokens", count(figures.consumed_output_tokens)}};
+}
+
+}  // namespace zembrota::ask_answerer
