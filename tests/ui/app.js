@@ -96,10 +96,14 @@ async function drawnChartSize(page, blockSelector) {
 async function checkChartAsks(page) {
   const chatUrl = page.url();
   for (const [i, chartAsk] of CHART_ASKS.entries()) {
+    // The Ask button is enabled again once the previous ask is drawn.
+    await page.waitForFunction(() => { const b = document.getElementById('ask-send'); return b && !b.disabled; });
     await page.type('#ask', chartAsk);
-    await page.click('#ask-send');
-    await page.waitForFunction(n => document.getElementById('chat-status').textContent === '' &&
-                                    document.querySelectorAll('.sentence-block').length === n, {}, i + 1);
+    // Enter sends the ask: a click could land beside the button while the
+    // chart above is still being laid out.
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(n => { const s = document.getElementById('chat-status');
+                                    return s && s.textContent === '' && document.querySelectorAll('.sentence-block').length === n; }, {}, i + 1);
     const last = '.sentence-block:last-of-type .sentence-answer';
     await page.waitForFunction(s => document.querySelector(s + ' .front .js-plotly-plot .main-svg') ||
                                     document.querySelector(s + ' .front table'), {}, last).catch(() => {});
@@ -115,12 +119,12 @@ async function checkChartAsks(page) {
   expect(size && size[0] > 0 && size[1] > 0, `the chart on the sentence page's card front: ${JSON.stringify(size)}`);
   await page.goto(chatUrl);
   for (let left = CHART_ASKS.length; left > 0; --left) {
-    await page.waitForFunction(n => document.getElementById('chat-status').textContent === '' &&
-                                    document.querySelectorAll('.sentence-block').length === n, {}, left);
+    await page.waitForFunction(n => { const s = document.getElementById('chat-status');
+                                    return s && s.textContent === '' && document.querySelectorAll('.sentence-block').length === n; }, {}, left);
     await page.click('.sentence-delete');
   }
-  await page.waitForFunction(() => !document.querySelector('.sentence-block') &&
-                                   document.getElementById('chat-status').textContent === '');
+  await page.waitForFunction(() => { const s = document.getElementById('chat-status');
+                                   return s && s.textContent === '' && !document.querySelector('.sentence-block'); });
 }
 
 async function main() {
