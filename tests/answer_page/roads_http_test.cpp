@@ -10,19 +10,13 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "answer_page/page_fixture.h"
-#include "hostkit/auth.h"
 #include "hostkit/db.h"
-#include "hostkit/http.h"
-#include "hostkit/modules.h"
-#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
-#include "support/host_requests.h"
 #include "support/log_capture.h"
 #include "support/scripted_llm_server.h"
 
@@ -38,17 +32,11 @@ class RoadsOverHttp : public PageHost {
     key_ = std::make_unique<testsupport::ScopedEnv>("DEEPSEEK_API_KEY", "sk-roads-1f7c-secret");
     settings("");
     ap::install_answering_services(ap::default_answering_services());
-    hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
-    server_ = std::make_unique<hostkit::http::Server>(hostkit::http::ServerOptions{.port = 0});
-    server_->mount("/api", zembrota::nl_endpoints::router());
-    server_->set_rights_check(hostkit::auth::rights_check());
-    server_->set_authenticator(conntest::header_user);
-    port_ = server_->bind();
-    serving_ = std::thread([this] { server_->run(); });
+    served_ = std::make_unique<ServedEndpoints>();
+    port_ = served_->port();
   }
   void TearDown() override {
-    server_->stop();
-    serving_.join();
+    served_.reset();
     zembrota::action_executor::reset_llm_client_cache();
     PageHost::TearDown();
   }
@@ -104,8 +92,7 @@ class RoadsOverHttp : public PageHost {
 
   std::unique_ptr<testsupport::ScopedEnv> key_;
   testsupport::ScriptedLlmServer provider_;
-  std::unique_ptr<hostkit::http::Server> server_;
-  std::thread serving_;
+  std::unique_ptr<ServedEndpoints> served_;
   int port_ = 0;
 };
 
