@@ -208,9 +208,10 @@ nlohmann::ordered_json attempts_json(const std::vector<aa::MethodAttempt>& attem
   return out;
 }
 
-// The answer's JSON document: each sentence with its "method", "confidence"
-// and "attempts"; with --schema also its sentence schema ("sentence_schema",
-// null when none was composed).
+// The answer's JSON document: each sentence with its "method", "confidence",
+// "attempts" and "stage" (where the native road stopped; null when it did
+// not); with --schema also its sentence schema ("sentence_schema", null when
+// none was composed).
 nlohmann::ordered_json answer_json(const sqb::NativeAskAnswer& answer, const std::vector<SentenceReport>& reports,
                                    bool show_schema) {
   nlohmann::ordered_json out = nlohmann::ordered_json::parse(answer.to_json());
@@ -220,6 +221,10 @@ nlohmann::ordered_json answer_json(const sqb::NativeAskAnswer& answer, const std
     j["method"] = r.method ? nlohmann::ordered_json(*r.method) : nlohmann::ordered_json();
     j["confidence"] = r.confidence ? nlohmann::ordered_json(*r.confidence) : nlohmann::ordered_json();
     j["attempts"] = attempts_json(r.attempts);
+    // Where the native road stopped for a sentence it did not answer.
+    const sqb::NativeAskStage stage = answer.sentences[i].failed_stage;
+    j["stage"] = stage == sqb::NativeAskStage::None ? nlohmann::ordered_json()
+                                                    : nlohmann::ordered_json(sqb::native_ask_stage_name(stage));
     if (!show_schema) continue;
     const std::string& schema = answer.sentences[i].sentence_schema_json;
     j["sentence_schema"] =
@@ -280,7 +285,8 @@ void print_text(const sqb::NativeAskAnswer& answer, const std::vector<SentenceRe
     }
     if (show_schema && !s.sentence_schema_json.empty()) std::printf("sentence schema: %s\n", s.sentence_schema_json.c_str());
     if (s.error) {
-      std::printf("no answer: %s\n", s.error->c_str());
+      if (s.failed_stage == sqb::NativeAskStage::None) std::printf("no answer: %s\n", s.error->c_str());
+      else std::printf("no answer (stage %s): %s\n", sqb::native_ask_stage_name(s.failed_stage).c_str(), s.error->c_str());
       continue;
     }
     if (!s.columns.empty()) print_table(s);
@@ -325,10 +331,15 @@ void install_methods(LlmCapture& capture) {
   aa::install_cascade_methods(std::move(methods));
 }
 
-int exit_code(const std::vector<aa::RecordAnswer>& records, const LlmCapture& llm) {
+// Answered when some record was answered; otherwise an error when a command
+// failed or a method broke (a failure is never reported as "no answer"),
+// else no answer.
+int exit_code(const std::vector<aa::RecordAnswer>& records, const sqb::NativeAskAnswer& answer, const LlmCapture& llm) {
   if (llm.outcome && llm.outcome->llm_failed) return kError;
   for (const auto& r : records)
     if (r.answered) return kAnswered;
+  for (const auto& s : answer.sentences)
+    if (s.broken) return kError;
   return kNoAnswer;
 }
 
@@ -411,8 +422,11 @@ int ask_command(const std::vector<std::string>& args) {
   dataset_pool::DatasetPool pool;
   aa::AnsweringResult result;
   try {
+    // A database named with --db is the only one matched: terms it does not
+    // hold must not be matched on the host's own models instead.
     aa::AnsweringEntryOptions options{.reuse_existing_db_query_sentences = false, .ROZ_UraveDozoViza = &pool,
-                                      .DbConnector_entity = connector};
+                                      .DbConnector_entity = connector,
+                                      .native_road = {.only_database_in_use = a.db.has_value()}};
     carry_latest_recorded_answer(*entity, options);
     result = aa::parse_and_execute_actions_for_all_sentences(nullptr, *entity, std::move(options));
   } catch (const std::exception& e) {
@@ -427,7 +441,7 @@ int ask_command(const std::vector<std::string>& args) {
       answer.sentences.push_back(std::move(sentence));
       reports.push_back({r.answering_method, r.answer_confidence, r.attempts});
     }
-  const int code = exit_code(result.record_answers, llm);
+  const int code = exit_code(result.record_answers, answer, llm);
   const nlohmann::ordered_json out = answer_json(answer, reports, a.schema);
   if (llm.outcome) {
     print_direct_llm(out, a.ask, *llm.outcome, a.json);

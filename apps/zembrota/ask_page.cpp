@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "apps/zembrota/ask_chart.h"
 #include "hostkit/ext_assets.h"
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
@@ -48,17 +47,24 @@ hostkit::Record sentence_record(const sqb::NativeAskAnswer& answer, const AskPag
   return r;
 }
 
+// The words that qualify the schema's action (the chart kinds a chart
+// sentence names).
+std::vector<std::string> action_specifics_of(const sqb::SRO_sentence_schema_class& schema) {
+  std::vector<std::string> words;
+  if (schema.sentence_action_specifics.kind() == compat::PyValue::Kind::List)
+    for (const auto& item : schema.sentence_action_specifics.items())
+      if (item.kind() == compat::PyValue::Kind::Str) words.push_back(item.as_str());
+  return words;
+}
+
 // The cards of one answered sentence from the query actions: its action word
-// (a chart sentence draws in the kinds it names) over its chosen schema.
+// as the native road determined it (a chart sentence draws in the kinds it
+// names, as on the chat page) over its chosen schema.
 void add_sentence_cards(const hostkit::View& view, const hostkit::Record& sentence, const sqb::NativeSentenceAnswer& s,
-                        long long ordinal, const std::string& locale, sqb::DataLake& lake, rv::ViewContentList& cards) {
-  std::string action = s.action_to_execute.empty() ? std::string("query") : s.action_to_execute;
-  std::vector<std::string> specifics;
-  if (auto chart = chart_ask_of(s, locale)) {
-    action = "chart";
-    specifics = chart->kinds;
-  }
+                        long long ordinal, sqb::DataLake& lake, rv::ViewContentList& cards) {
+  const std::string action = s.action_to_execute.empty() ? std::string("query") : s.action_to_execute;
   const auto schema = sqb::SRO_sentence_schema_class::from_json_str(s.sentence_schema_json);
+  const std::vector<std::string> specifics = action_specifics_of(schema);
   action_executor::execute_query_type_commands(
       view, sentence, action, {schema}, s.text, "",
       {.DbConnector_entity = s.connector_record ? &*s.connector_record : nullptr,
@@ -118,7 +124,7 @@ std::string render_ask_page(const sqb::NativeAskAnswer& answer, const AskPageOpt
     const std::size_t before = cards.size();
     if (s.answered() && !s.sentence_schema_json.empty()) {
       try {
-        add_sentence_cards(view, sentence, s, ordinal, answer.locale, lake, cards);
+        add_sentence_cards(view, sentence, s, ordinal, lake, cards);
       } catch (const std::exception& e) {
         hostkit::pn_log(1, {"zembrota ask: the cards of a sentence could not be rendered:", e.what()});
         cards.resize(before);

@@ -32,6 +32,9 @@ std::string body_of(hostkit::http::Response& r) {
 }
 
 TEST_F(Facade, TheAnswerPageIsBoundOnFirstUseAndAFailedLoadIsTriedAgain) {
+  // Registered anew, the answer page is not loaded, whatever ran before in
+  // this process (a page rendered by an earlier test loads it).
+  hostkit::register_module(ap::module_info());
   hostkit::load_module("zembrota.modules.nlp.nl_facade");
   EXPECT_FALSE(hostkit::module_is_loaded(ap::kModuleName));
   const auto chat = make_chat({"list customers"});

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "hostkit/auth.h"
 #include "hostkit/db.h"
+#include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "support/host_requests.h"
 #include "support/demo_database.h"
 
 namespace pagetest {
@@ -17,6 +21,21 @@ bool listed(const std::vector<std::size_t>& positions, std::size_t p) {
 }
 
 }  // namespace
+
+ServedEndpoints::ServedEndpoints() {
+  hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
+  server_ = std::make_unique<hostkit::http::Server>(hostkit::http::ServerOptions{.port = 0});
+  server_->mount("/api", zembrota::nl_endpoints::router());
+  server_->set_rights_check(hostkit::auth::rights_check());
+  server_->set_authenticator(conntest::header_user);
+  port_ = server_->bind();
+  serving_ = std::thread([this] { server_->run(); });
+}
+
+ServedEndpoints::~ServedEndpoints() {
+  server_->stop();
+  serving_.join();
+}
 
 std::vector<std::string> drain(const std::function<std::optional<std::string>()>& source) {
   std::vector<std::string> chunks;

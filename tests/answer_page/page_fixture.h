@@ -11,8 +11,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "hostkit/http.h"
 #include "hostkit/models.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/views/answer_page/answering.h"
@@ -63,6 +65,22 @@ class PageHost : public ::testing::Test {
   testsupport::TempDir dir_;
   std::unique_ptr<testsupport::ScopedCwd> cwd_;
   ap::AnsweringServices previous_;
+};
+
+// The NL endpoints served over HTTP on 127.0.0.1 while the object lives
+// (the user named by a request's "x-user" header), on a port of their own.
+class ServedEndpoints {
+ public:
+  ServedEndpoints();
+  ~ServedEndpoints();
+  ServedEndpoints(const ServedEndpoints&) = delete;
+  ServedEndpoints& operator=(const ServedEndpoints&) = delete;
+  int port() const { return port_; }
+
+ private:
+  std::unique_ptr<hostkit::http::Server> server_;
+  std::thread serving_;
+  int port_ = 0;
 };
 
 // Every chunk of a pull source.

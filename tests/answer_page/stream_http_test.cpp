@@ -11,12 +11,7 @@
 #include <thread>
 
 #include "answer_page/page_fixture.h"
-#include "hostkit/auth.h"
-#include "hostkit/http.h"
-#include "hostkit/modules.h"
-#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
-#include "support/host_requests.h"
 
 namespace pagetest {
 namespace {
@@ -25,17 +20,11 @@ class StreamOverHttp : public PageHost {
  protected:
   void SetUp() override {
     PageHost::SetUp();
-    hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
-    server_ = std::make_unique<hostkit::http::Server>(hostkit::http::ServerOptions{.port = 0});
-    server_->mount("/api", zembrota::nl_endpoints::router());
-    server_->set_rights_check(hostkit::auth::rights_check());
-    server_->set_authenticator(conntest::header_user);
-    port_ = server_->bind();
-    serving_ = std::thread([this] { server_->run(); });
+    served_ = std::make_unique<ServedEndpoints>();
+    port_ = served_->port();
   }
   void TearDown() override {
-    server_->stop();
-    serving_.join();
+    served_.reset();
     PageHost::TearDown();
   }
 
@@ -57,8 +46,7 @@ class StreamOverHttp : public PageHost {
     ap::install_answering_services(s);
   }
 
-  std::unique_ptr<hostkit::http::Server> server_;
-  std::thread serving_;
+  std::unique_ptr<ServedEndpoints> served_;
   int port_ = 0;
   std::atomic<int> answered_{0};
 };

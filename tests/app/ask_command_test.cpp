@@ -78,12 +78,11 @@ TEST_F(AskCommand, AnAskWithNothingToMatchExitsWithThreeAndSaysWhere) {
       << "--db with --no-record leaves the host database alone";
 }
 
-// An ask the native road cannot answer (nothing of it matches; an import,
-// whose executor is not in this build) goes down the whole cascade: every
-// method is in the trail with why it did not answer, the last one shows the
-// no-tools text, and the command ends with 3, not a crash.
+// An ask the native road cannot answer (nothing of it matches) goes down the
+// whole cascade: every method is in the trail with why it did not answer, the
+// last one shows the no-tools text, and the command ends with 3, not a crash.
 TEST_F(AskCommand, AnAskNoMethodAnswersShowsEveryMethodTried) {
-  for (const char* ask : {"sing the zebras a lullaby", "import the orders file"}) {
+  for (const char* ask : {"sing the zebras a lullaby"}) {
     SCOPED_TRACE(ask);
     Outcome run = run_zembrota({"ask", "--no-record", "--json", "--db", demo_url_, ask}, cwd_.path());
     EXPECT_EQ(run.exit_code, 3) << run.out << run.err;
@@ -105,6 +104,21 @@ TEST_F(AskCommand, AnAskNoMethodAnswersShowsEveryMethodTried) {
   EXPECT_EQ(text.exit_code, 3);
   EXPECT_NE(text.out.find("agents: unavailable"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("No tools are configured to answer this type of request."), std::string::npos) << text.out;
+}
+
+// An import ends in the disabled RQL execution: the native step fails, no
+// later method answers in its place, and the command ends with an error.
+TEST_F(AskCommand, AFailingNativeStepIsAnErrorNoOtherMethodAnswers) {
+  Outcome run = run_zembrota({"ask", "--no-record", "--json", "--db", demo_url_, "import the orders file"}, cwd_.path());
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+  auto j = nlohmann::json::parse(run.out);
+  ASSERT_EQ(j["sentences"].size(), 1u);
+  const auto& s = j["sentences"][0];
+  ASSERT_EQ(s["attempts"].size(), 1u) << s["attempts"].dump();
+  EXPECT_EQ(s["attempts"][0]["method"], "native_svo_sro");
+  EXPECT_EQ(s["attempts"][0]["outcome"], "failed");
+  EXPECT_TRUE(s["method"].is_null());
+  EXPECT_TRUE(s["error"].is_string());
 }
 
 // --schema adds each sentence's schema (a line of JSON in text, a key in
@@ -188,6 +202,84 @@ TEST_F(AskCommand, AnswersOnTheDatabaseOfDbAloneInTextAndJson) {
   EXPECT_EQ(s["dialect"], "SQL");
   EXPECT_GT(s["match_probability"].get<double>(), 0.0);
   EXPECT_TRUE(s["error"].is_null());
+}
+
+// A database of the test's own whose names are nothing like the host's: asks
+// about the host's entities are not answered from the host's models (they
+// once were, and the statement then failed on the host while the answer
+// said it was answered); a statement that fails on the database is an error.
+TEST_F(AskCommand, WithDbOnlyThatDatabaseIsMatchedAndAFailedStatementIsAnError) {
+  const std::string url = "sqlite:///" + (cwd_.path() / "shipping.sqlite").string();
+  {
+    auto c = hostkit::db::Engine(hostkit::db::Url::parse(url)).connect();
+    c->execute("CREATE TABLE vessel (vessel_id INTEGER PRIMARY KEY, vessel_name TEXT, tonnage INTEGER)");
+    c->execute("INSERT INTO vessel (vessel_name, tonnage) VALUES ('Aurora', 1200), ('Borealis', 900), ('Cirrus', 300)");
+    // Two amounts whose sum does not fit in 64 bits: SUM fails on the database.
+    c->execute("CREATE TABLE transfer (transfer_id INTEGER PRIMARY KEY, amount INTEGER)");
+    c->execute("INSERT INTO transfer (amount) VALUES (9223372036854775807), (9223372036854775807)");
+    c->commit();
+  }
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* stage;  // null: answered
+  };
+  const Case cases[] = {
+      {{"how many customers are there?"}, 3, "convert"},
+      {{"list the orders of the products"}, 3, "convert"},
+      {{"--lang", "es", "¿cuántos clientes hay?"}, 3, "convert"},
+      {{"what is the total amount of the transfers?"}, 1, "execute"},
+      {{"how many vessels are there?"}, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args = {"ask", "--no-record", "--json", "--db", url};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome run = run_zembrota(args, cwd_.path());
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.out << run.err;
+    const auto j = nlohmann::json::parse(run.out);
+    ASSERT_EQ(j["sentences"].size(), 1u) << run.out;
+    const auto& s = j["sentences"][0];
+    if (!c.stage) {
+      EXPECT_EQ(s["rows"], nlohmann::json::parse("[[3]]"));
+      EXPECT_EQ(s["connector"], "shipping");
+      continue;
+    }
+    EXPECT_EQ(s["stage"], c.stage);
+    ASSERT_TRUE(s["error"].is_string());
+    EXPECT_EQ(s["rows"], nlohmann::json::array());
+    EXPECT_EQ(run.out.find("local_app_db"), std::string::npos) << "nothing ran on the host's database";
+    if (c.exit_code == 1) {
+      EXPECT_NE(s["error"].get<std::string>().find("could not be run"), std::string::npos);
+    }
+  }
+  const Outcome text = run_zembrota({"ask", "--no-record", "--db", url, "how many customers are there?"}, cwd_.path());
+  EXPECT_EQ(text.exit_code, 3);
+  EXPECT_NE(text.out.find("no answer (stage convert): "), std::string::npos) << text.out;
+  EXPECT_FALSE(std::filesystem::exists(cwd_.path() / "zembrota.db")) << "--db with --no-record leaves no host database";
+}
+
+// A sentence that gives two commands: each comes with the rows of its own
+// statement, as the same statement run by hand returns them (the rows of the
+// first once stood under the SQL of the last).
+TEST_F(AskCommand, EachCommandOfASentenceComesWithItsOwnRows) {
+  const Outcome run = run_zembrota({"ask", "--no-record", "--json", "--db", demo_url_,
+                                    "list the customers and the products they ordered, then count them"},
+                                   cwd_.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  const auto j = nlohmann::json::parse(run.out);
+  ASSERT_EQ(j["sentences"].size(), 2u) << run.out;
+  EXPECT_NE(j["sentences"][0]["sql"], j["sentences"][1]["sql"]);
+  auto connection = hostkit::db::Engine(hostkit::db::Url::parse(demo_url_)).connect();
+  for (const auto& s : j["sentences"]) {
+    SCOPED_TRACE(s["sql"].get<std::string>());
+    const auto by_hand = connection->execute(s["sql"].get<std::string>());
+    ASSERT_EQ(s["rows"].size(), by_hand.rows.size());
+    ASSERT_FALSE(by_hand.rows.empty());
+    for (std::size_t c = 0; c < by_hand.rows[0].size(); ++c)
+      EXPECT_EQ(s["rows"][0][c].is_string() ? s["rows"][0][c].get<std::string>() : s["rows"][0][c].dump(),
+                by_hand.rows[0][c].to_text());
+  }
 }
 
 TEST_F(AskCommand, KeepsEachAskInTheTerminalChatWithItsAnswerUnlessToldNot) {

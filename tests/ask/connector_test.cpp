@@ -55,6 +55,25 @@ TEST_F(AskOnOneDatabase, NeverFallsBackToTheHostsOwnDatabase) {
   for (const auto& s : answer.sentences) EXPECT_NE(s.connector, "local_app_db") << asktest::describe(answer);
 }
 
+// A statement the database fails to run (a sum beyond 64 bits) is an error
+// of the answer, never an answer with no rows.
+TEST_F(AskOnOneDatabase, AStatementTheDatabaseCannotRunIsAnErrorNotAnAnswer) {
+  {
+    auto c = hostkit::db::Engine(hostkit::db::Url::parse(stock_url_)).connect();
+    c->execute("CREATE TABLE shipment (eid INTEGER PRIMARY KEY, weight INTEGER)");
+    c->execute("INSERT INTO shipment (weight) VALUES (9223372036854775807), (9223372036854775807)");
+    c->commit();
+  }
+  auto answer = aa::answer_ask_natively("what is the total weight of the shipments?", on_stock());
+  EXPECT_FALSE(answer.answered()) << asktest::describe(answer);
+  ASSERT_EQ(answer.sentences.size(), 1u);
+  const auto& s = answer.sentences.front();
+  EXPECT_NE(s.sql.find("SUM("), std::string::npos) << s.sql;
+  EXPECT_EQ(s.failed_stage, sqb::NativeAskStage::Execute);
+  EXPECT_TRUE(s.broken);
+  EXPECT_NE(s.error.value_or("").find("could not be run"), std::string::npos) << s.error.value_or("");
+}
+
 // The demo company's own file asked as a connector: its reflected entity
 // types are spelled as its tables ("customer") while the shared vocabulary
 // names them as the host's models do ("Customer"); the ask still counts and

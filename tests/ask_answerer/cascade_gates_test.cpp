@@ -261,18 +261,31 @@ TEST_F(CascadeGates, AnUnansweredNativeRoadClearsItsCardsAndAnswers) {
   EXPECT_EQ(r.attempts.front().why, "the native road did not answer");
 }
 
-// A native step that raises is caught: its cards and answers go, the trail
-// says it failed, and the fallbacks answer.
-TEST_F(CascadeGates, AFailingNativeStepIsCaughtAndTheFallbacksRun) {
-  settings(false, false, true);
-  const auto r = run({{.cards = 2, .store_answer = true, .throws = true}});
+// A native step that raises ends the record: the trail says it failed, no
+// later method runs (neither the set operation over the chat's datasets nor
+// any fallback, though all are on), nothing the attempt did is undone, and a
+// card says what failed.
+TEST_F(CascadeGates, AFailingNativeStepEndsTheRecordAndNoLaterMethodRuns) {
+  settings(true, true, true);
+  two_datasets();
+  const auto r = run({{.alternative = true, .cards = 2, .store_answer = true, .throws = true}},
+                     "list the customers and intersect them");
+  ASSERT_EQ(r.attempts.size(), 1u) << "the native attempt only";
   EXPECT_EQ(outcome_of(r, "native_svo_sro"), "failed");
   EXPECT_EQ(r.attempts.front().why, "stand-in failure");
-  EXPECT_EQ(r.answering_method.value_or(""), "direct_llm");
-  EXPECT_TRUE(cl::get_nlanswer_eids_for_nlsentence(sentence_->get("eid")).empty());
-  for (const auto& card : views_) EXPECT_NE(card.element_to_render_as_view, "native card");
-  EXPECT_EQ(lake_.size(), 0u);
-  EXPECT_TRUE(delimit_.empty());
+  EXPECT_TRUE(ran_.empty()) << joined(ran_);
+  EXPECT_FALSE(r.answered);
+  EXPECT_FALSE(r.answering_method);
+  EXPECT_EQ(cl::get_nlanswer_eids_for_nlsentence(sentence_->get("eid")).size(), 1u) << "what the attempt stored stays";
+  ASSERT_EQ(views_.size(), 3u);
+  EXPECT_EQ(views_[0].element_to_render_as_view, "native card");
+  EXPECT_EQ(views_[1].element_to_render_as_view, "native card");
+  EXPECT_NE(views_[2].element_to_render_as_view.find("This sentence could not be answered: stand-in failure"),
+            std::string::npos)
+      << views_[2].element_to_render_as_view;
+  EXPECT_EQ(lake_.size(), 1u);
+  EXPECT_EQ(delimit_.size(), 1u);
+  EXPECT_FALSE(sqb::relation_alternative_available()) << "the relation choice ended with the failed attempt";
 }
 
 // Each method tried logs its banner with the sentence's text.

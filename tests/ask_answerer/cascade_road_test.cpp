@@ -98,10 +98,12 @@ TEST_F(CascadeRoad, AnUnmatchedAskIsAnsweredByTheDirectLlmWhenAModelIsConfigured
 }
 
 // An "import" ends in the disabled RQL look-up of the stored answer: the
-// native road fails, the cascade catches it, drops its cards and goes on to
-// the fallbacks; nothing crashes and the trail says what failed.
-TEST_F(CascadeRoad, AFailingImportIsCaughtAndTheFallbacksRun) {
-  write_settings("[nlp]\nanswer_asks_via_llm = False\n");
+// native road fails and the record ends there. With a chat model configured,
+// the model is not asked (its unrelated text was once stored as the answer
+// and replayed on every reload); the trail and the card say what failed.
+TEST_F(CascadeRoad, AFailingImportEndsTheRecordWithoutAskingTheModel) {
+  write_settings("[nlp]\nanswer_asks_via_llm = True\nuse_agentic_planner_and_deterministic_executor = True\n");
+  server_.script(kCompletions, {{.body = submit_reply("Customers were imported.", true)}});
   auto sentence = this->sentence("import the customers");
   auto results = answer(sentence, "import the customers");
   ASSERT_EQ(results.size(), 1u);
@@ -109,8 +111,12 @@ TEST_F(CascadeRoad, AFailingImportIsCaughtAndTheFallbacksRun) {
   EXPECT_FALSE(r.answered);
   EXPECT_EQ(outcome_of(r, "native_svo_sro"), "failed") << (r.attempts.empty() ? "" : r.attempts.front().why);
   EXPECT_NE(r.attempts.front().why.find("RQL"), std::string::npos) << r.attempts.front().why;
-  EXPECT_EQ(outcome_of(r, "no_tools"), "ran");
-  EXPECT_TRUE(stored_answers(sentence).empty());
+  EXPECT_EQ(outcome_of(r, "direct_llm"), "");
+  EXPECT_EQ(outcome_of(r, "no_tools"), "");
+  EXPECT_TRUE(completions().empty());
+  for (const auto& stored : stored_answers(sentence)) EXPECT_NE(stored[0].to_text(), "direct_llm");
+  ASSERT_FALSE(views_.empty());
+  EXPECT_NE(views_.back().element_to_render_as_view.find("RQL"), std::string::npos);
 }
 
 }  // namespace

@@ -95,4 +95,23 @@ TEST(NativeAskReading, EachCommandTakesItsOwnRowsAndTheLimitKeepsTheCount) {
   for (const auto& s : sentences) EXPECT_TRUE(s.answered());
 }
 
+// The commands as they ran: a failed one has no rows and says why (the lake
+// holds only the rows of the one that ran), and the rows of the one that ran
+// stay with its own SQL, whichever entry of the lake they are.
+TEST(NativeAskReading, ACommandThatFailedHasNoRowsAndTheOneThatRanKeepsItsOwn) {
+  aa::RecordAnswer r = record({{schema_with("SELECT 2")}}, {lake_entry({{Value(9)}})}, false);
+  r.command_runs = {{schema_with("SELECT 1"), std::nullopt, "integer overflow"}, {schema_with("SELECT 2"), 0, std::nullopt}};
+  const auto sentences = aa::sentences_of_record(r, nullptr);
+  ASSERT_EQ(sentences.size(), 2u);
+  EXPECT_EQ(sentences[0].sql, "SELECT 1");
+  EXPECT_TRUE(sentences[0].rows.empty());
+  EXPECT_EQ(sentences[0].failed_stage, sqb::NativeAskStage::Execute);
+  EXPECT_TRUE(sentences[0].broken);
+  EXPECT_EQ(sentences[0].error.value_or(""), "the command could not be run: integer overflow");
+  EXPECT_EQ(sentences[1].sql, "SELECT 2");
+  ASSERT_EQ(sentences[1].rows.size(), 1u);
+  EXPECT_EQ(sentences[1].rows[0][0], Value(9));
+  EXPECT_FALSE(sentences[1].broken);
+}
+
 }  // namespace

@@ -82,7 +82,7 @@ TEST_P(ChatRoutes, ASentenceCreatedInAChatTakesItsSettingsAndBelongsToItsOwner) 
   EXPECT_EQ(sentence["nl_sentence_language"], "es");
   EXPECT_EQ(sentence["row_limit"], 7);
   EXPECT_EQ(sentence["nl_sentence_view_type"], "chart");
-  EXPECT_EQ(sentence["nl_sentence_name"], "Ventas");
+  EXPECT_TRUE(sentence["nl_sentence_name"].is_null()) << "the chat's settings are taken, never its name";
   EXPECT_EQ(sentence["pn_user_who_asked"], "ana");
   EXPECT_EQ(count("SELECT COUNT(*) FROM has_nl_sentence WHERE eid_to = " + sentence["eid"].dump()), 1);
 

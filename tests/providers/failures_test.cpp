@@ -100,6 +100,50 @@ TEST(ProviderFailures, RetryWhatMayPassAndTypeWhatCannot) {
   }
 }
 
+// The ask's deadline bounds every call: a hung provider is left when it
+// passes (not after the read time-out), no call or retry starts after it,
+// and a nested ask never moves it later.
+TEST(ProviderFailures, TheAsksDeadlineBoundsEveryCallAndEveryRetry) {
+  const auto in = [](milliseconds ms) { return std::chrono::steady_clock::now() + ms; };
+  std::vector<milliseconds> waits;
+  pc::ScopedTransportPolicy slow{pc::TransportPolicy{.read_timeout = milliseconds(20000),
+                                                     .sleep = [&waits](milliseconds ms) { waits.push_back(ms); }}};
+  auto kind_of_failure = [](const pc::LlmClientPtr& client) -> std::optional<pc::LlmErrorKind> {
+    try {
+      client->invoke("q");
+      return std::nullopt;
+    } catch (const pc::LlmError& e) {
+      return e.kind();
+    }
+  };
+  {
+    ScriptedLlmServer hung;
+    hung.script("/v1/chat/completions", {{.hang = true}});
+    const pc::ScopedLlmCallsDeadline deadline(in(milliseconds(300)));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(kind_of_failure(deepseek_at(hung.base_url() + "/v1")), pc::LlmErrorKind::Timeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(5000));
+    EXPECT_EQ(hung.requests().size(), 1u);
+  }
+  {
+    ScriptedLlmServer fine;
+    fine.script("/v1/chat/completions", {{.body = testsupport::openai_reply("fine")}});
+    const pc::ScopedLlmCallsDeadline passed(in(milliseconds(-1)));
+    const pc::ScopedLlmCallsDeadline later(in(milliseconds(60000)));
+    EXPECT_EQ(kind_of_failure(deepseek_at(fine.base_url() + "/v1")), pc::LlmErrorKind::Timeout)
+        << "a nested, later deadline does not extend the ask's";
+    EXPECT_TRUE(fine.requests().empty()) << "no call starts after the deadline";
+  }
+  {
+    ScriptedLlmServer busy;
+    busy.script("/v1/chat/completions", {{.status = 429, .headers = {{"Retry-After", "3"}}}});
+    const pc::ScopedLlmCallsDeadline deadline(in(milliseconds(1000)));
+    EXPECT_EQ(kind_of_failure(deepseek_at(busy.base_url() + "/v1")), pc::LlmErrorKind::RateLimited);
+    EXPECT_EQ(busy.requests().size(), 1u) << "a retry that would wait past the deadline is not made";
+    EXPECT_TRUE(waits.empty());
+  }
+}
+
 TEST(ProviderFailures, ARefusedConnectionIsRetriedThenReported) {
   TestPolicy policy;
   auto client = deepseek_at("http://127.0.0.1:" + std::to_string(llmtest::closed_loopback_port()) + "/v1");

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -77,7 +78,11 @@ std::unique_ptr<PostgresSchema> PostgresSchema::create(const testsupport::TempDi
     why_absent = database.why_absent;
     return nullptr;
   }
-  const std::string name = unique_name(prefix);
+  // Each schema made in the process has a name of its own: what the code
+  // under test keeps per database address (columns checked once, cached
+  // schemas) must never carry over from an earlier test's schema.
+  static std::atomic<int> made{0};
+  const std::string name = unique_name(prefix) + "_" + std::to_string(++made);
   try {
     auto admin = hostkit::db::Engine(hostkit::db::Url::parse(*database.url)).connect();
     admin->execute("CREATE SCHEMA " + name);

@@ -74,6 +74,59 @@ async function checkStreamDrawing(page) {
   expect(result.drawn === 3, `each answer script runs once per drawing (${result.drawn})`);
 }
 
+// A chart asked for in words, in English and in Spanish, in a chat whose
+// view type is a table: the chart is drawn (a plot with a size) on the front
+// of its card, on the chat page and on the sentence's own page. The
+// sentences are deleted afterwards.
+const CHART_ASKS = [
+  'show a bar chart of the number of products per category',
+  'muestra un gráfico de barras del número de productos por categoría',
+];
+
+async function drawnChartSize(page, blockSelector) {
+  return page.evaluate(selector => {
+    const block = document.querySelector(selector);
+    const plot = block && block.querySelector('.front .js-plotly-plot .main-svg');
+    if (!plot) return null;
+    const r = plot.getBoundingClientRect();
+    return [r.width, r.height];
+  }, blockSelector);
+}
+
+async function checkChartAsks(page) {
+  const chatUrl = page.url();
+  for (const [i, chartAsk] of CHART_ASKS.entries()) {
+    // The Ask button is enabled again once the previous ask is drawn.
+    await page.waitForFunction(() => { const b = document.getElementById('ask-send'); return b && !b.disabled; });
+    await page.type('#ask', chartAsk);
+    // Enter sends the ask: a click could land beside the button while the
+    // chart above is still being laid out.
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(n => { const s = document.getElementById('chat-status');
+                                    return s && s.textContent === '' && document.querySelectorAll('.sentence-block').length === n; }, {}, i + 1);
+    const last = '.sentence-block:last-of-type .sentence-answer';
+    await page.waitForFunction(s => document.querySelector(s + ' .front .js-plotly-plot .main-svg') ||
+                                    document.querySelector(s + ' .front table'), {}, last).catch(() => {});
+    const size = await drawnChartSize(page, last);
+    expect(size && size[0] > 0 && size[1] > 0, `the chart of "${chartAsk}" on its card's front: ${JSON.stringify(size)}`);
+    await shot(page, `chart_ask_${i}`);
+  }
+  await page.click('.sentence-block:last-of-type .sentence-tools a');
+  await page.waitForSelector('#sentence-page');
+  await page.waitForFunction(() => !document.getElementById('sentence-status'));
+  await page.waitForFunction(() => document.querySelector('#sentence-page .front .js-plotly-plot .main-svg')).catch(() => {});
+  const size = await drawnChartSize(page, '#sentence-page');
+  expect(size && size[0] > 0 && size[1] > 0, `the chart on the sentence page's card front: ${JSON.stringify(size)}`);
+  await page.goto(chatUrl);
+  for (let left = CHART_ASKS.length; left > 0; --left) {
+    await page.waitForFunction(n => { const s = document.getElementById('chat-status');
+                                    return s && s.textContent === '' && document.querySelectorAll('.sentence-block').length === n; }, {}, left);
+    await page.click('.sentence-delete');
+  }
+  await page.waitForFunction(() => { const s = document.getElementById('chat-status');
+                                   return s && s.textContent === '' && !document.querySelector('.sentence-block'); });
+}
+
 async function main() {
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -187,6 +240,8 @@ async function main() {
                                        document.getElementById('chat-status').textContent === '');
       expect((await answers()) === 0, 'deleting the sentence deletes its answer');
     }
+
+    if (ask && !contentRoutesMissing) await checkChartAsks(page);
 
     // Settings: one setting and the scope, then read back.
     await page.waitForSelector('#chat-settings');

@@ -81,16 +81,24 @@ PageRequest page_request(Request& request, const Args& args, hostkit::Session& s
 }
 
 // The sentence page as the sentence and chart routes render it, in the
-// request's locale (put back afterwards, also when rendering fails).
-std::string sentence_page(Request& request, const Args& args, bool results_only, bool with_targets) {
+// request's locale (put back afterwards, also when rendering fails). With
+// `title`, the record's "title" after rendering goes there (null when the
+// record has none).
+std::string sentence_page(Request& request, const Args& args, bool results_only, bool with_targets,
+                          ordered_json* title = nullptr) {
   auto session = hostkit::get_session();
   hostkit::Record sentence = require(*session, hostkit::host_models().NLSentence, *args.integer("nl_sentence_eid"));
   PageRequest page = page_request(request, args, *session);
   if (!with_targets) page.target_entities.clear();
   std::optional<hostkit::ScopedRequestLocale> locale;
   if (page.locale) locale.emplace(*page.locale);
-  return zembrota::nl_facade::get_nlsentence_custom_view_content(sentence, session.get(), results_only,
-                                                                 std::move(page.target_entities));
+  std::string html = zembrota::nl_facade::get_nlsentence_custom_view_content(sentence, session.get(), results_only,
+                                                                             std::move(page.target_entities));
+  if (title) {
+    const hostkit::Value& value = sentence.get("title");
+    *title = value.is_null() ? ordered_json() : ordered_json(value.to_text());
+  }
+  return html;
 }
 
 std::vector<Param> with_first(Param first, std::vector<Param> rest) {
@@ -127,7 +135,10 @@ void add_chat_content_routes(Router& router) {
     params.insert(params.begin() + 1, p::query("results_only", "bool", "false"));
     declare(router, "GET", "/nlsentence/{nl_sentence_eid}/custom_content", "get_nlsentence_content", tag,
             with_first(p::path("nl_sentence_eid", "int"), std::move(params)), [](Request& request, const Args& args) {
-              return Response::json({{"html", sentence_page(request, args, args.boolean("results_only").value_or(false), true)}});
+              ordered_json title;
+              const std::string html =
+                  sentence_page(request, args, args.boolean("results_only").value_or(false), true, &title);
+              return Response::json({{"html", html}, {"title", title}});
             });
   }
   declare(router, "GET", "/nlsentence/{nl_sentence_eid}/chart", "get_nlsentence_chart", tag,

@@ -201,8 +201,10 @@ void add_scope_and_suggestion_routes(Router& router) {
             auto session = hostkit::get_session();
             hostkit::Record chat = require_chat(*session, *args.integer("nl_chat_eid"), false);
             hostkit::Record sentence(h.NLSentence);
+            // The chat's settings, never its name: a sentence is named only by the
+            // body, or its data-lake files and charts would all take the chat's name.
             for (const auto& [chat_field, sentence_field] : NLCHAT_TO_NLSENTENCE_FIELD_MAP())
-              sentence.set(sentence_field, chat.get(chat_field));
+              if (chat_field != "nl_chat_name") sentence.set(sentence_field, chat.get(chat_field));
             hostkit::assign_writable_fields(sentence, args["payload"], *session);
             const hostkit::Value& text = sentence.get("nl_sentence");
             if (args["payload"].contains("nl_sentence"))

@@ -299,10 +299,16 @@ QueryActionResult execute_query_type_commands(const hostkit::View& self, const h
     s.column_labels = column_labels_of(s.schema);
     hostkit::pn_log(1, {"executable_commands_df_column_names :", compat::py_repr(compat::from_json(nlohmann::ordered_json(s.column_labels)))});
     if (!s.command.empty() && s.command != " ") {
+      const std::size_t lake_before = result.DF_DataLake->size();
+      const std::size_t views_before = views(call).size();
       if (unloadable) s.failure = unloadable;
       else execute_schema(call, s);
       if (s.failure) any_failure = true;
       run_branches(call, s);
+      CommandOutcome outcome{.schema_position = position, .failure = s.failure};
+      if (s.failure && views(call).size() > views_before) outcome.error_card = views_before;
+      if (!s.failure && s.executed && result.DF_DataLake->size() > lake_before) outcome.lake_index = lake_before;
+      result.commands.push_back(std::move(outcome));
     }
     if (options.render_pn_commands_results) footer(call, s);
   }

@@ -59,6 +59,14 @@ struct QueryActionOptions {
   std::optional<long long> timeout_ms = std::nullopt;
 };
 
+// What became of one sentence schema's command in a call that executes.
+struct CommandOutcome {
+  std::size_t schema_position = 0;           // in the schemas given
+  std::optional<std::size_t> lake_index;     // its rows' entry in the data lake, when it ran
+  std::optional<std::string> failure;        // why it did not run, when it failed
+  std::optional<std::size_t> error_card;     // where its error card is in the view list
+};
+
 struct QueryActionResult {
   // The parse HTML with the account of the interpretation appended.
   std::string sentence_doc_as_html;
@@ -68,6 +76,8 @@ struct QueryActionResult {
   // Rows of the SQL commands that ran; none when none ran, or when one failed
   // and no rows came back.
   std::optional<long long> query_action_row_count;
+  // Each command the call ran or tried, in order (none when it executes nothing).
+  std::vector<CommandOutcome> commands;
   // Keep the lake and the list the call made when the caller gave none.
   std::shared_ptr<sro_query_builder::DataLake> own_lake;
   std::shared_ptr<result_views::ViewContentList> own_views;

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/answer_lookups.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
@@ -13,6 +14,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/grid.h"
 
 namespace zembrota::ask_answerer {
@@ -87,6 +89,16 @@ void undo_attempt(Call& c, const Marks& marks, sro_query_builder::DataLake& lake
   clear_attempt_answers(c, marks);
 }
 
+// The card of a record whose native step failed: what failed, in the user's
+// language, so that the record does not stand there without an answer.
+void append_failure_card(Call& c, const std::string& failure) {
+  result_views::pn_append_view_content(
+      c.views, {.sentence_ask_text = c.card_ask_text(),
+                .element_to_render_as_view = "<p>" + compat::html_escape(hostkit::_("This sentence could not be answered:")) +
+                                             " " + compat::html_escape(failure) + "</p>",
+                .maximum_columns_per_row = c.maximum_chart_columns()});
+}
+
 struct NativeInputs {
   const std::string& sentence_doc_as_html;
   const void* redis_db;
@@ -133,12 +145,15 @@ void native_attempts(Call& c, const NativeInputs& in) {
       last = step(call);
       alternative = sro_query_builder::relation_alternative_available();
     } catch (const std::exception& e) {
-      // A failing native step answers nothing: its cards, tables and answers go.
+      // A native step that raises ends the record: no later method answers it
+      // in its place (a guess stored as the answer would be replayed on every
+      // reload), and what the attempt did stays as it is. Its card says so.
       hostkit::pn_log(1, {"The native road failed for this sentence:", e.what()}, "RED");
-      undo_attempt(c, marks, in.lake, in.delimit);
       c.action.reset();
       c.answered = false;
+      c.native_failed = true;
       c.attempt({.method = cl::METHOD_NATIVE_SVO_SRO, .outcome = AttemptOutcome::Failed, .why = e.what(), .retry = index});
+      append_failure_card(c, e.what());
       return;
     }
     c.action = last.sentence_action_to_execute;
@@ -150,6 +165,7 @@ void native_attempts(Call& c, const NativeInputs& in) {
     c.result.unused_words = last.unused_words;
     c.result.notes = last.notes;
     c.result.query_seconds = last.query_seconds;
+    c.result.command_runs = last.command_runs;
     hostkit::pn_log(1, std::string("Native relation retry check: all_query_actions_returned_no_rows=") +
                            (last.all_query_actions_returned_no_rows ? "True" : "False") +
                            ", relation_alternative_available=" + (alternative ? "True" : "False") +
@@ -225,7 +241,7 @@ CascadeResult parse_and_execute_actions_for_a_sentence_via_pn_or_llm(
     c.attempt({.method = cl::METHOD_NATIVE_SVO_SRO, .why = via_pn ? "the sentence is empty" : "[nlp] answer_asks_via_pn is off"});
   else
     native_attempts(c, {sentence_doc_as_html, redis_db, SRO_sentence_schemas_in_all_ask_sentences, lake, delimit});
-  if (fallback_gate_open(c)) {
+  if (!c.native_failed && fallback_gate_open(c)) {
     try_dataset_set_operation(c);
     const auto& tried = result.attempts.back();
     if (tried.method == cl::METHOD_DATASET_SET_OPERATION && tried.answered && !result.answering_method) {
@@ -233,7 +249,7 @@ CascadeResult parse_and_execute_actions_for_a_sentence_via_pn_or_llm(
       result.confidence = 1.0;
     }
   }
-  if (fallback_gate_open(c)) run_fallback_methods(c);
+  if (!c.native_failed && fallback_gate_open(c)) run_fallback_methods(c);
 
   // The method that answered: the native road or the set operation above,
   // else the first fallback that reports an answer.

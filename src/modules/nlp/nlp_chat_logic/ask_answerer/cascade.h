@@ -14,9 +14,9 @@
 // declined (its gate or setting kept it out), unavailable (not built or not
 // configured here) or failed (it raised; the cascade went on).
 //
-// A native attempt that raises is caught here: its cards are dropped, the
-// answers it stored are cleared and the cascade goes on with the set
-// operation and the fallbacks.
+// A native attempt that raises is caught here and ends the record: the trail
+// says it failed, a card says what failed, nothing the attempt did is undone,
+// and no later method (set operation, fallbacks) runs for the record.
 #pragma once
 
 #include <cstdint>
@@ -119,6 +119,7 @@ struct CascadeResult {
   std::vector<std::string> unused_words;
   std::vector<std::string> notes;
   double query_seconds = 0.0;
+  std::vector<CommandRun> command_runs;
 };
 
 // Answers one sentence record. `self` is the calling answerer (its writer

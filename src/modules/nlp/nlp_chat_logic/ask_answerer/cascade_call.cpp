@@ -105,6 +105,7 @@ void answer_record_through_cascade(PassState& pass, const svo_reader::SentenceRe
   answer.unused_words = std::move(result.unused_words);
   answer.notes = std::move(result.notes);
   answer.query_seconds = result.query_seconds;
+  answer.command_runs = std::move(result.command_runs);
   if (auto* pool = pool_of(pass.ROZ_UraveDozoViza))
     for (std::size_t i = published_before; i < pool->items().size(); ++i) answer.published_datasets.push_back(pool->items()[i].name);
   if (!result.SRO_sentence_schemas_for_multiple_sentences.empty())

@@ -24,6 +24,8 @@ struct Call {
   std::string view_content;
   std::optional<std::string> action;
   bool answered = false;
+  // The native step raised: no later method runs for the record.
+  bool native_failed = false;
 
   void attempt(MethodAttempt a) { result.attempts.push_back(std::move(a)); }
   // The sentence record's text on its card ("" when it is the whole ask).

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "hostkit/db.h"
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
@@ -70,8 +69,7 @@ std::optional<nlohmann::ordered_json> replay(const void* self, const hostkit::Re
   auto [answer_dict, loaded] = ae::extract_answer_from_NLAnswer(stored);
   if (!loaded) return std::nullopt;
   const long long eid = stored->get("eid").as_int();
-  if (auto figures = stored_answer_figures(eid))
-    for (auto it = figures->begin(); it != figures->end(); ++it) answer_dict[it.key()] = it.value();
+  add_stored_figures(answer_dict, eid);
   pn_log(1, "Reusing the stored NLAnswer " + std::to_string(eid) + " for: " + ask, "GREEN");
   return answer_dict;
 }
@@ -121,40 +119,57 @@ struct Reply {
   plan_ledger::TokenBlock tokens;
 };
 
+void mark_failed(Reply& reply, const std::exception& e) {
+  pn_log(1, "An error has occurred in parse_and_answer_NL_asks_for_an_ask_via_llm.");
+  // The card names the provider and the status, nothing a reply body or a
+  // credential could carry.
+  const auto* llm = dynamic_cast<const pc::LlmError*>(&e);
+  reply.text = std::string("Unfortunately, I could not answer your asks, because of the following error:") +
+               (llm ? llm->short_description() : std::string(e.what()));
+  reply.failed = true;
+}
+
 Reply ask_the_model(const pc::LlmClientPtr& client, const std::vector<pc::ChatMessage>& messages) {
   Reply reply;
   try {
     if (!client) throw std::runtime_error("no chat LLM client is configured (no API key was found)");
     const int max_no_answer_retries = get_too_low_answering_confidence_retries();
     int no_answer_attempts = 0;
-    plan_ledger::capture_token_usage scope(reply.tokens);
-    for (;;) {
-      ae::RichAgentAnswer answer =
-          ae::RichAgentAnswer::from_json(pc::invoke_structured(*client, messages, ae::submit_final_answer_tool()));
-      reply.text = answer.answer;
-      if (answer.has_answer || no_answer_attempts >= max_no_answer_retries) break;
-      ++no_answer_attempts;
-      pn_log(1,
-             "  🔁 direct_llm self-reported no answer found (attempt " + std::to_string(no_answer_attempts) + "/" +
-                 std::to_string(max_no_answer_retries) + ") -- retrying.",
-             "YELLOW");
+    {
+      // The capture writes the tokens into the reply as it closes.
+      plan_ledger::capture_token_usage scope(reply.tokens);
+      for (;;) {
+        ae::RichAgentAnswer answer =
+            ae::RichAgentAnswer::from_json(pc::invoke_structured(*client, messages, ae::submit_final_answer_tool()));
+        reply.text = answer.answer;
+        if (answer.has_answer || no_answer_attempts >= max_no_answer_retries) break;
+        ++no_answer_attempts;
+        pn_log(1,
+               "  🔁 direct_llm self-reported no answer found (attempt " + std::to_string(no_answer_attempts) + "/" +
+                   std::to_string(max_no_answer_retries) + ") -- retrying.",
+               "YELLOW");
+      }
     }
     return reply;
+  } catch (const pc::LlmError& e) {
+    // A provider that did not answer in time, or could not be reached, is not
+    // asked again in another form: that would only double the wait.
+    if (e.kind() == pc::LlmErrorKind::Timeout || e.kind() == pc::LlmErrorKind::Connection) {
+      mark_failed(reply, e);
+      return reply;
+    }
+    pn_log(1, std::string("direct_llm structured output unavailable, falling back to plain text: ") + e.what());
   } catch (const std::exception& e) {
     pn_log(1, std::string("direct_llm structured output unavailable, falling back to plain text: ") + e.what());
   }
   try {
     if (!client) throw std::runtime_error("no chat LLM client is configured (no API key was found)");
-    plan_ledger::capture_token_usage scope(reply.tokens);
-    reply.text = client->invoke(messages).content;
+    {
+      plan_ledger::capture_token_usage scope(reply.tokens);
+      reply.text = client->invoke(messages).content;
+    }
   } catch (const std::exception& e) {
-    pn_log(1, "An error has occurred in parse_and_answer_NL_asks_for_an_ask_via_llm.");
-    // The card names the provider and the status, nothing a reply body or a
-    // credential could carry.
-    const auto* llm = dynamic_cast<const pc::LlmError*>(&e);
-    reply.text = std::string("Unfortunately, I could not answer your asks, because of the following error:") +
-                 (llm ? llm->short_description() : std::string(e.what()));
-    reply.failed = true;
+    mark_failed(reply, e);
   }
   return reply;
 }

@@ -2,7 +2,9 @@
 // tools), grounded in the chat's datasets, its documents and the colloquial
 // terms of the ask; the model reports through the structured answer whether it
 // found an answer, and a no-answer report is asked again within the retry
-// budget; a plain-text call stands in when structured output fails. Markdown
+// budget; a plain-text call stands in when structured output fails (not when
+// the provider timed out or could not be reached: that call would only wait
+// again). Every call ends by the ask's deadline (provider_catalog). Markdown
 // tables of the reply are published as datasets of the chat; the answer is
 // stored as method "direct_llm", type "probabilistic", with its tokens.
 //

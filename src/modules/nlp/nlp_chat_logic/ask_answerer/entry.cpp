@@ -5,6 +5,8 @@
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/answer_lookups.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/answering_pass.h"
+#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::ask_answerer {
@@ -39,7 +41,26 @@ void fill_call_lists(AnsweringEntryOptions& options, std::shared_ptr<dataset_poo
     options.SRO_sentence_schemas_in_all_ask_sentences = std::make_shared<SchemaGroups>();
 }
 
+// The moment the call's model calls must be over by.
+std::optional<std::chrono::steady_clock::time_point> model_calls_deadline(const AnsweringEntryOptions& options) {
+  if (options.deadline) return options.deadline;
+  const double seconds = ask_deadline_seconds_setting();
+  if (seconds <= 0) return std::nullopt;
+  return std::chrono::steady_clock::now() +
+         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 }  // namespace
+
+double ask_deadline_seconds_setting() {
+  constexpr double kDefault = 120.0;
+  try {
+    return data_substrate::pn_obtain_config()->getfloat("nlp", "ask_deadline_seconds", kDefault);
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"[nlp] ask_deadline_seconds could not be read, the default applies:", e.what()});
+    return kDefault;
+  }
+}
 
 AnsweringResult _parse_and_execute_actions_for_all_sentences_with_retries(
     const hostkit::View* self, const hostkit::Record& entity, const AnsweringEntryOptions& options,
@@ -77,6 +98,9 @@ AnsweringResult _parse_and_execute_actions_for_all_sentences_with_retries(
 AnsweringResult parse_and_execute_actions_for_all_sentences_with(const hostkit::View* self, const hostkit::Record& entity,
                                                                  AnsweringEntryOptions options,
                                                                  const AnsweringPass& pass) {
+  // A provider that never answers costs the ask its time limit, not a
+  // read time-out for every call of every method and pass.
+  const provider_catalog::ScopedLlmCallsDeadline model_calls(model_calls_deadline(options));
   std::shared_ptr<dataset_pool::FrameList> own_frames;
   agent_tool::AgentTools own_tools;
   fill_call_lists(options, own_frames, own_tools);

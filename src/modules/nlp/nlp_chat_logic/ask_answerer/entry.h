@@ -59,6 +59,9 @@ struct RecordAnswer {
   std::vector<std::string> unused_words;
   std::vector<std::string> notes;
   double query_seconds = 0.0;
+  // The commands the native road ran or tried, in order, each with its rows'
+  // entry in DF_DataLake or its failure.
+  std::vector<CommandRun> command_runs;
 };
 
 // The reason a record reached after the call's deadline names in its trail.
@@ -115,8 +118,15 @@ struct AnsweringResult {
   std::vector<RecordAnswer> record_answers;
 };
 
+// Every model call the call makes (the methods of all its passes and
+// records) ends by one deadline: options.deadline, else [nlp]
+// ask_deadline_seconds from the start of the call.
 AnsweringResult parse_and_execute_actions_for_all_sentences(const hostkit::View* self, const hostkit::Record& entity,
                                                             AnsweringEntryOptions options = {});
+
+// [nlp] ask_deadline_seconds: how long one ask may take (120 when it cannot
+// be read; 0 or less: no limit).
+double ask_deadline_seconds_setting();
 
 // One answering pass, as the retry loop runs it: the options of the call
 // (their lists already made), the delimit structures the attempt starts from

@@ -41,10 +41,10 @@ AskLimits ask_limits() {
     const auto config = data_substrate::pn_obtain_config();
     limits.characters = config->getint("nlp", "max_ask_characters", limits.characters);
     limits.words = config->getint("nlp", "max_ask_words", limits.words);
-    limits.seconds = config->getfloat("nlp", "ask_deadline_seconds", limits.seconds);
   } catch (const std::exception& e) {
     hostkit::pn_log(1, {"The ask limits could not be read, the defaults apply:", e.what()});
   }
+  limits.seconds = ask_deadline_seconds_setting();
   return limits;
 }
 

@@ -84,6 +84,41 @@ const MethodAttempt* native_attempt(const RecordAnswer& r) {
   return last;
 }
 
+// One command of the record as the reader shows it: its schema, the rows it
+// returned (null when it did not run) and why it failed, when it did.
+struct CommandReading {
+  const sqb::SRO_sentence_schema_class* schema = nullptr;
+  const Frame* rows = nullptr;
+  std::optional<std::string> failure;
+};
+
+bool seen_command(const std::vector<CommandReading>& out, const sqb::SRO_sentence_schema_class& schema) {
+  return std::any_of(out.begin(), out.end(), [&](const CommandReading& seen) {
+    return *seen.schema->sentence_executable_command == *schema.sentence_executable_command;
+  });
+}
+
+// The record's commands, each command once, each with its own rows: as they
+// ran when the native road ran them (a failed command has no rows, and the
+// next one's are not taken for its own); else the commands of its schemas
+// with the lake's tables in order.
+std::vector<CommandReading> commands_of(const RecordAnswer& r) {
+  std::vector<CommandReading> out;
+  const sqb::DataLake* lake = r.DF_DataLake.get();
+  if (!r.command_runs.empty()) {
+    for (const auto& run : r.command_runs) {
+      if (!has_command(run.schema) || seen_command(out, run.schema)) continue;
+      const bool ran = run.lake_index && lake && *run.lake_index < lake->size();
+      out.push_back({&run.schema, ran ? &(*lake)[*run.lake_index].DF_DataFrame : nullptr, run.failure});
+    }
+    return out;
+  }
+  const auto schemas = schemas_with_commands(r);
+  for (std::size_t i = 0; i < schemas.size(); ++i)
+    out.push_back({schemas[i], lake && i < lake->size() ? &(*lake)[i].DF_DataFrame : nullptr, std::nullopt});
+  return out;
+}
+
 // Where the native road stopped for a record no method answered, and why.
 void mark_unanswered(NativeSentenceAnswer& s, const RecordAnswer& r, bool executed, bool ran) {
   auto stop = [&s](NativeAskStage stage, std::string why, bool broken = false) {
@@ -162,24 +197,29 @@ std::vector<NativeSentenceAnswer> sentences_of_record(const RecordAnswer& r, con
                                                       const SentenceReading& how) {
   NativeSentenceAnswer base = common_part(r);
   if (read_set_operation(base, r, pool, how)) return {std::move(base)};
-  const auto commands = schemas_with_commands(r);
-  const sqb::DataLake empty_lake;
-  const sqb::DataLake& lake = r.DF_DataLake ? *r.DF_DataLake : empty_lake;
+  const std::vector<CommandReading> commands = commands_of(r);
   const bool on_host = !r.DbConnector_entity || data_substrate::_is_local_connector(r.DbConnector_entity);
   std::vector<NativeSentenceAnswer> out;
   for (std::size_t i = 0; i < std::max<std::size_t>(commands.size(), 1); ++i) {
     NativeSentenceAnswer s = base;
-    if (i < commands.size()) take_command(s, r, *commands[i]);
-    // Each command that ran left its rows in the lake, in order.
-    const bool ran = i < lake.size();
-    if (ran) fill_rows(s, lake[i].DF_DataFrame, how, on_host);
+    const CommandReading* command = i < commands.size() ? &commands[i] : nullptr;
+    if (command) take_command(s, r, *command->schema);
+    const bool ran = command && command->rows;
+    if (ran) fill_rows(s, *command->rows, how, on_host);
     if (i == 0) {
       s.query_seconds = r.query_seconds;
       s.published_datasets = r.published_datasets;
     } else {
       s.notes.clear();
     }
-    if (!r.answered) mark_unanswered(s, r, how.executed, ran);
+    if (command && command->failure) {
+      // A failed statement is an error of the answer, whatever else answered.
+      s.failed_stage = NativeAskStage::Execute;
+      s.error = "the command could not be run: " + *command->failure;
+      s.broken = true;
+    } else if (!r.answered) {
+      mark_unanswered(s, r, how.executed, ran);
+    }
     out.push_back(std::move(s));
   }
   return out;

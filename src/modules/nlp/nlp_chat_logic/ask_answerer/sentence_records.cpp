@@ -8,6 +8,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/answering_schema.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_call.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/pass_state.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/stored_figures.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
@@ -19,19 +20,27 @@ namespace {
 
 using sro_query_builder::SRO_sentence_schema_class;
 
-std::optional<double> number_field(const hostkit::Record& record, const char* field) {
-  const hostkit::Value& v = record.get(field);
-  if (v.is_number()) return v.number();
-  return std::nullopt;
+// The stored answer's figures; a row that cannot be read shows a card
+// without them rather than no card.
+StoredAnswerFigures replayed_figures(const hostkit::Value& eid) {
+  if (!eid.is_int()) return {};
+  try {
+    return stored_answer_figures(eid.as_int()).value_or(StoredAnswerFigures{});
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"The figures of the stored NLAnswer " + eid.to_text() + " could not be read:", e.what()});
+    return {};
+  }
 }
 
 bool replay(PassState& pass, const svo_reader::SentenceRecord& record) {
   const hostkit::Record& stored = *record.existing_NLAnswer_entity;
   auto [content, extracted] = action_executor::extract_answer_from_NLAnswer(stored);
   if (!extracted) return false;
+  const hostkit::Value& eid = stored.get("eid");
+  const StoredAnswerFigures figures = replayed_figures(eid);
   hostkit::pn_log(1,
-                  "Replaying the stored NLAnswer " + stored.get("eid").to_text() + " (" +
-                      action_executor::detail::text_field(stored, "answering_method") + ") for: " + record.sentence_text,
+                  "Replaying the stored NLAnswer " + eid.to_text() + " (" + figures.answering_method.value_or("") +
+                      ") for: " + record.sentence_text,
                   "GREEN");
   result_views::AppendViewContentOptions card;
   card.sentence_ask_text = card_ask_text(pass.entity, record.sentence_text);
@@ -41,19 +50,17 @@ bool replay(PassState& pass, const svo_reader::SentenceRecord& record) {
   card.element_to_render_as_view = text_of("answer_view_content");
   card.element_support_content = text_of("steps_view_content");
   card.maximum_columns_per_row = maximum_chart_columns(pass.entity);
-  card.answer_confidence = number_field(stored, "answer_confidence");
-  card.saved_input_tokens = number_field(stored, "saved_input_tokens");
-  card.saved_output_tokens = number_field(stored, "saved_output_tokens");
-  card.consumed_input_tokens = number_field(stored, "consumed_input_tokens");
-  card.consumed_output_tokens = number_field(stored, "consumed_output_tokens");
+  card.answer_confidence = figures.answer_confidence;
+  card.saved_input_tokens = figures.saved_input_tokens;
+  card.saved_output_tokens = figures.saved_output_tokens;
+  card.consumed_input_tokens = figures.consumed_input_tokens;
+  card.consumed_output_tokens = figures.consumed_output_tokens;
   result_views::pn_append_view_content(pass.pn_render_views_content, std::move(card));
   pass.SRO_sentence_schemas_in_all_ask_sentences->push_back({});
   RecordAnswer answer{.sentence_text = record.sentence_text, .replayed = true, .answered = true};
-  const hostkit::Value& method = stored.get("answering_method");
-  if (method.is_text()) answer.answering_method = method.as_text();
-  const hostkit::Value& method_type = stored.get("answering_method_type");
-  if (method_type.is_text()) answer.answering_method_type = method_type.as_text();
-  answer.answer_confidence = card.answer_confidence;
+  answer.answering_method = figures.answering_method;
+  answer.answering_method_type = figures.answering_method_type;
+  answer.answer_confidence = figures.answer_confidence;
   pass.record_answers.push_back(std::move(answer));
   return true;
 }

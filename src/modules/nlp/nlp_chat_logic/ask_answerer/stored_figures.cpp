@@ -1,33 +1,72 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/stored_figures.h"
 
-#include <utility>
+#include <cmath>
 
 #include "hostkit/db.h"
+#include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/stamps.h"
 
 namespace zembrota::ask_answerer {
+namespace {
 
-std::optional<nlohmann::ordered_json> stored_answer_figures(long long eid) {
+namespace sqb = sro_query_builder;
+
+std::optional<double> number_cell(const hostkit::Value& v) {
+  if (v.is_int() || v.is_real()) return v.number();
+  return std::nullopt;
+}
+
+std::optional<std::string> text_cell(const hostkit::Value& v) {
+  if (v.is_text() && !v.as_text().empty()) return v.as_text();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<StoredAnswerFigures> stored_answer_figures(long long eid) {
   auto connection = hostkit::db::get_engine()->connect();
-  hostkit::db::Result result = connection->execute("SELECT * FROM pn_nlanswer WHERE eid = :eid", {{"eid", eid}});
+  const std::string table =
+      hostkit::db::quote_identifier(hostkit::host_models().NLAnswer.table_name, connection->dialect());
+  // Every column: the ledgers' columns exist only once they were first written.
+  const hostkit::db::Result result =
+      connection->execute("SELECT * FROM " + table + " WHERE eid = :eid", {{"eid", hostkit::Value(eid)}});
+  connection->close();
   if (result.rows.empty()) return std::nullopt;
-  nlohmann::ordered_json figures;
-  const std::pair<const char*, const char*> columns[] = {{"answer_confidence", sro_query_builder::kAnswerConfidenceColumn},
-                                                         {"saved_input_tokens", "pn_saved_input_tokens"},
-                                                         {"saved_output_tokens", "pn_saved_output_tokens"},
-                                                         {"consumed_input_tokens", "pn_consumed_input_tokens"},
-                                                         {"consumed_output_tokens", "pn_consumed_output_tokens"}};
-  for (const auto& [key, column] : columns) {
-    figures[key] = nullptr;
-    for (std::size_t i = 0; i < result.columns.size(); ++i) {
-      if (result.columns[i] != column) continue;
-      const hostkit::Value& v = result.rows[0][i];
-      if (v.is_int()) figures[key] = v.as_int();
-      else if (v.is_real()) figures[key] = v.as_real();
-    }
+  const auto& row = result.rows.front();
+  StoredAnswerFigures figures;
+  for (std::size_t i = 0; i < result.columns.size() && i < row.size(); ++i) {
+    const std::string& column = result.columns[i];
+    const hostkit::Value& cell = row[i];
+    if (column == sqb::kAnsweringMethodColumn) figures.answering_method = text_cell(cell);
+    else if (column == sqb::kAnsweringMethodTypeColumn) figures.answering_method_type = text_cell(cell);
+    else if (column == sqb::kAnswerConfidenceColumn) figures.answer_confidence = number_cell(cell);
+    else if (column == "pn_saved_input_tokens") figures.saved_input_tokens = number_cell(cell);
+    else if (column == "pn_saved_output_tokens") figures.saved_output_tokens = number_cell(cell);
+    else if (column == "pn_consumed_input_tokens") figures.consumed_input_tokens = number_cell(cell);
+    else if (column == "pn_consumed_output_tokens") figures.consumed_output_tokens = number_cell(cell);
   }
   return figures;
+}
+
+nlohmann::ordered_json figures_mapping(const StoredAnswerFigures& figures) {
+  // Token figures are counts: whole numbers in the mapping, as when the answer was made.
+  auto count = [](const std::optional<double>& v) {
+    return v ? nlohmann::ordered_json(static_cast<long long>(std::llround(*v))) : nlohmann::ordered_json();
+  };
+  return {{"answer_confidence", figures.answer_confidence ? nlohmann::ordered_json(*figures.answer_confidence)
+                                                          : nlohmann::ordered_json()},
+          {"saved_input_tokens", count(figures.saved_input_tokens)},
+          {"saved_output_tokens", count(figures.saved_output_tokens)},
+          {"consumed_input_tokens", count(figures.consumed_input_tokens)},
+          {"consumed_output_tokens", count(figures.consumed_output_tokens)}};
+}
+
+void add_stored_figures(nlohmann::ordered_json& answer, long long eid) {
+  if (auto figures = stored_answer_figures(eid)) {
+    const nlohmann::ordered_json mapping = figures_mapping(*figures);
+    for (auto it = mapping.begin(); it != mapping.end(); ++it) answer[it.key()] = it.value();
+  }
 }
 
 void stamp_measured_consumption(const hostkit::Value& eid, const char* execution_mode, long long input_tokens,

@@ -1,10 +1,14 @@
-// The figures of a stored answer of a language-model method: the five a
-// replayed answer takes from its row (its confidence and the saved and
-// consumed tokens), and the savings stamp of an answer whose tokens were
-// measured.
+// The figures of a stored answer as its replayed card shows them (the
+// method that produced it, its confidence and its token figures), and the
+// savings stamp of an answer whose tokens were measured. They live in
+// columns the ledgers add to pn_nlanswer at first use (pn_answer_confidence,
+// pn_answering_method, pn_saved_*, pn_consumed_*), not in the answer record's
+// model, so they are read from the row itself; this is the one place that
+// maps those columns to the keys of an answer mapping.
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -12,10 +16,26 @@
 
 namespace zembrota::ask_answerer {
 
-// "answer_confidence", "saved_input_tokens", "saved_output_tokens",
-// "consumed_input_tokens", "consumed_output_tokens" of the answer `eid`
-// (null where a column is missing or empty); none when there is no such row.
-std::optional<nlohmann::ordered_json> stored_answer_figures(long long eid);
+struct StoredAnswerFigures {
+  std::optional<std::string> answering_method;
+  std::optional<std::string> answering_method_type;
+  std::optional<double> answer_confidence;
+  std::optional<double> saved_input_tokens;
+  std::optional<double> saved_output_tokens;
+  std::optional<double> consumed_input_tokens;
+  std::optional<double> consumed_output_tokens;
+};
+
+// The figures of the answer `eid`; none when no such answer is stored. A
+// column the table does not have yet, or a null cell, leaves its figure empty.
+std::optional<StoredAnswerFigures> stored_answer_figures(long long eid);
+
+// The five numbers under the keys of an answer mapping ("answer_confidence",
+// "saved_input_tokens", ...), null where a figure is empty.
+nlohmann::ordered_json figures_mapping(const StoredAnswerFigures& figures);
+
+// Sets those five keys of `answer` from the stored answer `eid`, when it exists.
+void add_stored_figures(nlohmann::ordered_json& answer, long long eid);
 
 // Stamps the answer `eid` as run in `execution_mode` with the consumed tokens
 // measured: the baseline is what it consumed, nothing saved. Nothing for

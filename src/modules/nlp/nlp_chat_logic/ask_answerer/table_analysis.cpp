@@ -129,8 +129,7 @@ Reuse reuse_stored_answer(const hostkit::View* self, const hostkit::Record& enti
   auto [stored_answer, loaded] = ae::extract_answer_from_NLAnswer(stored);
   answer = std::move(stored_answer);
   if (!loaded) return {.found = true, .answer = std::nullopt};
-  if (auto figures = stored_answer_figures(stored->get("eid").as_int()))
-    for (auto it = figures->begin(); it != figures->end(); ++it) answer[it.key()] = it.value();
+  add_stored_figures(answer, stored->get("eid").as_int());
   return {.found = true, .answer = answer};
 }
 

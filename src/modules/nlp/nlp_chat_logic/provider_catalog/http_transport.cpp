@@ -172,19 +172,60 @@ HttpResponse send_http(const HttpRequest& request, milliseconds connect_timeout,
   return response;
 }
 
+hostkit::ContextVar<std::optional<std::chrono::steady_clock::time_point>>& llm_calls_deadline() {
+  static hostkit::ContextVar<std::optional<std::chrono::steady_clock::time_point>> var("llm_calls_deadline");
+  return var;
+}
+
+namespace {
+
+std::optional<std::chrono::steady_clock::time_point> earlier_deadline(
+    std::optional<std::chrono::steady_clock::time_point> deadline) {
+  const auto in_force = llm_calls_deadline().get();
+  if (!deadline) return in_force;
+  if (!in_force) return deadline;
+  return std::min(*deadline, *in_force);
+}
+
+// The time left before the deadline (none: no deadline), never below zero.
+std::optional<milliseconds> time_left(const std::optional<std::chrono::steady_clock::time_point>& deadline) {
+  if (!deadline) return std::nullopt;
+  const auto left = std::chrono::duration_cast<milliseconds>(*deadline - std::chrono::steady_clock::now());
+  return std::max(left, milliseconds(0));
+}
+
+milliseconds capped(milliseconds timeout, const std::optional<milliseconds>& left) {
+  return left ? std::max(std::min(timeout, *left), milliseconds(1)) : timeout;
+}
+
+}  // namespace
+
+ScopedLlmCallsDeadline::ScopedLlmCallsDeadline(std::optional<std::chrono::steady_clock::time_point> deadline)
+    : binding_(llm_calls_deadline().bind(earlier_deadline(deadline))) {}
+
 HttpResponse send_llm_request(const HttpRequest& request, const std::string& provider, const std::string& model) {
   const TransportPolicy policy = llm_transport_policy();
+  const auto deadline = llm_calls_deadline().get();
+  auto past_deadline = [&] {
+    return LlmError(LlmErrorKind::Timeout, provider, model, 0, "the ask's time limit ran out before the model answered");
+  };
   for (int attempt = 0;; ++attempt) {
-    const bool may_retry = attempt < policy.retries;
+    const std::optional<milliseconds> left = time_left(deadline);
+    if (left && *left == milliseconds(0)) throw past_deadline();
     auto backoff = [&] {
       if (policy.backoff.empty()) return milliseconds(0);
       return policy.backoff[std::min<std::size_t>(static_cast<std::size_t>(attempt), policy.backoff.size() - 1)];
     };
+    // A retry whose wait would end past the deadline is not made.
+    auto may_retry = [&](milliseconds wait) {
+      const auto now_left = time_left(deadline);
+      return attempt < policy.retries && (!now_left || wait < *now_left);
+    };
     HttpResponse response;
     try {
-      response = send_http(request, policy.connect_timeout, policy.read_timeout);
+      response = send_http(request, capped(policy.connect_timeout, left), capped(policy.read_timeout, left));
     } catch (const TransportError& e) {
-      if (e.kind() == TransportError::Kind::Connection && may_retry) {
+      if (e.kind() == TransportError::Kind::Connection && may_retry(backoff())) {
         wait_for(policy, backoff());
         continue;
       }
@@ -194,11 +235,13 @@ HttpResponse send_llm_request(const HttpRequest& request, const std::string& pro
                      provider, model, 0, e.what());
     }
     if (response.status >= 200 && response.status <= 299) return response;
-    if (retryable_status(response.status) && may_retry) {
+    if (retryable_status(response.status)) {
       milliseconds wait = backoff();
       if (auto after = retry_after(response)) wait = std::min(*after, policy.retry_after_cap);
-      wait_for(policy, wait);
-      continue;
+      if (may_retry(wait)) {
+        wait_for(policy, wait);
+        continue;
+      }
     }
     throw LlmError(kind_of_status(response.status), provider, model, response.status,
                    "HTTP " + std::to_string(response.status) + " from " + url_without_query(request.url));

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "hostkit/context.h"
 #include "hostkit/url_text.h"
 
 namespace zembrota::provider_catalog {
@@ -94,6 +95,23 @@ class ScopedTransportPolicy {
   std::optional<TransportPolicy> previous_;
 };
 
+// The moment by which every model call of the ask in progress must be over;
+// none: only the policy's time-outs bound a call. The answering entry holds it
+// for one ask, so a provider that never answers costs the ask at most its
+// time limit however many calls the ask makes: each call waits at most until
+// then, no call or retry starts after it (LlmError Timeout), and a nested ask
+// never moves it later.
+hostkit::ContextVar<std::optional<std::chrono::steady_clock::time_point>>& llm_calls_deadline();
+
+class ScopedLlmCallsDeadline {
+ public:
+  // The earlier of `deadline` and the one in force; none keeps the one in force.
+  explicit ScopedLlmCallsDeadline(std::optional<std::chrono::steady_clock::time_point> deadline);
+
+ private:
+  hostkit::ContextVar<std::optional<std::chrono::steady_clock::time_point>>::Binding binding_;
+};
+
 // A transport failure: no HTTP reply at all.
 class TransportError : public std::runtime_error {
  public:
@@ -110,9 +128,10 @@ class TransportError : public std::runtime_error {
 HttpResponse send_http(const HttpRequest& request, std::chrono::milliseconds connect_timeout,
                        std::chrono::milliseconds read_timeout);
 
-// The exchange of an LLM call under the current policy: retried on connection
-// failures, 408, 429 and 5xx; a 2xx reply comes back; anything else becomes
-// LlmError naming `provider`, `model` and the status (never the body).
+// The exchange of an LLM call under the current policy and within the ask's
+// deadline: retried on connection failures, 408, 429 and 5xx; a 2xx reply
+// comes back; anything else becomes LlmError naming `provider`, `model` and
+// the status (never the body).
 HttpResponse send_llm_request(const HttpRequest& request, const std::string& provider, const std::string& model);
 
 // `url` without its query string and fragment (for messages).

@@ -123,6 +123,17 @@ void note_query_action_result(State& s, std::optional<long long> row_count, cons
     s.any_empty_query_result_not_trusted = true;
 }
 
+void note_command_outcomes(State& s, const std::vector<action_executor::CommandOutcome>& outcomes,
+                           const SchemaList& executed) {
+  for (const auto& outcome : outcomes) {
+    if (outcome.schema_position >= executed.size()) continue;
+    s.command_runs.push_back({executed[outcome.schema_position], outcome.lake_index, outcome.failure});
+    if (!outcome.failure) continue;
+    if (!s.command_failure) s.command_failure = outcome.failure;
+    if (outcome.error_card) s.cards_kept_when_unanswered.push_back(*outcome.error_card);
+  }
+}
+
 namespace {
 
 // Actions whose rendering only adds view records (their results cards and
@@ -159,6 +170,7 @@ void run_query_action(State& s, const std::string& view_type, bool with_sequence
   s.query_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   s.sentence_doc_as_html = result.sentence_doc_as_html;
   note_query_action_result(s, result.query_action_row_count, s.SRO_sentence_schemas_for_one_sentence);
+  note_command_outcomes(s, result.commands, s.SRO_sentence_schemas_for_one_sentence);
 }
 
 void execute_connection_and_query_actions(State& s) {

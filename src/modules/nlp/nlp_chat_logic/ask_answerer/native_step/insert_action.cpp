@@ -76,6 +76,10 @@ void compute_final_answered_flag(State& s) {
     if (!s.why_not_answered) s.why_not_answered = "every query came back empty and the empty result is not trusted";
   }
   if (s.action_unavailable || s.insert_not_done) s.sentence_ask_successfully_answered = false;
+  if (s.command_failure) {
+    s.sentence_ask_successfully_answered = false;
+    s.why_not_answered = "a command could not be run: " + *s.command_failure;
+  }
   if (!action && !s.why_not_answered) s.why_not_answered = "no action could be determined, or nothing in the data schema matched";
 }
 

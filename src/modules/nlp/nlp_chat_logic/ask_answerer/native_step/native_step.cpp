@@ -46,6 +46,7 @@ NativeStepResult State::result() const {
   r.unused_words = unused_words;
   r.notes = notes;
   r.query_seconds = query_seconds;
+  r.command_runs = command_runs;
   return r;
 }
 

@@ -85,6 +85,15 @@ struct NativeStepCall {
   NativeRoadSettings settings = {};
 };
 
+// One command the native road's query actions ran or tried: its sentence
+// schema, its rows' entry in the record's data lake when it ran, and why not
+// when it failed.
+struct CommandRun {
+  sro_query_builder::SRO_sentence_schema_class schema;
+  std::optional<std::size_t> lake_index;
+  std::optional<std::string> failure;
+};
+
 struct NativeStepResult {
   std::string view_content;  // HTML the actions added outside cards ("" when none)
   DatabaseInUse database;
@@ -110,6 +119,10 @@ struct NativeStepResult {
   std::vector<std::string> notes;
   // Time spent in the query actions (running, publishing, rendering).
   double query_seconds = 0.0;
+  // Every command the query actions ran or tried, in the order they ran. A
+  // command that failed leaves the record unanswered: a failed statement is
+  // never an answer.
+  std::vector<CommandRun> command_runs;
 };
 
 using NativeStep = std::function<NativeStepResult(const NativeStepCall&)>;

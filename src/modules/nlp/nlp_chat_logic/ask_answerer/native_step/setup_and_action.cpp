@@ -1,6 +1,8 @@
 // Stage 3 of the native step, first part: a main sub-sentence is read, its
 // action determined, and an "include" or apply option starts from the
 // previous sentence record's schemas; then the gate before the conversion.
+#include <algorithm>
+
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/attempt_log.h"
@@ -9,6 +11,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/connector_ids.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 #include "modules/nlp/nlp_chat_logic/query_refiner/apply_options.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 
 namespace zembrota::ask_answerer::native_step {
@@ -26,9 +29,44 @@ MainSubSentence read_main_sub_sentence(State&, SvoList sub_sentences) {
   return m;
 }
 
+namespace {
+
+// The keyword terms of a type in the main sub-sentence's own text (the
+// record's text when the parse kept none).
+std::vector<std::string> keyword_terms_of(const State& s, const MainSubSentence& m, const char* keyword_type) {
+  const std::string& own = m.SVO_sub_sentences.front().nl_sub_sentence_text;
+  return sro_query_builder::keyword_terms_in_text(s.call.locale, own.empty() ? s.call.sentence_text : own, {keyword_type},
+                                                  s.call.synonyms_df);
+}
+
+// "show a bar chart of the number of products per category": a query whose
+// words name the chart action ("chart", "gráfico") asks for that chart, as
+// the verb "chart" would. Every road (chat page, sentence page, terminal)
+// answers it with the chart.
+bool query_names_a_chart(const State& s, const MainSubSentence& m) {
+  const auto actions = keyword_terms_of(s, m, "action_to_execute");
+  return std::find(actions.begin(), actions.end(), "chart") != actions.end();
+}
+
+// The chart kinds the sentence names ("a pie chart", "un gráfico circular")
+// lead the specifics of a chart: they are words of the sentence, not always
+// of its objects ("draw a pie chart of the orders per customer").
+void name_chart_kinds_first(const State& s, const MainSubSentence& m, DeterminedAction& determined) {
+  std::vector<std::string> kinds;
+  for (auto& kind : keyword_terms_of(s, m, "chart_type"))
+    if (std::find(determined.action_specifics.begin(), determined.action_specifics.end(), kind) ==
+        determined.action_specifics.end())
+      kinds.push_back(std::move(kind));
+  determined.action_specifics.insert(determined.action_specifics.begin(), kinds.begin(), kinds.end());
+}
+
+}  // namespace
+
 void determine_action(State& s, MainSubSentence& m) {
   auto determined = determine_action_to_execute(m.verb, m.objects, m.object_modifiers, s.call.locale,
                                                 s.call.synonyms_df, m.verb_as_written);
+  if (determined.action_to_execute == "query" && query_names_a_chart(s, m)) determined.action_to_execute = "chart";
+  if (determined.action_to_execute == "chart") name_chart_kinds_first(s, m, determined);
   s.sentence_action_to_execute = determined.action_to_execute;
   s.sentence_action_specifics = std::move(determined.action_specifics);
   m.agentic_action_answered_deterministically_first =

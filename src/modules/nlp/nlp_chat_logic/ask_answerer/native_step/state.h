@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/nlp/nlp_chat_logic/action_executor/query_actions.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/native_step.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/insert_schemas.h"
 
@@ -85,6 +86,9 @@ struct State {
   std::vector<std::string> unused_words;
   std::vector<std::string> notes;
   double query_seconds = 0.0;
+  std::vector<CommandRun> command_runs;
+  // The first command that failed on the database (or was refused), if any.
+  std::optional<std::string> command_failure;
   // An action of an entry could not run here, or an insert was not carried
   // out: the record is not answered whatever else happened.
   bool action_unavailable = false;
@@ -115,6 +119,10 @@ void execute_connection_and_query_actions(State& s);
 void execute_other_actions(State& s);
 // The flags after an executed query action.
 void note_query_action_result(State& s, std::optional<long long> row_count, const SchemaList& executed);
+// The commands of an executed query action: their runs, and their failures
+// with the error cards the user must see also when the record is unanswered.
+void note_command_outcomes(State& s, const std::vector<action_executor::CommandOutcome>& outcomes,
+                           const SchemaList& executed);
 
 // ---- stage 5: inserts, then the final answered flag
 void execute_insert_action(State& s);
