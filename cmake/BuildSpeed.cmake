@@ -14,6 +14,8 @@ if(ZEMBROTA_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+option(ZEMBROTA_PCH "Precompiled headers (off: a compiler cache shared by several checkouts hits more)" ON)
+
 # Standard and third-party headers that most of our sources include, parsed
 # once per target instead of once per source. Only headers that never change
 # while we work: a project header here would rebuild every source when edited.
@@ -31,6 +33,9 @@ set(ZEMBROTA_PCH_HEADERS
 # under test keeps the build type's optimisation.
 set(ZEMBROTA_TEST_OPTIMISATION -O1)
 function(zembrota_test_pch_target)
+  if(NOT ZEMBROTA_PCH)
+    return()
+  endif()
   add_library(test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
   target_link_libraries(test_pch PRIVATE test_support zembrota_all GTest::gtest GTest::gmock third_party_direct)
   target_compile_options(test_pch PRIVATE ${ZEMBROTA_TEST_OPTIMISATION})
@@ -40,5 +45,13 @@ endfunction()
 
 function(zembrota_test_speed target)
   target_compile_options(${target} PRIVATE ${ZEMBROTA_TEST_OPTIMISATION})
-  target_precompile_headers(${target} REUSE_FROM test_pch)
+  if(ZEMBROTA_PCH)
+    target_precompile_headers(${target} REUSE_FROM test_pch)
+  endif()
+endfunction()
+
+function(zembrota_library_pch target)
+  if(ZEMBROTA_PCH)
+    target_precompile_headers(${target} PRIVATE ${ZEMBROTA_PCH_HEADERS})
+  endif()
 endfunction()
