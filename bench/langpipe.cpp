@@ -18,6 +18,7 @@
 
 #include "langpipe/conllu.h"
 #include "langpipe/pipeline.h"
+#include "build_paths.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+#include "build_paths.h"
 
 namespace {
 

@@ -34,6 +34,7 @@
 
 #include "ask_list.h"
 #include "demo_host.h"
+#include "build_paths.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include "build_paths.h"
 
 namespace hostkit::http {
 

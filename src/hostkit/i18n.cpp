@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
+#include "build_paths.h"
 
 namespace hostkit {
 namespace {

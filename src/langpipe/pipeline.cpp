@@ -16,6 +16,9 @@
 #include "langpipe/tagger.h"
 #include "langpipe/text_util.h"
 #include "langpipe/tokenizer.h"
+#if __has_include("build_paths.h")
+#include "build_paths.h"  // the build tree's model folders
+#endif
 
 namespace langpipe {
 

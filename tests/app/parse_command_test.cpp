@@ -18,6 +18,7 @@
 #include "langpipe/model_io.h"
 #include "langpipe/pipeline.h"
 #include "support/test_support.h"
+#include "build_paths.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include "build_paths.h"
 
 namespace apptest {
 namespace {

@@ -7,6 +7,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/action_determination.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "support/test_support.h"
+#include "build_paths.h"
 
 namespace aa = zembrota::ask_answerer;
 

@@ -21,6 +21,7 @@
 #include "modules/nlp/platform/result_views/charts/charts.h"
 #include "browser_pages.h"
 #include "support/test_support.h"
+#include "build_paths.h"
 
 namespace zembrota::result_views {
 namespace {

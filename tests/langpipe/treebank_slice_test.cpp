@@ -15,6 +15,7 @@
 
 #include "langpipe/conllu.h"
 #include "langpipe/pipeline.h"
+#include "build_paths.h"
 
 namespace fs = std::filesystem;
 

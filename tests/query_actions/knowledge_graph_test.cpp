@@ -10,6 +10,7 @@
 #include "modules/nlp/platform/result_views/widget_ids.h"
 #include "query_actions/asked_schemas.h"
 #include "support/test_support.h"
+#include "build_paths.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "schema_test_support.h"
 #include "support/test_support.h"
+#include "build_paths.h"
 
 namespace {
 

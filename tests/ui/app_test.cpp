@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
+#include "build_paths.h"
 
 namespace {
 

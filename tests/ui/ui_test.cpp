@@ -28,6 +28,7 @@
 #include "modules/nlp/platform/result_views/dashboard.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
 #include "support/test_support.h"
+#include "build_paths.h"
 
 namespace zembrota::result_views {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "hostkit/log.h"
 #include "scoring.h"
+#include "build_paths.h"
 
 namespace {
 

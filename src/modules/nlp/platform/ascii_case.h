@@ -1,7 +1,7 @@
 // ASCII case mapping of the names, keywords and markup the modules compare
 // (SQL words, tag and entity names, hosts, column names): only A-Z or a-z
 // change, every other byte stays. Python-style full Unicode case mapping is
-// similarity_core::text::lower.
+// py_text::lower.
 #pragma once
 
 #include <string>

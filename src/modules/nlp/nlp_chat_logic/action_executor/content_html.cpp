@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/nlp/nlp_chat_logic/action_executor/markdown_html.h"
+#include "modules/nlp/platform/markdown_html.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/pipe_table.h"
 #include "modules/nlp/platform/result_views/pretty_df.h"
 #include "modules/nlp/platform/ascii_case.h"

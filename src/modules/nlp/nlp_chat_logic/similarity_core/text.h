@@ -1,18 +1,10 @@
-// Python's str methods that the matchers rely on, for UTF-8 texts: lower()
-// (full Unicode lower case), split() (runs of Unicode white space) and strip().
+// The matchers' name for Python's str methods on UTF-8 texts (lower, split,
+// strip, has_letter_or_digit); they live in the platform, which the result
+// views share.
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <vector>
+#include "modules/nlp/platform/py_text.h"
 
-namespace zembrota::similarity_core::text {
-
-std::string lower(std::string_view s);
-std::vector<std::string> split(std::string_view s);
-std::string strip(std::string_view s);
-// True when the text holds a letter (Unicode category L) or a character with
-// a numeric value: a text of marks alone ("¿", "?!") holds no word.
-bool has_letter_or_digit(std::string_view s);
-
-}  // namespace zembrota::similarity_core::text
+namespace zembrota::similarity_core {
+namespace text = zembrota::py_text;
+}  // namespace zembrota::similarity_core

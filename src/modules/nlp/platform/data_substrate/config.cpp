@@ -21,6 +21,7 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config_watch.h"
 #include "modules/nlp/platform/ascii_case.h"
+#include "build_paths.h"
 
 namespace zembrota::data_substrate {
 namespace {

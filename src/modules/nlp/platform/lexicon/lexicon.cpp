@@ -16,6 +16,7 @@
 #include <unicode/unistr.h>
 
 #include "modules/nlp/platform/lexicon/lexicon_file.h"
+#include "build_paths.h"
 
 namespace zembrota::lexicon {
 

@@ -24,7 +24,7 @@ std::string rql_entity_message(const data_substrate::PN_Rset& rset) {
 std::string pn_render_html_from_rset(const hostkit::View&, const data_substrate::PN_Rset& rset,
                                      std::optional<std::string_view> view_type, std::optional<std::string_view> rset_type) {
   const std::string kind =
-      rset_type && !rset_type->empty() ? similarity_core::text::strip(*rset_type) : std::string("RQL");
+      rset_type && !rset_type->empty() ? py_text::strip(*rset_type) : std::string("RQL");
   std::string upper = kind;
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

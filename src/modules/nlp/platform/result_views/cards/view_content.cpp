@@ -1,9 +1,9 @@
 #include "modules/nlp/platform/result_views/cards/view_content.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "hostkit/i18n.h"
-#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/texts.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/cards/badges.h"
 #include "modules/nlp/platform/result_views/constants.h"
@@ -34,10 +34,15 @@ struct PageContext {
   IndicatorThresholds thresholds;
 };
 
-// The support of a card with the current sentence's colloquial
-// interpretations in front of it.
-std::string support_with_interpretations(const std::string& support) {
-  return colloquial_lexicon::add_interpretations_to_support_content(support).value_or(std::string());
+// Constant-initialised, so a decorator installed by another library's static
+// initialiser is never overwritten, whatever the order libraries load in.
+std::atomic<SupportContentDecorator> support_content_decorator{nullptr};
+
+// The support of a card with the installed decorator's block in front of it.
+std::string decorated_support(const std::string& support) {
+  const SupportContentDecorator decorate = support_content_decorator.load(std::memory_order_acquire);
+  if (!decorate) return support;
+  return decorate(support).value_or(std::string());
 }
 
 std::int64_t card_identifier(std::int64_t sentence_eid, const RowColumn& place, std::size_t element_idx) {
@@ -209,6 +214,10 @@ std::size_t page_size_estimate(const ViewContentList& records, std::size_t fixed
 
 }  // namespace
 
+void install_support_content_decorator(SupportContentDecorator decorator) {
+  support_content_decorator.store(decorator, std::memory_order_release);
+}
+
 ViewContentList pn_initialize_views_content() { return {}; }
 
 ViewContentList& pn_append_view_content(ViewContentList& list, const AppendViewContentOptions& o) {
@@ -221,7 +230,7 @@ ViewContentList& pn_append_view_content(ViewContentList& list, AppendViewContent
       .element_to_render_as_view = std::move(o.element_to_render_as_view),
       .element_to_render_type = std::move(o.element_to_render_type),
       .render_vid = o.render_vid,
-      .element_support_content = support_with_interpretations(o.element_support_content),
+      .element_support_content = decorated_support(o.element_support_content),
       .view_load_method = std::move(o.view_load_method),
       .html_format_to_render = std::move(o.html_format_to_render),
       .render_tab_id = std::move(o.tab_id),

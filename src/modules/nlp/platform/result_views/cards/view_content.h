@@ -46,6 +46,12 @@ struct ViewContent {
 // The records of one answering pass, in the order the cards were produced.
 using ViewContentList = std::vector<ViewContent>;
 
+// What a layer above the views puts in front of each card's support (the
+// colloquial interpretations of the sentence being answered). That layer
+// installs it when its library loads; without one the support stays as given.
+using SupportContentDecorator = std::optional<std::string> (*)(const std::optional<std::string>& support);
+void install_support_content_decorator(SupportContentDecorator decorator);
+
 ViewContentList pn_initialize_views_content();
 
 struct AppendViewContentOptions {

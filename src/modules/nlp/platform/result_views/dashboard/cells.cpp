@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "modules/nlp/nlp_chat_logic/action_executor/markdown_html.h"
+#include "modules/nlp/platform/markdown_html.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/regex.h"
 #include "modules/nlp/platform/result_views/constants.h"
@@ -47,13 +47,13 @@ bool ends_with_ci(std::string_view text, std::string_view lower_tail) {
 // A printable ASCII character other than the blank: white space by no rule.
 bool plain_ascii(char c) { return c > ' ' && c < 0x7f; }
 
-// `f` of the text stripped as similarity_core::text::strip strips it; a text
+// `f` of the text stripped as py_text::strip strips it; a text
 // whose two ends are plain ASCII characters has nothing to strip and is
 // passed as it is, without the copy (every link cell is such a text).
 template <typename F>
 auto with_stripped(std::string_view text, F&& f) {
   if (!text.empty() && plain_ascii(text.front()) && plain_ascii(text.back())) return f(text);
-  const std::string stripped = similarity_core::text::strip(text);
+  const std::string stripped = py_text::strip(text);
   return f(std::string_view(stripped));
 }
 
@@ -141,7 +141,7 @@ bool _looks_like_anchor_html(const Value* value) {
 bool anchor_passes_check(std::string_view value) { return with_stripped(value, read_anchor); }
 
 bool is_safe_address(std::string_view address) {
-  const std::string decoded = similarity_core::text::strip(compat::html_unescape(address));
+  const std::string decoded = py_text::strip(compat::html_unescape(address));
   return _MARKDOWN_SAFE_HREF_PATTERN().search(decoded).has_value();
 }
 
@@ -167,7 +167,7 @@ bool _looks_like_markdown(const Value* value) {
 std::string _render_markdown_cell_html(const Value* value) {
   // A link is never read as Markdown: the cheaper test goes first.
   if (_looks_like_anchor_html(value) || !_looks_like_markdown(value)) return _render_cell_html(value);
-  return "<div class=\"pn-md\">" + open_links_in_new_context(neutralise_unsafe_links(action_executor::markdown_to_html(value->as_text()))) +
+  return "<div class=\"pn-md\">" + open_links_in_new_context(neutralise_unsafe_links(markdown_to_html(value->as_text()))) +
          "</div>";
 }
 
@@ -176,8 +176,8 @@ std::string _extract_text_from_html(const Value* value) {
   static const Regex tag("<[^>]+>");
   const std::string text = value_text(*value);
   // Without tags or character references there is nothing to take out.
-  if (text.find_first_of("<&") == std::string::npos) return similarity_core::text::strip(text);
-  return similarity_core::text::strip(compat::html_unescape(tag.replace(text, "")));
+  if (text.find_first_of("<&") == std::string::npos) return py_text::strip(text);
+  return py_text::strip(compat::html_unescape(tag.replace(text, "")));
 }
 
 }  // namespace zembrota::result_views

@@ -73,10 +73,10 @@ std::vector<std::string> _derive_display_column_names(std::string_view sql_state
     alias_to_field.emplace_back(alias, field);
   };
   for (const auto& raw : _split_select_columns(*projection)) {
-    const std::string part = similarity_core::text::strip(raw);
+    const std::string part = py_text::strip(raw);
     const auto alias = simple_alias_pattern().search(part);
     if (!alias) continue;
-    const std::string expression = similarity_core::text::strip(std::string_view(part).substr(0, alias->start()));
+    const std::string expression = py_text::strip(std::string_view(part).substr(0, alias->start()));
     if (expression.find('(') != std::string::npos) continue;
     const auto field = field_pattern().search(expression);
     if (!field) continue;
@@ -102,12 +102,12 @@ std::string _aggregate_label_suffix_for_column(std::string_view col, std::string
   if (sql_statement.empty() || col.empty()) return {};
   const auto projection = find_projection(sql_statement);
   if (!projection) return {};
-  const std::string wanted = ascii_lower(similarity_core::text::strip(col));
+  const std::string wanted = ascii_lower(py_text::strip(col));
   for (const auto& raw : _split_select_columns(*projection)) {
-    const std::string part = similarity_core::text::strip(raw);
+    const std::string part = py_text::strip(raw);
     const auto alias = quoted_alias_pattern().search(part);
-    if (!alias || ascii_lower(similarity_core::text::strip(alias->group(1))) != wanted) continue;
-    const std::string expression = similarity_core::text::strip(std::string_view(part).substr(0, alias->start()));
+    if (!alias || ascii_lower(py_text::strip(alias->group(1))) != wanted) continue;
+    const std::string expression = py_text::strip(std::string_view(part).substr(0, alias->start()));
     const auto call = _LEADING_SQL_FUNCTION_CALL_RE().search(expression);
     if (!call) return {};
     return " (" + hostkit::_(ascii_lower(call->group(1))) + ")";

@@ -14,7 +14,7 @@ namespace zembrota::result_views {
 namespace {
 
 std::string normalised(std::string text) {
-  text = ascii_lower(similarity_core::text::strip(text));
+  text = ascii_lower(py_text::strip(text));
   std::erase(text, '_');
   std::erase(text, '-');
   std::erase(text, ' ');
@@ -47,7 +47,7 @@ std::string resolve_dashboard_view_type(std::optional<std::string_view> raw) {
   if (n == "csv") return "csv";
   if (n == "totalsdetails" || n == "totaldetails") return "totals-details";
   static const Regex identifier(R"([a-zA-Z_][a-zA-Z0-9_]*)");
-  const std::string kept = similarity_core::text::strip(text);
+  const std::string kept = py_text::strip(text);
   if (!kept.empty() && identifier.fullmatch(kept)) return kept;
   return "table";
 }

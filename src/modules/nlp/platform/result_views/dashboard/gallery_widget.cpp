@@ -76,7 +76,7 @@ std::string _render_searchable_paginated_gallery_html(const ResultRows& result) 
     const std::string image = _dashboard_image_tag_html(item.image_url, box);
     const std::string label = html_escape(item.label);
     cards += "<div class=\"pn-gallery-card\" data-gallery-item data-label=\"" +
-             html_escape(similarity_core::text::lower(item.label)) + "\">" +
+             html_escape(py_text::lower(item.label)) + "\">" +
              (linked ? "<a href=\"" + href + "\">" + image + "</a>" : image) + "<div class=\"pn-gallery-label\">" +
              (linked ? "<a href=\"" + href + "\">" + label + "</a>" : label) + "</div></div>";
   }

@@ -33,7 +33,7 @@ class FileDescriptions {
       const std::string text =
           result.rows.empty() || result.rows.front().empty()
               ? std::string()
-              : similarity_core::text::strip(value_text(result.rows.front().front()));
+              : py_text::strip(value_text(result.rows.front().front()));
       if (!text.empty() && !(result.rows.front().front().is_null())) description = text;
     } catch (const std::exception&) {
       description = std::nullopt;
@@ -60,7 +60,7 @@ bool has_field(const ResultRows& result, const std::vector<Value>& row, std::str
 std::optional<std::string> caption_of(const ResultRows& result, const std::vector<Value>& row) {
   std::vector<const Value*> candidates;
   for (std::size_t c = 0; c < result.columns.size(); ++c)
-    if (similarity_core::text::lower(result.columns[c]).find("description") != std::string::npos)
+    if (py_text::lower(result.columns[c]).find("description") != std::string::npos)
       candidates.push_back(cell_at(row, c));
   for (const char* key : {"description", "data_description", "data_name", "title", "_label", "name"})
     candidates.push_back(cell_named(result, row, key));
@@ -97,11 +97,11 @@ std::optional<std::int64_t> file_identifier(const ResultRows& result, const std:
 }  // namespace
 
 bool _is_image_record_like_dynamic_resource(const ResultRows& result, const std::vector<Value>& row) {
-  const std::string format = similarity_core::text::lower(field_text(result, row, "data_format"));
+  const std::string format = py_text::lower(field_text(result, row, "data_format"));
   if (format.rfind("image/", 0) == 0) return true;
   const std::string name = field_text(result, row, "data_name");
   const std::size_t point = name.rfind('.');
-  const std::string extension = point == std::string::npos ? "" : similarity_core::text::lower(name.substr(point + 1));
+  const std::string extension = point == std::string::npos ? "" : py_text::lower(name.substr(point + 1));
   return _IMAGE_EXTENSIONS().count(extension) > 0;
 }
 
@@ -135,7 +135,7 @@ std::vector<ImageItem> _collect_dashboard_image_items(const ResultRows& result) 
     if (!show_url && file_eid) show_url = "/file/show/" + std::to_string(*file_eid);
 
     std::optional<std::string> caption = caption_of(result, row);
-    const std::string trimmed_caption = caption ? similarity_core::text::strip(*caption) : std::string();
+    const std::string trimmed_caption = caption ? py_text::strip(*caption) : std::string();
     if (file_eid && (!caption || generic_caption.fullmatch(trimmed_caption))) {
       if (auto stored = descriptions.get(file_eid); stored && !stored->empty()) caption = stored;
     }

@@ -35,10 +35,10 @@ std::string alias_after(std::string_view text, std::size_t at) {
 std::pair<std::string, std::string> item_name_and_qualifier(std::string_view part) {
   static const Regex with_alias(R"re((?i)^(.*?)\s+AS\s+"?([\w ]+?)"?\s*$)re", {.dotall = true});
   static const Regex qualified(R"re(^"?(\w+)"?\s*\.\s*"?(\w+)"?$)re");
-  std::string text = similarity_core::text::strip(part);
+  std::string text = py_text::strip(part);
   std::string expression = text, name;
   if (const auto m = with_alias.search(text)) {
-    expression = similarity_core::text::strip(m->group(1));
+    expression = py_text::strip(m->group(1));
     name = std::string(m->group(2));
   }
   std::string qualifier;
@@ -49,11 +49,11 @@ std::pair<std::string, std::string> item_name_and_qualifier(std::string_view par
     name = expression;
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
   }
-  return {ascii_lower(similarity_core::text::strip(name)), ascii_lower(qualifier)};
+  return {ascii_lower(py_text::strip(name)), ascii_lower(qualifier)};
 }
 
 std::string key_of(std::string_view column_name) {
-  std::string key = similarity_core::text::strip(column_name);
+  std::string key = py_text::strip(column_name);
   while (!key.empty() && key.front() == '"') key.erase(0, 1);
   while (!key.empty() && key.back() == '"') key.pop_back();
   return ascii_lower(key);
@@ -122,7 +122,7 @@ const hostkit::Model* model_for_key_column(const KeyColumnTables& tables, const 
 }
 
 std::optional<std::string> _parse_primary_resource_from_sql(std::string_view sql_statement, std::string_view first_column_name) {
-  std::string alias = similarity_core::text::strip(first_column_name);
+  std::string alias = py_text::strip(first_column_name);
   while (!alias.empty() && alias.front() == '"') alias.erase(0, 1);
   while (!alias.empty() && alias.back() == '"') alias.pop_back();
   const std::string text(sql_statement);

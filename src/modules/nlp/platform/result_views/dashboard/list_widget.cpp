@@ -119,12 +119,12 @@ std::string list_item(const ResultRows& result, const std::vector<Value>& row, c
   for (std::size_t c = 0; c < result.columns.size(); ++c) {
     if (std::find(titles.begin(), titles.end(), c) != titles.end()) continue;
     const std::string text = _extract_text_from_html(cell(c));
-    if (similarity_core::text::strip(text).empty()) continue;
+    if (py_text::strip(text).empty()) continue;
     details += "<div class=\"pn-list-field\"><span class=\"pn-list-label\">" + html_escape(hostkit::_(labels[c])) +
                "</span><span class=\"pn-list-value\">" + _render_markdown_cell_html(cell(c)) + "</span></div>";
     search += (search.empty() ? "" : " ") + text;
   }
-  std::string item = "<li class=\"pn-list-item\" data-search=\"" + html_escape(similarity_core::text::lower(search)) +
+  std::string item = "<li class=\"pn-list-item\" data-search=\"" + html_escape(py_text::lower(search)) +
                      "\"><div class=\"pn-list-title\">" + title_html + "</div>";
   if (!details.empty()) item += "<div class=\"pn-list-details\">" + details + "</div>";
   return item + "</li>";

@@ -34,7 +34,7 @@ std::optional<double> _try_parse_numeric_value(const Value* value) {
   }
   if (value->is_text() && !may_be_number(value->as_text())) return std::nullopt;
   if (_looks_like_anchor_html(value)) return std::nullopt;
-  std::string text = similarity_core::text::strip(value->is_text() ? value->as_text() : value_text(*value));
+  std::string text = py_text::strip(value->is_text() ? value->as_text() : value_text(*value));
   if (text.empty()) return std::nullopt;
   std::erase_if(text, [](char c) { return c == ',' || c == '$' || c == '%'; });
   // Accounting notation: (1,234) is -1234.

@@ -139,7 +139,7 @@ std::vector<PrimaryItem> _build_primary_items(const ResultRows& result, std::str
   const std::optional<std::string> default_resource = _parse_primary_resource_from_sql(sql_statement, result.columns.front());
   for (const auto& row : result.rows) {
     const Value* cell = cell_at(row, 0);
-    if (!cell || cell->is_null() || similarity_core::text::strip(value_text(*cell)).empty()) continue;
+    if (!cell || cell->is_null() || py_text::strip(value_text(*cell)).empty()) continue;
     const AnchorMeta meta = _extract_anchor_meta(cell);
     const bool linked = meta.address && !meta.address->empty();
     const std::optional<std::int64_t> id = linked ? _parse_primary_id_from_href(*meta.address) : _coerce_eid(cell);

@@ -37,9 +37,9 @@ std::optional<std::int64_t> digits_to_id(std::string_view digits) {
 AnchorMeta _extract_anchor_meta(const Value* value) {
   if (!_looks_like_anchor_html(value)) return {};
   static const Regex href(R"(href\s*=\s*["']([^"']+)["'])", {.ignore_case = true});
-  const std::string text = similarity_core::text::strip(value->as_text());
+  const std::string text = py_text::strip(value->as_text());
   AnchorMeta meta;
-  if (const auto m = href.search(text)) meta.address = similarity_core::text::strip(m->group(1));
+  if (const auto m = href.search(text)) meta.address = py_text::strip(m->group(1));
   const std::string visible = _extract_text_from_html(value);
   meta.label = visible.empty() ? meta.address : std::optional<std::string>(visible);
   return meta;
@@ -68,7 +68,7 @@ std::optional<std::string> _extract_image_url_candidate(const Value* value) {
     if (meta.address && !meta.address->empty() && file_content_pattern().search(*meta.address)) return meta.address;
   }
   static const Regex image_extension(R"(\.(png|jpg|jpeg|gif|webp|bmp|svg)(?:[?#].*)?$)", {.ignore_case = true});
-  const std::string text = similarity_core::text::strip(value_text(*value));
+  const std::string text = py_text::strip(value_text(*value));
   if (image_extension.search(text) || file_content_pattern().search(text)) return text;
   return std::nullopt;
 }
@@ -83,7 +83,7 @@ std::string local_app_base_url() {
 
 std::optional<std::string> _normalize_gallery_image_url(std::optional<std::string_view> url) {
   if (!url || url->empty()) return std::nullopt;
-  const std::string text = similarity_core::text::strip(*url);
+  const std::string text = py_text::strip(*url);
   if (text.empty()) return std::nullopt;
   if (text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0 || text.rfind("data:", 0) == 0) return text;
   if (text.front() == '/') return local_app_base_url() + text;
@@ -94,14 +94,14 @@ std::optional<std::string> _extract_text_label_candidate(const Value* value) {
   if (!value || value->is_null()) return std::nullopt;
   if (_looks_like_anchor_html(value)) return _extract_anchor_meta(value).label;
   static const Regex bare_id(R"(\d+(\.0+)?)");
-  const std::string text = similarity_core::text::strip(value_text(*value));
+  const std::string text = py_text::strip(value_text(*value));
   if (text.empty() || text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0) return std::nullopt;
   if (file_content_pattern().search(text) || bare_id.fullmatch(text)) return std::nullopt;
   return text;
 }
 
 bool is_id_named_column(std::string_view name) {
-  const std::string key = ascii_lower(similarity_core::text::strip(name));
+  const std::string key = ascii_lower(py_text::strip(name));
   return key == "id" || key == "eid" || data_substrate::_parse_entity_type_from_column(Value(std::string(name))).has_value();
 }
 
@@ -110,7 +110,7 @@ std::optional<std::int64_t> _coerce_eid(const Value* raw_value) {
   // A truth value is no object id, although it reads as a number.
   if (raw_value->is_bool()) return std::nullopt;
   if (raw_value->is_int()) return raw_value->as_int();
-  const std::string text = similarity_core::text::strip(value_text(*raw_value));
+  const std::string text = py_text::strip(value_text(*raw_value));
   if (ascii_digits(text)) return digits_to_id(text);
   const std::size_t point = text.find('.');
   if (point != std::string::npos && ascii_digits(text.substr(0, point)) && text.size() > point + 1 &&

@@ -324,7 +324,7 @@ void append_body_cell(std::string& out, const Value* raw, const std::optional<do
                       const std::optional<double>& column_max) {
   const std::string cell_html = _render_markdown_cell_html(raw);
   const std::string cell_text = _extract_text_from_html(raw);
-  const std::string lower_text = similarity_core::text::lower(cell_text);
+  const std::string lower_text = py_text::lower(cell_text);
   out += "<td data-filter-value=\"";
   out += html_escape(lower_text);
   out += "\" data-filter-raw=\"";

@@ -6,8 +6,8 @@
 #include <string_view>
 
 // The steps strip and lower-case UTF-8 texts as Python does with
-// similarity_core::text::strip and ::lower.
-#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+// py_text::strip and ::lower.
+#include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::result_views {

@@ -36,9 +36,9 @@ std::string scoped_style(std::string_view widget_id, std::span<const ScopedRule>
     std::string_view members = rule.selector;
     while (!members.empty()) {
       const std::size_t bar = members.find('|');
-      std::string member = similarity_core::text::strip(members.substr(0, bar));
+      std::string member = py_text::strip(members.substr(0, bar));
       if (!member.empty() && member.back() == ',') member.pop_back();
-      selector += (selector.empty() ? "" : ", ") + prefix + similarity_core::text::strip(member);
+      selector += (selector.empty() ? "" : ", ") + prefix + py_text::strip(member);
       if (bar == std::string_view::npos) break;
       members.remove_prefix(bar + 1);
     }

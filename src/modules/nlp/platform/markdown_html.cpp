@@ -1,4 +1,4 @@
-#include "modules/nlp/nlp_chat_logic/action_executor/markdown_html.h"
+#include "modules/nlp/platform/markdown_html.h"
 
 #include <cmark-gfm.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace zembrota::action_executor {
+namespace zembrota {
 namespace {
 
 struct NodeDeleter {
@@ -61,4 +61,4 @@ std::string markdown_to_html(std::string_view markdown) {
   return out;
 }
 
-}  // namespace zembrota::action_executor
+}  // namespace zembrota

@@ -1,11 +1,11 @@
-#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/platform/py_text.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
-namespace zembrota::similarity_core::text {
+namespace zembrota::py_text {
 namespace {
 
 bool is_ascii(std::string_view s) {
@@ -96,4 +96,4 @@ bool has_letter_or_digit(std::string_view s) {
   return false;
 }
 
-}  // namespace zembrota::similarity_core::text
+}  // namespace zembrota::py_text

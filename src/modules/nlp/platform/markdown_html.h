@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-namespace zembrota::action_executor {
+namespace zembrota {
 
 std::string markdown_to_html(std::string_view markdown);
 
-}  // namespace zembrota::action_executor
+}  // namespace zembrota

@@ -1,0 +1,57 @@
+# What keeps a fresh build and a one-file rebuild short. Measured with
+# scripts/build-profile; docs/build.md has the figures.
+
+# A shared library that changes does not relink the programs using it: they
+# find its symbols when they start, so a change inside libzembrota rebuilds one
+# object and one library, not the ~40 test and benchmark programs.
+set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+
+# lld links the large shared libraries and the test programs several times
+# faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" ZEMBROTA_HAVE_LLD)
+if(ZEMBROTA_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+option(ZEMBROTA_PCH "Precompiled headers (off: a compiler cache shared by several checkouts hits more)" ON)
+
+# Standard and third-party headers that most of our sources include, parsed
+# once per target instead of once per source. Only headers that never change
+# while we work: a project header here would rebuild every source when edited.
+set(ZEMBROTA_PCH_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdlib> <exception> <filesystem>
+  <functional> <map> <memory> <mutex> <optional> <set> <stdexcept> <string> <string_view>
+  <tuple> <unordered_map> <unordered_set> <utility> <variant> <vector>
+  <fmt/format.h> <nlohmann/json.hpp>)
+
+# Test sources: the headers above plus GoogleTest and GoogleMock, compiled
+# once into the object library `test_pch` and reused by every test program
+# (they all have the same flags). Test code is compiled with -O1: it runs a
+# few times per build, while the optimiser's inlining of GoogleTest's and the
+# JSON library's templates was most of a test file's compile time. The code
+# under test keeps the build type's optimisation.
+set(ZEMBROTA_TEST_OPTIMISATION -O1)
+function(zembrota_test_pch_target)
+  if(NOT ZEMBROTA_PCH)
+    return()
+  endif()
+  add_library(test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  target_link_libraries(test_pch PRIVATE test_support zembrota_all GTest::gtest GTest::gmock third_party_direct)
+  target_compile_options(test_pch PRIVATE ${ZEMBROTA_TEST_OPTIMISATION})
+  zembrota_strict(test_pch)
+  target_precompile_headers(test_pch PRIVATE ${ZEMBROTA_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
+function(zembrota_test_speed target)
+  target_compile_options(${target} PRIVATE ${ZEMBROTA_TEST_OPTIMISATION})
+  if(ZEMBROTA_PCH)
+    target_precompile_headers(${target} REUSE_FROM test_pch)
+  endif()
+endfunction()
+
+function(zembrota_library_pch target)
+  if(ZEMBROTA_PCH)
+    target_precompile_headers(${target} PRIVATE ${ZEMBROTA_PCH_HEADERS})
+  endif()
+endfunction()
