@@ -20,7 +20,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 // friends fail instead of filling the memory).
 constexpr int kMaxValueBytes = 10 * 1000 * 1000;
 
-std::string quoted(std::string_view identifier) {
+std::string quoted_identifier(std::string_view identifier) {
   std::string out = "\"";
   for (char c : identifier) out += c == '"' ? std::string("\"\"") : std::string(1, c);
   return out + "\"";
@@ -150,12 +150,12 @@ TableLake::TableLake(const dataset_pool::DatasetSink& tables) : db_(std::make_un
       const std::string& given = df->column_names()[c];
       const std::string name = unique_name(given.empty() ? "column_" + std::to_string(c + 1) : given, column_names);
       info.columns.emplace_back(name, column_type(df->column_at(c)));
-      definition += (c ? ", " : "") + quoted(name) + " " + info.columns.back().second;
+      definition += (c ? ", " : "") + quoted_identifier(name) + " " + info.columns.back().second;
       marks += c ? ", ?" : "?";
     }
     if (info.columns.empty()) continue;  // a table without columns holds nothing to ask about
-    db_->execute("CREATE TABLE " + quoted(info.name) + " (" + definition + ")");
-    Statement insert = db_->prepare("INSERT INTO " + quoted(info.name) + " VALUES (" + marks + ")");
+    db_->execute("CREATE TABLE " + quoted_identifier(info.name) + " (" + definition + ")");
+    Statement insert = db_->prepare("INSERT INTO " + quoted_identifier(info.name) + " VALUES (" + marks + ")");
     for (std::size_t r = 0; r < df->rows(); ++r) {
       sqlite3_reset(insert.get());
       for (std::size_t c = 0; c < df->cols(); ++c)
@@ -177,9 +177,9 @@ TableLake::~TableLake() = default;
 std::string TableLake::schema_description() const {
   std::string out;
   for (const LakeTableInfo& table : tables_) {
-    out += "Table " + quoted(table.name) + " (" + std::to_string(table.rows) + (table.rows == 1 ? " row" : " rows") + "): ";
+    out += "Table " + quoted_identifier(table.name) + " (" + std::to_string(table.rows) + (table.rows == 1 ? " row" : " rows") + "): ";
     for (std::size_t c = 0; c < table.columns.size(); ++c)
-      out += (c ? ", " : "") + quoted(table.columns[c].first) + " " + table.columns[c].second;
+      out += (c ? ", " : "") + quoted_identifier(table.columns[c].first) + " " + table.columns[c].second;
     out += "\n";
   }
   return out;
