@@ -26,7 +26,7 @@ set(ZEMBROTA_PCH_HEADERS
   <fmt/format.h> <nlohmann/json.hpp>)
 
 # Test sources: the headers above plus GoogleTest and GoogleMock, compiled
-# once into the object library `test_pch` and reused by every test program
+# once into the program `test_pch` and reused by every test program
 # (they all have the same flags). Test code is compiled with -O1: it runs a
 # few times per build, while the optimiser's inlining of GoogleTest's and the
 # JSON library's templates was most of a test file's compile time. The code
@@ -36,7 +36,10 @@ function(zembrota_test_pch_target)
   if(NOT ZEMBROTA_PCH)
     return()
   endif()
-  add_library(test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  # A program, not an object library: the test programs reusing its header
+  # are compiled as position-independent executables, and a precompiled
+  # header only serves sources compiled with the same code model.
+  add_executable(test_pch ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
   target_link_libraries(test_pch PRIVATE test_support zembrota_all GTest::gtest GTest::gmock third_party_direct)
   target_compile_options(test_pch PRIVATE ${ZEMBROTA_TEST_OPTIMISATION})
   zembrota_strict(test_pch)

@@ -1,2 +1,3 @@
-// The one source of the `test_pch` object library, which exists to compile the
+// The one source of the `test_pch` program, which exists to compile the
 // precompiled header that every test program reuses.
+int main() { return 0; }
