@@ -6,14 +6,6 @@
 # object and one library, not the ~40 test and benchmark programs.
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 
-# lld links the large shared libraries and the test programs several times
-# faster than the default linker.
-include(CheckLinkerFlag)
-check_linker_flag(CXX "-fuse-ld=lld" ZEMBROTA_HAVE_LLD)
-if(ZEMBROTA_HAVE_LLD)
-  add_link_options(-fuse-ld=lld)
-endif()
-
 option(ZEMBROTA_PCH "Precompiled headers (off: a compiler cache shared by several checkouts hits more)" ON)
 
 # Standard and third-party headers that most of our sources include, parsed

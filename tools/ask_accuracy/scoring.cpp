@@ -115,7 +115,7 @@ std::filesystem::path default_ask_folder(const std::filesystem::path& source_dir
   return source_dir / ".." / "shared" / "data" / "askdev";
 }
 
-std::optional<StatedFigures> readme_figures(const std::filesystem::path& readme, const std::string& set_name) {
+std::optional<StatedFigures> stated_figures(const std::filesystem::path& readme, const std::string& set_name) {
   std::ifstream in(readme, std::ios::binary);
   const std::regex row(R"(^\|\s*`)" + set_name + R"(\.tsv`\s*\|\s*(\d+)/(\d+)\s*\|\s*(\d+)/(\d+)\s*\|)");
   std::string line;

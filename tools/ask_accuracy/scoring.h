@@ -36,12 +36,12 @@ std::vector<AskCase> read_ask_file(const std::filesystem::path& tsv);
 // exists, else the one beside the source tree.
 std::filesystem::path default_ask_folder(const std::filesystem::path& source_dir);
 
-// The accuracy figures the README states for an asks file: its table row
+// The accuracy figures docs/accuracy.md states for an asks file: its table row
 // "| `NAME.tsv` | 37/40 | 17/20 |" gives English and Spanish passed/total.
 struct StatedFigures {
   int en_passed = 0, en_total = 0, es_passed = 0, es_total = 0;
 };
-std::optional<StatedFigures> readme_figures(const std::filesystem::path& readme, const std::string& set_name);
+std::optional<StatedFigures> stated_figures(const std::filesystem::path& readme, const std::string& set_name);
 
 // The asks files of a folder (*.tsv, by name) with their reference databases
 // (the SQLite file of the same stem beside each).
