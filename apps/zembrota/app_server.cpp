@@ -3,6 +3,7 @@
 #include "hostkit/auth.h"
 #include "hostkit/crud.h"
 #include "hostkit/ext_assets.h"
+#include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/show_pages.h"
 #include "hostkit/ui_files.h"
@@ -17,6 +18,20 @@ hostkit::http::Router health_router() {
   router.get("/health", [](hostkit::http::Request&) { return hostkit::http::Response::json_text(R"({"status": "ok"})"); },
              {.tags = {"health"}, .requires_user = false});
   return router;
+}
+
+bool ends_with(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// The routes of the host's application modules ("app.modules.<name>.api")
+// registered with the module loader, under "/api".
+void mount_host_module_routers(hostkit::http::Server& server) {
+  for (const std::string& name : hostkit::registered_modules()) {
+    if (name.rfind("app.modules.", 0) != 0 || !ends_with(name, ".api")) continue;
+    const hostkit::ModuleInfo& module = hostkit::load_module(name);
+    if (module.router) server.mount("/api", module.router());
+  }
 }
 
 }  // namespace
@@ -35,6 +50,7 @@ void assemble_application(hostkit::http::Server& server) {
   const auto& nl = hostkit::host_models();
   for (const hostkit::Model* model : {&nl.NLAnswer, &nl.NLSentence, &nl.NLChat})
     server.mount("/api", hostkit::create_crud_router(*model));
+  mount_host_module_routers(server);
   server.mount("", hostkit::http::ext_assets_router());
   server.mount("", hostkit::http::ui_files_router());
 }
