@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 
 namespace apitools_test {
 
@@ -17,10 +18,26 @@ std::filesystem::path golden(const std::string& name) {
 
 RegistryTest::RegistryTest() : cwd_(cwd_dir_.path()), home_("ZEMBROTA_HOME", home_dir_.path().string()) {
   std::filesystem::create_directories(home_dir_.path() / "src" / "modules" / "nlp" / "config");
+  // The packaged settings the module reads first.
+  std::filesystem::copy_file(std::filesystem::path(ZEMBROTA_SOURCE_TREE) / "src" / "modules" / "nlp" / "pn_config.ini",
+                             home_dir_.path() / "src" / "modules" / "nlp" / "pn_config.ini");
+  zembrota::data_substrate::pn_reset_config_cache();
   zembrota::tool_scanner::set_clock([] { return fixed_time(); });
 }
 
-RegistryTest::~RegistryTest() { zembrota::tool_scanner::set_clock({}); }
+RegistryTest::~RegistryTest() {
+  zembrota::tool_scanner::set_clock({});
+  zembrota::data_substrate::pn_reset_config_cache();
+}
+
+void RegistryTest::write_settings(const std::string& nlp_lines) const {
+  cwd_dir_.write("pn_config.ini", "[nlp]\n" + nlp_lines + "\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+}
+
+void RegistryTest::write_catalogue(const std::string& text) const {
+  home_dir_.write("src/modules/nlp/config/pre_configured_tool_candidates.json", text);
+}
 
 std::filesystem::path RegistryTest::host_copy() const { return cwd_dir_.path() / "config" / "api_tools_registry.json"; }
 

@@ -34,6 +34,10 @@ class RegistryTest : public ::testing::Test {
   std::filesystem::path packaged_copy() const;
   void write_host_copy(const std::string& text) const;
   ordered_json read_host_copy() const;
+  // Writes pn_config.ini of the working directory with these [nlp] lines.
+  void write_settings(const std::string& nlp_lines) const;
+  // The catalogue of tool candidates in the packaged folder.
+  void write_catalogue(const std::string& text) const;
   // Files of the host copy's folder (to see that no temporary file is left).
   std::vector<std::string> config_files() const;
 
