@@ -8,6 +8,7 @@
 #include "hostkit/show_pages.h"
 #include "hostkit/ui_files.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 #include "modules/nlp/views/rql_converter/rql_converter.h"
 
 namespace zembrota::app {
@@ -39,6 +40,9 @@ void mount_host_module_routers(hostkit::http::Server& server) {
 void assemble_application(hostkit::http::Server& server) {
   server.set_authenticator(hostkit::auth::session_authenticator());
   server.set_rights_check(hostkit::auth::rights_check());
+  // Agent tools built while a request is handled call the host where that
+  // request arrived (when that address is an allowed one).
+  server.add_middleware(zembrota::tool_scanner::create_base_url_middleware());
   server.mount("/api", health_router());
   server.mount("/api", hostkit::auth::auth_router());
   server.mount("", hostkit::auth::sign_in_page_router());
