@@ -16,7 +16,9 @@
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 namespace zembrota::compat {
@@ -161,6 +163,14 @@ std::string repr_of_text(std::string_view text) {
 std::string py_repr_text(std::string_view text) { return repr_of_text(text); }
 
 // ================================================================ float repr
+
+std::string py_lower(std::string_view text) {
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  u.toLower(icu::Locale::getRoot());
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
 
 std::optional<std::size_t> utf8_error_offset(std::string_view bytes) {
   const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());

@@ -91,6 +91,10 @@ struct DumpOptions {
 std::string json_dumps(const nlohmann::ordered_json& value, const DumpOptions& options = {});
 std::string json_dumps(const nlohmann::json& value, const DumpOptions& options = {});
 
+// Python's str.lower(): the Unicode lower-case mapping of every character
+// (not locale-dependent; "İ" becomes "i̇").
+std::string py_lower(std::string_view text);
+
 // Where strict UTF-8 decoding (Python's bytes.decode("utf-8")) fails: the
 // byte offset of the first byte that does not decode; no value for valid text.
 std::optional<std::size_t> utf8_error_offset(std::string_view bytes);

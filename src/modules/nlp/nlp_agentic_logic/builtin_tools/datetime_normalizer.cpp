@@ -4,9 +4,7 @@
 #include <date/tz.h>
 
 #include <fmt/format.h>
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <map>
@@ -84,14 +82,6 @@ std::optional<long long> digits_value(std::string_view digits) {
     value = value * 10 + d;
   }
   return count ? std::optional<long long>(value) : std::nullopt;
-}
-
-std::string unicode_lower(std::string_view text) {
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  u.toLower(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
 }
 
 // Python's str.strip(): white space removed at both ends.
@@ -175,7 +165,7 @@ std::optional<date::local_days> absolute_date(const std::string& expr, const std
   }
   (void)expr_lower;
   if (auto named = month_date_re().match(expr)) {
-    const auto month = _MONTH_NAMES().find(unicode_lower(named->group(1)));
+    const auto month = _MONTH_NAMES().find(compat::py_lower(named->group(1)));
     if (month == _MONTH_NAMES().end()) return std::nullopt;
     auto d = digits_value(named->group(2));
     auto y = named->matched(3) ? digits_value(named->group(3)) : std::optional<long long>(static_cast<int>(this_year));
@@ -267,7 +257,7 @@ std::string builtin_normalize_datetime(const ordered_json& arguments) {
     ordered_json empty = {{"iso8601", ""}, {"original", as_given}, {"confidence", 0.0}, {"error", "Empty expression"}};
     return detail::result_text(empty);
   }
-  const std::string expr_lower = unicode_lower(expr);
+  const std::string expr_lower = compat::py_lower(expr);
   const date::time_zone* zone = reference_zone(tz_name);
   const date::local_days today = date::floor<date::days>(local_now(zone));
   Outcome outcome = apply_relative_forms(dated_outcome(expr, expr_lower, today), expr_lower, today);

@@ -4,8 +4,6 @@
 #include <set>
 #include <sstream>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_agentic_logic/tool_candidates/tool_candidates.h"
@@ -15,14 +13,6 @@
 namespace zembrota::tool_candidates {
 namespace {
 
-std::string unicode_lower(const std::string& text) {
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
-  u.toLower(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
-}
-
 std::string text_field(const ordered_json& entry, const char* key) {
   auto it = entry.find(key);
   return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -30,7 +20,7 @@ std::string text_field(const ordered_json& entry, const char* key) {
 
 bool matches_search(const ordered_json& entry, const std::string& wanted) {
   for (const char* key : {"tool_key", "summary", "description"})
-    if (unicode_lower(text_field(entry, key)).find(wanted) != std::string::npos) return true;
+    if (compat::py_lower(text_field(entry, key)).find(wanted) != std::string::npos) return true;
   return false;
 }
 
@@ -81,7 +71,7 @@ ordered_json load_shipped_candidates() {
 
 ordered_json load_candidates(const CandidateFilters& filters) {
   ordered_json kept = ordered_json::array();
-  const std::string wanted = filters.search ? unicode_lower(*filters.search) : std::string();
+  const std::string wanted = filters.search ? compat::py_lower(*filters.search) : std::string();
   for (auto& entry : load_shipped_candidates()) {
     if (!entry.is_object()) continue;
     if (!wanted.empty() && !matches_search(entry, wanted)) continue;
