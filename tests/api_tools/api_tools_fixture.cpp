@@ -1,4 +1,5 @@
 #include "api_tools/api_tools_fixture.h"
+#include "build_paths.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "api_tools/api_tools_fixture.h"
+#include "build_paths.h"
 #include "modules/nlp/nlp_agentic_logic/builtin_tools/builtin_tools.h"
 #include "modules/nlp/nlp_agentic_logic/tool_candidates/tool_candidates.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"

@@ -321,15 +321,23 @@ TEST_F(DiscoveryDriver, AHostRouteReplacesTheSystemsOwnAtItsPlaceAndPlainModules
   const ordered_json tools = discover_api_tools_metadata(std::vector<std::string>{"apitest_over.modules", "apitest_host.modules.plain"});
   const std::string key = "GET__nlchat__nl_chat_eid__custom_content";
   EXPECT_EQ(tools[key]["summary"], "The host's chat content");
-  std::vector<std::string> own_keys, keys;
-  for (const auto& [k, v] : own.items()) own_keys.push_back(k);
-  for (const auto& [k, v] : tools.items()) keys.push_back(k);
+  // The system's own keys, in their order (the host's app.modules, when an
+  // earlier test registered them, are scanned only when nothing is named).
+  auto own_package_keys = [](const ordered_json& found) {
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : found.items())
+      if (v["module"].get<std::string>().rfind("app.modules", 0) != 0) keys.push_back(k);
+    return keys;
+  };
+  const std::vector<std::string> own_keys = own_package_keys(own), keys = own_package_keys(tools);
   EXPECT_EQ(keys, own_keys);
   EXPECT_EQ(log_.count("failed to scan"), 0u);
 }
 
 TEST_F(DiscoveryDriver, TheHostsAppModulesAreScannedWhenRegisteredAndNothingElseIsNamed) {
-  EXPECT_FALSE(discover_api_tools_metadata().contains("GET__customer"));
+  if (!hostkit::is_package("app.modules")) {
+    EXPECT_FALSE(discover_api_tools_metadata().contains("GET__customer"));
+  }
   hostkit::demo::register_demo_api_modules();
   const ordered_json tools = discover_api_tools_metadata();
   ASSERT_TRUE(tools.contains("GET__customer"));
