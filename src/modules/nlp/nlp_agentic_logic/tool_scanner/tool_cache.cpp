@@ -19,10 +19,9 @@ Cache& cache() {
 
 }  // namespace
 
-std::optional<ToolList> cached_tools() {
+std::shared_ptr<const ToolList> cached_tools() {
   std::lock_guard lock(cache().lock);
-  if (!cache().tools) return std::nullopt;
-  return *cache().tools;
+  return cache().tools;
 }
 
 std::uint64_t cache_generation() {

@@ -2,14 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 
 namespace zembrota::tool_scanner {
 
-// A copy of the cached list, or none.
-std::optional<ToolList> cached_tools();
+// The cached list (shared, never changed once stored), or null. The lock is
+// held only while the reference is taken: callers copy the list outside it.
+std::shared_ptr<const ToolList> cached_tools();
 // Changes with every drop: a list built from a registry read before a drop
 // must not be stored after it.
 std::uint64_t cache_generation();

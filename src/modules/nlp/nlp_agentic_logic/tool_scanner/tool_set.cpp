@@ -37,7 +37,7 @@ const ordered_json& tools_of(const ordered_json& registry) {
 
 ToolList create_api_tools(const CreateApiToolsOptions& options) {
   if (!options.force_refresh)
-    if (auto cached = cached_tools()) return *cached;
+    if (auto cached = cached_tools()) return *cached;  // the caller's own copy
   const std::uint64_t generation = cache_generation();
   std::vector<std::string> prefixes = options.extra_module_prefixes.value_or(std::vector<std::string>{});
   // The host's application modules, when it registered any.
