@@ -19,6 +19,15 @@ pkg_check_modules(CMARK REQUIRED IMPORTED_TARGET libcmark-gfm)
 # The document corpus: PDF text, and the XML inside Office files and web pages.
 pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-cpp)
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
+# Signed bearer tokens (HS256) with which the system calls its own routes.
+pkg_check_modules(JWT REQUIRED IMPORTED_TARGET libjwt)
+# OpenAPI documents written in YAML.
+pkg_check_modules(YAMLCPP REQUIRED IMPORTED_TARGET yaml-cpp)
+# Time zones of the IANA database (Debian's tzdata) for the date normaliser.
+# Linked by name: the package's CMake target would put its definitions on
+# every source of the library, not only on the one that includes date/tz.h.
+find_library(DATE_TZ_LIB date-tz REQUIRED)
+set(DATE_TZ_DEFINITIONS "USE_OS_TZDB=1;HAS_STRING_VIEW=1;ONLY_C_LOCALE=1")
 
 # SOCI 4.0 ships no CMake package: link its libraries by name.
 find_path(SOCI_INCLUDE_DIR soci/soci.h REQUIRED)

@@ -10,6 +10,7 @@
 #include "apps/zembrota/commands.h"
 #include "apps/zembrota/host_database.h"
 #include "hostkit/auth.h"
+#include "hostkit/demo/demo.h"
 #include "hostkit/http.h"
 #include "hostkit/log.h"
 #include "hostkit/modules.h"
@@ -88,6 +89,9 @@ int serve_command(const std::vector<std::string>& args) {
   std::printf("zembrota: database %s\n", prepare_host_database().c_str());
   ensure_first_admin();
 
+  // The demo company's modules serve their records' routes, which the NL
+  // module's agents discover as tools.
+  hostkit::demo::register_demo_api_modules();
   hostkit::http::Server server({.host = options->host, .port = options->port});
   assemble_application(server);
   int port = 0;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hostkit/db.h"
 #include "hostkit/http.h"
@@ -77,9 +78,37 @@ std::optional<std::string> request_token(const http::Request& request);
 std::string session_cookie(std::string_view token);
 std::string cleared_session_cookie();
 
-// The application's authenticator: the user of the request's sign-in cookie;
-// without one, the "dev" user when HADRELLE_AUTH_DISABLED is on (see
-// http::default_authenticator); else nobody.
+// ---- bearer tokens -----------------------------------------------------------
+//
+// Short-lived signed tokens with which the system calls its own routes: JWT
+// signed with HS256 over the secret of the environment variable AUTH_SECRET
+// (the secret is read, never stored, logged or shown). A token must carry
+// "exp" (and not be past it); "sub" "0" names the service identity, any other
+// "sub" the pn_user with that eid, with the role stored for that user (the
+// token's own "roles" claim grants nothing).
+
+struct BearerClaims {
+  std::string sub;
+  std::string username;
+  std::vector<std::string> roles;
+  std::chrono::system_clock::time_point expires;
+};
+// The token text, signed with `secret`; no value for an empty secret or when
+// signing fails.
+std::optional<std::string> sign_bearer_token(const BearerClaims& claims, std::string_view secret);
+// The service identity: the Admin "zembrota-service", eid 0.
+http::User service_identity();
+// The user a token names; no value when AUTH_SECRET is unset or empty, the
+// token is not an HS256 token signed with it (an unsigned "none" token
+// included), has no "exp" or is past it, or names no user.
+std::optional<http::User> user_of_bearer_token(Session& session, std::string_view token);
+// The token of a request's "Authorization: Bearer <token>" header, if any.
+std::optional<std::string> request_bearer_token(const http::Request& request);
+
+// The application's authenticator: the user a bearer token names when the
+// request carries one (nobody when that token is refused); else the user of
+// the request's sign-in cookie; without one, the "dev" user when
+// HADRELLE_AUTH_DISABLED is on (see http::default_authenticator); else nobody.
 http::Authenticator session_authenticator();
 
 // A pn_user record of a signed-in user (the request-user slot of the

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <unicode/unistr.h>
 
 #include "hostkit/auth.h"
 #include "hostkit/nl_models.h"
@@ -256,6 +257,74 @@ ordered_json record_to_json(const Record& record) {
   return out;
 }
 
+namespace {
+
+// The type a request body gives a column, as the record model declares it.
+std::string declared_type(const ColumnDef& column, bool optional) {
+  std::string type;
+  switch (column.kind) {
+    case ColumnKind::Integer: type = "int"; break;
+    case ColumnKind::Real: type = "float"; break;
+    case ColumnKind::Boolean: type = "bool"; break;
+    case ColumnKind::Date: type = "date"; break;
+    case ColumnKind::DateTime: type = "datetime"; break;
+    case ColumnKind::Text: type = "str"; break;
+  }
+  return optional ? "Optional[" + type + "]" : type;
+}
+
+std::string default_json_of(const Value& value) {
+  switch (value.kind()) {
+    case Value::Kind::Null: return "null";
+    case Value::Kind::Bool: return value.as_bool() ? "true" : "false";
+    case Value::Kind::Int: return std::to_string(value.as_int());
+    case Value::Kind::Real: return std::isfinite(value.as_real()) ? nlohmann::json(value.as_real()).dump() : "null";
+    default: return nlohmann::json(value.to_text()).dump();
+  }
+}
+
+// The fields a request body may set, as the record model of a create
+// (`for_update` false) or of a change (every field optional).
+std::vector<http::FieldDescriptor> body_fields(const Model& model, bool for_update) {
+  std::vector<http::FieldDescriptor> fields;
+  for (const ColumnDef& column : model.columns) {
+    if (!is_writable_field(column)) continue;
+    http::FieldDescriptor field{.name = column.name, .description = column.comment};
+    const bool has_default = column.default_value.has_value();
+    field.required = !for_update && !column.nullable && !has_default;
+    field.type = declared_type(column, column.nullable || for_update);
+    if (!field.required) field.default_json = has_default && !for_update ? default_json_of(*column.default_value) : "null";
+    fields.push_back(std::move(field));
+  }
+  return fields;
+}
+
+std::vector<std::string> column_names(const Model& model) {
+  std::vector<std::string> names;
+  for (const ColumnDef& column : model.columns) names.push_back(column.name);
+  return names;
+}
+
+icu::UnicodeString folded(std::string_view text) {
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  u.foldCase();
+  return u;
+}
+
+// The free-text search of a list: a record whose text columns hold `wanted`,
+// without regard to case, in one of them at least.
+bool holds_text(const Record& record, const icu::UnicodeString& wanted) {
+  const auto& columns = record.model().columns;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].kind != ColumnKind::Text) continue;
+    const Value& v = record.values()[i];
+    if (v.is_text() && folded(v.as_text()).indexOf(wanted) >= 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 http::Router create_crud_router(const Model& model) {
   if (&model == &host_models().User || !model.has_table()) throw std::invalid_argument("Unknown model: " + model.class_name);
   const std::string base = "/" + model.table_name;
@@ -263,7 +332,8 @@ http::Router create_crud_router(const Model& model) {
   const http::RouteOptions list_options{.tags = {model.table_name}, .requires_admin = !owned};
   // Whose record it is the server's rights check decides before the
   // parameters are checked; the handlers check it again for a server without one.
-  const http::RouteOptions& item_options = list_options;
+  http::RouteOptions item_options = list_options;
+  item_options.response_fields = column_names(model);
   const Model* m = &model;
   using namespace http;
   Router router;
@@ -277,6 +347,11 @@ http::Router create_crud_router(const Model& model) {
                  db::Params params;
                  auto condition = ownership_condition(*m, signed_in(request), session->dialect(), params);
                  auto records = session->select(*m, condition.value_or(""), params);
+                 // "q" is read from the query string as it comes, undeclared.
+                 if (auto q = request.query_param("q"); q && !q->empty()) {
+                   const icu::UnicodeString wanted = folded(*q);
+                   std::erase_if(records, [&](const Record& r) { return !holds_text(r, wanted); });
+                 }
                  const long long total = static_cast<long long>(records.size());
                  const long long start = std::clamp(*args.integer("_start"), 0LL, total);
                  const long long end = std::clamp(*args.integer("_end"), start, total);
@@ -294,7 +369,9 @@ http::Router create_crud_router(const Model& model) {
                  return Response::json(record_to_json(reachable_record(*session, *m, *args.integer("eid"), signed_in(request))));
                });
 
-  router.route({"POST", base, "create_" + model.table_name, {param::body(), param::session()}, list_options},
+  router.route({"POST", base, "create_" + model.table_name,
+                {param::body_model(model.class_name + "Create", body_fields(model, false)), param::session()},
+                item_options},
                [m](Request& request, const Args& args) {
                  auto session = get_session();
                  Record record(*m);
@@ -318,10 +395,12 @@ http::Router create_crud_router(const Model& model) {
   };
   for (const char* verb : {"PATCH", "PUT"})
     router.route({verb, base + "/{eid}", std::string(verb == std::string("PATCH") ? "update_" : "replace_") + model.table_name,
-                  {param::path("eid", "int"), param::body(), param::session()}, item_options},
+                  {param::path("eid", "int"), param::body_model(model.class_name + "Update", body_fields(model, true)),
+                   param::session()},
+                  item_options},
                  update);
 
-  http::RouteOptions delete_options = item_options;
+  http::RouteOptions delete_options = list_options;
   delete_options.status_code = 204;
   router.route({"DELETE", base + "/{eid}", "delete_" + model.table_name, {param::path("eid", "int"), param::session()},
                 delete_options},

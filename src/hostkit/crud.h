@@ -1,12 +1,18 @@
 // The host's generic record routes and the ownership rule they follow.
 //
 // create_crud_router(model) serves one model under "/<table name>":
-//   GET    /<table>          {"data": [...], "total": n} (query "_start", "_end")
+//   GET    /<table>          {"data": [...], "total": n} (query "_start", "_end";
+//                            "q", read undeclared from the query string,
+//                            keeps the records holding it, without regard to
+//                            case, in one of their text columns)
 //   GET    /<table>/{eid}    the record
 //   POST   /<table>          creates a record from a JSON object
 //   PATCH  /<table>/{eid}    changes the fields given (PUT: the same)
 //   DELETE /<table>/{eid}    204; the link rows naming the record go in the
 //                            same transaction
+// The create and change routes declare their bodies as record models of the
+// writable fields ("<Class>Create", "<Class>Update": every field optional),
+// and the routes that answer with one record name its columns.
 // Only writable stored fields are taken from a body: the primary key, the
 // fields the server sets (created_by, creation_date, pn_user_who_asked), the
 // scope columns and the columns the NL module adds (names beginning "pn_")

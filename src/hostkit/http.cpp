@@ -130,6 +130,12 @@ std::string Request::header(std::string_view lower_case_name) const {
   return it == headers.end() ? std::string() : it->second;
 }
 
+std::string Request::base_url() const {
+  std::string host = header("host");
+  if (host.empty()) host = local_address;
+  return scheme + "://" + host + "/";
+}
+
 Response Response::json_text(std::string json, int status) {
   Response r;
   r.status = status;
@@ -150,6 +156,7 @@ Response Response::error(int status, std::string_view detail) {
 }
 
 void Router::add(std::string method, std::string pattern, Handler handler, RouteOptions options) {
+  elements_.push_back({routes_.size(), nullptr});
   routes_.push_back({std::move(method), std::move(pattern), std::move(handler), std::move(options)});
 }
 
@@ -185,6 +192,14 @@ Param required_query(std::string name, std::string type) {
 }
 
 Param body(std::string name) { return {.name = std::move(name), .in = ParamIn::Body, .type = "dict", .required = true}; }
+
+Param body_model(std::string model, std::vector<FieldDescriptor> fields, std::string name) {
+  Param p = body(std::move(name));
+  p.type = model;
+  p.model = std::move(model);
+  p.fields = std::move(fields);
+  return p;
+}
 
 Param form(std::string name, std::string type) {
   return {.name = std::move(name), .in = ParamIn::Form, .type = std::move(type)};
@@ -476,11 +491,28 @@ void Router::route(RouteDecl decl, TypedHandler handler) {
   r.name = std::move(decl.name);
   r.params = std::move(decl.params);
   r.typed = std::move(handler);
+  elements_.push_back({routes_.size(), nullptr});
   routes_.push_back(std::move(r));
 }
 
-void Router::include(const Router& other) {
-  for (const auto& r : other.routes_) routes_.push_back(r);
+void Router::include(const Router& other, std::string prefix) {
+  for (const auto& r : other.routes_) {
+    routes_.push_back(r);
+    routes_.back().pattern = prefix + r.pattern;
+  }
+  elements_.push_back({0, std::make_shared<IncludedRouter>(IncludedRouter{std::move(prefix), std::make_shared<Router>(other)})});
+}
+
+std::vector<RouterElement> Router::elements() const {
+  std::vector<RouterElement> out;
+  out.reserve(elements_.size());
+  for (const auto& e : elements_) {
+    if (e.included)
+      out.push_back({nullptr, e.included.get()});
+    else
+      out.push_back({&routes_[e.route_index], nullptr});
+  }
+  return out;
 }
 
 Router::Resolved Router::resolve(Request& request) const {
@@ -539,11 +571,36 @@ bool is_loopback_host(std::string_view host) {
 
 constexpr int kListenQueue = 1024;
 
+namespace {
+
+using Middlewares = std::vector<Middleware>;
+
+// Runs `innermost` inside middlewares[i...], the first one outermost.
+void run_middlewares(const Middlewares& middlewares, std::size_t i, const Request& request,
+                     const std::function<void()>& innermost) {
+  if (i == middlewares.size()) {
+    innermost();
+    return;
+  }
+  bool called = false;
+  middlewares[i](request, [&] {
+    if (called) throw std::logic_error("a middleware called next twice");
+    called = true;
+    run_middlewares(middlewares, i + 1, request, innermost);
+  });
+  if (!called) throw std::logic_error("a middleware did not call next");
+}
+
+}  // namespace
+
 struct Server::Impl {
   ServerOptions options;
   std::vector<Route> routes;  // with prefixes applied
   Authenticator authenticator = default_authenticator;
   RightsCheck rights_check;
+  // Replaced whole when one is added (at start-up), so a streamed body keeps
+  // the list its request began with.
+  std::shared_ptr<const Middlewares> middlewares = std::make_shared<Middlewares>();
   httplib::Server server;
   std::mutex mutex;
   bool bound = false;
@@ -567,6 +624,12 @@ void Server::set_authenticator(Authenticator authenticator) { impl_->authenticat
 
 void Server::set_rights_check(RightsCheck check) { impl_->rights_check = std::move(check); }
 
+void Server::add_middleware(Middleware middleware) {
+  auto list = std::make_shared<Middlewares>(*impl_->middlewares);
+  list->push_back(std::move(middleware));
+  impl_->middlewares = std::move(list);
+}
+
 const std::vector<Route>& Server::routes() const { return impl_->routes; }
 
 // Every request starts from a fresh context: nothing a handler set, and
@@ -575,14 +638,37 @@ const std::vector<Route>& Server::routes() const { return impl_->routes; }
 // thread pulls it.
 Response Server::handle(Request& request) const {
   Context context = Context::fresh();
+  std::shared_ptr<const Middlewares> middlewares = impl_->middlewares;
   Response response = context.call([&] {
     (void)request_flag().set(true);  // for the life of this context, never reset
-    return dispatch(request);
+    if (middlewares->empty()) return dispatch(request);
+    std::optional<Response> handled;
+    try {
+      run_middlewares(*middlewares, 0, request, [&] { handled = dispatch(request); });
+    } catch (const std::exception& e) {
+      pn_log(1, {"HTTP", request.method, request.path, "failed in a middleware:", e.what()}, "RED");
+      handled = Response::error(500, "Internal Server Error");
+    }
+    return std::move(*handled);
   });
   if (response.stream) {
     auto captured = std::make_shared<Context>(context);
-    response.stream = [captured, inner = std::move(response.stream)]() {
-      return captured->call([&] { return inner(); });
+    // The middlewares see the request again for every pull (without its body,
+    // which the handler has read).
+    std::shared_ptr<const Request> seen;
+    if (!middlewares->empty()) {
+      auto copy = std::make_shared<Request>(request);
+      copy->body.clear();
+      copy->files.clear();
+      seen = std::move(copy);
+    }
+    response.stream = [captured, middlewares, seen, inner = std::move(response.stream)]() {
+      return captured->call([&] {
+        if (!seen) return inner();
+        std::optional<std::string> chunk;
+        run_middlewares(*middlewares, 0, *seen, [&] { chunk = inner(); });
+        return chunk;
+      });
     };
   }
   return response;
@@ -664,6 +750,9 @@ int Server::bind() {
     Request req;
     req.method = in.method;
     req.path = in.path;
+    if (!in.local_addr.empty())
+      req.local_address = (in.local_addr.find(':') != std::string::npos ? "[" + in.local_addr + "]" : in.local_addr) +
+                          ":" + std::to_string(in.local_port);
     const auto question = in.target.find('?');
     req.raw_path = in.target.substr(0, question);
     // The query string only: a url-encoded form body is no query parameter.

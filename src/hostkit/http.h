@@ -45,6 +45,9 @@ struct UploadedFile {
 
 struct Request {
   std::string method;
+  std::string scheme = "http";
+  // The address the connection arrived on ("127.0.0.1:8000"), when known.
+  std::string local_address;
   std::string path;  // without the query string, decoded
   // The path as the client sent it (percent-escapes kept), when known: path
   // parameters are cut from it and decoded once, so an escape inside a
@@ -62,6 +65,10 @@ struct Request {
 
   std::optional<std::string> query_param(std::string_view name) const;
   std::string header(std::string_view lower_case_name) const;
+  // The address the client asked for, ending in "/": the scheme, then the
+  // Host header (the connection's local address without one). The Host
+  // header is the client's word: never trust it as a destination.
+  std::string base_url() const;
 };
 
 struct Response {
@@ -101,6 +108,17 @@ class HttpError : public std::runtime_error {
 
 enum class ParamIn { Path, Query, Body, Form, File, Request, Session };
 
+// One field of a record model that a route takes as its JSON body.
+struct FieldDescriptor {
+  std::string name;
+  std::string type = "str";  // declared type text: "str", "int", "Optional[int]", "List[str]"
+  bool required = true;
+  // The default as JSON text; none for a required field or a field whose
+  // default is made when a record is made (a list, a time stamp).
+  std::optional<std::string> default_json = std::nullopt;
+  std::string description = {};
+};
+
 // One declared parameter of a route. `type` is the declared type as written
 // in the declaration ("int", "str", "bool", "float", "Optional[str]",
 // "Optional[int]", "dict", "Optional[UploadFile]", "Request", "Session").
@@ -119,6 +137,10 @@ struct Param {
   std::optional<double> le;
   std::string pattern;       // a value must contain a match (anchor it with ^...$)
   std::optional<std::size_t> min_length;  // characters, for texts
+  // A body taken as a record model: its class name and fields (empty for a
+  // JSON object of any shape).
+  std::string model = {};
+  std::vector<FieldDescriptor> fields = {};
 
   // The name in the request: the alias when there is one.
   const std::string& wire_name() const { return alias.empty() ? name : alias; }
@@ -140,6 +162,8 @@ Param query(std::string name, std::string type, std::string default_json = "null
 Param required_query(std::string name, std::string type = "str");
 // The whole JSON request body, a JSON object, required.
 Param body(std::string name = "body");
+// The JSON body read as the record model `model` with these fields.
+Param body_model(std::string model, std::vector<FieldDescriptor> fields, std::string name = "body");
 // A field of a form body, default none.
 Param form(std::string name, std::string type = "Optional[str]");
 // An uploaded file of a multipart body, default none.
@@ -191,6 +215,12 @@ struct RouteOptions {
   int status_code = 0;
   std::string description;
   Guard guard = {};
+  // The handler's documentation text (what the route does, for people and
+  // for the agents that call it as a tool).
+  std::string doc = {};
+  // The field names of the record the route answers with; empty when the
+  // answer is no record (a list, an envelope, a page).
+  std::vector<std::string> response_fields = {};
 };
 
 struct Route {
@@ -226,6 +256,22 @@ Match match_route(const std::vector<Route>& routes, const Request& request);
 // body over `max_body_bytes`) listing every failing parameter.
 Args bind_arguments(const Route& route, const Request& request, std::size_t max_body_bytes = 1024 * 1024);
 
+class Router;
+
+// A router included into another with a path prefix; the including router
+// serves its routes under the prefix and remembers where they came from.
+struct IncludedRouter {
+  std::string prefix;
+  std::shared_ptr<const Router> router;
+};
+
+// One element of a router in declaration order: a route declared on it, or
+// a router included into it.
+struct RouterElement {
+  const Route* route = nullptr;
+  const IncludedRouter* included = nullptr;
+};
+
 class Router {
  public:
   void add(std::string method, std::string pattern, Handler handler, RouteOptions options = {});
@@ -235,9 +281,13 @@ class Router {
   void del(std::string pattern, Handler handler, RouteOptions options = {}) { add("DELETE", std::move(pattern), std::move(handler), std::move(options)); }
   // A declared route, appended after every route registered so far.
   void route(RouteDecl decl, TypedHandler handler);
-  // Appends every route of `other`, in its order.
-  void include(const Router& other);
+  // Appends every route of `other`, in its order, `prefix` put before its
+  // paths, and keeps `other` as an included router.
+  void include(const Router& other, std::string prefix = {});
+  // Every route it serves (included ones with their prefixes), in order.
   const std::vector<Route>& routes() const { return routes_; }
+  // Its own routes and included routers, in declaration order.
+  std::vector<RouterElement> elements() const;
 
   // The route that would serve `request` and its checked arguments, without
   // signing anybody in or running the handler (route tables, tests).
@@ -250,7 +300,12 @@ class Router {
   Resolved resolve(Request& request) const;
 
  private:
+  struct Element {
+    std::size_t route_index = 0;                // a route of routes_, when `included` is empty
+    std::shared_ptr<IncludedRouter> included;
+  };
   std::vector<Route> routes_;
+  std::vector<Element> elements_;
 };
 
 // Decides who is signed in; no value means nobody.
@@ -266,6 +321,13 @@ std::optional<User> default_authenticator(const Request& request);
 // before the route's parameters are checked, so the order of answers is 401
 // (nobody signed in), 403 (not allowed), 422 (bad parameters), the handler.
 using RightsCheck = std::function<std::optional<Response>(const Route& route, const Request& request)>;
+
+// Work done around the handling of every request of a Server (routing,
+// sign-in, the checks and the handler) and again around each pull of its
+// streamed body: a middleware sets up what that work needs (a context
+// variable, a timer), calls `next` exactly once and undoes its set-up, also
+// when `next` throws. The first one added is the outermost.
+using Middleware = std::function<void(const Request& request, const std::function<void()>& next)>;
 
 struct ServerOptions {
   std::string host = "127.0.0.1";
@@ -301,6 +363,7 @@ class Server {
   void mount(std::string prefix, const Router& router);
   void set_authenticator(Authenticator authenticator);
   void set_rights_check(RightsCheck check);
+  void add_middleware(Middleware middleware);
   // Every mounted route, prefixes applied, in matching order.
   const std::vector<Route>& routes() const;
   // Dispatches a request without the network (also used by tests).

@@ -59,6 +59,38 @@ bool module_is_loaded(const std::string& name) {
   return r.loaded.count(name) != 0;
 }
 
+bool module_is_registered(const std::string& name) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  return r.modules.count(name) != 0;
+}
+
+bool is_package(const std::string& name) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  const std::string prefix = name + ".";
+  auto it = r.modules.lower_bound(prefix);
+  return it != r.modules.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::vector<PackageMember> package_members(const std::string& package) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  const std::string prefix = package + ".";
+  std::map<std::string, bool> members;  // name -> is a package
+  for (auto it = r.modules.lower_bound(prefix); it != r.modules.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+       ++it) {
+    const std::string rest = it->first.substr(prefix.size());
+    const std::size_t dot = rest.find('.');
+    bool& is_pkg = members[rest.substr(0, dot)];
+    is_pkg = is_pkg || dot != std::string::npos;
+  }
+  if (members.empty() && !r.modules.count(package)) throw ModuleNotFound("No module named '" + package + "'");
+  std::vector<PackageMember> out;
+  for (const auto& [name, pkg] : members) out.push_back({name, pkg});
+  return out;
+}
+
 std::vector<std::string> registered_modules() {
   auto& r = registry();
   std::lock_guard lock(r.mutex);

@@ -12,6 +12,10 @@
 
 namespace hostkit {
 
+namespace http {
+class Router;
+}
+
 struct ModuleInfo {
   std::string name;                       // dotted name
   std::vector<std::string> loads;         // dotted names of the modules it calls
@@ -20,6 +24,16 @@ struct ModuleInfo {
   // fails (ModuleNotFound naming the missing one) when one is not
   // registered. Otherwise names of modules not built in are passed over.
   bool requires_every_load = false;
+  // A module that serves HTTP routes hands out its router (built on first
+  // use); empty for the others.
+  std::function<const http::Router&()> router = {};
+};
+
+// A direct member of a package: a module registered under
+// "<package>.<name>", or a package implied by modules registered below it.
+struct PackageMember {
+  std::string name;
+  bool is_package = false;
 };
 
 class ModuleNotFound : public std::runtime_error {
@@ -36,6 +50,14 @@ bool register_module(ModuleInfo info);
 // that throws leaves the module unloaded.
 const ModuleInfo& load_module(const std::string& name);
 bool module_is_loaded(const std::string& name);
+bool module_is_registered(const std::string& name);
 std::vector<std::string> registered_modules();
+
+// Packages are the dotted prefixes of registered modules: "app.modules" is a
+// package when "app.modules.sales.api" is registered. A package's members
+// come once each, in ascending name order; a package that is nothing at all
+// throws ModuleNotFound, a plain module has no members.
+bool is_package(const std::string& name);
+std::vector<PackageMember> package_members(const std::string& package);
 
 }  // namespace hostkit

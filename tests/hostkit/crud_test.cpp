@@ -176,6 +176,28 @@ TEST_P(CrudRoutes, DeletingASentenceOrAnswerTakesItsLinkRowsAlongAndOwnershipFol
   EXPECT_EQ(count("SELECT COUNT(*) FROM pn_dbconnector"), 1);
 }
 
+// "q" is read from the query string undeclared: the records holding it in
+// one of their text columns, without regard to case (accents included).
+TEST_P(CrudRoutes, TheListKeepsTheRecordsHoldingTheSearchTextInATextColumnWithoutRegardToCase) {
+  for (const char* name : {"Ventas ESPAÑA", "ventas norte", "Compras"}) ok("POST", "/api/pn_nlchat", "ana", {{"nl_chat_name", name}});
+  auto search = [&](const std::string& q) {
+    http::Request request;
+    request.method = "GET";
+    request.path = request.raw_path = "/api/pn_nlchat";
+    request.query = {{"q", q}};
+    request.headers["x-user"] = "ana";
+    const ordered_json page = ordered_json::parse(server_.handle(request).body);
+    std::vector<std::string> names;
+    for (const auto& chat : page["data"]) names.push_back(chat["nl_chat_name"]);
+    EXPECT_EQ(page["total"], names.size());
+    return names;
+  };
+  EXPECT_EQ(search("VENTAS"), (std::vector<std::string>{"Ventas ESPAÑA", "ventas norte"}));
+  EXPECT_EQ(search("españa"), (std::vector<std::string>{"Ventas ESPAÑA"}));
+  EXPECT_EQ(search("%"), (std::vector<std::string>{}));
+  EXPECT_EQ(search("").size(), 3u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, CrudRoutes, ::testing::Values(conntest::Server::Sqlite, conntest::Server::Postgres),
                          [](const auto& info) { return conntest::server_name(info.param); });
 

@@ -121,4 +121,86 @@ TEST(RequestContext, StreamedAnswersKeepTheirRequestsValuesWhenPulledInTurnAndEl
   EXPECT_EQ(request_user().get(), "nobody");
 }
 
+ContextVar<std::string>& marked() {
+  static ContextVar<std::string> var("test_marked", "unmarked");
+  return var;
+}
+
+// A middleware that binds the request's "x-mark" header for the work inside
+// it and counts how often it was left.
+struct MarkingMiddleware {
+  std::shared_ptr<int> left = std::make_shared<int>(0);
+  http::Middleware middleware() const {
+    return [left = left](const http::Request& request, const std::function<void()>& next) {
+      auto binding = marked().bind(request.header("x-mark"));
+      struct Leave {
+        int& count;
+        ~Leave() { ++count; }
+      } leave{*left};
+      next();
+    };
+  }
+};
+
+TEST(RequestContext, MiddlewareRunsAroundTheHandlerAndEveryPullAndUndoesItsWorkWhenTheHandlerFails) {
+  http::Server server;
+  http::Router router;
+  router.get("/mark", [](http::Request&) { return http::Response::json_text(marked().get()); }, {.requires_user = false});
+  router.get("/fail", [](http::Request&) -> http::Response { throw std::runtime_error("boom"); }, {.requires_user = false});
+  router.get(
+      "/stream",
+      [](http::Request&) {
+        http::Response response;
+        response.stream = [pulls = std::make_shared<int>(0)]() -> std::optional<std::string> {
+          if ((*pulls)++ == 2) return std::nullopt;
+          return marked().get();
+        };
+        return response;
+      },
+      {.requires_user = false});
+  server.mount("/api", router);
+  MarkingMiddleware marking;
+  server.add_middleware(marking.middleware());
+
+  auto first = get("/api/mark");
+  first.headers["x-mark"] = "one";
+  auto second = get("/api/mark");
+  second.headers["x-mark"] = "two";
+  EXPECT_EQ(server.handle(first).body, "one");
+  EXPECT_EQ(server.handle(second).body, "two");
+  auto failing = get("/api/fail");
+  failing.headers["x-mark"] = "three";
+  EXPECT_EQ(server.handle(failing).status, 500);
+  EXPECT_EQ(*marking.left, 3) << "left after each handling, the failed one too";
+  EXPECT_EQ(marked().get(), "unmarked");
+
+  auto streamed = get("/api/stream");
+  streamed.headers["x-mark"] = "four";
+  http::Response response = server.handle(streamed);
+  std::thread puller([&] {
+    EXPECT_EQ(response.stream(), "four");
+    EXPECT_EQ(response.stream(), "four");
+    EXPECT_EQ(response.stream(), std::nullopt);
+  });
+  puller.join();
+  EXPECT_EQ(*marking.left, 7) << "once for the handling, once per pull";
+  EXPECT_EQ(marked().get(), "unmarked");
+}
+
+TEST(RequestContext, AMiddlewareThatFailsOrSkipsTheRestIsAnsweredAsAServerError) {
+  for (int variant = 0; variant < 2; ++variant) {
+    http::Server server;
+    http::Router router;
+    bool handled = false;
+    router.get("/x", [&](http::Request&) { handled = true; return http::Response::json_text("{}"); }, {.requires_user = false});
+    server.mount("/api", router);
+    server.add_middleware([variant](const http::Request&, const std::function<void()>&) {
+      if (variant == 0) throw std::runtime_error("no base URL");
+    });
+    auto request = get("/api/x");
+    EXPECT_EQ(server.handle(request).status, 500) << variant;
+    EXPECT_FALSE(handled);
+  }
+}
+
 }  // namespace

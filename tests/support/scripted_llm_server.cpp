@@ -41,7 +41,7 @@ struct ScriptedLlmServer::Impl {
     ScriptedReply reply;
     {
       std::unique_lock guard(lock);
-      RecordedRequest r{request.method, request.path, {}, {}, request.body};
+      RecordedRequest r{request.method, request.path, {}, {}, request.body, request.target};
       for (const auto& [name, value] : request.params) r.params.emplace(name, value);
       for (const auto& [name, value] : request.headers) {
         std::string lower = name;
@@ -87,6 +87,9 @@ struct ScriptedLlmServer::Impl {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     server->Get(".*", handler);
     server->Post(".*", handler);
+    server->Put(".*", handler);
+    server->Patch(".*", handler);
+    server->Delete(".*", handler);
     port = server->bind_to_any_port("127.0.0.1");
     if (port <= 0) throw std::runtime_error("cannot bind a scripted server on 127.0.0.1");
     thread = std::thread([this] { server->listen_after_bind(); });

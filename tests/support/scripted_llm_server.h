@@ -34,6 +34,7 @@ struct RecordedRequest {
   std::multimap<std::string, std::string> params;   // query parameters, decoded
   std::multimap<std::string, std::string> headers;  // lower-case names
   std::string body;
+  std::string target;  // the request line's target as sent (escapes kept, query included)
   std::string header(const std::string& lower_case_name) const;
 };
 
@@ -55,7 +56,8 @@ class ScriptedLlmServer {
   ScriptedLlmServer(const ScriptedLlmServer&) = delete;
   ScriptedLlmServer& operator=(const ScriptedLlmServer&) = delete;
 
-  // Replies for requests to `path` (any method); unscripted paths answer 404.
+  // Replies for requests to `path` (GET, POST, PUT, PATCH or DELETE);
+  // unscripted paths answer 404.
   void script(const std::string& path, std::vector<ScriptedReply> replies);
   // "http://127.0.0.1:<port>" (or https).
   std::string base_url() const;

@@ -104,6 +104,10 @@ std::string cleared_session_cookie() {
 
 http::Authenticator session_authenticator() {
   return [](const http::Request& request) -> std::optional<http::User> {
+    if (auto bearer = request_bearer_token(request)) {
+      auto session = get_session();
+      return user_of_bearer_token(*session, *bearer);
+    }
     if (auto token = request_token(request)) {
       auto session = get_session();
       if (auto user = user_of_token(*session, *token)) return user;

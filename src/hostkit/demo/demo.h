@@ -17,6 +17,13 @@ namespace hostkit::demo {
 // Registers the demo models (once; thread-safe).
 void register_demo_models();
 
+// Registers (once) the demo company's application modules
+// "app.modules.<area>.api" (geography, sales, catalog, staff, finance) with
+// the module loader, the demo models first: each module's router serves the
+// generic record routes (hostkit/crud.h) of its area's models. The host
+// mounts them under "/api".
+void register_demo_api_modules();
+
 struct DemoSummary {
   bool created = false;         // false: the database already had the demo tables
   long long order_lines = 0;    // rows in order_line after the call

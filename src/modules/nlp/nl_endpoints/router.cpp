@@ -98,6 +98,7 @@ const bool registered = hostkit::register_module({
           _PAGE_CHART_CELLS();
           _PAGE_CHART_META();
         },
+    .router = []() -> const hostkit::http::Router& { return router(); },
 });
 
 }  // namespace

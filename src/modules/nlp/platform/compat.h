@@ -12,6 +12,7 @@
 //    (insertion order; Python's own set order is a hash order and not kept).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -89,6 +90,14 @@ struct DumpOptions {
 // Python's json.dumps. Invalid UTF-8 in texts is written as U+FFFD.
 std::string json_dumps(const nlohmann::ordered_json& value, const DumpOptions& options = {});
 std::string json_dumps(const nlohmann::json& value, const DumpOptions& options = {});
+
+// Python's str.lower(): the Unicode lower-case mapping of every character
+// (not locale-dependent; "İ" becomes "i̇").
+std::string py_lower(std::string_view text);
+
+// Where strict UTF-8 decoding (Python's bytes.decode("utf-8")) fails: the
+// byte offset of the first byte that does not decode; no value for valid text.
+std::optional<std::size_t> utf8_error_offset(std::string_view bytes);
 
 // Python's json.loads: NaN, Infinity and -Infinity accepted; integers stay
 // integers (beyond 64 bits they become floats), numbers with a fraction or an
@@ -193,6 +202,13 @@ std::string py_repr(const nlohmann::ordered_json& v);
 // Python would try on a text and prompt templates do not use). Values that the
 // template does not use are ignored.
 std::string py_format(std::string_view format, const std::map<std::string, std::string, std::less<>>& kwargs);
+
+// ---------------------------------------------------------------- times
+
+// Python's datetime.isoformat() of a time in UTC (a datetime with
+// timezone.utc): "2026-01-13T14:27:33.123456+00:00", microseconds (truncated),
+// the fraction left out entirely when it is zero.
+std::string isoformat_utc(std::chrono::system_clock::time_point time);
 
 // ---------------------------------------------------------------- numbers and truth
 

@@ -3,10 +3,10 @@
 #include <sstream>
 
 #include <fmt/format.h>
-#include <unicode/utf8.h>
 
 #include "hostkit/files.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/platform/compat.h"
 
 namespace zembrota::schema_loader {
 namespace {
@@ -15,18 +15,6 @@ struct Record {
   std::size_t line = 0;
   std::vector<std::string> cells;
 };
-
-bool valid_utf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < length) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
 
 bool blank(std::string_view content) { return content.find_first_not_of(" \t") == std::string_view::npos; }
 
@@ -153,7 +141,7 @@ Frame empty_synonyms_table() {
 
 Frame parse_synonyms_csv(std::string_view text, const std::string& file_name) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  if (!valid_utf8(text)) throw SynonymsFileError(file_name + ": the file is not UTF-8 text");
+  if (compat::utf8_error_offset(text)) throw SynonymsFileError(file_name + ": the file is not UTF-8 text");
   std::vector<Record> records = CsvReader(text, file_name).records();
   if (records.empty()) throw SynonymsFileError(file_name + ": no header row");
   const std::size_t width = records.front().cells.size();

@@ -1,0 +1,168 @@
+// Getting an OpenAPI document's text (fetched or uploaded) and accepting it.
+#include <httplib.h>
+#include <unicode/unistr.h>
+
+#include "modules/nlp/nlp_agentic_logic/openapi_reader/openapi_reader.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/http_address.h"
+
+namespace zembrota::openapi_reader {
+namespace {
+
+constexpr int kTimeoutSeconds = 20;
+constexpr int kMaxRedirects = 5;
+constexpr std::size_t kMaxBodyBytes = 5 * 1024 * 1024;
+
+struct FetchFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::vector<std::string> allowed_bases() {
+  const auto config = data_substrate::pn_obtain_config();
+  return http_address::address_list(config->get("nlp", "api_tool_allowed_base_urls", ""));
+}
+
+void require_allowed_host(const std::string& url, const std::vector<std::string>& bases) {
+  for (const auto& base : bases)
+    if (http_address::same_origin(url, base)) return;
+  throw FetchFailure("'" + url + "' is on no host of the allowed API tool addresses ([nlp] api_tool_allowed_base_urls)");
+}
+
+// The address a redirect's Location names, read against the address asked.
+std::string redirect_target(const std::string& current, const std::string& location) {
+  if (location.find("://") != std::string::npos) return location;
+  const http_address::HttpAddress here = http_address::split_http_address(current);
+  if (location.rfind("//", 0) == 0) return here.origin.substr(0, here.origin.find("://") + 1) + location;
+  if (location.rfind('/', 0) == 0) return here.origin + location;
+  const std::string path = here.target.substr(0, here.target.find('?'));
+  return here.origin + path.substr(0, path.rfind('/') + 1) + location;
+}
+
+struct Fetched {
+  std::string body;
+  std::string content_type;
+};
+
+std::string status_failure(const httplib::Response& response, const std::string& url) {
+  const int status = response.status;
+  const std::string kind = status >= 500 ? "Server error" : status >= 400 ? "Client error" : "Unexpected status";
+  return kind + " '" + std::to_string(status) + (response.reason.empty() ? "" : " " + response.reason) + "' for url '" +
+         url + "'";
+}
+
+Fetched fetch(const std::string& url) {
+  const auto bases = allowed_bases();
+  std::string current = url;
+  for (int hop = 0;; ++hop) {
+    http_address::HttpAddress address;
+    try {
+      address = http_address::split_http_address(current);
+      (void)http_address::parse_http_url(current);
+    } catch (const http_address::UnusableAddress& e) {
+      throw FetchFailure(e.what());
+    }
+    require_allowed_host(current, bases);
+    httplib::Client client(address.origin);
+    if (!client.is_valid()) throw FetchFailure("no client can be made for '" + current + "'");
+    client.set_connection_timeout(kTimeoutSeconds, 0);
+    client.set_read_timeout(kTimeoutSeconds, 0);
+    client.set_write_timeout(kTimeoutSeconds, 0);
+    client.set_follow_location(false);
+    client.enable_server_certificate_verification(true);
+    client.set_keep_alive(false);
+    client.set_url_encode(false);
+    std::string body;
+    bool too_large = false;
+    httplib::Result result = client.Get(
+        address.target, httplib::Headers{}, [](const httplib::Response&) { return true; },
+        [&](const char* data, std::size_t length) {
+          if (body.size() + length > kMaxBodyBytes) {
+            too_large = true;
+            return false;
+          }
+          body.append(data, length);
+          return true;
+        });
+    if (too_large) throw FetchFailure("the document is larger than 5 MiB");
+    if (!result) throw FetchFailure(httplib::to_string(result.error()));
+    const int status = result->status;
+    if (status >= 300 && status < 400 && result->has_header("Location")) {
+      if (hop == kMaxRedirects) throw FetchFailure("Exceeded maximum allowed redirects.");
+      current = redirect_target(current, result->get_header_value("Location"));
+      continue;
+    }
+    if (status < 200 || status > 299) throw FetchFailure(status_failure(*result, current));
+    return {std::move(body), result->get_header_value("Content-Type")};
+  }
+}
+
+// The body as text by its declared character set (UTF-8 when none), bytes
+// that do not decode replaced.
+std::string decoded(const Fetched& fetched) {
+  std::string charset = "utf-8";
+  std::string type = fetched.content_type;
+  for (auto& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (auto at = type.find("charset="); at != std::string::npos) {
+    std::string declared = type.substr(at + 8);
+    declared = declared.substr(0, declared.find(';'));
+    while (!declared.empty() && (declared.back() == ' ' || declared.back() == '"')) declared.pop_back();
+    while (!declared.empty() && (declared.front() == ' ' || declared.front() == '"')) declared.erase(0, 1);
+    if (!declared.empty()) charset = declared;
+  }
+  icu::UnicodeString text(fetched.body.data(), static_cast<int32_t>(fetched.body.size()), charset.c_str());
+  if (text.isBogus())
+    text = icu::UnicodeString(fetched.body.data(), static_cast<int32_t>(fetched.body.size()), "utf-8");
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+bool accepted(const ordered_json& document) {
+  return document.is_object() && (document.contains("openapi") || document.contains("swagger"));
+}
+
+}  // namespace
+
+std::optional<ordered_json> _parse_spec_text(const std::string& text, Warnings& warnings) {
+  ordered_json document;
+  try {
+    document = compat::json_loads(text);
+  } catch (const compat::JSONDecodeError&) {
+    try {
+      document = yaml_to_json(text);
+    } catch (const YamlError& e) {
+      warnings.push_back(std::string("Failed to parse as YAML: ") + e.what());
+      return std::nullopt;
+    }
+  }
+  if (!accepted(document)) return std::nullopt;
+  return document;
+}
+
+std::pair<ordered_json, Warnings> fetch_spec_from_url(const std::string& url) {
+  Fetched fetched;
+  try {
+    fetched = fetch(url);
+  } catch (const FetchFailure& e) {
+    throw OpenapiReaderError("Could not fetch spec from '" + url + "': " + e.what());
+  }
+  Warnings warnings;
+  auto document = _parse_spec_text(decoded(fetched), warnings);
+  if (!document)
+    throw OpenapiReaderError("Content at '" + url + "' is not a parseable JSON or YAML OpenAPI/Swagger document.",
+                             std::move(warnings));
+  return {std::move(*document), std::move(warnings)};
+}
+
+std::pair<ordered_json, Warnings> parse_spec_upload(const std::string& content, const std::string& filename) {
+  if (compat::utf8_error_offset(content)) throw OpenapiReaderError("'" + filename + "' is not valid UTF-8 text.");
+  Warnings warnings;
+  auto document = _parse_spec_text(content, warnings);
+  if (!document)
+    throw OpenapiReaderError("'" + filename + "' is not a parseable JSON or YAML OpenAPI/Swagger document.",
+                             std::move(warnings));
+  return {std::move(*document), std::move(warnings)};
+}
+
+}  // namespace zembrota::openapi_reader

@@ -1,0 +1,184 @@
+// One HTTP request per tool call.
+#include <httplib.h>
+
+#include <chrono>
+#include <cmath>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_calls.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/http_address.h"
+#include "modules/nlp/platform/regex.h"
+
+namespace zembrota::tool_scanner {
+namespace {
+
+// A failure of the sending step, with the text the agent reads.
+struct CallFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+bool unreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+
+// A value as one path segment: every byte but the unreserved ones escaped.
+std::string path_segment(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) out += unreserved(c) ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
+  return out;
+}
+
+// A query component as forms encode it: blanks as "+".
+std::string query_component(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (unreserved(c))
+      out += static_cast<char>(c);
+    else if (c == ' ')
+      out += '+';
+    else
+      out += fmt::format("%{:02X}", c);
+  }
+  return out;
+}
+
+// How a query value is written: true/false in lower case, none as nothing,
+// a list as the key repeated.
+void add_query_value(std::string& query, const std::string& name, const ordered_json& value) {
+  if (value.is_array()) {
+    for (const auto& item : value) add_query_value(query, name, item);
+    return;
+  }
+  std::string text;
+  if (value.is_boolean())
+    text = value.get<bool>() ? "true" : "false";
+  else if (!value.is_null())
+    text = value.is_string() ? value.get<std::string>() : compat::py_str(value);
+  query += (query.empty() ? "" : "&") + query_component(name) + "=" + query_component(text);
+}
+
+std::string filled_placeholders(const std::string& url, const std::map<std::string, std::string>& values) {
+  if (values.empty()) return url;
+  static const Regex placeholder(R"(\{(\w+)\})");
+  return placeholder.replace(url, [&](const RegexMatch& m) {
+    auto it = values.find(std::string(m.group(1)));
+    return it == values.end() ? std::string(m.group()) : it->second;
+  });
+}
+
+bool address_allowed(const std::string& url, const ExecutorSettings& settings) {
+  if (settings.own_api) return http_address::url_within_base(url, settings.base);
+  for (const auto& base : allowed_tool_bases())
+    if (http_address::url_within_base(url, base)) return true;
+  return false;
+}
+
+std::string readable(httplib::Error error, double timeout, std::chrono::steady_clock::duration waited) {
+  const std::string limit = compat::float_repr(timeout) + " s";
+  switch (error) {
+    case httplib::Error::Connection: return "could not connect to the server";
+    case httplib::Error::ConnectionTimeout: return "no connection within " + limit;
+    case httplib::Error::Read:
+      if (std::chrono::duration<double>(waited).count() + 0.05 >= timeout) return "no answer within " + limit;
+      return "the connection broke while the answer was read";
+    case httplib::Error::Write: return "the connection broke while the request was sent";
+    case httplib::Error::SSLConnection: return "no secure connection could be made";
+    case httplib::Error::SSLServerVerification: return "the server's certificate could not be verified";
+    case httplib::Error::BindIPAddress: return "the address cannot be reached";
+    default: return httplib::to_string(error);
+  }
+}
+
+void set_timeouts(httplib::Client& client, double seconds) {
+  const auto whole = static_cast<time_t>(std::floor(seconds));
+  const auto micros = static_cast<time_t>((seconds - std::floor(seconds)) * 1e6);
+  client.set_connection_timeout(whole, micros);
+  client.set_read_timeout(whole, micros);
+  client.set_write_timeout(whole, micros);
+}
+
+// Sends the request; the answer's status and body, or a CallFailure.
+std::pair<int, std::string> send(const ExecutorSettings& settings, const std::string& url, const std::string& query,
+                                 const std::optional<std::string>& json_body, const httplib::Headers& headers) {
+  http_address::HttpAddress address;
+  try {
+    address = http_address::split_http_address(url);
+    (void)http_address::parse_http_url(url);
+  } catch (const http_address::UnusableAddress& e) {
+    throw CallFailure(e.what());
+  }
+  httplib::Client client(address.origin);
+  if (!client.is_valid()) throw CallFailure("no client can be made for this address");
+  set_timeouts(client, settings.timeout_seconds);
+  client.set_follow_location(false);
+  client.enable_server_certificate_verification(true);
+  client.set_keep_alive(false);
+  client.set_url_encode(false);
+  httplib::Request request;
+  request.method = settings.method;
+  request.path = address.target;
+  if (!query.empty()) request.path += (request.path.find('?') == std::string::npos ? "?" : "&") + query;
+  request.headers = headers;
+  if (json_body) {
+    request.body = *json_body;
+    request.set_header("Content-Type", "application/json");
+  }
+  const auto started = std::chrono::steady_clock::now();
+  httplib::Result result = client.send(request);
+  if (!result) throw CallFailure(readable(result.error(), settings.timeout_seconds, std::chrono::steady_clock::now() - started));
+  return {result->status, result->body};
+}
+
+std::string execute(const ExecutorSettings& settings, const ordered_json& kwargs) {
+  // Arguments under their declared names, in the order given.
+  std::vector<std::pair<std::string, ordered_json>> restored;
+  for (const auto& [name, value] : kwargs.items()) {
+    auto mapped = settings.param_name_map.find(name);
+    restored.emplace_back(mapped == settings.param_name_map.end() ? name : mapped->second, value);
+  }
+  std::string url = settings.base + settings.url_template;
+  std::map<std::string, std::string> path_values;
+  for (const auto& record : settings.path_params) {
+    const std::string name = record.at("name").get<std::string>();
+    for (auto it = restored.begin(); it != restored.end(); ++it) {
+      if (it->first != name) continue;
+      path_values[name] = path_segment(it->second.is_string() ? it->second.get<std::string>() : compat::py_str(it->second));
+      restored.erase(it);
+      break;
+    }
+  }
+  url = filled_placeholders(url, path_values);
+  std::set<std::string> query_names;
+  for (const auto& record : settings.query_params) query_names.insert(record.at("name").get<std::string>());
+  std::string query;
+  ordered_json body = ordered_json::object();
+  for (const auto& [name, value] : restored) {
+    if (query_names.count(name))
+      add_query_value(query, name, value);
+    else
+      body[name] = value;
+  }
+  try {
+    if (!address_allowed(url, settings))
+      throw CallFailure("the address is not among the addresses API tools may call ([nlp] api_tool_allowed_base_urls)");
+    httplib::Headers headers;
+    if (settings.own_api)
+      if (auto token = _get_service_token()) headers.emplace("Authorization", "Bearer " + *token);
+    const bool no_body = settings.method == "GET" || settings.method == "DELETE" || body.empty();
+    auto [status, text] = send(settings, url, query, no_body ? std::nullopt : std::optional(compat::json_dumps(body)), headers);
+    if (status >= 400) return std::string(TOOL_ERROR_MARKER) + " " + std::to_string(status) + "] " + text;
+    return text;
+  } catch (const std::exception& e) {
+    return std::string(TOOL_ERROR_MARKER) + "] Error calling " + settings.method + " " + url + ": " + e.what();
+  }
+}
+
+}  // namespace
+
+ToolFunction _make_executor(ExecutorSettings settings) {
+  return [settings = std::move(settings)](const ordered_json& kwargs) { return execute(settings, kwargs); };
+}
+
+}  // namespace zembrota::tool_scanner

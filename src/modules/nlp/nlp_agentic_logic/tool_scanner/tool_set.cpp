@@ -1,0 +1,82 @@
+// The tool-list builder and the listing and refresh services around the
+// registry.
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "hostkit/log.h"
+#include "hostkit/modules.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_builder.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_cache.h"
+#include "modules/nlp/platform/compat.h"
+
+namespace zembrota::tool_scanner {
+namespace {
+
+bool enabled(const ordered_json& entry) { return entry.is_object() && entry.value("enabled", false) == true; }
+bool orphaned(const ordered_json& entry) { return entry.is_object() && entry.value("status", "") == "orphaned"; }
+
+std::optional<std::vector<std::string>> or_none(const std::vector<std::string>& prefixes) {
+  if (prefixes.empty()) return std::nullopt;
+  return prefixes;
+}
+
+ordered_json discovered_and_merged(const std::optional<std::vector<std::string>>& extra_module_prefixes) {
+  return load_and_merge_registry(discover_api_tools_metadata(extra_module_prefixes));
+}
+
+const ordered_json& tools_of(const ordered_json& registry) {
+  static const ordered_json empty = ordered_json::object();
+  auto it = registry.find("tools");
+  return it != registry.end() && it->is_object() ? *it : empty;
+}
+
+}  // namespace
+
+ToolList create_api_tools(const CreateApiToolsOptions& options) {
+  if (!options.force_refresh)
+    if (auto cached = cached_tools()) return *cached;  // the caller's own copy
+  const std::uint64_t generation = cache_generation();
+  std::vector<std::string> prefixes = options.extra_module_prefixes.value_or(std::vector<std::string>{});
+  // The host's application modules, when it registered any.
+  if (hostkit::is_package("app.modules") && std::find(prefixes.begin(), prefixes.end(), "app.modules") == prefixes.end())
+    prefixes.push_back("app.modules");
+  std::error_code error;
+  hostkit::pn_log(0, "tool_scanner: create_api_tools() called, extra_prefixes=" + compat::py_repr(ordered_json(prefixes)) +
+                         ", cwd=" + std::filesystem::current_path(error).string());
+  const ordered_json registry = discovered_and_merged(or_none(prefixes));
+  const ordered_json& entries = tools_of(registry);
+  ToolList built;
+  std::size_t orphans = 0, disabled = 0;
+  for (const auto& [key, entry] : entries.items()) {
+    if (orphaned(entry)) ++orphans;
+    if (!enabled(entry)) ++disabled;
+    if (!enabled(entry) || orphaned(entry)) continue;
+    if (auto tool = _build_langchain_tool(key, entry)) built.push_back(std::move(tool));
+  }
+  hostkit::pn_log(0, fmt::format("tool_scanner: total={} enabled={} orphaned={} disabled={}", entries.size(), built.size(),
+                                 orphans, disabled));
+  hostkit::pn_log(0, fmt::format("tool_scanner: {} API tools enabled out of {} discovered", built.size(), entries.size()));
+  store_tools(built, generation);
+  return built;
+}
+
+ordered_json get_enabled_tools_metadata(const std::optional<std::vector<std::string>>& extra_module_prefixes) {
+  const ordered_json registry = discovered_and_merged(extra_module_prefixes);
+  ordered_json listing = ordered_json::array();
+  for (const auto& [key, entry] : tools_of(registry).items()) {
+    if (!enabled(entry) || orphaned(entry)) continue;
+    listing.push_back({{"name", key}, {"description", entry.value("description", "")}, {"source", "api-tool"}});
+  }
+  return listing;
+}
+
+ordered_json refresh_registry(const std::optional<std::vector<std::string>>& extra_module_prefixes) {
+  ordered_json registry = discovered_and_merged(extra_module_prefixes);
+  invalidate_api_tools_cache();
+  return registry;
+}
+
+}  // namespace zembrota::tool_scanner
