@@ -199,7 +199,7 @@ TEST_F(Settings, AnLlmSaveRebuildsTheChatClient) {
   testsupport::ScopedEnv key("OPENAI_API_KEY", "sk-test");
   ae::reset_llm_client_cache();
   auto model_asked = [&] {
-    EXPECT_EQ(ae::ask_the_llm().run({{"llm_ask", "hi"}}).as_str(), "hello");
+    EXPECT_EQ(ae::ask_the_llm()->call({{"llm_ask", "hi"}}).as_str(), "hello");
     return Json::parse(provider.requests().back().body)["model"].get<std::string>();
   };
   call("PUT", "/api/ai-config/ini", R"({"updates": {"LLM": {"llm_type": "openai", "llm_model": "gpt-first"}}})");
