@@ -189,6 +189,29 @@ std::pair<const Frame*, std::string> id_column(const dataset_pool::NamedDataset&
   return {table, ""};
 }
 
+// The sentence loop both runs share: each sentence is labelled and logged,
+// then `answer_and_store` answers it, stores what it found and appends its
+// record; a failure is logged and recorded for the sentence, and the run goes
+// on. Then the last commit and the closing lines.
+template <typename AnswerAndStore>
+Json run_sentences(hostkit::Session& session, const std::vector<hostkit::Record>& sentences, const std::string& title,
+                   AnswerAndStore&& answer_and_store) {
+  Json results_info = Json::array();
+  for (const auto& sentence : sentences) {
+    const std::string label = sentence_label(sentence);
+    hostkit::pn_log(1, "  Executing NL Sentence: " + label);
+    try {
+      answer_and_store(sentence, label, results_info);
+    } catch (const std::exception& e) {
+      hostkit::pn_log(3, std::string("    Error executing NL Sentence: ") + e.what());
+      results_info.push_back(failure_record(label, e.what()));
+    }
+  }
+  session.commit();
+  log_closing(title, results_info.size());
+  return results_info;
+}
+
 }  // namespace
 
 void set_answering_entry(AnsweringEntry entry) {
@@ -269,50 +292,39 @@ Json execute_mechanism_nl_sentences(hostkit::Session& session, long long mechani
     hostkit::pn_log(3, fmt::format("Mechanism with eid={} not found.", mechanism_id));
     return Json::array();
   }
-  Json results_info = Json::array();
   log_banner("Execute Mechanism", mechanism_id, *mechanism);
   const auto sentences = sentences_to_run(session, *mechanism);
-  if (sentences.empty()) return results_info;
+  if (sentences.empty()) return Json::array();
   const MechanismRunLock run_lock(session, mechanism_id);
-  for (const auto& sentence : sentences) {
-    const std::string label = sentence_label(sentence);
-    hostkit::pn_log(1, "  Executing NL Sentence: " + label);
-    try {
-      const auto result = answer(sentence, {.execute_pn_commands = false, .render_pn_commands_results = true});
-      const auto& groups = result.SRO_sentence_schemas_in_all_ask_sentences;
-      const std::size_t count = groups ? groups->size() : 0;
-      store_sentence(session, mechanism_id, [&] {
-        for (std::size_t k = 0; k < count; ++k) {
-          const auto name = _extract_entity_type_from_schema((*groups)[k]);
-          if (name && !name->empty()) _get_or_create_mechanism_result(session, *mechanism, *name);
-        }
-      });
-      results_info.push_back({{"nl_sentence", label}, {"executed", true}, {"schemas_count", count}});
-      hostkit::pn_log(1, "    Executed successfully. Command type: " +
-                             command_type_text(result.sentence_executable_command_type));
-    } catch (const std::exception& e) {
-      hostkit::pn_log(3, std::string("    Error executing NL Sentence: ") + e.what());
-      results_info.push_back(failure_record(label, e.what()));
-    }
-  }
-  session.commit();
-  log_closing("Execute Mechanism", results_info.size());
-  return results_info;
+  return run_sentences(session, sentences, "Execute Mechanism", [&](const hostkit::Record& sentence,
+                                                                    const std::string& label, Json& results_info) {
+    const auto result = answer(sentence, {.execute_pn_commands = false, .render_pn_commands_results = true});
+    const auto& groups = result.SRO_sentence_schemas_in_all_ask_sentences;
+    const std::size_t count = groups ? groups->size() : 0;
+    store_sentence(session, mechanism_id, [&] {
+      for (std::size_t k = 0; k < count; ++k) {
+        const auto name = _extract_entity_type_from_schema((*groups)[k]);
+        if (name && !name->empty()) _get_or_create_mechanism_result(session, *mechanism, *name);
+      }
+    });
+    results_info.push_back({{"nl_sentence", label}, {"executed", true}, {"schemas_count", count}});
+    hostkit::pn_log(1, "    Executed successfully. Command type: " +
+                           command_type_text(result.sentence_executable_command_type));
+  });
 }
 
 Json execute_mechanism_for_exception_alert(hostkit::Session& session, long long mechanism_id,
                                            const std::optional<std::vector<hostkit::Record>>& target_entities) {
-  Json results_info = Json::array();
   const auto mechanism = session.get(hostkit::mechanism_models().Mechanism, hostkit::Value(mechanism_id));
   if (!mechanism) {
     hostkit::pn_log(3, fmt::format("execute_mechanism_for_exception_alert: Mechanism eid={} not found.", mechanism_id));
-    return results_info;
+    return Json::array();
   }
   const bool has_targets = target_entities && !target_entities->empty();
   log_banner("Execute Mechanism for Exception Alert", mechanism_id, *mechanism,
              has_targets ? std::vector<std::string>{target_line(*target_entities)} : std::vector<std::string>{});
   const auto sentences = sentences_to_run(session, *mechanism);
-  if (sentences.empty()) return results_info;
+  if (sentences.empty()) return Json::array();
   const MechanismRunLock run_lock(session, mechanism_id);
 
   // One pool for the run; each sentence's answering publishes into it and may
@@ -320,46 +332,41 @@ Json execute_mechanism_for_exception_alert(hostkit::Session& session, long long 
   dataset_pool::DatasetPool run_pool;
   dataset_pool::DatasetSink pool = &run_pool;
   std::vector<std::shared_ptr<dataset_pool::FrameList>> kept_frame_lists;
-  for (const auto& sentence : sentences) {
-    const std::string label = sentence_label(sentence);
-    hostkit::pn_log(1, "  Executing NL Sentence: " + label);
-    try {
-      auto result = answer(sentence, {.ROZ_UraveDozoViza = pool, .target_entities = target_entities.value_or(
-                                                                     std::vector<hostkit::Record>{})});
-      pool = result.ROZ_UraveDozoViza;
-      if (result.own_frames) kept_frame_lists.push_back(result.own_frames);
-      const auto& groups = result.SRO_sentence_schemas_in_all_ask_sentences;
-      const std::size_t count = groups ? groups->size() : 0;
-      const std::string& command_type = result.sentence_executable_command_type;
-      results_info.push_back(
-          {{"nl_sentence", label},
-           {"executed", true},
-           {"view_content", result.view_content.empty() ? Json() : Json(first_characters(result.view_content,
-                                                                                          kViewContentCharacters))},
-           {"sentence_executable_command_type", command_type.empty() ? Json() : Json(command_type)},
-           {"schemas_count", count}});
-      const auto* current_pool = std::get_if<dataset_pool::DatasetPool*>(&pool);
-      store_sentence(session, mechanism_id, [&] {
-        for (std::size_t k = 0; k < count; ++k) {
-          const auto name = _extract_entity_type_from_schema((*groups)[k]);
-          if (!name || name->empty()) continue;
-          const hostkit::Record mechanism_result = _get_or_create_mechanism_result(session, *mechanism, *name);
-          const auto* dataset = _find_dataset_for_entity_type(current_pool ? *current_pool : nullptr, *name);
-          if (!dataset) continue;
-          add_mechanism_result_entity_instances(session, mechanism_result,
-                                                _dataset_rows_to_entities(session, *dataset, *name));
-        }
-      });
-      hostkit::pn_log(1, fmt::format("    Executed successfully. Schemas: {}, Command type: {}", count,
-                                     command_type_text(command_type)));
-    } catch (const std::exception& e) {
-      hostkit::pn_log(3, std::string("    Error executing NL Sentence: ") + e.what());
-      results_info.push_back(failure_record(label, e.what()));
-    }
-  }
-  session.commit();
-  log_closing("Execute Mechanism for Exception Alert", results_info.size());
-  return results_info;
+  const std::vector<hostkit::Record> targets = target_entities.value_or(std::vector<hostkit::Record>{});
+  return run_sentences(session, sentences, "Execute Mechanism for Exception Alert", [&](const hostkit::Record& sentence,
+                                                                                      const std::string& label,
+                                                                                      Json& results_info) {
+    auto result = answer(sentence, {.ROZ_UraveDozoViza = pool, .target_entities = targets});
+    pool = result.ROZ_UraveDozoViza;
+    if (result.own_frames) kept_frame_lists.push_back(result.own_frames);
+    const auto& groups = result.SRO_sentence_schemas_in_all_ask_sentences;
+    const std::size_t count = groups ? groups->size() : 0;
+    const std::string& command_type = result.sentence_executable_command_type;
+    // Recorded as soon as the answer came: a failure while linking adds a
+    // failure record after it.
+    results_info.push_back(
+        {{"nl_sentence", label},
+         {"executed", true},
+         {"view_content", result.view_content.empty()
+                              ? Json()
+                              : Json(first_characters(result.view_content, kViewContentCharacters))},
+         {"sentence_executable_command_type", command_type.empty() ? Json() : Json(command_type)},
+         {"schemas_count", count}});
+    const auto* current_pool = std::get_if<dataset_pool::DatasetPool*>(&pool);
+    store_sentence(session, mechanism_id, [&] {
+      for (std::size_t k = 0; k < count; ++k) {
+        const auto name = _extract_entity_type_from_schema((*groups)[k]);
+        if (!name || name->empty()) continue;
+        const hostkit::Record mechanism_result = _get_or_create_mechanism_result(session, *mechanism, *name);
+        const auto* dataset = _find_dataset_for_entity_type(current_pool ? *current_pool : nullptr, *name);
+        if (!dataset) continue;
+        add_mechanism_result_entity_instances(session, mechanism_result,
+                                              _dataset_rows_to_entities(session, *dataset, *name));
+      }
+    });
+    hostkit::pn_log(1, fmt::format("    Executed successfully. Schemas: {}, Command type: {}", count,
+                                   command_type_text(command_type)));
+  });
 }
 
 }  // namespace zembrota::mechanism_store
