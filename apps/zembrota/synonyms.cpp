@@ -2,9 +2,10 @@
 // with FILE, after checking every new or changed colloquial term against the
 // database answering would use.
 //   zembrota synonyms save [--lang en|es] [--db URL] [--json] FILE
-// A colloquial term row that is already saved exactly so is not checked
-// again. When any checked row is not valid nothing is written: the message,
-// then each checked row with its position, its term and why; exit 1. Otherwise
+// A row that the file in effect already holds (whitespace aside) is not
+// checked again, as in the settings console. When any checked row is not
+// valid nothing is written: the message, then each checked row with its
+// position, its term and why; exit 1. Otherwise
 // the file becomes the host's copy (written in one step) and each checked row
 // is shown with its preview; exit 0. Usage errors exit 2.
 #include <cstdio>
@@ -68,12 +69,6 @@ std::optional<int> read_args(const std::vector<std::string>& args, SaveArgs& out
   return std::nullopt;
 }
 
-// The table the file replaces: the host's copy, else the template in effect.
-std::shared_ptr<const Frame> saved_table(const std::string& host_path, const std::string& lang) {
-  if (std::filesystem::exists(host_path)) return std::make_shared<const Frame>(sl::read_synonyms_csv(host_path));
-  return sl::initialize_synonyms(lang, nullptr, {.cache_synonyms = false});
-}
-
 std::string preview_line(const cl::ColloquialCheckResult& r) {
   std::string line = "row " + std::to_string(r.row_index.value_or(0)) + " '" + r.synonym + "': ";
   if (!r.valid) {
@@ -104,9 +99,7 @@ int save_command(const std::vector<std::string>& args) {
     prepare_host_database();
     auto rows = std::make_shared<const Frame>(sl::read_synonyms_csv(*a.file));
     const std::string host_path = sl::host_synonyms_path(a.lang);
-    const auto saved = saved_table(host_path, a.lang);
-    const auto results =
-        cl::validate_colloquial_term_definitions(rows, a.lang, cl::unchanged_colloquial_rows(*rows, saved.get()));
+    const auto results = cl::check_synonyms_save(rows, a.lang);
     bool valid = true;
     for (const auto& r : results) valid = valid && r.valid;
     if (a.json) {

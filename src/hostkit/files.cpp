@@ -53,10 +53,14 @@ void with_file_lock(const std::filesystem::path& path, const std::function<void(
 void atomic_write_file(const std::filesystem::path& path, std::string_view content, bool locked) {
   std::unique_lock<std::mutex> guard;
   if (!locked) guard = std::unique_lock(file_lock(path));
-  auto target = normalised(path);
-  std::filesystem::create_directories(target.parent_path());
+  StagedFile(path, content).commit();
+}
+
+StagedFile::StagedFile(const std::filesystem::path& target, std::string_view content, std::optional<mode_t> mode)
+    : target_(normalised(target)) {
+  std::filesystem::create_directories(target_.parent_path());
   std::random_device rd;
-  auto temp = target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(rd()));
+  auto temp = target_.parent_path() / ("." + target_.filename().string() + "." + std::to_string(rd()) + ".tmp");
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) fail("cannot create a temporary file", temp);
   try {
@@ -68,15 +72,33 @@ void atomic_write_file(const std::filesystem::path& path, std::string_view conte
     throw;
   }
   ::close(fd);
-  // Keep the permissions of the file being replaced.
+  // Given permissions, else those of the file being replaced.
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
+  if (mode)
+    ::chmod(temp.c_str(), *mode);
+  else if (::stat(target_.c_str(), &st) == 0)
+    ::chmod(temp.c_str(), st.st_mode & 07777);
+  temp_ = std::move(temp);
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept : target_(std::move(other.target_)), temp_(std::move(other.temp_)) {
+  other.temp_.clear();
+}
+
+StagedFile::~StagedFile() {
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void StagedFile::commit() {
+  if (temp_.empty()) throw std::logic_error("StagedFile: nothing to commit");
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     int saved = errno;
-    ::unlink(temp.c_str());
+    ::unlink(temp_.c_str());
+    temp_.clear();
     errno = saved;
-    fail("cannot replace", target);
+    fail("cannot replace", target_);
   }
+  temp_.clear();
 }
 
 }  // namespace hostkit

@@ -4,9 +4,12 @@
 // two writers never interleave.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 namespace hostkit {
@@ -20,5 +23,33 @@ void atomic_write_file(const std::filesystem::path& path, std::string_view conte
 
 // Runs a read-modify-write of `path` under its lock.
 void with_file_lock(const std::filesystem::path& path, const std::function<void()>& work);
+
+// The new content of a file, written and flushed to a temporary file beside
+// it (".<name>.<random>.tmp", missing folders created) but not yet in place:
+// commit() renames it over the target in one step. A staged file that is
+// never committed is removed when the object goes, so a writer that stages
+// several files and fails before committing them leaves every target and no
+// temporary file behind. Takes no lock: the caller holds the targets' locks.
+class StagedFile {
+ public:
+  // `mode`: the new file's permissions; none keeps those of the file it
+  // replaces (0644 for a new file).
+  StagedFile(const std::filesystem::path& target, std::string_view content, std::optional<mode_t> mode = std::nullopt);
+  ~StagedFile();
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  StagedFile& operator=(StagedFile&&) = delete;
+
+  const std::filesystem::path& target() const { return target_; }
+  const std::filesystem::path& temporary() const { return temp_; }
+  // Renames the temporary file over the target; throws
+  // std::filesystem::filesystem_error (and removes it) when that fails.
+  void commit();
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path temp_;  // empty once committed or moved from
+};
 
 }  // namespace hostkit

@@ -224,6 +224,11 @@ std::vector<std::string> create_table_statements(const std::string& url_dialect,
       for (size_t i = 0; i < pk.size(); ++i) sql += (i ? ", " : "") + db::quote_identifier(pk[i]->name, dialect);
       sql += ")";
     }
+    for (const auto& unique : m->unique_columns) {
+      sql += ", UNIQUE (";
+      for (size_t i = 0; i < unique.size(); ++i) sql += (i ? ", " : "") + db::quote_identifier(unique[i], dialect);
+      sql += ")";
+    }
     for (const auto& c : m->columns) {
       if (c.foreign_key.empty()) continue;
       auto dot = c.foreign_key.find('.');

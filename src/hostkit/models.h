@@ -61,6 +61,8 @@ struct Model {
   // ("app.modules.sales.models"); its first three segments name the
   // application module the model belongs to (chat scopes delimit by them).
   std::string module_path;
+  // Column sets whose values no two rows may share (UNIQUE constraints).
+  std::vector<std::vector<std::string>> unique_columns = {};
 
   bool has_table() const { return !table_name.empty(); }
   const ColumnDef* column(std::string_view name) const;  // exact name

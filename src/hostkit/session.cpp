@@ -139,6 +139,56 @@ void Session::close() {
   connection_.reset();
 }
 
+namespace {
+
+// Opens the connection's transaction when none is open, so that a savepoint
+// nests in it (a savepoint outside a transaction would be the transaction).
+void open_transaction(db::Connection& connection) {
+  const std::string dialect = connection.dialect();
+  if (dialect == "sqlite") {
+    try {
+      connection.execute("BEGIN");
+    } catch (const db::DatabaseError&) {
+      // One is open already.
+    }
+  } else if (dialect == "postgresql") {
+    connection.execute("SELECT 1");  // the driver opens one before any statement
+  }
+  // MySQL/MariaDB and ODBC connections always run in a transaction.
+}
+
+}  // namespace
+
+// One name for every savepoint: nested ones shadow the outer ones, and the
+// statements stay the same text (kept prepared by the drivers).
+Savepoint::Savepoint(Session& session) : session_(session), name_("pn_savepoint") {
+  db::Connection& connection = session_.connection();
+  open_transaction(connection);
+  connection.execute("SAVEPOINT " + name_);
+}
+
+Savepoint::~Savepoint() {
+  if (open_) rollback();
+}
+
+void Savepoint::release() {
+  if (!open_) return;
+  open_ = false;
+  session_.connection().execute("RELEASE SAVEPOINT " + name_);
+}
+
+void Savepoint::rollback() noexcept {
+  if (!open_) return;
+  open_ = false;
+  try {
+    db::Connection& connection = session_.connection();
+    connection.execute("ROLLBACK TO SAVEPOINT " + name_);
+    connection.execute("RELEASE SAVEPOINT " + name_);
+  } catch (const std::exception&) {
+    // The transaction ended (rolled back by a failure): nothing to undo.
+  }
+}
+
 std::unique_ptr<Session> get_session() { return std::make_unique<Session>(db::get_engine()); }
 
 }  // namespace hostkit

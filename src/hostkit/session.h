@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,30 @@ class Session {
  private:
   std::shared_ptr<db::Engine> engine_;
   std::unique_ptr<db::Connection> connection_;
+};
+
+// A savepoint in a session's transaction (opening the transaction when none
+// is open): what the session changes after it can be undone alone, the rest
+// of the transaction staying as it was. On PostgreSQL a failed statement
+// aborts the whole transaction; going back to a savepoint is how a writer
+// carries on with what came before. Not released or rolled back by the time
+// it goes, it rolls back.
+class Savepoint {
+ public:
+  explicit Savepoint(Session& session);
+  ~Savepoint();
+  Savepoint(const Savepoint&) = delete;
+  Savepoint& operator=(const Savepoint&) = delete;
+  // Keeps the changes in the transaction (nothing is committed).
+  void release();
+  // Undoes the changes made since the savepoint; never throws (a transaction
+  // the database already ended has nothing left to undo).
+  void rollback() noexcept;
+
+ private:
+  Session& session_;
+  std::string name_;
+  bool open_ = true;
 };
 
 // A new session on the host's own database.

@@ -15,6 +15,11 @@
 
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
+#include "hostkit/http.h"
+#include "hostkit/modules.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "app/run_zembrota.h"
 #include "support/test_support.h"
 
@@ -342,6 +347,84 @@ TEST_F(ChatFeatures, SynonymsSaveRefusesBadColloquialTermsAndSavesGoodOnes) {
   EXPECT_EQ(zembrota({"synonyms", "save"}).exit_code, 2);
   EXPECT_EQ(zembrota({"synonyms", "save", "--lang", "fr", good.string()}).exit_code, 2);
   EXPECT_EQ(zembrota({"synonyms", "save", (root_.path() / "missing.csv").string()}).exit_code, 1);
+}
+
+// The console's synonyms save and `zembrota synonyms save` check a file
+// alike: the same rows checked (a row already saved, spacing aside, is not),
+// with the same verdicts; a refused save writes nothing, an accepted one is
+// what the next ask uses.
+TEST_F(ChatFeatures, TheConsoleChecksSynonymsAsTheCommandDoes) {
+  hostkit::demo::register_demo_models();
+  hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
+  const testsupport::ScopedCwd cwd(work());
+  hostkit::db::configure_host_database("sqlite:///" + (work() / "zembrota.db").string());
+  zembrota::data_substrate::pn_reset_config_cache();
+  struct ResetHost {
+    ~ResetHost() {
+      hostkit::db::configure_host_database("");
+      zembrota::data_substrate::pn_reset_config_cache();
+    }
+  } reset_host;
+  hostkit::http::Server server;
+  server.mount("/api", zembrota::nl_endpoints::router());
+  server.set_authenticator([](const hostkit::http::Request&) { return hostkit::http::User{1, "root", "Admin"}; });
+  // The template's rows, then the given ones.
+  const std::string base = template_without_colloquial_rows("en");
+  const std::size_t first = first_row_after(base);
+  auto put = [&](const std::vector<std::string>& csv_rows) {
+    std::string text = base;
+    for (const auto& line : csv_rows) text += line + "\n";
+    const zembrota::Frame table = zembrota::schema_loader::parse_synonyms_csv(text);
+    Json rows = Json::array();
+    for (std::size_t r = 0; r < table.rows(); ++r) {
+      Json row = Json::object();
+      for (const char* column : {"term", "synonym", "keyword_type", "interpretation"})
+        row[column] = table.at(r, column).to_text();
+      rows.push_back(row);
+    }
+    hostkit::http::Request request{.method = "PUT", .path = "/api/ai-config/synonyms/en",
+                                   .raw_path = "/api/ai-config/synonyms/en", .body = Json{{"rows", rows}}.dump()};
+    return server.handle(request);
+  };
+  const std::string saved_row =
+      "Customer,vip customers,colloquial_term,Vorodov the customers which have a credit limit larger than 20000";
+  write_host_synonyms("en", saved_row + "\n");
+  const std::string before = testsupport::read_file(host_synonyms("en"));
+  const std::vector<std::string> bad = {
+      "Customer,all customers,colloquial_term,Vorodov the customers",
+      "Customer,big customers,colloquial_term,Vorodov the customers which have a credit limit larger than 20000",
+      "Customer,vip  customers ,colloquial_term,Vorodov the customers which have a credit limit larger than 20000"};
+
+  const auto refused = put(bad);
+  ASSERT_EQ(refused.status, 422) << refused.body;
+  const Json checked = Json::parse(refused.body)["detail"]["colloquial_lexicon"];
+  EXPECT_EQ(Json::parse(refused.body)["detail"]["message"], "Some colloquial terms are not valid; nothing was saved.");
+  std::vector<std::string> verdicts;
+  for (const auto& r : checked)
+    verdicts.push_back(std::to_string(r["row_index"].get<int>()) + " " + r["synonym"].get<std::string>() + " " +
+                       (r["valid"].get<bool>() ? "valid" : "refused"));
+  EXPECT_EQ(verdicts, (std::vector<std::string>{std::to_string(first) + " all customers refused",
+                                                std::to_string(first + 1) + " big customers valid"}))
+      << "the saved row, sent with other spacing, is not checked again";
+  EXPECT_EQ(testsupport::read_file(host_synonyms("en")), before);
+
+  std::string file = base;
+  for (const auto& row : bad) file += row + "\n";
+  const auto command = zembrota({"synonyms", "save", "--json", root_.write("bad.csv", file).string()});
+  EXPECT_EQ(command.exit_code, 1) << command.err;
+  std::vector<std::string> command_verdicts;
+  for (const auto& r : Json::parse(command.out))
+    command_verdicts.push_back(std::to_string(r["row_index"].get<int>()) + " " + r["synonym"].get<std::string>() + " " +
+                               (r["valid"].get<bool>() ? "valid" : "refused"));
+  EXPECT_EQ(command_verdicts, verdicts);
+  EXPECT_EQ(testsupport::read_file(host_synonyms("en")), before);
+
+  const auto saved = put({saved_row, "Customer,big customers,colloquial_term,Vorodov the customers which have a credit "
+                                     "limit larger than 20000"});
+  ASSERT_EQ(saved.status, 200) << saved.body;
+  EXPECT_EQ(Json::parse(saved.body)["colloquial_lexicon"].size(), 1u);
+  const Json used = ask_json({"--no-record", "list the big customers"});
+  EXPECT_NE(sql_of(used).find("> 20000"), std::string::npos) << sql_of(used);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "hostkit/http.h"
@@ -130,6 +131,62 @@ TEST(ConfigParser, LaterFilesOverrideKeyByKey) {
   EXPECT_EQ(c.get("nlp", "a"), "1");
   EXPECT_EQ(c.get("nlp", "b"), "3");
   EXPECT_EQ(c.get("nlp2", "c"), "4");
+}
+
+// The written form: header, "key = value" lines with tab continuations, an
+// empty line after each section; stored values as they are; reading it back
+// gives the same document.
+TEST(ConfigWriter, WritesSectionsKeysAndContinuations) {
+  struct Case {
+    const char* name;
+    const char* before;
+    std::function<void(Config&)> edit;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"nothing: no bytes", "", [](Config&) {}, ""},
+      {"comments and layout are not kept", "# top\n[nlp]\n; note\nA = 1\n\n\n[LLM]\nb=2\n", [](Config&) {},
+       "[nlp]\na = 1\n\n[LLM]\nb = 2\n\n"},
+      {"continuation lines start with a tab", "[documents]\n",
+       [](Config& c) { c.set("documents", "urls", "http://a\nhttp://b\n\nhttp://c"); },
+       "[documents]\nurls = http://a\n\thttp://b\n\t\n\thttp://c\n\n"},
+      {"an empty value ends in the blank", "[nlp]\n", [](Config& c) { c.set("nlp", "Empty", ""); }, "[nlp]\nempty = \n\n"},
+      {"a changed key keeps its place, new keys and sections go last", "[nlp]\na = 1\nb = 2\n[LLM]\nx = 1\n",
+       [](Config& c) {
+         c.set("nlp", "c", "3");
+         c.set("nlp", "a", "9");
+         c.add_section("documents");
+         c.set("documents", "d", "4");
+       },
+       "[nlp]\na = 9\nb = 2\nc = 3\n\n[LLM]\nx = 1\n\n[documents]\nd = 4\n\n"},
+      {"removing keys and sections", "[nlp]\na = 1\nb = 2\n[LLM]\nx = 1\n",
+       [](Config& c) {
+         c.remove_option("nlp", "A");
+         c.remove_option("nlp", "absent");
+         c.remove_section("LLM");
+         c.remove_section("absent");
+       },
+       "[nlp]\nb = 2\n\n"},
+      {"stored texts are not interpolated", "[nlp]\npct = 50%%\nref = %(pct)s\n", [](Config&) {},
+       "[nlp]\npct = 50%%\nref = %(pct)s\n\n"},
+      {"DEFAULT comes first", "[nlp]\na = 1\n[DEFAULT]\nbase = /srv\n", [](Config&) {},
+       "[DEFAULT]\nbase = /srv\n\n[nlp]\na = 1\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Config config = parse(c.before);
+    c.edit(config);
+    const std::string written = config.write_string();
+    EXPECT_EQ(written, c.written);
+    Config again = parse(written);
+    EXPECT_EQ(again.write_string(), written) << "read back, the same document";
+    for (const auto& section : config.sections())
+      for (const auto& key : config.options(section))
+        EXPECT_EQ(again.get(section, key, "<absent>"), config.get(section, key)) << section << "." << key;
+  }
+  Config config = parse("[nlp]\n");
+  EXPECT_THROW(config.set("nlp", "lone", "5% off"), ConfigInterpolationError);
+  EXPECT_EQ(config.write_string(), "[nlp]\n\n") << "nothing changed";
 }
 
 TEST_F(ConfigFiles, CandidateFilesOverridesAndMemo) {

@@ -6,8 +6,10 @@
 #include <filesystem>
 
 #include "hostkit/db.h"
+#include "hostkit/mechanism_models.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
+#include "support/servers.h"
 #include "support/test_support.h"
 
 using namespace hostkit;
@@ -231,4 +233,74 @@ TEST_F(SqliteDb, SessionRoundTripsRecords) {
   EXPECT_EQ(loaded->get("nl_chat_name"), Value("Sales"));
   EXPECT_EQ(loaded->get("row_limit"), Value(1000));  // model default stored
   EXPECT_EQ(build_model_str_label(*loaded), "Sales");  // title from the first *_name column
+}
+
+// A savepoint undoes only what came after it, and nothing is committed before
+// the session commits; on PostgreSQL a failed statement inside it leaves the
+// transaction usable once the savepoint is rolled back.
+class Savepoints : public ::testing::TestWithParam<conntest::Server> {};
+
+TEST_P(Savepoints, UndoOnlyTheirPartOfTheTransaction) {
+  testsupport::TempDir dir;
+  const auto database = conntest::test_database(GetParam(), dir);
+  CONNTEST_REQUIRE(database, GetParam());
+  const std::string table = conntest::unique_name("savepoint_t");
+  conntest::TableCleanup cleanup(*database.url, {table});
+  auto engine = std::make_shared<Engine>(Url::parse(*database.url));
+  {
+    auto c = engine->connect();
+    c->execute("CREATE TABLE " + table + " (x INTEGER)");
+    c->commit();
+  }
+  auto rows = [&] {
+    std::vector<long long> out;
+    auto c = engine->connect();
+    for (const auto& row : c->execute("SELECT x FROM " + table + " ORDER BY x").rows) out.push_back(row[0].as_int());
+    return out;
+  };
+  Session s(engine);
+  {
+    Savepoint kept(s);
+    s.execute("INSERT INTO " + table + " VALUES (1)");
+    kept.release();
+  }
+  {
+    Savepoint undone(s);
+    s.execute("INSERT INTO " + table + " VALUES (2)");
+    EXPECT_THROW(s.execute("INSERT INTO no_such_table_here VALUES (1)"), DatabaseError);
+    undone.rollback();
+  }
+  {
+    Savepoint dropped(s);  // neither released nor rolled back: rolled back
+    s.execute("INSERT INTO " + table + " VALUES (3)");
+  }
+  {
+    Savepoint nested_outer(s);
+    s.execute("INSERT INTO " + table + " VALUES (4)");
+    {
+      Savepoint nested_inner(s);
+      s.execute("INSERT INTO " + table + " VALUES (5)");
+      nested_inner.rollback();
+    }
+    nested_outer.release();
+  }
+  EXPECT_TRUE(rows().empty()) << "nothing is committed before the session commits";
+  s.commit();
+  EXPECT_EQ(rows(), (std::vector<long long>{1, 4}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, Savepoints, ::testing::Values(conntest::Server::Sqlite, conntest::Server::Postgres),
+                         [](const auto& info) { return conntest::server_name(info.param); });
+
+TEST_F(SqliteDb, LinkTablesHoldEachPairOnce) {
+  const auto& mm = mechanism_models();
+  auto c = engine.connect();
+  for (const auto& sql : create_table_statements("sqlite")) c->execute(sql);
+  c->execute("INSERT INTO pn_mechanismresult (eid, result_entity_name) VALUES (1, 'Customer')");
+  c->execute("INSERT INTO mechanism_result_contains_entity (eid_from, eid_to) VALUES (1, 42)");
+  EXPECT_THROW(c->execute("INSERT INTO mechanism_result_contains_entity (eid_from, eid_to) VALUES (1, 42)"),
+               DatabaseError);
+  EXPECT_EQ(mm.mechanism_result_contains_entity.unique_columns,
+            (std::vector<std::vector<std::string>>{{"eid_from", "eid_to"}}));
+  EXPECT_TRUE(mm.mechanism_result_contains_entity.column("eid_to")->foreign_key.empty());
 }

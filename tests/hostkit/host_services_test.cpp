@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -75,6 +76,39 @@ TEST(Files, AtomicReplaceUnderConcurrentWriters) {
   int leftovers = 0;
   for (auto& entry : std::filesystem::directory_iterator(path.parent_path())) leftovers += entry.path() != path;
   EXPECT_EQ(leftovers, 0) << "no temporary file stays behind";
+}
+
+// Staged files: written beside their target, put in place only by commit();
+// one never committed, or whose rename fails, leaves no trace.
+TEST(Files, StagedFilesReplaceTheirTargetOnlyWhenCommitted) {
+  testsupport::TempDir dir;
+  const auto target = dir.write("conf/a.ini", "old\n");
+  auto entries = [&] {
+    std::vector<std::string> names;
+    for (auto& entry : std::filesystem::directory_iterator(target.parent_path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  {
+    StagedFile staged(target, "new\n");
+    EXPECT_EQ(staged.temporary().parent_path(), target.parent_path());
+    EXPECT_EQ(staged.temporary().extension(), ".tmp");
+    EXPECT_EQ(testsupport::read_file(target), "old\n");
+  }
+  EXPECT_EQ(entries(), std::vector<std::string>{"a.ini"}) << "an uncommitted file is removed";
+  EXPECT_EQ(testsupport::read_file(target), "old\n");
+
+  StagedFile(target, "new\n", 0600).commit();
+  EXPECT_EQ(testsupport::read_file(target), "new\n");
+  EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  // A folder where the file should go: the rename fails and the temporary goes.
+  std::filesystem::create_directories(target.parent_path() / "b.ini");
+  StagedFile blocked(target.parent_path() / "b.ini", "x");
+  EXPECT_THROW(blocked.commit(), std::filesystem::filesystem_error);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"a.ini", "b.ini"}));
 }
 
 TEST(Log, ThresholdSinkAndNeverThrowing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 
@@ -34,6 +35,35 @@ TEST(TextStrip, UnicodeWhiteSpaceAtBothEnds) {
       {" \xE2\x80 ", "\xE2\x80"},
   };
   for (const auto& c : cases) EXPECT_EQ(text::strip(c.in), c.out) << "[" << c.in << "]";
+}
+
+// str.split(), " ".join(str.split()) and str.strip() of Python 3.11.
+TEST(TextSplit, UnicodeWhiteSpaceSeparatesWordsAsPython) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> split;
+    std::string stripped;
+  };
+  const Case cases[] = {
+      {"", {}, ""},
+      {" \t\n\r\v\f ", {}, ""},
+      {"  big   customers ", {"big", "customers"}, "big   customers"},
+      {"a\tb\nc\r\nd", {"a", "b", "c", "d"}, "a\tb\nc\r\nd"},
+      // No-break space, ideographic space, line separator, en quad, the
+      // information separators; not the zero-width space (U+200B).
+      {"\u00a0x\u3000y\u2028z\u2000w\x1cv\u00a0", {"x", "y", "z", "w", "v"}, "x\u3000y\u2028z\u2000w\x1cv"},
+      {"a\u200bb", {"a\u200bb"}, "a\u200bb"},
+      {"\u00e9l \u00f1o", {"\u00e9l", "\u00f1o"}, "\u00e9l \u00f1o"},
+      {std::string("\xff a \xfe"), {"\xff", "a", "\xfe"}, "\xff a \xfe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(text::split(c.text), c.split);
+    std::string joined;
+    for (const auto& piece : c.split) joined += (joined.empty() ? "" : " ") + piece;
+    EXPECT_EQ(text::collapse_whitespace(c.text), joined);
+    EXPECT_EQ(text::strip(c.text), c.stripped);
+  }
 }
 
 }  // namespace

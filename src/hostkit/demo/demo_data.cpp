@@ -12,6 +12,7 @@
 
 #include "hostkit/demo/demo.h"
 #include "hostkit/file_model.h"
+#include "hostkit/mechanism_models.h"
 #include "hostkit/models.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
@@ -321,6 +322,10 @@ bool is_host_table(const Model& m) {
   for (const Model* hm : {&h.User, &h.NLChat, &h.NLSentence, &h.NLAnswer, &h.DbConnector, &h.has_nl_sentence,
                           &h.is_interpreted_as, &h.connects_via_db_connection, &h.nlsentence_is_limited_to})
     if (hm == &m) return true;
+  const auto& mm = mechanism_models();
+  for (const Model* hm : {&mm.Mechanism, &mm.MechanismResult, &mm.results_in, &mm.mechanism_is_defined_using,
+                          &mm.mechanism_result_contains_entity})
+    if (hm == &m) return true;
   return false;
 }
 
@@ -329,6 +334,7 @@ bool is_host_table(const Model& m) {
 DemoSummary ensure_demo_database(db::Engine& engine, bool count_order_lines) {
   register_demo_models();
   host_models();
+  mechanism_models();
   file_model();
   auto shared = std::make_shared<db::Engine>(engine.url());
   Session s(shared);

@@ -36,8 +36,6 @@ inline constexpr const char* kPlansManager = "plans manager endpoints";
 inline constexpr const char* kReports = "savings and confidence reports";
 inline constexpr const char* kApiTools = "API tools manager endpoints";
 inline constexpr const char* kDashboard = "dashboard and reporting-page endpoints";
-inline constexpr const char* kConsole = "AI management console endpoints";
-inline constexpr const char* kSummaries = "console schema lookups and summaries";
 
 // The report parameter set: request, lang, start_date, end_date.
 std::vector<Param> report_params();

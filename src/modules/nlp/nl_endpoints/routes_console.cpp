@@ -1,8 +1,10 @@
 // AI console routes (tag "ai-management"): settings, provider models,
-// synonyms and the classification files, with the constants they share. The
-// provider model list is served; the others wait for the console endpoints.
+// synonyms and the classification files, with the constants they share; then
+// the schema lookups, the KPI cards and the personalization counts (tag
+// "personalization"). The work is done in console.h.
 #include <nlohmann/json.hpp>
 
+#include "modules/nlp/nl_endpoints/console.h"
 #include "modules/nlp/nl_endpoints/detail.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nlp_chat_logic/model_lister/model_lister.h"
@@ -42,10 +44,25 @@ namespace detail {
 
 namespace p = hostkit::http::param;
 
+// A route whose answer is the JSON its function returns.
+TypedHandler answers(std::function<Json(Request&, const Args&)> work) {
+  return [work = std::move(work)](Request& request, const Args& args) { return Response::json(work(request, args)); };
+}
+
+// A route that reads the host database through the request's session.
+TypedHandler answers_with_session(std::function<Json(const Args&, hostkit::Session&)> work) {
+  return answers([work = std::move(work)](Request&, const Args& args) {
+    auto session = hostkit::get_session();
+    return work(args, *session);
+  });
+}
+
 void add_console_routes(Router& router) {
   const std::string tag = "ai-management";
-  declare_pending(router, "GET", "/ai-config/ini", "get_ai_config_ini", tag, {}, kConsole);
-  declare_pending(router, "PUT", "/ai-config/ini", "update_ai_config_ini", tag, {p::body()}, kConsole);
+  declare(router, "GET", "/ai-config/ini", "get_ai_config_ini", tag, {},
+          answers([](Request&, const Args&) { return get_ai_config_ini(); }));
+  declare(router, "PUT", "/ai-config/ini", "update_ai_config_ini", tag, {p::body()},
+          answers([](Request&, const Args& args) { return update_ai_config_ini(args["body"]); }));
   declare(router, "GET", "/ai-config/models/{provider}", "get_ai_config_models", tag,
           {p::path("provider"), p::query("refresh", "bool", "false")}, [](Request&, const Args& args) {
             try {
@@ -54,32 +71,46 @@ void add_console_routes(Router& router) {
               throw hostkit::http::HttpError(404, e.what());
             }
           });
-  declare_pending(router, "GET", "/ai-config/synonyms/{locale}", "get_synonyms", tag, {p::path("locale")}, kConsole);
-  declare_pending(router, "PUT", "/ai-config/synonyms/{locale}", "update_synonyms", tag,
-                  {p::path("locale"), p::body()}, kConsole);
-  declare_pending(router, "GET", "/ai-config/classification", "get_classification", tag, {}, kConsole);
-  declare_pending(router, "PUT", "/ai-config/classification", "update_classification", tag, {p::body()}, kConsole);
+  declare(router, "GET", "/ai-config/synonyms/{locale}", "get_synonyms", tag, {p::path("locale")},
+          answers([](Request&, const Args& args) { return get_synonyms(*args.text("locale")); }));
+  declare(router, "PUT", "/ai-config/synonyms/{locale}", "update_synonyms", tag, {p::path("locale"), p::body()},
+          answers([](Request&, const Args& args) { return update_synonyms(*args.text("locale"), args["body"]); }));
+  declare(router, "GET", "/ai-config/classification", "get_classification", tag, {},
+          answers([](Request&, const Args&) { return get_classification(); }));
+  declare(router, "PUT", "/ai-config/classification", "update_classification", tag, {p::body()},
+          answers([](Request&, const Args& args) { return update_classification(args["body"]); }));
 }
 
 void add_schema_and_summary_routes(Router& router) {
   const std::string tag = "ai-management", personal = "personalization";
-  declare_pending(router, "GET", "/ai-config/dbconnectors", "list_dbconnectors", tag, {p::session()}, kSummaries);
-  declare_pending(router, "GET", "/ai-config/entity-type-fields", "list_entity_type_fields", tag,
-                  {std::move(p::required_query("term")).with_min_length(1), p::session()}, kSummaries);
-  declare_pending(router, "GET", "/ai-config/schema-names", "list_schema_names", tag,
-                  {std::move(p::required_query("kind")).with_pattern("^(entity_type|attribute)$"), p::session()},
-                  kSummaries);
-  declare_pending(router, "GET", "/ai-config/plans-summary", "plans_summary", tag, {}, kSummaries);
-  declare_pending(router, "GET", "/ai-config/api-tools-summary", "api_tools_summary", tag, {}, kSummaries);
-  declare_pending(router, "GET", "/ai-wardence/summary", "ai_wardence_summary", tag, report_params(), kSummaries);
-  declare_pending(router, "GET", "/personalization-summary/business-rules", "personalization_business_rules_summary",
-                  personal, {}, kSummaries);
-  declare_pending(router, "GET", "/personalization-summary/journeys", "personalization_journeys_summary", personal, {},
-                  kSummaries);
-  declare_pending(router, "GET", "/personalization-summary/pageconfig", "personalization_pageconfig_summary", personal,
-                  {}, kSummaries);
-  declare_pending(router, "GET", "/personalization-summary/templates", "personalization_templates_summary", personal,
-                  {}, kSummaries);
+  declare(router, "GET", "/ai-config/dbconnectors", "list_dbconnectors", tag, {p::session()},
+          answers_with_session([](const Args&, hostkit::Session& session) { return list_dbconnectors(session); }));
+  declare(router, "GET", "/ai-config/entity-type-fields", "list_entity_type_fields", tag,
+          {std::move(p::required_query("term")).with_min_length(1), p::session()},
+          answers_with_session([](const Args& args, hostkit::Session& session) {
+            return list_entity_type_fields(*args.text("term"), session);
+          }));
+  declare(router, "GET", "/ai-config/schema-names", "list_schema_names", tag,
+          {std::move(p::required_query("kind")).with_pattern("^(entity_type|attribute)$"), p::session()},
+          answers_with_session([](const Args& args, hostkit::Session& session) {
+            return list_schema_names(*args.text("kind"), session);
+          }));
+  declare(router, "GET", "/ai-config/plans-summary", "plans_summary", tag, {},
+          answers([](Request&, const Args&) { return plans_summary(); }));
+  declare(router, "GET", "/ai-config/api-tools-summary", "api_tools_summary", tag, {},
+          answers([](Request&, const Args&) { return api_tools_summary(); }));
+  declare(router, "GET", "/ai-wardence/summary", "ai_wardence_summary", tag, report_params(),
+          answers([](Request& request, const Args& args) {
+            return ai_wardence_summary(&request, args.text("lang"), args.text("start_date"), args.text("end_date"));
+          }));
+  declare(router, "GET", "/personalization-summary/business-rules", "personalization_business_rules_summary", personal,
+          {}, answers([](Request&, const Args&) { return personalization_business_rules_summary(); }));
+  declare(router, "GET", "/personalization-summary/journeys", "personalization_journeys_summary", personal, {},
+          answers([](Request&, const Args&) { return personalization_journeys_summary(); }));
+  declare(router, "GET", "/personalization-summary/pageconfig", "personalization_pageconfig_summary", personal, {},
+          answers([](Request&, const Args&) { return personalization_pageconfig_summary(); }));
+  declare(router, "GET", "/personalization-summary/templates", "personalization_templates_summary", personal, {},
+          answers([](Request&, const Args&) { return personalization_templates_summary(); }));
 }
 
 }  // namespace detail

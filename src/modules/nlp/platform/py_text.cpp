@@ -84,6 +84,15 @@ std::string strip(std::string_view s) {
   return std::string(s.substr(first, last_end - first));
 }
 
+std::string collapse_whitespace(std::string_view s) {
+  std::string out;
+  for (const auto& word : split(s)) {
+    if (!out.empty()) out += ' ';
+    out += word;
+  }
+  return out;
+}
+
 bool has_letter_or_digit(std::string_view s) {
   std::int32_t i = 0;
   const auto length = static_cast<std::int32_t>(s.size());

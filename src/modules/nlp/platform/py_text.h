@@ -11,6 +11,8 @@ namespace zembrota::py_text {
 std::string lower(std::string_view s);
 std::vector<std::string> split(std::string_view s);
 std::string strip(std::string_view s);
+// " ".join(s.split()): runs of white space as one blank, none at either end.
+std::string collapse_whitespace(std::string_view s);
 // True when the text holds a letter (Unicode category L) or a character with
 // a numeric value: a text of marks alone ("¿", "?!") holds no word.
 bool has_letter_or_digit(std::string_view s);

@@ -12,6 +12,7 @@
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/sentence_context.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/action_determination.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
@@ -318,23 +319,32 @@ std::vector<ColloquialCheckResult> validate_colloquial_term_definitions(const sq
   return results;
 }
 
-std::set<std::size_t> unchanged_colloquial_rows(const Frame& rows, const Frame* saved) {
+std::set<std::size_t> unchanged_synonyms_rows(const Frame& rows, const Frame* saved) {
   std::set<std::size_t> unchanged;
   if (!saved) return unchanged;
   static const char* const columns[] = {"term", "synonym", "keyword_type", "interpretation"};
+  auto normalised_row = [](const Frame& table, std::size_t r) {
+    std::vector<std::string> cells;
+    for (const char* c : columns) cells.push_back(py_text::collapse_whitespace(cell_text(table, c, r)));
+    return cells;
+  };
   std::set<std::vector<std::string>> saved_rows;
-  for (std::size_t r = 0; r < saved->rows(); ++r) {
-    std::vector<std::string> cells;
-    for (const char* c : columns) cells.push_back(cell_text(*saved, c, r));
-    saved_rows.insert(std::move(cells));
-  }
-  for (std::size_t r = 0; r < rows.rows(); ++r) {
-    if (text::strip(cell_text(rows, "keyword_type", r)) != COLLOQUIAL_TERM_KEYWORD_TYPE) continue;
-    std::vector<std::string> cells;
-    for (const char* c : columns) cells.push_back(cell_text(rows, c, r));
-    if (saved_rows.count(cells)) unchanged.insert(r);
-  }
+  for (std::size_t r = 0; r < saved->rows(); ++r) saved_rows.insert(normalised_row(*saved, r));
+  for (std::size_t r = 0; r < rows.rows(); ++r)
+    if (saved_rows.count(normalised_row(rows, r))) unchanged.insert(r);
   return unchanged;
+}
+
+std::vector<ColloquialCheckResult> check_synonyms_save(const sqb::SynonymsTable& rows, const std::string& locale) {
+  std::optional<Frame> saved;
+  try {
+    saved = schema_loader::read_synonyms_csv(schema_loader::synonyms_file_path(locale));
+  } catch (const std::exception&) {
+    // Nothing counts as saved: every colloquial term is checked.
+  }
+  const std::set<std::size_t> unchanged =
+      rows ? unchanged_synonyms_rows(*rows, saved ? &*saved : nullptr) : std::set<std::size_t>{};
+  return validate_colloquial_term_definitions(rows, locale, unchanged);
 }
 
 }  // namespace zembrota::colloquial_lexicon

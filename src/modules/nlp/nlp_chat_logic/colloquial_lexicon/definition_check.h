@@ -78,8 +78,18 @@ std::vector<ColloquialCheckResult> validate_colloquial_term_definitions(
     const sro_query_builder::SynonymsTable& rows, const std::string& locale,
     const std::set<std::size_t>& unchanged_row_indexes = {});
 
-// The positions of the colloquial term rows of `rows` that appear, with all
-// four cells identical, in the saved table `saved`.
-std::set<std::size_t> unchanged_colloquial_rows(const Frame& rows, const Frame* saved);
+// The positions of the rows of `rows` that equal a row of `saved` in all four
+// cells, whitespace collapsed on both sides (py_text::collapse_whitespace),
+// so that a row sent again with other spacing counts as unchanged.
+std::set<std::size_t> unchanged_synonyms_rows(const Frame& rows, const Frame* saved);
+
+// The check a synonyms table gets before it replaces the synonyms file of
+// `locale` in effect (the host's copy, else the packaged template): rows that
+// file already holds skip the check (a file that cannot be read holds none),
+// every other colloquial term row is checked (see
+// validate_colloquial_term_definitions). The settings console and
+// `zembrota synonyms save` both save through it.
+std::vector<ColloquialCheckResult> check_synonyms_save(const sro_query_builder::SynonymsTable& rows,
+                                                       const std::string& locale);
 
 }  // namespace zembrota::colloquial_lexicon

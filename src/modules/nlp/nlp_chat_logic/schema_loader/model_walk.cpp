@@ -69,7 +69,10 @@ const std::vector<std::string>& internal_table_names() {
   static const std::vector<std::string> names = {"pn_user",         "pn_nlchat",         "pn_nlsentence",
                                                  "pn_nlanswer",     "pn_dbconnector",    "has_nl_sentence",
                                                  "is_interpreted_as", "connects_via_db_connection", "nlsentence_is_limited_to",
-                                                 "cw_file", "pn_auth_session"};
+                                                 "cw_file", "pn_auth_session",
+                                                 // the mechanisms' own records and links
+                                                 "pn_mechanism", "pn_mechanismresult", "results_in",
+                                                 "mechanism_is_defined_using", "mechanism_result_contains_entity"};
   return names;
 }
 

@@ -31,9 +31,9 @@ const hostkit::ColumnDef* get_column_by_key_or_name(const std::vector<hostkit::C
                                                     std::string_view target);
 
 // Tables of the NL system itself (chats, sentences, answers, database
-// connectors, users, their sign-ins and the links between them) and the
-// host's stored files:
-// never part of the schema that asks are matched against.
+// connectors, users, their sign-ins, mechanisms and their results, and the
+// links between them) and the host's stored files: never part of the schema
+// that asks are matched against.
 const std::vector<std::string>& internal_table_names();
 bool is_internal_table(std::string_view table_name);
 

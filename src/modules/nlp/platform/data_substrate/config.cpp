@@ -206,6 +206,60 @@ void Config::set(const std::string& section, std::string_view key, std::string v
   s.values[k] = std::move(value);
 }
 
+void Config::remove_option(const std::string& section, std::string_view key) {
+  Section* s = section == "DEFAULT" ? &defaults_ : nullptr;
+  if (!s) {
+    auto it = sections_.find(section);
+    if (it == sections_.end()) return;
+    s = &it->second;
+  }
+  const std::string k = ascii_lower(key);
+  if (!s->values.erase(k)) return;
+  s->order.erase(std::find(s->order.begin(), s->order.end(), k));
+}
+
+void Config::remove_section(const std::string& section) {
+  if (section == "DEFAULT") {
+    defaults_ = Section{};
+    return;
+  }
+  if (!sections_.erase(section)) return;
+  section_order_.erase(std::find(section_order_.begin(), section_order_.end(), section));
+}
+
+// ---- writing ----------------------------------------------------------------
+
+namespace {
+
+void write_section(std::string& out, const std::string& name, const std::vector<std::string>& order,
+                   const std::map<std::string, std::string>& values) {
+  out += '[';
+  out += name;
+  out += "]\n";
+  for (const auto& key : order) {
+    out += key;
+    out += " = ";
+    for (char c : values.at(key)) {
+      out += c;
+      if (c == '\n') out += '\t';
+    }
+    out += '\n';
+  }
+  out += '\n';
+}
+
+}  // namespace
+
+std::string Config::write_string() const {
+  std::string out;
+  if (!defaults_.order.empty()) write_section(out, "DEFAULT", defaults_.order, defaults_.values);
+  for (const auto& name : section_order_) {
+    const Section& s = sections_.at(name);
+    write_section(out, name, s.order, s.values);
+  }
+  return out;
+}
+
 // INI rules: "[name]" headers; "key = value" or "key: value" split at the
 // first '=' or ':'; full-line '#'/';' comments; deeper-indented lines continue
 // the previous value; repeated sections or keys within one file are errors.

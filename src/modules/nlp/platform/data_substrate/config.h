@@ -78,8 +78,23 @@ class Config {
   // it into this configuration: within the file a repeated section or key is an
   // error; across files a later value replaces an earlier one.
   void read_string(std::string_view text, const std::string& file_name);
+  // Throws ConfigInterpolationError for a value with a lone '%' (only "%%"
+  // and "%(name)s" may appear), before anything changes.
   void set(const std::string& section, std::string_view key, std::string value);
   void add_section(const std::string& section);
+  // Removing an absent key or section does nothing.
+  void remove_option(const std::string& section, std::string_view key);
+  void remove_section(const std::string& section);
+
+  // Writing: the document as an INI file, the form the settings console
+  // saves. A section is its header line "[name]", one "key = value" line
+  // per key (keys in lower case; an empty value leaves the line ending in the
+  // blank after "="), then an empty line; a value's line breaks continue it
+  // on lines that start with a tab. DEFAULT comes first when it has keys,
+  // then the sections in order; keys keep their order; values are written as
+  // stored (not interpolated). No comments. A document without sections
+  // writes nothing. Reading the text back gives the same document.
+  std::string write_string() const;
 
  private:
   struct Section {
