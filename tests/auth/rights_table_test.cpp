@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -112,6 +113,10 @@ std::string concrete_path(const std::string& pattern, const HostDatabase::Thread
 class RightsOverEveryRoute : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Routes that get through save files beside the working folder (the
+    // host's config/): a folder of the test's own, never the build's.
+    std::filesystem::create_directories(root_.path() / "work");
+    cwd_ = std::make_unique<testsupport::ScopedCwd>(root_.path() / "work");
     std::string why;
     db = HostDatabase::make(conntest::Server::Sqlite, why);
     ASSERT_TRUE(db) << why;
@@ -147,6 +152,8 @@ class RightsOverEveryRoute : public ::testing::Test {
     return r ? r->status : -1;
   }
 
+  testsupport::TempDir root_;
+  std::unique_ptr<testsupport::ScopedCwd> cwd_;
   std::unique_ptr<HostDatabase> db;
   HostDatabase::Thread ana_thread;
   std::unique_ptr<RunningApp> app;
