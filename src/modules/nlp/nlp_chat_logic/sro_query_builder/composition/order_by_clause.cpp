@@ -43,7 +43,8 @@ void add_schema_element_to_order_by_clause(const ConversionState& state, std::st
                                            ClauseState& order_by_clause,
                                            const Element& one_schema_element_for_order_by_clause,
                                            const Frame& schema_entity_types,
-                                           const AggregatedSelectElements* aggregated_select_elements) {
+                                           const AggregatedSelectElements* aggregated_select_elements,
+                                           std::vector<OrderByItem>* items) {
   for (const Element& element : entry_items(one_schema_element_for_order_by_clause)) {
     std::optional<KeyedClauseItem> item = keyed_clause_item(element);
     if (!item || order_by_clause.holds(item->key)) continue;
@@ -67,8 +68,9 @@ void add_schema_element_to_order_by_clause(const ConversionState& state, std::st
             state, schema_entity_types, schema_table(state.schema_entity_attributes, "attribute"), *attribute);
       }
       const AggregateWrap wrap = wrap_of(aggregated_select_elements, key);
-      order_by_clause.text += order_by_clause.next_item_separator() + wrap.prefix + column_expression + wrap.suffix +
-                              " " + direction;
+      const std::string expression = wrap.prefix + column_expression + wrap.suffix;
+      order_by_clause.text += order_by_clause.next_item_separator() + expression + " " + direction;
+      if (items) items->push_back({expression, !direction.empty(), !wrap.prefix.empty()});
     } else {
       continue;
     }

@@ -107,8 +107,12 @@ struct SelectListCall {
       var_name = &entity_type->schema_entity_type_var_name;
       label = &entity_type->schema_entity_type_label;
       key = ElementKey::variable(*var_name);
-      row_limit = detect_row_limit_from_schema_element_modifiers(state, entity_type->schema_entity_type_modifiers,
-                                                                 state.locale);
+      // The select list reads the limit as detect_row_limit_from_schema_element_modifiers
+      // does, and keeps whether its number was written for the composition.
+      if (const auto request = read_row_limit_request(state, entity_type->schema_entity_type_modifiers, state.locale)) {
+        row_limit = request->rows;
+        if (request->rows != 0) any_clause.row_limit_request = request;
+      }
     } else if (const schema_attribute_class* attribute = element.attribute()) {
       owner = attribute->schema_attribute_subject_name;
       name = &attribute->schema_attribute_name;

@@ -7,6 +7,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/date_terms.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
@@ -192,10 +193,22 @@ bool names_what_is_compared(const ConversionRun& run, const std::vector<std::str
   return true;
 }
 
+// True when the words are exactly an attribute's name of the schema ("credit
+// limit"): nothing else of the sentence can be what a comparison beside them
+// compares.
+bool is_an_attribute_name(const ConversionRun& run, const std::vector<std::string>& group) {
+  if (!run.state.schema_entity_attributes || group.empty()) return false;
+  const std::vector<std::string> words = split_words(join_words(group, group.size()));
+  if (!words_begin_an_attribute_name(*run.state.schema_entity_attributes, words, 0)) return false;
+  return std::none_of(words.begin(), words.end(), [&](const std::string& w) { return holds_operator_vocabulary(run, w); });
+}
+
 // The reader may cut a negated comparison off the words it compares when the
 // parse hangs the value elsewhere: "unit price not | larger than 100",
-// "precio unitario | no mayor que 100". Such a pair of groups is one condition
-// again, so that the negation and the comparison reach the same attribute.
+// "precio unitario | no mayor que 100", or leave the comparison before the
+// name: "over 10000 | credit limit" (of "customers with credit limit over
+// 10000"). Such a pair of groups is one condition again, so that the negation
+// and the comparison reach the same attribute.
 bool rejoin_cut_comparisons(ConversionRun& run) {
   SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
   if (!record.object_modifiers) return false;
@@ -205,6 +218,10 @@ bool rejoin_cut_comparisons(ConversionRun& run) {
       if (names_what_is_compared(run, groups[i]) && is_comparison_of_a_value(run, groups[i + 1])) {
         groups[i].insert(groups[i].end(), groups[i + 1].begin(), groups[i + 1].end());
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        rejoined = true;
+      } else if (is_comparison_of_a_value(run, groups[i]) && is_an_attribute_name(run, groups[i + 1])) {
+        groups[i + 1].insert(groups[i + 1].end(), groups[i].begin(), groups[i].end());
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
         rejoined = true;
       } else {
         ++i;
@@ -220,8 +237,45 @@ bool rejoin_cut_comparisons(ConversionRun& run) {
 // handed back as an object term of its own: its leading word then resolves to
 // the attribute and the comparison words become that attribute's modifiers.
 // A group that starts with an operator word, or holds none, stays as it is.
+// "a credit limit over 10000": the reader may make the number an object term
+// of its own, with the comparison word as its modifier, right after the term
+// that names the attribute. The number and its comparison words are one
+// modifier group of that attribute's term again.
+bool join_compared_numbers_to_their_attribute(ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.objects || !record.object_modifiers) return false;
+  auto& objects = *record.objects;
+  auto& modifiers = *record.object_modifiers;
+  bool joined = false;
+  for (std::size_t seq = 1; seq < objects.size() && seq < modifiers.size();) {
+    const auto& groups = modifiers[seq];
+    std::vector<std::string> comparison;
+    for (const auto& group : groups) comparison.insert(comparison.end(), group.begin(), group.end());
+    const bool compares =
+        !comparison.empty() &&
+        std::all_of(comparison.begin(), comparison.end(),
+                    [&](const std::string& w) { return holds_operator_vocabulary(run, w); }) &&
+        holds_comparison_vocabulary(run, join_words(comparison, comparison.size()));
+    if (!compares || !detail::is_numeric_word(objects[seq]) || !is_an_attribute_name(run, {objects[seq - 1]})) {
+      ++seq;
+      continue;
+    }
+    comparison.push_back(objects[seq]);
+    modifiers[seq - 1].push_back(std::move(comparison));
+    objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(seq));
+    modifiers.erase(modifiers.begin() + static_cast<std::ptrdiff_t>(seq));
+    if (record.object_tokens && seq < record.object_tokens->size())
+      record.object_tokens->erase(record.object_tokens->begin() + static_cast<std::ptrdiff_t>(seq));
+    if (run.original_sub_sentence_object_count > seq) --run.original_sub_sentence_object_count;
+    joined = true;
+  }
+  return joined;
+}
+
 void split_comparisons_from_object_modifiers(ConversionRun& run) {
-  if (rejoin_cut_comparisons(run)) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
+  const bool joined = join_compared_numbers_to_their_attribute(run);
+  if (rejoin_cut_comparisons(run) || joined)
+    run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,
                                             const std::vector<std::string>&) {
     return group.size() >= 2 && !holds_operator_vocabulary(run, group.front()) &&
