@@ -27,6 +27,10 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       // a country is two relations away from a customer (through the city):
       // not searched there, and said so rather than counting every customer
       {{"how many customers are in Spain?", "en", ""}, {"Spain"}},
+      // a limit word with nothing to order the rows by names no row; the
+      // words that name nothing of the data are listed with it
+      {{"which of them would be the best partner for a new product line?", "en", ""}, {"new", "best", "partner"}},
+      {{"show the best supplier", "en", ""}, {"best"}},
   };
 }
 

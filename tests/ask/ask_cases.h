@@ -32,9 +32,9 @@ const std::vector<AskCase>& answered_asks();
 // (a period before the demo data), so an empty answer counts as agreeing.
 std::vector<AskCase> asks_answered_with_no_rows();
 
-// Asks with a word that names nothing in the database: they are answered
-// without it, list it as unused and are no confident answer. `expected_sql`
-// is unused.
+// Asks with a word that names nothing in the database: the reading without
+// it lists the word as unused, is no confident answer and does not count as
+// answered (the next method gets its turn). `expected_sql` is unused.
 struct UnusedWordsCase {
   AskCase ask;
   std::vector<std::string> unused_words;

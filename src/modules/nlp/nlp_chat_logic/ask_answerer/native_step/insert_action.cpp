@@ -8,6 +8,7 @@
 // on the page when the cascade drops the cards of an unanswered record.
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 #include "modules/nlp/platform/compat.h"
@@ -79,6 +80,16 @@ void compute_final_answered_flag(State& s) {
   if (s.command_failure) {
     s.sentence_ask_successfully_answered = false;
     s.why_not_answered = "a command could not be run: " + *s.command_failure;
+  }
+  // A guess is no answer: with words it leaves unused and a confidence under
+  // the too-low threshold, the sentence goes on to the next method, the words
+  // named.
+  if (s.sentence_ask_successfully_answered && !s.unused_words.empty() && s.native_confidence &&
+      *s.native_confidence < confidence_ledger::get_too_low_answering_confidence_threshold()) {
+    s.sentence_ask_successfully_answered = false;
+    std::string words;
+    for (const std::string& word : s.unused_words) words += (words.empty() ? "" : ", ") + word;
+    if (!s.why_not_answered) s.why_not_answered = "words not understood: " + words;
   }
   if (!action && !s.why_not_answered) s.why_not_answered = "no action could be determined, or nothing in the data schema matched";
 }
