@@ -139,12 +139,12 @@ std::optional<Element> resolve_phrase(ConversionRun& run, const std::string& sch
   return std::move(resolution.element);
 }
 
-namespace {
-
 bool is_plural(const langpipe::Token& t) {
   const auto number = t.morph().get("Number");
   return std::find(number.begin(), number.end(), "Plur") != number.end();
 }
+
+namespace {
 
 // The bare noun after "de" that may complete a noun into one name: right
 // after "de", itself without article, a common noun in the singular (a

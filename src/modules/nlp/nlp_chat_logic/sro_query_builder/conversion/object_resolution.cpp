@@ -414,15 +414,49 @@ HandedBackTerm by_term_request(const ConversionRun& run, const std::string& term
   return {term, aggregates ? TermRequest::Group : TermRequest::Order, {}};
 }
 
-// "the customer with the highest credit limit": the limit word written with
-// the attribute also limits the records of the object before it (to one,
-// or to a number written alone with them), unless they carry a limit word.
-void limit_records_by_their_attribute(SVO_sub_sentence_class& record, std::size_t attribute_seq,
-                                      const std::string& limit_word) {
-  auto& records_groups = (*record.object_modifiers)[attribute_seq - 1];
+// "the customer with the highest credit limit", "which customer has the
+// highest credit limit?": the limit word written with the attribute also
+// limits the records it belongs to (the object before it, else the
+// sub-sentence's subject) to the top one, or to a number written alone with
+// them, unless they carry a limit word. Records named in the plural with no
+// number ("the customers with the highest credit limit") are only ordered.
+// True when the records of a term are named in the plural and counted by no
+// number among their groups: a superlative about them orders them only.
+bool only_ordered(const std::vector<std::vector<std::string>>& groups, const svo_reader::SharedList<langpipe::Token>& tokens,
+                  std::size_t seq) {
+  for (const auto& group : groups)
+    if (std::any_of(group.begin(), group.end(), [](const std::string& w) { return detail::is_numeric_word(w); }))
+      return false;
+  return tokens && tokens->size() > seq && is_plural((*tokens)[seq]);
+}
+
+void limit_records_by_their_attribute(ConversionRun& run, std::size_t attribute_seq, const std::string& limit_word) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  const bool object = attribute_seq > 0;
+  const auto& entries = object ? record.object_modifiers : record.subject_modifiers;
+  const std::size_t seq = object ? attribute_seq - 1 : 0;
+  if (!entries || entries->size() <= seq) return;
+  auto& records_groups = (*entries)[seq];
   for (const auto& group : records_groups)
     if (std::find(group.begin(), group.end(), limit_word) != group.end()) return;
-  records_groups.push_back({limit_word});
+  if (only_ordered(records_groups, object ? record.object_tokens : record.subject_tokens, seq)) return;
+  if (object) {
+    records_groups.push_back({limit_word});
+    return;
+  }
+  // The subject is resolved by now: its element takes the limit word.
+  for (const Element& e : *run.sentence_schema_subjects)
+    if (const auto* subject = e.entity_type(); subject && subject->schema_entity_type_modifiers) {
+      subject->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+      return;
+    }
+}
+
+// True when the sub-sentence names the records its first object describes as
+// its subject ("which customers ... have the highest credit limit?").
+bool subject_owns_the_objects(const SVO_sub_sentence_class& record) {
+  return record.subjects && !record.subjects->empty() && record.subject_modifiers &&
+         !record.subject_modifiers->empty();
 }
 
 // "list the employees ordered by salary", "the average salary of the
@@ -449,8 +483,9 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
         --g;
         continue;
       }
-      if (seq > 0 && words.size() == 1 && exact_keyword(run, words.front(), "limit_operand")) {
-        limit_records_by_their_attribute(record, seq, words.front());
+      if ((seq > 0 || subject_owns_the_objects(record)) && words.size() == 1 &&
+          exact_keyword(run, words.front(), "limit_operand")) {
+        limit_records_by_their_attribute(run, seq, words.front());
         handed_back.push_back({(*record.objects)[seq], TermRequest::Order, {}});
         continue;
       }
@@ -472,6 +507,11 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
       record.objects->push_back(term);
       handed_back.push_back({term, span->request, span->modifier_words});
       std::vector<std::string> before(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(span->at));
+      // "the customers with the highest credit limit": a limit word left
+      // alone with records named in the plural orders them only.
+      if (!span->modifier_words.empty() && before == span->modifier_words &&
+          only_ordered(groups, record.object_tokens, seq))
+        before.clear();
       if (before.empty()) {
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
         --g;
