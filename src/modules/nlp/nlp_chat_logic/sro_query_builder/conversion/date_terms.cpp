@@ -8,6 +8,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 
@@ -215,7 +216,82 @@ std::optional<std::pair<Words, ds::DateRange>> period_of_term(const ConversionRu
   return std::make_pair(std::move(period_words), found->range);
 }
 
+// True when a date attribute of the sentence already holds a period.
+bool a_period_is_taken(const ConversionRun& run, const std::vector<std::string>& languages) {
+  if (!run.sentence_schema_attributes) return false;
+  for (const Element& element : *run.sentence_schema_attributes) {
+    const schema_attribute_class* attribute = element.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers) continue;
+    for (const ModifierItem& item : *attribute->schema_attribute_modifiers)
+      if (item.is_group() &&
+          ds::read_period(join_words(modifier_words(item.group()), modifier_words(item.group()).size()),
+                          {.languages = languages}))
+        return true;
+  }
+  return false;
+}
+
+// The last period of the words that is more than a bare number, with where it
+// starts: the longest trailing period of each run of words, from the end.
+std::optional<std::pair<std::size_t, std::size_t>> last_period_in(const ConversionRun& run, const Words& words) {
+  for (std::size_t end = words.size(); end > 0; --end) {
+    const Words run_of_words(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(end));
+    const auto found = trailing_period(run, run_of_words);
+    if (!found) continue;
+    const Words period(words.begin() + static_cast<std::ptrdiff_t>(found->first_word),
+                       words.begin() + static_cast<std::ptrdiff_t>(end));
+    // "the 10" of "the 10 customers" reads as a day of the month; a period
+    // the reader left out must name more than a small number.
+    const bool names_more = std::any_of(period.begin(), period.end(), [&](const std::string& word) {
+      return is_plain_number(word) ? word.size() >= 4 : !is_function_word(run.locale, word);
+    });
+    if (!names_more) continue;
+    return std::make_pair(found->first_word, end);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+// True when a word is one the sentence's elements already use: a number in a
+// comparison ("smaller than 1000") is no year.
+bool used_by_an_element(const ConversionRun& run, const std::string& word) {
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects, run.sentence_schema_attributes}) {
+    if (!list) continue;
+    for (const Element& element : *list) {
+      const ModifierListPtr modifiers = modifiers_of(element);
+      if (!modifiers) continue;
+      for (const ModifierItem& item : *modifiers)
+        if (item.is_group())
+          for (const std::string& text : modifier_words(item.group()))
+            for (const std::string& w : bare_words(text))
+              if (w == word) return true;
+    }
+  }
+  return false;
+}
+
+void take_period_left_out_of_the_terms(ConversionRun& run) {
+  if (!run.SVO_sub_sentence || !schema_has_date_attributes(run)) return;
+  const auto languages = ds::date_languages_for(run.locale);
+  if (a_period_is_taken(run, languages)) return;
+  const Words words = bare_words(run.SVO_sub_sentence->nl_sub_sentence_text);
+  const auto found = last_period_in(run, words);
+  if (!found) return;
+  const Words period_words(words.begin() + static_cast<std::ptrdiff_t>(found->first),
+                           words.begin() + static_cast<std::ptrdiff_t>(found->second));
+  for (const std::string& word : period_words)
+    if (!is_function_word(run.locale, word) && used_by_an_element(run, word)) return;
+  const std::string term = join_words(period_words, period_words.size());
+  std::optional<schema_attribute_class> attribute = date_attribute_for(run, hint_words(run, term, period_words));
+  if (!attribute) return;
+  attribute->schema_attribute_modifiers->emplace_back(new_modifier_group(period_words));
+  attribute->svo_name = term;
+  hostkit::pn_log(1, {"Period", term, "of the text taken as a condition on",
+                      attribute->schema_attribute_subject_name + "." + attribute->schema_attribute_name});
+  if (!run.sentence_schema_attributes) run.sentence_schema_attributes = new_element_list();
+  run.sentence_schema_attributes->push_back(Element(*attribute));
+}
 
 bool take_period_object_term(ConversionRun& run, const std::string& term) {
   if (!run.SVO_sub_sentence || !schema_has_date_attributes(run)) return false;

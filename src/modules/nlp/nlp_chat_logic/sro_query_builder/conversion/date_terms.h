@@ -20,4 +20,11 @@ namespace zembrota::sro_query_builder::conversion_detail {
 // True when the term was taken as a period (nothing more to resolve).
 bool take_period_object_term(ConversionRun& run, const std::string& term);
 
+// Runs after the object terms of a sub-sentence. A period the sub-sentence's
+// text writes ("how many orders are in 2024?") that the reader left out of
+// every term, when no date attribute of the sentence holds a period yet,
+// becomes the same condition as a period term would: its words are read from
+// the text, the last period of the text first.
+void take_period_left_out_of_the_terms(ConversionRun& run);
+
 }  // namespace zembrota::sro_query_builder::conversion_detail

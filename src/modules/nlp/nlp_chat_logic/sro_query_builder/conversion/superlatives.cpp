@@ -143,6 +143,7 @@ bool is_measure_type(const std::string& type) {
 
 // True when the attribute holds numbers or dates: only those have a top.
 bool is_measure_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+  if (!run.state.schema_entity_attributes) return false;
   const Frame& attributes = *run.state.schema_entity_attributes;
   for (std::size_t i = 0; i < attributes.rows(); ++i)
     if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) == attribute.schema_attribute_subject_name &&

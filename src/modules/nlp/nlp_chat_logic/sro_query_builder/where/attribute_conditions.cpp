@@ -235,10 +235,17 @@ bool schema_knows(const AttributeConditionRequest& request) {
   return obtain_entity_attribute_metadata(subject, Value(request.schema_entity_type_name), attributes).rows() > 0;
 }
 
-bool only_negation_words(const Words& keyword_texts) {
-  return !keyword_texts.empty() && std::all_of(keyword_texts.begin(), keyword_texts.end(), [](const std::string& k) {
-    return has_negation_operand_keyword(Words{k});
-  });
+// A list of negation words, perhaps with the function words the reader kept
+// with them ("not in", "no en" cut off "Madrid"): it negates, it names nothing.
+bool only_negation_words(const AttributeConditionRequest& request, const ModifierListAnalysis& list) {
+  const Words& keyword_texts = list.schema_attribute_modifiers_keywords_list;
+  bool negates = false;
+  for (std::size_t i = 0; i < keyword_texts.size(); ++i) {
+    if (has_negation_operand_keyword(Words{keyword_texts[i]})) negates = true;
+    else if (!strip(keyword_texts[i]).empty() || !is_function_word(request.locale, list.schema_attribute_modifiers_list[i]))
+      return false;
+  }
+  return negates;
 }
 
 // Which of an attribute's modifier lists wrote conditions, and whether a
@@ -300,7 +307,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     read_operands(list, keywords, running.where_expression_condition_operand);
     // A list of negation words alone ("not" cut off "in Madrid" by the
     // reader) negates the attribute's next list instead of nothing.
-    if (only_negation_words(list.schema_attribute_modifiers_keywords_list)) {
+    if (only_negation_words(request, list)) {
       negate_next_list = true;
     } else if (negate_next_list) {
       list.negation_operand = " NOT ";
