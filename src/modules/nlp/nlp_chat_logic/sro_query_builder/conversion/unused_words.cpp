@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
@@ -101,6 +102,12 @@ bool is_admissible_value(const ConversionState& state, const std::string& entity
   return false;
 }
 
+ModifierListPtr modifiers_of_element(const Element& element) {
+  if (const auto* entity_type = element.entity_type()) return entity_type->schema_entity_type_modifiers;
+  if (const auto* attribute = element.attribute()) return attribute->schema_attribute_modifiers;
+  return nullptr;
+}
+
 // True when the command writes the number as a number of its own (not as
 // part of a longer one).
 bool holds_number(const std::string& command, const std::string& number) {
@@ -133,6 +140,15 @@ struct WordJudge {
   // the period's, not a value the command must write.
   bool names_a_period(const Words& texts) const {
     return data_substrate::read_period(detail::join(texts, " "), {.languages = date_languages}).has_value();
+  }
+
+  // The aggregate term ("avg", "sum", "count") a text names; empty when none.
+  std::string aggregate_term(const std::string& text) const {
+    const auto keywords = identify_keywords(state.locale, detail::lower(text),
+                                            {.match_probability_threshold = 100,
+                                             .include_keyword_types = {"attribute_aggregate_modifier"},
+                                             .synonyms_df = synonyms});
+    return keywords.keywords == " " ? std::string() : keywords.keywords;
   }
 
   bool is_limit_word(const std::string& word) const {
@@ -187,8 +203,30 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
     if (!holds_number(command, word) && std::find(unused.begin(), unused.end(), word) == unused.end())
       unused.push_back(word);
   };
+  // The aggregate words of a group whose function no command applies ("the
+  // average name": a text is not averaged) and that name nothing the command
+  // holds ("total" of a total_amount column).
+  auto judge_aggregate_words = [&](const ModifierListPtr& groups, const std::string& command,
+                                   std::string_view command_type) {
+    if (!groups) return;
+    for (const ModifierItem& item : *groups) {
+      const SummaryFunction function = identify_summary_function(state, item, command_type);
+      if (function.empty() || command.find(detail::lower(function.function_name) + "(") != std::string::npos) continue;
+      for (const std::string& text : texts_of_item(item))
+        for (const std::string& word : detail::split_words(text))
+          if (!judge.aggregate_term(word).empty() && command.find(detail::lower(word)) == std::string::npos &&
+              std::find(unused.begin(), unused.end(), word) == unused.end())
+            unused.push_back(word);
+    }
+  };
   for (const SRO_sentence_schema_class& schema : schemas) {
     const std::string command = detail::lower(schema.sentence_executable_command.value_or(""));
+    for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects,
+                             &schema.sentence_schema_attributes})
+      each_record(*list, [&](const Element& element) {
+        judge_aggregate_words(modifiers_of_element(element), command,
+                              schema.sentence_executable_command_type.value_or("SQL"));
+      });
     bool ordered = false;
     each_record(schema.sentence_schema_orders, [&](const Element&) { ordered = true; });
     for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
