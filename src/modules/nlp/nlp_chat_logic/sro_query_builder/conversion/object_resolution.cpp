@@ -199,7 +199,7 @@ bool names_what_is_compared(const ConversionRun& run, const std::vector<std::str
 bool is_an_attribute_name(const ConversionRun& run, const std::vector<std::string>& group) {
   if (!run.state.schema_entity_attributes || group.empty()) return false;
   const std::vector<std::string> words = split_words(join_words(group, group.size()));
-  if (!words_begin_an_attribute_name(*run.state.schema_entity_attributes, words, 0)) return false;
+  if (!words_are_an_attribute_name(*run.state.schema_entity_attributes, words)) return false;
   return std::none_of(words.begin(), words.end(), [&](const std::string& w) { return holds_operator_vocabulary(run, w); });
 }
 
@@ -272,8 +272,26 @@ bool join_compared_numbers_to_their_attribute(ConversionRun& run) {
   return joined;
 }
 
+// "loans with returned 0": a column named like a verb ("returned", "paid")
+// is read as the sub-sentence's verb, and the number it is compared with as
+// the verb's object. When the verb as written is exactly an attribute's name
+// and an object term is a number, the two are one term again, which resolves
+// to the attribute with the number as its value.
+bool join_numbers_to_an_attribute_read_as_verb(ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.objects || !record.verbs || record.verbs->empty()) return false;
+  const std::string& verb = record.verbs->front();
+  if (verb.empty() || !is_an_attribute_name(run, {verb})) return false;
+  for (std::string& term : *record.objects)
+    if (detail::is_numeric_word(term)) {
+      term = verb + " " + term;
+      return true;
+    }
+  return false;
+}
+
 void split_comparisons_from_object_modifiers(ConversionRun& run) {
-  const bool joined = join_compared_numbers_to_their_attribute(run);
+  const bool joined = join_compared_numbers_to_their_attribute(run) | join_numbers_to_an_attribute_read_as_verb(run);
   if (rejoin_cut_comparisons(run) || joined)
     run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,
