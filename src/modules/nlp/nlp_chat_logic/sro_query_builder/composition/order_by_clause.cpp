@@ -64,7 +64,7 @@ void add_schema_element_to_order_by_clause(const ConversionState& state, std::st
         const HostTableKey host_key = host_table_key(table);
         column_expression = qualified_column(state, table, host_key.first_column() ? *host_key.first_column() : "id");
       } else {
-        column_expression = attribute_column_expression(
+        column_expression = shown_attribute_expression(
             state, schema_entity_types, schema_table(state.schema_entity_attributes, "attribute"), *attribute);
       }
       const AggregateWrap wrap = wrap_of(aggregated_select_elements, key);

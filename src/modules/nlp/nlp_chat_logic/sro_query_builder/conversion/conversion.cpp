@@ -370,6 +370,7 @@ std::vector<SRO_sentence_schema_class> convert_SVO_sub_sentences_structures_in_a
     conversion_detail::resolve_subject_terms(run);
     conversion_detail::take_counting_determiners_of_subjects(run);
     conversion_detail::resolve_object_terms(run);
+    conversion_detail::take_period_grouping_adjectives(run);
     conversion_detail::take_period_left_out_of_the_terms(run);
     conversion_detail::add_sentence_values(run);
     conversion_detail::drop_attribute_words_from_entity_types(run);

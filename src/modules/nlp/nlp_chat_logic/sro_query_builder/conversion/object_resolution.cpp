@@ -607,6 +607,11 @@ void group_by_object_with_group_modifier(ConversionRun& run, const ListSizes& be
   if (!contains_equal(groups, *target)) groups.push_back(*target);
 }
 
+bool asks_to_group_by(const std::vector<HandedBackTerm>& handed_back, const std::string& term) {
+  return std::any_of(handed_back.begin(), handed_back.end(),
+                     [&](const HandedBackTerm& t) { return t.term == term && t.request == TermRequest::Group; });
+}
+
 // A term of an order or group request (handed back from a modifier group, or
 // led by "by") orders or groups the result by its element, which takes the
 // request's modifier words as well.
@@ -650,6 +655,7 @@ void resolve_object_terms(ConversionRun& run) {
     }
 
     if (take_period_object_term(run, term)) continue;
+    if (take_period_grouping_term(run, term, asks_to_group_by(handed_back, term))) continue;
     run.object_term_resolved = false;
     run.term_named_entity_type = false;
     const std::size_t objects_before = run.sentence_schema_objects->size();
