@@ -13,7 +13,9 @@ namespace asktest {
 struct AskCase {
   const char* ask;
   const char* locale;
-  // Rows expected; written to run alike on SQLite, PostgreSQL and MariaDB.
+  // Rows expected; written to run alike on SQLite, PostgreSQL and MariaDB
+  // (MONTH_OF(column), QUARTER_OF(column) and YEAR_OF(column) are written out
+  // in each server's own date functions).
   const char* expected_sql;
   // The order of the rows is part of the answer (order by, top N).
   bool ordered = false;
@@ -49,6 +51,8 @@ std::vector<AskCase> text_filter_asks();
 std::vector<AskCase> date_filter_asks();
 // Grouping, ordering, top N and joins over two steps.
 std::vector<AskCase> grouping_asks();
+// Superlatives, top N by an aggregate, periods, split or hidden conditions.
+std::vector<AskCase> business_asks();
 
 // Failure messages name the ask.
 inline void PrintTo(const AskCase& c, std::ostream* os) { *os << "[" << c.locale << "] " << c.ask; }
