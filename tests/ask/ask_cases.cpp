@@ -33,6 +33,8 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       {{"show the best supplier", "en", ""}, {"best"}},
       // an average of a text is no answer: nothing is averaged
       {{"what is the average color of the products?", "en", ""}, {"average"}},
+      // a number the reading lost is listed, not silently dropped
+      {{"¿qué 3 categorías tienen más productos?", "es", ""}, {"3"}},
   };
 }
 

@@ -58,6 +58,24 @@ std::vector<AskCase> business_asks() {
       {"¿qué cliente tiene el límite de crédito más alto?", "es", kCustomersWithTheHighestCreditLimit, true},
       {"muestra el empleado con el salario más bajo", "es",
        "SELECT salary FROM employee WHERE salary = (SELECT MIN(salary) FROM employee)", true},
+      // ---- top N by an aggregate: the records grouped, their related records
+      // counted or an amount summed, from the highest, N kept
+      {"the 3 customers with the most orders", "en",
+       "SELECT COUNT(o.eid) FROM customer c JOIN \"order\" o ON o.customer_id = c.eid GROUP BY c.eid "
+       "ORDER BY COUNT(o.eid) DESC LIMIT 3",
+       true},
+      {"which 3 categories have the most products?", "en",
+       "SELECT COUNT(p.eid) FROM category c JOIN product p ON p.category_id = c.eid GROUP BY c.eid "
+       "ORDER BY COUNT(p.eid) DESC LIMIT 3",
+       true},
+      {"the top 5 customers by total order amount", "en",
+       "SELECT " ROUNDED("SUM(o.total_amount)") " FROM customer c JOIN \"order\" o ON o.customer_id = c.eid "
+       "GROUP BY c.eid ORDER BY SUM(o.total_amount) DESC LIMIT 5",
+       true},
+      {"los 3 clientes con más pedidos", "es",
+       "SELECT COUNT(o.eid) FROM customer c JOIN \"order\" o ON o.customer_id = c.eid GROUP BY c.eid "
+       "ORDER BY COUNT(o.eid) DESC LIMIT 3",
+       true},
       // ---- figures broken down by a period of the date the ask is about
       {"how many orders per month in 2024?", "en", kOrdersPerMonthOf2024, true},
       {"how many orders in 2024 per month?", "en", kOrdersPerMonthOf2024, true},

@@ -285,10 +285,10 @@ std::optional<std::pair<std::size_t, std::size_t>> last_period_in(const Conversi
 
 }  // namespace
 
-// True when a word is one the sentence's elements already use: a number in a
-// comparison ("smaller than 1000") is no year.
+// True when a word is one the sentence's attributes already use: a number in
+// a comparison ("smaller than 1000") is no year.
 bool used_by_an_element(const ConversionRun& run, const std::string& word) {
-  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects, run.sentence_schema_attributes}) {
+  for (const ElementListRef& list : {run.sentence_schema_attributes}) {
     if (!list) continue;
     for (const Element& element : *list) {
       const ModifierListPtr modifiers = modifiers_of(element);
@@ -321,6 +321,18 @@ void take_period_left_out_of_the_terms(ConversionRun& run) {
   attribute->svo_name = term;
   hostkit::pn_log(1, {"Period", term, "of the text taken as a condition on",
                       attribute->schema_attribute_subject_name + "." + attribute->schema_attribute_name});
+  // The reader may have left the period as a group of an entity type ("last
+  // 3 months" of "orders in the last 3 months"): it is the condition now.
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects}) {
+    if (!list) continue;
+    for (const Element& element : *list)
+      if (const ModifierListPtr groups = modifiers_of(element); groups && element.entity_type())
+        std::erase_if(*groups, [&](const ModifierItem& item) {
+          if (!item.is_group()) return false;
+          const Words words = bare_words(join_words(modifier_words(item.group()), modifier_words(item.group()).size()));
+          return !words.empty() && std::all_of(words.begin(), words.end(), [&](const std::string& w) { return among(period_words, w); });
+        });
+  }
   if (!run.sentence_schema_attributes) run.sentence_schema_attributes = new_element_list();
   run.sentence_schema_attributes->push_back(Element(*attribute));
 }

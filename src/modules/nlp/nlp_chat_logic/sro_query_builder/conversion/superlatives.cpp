@@ -475,6 +475,126 @@ void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) 
   }
 }
 
+// ---------------------------------------------------------------- top N by an aggregate
+
+// The number a group of the entity type's modifiers counts ("3" of "the 3
+// customers"), with the group's position; none when no group holds one.
+std::optional<std::pair<std::size_t, std::string>> counted_records(const schema_entity_type_class& entity_type) {
+  if (!entity_type.schema_entity_type_modifiers) return std::nullopt;
+  const ModifierList& groups = *entity_type.schema_entity_type_modifiers;
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (const std::string& word : group_words_of(groups[g]))
+      if (!word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::make_pair(g, word);
+  return std::nullopt;
+}
+
+bool is_lone_limit_word(const ConversionRun& run, const std::vector<std::string>& words) {
+  return words.size() == 1 && exact_keyword(run, words.front(), "limit_operand");
+}
+
+// "los 3 clientes con más pedidos": "más" with the noun of the records it
+// counts, left among the ranked records' groups. The noun resolves as an
+// object of the sentence (joined to the records); its element, or none.
+std::optional<Element> counted_noun(ConversionRun& run, schema_entity_type_class& ranked) {
+  ModifierList& groups = *ranked.schema_entity_type_modifiers;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const std::vector<std::string> words = group_words_of(groups[g]);
+    if (words.size() != 2 || !is_more_or_less(words.front()) || superlative_of(run, words)) continue;
+    const std::size_t before = run.sentence_schema_objects->size();
+    resolve_phrase(run, ranked.schema_entity_type_name, words.back(), "Object", run.object_element_seq, false);
+    if (run.sentence_schema_objects->size() <= before) continue;
+    Element& counted = run.sentence_schema_objects->back();
+    auto* entity_type = counted.entity_type();
+    if (!entity_type || entity_type->schema_entity_type_name == ranked.schema_entity_type_name) continue;
+    // The resolver hands the new object the groups of the term it came
+    // from: the counted records have none of their own.
+    entity_type->schema_entity_type_modifiers = new_modifier_list();
+    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+    return counted;
+  }
+  return std::nullopt;
+}
+
+// The measure the records are ranked by: records of another entity type
+// named with a lone limit word ("the most orders") are counted; a numeric
+// attribute of another entity type named with an aggregate word ("by total
+// order amount") is summed as the word says.
+struct RankingMeasure {
+  Element element;
+  bool counted = false;
+};
+
+std::optional<RankingMeasure> ranking_measure(ConversionRun& run, schema_entity_type_class& ranked) {
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list) {
+      const auto* other = e.entity_type();
+      if (!other || other->schema_entity_type_name == ranked.schema_entity_type_name ||
+          other->schema_entity_type_name == " " || !other->schema_entity_type_modifiers)
+        continue;
+      for (const ModifierItem& item : *other->schema_entity_type_modifiers)
+        if (item.is_group() && is_lone_limit_word(run, group_words_of(item))) return RankingMeasure{e, true};
+    }
+  if (auto counted = counted_noun(run, ranked)) return RankingMeasure{*counted, true};
+  for (const Element& e : *run.sentence_schema_attributes) {
+    const auto* attribute = e.attribute();
+    if (!attribute || attribute->schema_attribute_subject_name == ranked.schema_entity_type_name ||
+        !is_measure_attribute(run, *attribute) || !attribute->schema_attribute_modifiers)
+      continue;
+    for (const ModifierItem& item : *attribute->schema_attribute_modifiers)
+      for (const std::string& word : group_words_of(item))
+        if (exact_keyword(run, word, "attribute_aggregate_modifier")) return RankingMeasure{e, false};
+  }
+  return std::nullopt;
+}
+
+// "the 3 customers with the most orders", "the top 5 customers by total order
+// amount", "los 3 clientes con más pedidos": the counted records are grouped,
+// the measure (their related records counted, or an attribute aggregated)
+// orders the groups from the highest, and the number limits them.
+void rank_records_by_an_aggregate(ConversionRun& run) {
+  if (!run.state.sentence_schema_groups->empty()) return;
+  // The counted records (a copy of the element: its modifier list is the
+  // element's own), found before the measure may add an object to the lists.
+  std::optional<Element> found;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); !found && r && r->schema_entity_type_name != " " && counted_records(*r))
+        found = e;
+  if (!found) return;
+  Element records = *found;
+  auto* ranked = records.entity_type();
+  const auto count = counted_records(*ranked);
+  const auto measure = ranking_measure(run, *ranked);
+  if (!measure) return;
+  const std::string top = first_synonym_of_term(run.synonyms_df, "limit_operand", "top");
+  const std::string descending = first_synonym_of_term(run.synonyms_df, "order_type", "descending");
+  // The records keep one group of the limit word and the number; other lone
+  // limit words are the measure's.
+  ModifierList& groups = *ranked->schema_entity_type_modifiers;
+  std::erase_if(groups, [&](const ModifierItem& item) {
+    return item.is_group() && is_lone_limit_word(run, group_words_of(item));
+  });
+  for (ModifierItem& item : groups) {
+    const std::vector<std::string> words = group_words_of(item);
+    if (item.is_group() && std::find(words.begin(), words.end(), count->second) != words.end())
+      item = new_modifier_group({top, count->second});
+  }
+  ModifierListPtr measure_groups = modifiers_of(measure->element);
+  std::erase_if(*measure_groups, [&](const ModifierItem& item) {
+    return item.is_group() && is_lone_limit_word(run, group_words_of(item));
+  });
+  if (measure->counted)
+    measure_groups->emplace_back(
+        new_modifier_group({first_synonym_of_term(run.synonyms_df, "attribute_aggregate_modifier", "count")}));
+  measure_groups->emplace_back(new_modifier_group({descending}));
+  run.state.sentence_schema_groups->push_back(records);
+  auto& orders = *run.state.sentence_schema_orders;
+  std::erase(orders, measure->element);
+  orders.insert(orders.begin(), measure->element);
+  detail::log_lines(1, {"", detail::line({"Ranks", ranked->schema_entity_type_name, "by", measure->element.str()}), ""});
+}
+
 // ---------------------------------------------------------------- comparisons
 
 bool is_number_word(const std::string& w) {
@@ -610,6 +730,7 @@ void apply_comparisons(ConversionRun& run) {
 
 void apply_superlatives(ConversionRun& run) {
   take_predicate_superlatives(run);
+  rank_records_by_an_aggregate(run);
   bool entity_type_ordered = false;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (const Element& e : *list)

@@ -151,6 +151,30 @@ struct WordJudge {
     return keywords.keywords == " " ? std::string() : keywords.keywords;
   }
 
+  // True when the number at `at` belongs to a period the words around it
+  // name ("last 3 months", "hace 3 días", "in 2024").
+  bool number_of_a_period(const Words& words, std::size_t at) const {
+    if (words[at].size() >= 4) return true;  // a year is written, or a condition is
+    // A small number is a day, a count of units or of rows: a period only
+    // with a word of dates beside it ("3 months", "March 3").
+    auto dates_word = [&](const std::string& word) {
+      return !detail::is_numeric_word(word) &&
+             (data_substrate::read_period_unit(word) ||
+              data_substrate::read_period(word, {.languages = date_languages}).has_value());
+    };
+    const std::size_t from = at >= 2 ? at - 2 : 0, to = std::min(words.size(), at + 3);
+    if (std::none_of(words.begin() + static_cast<std::ptrdiff_t>(from), words.begin() + static_cast<std::ptrdiff_t>(to),
+                     dates_word))
+      return false;
+    for (std::size_t before = 0; before <= 2 && before <= at; ++before)
+      for (std::size_t after = 0; after <= 2 && at + after < words.size(); ++after) {
+        const Words window(words.begin() + static_cast<std::ptrdiff_t>(at - before),
+                           words.begin() + static_cast<std::ptrdiff_t>(at + after + 1));
+        if (names_a_period(window)) return true;
+      }
+    return false;
+  }
+
   bool is_limit_word(const std::string& word) const {
     const auto keywords = identify_keywords(state.locale, detail::lower(word),
                                             {.match_probability_threshold = 100,
@@ -275,6 +299,17 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
       if (!term || term->kind() != PyValue::Kind::Str) return;
       for (const std::string& word : detail::split_words(term->as_str())) judge_word(word, "");
     });
+  }
+  // A number of the ask that no command writes and no period of the ask
+  // holds ("las 3 categorías" read without its 3) was dropped on the way.
+  std::string commands;
+  for (const SRO_sentence_schema_class& schema : schemas)
+    commands += detail::lower(schema.sentence_executable_command.value_or("")) + "\n";
+  const Words text = detail::letter_digit_words(state.original_sentence_text);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!detail::is_numeric_word(text[i]) || holds_number(commands, text[i])) continue;
+    if (judge.number_of_a_period(text, i)) continue;
+    if (std::find(unused.begin(), unused.end(), text[i]) == unused.end()) unused.push_back(text[i]);
   }
   return unused;
 }
