@@ -1,7 +1,7 @@
 // The native road on databases it was not built beside: every asks file of
 // the development asks is scored as tools/ask_accuracy scores it, on the
 // SQLite file and on a copy of it on the PostgreSQL test server, and the test
-// fails when either falls more than two asks below the figures the README
+// fails when either falls more than two asks below the figures the accuracy page
 // states for that file (per language), or when the two servers answer an ask
 // differently.
 #include <gtest/gtest.h>
@@ -43,13 +43,13 @@ std::pair<int, int> figures(const aa::Score& score, const std::string& lang) {
 void expect_stated_accuracy(const aa::Score& score, const aa::StatedFigures& stated, const std::string& where) {
   const auto en = figures(score, "en");
   const auto es = figures(score, "es");
-  EXPECT_EQ(en.second, stated.en_total) << where << ": the README counts another number of English asks";
-  EXPECT_EQ(es.second, stated.es_total) << where << ": the README counts another number of Spanish asks";
+  EXPECT_EQ(en.second, stated.en_total) << where << ": docs/accuracy.md counts another number of English asks";
+  EXPECT_EQ(es.second, stated.es_total) << where << ": docs/accuracy.md counts another number of Spanish asks";
   EXPECT_GE(en.first, stated.en_passed - kAllowedDrop)
-      << where << ": English " << en.first << "/" << en.second << ", the README states " << stated.en_passed << "\n"
+      << where << ": English " << en.first << "/" << en.second << ", docs/accuracy.md states " << stated.en_passed << "\n"
       << failures(score);
   EXPECT_GE(es.first, stated.es_passed - kAllowedDrop)
-      << where << ": Spanish " << es.first << "/" << es.second << ", the README states " << stated.es_passed << "\n"
+      << where << ": Spanish " << es.first << "/" << es.second << ", docs/accuracy.md states " << stated.es_passed << "\n"
       << failures(score);
 }
 
@@ -65,9 +65,10 @@ class AskAccuracy : public ::testing::Test {
   }
   void TearDown() override { hostkit::set_log_sink({}); }
 
+  // The figures the accuracy page states (docs/accuracy.md).
   aa::StatedFigures stated(const aa::AskSet& set) {
-    auto figures = aa::readme_figures(source_dir() / "README.md", set.name);
-    if (!figures) ADD_FAILURE() << "README.md states no accuracy for `" << set.name << ".tsv`";
+    auto figures = aa::readme_figures(source_dir() / "docs" / "accuracy.md", set.name);
+    if (!figures) ADD_FAILURE() << "docs/accuracy.md states no accuracy for `" << set.name << ".tsv`";
     return figures.value_or(aa::StatedFigures{});
   }
 
@@ -140,6 +141,9 @@ TEST(AskScoring, ReadsTheGoldShape) {
   EXPECT_FALSE(aa::selects_star("SELECT count(*) FROM Track"));
   EXPECT_TRUE(aa::has_limit("SELECT * FROM Track ORDER BY Milliseconds DESC LIMIT 5"));
   EXPECT_FALSE(aa::has_limit("SELECT * FROM Track ORDER BY Milliseconds DESC"));
+  EXPECT_TRUE(aa::orders_rows("SELECT * FROM Track ORDER BY Milliseconds DESC"));
+  EXPECT_TRUE(aa::orders_rows("SELECT * FROM Track LIMIT 5"));
+  EXPECT_FALSE(aa::orders_rows("SELECT * FROM Track WHERE Name = 'Borderline'"));
 }
 
 TEST(AskScoring, ReadsTheReadmeRow) {

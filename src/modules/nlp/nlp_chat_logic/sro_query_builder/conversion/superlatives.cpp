@@ -267,8 +267,10 @@ std::optional<langpipe::Token> token_of_group(const ConversionRun& run, const st
 std::optional<std::vector<std::string>> predicate_superlative(const ConversionRun& run, const langpipe::Token& subject) {
   const langpipe::Token head = subject.head();
   std::optional<langpipe::Token> adjective;
-  if (head.pos_() == "ADJ") {
-    // Spanish: the adjective heads the clause and the copula hangs on it.
+  if (head.pos_() == "ADJ" || head.pos_() == "NOUN") {
+    // Spanish: the adjective heads the clause and the copula hangs on it (the
+    // tagger may take it for a noun: "cara"; the superlative test below reads
+    // it as an adjective or not at all).
     for (const langpipe::Token& child : head.children())
       if (child.dep_() == "cop") adjective = head;
   } else if (ascii_lower(head.lemma_()) == "be") {
