@@ -65,6 +65,7 @@ class AskAccuracy : public ::testing::Test {
   }
   void TearDown() override { hostkit::set_log_sink({}); }
 
+  // The figures the accuracy page states (docs/accuracy.md).
   aa::StatedFigures stated(const aa::AskSet& set) {
     auto figures = aa::stated_figures(source_dir() / "docs" / "accuracy.md", set.name);
     if (!figures) ADD_FAILURE() << "docs/accuracy.md states no accuracy for `" << set.name << ".tsv`";
@@ -140,6 +141,9 @@ TEST(AskScoring, ReadsTheGoldShape) {
   EXPECT_FALSE(aa::selects_star("SELECT count(*) FROM Track"));
   EXPECT_TRUE(aa::has_limit("SELECT * FROM Track ORDER BY Milliseconds DESC LIMIT 5"));
   EXPECT_FALSE(aa::has_limit("SELECT * FROM Track ORDER BY Milliseconds DESC"));
+  EXPECT_TRUE(aa::orders_rows("SELECT * FROM Track ORDER BY Milliseconds DESC"));
+  EXPECT_TRUE(aa::orders_rows("SELECT * FROM Track LIMIT 5"));
+  EXPECT_FALSE(aa::orders_rows("SELECT * FROM Track WHERE Name = 'Borderline'"));
 }
 
 TEST(AskScoring, ReadsTheStatedFiguresRow) {

@@ -1,9 +1,11 @@
 // Asks on small databases of other naming styles than the development set:
 // plural snake_case with abbreviations and a prefix on some columns, CamelCase
 // with a prefix on every table and on every column of a table, Spanish table
-// and column names. Each is scored as tools/ask_accuracy scores an asks file
-// (gold SQL on the same file), on SQLite and on a copy on PostgreSQL, so that
-// no rule of the name reading fits one naming style only. Then the bad input:
+// and column names, a column named like a verb. Each is scored as
+// tools/ask_accuracy scores an asks file (gold SQL on the same file; order
+// where the gold orders), on SQLite, on a copy on PostgreSQL and on the same
+// tables on MariaDB, so that no rule of the name reading fits one naming style
+// or one server only. Then the bad input:
 // tables of numbers only, binary columns and names in other scripts load, and
 // an ask they cannot answer says so.
 #include <gtest/gtest.h>
@@ -73,7 +75,20 @@ const std::vector<OwnDatabase>& own_databases() {
        // table; "play" reaches "reproducción" through its verb
        "¿cuántos tipos de pago hay?\tes\tSELECT count(*) FROM payment_types\n"
        "lista las listas de reproducción\tes\tSELECT * FROM play_lists\n"
-       "list the play lists\ten\tSELECT * FROM play_lists\n"},
+       "list the play lists\ten\tSELECT * FROM play_lists\n"
+       // superlatives, top N by an aggregate, periods
+       "show the largest payment\ten\tSELECT pmt_amt FROM payments_received WHERE pmt_amt = "
+       "(SELECT max(pmt_amt) FROM payments_received)\n"
+       "how many payments per month in 2024?\ten\tSELECT count(*), strftime('%Y-%m', pmt_dt) FROM payments_received "
+       "WHERE pmt_dt >= '2024-01-01' AND pmt_dt < '2025-01-01' GROUP BY strftime('%Y-%m', pmt_dt) "
+       "ORDER BY strftime('%Y-%m', pmt_dt)\n"
+       "the 2 customers with the most payments\ten\tSELECT count(*) FROM payments_received GROUP BY cust_id "
+       "ORDER BY count(*) DESC LIMIT 2\n"
+       "the top 2 customers by total payment amount\ten\tSELECT round(sum(pmt_amt), 2) FROM payments_received "
+       "GROUP BY cust_id ORDER BY sum(pmt_amt) DESC LIMIT 2\n"
+       "¿cuántos pagos hay por mes en 2024?\tes\tSELECT count(*), strftime('%Y-%m', pmt_dt) FROM payments_received "
+       "WHERE pmt_dt >= '2024-01-01' AND pmt_dt < '2025-01-01' GROUP BY strftime('%Y-%m', pmt_dt) "
+       "ORDER BY strftime('%Y-%m', pmt_dt)\n"},
       {"tools",
        {"CREATE TABLE tblSupplier (SupplierID INTEGER PRIMARY KEY, SupplierName TEXT, SupplierCountry TEXT)",
         "CREATE TABLE tblTool (ToolID INTEGER PRIMARY KEY, ToolName TEXT, ToolColor TEXT, ToolWeight REAL, "
@@ -102,7 +117,14 @@ const std::vector<OwnDatabase>& own_databases() {
        "¿cuántas herramientas hay?\tes\tSELECT count(*) FROM tblTool\n"
        "lista los proveedores\tes\tSELECT * FROM tblSupplier\n"
        "muestra las herramientas con un precio mayor que 5\tes\tSELECT * FROM tblTool WHERE ToolPrice > 5\n"
-       "muestra las 2 herramientas más pesadas\tes\tSELECT * FROM tblTool ORDER BY ToolWeight DESC LIMIT 2\n"},
+       "muestra las 2 herramientas más pesadas\tes\tSELECT * FROM tblTool ORDER BY ToolWeight DESC LIMIT 2\n"
+       "which tool is the heaviest?\ten\tSELECT ToolWeight FROM tblTool WHERE ToolWeight = "
+       "(SELECT max(ToolWeight) FROM tblTool)\n"
+       "which tools are the cheapest?\ten\tSELECT ToolPrice FROM tblTool ORDER BY ToolPrice\n"
+       "the 2 suppliers with the most tools\ten\tSELECT count(*) FROM tblTool GROUP BY ToolSupplierID "
+       "ORDER BY count(*) DESC LIMIT 2\n"
+       "¿qué herramienta es la más cara?\tes\tSELECT ToolPrice FROM tblTool WHERE ToolPrice = "
+       "(SELECT max(ToolPrice) FROM tblTool)\n"},
       {"tienda",
        {"CREATE TABLE clientes (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT)",
         "CREATE TABLE ventas (id INTEGER PRIMARY KEY, cliente_id INTEGER REFERENCES clientes(id), fecha DATE, "
@@ -125,7 +147,16 @@ const std::vector<OwnDatabase>& own_databases() {
        "muestra las ventas de Bruno Paz\tes\tSELECT v.fecha FROM ventas v JOIN clientes c ON c.id = v.cliente_id "
        "WHERE c.nombre = 'Bruno Paz'\n"
        "¿cuál es el importe medio de las ventas?\tes\tSELECT avg(importe) FROM ventas\n"
-       "¿cuántos clientes hay en Sevilla?\tes\tSELECT count(*) FROM clientes WHERE ciudad = 'Sevilla'\n"},
+       "¿cuántos clientes hay en Sevilla?\tes\tSELECT count(*) FROM clientes WHERE ciudad = 'Sevilla'\n"
+       "¿cuántas ventas hay por mes en 2024?\tes\tSELECT count(*), strftime('%Y-%m', fecha) FROM ventas "
+       "WHERE fecha >= '2024-01-01' AND fecha < '2025-01-01' GROUP BY strftime('%Y-%m', fecha) "
+       "ORDER BY strftime('%Y-%m', fecha)\n"
+       "los 2 clientes con más ventas\tes\tSELECT count(*) FROM ventas GROUP BY cliente_id ORDER BY count(*) DESC "
+       "LIMIT 2\n"
+       "how many sales per year?\ten\tSELECT count(*), CAST(strftime('%Y', fecha) AS INTEGER) FROM ventas "
+       "GROUP BY strftime('%Y', fecha) ORDER BY strftime('%Y', fecha)\n"
+       "¿cuántos clientes están en Sevilla?\tes\tSELECT count(*) FROM clientes WHERE ciudad = 'Sevilla'\n"
+       "muestra los clientes que no están en Sevilla\tes\tSELECT * FROM clientes WHERE ciudad <> 'Sevilla'\n"},
       // A place two tables away from the people in it (town, then country),
       // an attribute whose name holds a row-limit word, amounts of two tables.
       {"clinic",
@@ -150,7 +181,40 @@ const std::vector<OwnDatabase>& own_databases() {
        "which patients are in Cork?\ten\tSELECT p.patient_name FROM patients p JOIN towns t ON t.id = p.town_id "
        "WHERE t.town_name = 'Cork'\n"
        "what is the total payment amount?\ten\tSELECT sum(payment_amount) FROM payments\n"
-       "what is the average payment amount?\ten\tSELECT avg(payment_amount) FROM payments\n"},
+       "what is the average payment amount?\ten\tSELECT avg(payment_amount) FROM payments\n"
+       "which patient has the highest insurance limit?\ten\tSELECT insurance_limit FROM patients WHERE "
+       "insurance_limit = (SELECT max(insurance_limit) FROM patients)\n"
+       "patients with insurance limit over 1000\ten\tSELECT * FROM patients WHERE insurance_limit > 1000\n"
+       "how many payments per month in 2024?\ten\tSELECT count(*), strftime('%Y-%m', paid_on) FROM payments "
+       "WHERE paid_on >= '2024-01-01' AND paid_on < '2025-01-01' GROUP BY strftime('%Y-%m', paid_on) "
+       "ORDER BY strftime('%Y-%m', paid_on)\n"
+       "how many payments are in 2024?\ten\tSELECT count(*) FROM payments WHERE paid_on >= '2024-01-01' "
+       "AND paid_on < '2025-01-01'\n"},
+      // An ask the parser reads twice, the second time with "per" as its verb:
+      // one question, one answer.
+      {"billing",
+       {"CREATE TABLE invoices (invoice_id INTEGER PRIMARY KEY, shipping_region TEXT, total REAL, issued_on DATE)",
+        "INSERT INTO invoices VALUES (1, 'North', 120.0, '2024-01-03'), (2, 'South', 80.5, '2024-01-09'), "
+        "(3, 'North', 45.25, '2024-02-14'), (4, 'East', 300.0, '2024-03-01'), (5, 'South', 19.5, '2024-03-20')"},
+       "what is the total of the invoices per shipping region?\ten\tSELECT round(sum(total), 2), shipping_region "
+       "FROM invoices GROUP BY shipping_region\n"},
+      // A column named like a verb ("returned"), read by the parser as one.
+      {"lending",
+       {"CREATE TABLE members (member_id INTEGER PRIMARY KEY, member_name TEXT, city TEXT)",
+        "CREATE TABLE loans (loan_id INTEGER PRIMARY KEY, member_id INTEGER REFERENCES members(member_id), "
+        "book_title TEXT, loaned_on DATE, returned INTEGER, fine REAL)",
+        "INSERT INTO members VALUES (1, 'Ana Berg', 'Lyon'), (2, 'Ben Ortiz', 'Porto'), (3, 'Cy Lund', 'Lyon')",
+        "INSERT INTO loans VALUES (1, 1, 'Dune', '2024-01-05', 1, 0), (2, 1, 'Emma', '2024-02-10', 0, 2.5), "
+        "(3, 2, 'Ulysses', '2024-03-01', 0, 1.0), (4, 3, 'Beloved', '2023-12-20', 1, 0), "
+        "(5, 2, 'Walden', '2024-04-11', 1, 0.5)"},
+       "loans with returned 0\ten\tSELECT * FROM loans WHERE returned = 0\n"
+       "how many loans have returned 1?\ten\tSELECT count(*) FROM loans WHERE returned = 1\n"
+       "show the loans with a fine over 1\ten\tSELECT * FROM loans WHERE fine > 1\n"
+       "how many loans per month in 2024?\ten\tSELECT count(*), strftime('%Y-%m', loaned_on) FROM loans "
+       "WHERE loaned_on >= '2024-01-01' AND loaned_on < '2025-01-01' GROUP BY strftime('%Y-%m', loaned_on) "
+       "ORDER BY strftime('%Y-%m', loaned_on)\n"
+       "the 2 members with the most loans\ten\tSELECT count(*) FROM loans GROUP BY member_id ORDER BY count(*) DESC "
+       "LIMIT 2\n"},
   };
   return databases;
 }
@@ -188,10 +252,70 @@ class OwnDatabases : public ::testing::Test {
 
 TEST_F(OwnDatabases, EveryAskAnsweredOnSqlite) {
   for (const auto& db : own_databases()) {
-    const aa::Score score = aa::score_ask_set(make_ask_set(db, dir_.path()));
+    const aa::Score score = aa::score_ask_set(make_ask_set(db, dir_.path()), {.order_where_the_gold_orders = true});
     ASSERT_FALSE(score.asks.empty()) << db.name;
     EXPECT_EQ(failures(score), "") << db.name;
   }
+}
+
+// The same statements run on a database of its own on the MariaDB test server
+// (dropped with the object).
+class MariadbDatabase {
+ public:
+  static std::unique_ptr<MariadbDatabase> of(const OwnDatabase& db, const testsupport::TempDir& dir,
+                                             std::string& why_absent) {
+    const auto server = conntest::test_database(conntest::Server::MariaDB, dir);
+    if (!server.url) {
+      why_absent = server.why_absent;
+      return nullptr;
+    }
+    const std::string& url = *server.url;
+    const std::size_t slash = url.find('/', url.find("://") + 3);
+    const std::string shared = url.substr(slash + 1, url.find('?', slash) - slash - 1);
+    std::unique_ptr<MariadbDatabase> out(new MariadbDatabase());
+    out->admin_url_ = url;
+    out->name_ = conntest::unique_name(shared + "_" + db.name);
+    try {
+      run_statements(url, {("DROP DATABASE IF EXISTS " + out->name_).c_str()});
+      const std::string create = "CREATE DATABASE " + out->name_ + " CHARACTER SET utf8mb4";
+      run_statements(url, {create.c_str()});
+      out->url_ = url.substr(0, slash + 1) + out->name_;
+      run_statements(out->url_, db.statements);
+    } catch (const std::exception& e) {
+      why_absent = e.what();
+      return nullptr;
+    }
+    return out;
+  }
+  ~MariadbDatabase() {
+    try {
+      const std::string drop = "DROP DATABASE IF EXISTS " + name_;
+      run_statements(admin_url_, {drop.c_str()});
+    } catch (...) {
+    }
+  }
+  const std::string& url() const { return url_; }
+
+ private:
+  MariadbDatabase() = default;
+  std::string admin_url_, name_, url_;
+};
+
+TEST_F(OwnDatabases, EveryAskAnsweredOnMariadb) {
+  conntest::AbsentServers absent;
+  for (const auto& db : own_databases()) {
+    const aa::AskSet set = make_ask_set(db, dir_.path());
+    std::string why_absent;
+    auto copy = MariadbDatabase::of(db, dir_, why_absent);
+    if (!copy) {
+      absent.text = "MariaDB (" + why_absent + "); ";
+      break;
+    }
+    EXPECT_EQ(failures(aa::score_ask_set(set, {.ask_database_url = copy->url(), .order_where_the_gold_orders = true})),
+              "")
+        << db.name;
+  }
+  CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
 TEST_F(OwnDatabases, EveryAskAnsweredOnPostgres) {
@@ -204,7 +328,9 @@ TEST_F(OwnDatabases, EveryAskAnsweredOnPostgres) {
       absent.text = "PostgreSQL (" + why_absent + "); ";
       break;
     }
-    EXPECT_EQ(failures(aa::score_ask_set(set, {.ask_database_url = copy->url()})), "") << db.name;
+    EXPECT_EQ(failures(aa::score_ask_set(set, {.ask_database_url = copy->url(), .order_where_the_gold_orders = true})),
+              "")
+        << db.name;
   }
   CONNTEST_SKIP_IF_ABSENT(absent);
 }

@@ -27,13 +27,21 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       // a country is two relations away from a customer (through the city):
       // not searched there, and said so rather than counting every customer
       {{"how many customers are in Spain?", "en", ""}, {"Spain"}},
+      // a limit word with nothing to order the rows by names no row; the
+      // words that name nothing of the data are listed with it
+      {{"which of them would be the best partner for a new product line?", "en", ""}, {"new", "best", "partner"}},
+      {{"show the best supplier", "en", ""}, {"best"}},
+      // an average of a text is no answer: nothing is averaged
+      {{"what is the average color of the products?", "en", ""}, {"average"}},
+      // a number the reading lost is listed, not silently dropped
+      {{"¿qué 3 categorías tienen más productos?", "es", ""}, {"3"}},
   };
 }
 
 const std::vector<AskCase>& answered_asks() {
   static const std::vector<AskCase> cases = [] {
     std::vector<AskCase> all;
-    for (auto list : {basic_asks(), text_filter_asks(), date_filter_asks(), grouping_asks()})
+    for (auto list : {basic_asks(), text_filter_asks(), date_filter_asks(), grouping_asks(), business_asks()})
       all.insert(all.end(), list.begin(), list.end());
     return all;
   }();

@@ -13,7 +13,9 @@ namespace asktest {
 struct AskCase {
   const char* ask;
   const char* locale;
-  // Rows expected; written to run alike on SQLite, PostgreSQL and MariaDB.
+  // Rows expected; written to run alike on SQLite, PostgreSQL and MariaDB
+  // (MONTH_OF(column), QUARTER_OF(column) and YEAR_OF(column) are written out
+  // in each server's own date functions).
   const char* expected_sql;
   // The order of the rows is part of the answer (order by, top N).
   bool ordered = false;
@@ -32,9 +34,9 @@ const std::vector<AskCase>& answered_asks();
 // (a period before the demo data), so an empty answer counts as agreeing.
 std::vector<AskCase> asks_answered_with_no_rows();
 
-// Asks with a word that names nothing in the database: they are answered
-// without it, list it as unused and are no confident answer. `expected_sql`
-// is unused.
+// Asks with a word that names nothing in the database: the reading without
+// it lists the word as unused, is no confident answer and does not count as
+// answered (the next method gets its turn). `expected_sql` is unused.
 struct UnusedWordsCase {
   AskCase ask;
   std::vector<std::string> unused_words;
@@ -49,6 +51,8 @@ std::vector<AskCase> text_filter_asks();
 std::vector<AskCase> date_filter_asks();
 // Grouping, ordering, top N and joins over two steps.
 std::vector<AskCase> grouping_asks();
+// Superlatives, top N by an aggregate, periods, split or hidden conditions.
+std::vector<AskCase> business_asks();
 
 // Failure messages name the ask.
 inline void PrintTo(const AskCase& c, std::ostream* os) { *os << "[" << c.locale << "] " << c.ask; }

@@ -41,8 +41,9 @@ std::vector<AskCase> grouping_asks() {
        "SELECT unit_price FROM product ORDER BY unit_price DESC LIMIT 5", true},
       {"list the 3 products with the lowest unit price", "en",
        "SELECT unit_price FROM product ORDER BY unit_price LIMIT 3", true},
+      // the one record a singular superlative asks for, and every record tied with it
       {"show the customer with the highest credit limit", "en",
-       "SELECT credit_limit FROM customer ORDER BY credit_limit DESC LIMIT 1", true},
+       "SELECT credit_limit FROM customer WHERE credit_limit = (SELECT MAX(credit_limit) FROM customer)", true},
       {"show the employee with the highest salary", "en", "SELECT salary FROM employee ORDER BY salary DESC LIMIT 1",
        true},
       {"show the product with the lowest unit price", "en",

@@ -153,11 +153,44 @@ void DemoHost::use_as_host() const {
   hostkit::db::configure_host_database(url_);
 }
 
+namespace {
+
+// The period of a date column, hand-written in each server's date functions:
+// "2024-03" for a month, "2024-Q1" for a quarter, the year as a number.
+std::string with_period_functions(std::string sql, const std::string& dialect) {
+  const bool pg = dialect.rfind("postgres", 0) == 0;
+  const bool my = dialect == "mysql" || dialect == "mariadb";
+  struct Form {
+    const char* name;
+    std::string sqlite, postgres, mysql;  // $ stands for the column
+  } forms[] = {
+      {"MONTH_OF", "strftime('%Y-%m', $)", "to_char($, 'YYYY-MM')", "DATE_FORMAT($, '%Y-%m')"},
+      {"QUARTER_OF", "(strftime('%Y', $) || '-Q' || ((CAST(strftime('%m', $) AS INTEGER) + 2) / 3))",
+       "(to_char($, 'YYYY') || '-Q' || EXTRACT(QUARTER FROM $))", "CONCAT(YEAR($), '-Q', QUARTER($))"},
+      {"YEAR_OF", "CAST(strftime('%Y', $) AS INTEGER)", "EXTRACT(YEAR FROM $)", "YEAR($)"},
+  };
+  for (const Form& form : forms) {
+    const std::string opening = std::string(form.name) + "(";
+    for (auto at = sql.find(opening); at != std::string::npos; at = sql.find(opening, at)) {
+      const auto close = sql.find(')', at);
+      const std::string column = sql.substr(at + opening.size(), close - at - opening.size());
+      std::string written = pg ? form.postgres : my ? form.mysql : form.sqlite;
+      for (auto dollar = written.find('$'); dollar != std::string::npos; dollar = written.find('$', dollar + column.size()))
+        written.replace(dollar, 1, column);
+      sql.replace(at, close + 1 - at, written);
+      at += written.size();
+    }
+  }
+  return sql;
+}
+
+}  // namespace
+
 hostkit::db::Result DemoHost::query(const std::string& sql) const {
   auto connection = hostkit::db::Engine(hostkit::db::Url::parse(url_)).connect();
   // The hand-written queries quote identifiers the standard way ("order").
   if (!mariadb_database_.empty()) connection->execute("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')");
-  auto result = connection->execute(sql);
+  auto result = connection->execute(with_period_functions(sql, dialect()));
   connection->rollback();
   return result;
 }

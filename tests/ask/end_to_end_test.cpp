@@ -3,6 +3,7 @@
 // compared with the rows of a hand-written query.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 
@@ -61,14 +62,19 @@ void expect_answered_as_written(const DemoHost& host, const AskCase& c, bool emp
   EXPECT_EQ(difference, "") << asktest::describe(answer);
 }
 
-// An ask with a word that names nothing of the database is answered without
-// it, and says so: the word is listed and the answer is no confident one.
+// An ask with a word that names nothing of the database is no answer: the
+// reading without the word lists it, is no confident one, and the sentence is
+// left to the next method.
 void expect_unused_words_reported(const DemoHost& host, const asktest::UnusedWordsCase& c) {
   sqb::NativeAskAnswer answer = answer_on(host, c.ask);
   ASSERT_EQ(answer.sentences.size(), 1u) << asktest::describe(answer);
   const auto& sentence = answer.sentences.front();
   EXPECT_EQ(sentence.unused_words, c.unused_words) << asktest::describe(answer);
   EXPECT_LE(sentence.match_probability, 50.0) << asktest::describe(answer);
+  const bool declined = std::any_of(sentence.notes.begin(), sentence.notes.end(), [](const std::string& note) {
+    return note.find("not counted as answered") != std::string::npos;
+  });
+  EXPECT_TRUE(declined) << asktest::describe(answer);
 }
 
 // Every case of every list, run on one database of the server kinds that

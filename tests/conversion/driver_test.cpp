@@ -49,6 +49,17 @@ TEST_F(Driver, OwnDatabaseAloneIsRatedAndChosen) {
   EXPECT_EQ(r.SRO_sentence_schemas[0].sentence_executable_command_type, "SQL");
 }
 
+// Attribute records count beyond the terms they stand for; the sentence's
+// match, shown and stored, is still a probability: at most 100.
+TEST_F(Driver, TheSentencesMatchNeverPassesOneHundred) {
+  fake.resolutions[""] = {{"customers", {"Customer", "", 100}}, {"credit limit", {"Customer", "credit_limit", 150}}};
+  SvoStructures subs{sub_sentence("Sentence", {"customers"}, {"credit limit"})};
+  QueryDriverResult r = ask(subs);
+  EXPECT_DOUBLE_EQ(r.SRO_to_SVO_match_probability.value(), 100.0);
+  ASSERT_EQ(r.SRO_sentence_schemas.size(), 1u);
+  EXPECT_DOUBLE_EQ(r.SRO_sentence_schemas[0].SRO_to_SVO_match_probability.value(), 100.0);
+}
+
 TEST_F(Driver, NothingMatchedGivesNoSchemaNoConnectorAndIntegerZero) {
   SvoStructures subs{sub_sentence("Sentence", {"unicorns"}, {})};
   QueryDriverResult r = ask(subs);

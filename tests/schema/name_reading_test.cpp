@@ -97,6 +97,14 @@ TEST(ReadName, LabelsPerLocale) {
   REQUIRE_LEXICON();
   EXPECT_EQ(reflected_label(read_name("BillingCountry"), "BillingCountry", "en"), "Billing Country");
   EXPECT_EQ(reflected_label(read_name("Invoice"), "Invoice", "es"), "Factura");
+  // Each word in the sense it is first read in ("date" is "fecha", not the
+  // appointment "cita"); an adjective is no purpose ("last" of "last name" was
+  // read as "duración"); a word without a Spanish name leaves the name in its
+  // English words.
+  EXPECT_EQ(reflected_label(read_name("Date"), "Date", "es"), "Fecha");
+  EXPECT_EQ(reflected_label(read_name("InvoiceDate"), "InvoiceDate", "es"), "Fecha de factura");
+  EXPECT_NE(reflected_label(read_name("LastName"), "LastName", "es"), "Nombre de duración");
+  EXPECT_EQ(reflected_label(read_name("Country"), "Country", "es"), "País");
   EXPECT_EQ(reflected_label(read_name("Invoice"), "Invoice", std::nullopt), "Invoice");
   EXPECT_EQ(reflected_label(read_name("Invoice"), "Invoice", "fr"), "Invoice");
   // A Spanish word with no Spanish name keeps the name as it stands.

@@ -68,6 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A list of negation words alone negates the next list.
         TextCase{"lone_negation_negates_the_next_list", {"Customer", "segment", {{"not"}, {"like", "Retail"}}},
                  "\n   NOT (  LOWER(\"customer\".\"segment\")  LIKE LOWER( '%Retail%'  ) ESCAPE '\\'  ) ", 1},
+        // The reader may leave the preposition with the negation ("no en" of
+        // "que no están en Madrid", "not in"): still negation words alone.
+        TextCase{"negation_with_its_preposition_negates_the_next_list",
+                 {"Customer", "segment", {{"no", "en"}, {"like", "Retail"}}, "SQL", kSqlite, 0, "es"},
+                 "\n   NOT (  LOWER(\"customer\".\"segment\")  LIKE LOWER( '%Retail%'  ) ESCAPE '\\'  ) ", 1},
+        TextCase{"english_negation_with_its_preposition",
+                 {"Customer", "segment", {{"not", "in"}, {"like", "Retail"}}},
+                 "\n   NOT (  LOWER(\"customer\".\"segment\")  LIKE LOWER( '%Retail%'  ) ESCAPE '\\'  ) ", 1},
         // The attribute's own name among its words is no value to compare with.
         TextCase{"own_name_is_no_value", {"Product", "unit_price", {{"price", "larger", "100"}}},
                  "\n (  ( \"product\".\"unit_price\" > 100 )  )\n", 1},

@@ -168,6 +168,11 @@ bool has_limit(const std::string& gold_sql) {
   return std::regex_search(gold_sql, limit);
 }
 
+bool orders_rows(const std::string& gold_sql) {
+  static const std::regex order_by(R"(\border\s+by\b)", std::regex::icase);
+  return has_limit(gold_sql) || std::regex_search(gold_sql, order_by);
+}
+
 std::optional<std::string> compare_results(const ResultSet& gold, const ResultSet& answer, bool gold_selects_star,
                                            bool ordered) {
   if (answer.columns.empty()) return "the answer has no column";
@@ -215,7 +220,8 @@ Score score_ask_set(const AskSet& set, const ScoreOptions& options) {
         if (last.error)
           scored.why = "no answer: " + *last.error;
         else if (auto why = compare_results(gold, result_set(last.columns, last.rows), selects_star(ask.gold_sql),
-                                            has_limit(ask.gold_sql)))
+                                            options.order_where_the_gold_orders ? orders_rows(ask.gold_sql)
+                                                                                : has_limit(ask.gold_sql)))
           scored.why = *why;
         else
           scored.passed = true;

@@ -7,7 +7,8 @@
 //     columns (numbers rounded to 2 decimals, dates and times as text);
 //   - for a gold "SELECT *" (a "list the X" ask) it is enough that every
 //     column of the answer is one of the gold columns;
-//   - order counts only where the gold SQL has a LIMIT.
+//   - order counts only where the gold SQL has a LIMIT (or, when asked,
+//     wherever it orders its rows).
 // The program tools/ask_accuracy and the CI test share this unit.
 #pragma once
 
@@ -65,8 +66,11 @@ std::optional<std::string> compare_results(const ResultSet& gold, const ResultSe
                                            bool ordered);
 // True for a gold command of the form SELECT * / SELECT x.* ...
 bool selects_star(const std::string& gold_sql);
-// True when the gold command has a LIMIT (row order then counts).
+// True when the gold command has a LIMIT.
 bool has_limit(const std::string& gold_sql);
+// True when the row order of the gold command's result counts: it has an
+// ORDER BY or a LIMIT.
+bool orders_rows(const std::string& gold_sql);
 // The normal form of one value's text: a number as "%.2f", an ISO date-time
 // with a blank between date and time, anything else as it is; "NULL" for none.
 std::string normal_value(const std::optional<std::string>& text, bool is_number);
@@ -89,6 +93,9 @@ struct ScoreOptions {
   std::optional<std::string> ask_database_url;
   // Only asks of this language; none: all.
   std::optional<std::string> only_lang;
+  // True: row order counts wherever the gold SQL orders (ORDER BY), not only
+  // under a LIMIT.
+  bool order_where_the_gold_orders = false;
 };
 
 // Answers and scores every ask of the set. The gold SQL always runs on the

@@ -1,6 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <mutex>
 #include <set>
@@ -42,11 +43,24 @@ std::vector<std::string> split_blanks(const std::string& s) {
   return out;
 }
 
+// True when the Spanish word's first reading of that part of speech is the
+// English word: "fecha" is first read as "date", "cita" as "appointment".
+bool means_first(const std::string& spanish, std::string_view english, std::string_view pos) {
+  for (const auto& back : Lexicon::instance().english_of_spanish(spanish))
+    if (back.pos == pos) return back.lemma == english;
+  return false;
+}
+
+// Spanish names of a word, the dictionary's usual first, except that a name
+// whose own first reading is the word comes before those read first as
+// something else ("date" -> "fecha" before "cita").
 std::vector<std::string> spanish_of(std::string_view english, std::string_view pos) {
-  std::vector<std::string> out;
+  std::vector<std::string> all;
   for (const auto& t : Lexicon::instance().spanish_of_english(english))
-    if (t.pos == pos && out.size() < kTranslationsPerWord) add_unique(out, t.lemma);
-  return out;
+    if (t.pos == pos) add_unique(all, t.lemma);
+  std::stable_partition(all.begin(), all.end(), [&](const std::string& es) { return means_first(es, english, pos); });
+  if (all.size() > kTranslationsPerWord) all.resize(kTranslationsPerWord);
+  return all;
 }
 
 // The nouns of the action of a Spanish verb by the regular derivations
@@ -77,10 +91,12 @@ std::vector<std::string> spanish_modifiers(const std::string& english) {
     for (const auto& es : spanish_of(english, "adj")) add_unique(out, es);
   for (const auto& es : spanish_of(english, "n")) add_unique(out, "de " + es);
   // A verb names what the head is for ("play list"): "de" and the noun of
-  // its action. Every verb is tried: only known nouns come out.
-  for (const auto& t : lex.spanish_of_english(english))
-    if (t.pos == "v")
-      for (const auto& noun : spanish_action_nouns(t.lemma)) add_unique(out, "de " + noun);
+  // its action. Every verb is tried: only known nouns come out. A word that is
+  // an adjective too ("last" of "last name") says which one, not what for.
+  if (!lex.is_adjective(english))
+    for (const auto& t : lex.spanish_of_english(english))
+      if (t.pos == "v")
+        for (const auto& noun : spanish_action_nouns(t.lemma)) add_unique(out, "de " + noun);
   return out;
 }
 
@@ -222,7 +238,14 @@ std::string reflected_label(const ReadName& name, std::string_view name_as_is,
   }
   if (*locale == "es") {
     const auto forms = spanish_forms(name, true);
-    if (forms.empty()) return std::string(name_as_is);
+    // No Spanish name for a word of it: the name in its words, as the English
+    // label shows it ("Last Name"); a name read as it is written (one unknown
+    // word) stays as written.
+    if (forms.empty()) {
+      std::string as_is = std::string(name_as_is);
+      for (auto& c : as_is) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return name.phrase() == as_is ? std::string(name_as_is) : title_case(name.phrase());
+    }
     std::string label = forms.front();
     // Sentence case, as the host's catalogue writes labels.
     if (!label.empty() && label[0] >= 'a' && label[0] <= 'z') label[0] = static_cast<char>(label[0] - 'a' + 'A');

@@ -33,8 +33,10 @@ std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms)
 std::vector<std::string> english_synonyms(const ReadName& name);
 
 // The label of a reflected name in a locale when no host catalogue has one:
-// English "Billing Country", Spanish "País de facturación" (the name itself
-// for other locales, and for a Spanish name whose words have no Spanish name).
+// English "Billing Country", Spanish "País de facturación" (each word in the
+// sense it is first read in: "fecha" of a date, not "cita"; the name's words
+// as the English label shows them when a word has no Spanish name); the name
+// itself for other locales, and for one word read as it is written.
 std::string reflected_label(const ReadName& name, std::string_view name_as_is, const std::optional<std::string>& locale);
 
 // The synonym rows (term, synonym, keyword_type, interpretation) of a reflected

@@ -358,11 +358,11 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
   return result;
 }
 
-bool words_begin_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words,
-                                   std::size_t at) {
-  if (at + 1 >= words.size() || schema_entity_attributes.rows() == 0 ||
-      !schema_entity_attributes.has_column("ENTITY_ATTR_NAME"))
-    return false;
+namespace {
+
+// Every attribute name of the table as read ("credit limit" of credit_limit)
+// and its label in the locale, folded.
+std::unordered_set<std::string> attribute_names_read(const Frame& schema_entity_attributes) {
   std::unordered_set<std::string> names;
   for (std::size_t i = 0; i < schema_entity_attributes.rows(); ++i) {
     std::string read;
@@ -372,12 +372,31 @@ bool words_begin_an_attribute_name(const Frame& schema_entity_attributes, const 
     if (schema_entity_attributes.has_column("ENTITY_ATTR_NAME_LOCALE"))
       names.insert(lexicon::folded(detail::cell_text(schema_entity_attributes.at(i, "ENTITY_ATTR_NAME_LOCALE"))));
   }
+  return names;
+}
+
+}  // namespace
+
+bool words_begin_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words,
+                                   std::size_t at) {
+  if (at + 1 >= words.size() || schema_entity_attributes.rows() == 0 ||
+      !schema_entity_attributes.has_column("ENTITY_ATTR_NAME"))
+    return false;
+  const std::unordered_set<std::string> names = attribute_names_read(schema_entity_attributes);
   std::string phrase = lexicon::folded(words[at]);
   for (std::size_t k = at + 1; k < words.size(); ++k) {
     phrase += " " + lexicon::folded(words[k]);
     if (names.count(phrase)) return true;
   }
   return false;
+}
+
+bool words_are_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words) {
+  if (words.empty() || schema_entity_attributes.rows() == 0 || !schema_entity_attributes.has_column("ENTITY_ATTR_NAME"))
+    return false;
+  std::string phrase;
+  for (const std::string& word : words) phrase += (phrase.empty() ? "" : " ") + lexicon::folded(word);
+  return attribute_names_read(schema_entity_attributes).count(phrase) > 0;
 }
 
 // ---------------------------------------------------------------- determine_attribute_in_schema

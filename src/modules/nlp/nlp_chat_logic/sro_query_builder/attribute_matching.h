@@ -71,6 +71,9 @@ class AttributeCandidateMatcher {
 // not a limit word).
 bool words_begin_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words,
                                    std::size_t at);
+// True when the words, all of them, are an attribute's name of the table as
+// written or read ("credit limit", "returned").
+bool words_are_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words);
 
 struct AttributeMatchOptions {
   // Which modifier list of the sub-sentence gives the element's groups.

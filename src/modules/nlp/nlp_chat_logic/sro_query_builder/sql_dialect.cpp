@@ -157,6 +157,86 @@ std::string date_part_expression(SqlDialect dialect, std::string_view column_exp
   }
 }
 
+namespace {
+
+std::string sqlite_period(data_substrate::PeriodUnit unit, const std::string& c) {
+  using U = data_substrate::PeriodUnit;
+  switch (unit) {
+    case U::year: return "CAST(strftime('%Y', " + c + ") AS INTEGER)";
+    case U::quarter:
+      return "(strftime('%Y', " + c + ") || '-Q' || ((CAST(strftime('%m', " + c + ") AS INTEGER) + 2) / 3))";
+    case U::month: return "strftime('%Y-%m', " + c + ")";
+    case U::week: return "date(" + c + ", 'weekday 0', '-6 days')";
+    case U::day: return "date(" + c + ")";
+  }
+  return c;
+}
+
+std::string postgres_period(data_substrate::PeriodUnit unit, const std::string& c) {
+  using U = data_substrate::PeriodUnit;
+  switch (unit) {
+    case U::year: return "CAST(EXTRACT(YEAR FROM " + c + ") AS INTEGER)";
+    case U::quarter: return "to_char(" + c + ", 'YYYY-\"Q\"Q')";
+    case U::month: return "to_char(" + c + ", 'YYYY-MM')";
+    case U::week: return "to_char(date_trunc('week', " + c + "), 'YYYY-MM-DD')";
+    case U::day: return "to_char(" + c + ", 'YYYY-MM-DD')";
+  }
+  return c;
+}
+
+std::string mysql_period(data_substrate::PeriodUnit unit, const std::string& c) {
+  using U = data_substrate::PeriodUnit;
+  switch (unit) {
+    case U::year: return "YEAR(" + c + ")";
+    case U::quarter: return "CONCAT(YEAR(" + c + "), '-Q', QUARTER(" + c + "))";
+    case U::month: return "DATE_FORMAT(" + c + ", '%Y-%m')";
+    case U::week: return "DATE_FORMAT(DATE_SUB(" + c + ", INTERVAL WEEKDAY(" + c + ") DAY), '%Y-%m-%d')";
+    case U::day: return "DATE_FORMAT(" + c + ", '%Y-%m-%d')";
+  }
+  return c;
+}
+
+std::string mssql_period(data_substrate::PeriodUnit unit, const std::string& c) {
+  using U = data_substrate::PeriodUnit;
+  switch (unit) {
+    case U::year: return "YEAR(" + c + ")";
+    case U::quarter: return "CONCAT(YEAR(" + c + "), '-Q', DATEPART(QUARTER, " + c + "))";
+    case U::month: return "FORMAT(" + c + ", 'yyyy-MM')";
+    case U::week: return "FORMAT(DATEADD(DAY, -((DATEPART(WEEKDAY, " + c + ") + @@DATEFIRST - 2) % 7), " + c + "), 'yyyy-MM-dd')";
+    case U::day: return "FORMAT(" + c + ", 'yyyy-MM-dd')";
+  }
+  return c;
+}
+
+// Standard SQL has no date formatting: numbers that order as the periods do
+// (202403 for March 2024, 20241 for its first quarter).
+std::string ansi_period(data_substrate::PeriodUnit unit, const std::string& c) {
+  using U = data_substrate::PeriodUnit;
+  const std::string year = "EXTRACT(YEAR FROM " + c + ")";
+  switch (unit) {
+    case U::year: return year;
+    case U::quarter: return "(" + year + " * 10 + (EXTRACT(MONTH FROM " + c + ") + 2) / 3)";
+    case U::month: return "(" + year + " * 100 + EXTRACT(MONTH FROM " + c + "))";
+    case U::week: return "(" + year + " * 100 + EXTRACT(WEEK FROM " + c + "))";
+    case U::day: return "CAST(" + c + " AS DATE)";
+  }
+  return c;
+}
+
+}  // namespace
+
+std::string period_expression(SqlDialect dialect, data_substrate::PeriodUnit unit, std::string_view column_expression) {
+  const std::string c(column_expression);
+  switch (dialect) {
+    case SqlDialect::Sqlite: return sqlite_period(unit, c);
+    case SqlDialect::Postgres: return postgres_period(unit, c);
+    case SqlDialect::Mysql: return mysql_period(unit, c);
+    case SqlDialect::Mssql: return mssql_period(unit, c);
+    case SqlDialect::Ansi: return ansi_period(unit, c);
+  }
+  return c;
+}
+
 RowLimitForm row_limit_form(SqlDialect dialect) {
   switch (dialect) {
     case SqlDialect::Mssql: return RowLimitForm::Top;

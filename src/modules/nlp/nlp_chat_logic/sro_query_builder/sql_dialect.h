@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "modules/nlp/platform/data_substrate/connectors.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -56,6 +57,13 @@ std::string date_literal(SqlDialect dialect, std::string_view iso_date);
 // The expression that reduces a column to its date part, for comparing a
 // timestamp column with a date.
 std::string date_part_expression(SqlDialect dialect, std::string_view column_expression);
+
+// The period a date column's value falls in, written the same on every
+// dialect so that answers compare across servers: the year as a whole number
+// (2024), a month as "2024-03", a quarter as "2024-Q1", a week as the date of
+// its Monday and a day as its date ("2024-03-18"). Strings of the dialect's
+// own date functions (strftime, to_char/EXTRACT, DATE_FORMAT/YEAR, FORMAT).
+std::string period_expression(SqlDialect dialect, data_substrate::PeriodUnit unit, std::string_view column_expression);
 
 // How a row limit is written. SQL Server has no LIMIT: its limit goes after
 // SELECT as "TOP n"; ANSI targets use "FETCH FIRST n ROWS ONLY" at the end.

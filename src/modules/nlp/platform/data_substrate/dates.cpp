@@ -929,6 +929,48 @@ std::optional<TrailingPeriod> read_trailing_period(const std::vector<std::string
   return std::nullopt;
 }
 
+std::optional<PeriodUnitWord> read_period_unit(std::string_view word) {
+  struct Entry {
+    const char* word;
+    PeriodUnit unit;
+    bool adjective;
+  };
+  using U = PeriodUnit;
+  // Compared as the date tokens read words: lower case, without accents.
+  static const Entry entries[] = {
+      {"day", U::day, false},           {"days", U::day, false},           {"daily", U::day, true},
+      {"week", U::week, false},         {"weeks", U::week, false},         {"weekly", U::week, true},
+      {"month", U::month, false},       {"months", U::month, false},       {"monthly", U::month, true},
+      {"quarter", U::quarter, false},   {"quarters", U::quarter, false},   {"quarterly", U::quarter, true},
+      {"year", U::year, false},         {"years", U::year, false},         {"yearly", U::year, true},
+      {"annual", U::year, true},        {"annually", U::year, true},       {"dia", U::day, false},
+      {"dias", U::day, false},          {"diario", U::day, true},          {"diaria", U::day, true},
+      {"diarios", U::day, true},        {"diarias", U::day, true},         {"semana", U::week, false},
+      {"semanas", U::week, false},      {"semanal", U::week, true},        {"semanales", U::week, true},
+      {"mes", U::month, false},         {"meses", U::month, false},        {"mensual", U::month, true},
+      {"mensuales", U::month, true},    {"trimestre", U::quarter, false},  {"trimestres", U::quarter, false},
+      {"trimestral", U::quarter, true}, {"trimestrales", U::quarter, true}, {"ano", U::year, false},
+      {"anos", U::year, false},         {"anual", U::year, true},          {"anuales", U::year, true},
+  };
+  const auto tokens = dates_detail::tokenize(word);
+  if (tokens.size() != 1 || !tokens.front().is_word()) return std::nullopt;
+  const std::string& lowered = tokens.front().text;
+  for (const Entry& e : entries)
+    if (lowered == e.word) return PeriodUnitWord{e.unit, e.adjective};
+  return std::nullopt;
+}
+
+std::string_view period_unit_name(PeriodUnit unit) {
+  switch (unit) {
+    case PeriodUnit::day: return "day";
+    case PeriodUnit::week: return "week";
+    case PeriodUnit::month: return "month";
+    case PeriodUnit::quarter: return "quarter";
+    case PeriodUnit::year: return "year";
+  }
+  return "";
+}
+
 std::vector<std::string> date_languages_for(std::string_view locale) {
   const auto& known = known_date_languages();
   if (std::find(known.begin(), known.end(), locale) != known.end()) return {std::string(locale)};

@@ -126,6 +126,18 @@ std::optional<TrailingPeriod> read_trailing_period(const std::vector<std::string
 // text names no date of its own.
 bool only_period_words(std::string_view text);
 
+// The calendar unit a word names when an ask breaks figures down by period:
+// a noun ("month", "meses", used with "per", "by", "each", "por", "cada") or
+// an adjective or adverb that says it alone ("monthly", "mensuales").
+enum class PeriodUnit { day, week, month, quarter, year };
+struct PeriodUnitWord {
+  PeriodUnit unit;
+  bool adjective = false;
+};
+std::optional<PeriodUnitWord> read_period_unit(std::string_view word);
+// "day", "week", "month", "quarter", "year".
+std::string_view period_unit_name(PeriodUnit unit);
+
 // The vocabularies to read an ask written in `locale` with: that language
 // alone when the reader knows it, else every language it knows.
 std::vector<std::string> date_languages_for(std::string_view locale);

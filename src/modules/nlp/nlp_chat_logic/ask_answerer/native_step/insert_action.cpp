@@ -6,8 +6,11 @@
 // says why the entity was not created. Inserts are composed, never run here,
 // so an insert sentence is never reported answered; its checklist cards stay
 // on the page when the cascade drops the cards of an unanswered record.
+#include <algorithm>
+
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 #include "modules/nlp/platform/compat.h"
@@ -79,6 +82,17 @@ void compute_final_answered_flag(State& s) {
   if (s.command_failure) {
     s.sentence_ask_successfully_answered = false;
     s.why_not_answered = "a command could not be run: " + *s.command_failure;
+  }
+  // A guess is no answer: with words it leaves unused, the reading's match
+  // is lowered (at most 50) and so is its confidence; under the too-low
+  // threshold the sentence goes on to the next method, the words named.
+  const double confidence = std::min(s.native_confidence.value_or(1.0), s.SRO_to_SVO_match_probability / 100.0);
+  if (s.sentence_ask_successfully_answered && !s.unused_words.empty() &&
+      confidence < confidence_ledger::get_too_low_answering_confidence_threshold()) {
+    s.sentence_ask_successfully_answered = false;
+    std::string words;
+    for (const std::string& word : s.unused_words) words += (words.empty() ? "" : ", ") + word;
+    if (!s.why_not_answered) s.why_not_answered = "words not understood: " + words;
   }
   if (!action && !s.why_not_answered) s.why_not_answered = "no action could be determined, or nothing in the data schema matched";
 }

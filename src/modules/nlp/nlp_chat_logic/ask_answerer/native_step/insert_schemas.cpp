@@ -113,24 +113,17 @@ void record_native_answer_and_entry(State& s, const MainSubSentence& m) {
   if (!populated && s.sentence_action_to_execute != "perform") return;
   auto per_entity = action_executor::_extract_per_entity_probabilities(s.SRO_sentence_schemas_for_one_sentence);
   action_executor::add_unused_word_records(per_entity, s.unused_words);
-  if (!answering_a_stored_answer(*s.call.entity)) {
-    double confidence = 0.0;
-    bool computed = false;
-    for (const auto& schema : s.SRO_sentence_schemas_for_one_sentence) {
-      if (!is_recordable_action(schema.sentence_action_to_execute)) continue;
-      if (!computed) {
-        try {
-          confidence = confidence_ledger::compute_native_svo_sro_confidence(s.SRO_to_SVO_match_probability, &per_entity);
-        } catch (const std::exception& e) {
-          hostkit::pn_log(1, "An error occurred while inserting a NLAnswer entity: ");
-          hostkit::pn_log(1, e.what());
-          break;
-        }
-        computed = true;
-      }
-      record_schema(s, schema, confidence);
-    }
+  std::optional<double> confidence;
+  try {
+    confidence = confidence_ledger::compute_native_svo_sro_confidence(s.SRO_to_SVO_match_probability, &per_entity);
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, "An error occurred while inserting a NLAnswer entity: ");
+    hostkit::pn_log(1, e.what());
   }
+  s.native_confidence = confidence;
+  if (confidence && !answering_a_stored_answer(*s.call.entity))
+    for (const auto& schema : s.SRO_sentence_schemas_for_one_sentence)
+      if (is_recordable_action(schema.sentence_action_to_execute)) record_schema(s, schema, *confidence);
   s.SRO_sentence_schemas_for_all_sentences.push_back({s.SRO_sentence_schemas_for_one_sentence, s.sentence_action_to_execute,
                                                       s.sentence_action_specifics, m.SVO_sub_sentences,
                                                       m.agentic_action_answered_deterministically_first});

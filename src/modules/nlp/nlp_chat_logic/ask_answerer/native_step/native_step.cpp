@@ -1,5 +1,7 @@
 // The frame of the native step: the per-call state, the order of the five
 // stages and the thirteen results.
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
@@ -79,8 +81,46 @@ bool is_relative_clause(const svo_reader::SVO_sub_sentence_class& part) {
 // the parts up to the next one) in turn. A relative clause stays with the
 // main sub-sentence before it: answered apart, the sentence's reading without
 // the clause's condition ("not in Madrid") would be answered as if it had none.
+// The words of the object modifiers of a part.
+std::vector<std::string> object_modifier_words(const svo_reader::SVO_sub_sentence_class& part) {
+  std::vector<std::string> words;
+  if (part.object_modifiers)
+    for (const auto& groups : *part.object_modifiers)
+      for (const auto& group : groups) words.insert(words.end(), group.begin(), group.end());
+  return words;
+}
+
+// The reader may give one clause twice, the second time around another word
+// taken as its verb ("per" of "the total of the invoices per billing
+// country"): a main part with the text and the objects of the main part
+// before it, whose modifiers add no word to that part's, is a second reading,
+// not a second question (answered, it would give a second, different command
+// for one ask). A second reading that adds words ("not in" of "the customers
+// that are not in Madrid") is kept.
+SvoList without_second_readings(const SvoList& parts) {
+  SvoList kept;
+  std::optional<std::size_t> last_main;
+  for (const auto& part : parts) {
+    const bool main = part.type.find("Sentence") != std::string::npos;
+    if (main && last_main) {
+      const auto& before = kept[*last_main];
+      const auto earlier_words = object_modifier_words(before);
+      const auto words = object_modifier_words(part);
+      const bool adds_nothing = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+        return std::find(earlier_words.begin(), earlier_words.end(), w) != earlier_words.end();
+      });
+      if (part.nl_sub_sentence_text == before.nl_sub_sentence_text && part.objects && before.objects &&
+          *part.objects == *before.objects && adds_nothing)
+        continue;
+    }
+    kept.push_back(part);
+    if (main) last_main = kept.size() - 1;
+  }
+  return kept;
+}
+
 void handle_main_sub_sentences(State& s) {
-  const SvoList& all = *s.call.SVO_sub_sentences_structures_in_a_sentence;
+  const SvoList all = without_second_readings(*s.call.SVO_sub_sentences_structures_in_a_sentence);
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < all.size(); ++i)
     if (all[i].type.find("Sentence") != std::string::npos && !(!starts.empty() && is_relative_clause(all[i])))

@@ -81,6 +81,9 @@ struct State {
   bool any_empty_query_result_not_trusted = false;
 
   std::optional<double> answer_confidence;
+  // The confidence of the native reading of the last main sub-sentence with
+  // schemas, whether or not an answer was recorded with it.
+  std::optional<double> native_confidence;
   std::vector<std::size_t> cards_kept_when_unanswered;
   std::optional<std::string> why_not_answered;
   std::vector<std::string> unused_words;

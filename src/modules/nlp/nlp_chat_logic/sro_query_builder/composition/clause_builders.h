@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_state.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
@@ -60,14 +61,24 @@ void add_schema_element_to_group_by_clause(const ConversionState& state, std::st
 
 // ---------------------------------------------------------------- ORDER BY
 
+// One item of an ORDER BY clause as written: what it orders by (with the
+// aggregate wrapping of its select item) and in which direction.
+struct OrderByItem {
+  std::string expression;
+  bool descending = false;
+  bool aggregated = false;
+};
+
 // One item per entity type or attribute of the order entry not yet ordered,
 // "DESC" when a modifier names a descending order or a "top" limit, wrapped
-// in the aggregate of its select item when it has one.
+// in the aggregate of its select item when it has one. Each item written is
+// also appended to `items` when given.
 void add_schema_element_to_order_by_clause(const ConversionState& state, std::string_view executable_command_type,
                                            ClauseState& order_by_clause,
                                            const Element& one_schema_element_for_order_by_clause,
                                            const Frame& schema_entity_types,
-                                           const AggregatedSelectElements* aggregated_select_elements = nullptr);
+                                           const AggregatedSelectElements* aggregated_select_elements = nullptr,
+                                           std::vector<OrderByItem>* items = nullptr);
 
 // The list an entry or group must be; throws compat::TypeError otherwise.
 const ElementList& entry_items(const Element& entry);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/composition.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 
 namespace zembrota::sro_query_builder {
@@ -46,6 +47,9 @@ struct ClauseState {
 
 struct SelectListState : ClauseState {
   SelectItemLabels labels;
+  // The row limit of the last entity type whose words asked for one (none,
+  // or zero rows, left out), with whether its number was written.
+  std::optional<RowLimitRequest> row_limit_request;
 };
 
 // The text put before and after an aggregated select item's column expression.

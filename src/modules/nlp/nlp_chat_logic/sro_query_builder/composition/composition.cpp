@@ -68,6 +68,7 @@ struct ComposedClauses {
   SelectListState any_clause;
   std::optional<std::int64_t> row_limit;
   ClauseState order_by, group_by, from;
+  std::vector<OrderByItem> order_items;
   std::string where_clause;
 };
 
@@ -116,6 +117,27 @@ void compose_where_clause(ConversionState& state, std::string_view type, const S
   clauses.where_clause = std::move(where.where_clause);
 }
 
+// The row limit the sentence's own words ask for. A number written ("top 5")
+// limits the rows. Limit words without a number ("the best supplier", "the
+// most expensive product") ask for the top row, which only an order defines:
+// with nothing to order by they limit nothing (the whole list is answered and
+// the unused words lower its match); ordered and not grouped under SQL, the
+// top rows are those whose first ordering value is the best one, ties kept,
+// written into the WHERE clause; otherwise the first row.
+std::optional<std::int64_t> words_row_limit(std::string_view type, ComposedClauses& clauses) {
+  const std::optional<RowLimitRequest>& request = clauses.any_clause.row_limit_request;
+  if (!clauses.row_limit || !request || request->counted) return clauses.row_limit;
+  if (clauses.order_items.empty()) return std::nullopt;
+  const OrderByItem& first = clauses.order_items.front();
+  if (!is_sql_command_type(type) || !clauses.group_by.text.empty() || first.aggregated) return clauses.row_limit;
+  const std::string best = std::string(first.descending ? "MAX(" : "MIN(") + first.expression + ")";
+  std::string subquery = "SELECT " + best + " FROM " + clauses.from.text;
+  if (!clauses.where_clause.empty()) subquery += " WHERE " + clauses.where_clause;
+  const std::string ties = " " + first.expression + " = ( " + subquery + " ) ";
+  clauses.where_clause = clauses.where_clause.empty() ? ties : " ( " + clauses.where_clause + " ) \n AND " + ties;
+  return std::nullopt;
+}
+
 std::string with_keyword(std::string_view keyword, const std::string& clause) {
   return clause.empty() ? std::string() : std::string(keyword) + clause;
 }
@@ -152,7 +174,8 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
 
   compose_select_list(state, type, lists, clauses, aggregated_select_elements);
   for (const Element& entry : lists.orders)
-    add_schema_element_to_order_by_clause(state, type, clauses.order_by, entry, types, &aggregated_select_elements);
+    add_schema_element_to_order_by_clause(state, type, clauses.order_by, entry, types, &aggregated_select_elements,
+                                          &clauses.order_items);
   for (const Element& group : lists.groups)
     add_schema_element_to_group_by_clause(state, type, clauses.group_by, group, types);
   hostkit::pn_log(2, {"sentence_executable_command_any_clause_labels :",
@@ -165,7 +188,7 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
 
   // A limit asked for in the sentence's own words wins over its setting.
   std::optional<std::int64_t> limit = sentence_row_limit(state.entity);
-  if (clauses.row_limit) limit = clauses.row_limit;
+  if (const auto asked = words_row_limit(type, clauses)) limit = asked;
   const RowLimitParts limit_parts = row_limit_parts(type, state.sql_dialect, limit);
 
   ComposedQueryCommand composed;

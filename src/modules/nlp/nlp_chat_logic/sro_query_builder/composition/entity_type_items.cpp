@@ -48,7 +48,9 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
     item += summary.aggregate_function_prefix + qualified_column(state, table, title) +
             summary.aggregate_function_suffix +
             alias(state, element.var_name + summary.aggregate_function_label_suffix);
-    any_clause.added.push_back(ElementKey::attribute(element.name, title));
+    // Shown as it is, the title column is selected; summarised ("COUNT"), its
+    // values are not, and the attribute may still be shown (grouped by a period).
+    if (summary.aggregate_function_prefix.empty()) any_clause.added.push_back(ElementKey::attribute(element.name, title));
     any_clause.labels.emplace_back(title, detail::upper(title));
   } else if (key.first_column() && !title.empty()) {
     // An aggregated key is a number, not a record id: its alias must not

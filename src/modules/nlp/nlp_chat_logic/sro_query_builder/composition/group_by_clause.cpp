@@ -56,8 +56,8 @@ void add_schema_element_to_group_by_clause(const ConversionState& state, std::st
       if (attribute) {
         group_by_clause.text +=
             group_by_clause.next_item_separator() +
-            attribute_column_expression(state, schema_entity_types,
-                                        schema_table(state.schema_entity_attributes, "attribute"), *attribute);
+            shown_attribute_expression(state, schema_entity_types,
+                                       schema_table(state.schema_entity_attributes, "attribute"), *attribute);
       } else {
         // An entity type of which no column is known adds no item: an empty
         // grouping expression would break the query.

@@ -43,7 +43,8 @@ void add_schema_element_to_order_by_clause(const ConversionState& state, std::st
                                            ClauseState& order_by_clause,
                                            const Element& one_schema_element_for_order_by_clause,
                                            const Frame& schema_entity_types,
-                                           const AggregatedSelectElements* aggregated_select_elements) {
+                                           const AggregatedSelectElements* aggregated_select_elements,
+                                           std::vector<OrderByItem>* items) {
   for (const Element& element : entry_items(one_schema_element_for_order_by_clause)) {
     std::optional<KeyedClauseItem> item = keyed_clause_item(element);
     if (!item || order_by_clause.holds(item->key)) continue;
@@ -60,15 +61,24 @@ void add_schema_element_to_order_by_clause(const ConversionState& state, std::st
       std::string column_expression;
       if (entity_type) {
         const std::string table = entity_type_table_name(schema_entity_types, entity_type->schema_entity_type_name);
+        // The host model's key column, else the reflected table's first key
+        // column, else "id".
         const HostTableKey host_key = host_table_key(table);
-        column_expression = qualified_column(state, table, host_key.first_column() ? *host_key.first_column() : "id");
+        std::string key_column = host_key.first_column() ? *host_key.first_column() : "id";
+        if (!host_key.first_column())
+          if (const auto reflected = reflected_key_columns(schema_table(state.schema_entity_attributes, "attribute"),
+                                                           entity_type->schema_entity_type_name);
+              !reflected.empty())
+            key_column = reflected.front();
+        column_expression = qualified_column(state, table, key_column);
       } else {
-        column_expression = attribute_column_expression(
+        column_expression = shown_attribute_expression(
             state, schema_entity_types, schema_table(state.schema_entity_attributes, "attribute"), *attribute);
       }
       const AggregateWrap wrap = wrap_of(aggregated_select_elements, key);
-      order_by_clause.text += order_by_clause.next_item_separator() + wrap.prefix + column_expression + wrap.suffix +
-                              " " + direction;
+      const std::string expression = wrap.prefix + column_expression + wrap.suffix;
+      order_by_clause.text += order_by_clause.next_item_separator() + expression + " " + direction;
+      if (items) items->push_back({expression, !direction.empty(), !wrap.prefix.empty()});
     } else {
       continue;
     }

@@ -36,14 +36,15 @@ bool holds_a_limit_word(const ConversionState& state, std::string_view locale, c
   return false;
 }
 
-// The group's last numeric word as a whole number, or 1 when it holds none.
-// A numeral that is no decimal number (a fraction sign, a superscript) or a
-// number beyond a row count throws, as an integer reading of it would.
-std::int64_t group_row_limit(const std::vector<std::string>& words) {
-  std::int64_t row_limit = 1;
+// The group's last numeric word as a whole number, or 1 (not counted) when
+// it holds none. A numeral that is no decimal number (a fraction sign, a
+// superscript) or a number beyond a row count throws, as an integer reading
+// of it would.
+RowLimitRequest group_row_limit(const std::vector<std::string>& words) {
+  RowLimitRequest request;
   for (const std::string& word : words)
-    if (detail::is_numeric_word(word)) row_limit = compat::py_int(word);
-  return row_limit;
+    if (detail::is_numeric_word(word)) request = {compat::py_int(word), true};
+  return request;
 }
 
 }  // namespace
@@ -54,18 +55,26 @@ std::int64_t group_row_limit(const std::vector<std::string>& words) {
 // [top, 5]) and "the 10 customers with the highest credit limit" ([highest],
 // [10]) read their number from the last group, while a group of other words
 // after the number ([top, 5], [red]) leaves one row.
+std::optional<RowLimitRequest> read_row_limit_request(const ConversionState& state, const ModifierListPtr& modifiers,
+                                                      std::string_view locale) {
+  if (!modifiers) return std::nullopt;
+  const ModifierList& groups = *modifiers;
+  if (!holds_a_limit_word(state, locale, groups)) return std::nullopt;
+  std::optional<RowLimitRequest> request;
+  for (const ModifierItem& group : groups) {
+    request = group_row_limit(words_of(group));
+    hostkit::pn_log(1, {"limit_modifiers is True.", "row_limit:", std::to_string(request->rows)});
+  }
+  return request;
+}
+
 std::optional<std::int64_t> detect_row_limit_from_schema_element_modifiers(
     const ConversionState& state, const ModifierListPtr& schema_element_for_any_clause_schema_entity_type_modifiers,
     std::string_view locale) {
-  if (!schema_element_for_any_clause_schema_entity_type_modifiers) return std::nullopt;
-  const ModifierList& groups = *schema_element_for_any_clause_schema_entity_type_modifiers;
-  if (!holds_a_limit_word(state, locale, groups)) return std::nullopt;
-  std::optional<std::int64_t> row_limit;
-  for (const ModifierItem& group : groups) {
-    row_limit = group_row_limit(words_of(group));
-    hostkit::pn_log(1, {"limit_modifiers is True.", "row_limit:", std::to_string(*row_limit)});
-  }
-  return row_limit;
+  const auto request =
+      read_row_limit_request(state, schema_element_for_any_clause_schema_entity_type_modifiers, locale);
+  if (!request) return std::nullopt;
+  return request->rows;
 }
 
 std::optional<std::int64_t> sentence_row_limit(const hostkit::Record* entity) {

@@ -22,6 +22,16 @@ std::optional<std::int64_t> detect_row_limit_from_schema_element_modifiers(
     const ConversionState& state, const ModifierListPtr& schema_element_for_any_clause_schema_entity_type_modifiers,
     std::string_view locale);
 
+// The same reading, with whether the number was written ("top 5 products":
+// 5 rows) or the limit words ask for the top row alone ("the best supplier",
+// "the most expensive product": the last group holds no number).
+struct RowLimitRequest {
+  std::int64_t rows = 1;
+  bool counted = false;
+};
+std::optional<RowLimitRequest> read_row_limit_request(const ConversionState& state, const ModifierListPtr& modifiers,
+                                                      std::string_view locale);
+
 // The row limit a sentence record asks for (its row_limit setting): none when
 // unset, zero, or not a whole number.
 std::optional<std::int64_t> sentence_row_limit(const hostkit::Record* entity);

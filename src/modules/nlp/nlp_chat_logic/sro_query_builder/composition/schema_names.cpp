@@ -1,5 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/period_grouping.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -106,6 +108,13 @@ std::string attribute_column_expression(const ConversionState& state, const Fram
   const std::string table = entity_type_table_name(schema_entity_types, owner);
   const std::string column = attribute_column_name(schema_entity_attributes, owner, attribute.schema_attribute_name);
   return qualified_column(state, table, column);
+}
+
+std::string shown_attribute_expression(const ConversionState& state, const Frame& schema_entity_types,
+                                       const Frame& schema_entity_attributes, const schema_attribute_class& attribute) {
+  const std::string column = attribute_column_expression(state, schema_entity_types, schema_entity_attributes, attribute);
+  const auto period = grouping_period_of(state, attribute);
+  return period ? period_expression(state.sql_dialect, *period, column) : column;
 }
 
 }  // namespace zembrota::sro_query_builder

@@ -66,5 +66,10 @@ std::string qualified_column(const ConversionState& state, std::string_view tabl
 // The attribute's column qualified by its owning entity type's table.
 std::string attribute_column_expression(const ConversionState& state, const Frame& schema_entity_types,
                                         const Frame& schema_entity_attributes, const schema_attribute_class& attribute);
+// The same, as the select list, GROUP BY and ORDER BY write it: the period
+// the column's value falls in when the attribute is grouped by a period
+// ("per month"), the column otherwise.
+std::string shown_attribute_expression(const ConversionState& state, const Frame& schema_entity_types,
+                                       const Frame& schema_entity_attributes, const schema_attribute_class& attribute);
 
 }  // namespace zembrota::sro_query_builder

@@ -1,11 +1,13 @@
 #include <algorithm>
 
+#include "hostkit/i18n.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/composition.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/entity_type_items.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/period_grouping.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -107,8 +109,12 @@ struct SelectListCall {
       var_name = &entity_type->schema_entity_type_var_name;
       label = &entity_type->schema_entity_type_label;
       key = ElementKey::variable(*var_name);
-      row_limit = detect_row_limit_from_schema_element_modifiers(state, entity_type->schema_entity_type_modifiers,
-                                                                 state.locale);
+      // The select list reads the limit as detect_row_limit_from_schema_element_modifiers
+      // does, and keeps whether its number was written for the composition.
+      if (const auto request = read_row_limit_request(state, entity_type->schema_entity_type_modifiers, state.locale)) {
+        row_limit = request->rows;
+        if (request->rows != 0) any_clause.row_limit_request = request;
+      }
     } else if (const schema_attribute_class* attribute = element.attribute()) {
       owner = attribute->schema_attribute_subject_name;
       name = &attribute->schema_attribute_name;
@@ -145,10 +151,15 @@ struct SelectListCall {
     const schema_attribute_class* attribute = element.attribute();
     if (!attribute) throw compat::TypeError("an attribute entry holds " + element.repr());
     const std::string separator = any_clause.next_item_separator();
+    // A period grouping shows its unit beside the label: "order_date(month)".
+    const auto period = grouping_period_of(state, *attribute);
+    const std::string period_suffix =
+        period ? "(" + hostkit::_(data_substrate::period_unit_name(*period)) + ")" : std::string();
     any_clause.text += separator + summary.aggregate_function_prefix +
-                       attribute_column_expression(state, schema_entity_types, schema_entity_attributes, *attribute) +
+                       shown_attribute_expression(state, schema_entity_types, schema_entity_attributes, *attribute) +
                        summary.aggregate_function_suffix + " as " +
-                       sql_identifier(state, attribute->schema_attribute_label + summary.aggregate_function_label_suffix);
+                       sql_identifier(state, attribute->schema_attribute_label + period_suffix +
+                                                 summary.aggregate_function_label_suffix);
     any_clause.added.push_back(std::move(key));
     any_clause.labels.emplace_back(attribute->schema_attribute_name, attribute->schema_attribute_label);
   }

@@ -6,6 +6,7 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/classification.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
@@ -151,6 +152,41 @@ bool stands_as_aggregate(const ConversionState& state, const std::vector<std::st
   return false;
 }
 
+// True when the attribute's row marks it as a key of its table (its own or
+// a foreign one): its numbers name records, they measure nothing.
+bool is_key_attribute(const Frame& attributes, const std::string& subject_name, const std::string& attribute_name) {
+  const Value wanted_name(attribute_name), wanted_subject(subject_name);
+  for (const char* flag : {"ENTITY_ATTR_IS_PK", "ENTITY_ATTR_IS_FK"}) {
+    if (!attributes.has_column(flag)) continue;
+    for (std::size_t row = 0; row < attributes.rows(); ++row)
+      if (attributes.at(row, "ENTITY_ATTR_NAME") == wanted_name && attributes.at(row, "ENTITY_TYPE_NAME") == wanted_subject) {
+        const Value& v = attributes.at(row, flag);
+        if (v.is_bool() && v.as_bool()) return true;
+      }
+  }
+  return false;
+}
+
+// A sum or an average adds numbers: of an entity type (its title or key
+// columns), of a text, date or key column it is no answer ("the average
+// name"). Such an element is selected as it is; the aggregate word, written
+// into no command, is then listed as unused.
+void refuse_arithmetic_on_what_is_no_measure(SummaryDecision& d, const Element& element, const Frame& attributes,
+                                             const std::optional<std::string>& subject_name,
+                                             const std::string& name) {
+  const std::string& prefix = d.aggregate_function_prefix;
+  const bool arithmetic = prefix.find("SUM(") != std::string::npos || prefix.find("AVG(") != std::string::npos;
+  if (!arithmetic) return;
+  if (const auto* attribute = element.attribute(); attribute && subject_name) {
+    const auto type = attribute_type_of(attributes, *subject_name, name);
+    const bool numeric = type && (is_numeric_attribute_type(*type) || schema_loader::_is_numeric_column_type(std::string_view(*type)));
+    if (numeric && !is_key_attribute(attributes, *subject_name, name)) return;
+  } else if (!element.entity_type()) {
+    return;
+  }
+  clear(d);
+}
+
 }  // namespace
 
 std::optional<std::string> allowed_summary_function(std::optional<SqlDialect> dialect, std::string_view term) {
@@ -265,6 +301,8 @@ SummaryDecision apply_group_by_logic_to_any_element(
       d.include_element_in_any_clause = false;
     }
   }
+  refuse_arithmetic_on_what_is_no_measure(d, schema_element, schema_entity_attributes,
+                                          schema_attribute_subject_entity_type_name, schema_entity_type_name);
   return d;
 }
 

@@ -7,6 +7,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/date_terms.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
@@ -139,12 +140,12 @@ std::optional<Element> resolve_phrase(ConversionRun& run, const std::string& sch
   return std::move(resolution.element);
 }
 
-namespace {
-
 bool is_plural(const langpipe::Token& t) {
   const auto number = t.morph().get("Number");
   return std::find(number.begin(), number.end(), "Plur") != number.end();
 }
+
+namespace {
 
 // The bare noun after "de" that may complete a noun into one name: right
 // after "de", itself without article, a common noun in the singular (a
@@ -258,6 +259,31 @@ void set_up_sub_sentence(ConversionRun& run, std::size_t row) {
   run.last_schema_subject_added.reset();
 }
 
+// "¿cuántos clientes están en Madrid?": a counting word that determines a
+// subject noun ("cuántos", "how many" as a determiner) asks to count the
+// subject's records; the reader may leave it out of the subject's modifier
+// groups when the subject has a verb of its own. It joins the groups of the
+// subject's entity type, as it would for an object ("¿cuántos clientes hay?").
+void take_counting_determiners_of_subjects(ConversionRun& run) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.subject_tokens) return;
+  for (const langpipe::Token& token : *record.subject_tokens)
+    for (const langpipe::Token& child : token.children()) {
+      if (child.dep_() != "det" || !exact_keyword(run, std::string(child.text()), "attribute_aggregate_modifier")) continue;
+      for (const Element& e : *run.sentence_schema_subjects) {
+        const auto* subject = e.entity_type();
+        if (!subject || !subject->schema_entity_type_modifiers || subject->schema_entity_type_name == " ") continue;
+        const std::vector<std::string> word{ascii_lower(child.text())};
+        bool held = false;
+        for (const ModifierItem& item : *subject->schema_entity_type_modifiers)
+          if (item.is_group())
+            for (const std::string& w : modifier_words(item.group())) held = held || ascii_lower(w) == word.front();
+        if (!held) subject->schema_entity_type_modifiers->emplace_back(new_modifier_group(word));
+        break;
+      }
+    }
+}
+
 // Whole stored values named by runs of the sentence's words that the terms
 // and modifiers of the reader did not bring in (a connector's value index).
 void add_sentence_values(ConversionRun& run) {
@@ -342,7 +368,10 @@ std::vector<SRO_sentence_schema_class> convert_SVO_sub_sentences_structures_in_a
   for (std::size_t row = 0; row < SVO_sub_sentences.size(); ++row) {
     conversion_detail::set_up_sub_sentence(run, row);
     conversion_detail::resolve_subject_terms(run);
+    conversion_detail::take_counting_determiners_of_subjects(run);
     conversion_detail::resolve_object_terms(run);
+    conversion_detail::take_period_grouping_adjectives(run);
+    conversion_detail::take_period_left_out_of_the_terms(run);
     conversion_detail::add_sentence_values(run);
     conversion_detail::drop_attribute_words_from_entity_types(run);
     conversion_detail::apply_superlatives(run);

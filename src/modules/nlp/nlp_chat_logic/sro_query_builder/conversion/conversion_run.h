@@ -131,5 +131,7 @@ bool contains_equal(const ElementList& list, const Element& element);
 ElementList unique_elements(const ElementList& list);
 // Element's svo_name ("" for relations and values).
 std::string svo_name_of(const Element& element);
+// True when the token's morphology says plural ("products", "clientes").
+bool is_plural(const langpipe::Token& token);
 
 }  // namespace zembrota::sro_query_builder::conversion_detail

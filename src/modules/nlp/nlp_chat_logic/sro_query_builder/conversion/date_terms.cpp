@@ -8,6 +8,8 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/period_grouping.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 
@@ -182,15 +184,32 @@ bool is_plain_number(const std::string& word) {
 
 // The words the sub-sentence writes right before the term ("placed in" before
 // "2024"): the period word may have gone to another modifier group or term.
+// Where the term's words stand in the sub-sentence's text (the last place),
+// or none.
+std::optional<std::size_t> term_position(const Words& text, const Words& term_words) {
+  if (term_words.empty() || text.size() < term_words.size()) return std::nullopt;
+  for (std::size_t start = text.size() - term_words.size() + 1; start-- > 0;)
+    if (std::equal(term_words.begin(), term_words.end(), text.begin() + static_cast<std::ptrdiff_t>(start))) return start;
+  return std::nullopt;
+}
+
 Words words_before_term(const ConversionRun& run, const Words& term_words) {
   const Words text = bare_words(run.SVO_sub_sentence->nl_sub_sentence_text);
-  if (term_words.empty() || text.size() < term_words.size()) return {};
-  for (std::size_t start = text.size() - term_words.size() + 1; start-- > 0;) {
-    if (!std::equal(term_words.begin(), term_words.end(), text.begin() + static_cast<std::ptrdiff_t>(start))) continue;
-    const std::size_t from = start >= kWordsBeforeTerm ? start - kWordsBeforeTerm : 0;
-    return Words(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(start));
-  }
-  return {};
+  const auto start = term_position(text, term_words);
+  if (!start) return {};
+  const std::size_t from = *start >= kWordsBeforeTerm ? *start - kWordsBeforeTerm : 0;
+  return Words(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(*start));
+}
+
+// The words the sub-sentence writes right after the term ("2024" after
+// "January"), at most `count`.
+Words words_after_term(const ConversionRun& run, const Words& term_words, std::size_t count) {
+  const Words text = bare_words(run.SVO_sub_sentence->nl_sub_sentence_text);
+  const auto start = term_position(text, term_words);
+  if (!start) return {};
+  const std::size_t from = *start + term_words.size();
+  return Words(text.begin() + static_cast<std::ptrdiff_t>(from),
+               text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), from + count)));
 }
 
 // The period a term names, with the period words the sub-sentence writes
@@ -204,8 +223,22 @@ std::optional<std::pair<Words, ds::DateRange>> period_of_term(const ConversionRu
   const Words before = words_before_term(run, term_words);
   Words words = before;
   words.insert(words.end(), term_words.begin(), term_words.end());
-  const auto found = trailing_period(run, words);
+  auto found = trailing_period(run, words);
   if (!found) return std::nullopt;
+  // "in January 2024": the reader may leave the year after the term to a
+  // group of its own; the period is the longest one the following words
+  // still continue.
+  const Words after = words_after_term(run, term_words, 2);
+  for (std::size_t n = after.size(); n > 0; --n) {
+    Words longer = words;
+    longer.insert(longer.end(), after.begin(), after.begin() + static_cast<std::ptrdiff_t>(n));
+    const auto extended = trailing_period(run, longer);
+    if (extended && extended->first_word <= found->first_word) {
+      words = std::move(longer);
+      found = extended;
+      break;
+    }
+  }
   const bool handed_back = run.object_element_seq >= run.original_sub_sentence_object_count;
   if (found->first_word > before.size() && !handed_back) return std::nullopt;
   Words period_words(words.begin() + static_cast<std::ptrdiff_t>(found->first_word), words.end());
@@ -215,7 +248,179 @@ std::optional<std::pair<Words, ds::DateRange>> period_of_term(const ConversionRu
   return std::make_pair(std::move(period_words), found->range);
 }
 
+// True when a date attribute of the sentence already holds a period.
+bool a_period_is_taken(const ConversionRun& run, const std::vector<std::string>& languages) {
+  if (!run.sentence_schema_attributes) return false;
+  for (const Element& element : *run.sentence_schema_attributes) {
+    const schema_attribute_class* attribute = element.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers) continue;
+    for (const ModifierItem& item : *attribute->schema_attribute_modifiers)
+      if (item.is_group() &&
+          ds::read_period(join_words(modifier_words(item.group()), modifier_words(item.group()).size()),
+                          {.languages = languages}))
+        return true;
+  }
+  return false;
+}
+
+// The last period of the words that is more than a bare number, with where it
+// starts: the longest trailing period of each run of words, from the end.
+std::optional<std::pair<std::size_t, std::size_t>> last_period_in(const ConversionRun& run, const Words& words) {
+  for (std::size_t end = words.size(); end > 0; --end) {
+    const Words run_of_words(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(end));
+    const auto found = trailing_period(run, run_of_words);
+    if (!found) continue;
+    const Words period(words.begin() + static_cast<std::ptrdiff_t>(found->first_word),
+                       words.begin() + static_cast<std::ptrdiff_t>(end));
+    // "the 10" of "the 10 customers" reads as a day of the month; a period
+    // the reader left out must name more than a small number.
+    const bool names_more = std::any_of(period.begin(), period.end(), [&](const std::string& word) {
+      return is_plain_number(word) ? word.size() >= 4 : !is_function_word(run.locale, word);
+    });
+    if (!names_more) continue;
+    return std::make_pair(found->first_word, end);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+// True when a word is one the sentence's attributes already use: a number in
+// a comparison ("smaller than 1000") is no year.
+bool used_by_an_element(const ConversionRun& run, const std::string& word) {
+  for (const ElementListRef& list : {run.sentence_schema_attributes}) {
+    if (!list) continue;
+    for (const Element& element : *list) {
+      const ModifierListPtr modifiers = modifiers_of(element);
+      if (!modifiers) continue;
+      for (const ModifierItem& item : *modifiers)
+        if (item.is_group())
+          for (const std::string& text : modifier_words(item.group()))
+            for (const std::string& w : bare_words(text))
+              if (w == word) return true;
+    }
+  }
+  return false;
+}
+
+void take_period_left_out_of_the_terms(ConversionRun& run) {
+  if (!run.SVO_sub_sentence || !schema_has_date_attributes(run)) return;
+  const auto languages = ds::date_languages_for(run.locale);
+  if (a_period_is_taken(run, languages)) return;
+  const Words words = bare_words(run.SVO_sub_sentence->nl_sub_sentence_text);
+  const auto found = last_period_in(run, words);
+  if (!found) return;
+  const Words period_words(words.begin() + static_cast<std::ptrdiff_t>(found->first),
+                           words.begin() + static_cast<std::ptrdiff_t>(found->second));
+  for (const std::string& word : period_words)
+    if (!is_function_word(run.locale, word) && used_by_an_element(run, word)) return;
+  const std::string term = join_words(period_words, period_words.size());
+  std::optional<schema_attribute_class> attribute = date_attribute_for(run, hint_words(run, term, period_words));
+  if (!attribute) return;
+  attribute->schema_attribute_modifiers->emplace_back(new_modifier_group(period_words));
+  attribute->svo_name = term;
+  hostkit::pn_log(1, {"Period", term, "of the text taken as a condition on",
+                      attribute->schema_attribute_subject_name + "." + attribute->schema_attribute_name});
+  // The reader may have left the period as a group of an entity type ("last
+  // 3 months" of "orders in the last 3 months"): it is the condition now.
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects}) {
+    if (!list) continue;
+    for (const Element& element : *list)
+      if (const ModifierListPtr groups = modifiers_of(element); groups && element.entity_type())
+        std::erase_if(*groups, [&](const ModifierItem& item) {
+          if (!item.is_group()) return false;
+          const Words words = bare_words(join_words(modifier_words(item.group()), modifier_words(item.group()).size()));
+          return !words.empty() && std::all_of(words.begin(), words.end(), [&](const std::string& w) { return among(period_words, w); });
+        });
+  }
+  if (!run.sentence_schema_attributes) run.sentence_schema_attributes = new_element_list();
+  run.sentence_schema_attributes->push_back(Element(*attribute));
+}
+
+namespace {
+
+// The sentence's record of the attribute (the last one; with `grouped`, only
+// one that groups by a period), or none.
+std::optional<Element> record_of(const ConversionRun& run, const schema_attribute_class& attribute, bool grouped) {
+  std::optional<Element> found;
+  if (!run.sentence_schema_attributes) return found;
+  for (const Element& e : *run.sentence_schema_attributes)
+    if (const auto* taken = e.attribute();
+        taken && taken->schema_attribute_subject_name == attribute.schema_attribute_subject_name &&
+        taken->schema_attribute_name == attribute.schema_attribute_name && taken->schema_attribute_modifiers &&
+        (!grouped || grouping_period_of(run.state, *taken)))
+      found = e;
+  return found;
+}
+
+// The grouping group ("per month") joins the record of the date attribute the
+// sentence is about, which becomes a group and an order element.
+bool group_by_period(ConversionRun& run, const std::vector<std::string>& grouping, const std::string& term) {
+  std::optional<schema_attribute_class> attribute = date_attribute_for(run, hint_words(run, term, grouping));
+  if (!attribute) return false;
+  if (!run.sentence_schema_attributes) run.sentence_schema_attributes = new_element_list();
+  std::optional<Element> element = record_of(run, *attribute, false);
+  if (!element) {
+    attribute->svo_name = term;
+    element = Element(*attribute);
+    run.sentence_schema_attributes->push_back(*element);
+  }
+  modifiers_of(*element)->emplace_back(new_modifier_group(grouping));
+  hostkit::pn_log(1, {"Grouped by", join_words(grouping, grouping.size()), "of",
+                      attribute->schema_attribute_subject_name + "." + attribute->schema_attribute_name});
+  for (auto* list : {run.state.sentence_schema_groups.get(), run.state.sentence_schema_orders.get()})
+    if (list && !contains_equal(*list, *element)) list->push_back(*element);
+  return true;
+}
+
+}  // namespace
+
+bool take_period_grouping_term(ConversionRun& run, const std::string& term, bool group_requested) {
+  if (!run.SVO_sub_sentence || !schema_has_date_attributes(run)) return false;
+  const auto unit = ds::read_period_unit(term);
+  if (!unit || unit->adjective) return false;
+  std::vector<std::string> grouping;
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (record.object_modifiers && run.object_element_seq < record.object_modifiers->size())
+    for (const auto& group : (*record.object_modifiers)[run.object_element_seq]) {
+      std::vector<std::string> words = group;
+      words.push_back(term);
+      if (period_grouping_of_group(run.locale, run.synonyms_df, words)) grouping = std::move(words);
+    }
+  // The reader may hang the group word elsewhere, or make it the verb ("per"):
+  // the text writes it right before the unit.
+  if (const Words before = words_before_term(run, bare_words(term)); grouping.empty() && !before.empty())
+    if (period_grouping_of_group(run.locale, run.synonyms_df, {before.back(), term})) grouping = {before.back(), term};
+  if (grouping.empty() && group_requested) grouping = {run.locale == "es" ? "por" : "by", term};
+  if (grouping.empty() || !group_by_period(run, grouping, term)) return false;
+  run.object_term_resolved = true;
+  return true;
+}
+
+void take_period_grouping_adjectives(ConversionRun& run) {
+  // A "perform" sentence's words describe what to do, they query nothing.
+  if (!run.SVO_sub_sentence || !run.create_executable_commands || !schema_has_date_attributes(run)) return;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects, run.sentence_schema_attributes}) {
+    if (!list) continue;
+    for (const Element& element : ElementList(*list)) {
+      const ModifierListPtr modifiers = modifiers_of(element);
+      if (!modifiers) continue;
+      for (ModifierItem& item : *modifiers) {
+        if (!item.is_group()) continue;
+        std::vector<std::string> words = modifier_words(item.group());
+        for (auto word = words.begin(); word != words.end(); ++word) {
+          const auto unit = ds::read_period_unit(*word);
+          if (!unit || !unit->adjective) continue;
+          const std::string adjective = *word;
+          words.erase(word);
+          item = new_modifier_group(words);
+          group_by_period(run, {adjective}, adjective);
+          return;
+        }
+      }
+    }
+  }
+}
 
 bool take_period_object_term(ConversionRun& run, const std::string& term) {
   if (!run.SVO_sub_sentence || !schema_has_date_attributes(run)) return false;
@@ -227,12 +432,18 @@ bool take_period_object_term(ConversionRun& run, const std::string& term) {
   const Words period_words = period->first;
   std::optional<schema_attribute_class> attribute = date_attribute_for(run, hint_words(run, term, period_words));
   if (!attribute) return false;
-  attribute->schema_attribute_modifiers->emplace_back(new_modifier_group(period_words));
-  attribute->svo_name = term;
   hostkit::pn_log(1, {"Period", join_words(period_words, period_words.size()), "taken as a condition on",
                       attribute->schema_attribute_subject_name + "." + attribute->schema_attribute_name});
   if (!run.sentence_schema_attributes) run.sentence_schema_attributes = new_element_list();
-  run.sentence_schema_attributes->push_back(Element(*attribute));
+  // The record that groups by a period of the same attribute takes the
+  // condition as a group of its own ("per week in March 2024").
+  if (const auto grouped = record_of(run, *attribute, true)) {
+    modifiers_of(*grouped)->emplace_back(new_modifier_group(period_words));
+  } else {
+    attribute->schema_attribute_modifiers->emplace_back(new_modifier_group(period_words));
+    attribute->svo_name = term;
+    run.sentence_schema_attributes->push_back(Element(*attribute));
+  }
   run.object_term_resolved = true;
   return true;
 }

@@ -20,4 +20,25 @@ namespace zembrota::sro_query_builder::conversion_detail {
 // True when the term was taken as a period (nothing more to resolve).
 bool take_period_object_term(ConversionRun& run, const std::string& term);
 
+// "how many orders per month", "by year", "por mes": an object term that is a
+// calendar unit led by a group word (or asked to group by, `group_requested`)
+// breaks the figures down by that period of the date attribute the sentence
+// is about (chosen as for a period condition). The attribute's record (the
+// one a period condition already took, else a new one) takes the group word
+// and the unit as a modifier group and becomes a group and an order element
+// of the sentence. True when the term was taken so.
+bool take_period_grouping_term(ConversionRun& run, const std::string& term, bool group_requested);
+
+// Runs after the object terms: a unit adjective among the modifier groups of
+// the sentence's elements ("monthly number of orders", "ventas mensuales")
+// groups by that period the same way; the word leaves its group.
+void take_period_grouping_adjectives(ConversionRun& run);
+
+// Runs after the object terms of a sub-sentence. A period the sub-sentence's
+// text writes ("how many orders are in 2024?") that the reader left out of
+// every term, when no date attribute of the sentence holds a period yet,
+// becomes the same condition as a period term would: its words are read from
+// the text, the last period of the text first.
+void take_period_left_out_of_the_terms(ConversionRun& run);
+
 }  // namespace zembrota::sro_query_builder::conversion_detail

@@ -1,6 +1,7 @@
 // The query driver: the candidate databases of an ask, the conversion on each
 // candidate (with its delimit combination), the rating of each result and the
 // choice of the best.
+#include <algorithm>
 #include <stdexcept>
 
 #include "hostkit/log.h"
@@ -247,6 +248,17 @@ double summed_match_probability(const std::vector<SRO_sentence_schema_class>& sc
   return sum;
 }
 
+// The share of the ask's subject and object terms that the schemas account
+// for, on the 0 to 100 scale of every match probability. The sum counts
+// attribute records, and elements seeded from earlier schemas or delimits,
+// beyond the terms they stand for, so it can pass the denominator; a whole
+// match is 100 however it is reached (shown and stored as the sentence's
+// match, it must read as a probability).
+double SRO_to_SVO_match_ratio(double summed_probability, long long SVO_sentences_probability) {
+  if (SVO_sentences_probability <= 0) return 0.0;
+  return std::min(100.0, summed_probability / static_cast<double>(SVO_sentences_probability) * 100);
+}
+
 long long term_count_probability(const SvoStructures& records) {
   long long total = 0;
   for (const SVO_sub_sentence_class& record : records)
@@ -314,10 +326,7 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
 
     std::vector<std::string> unused_words = unused_content_words(state, schemas);
     const double probability = match_probability_with_unused_words(
-        SVO_sentences_probability > 0
-            ? summed_match_probability(schemas) / static_cast<double>(SVO_sentences_probability) * 100
-            : 0.0,
-        unused_words.size());
+        SRO_to_SVO_match_ratio(summed_match_probability(schemas), SVO_sentences_probability), unused_words.size());
     if (probability > best.probability)
       best = {std::move(schemas), candidate.connector, probability, std::move(sub_sentences), std::move(unused_words)};
     if (probability >= static_cast<double>(threshold)) break;

@@ -7,6 +7,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/date_terms.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
@@ -192,10 +193,22 @@ bool names_what_is_compared(const ConversionRun& run, const std::vector<std::str
   return true;
 }
 
+// True when the words are exactly an attribute's name of the schema ("credit
+// limit"): nothing else of the sentence can be what a comparison beside them
+// compares.
+bool is_an_attribute_name(const ConversionRun& run, const std::vector<std::string>& group) {
+  if (!run.state.schema_entity_attributes || group.empty()) return false;
+  const std::vector<std::string> words = split_words(join_words(group, group.size()));
+  if (!words_are_an_attribute_name(*run.state.schema_entity_attributes, words)) return false;
+  return std::none_of(words.begin(), words.end(), [&](const std::string& w) { return holds_operator_vocabulary(run, w); });
+}
+
 // The reader may cut a negated comparison off the words it compares when the
 // parse hangs the value elsewhere: "unit price not | larger than 100",
-// "precio unitario | no mayor que 100". Such a pair of groups is one condition
-// again, so that the negation and the comparison reach the same attribute.
+// "precio unitario | no mayor que 100", or leave the comparison before the
+// name: "over 10000 | credit limit" (of "customers with credit limit over
+// 10000"). Such a pair of groups is one condition again, so that the negation
+// and the comparison reach the same attribute.
 bool rejoin_cut_comparisons(ConversionRun& run) {
   SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
   if (!record.object_modifiers) return false;
@@ -205,6 +218,10 @@ bool rejoin_cut_comparisons(ConversionRun& run) {
       if (names_what_is_compared(run, groups[i]) && is_comparison_of_a_value(run, groups[i + 1])) {
         groups[i].insert(groups[i].end(), groups[i + 1].begin(), groups[i + 1].end());
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        rejoined = true;
+      } else if (is_comparison_of_a_value(run, groups[i]) && is_an_attribute_name(run, groups[i + 1])) {
+        groups[i + 1].insert(groups[i + 1].end(), groups[i].begin(), groups[i].end());
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
         rejoined = true;
       } else {
         ++i;
@@ -220,8 +237,63 @@ bool rejoin_cut_comparisons(ConversionRun& run) {
 // handed back as an object term of its own: its leading word then resolves to
 // the attribute and the comparison words become that attribute's modifiers.
 // A group that starts with an operator word, or holds none, stays as it is.
+// "a credit limit over 10000": the reader may make the number an object term
+// of its own, with the comparison word as its modifier, right after the term
+// that names the attribute. The number and its comparison words are one
+// modifier group of that attribute's term again.
+bool join_compared_numbers_to_their_attribute(ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.objects || !record.object_modifiers) return false;
+  auto& objects = *record.objects;
+  auto& modifiers = *record.object_modifiers;
+  bool joined = false;
+  for (std::size_t seq = 1; seq < objects.size() && seq < modifiers.size();) {
+    const auto& groups = modifiers[seq];
+    std::vector<std::string> comparison;
+    for (const auto& group : groups) comparison.insert(comparison.end(), group.begin(), group.end());
+    const bool compares =
+        !comparison.empty() &&
+        std::all_of(comparison.begin(), comparison.end(),
+                    [&](const std::string& w) { return holds_operator_vocabulary(run, w); }) &&
+        holds_comparison_vocabulary(run, join_words(comparison, comparison.size()));
+    if (!compares || !detail::is_numeric_word(objects[seq]) || !is_an_attribute_name(run, {objects[seq - 1]})) {
+      ++seq;
+      continue;
+    }
+    comparison.push_back(objects[seq]);
+    modifiers[seq - 1].push_back(std::move(comparison));
+    objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(seq));
+    modifiers.erase(modifiers.begin() + static_cast<std::ptrdiff_t>(seq));
+    if (record.object_tokens && seq < record.object_tokens->size())
+      record.object_tokens->erase(record.object_tokens->begin() + static_cast<std::ptrdiff_t>(seq));
+    if (run.original_sub_sentence_object_count > seq) --run.original_sub_sentence_object_count;
+    joined = true;
+  }
+  return joined;
+}
+
+// "loans with returned 0": a column named like a verb ("returned", "paid")
+// is read as the sub-sentence's verb, and the number it is compared with as
+// the verb's object. When the verb as written is exactly an attribute's name
+// and an object term is a number, the two are one term again, which resolves
+// to the attribute with the number as its value.
+bool join_numbers_to_an_attribute_read_as_verb(ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.objects || !record.verbs || record.verbs->empty()) return false;
+  const std::string& verb = record.verbs->front();
+  if (verb.empty() || !is_an_attribute_name(run, {verb})) return false;
+  for (std::string& term : *record.objects)
+    if (detail::is_numeric_word(term)) {
+      term = verb + " " + term;
+      return true;
+    }
+  return false;
+}
+
 void split_comparisons_from_object_modifiers(ConversionRun& run) {
-  if (rejoin_cut_comparisons(run)) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
+  const bool joined = join_compared_numbers_to_their_attribute(run) | join_numbers_to_an_attribute_read_as_verb(run);
+  if (rejoin_cut_comparisons(run) || joined)
+    run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,
                                             const std::vector<std::string>&) {
     return group.size() >= 2 && !holds_operator_vocabulary(run, group.front()) &&
@@ -360,15 +432,49 @@ HandedBackTerm by_term_request(const ConversionRun& run, const std::string& term
   return {term, aggregates ? TermRequest::Group : TermRequest::Order, {}};
 }
 
-// "the customer with the highest credit limit": the limit word written with
-// the attribute also limits the records of the object before it (to one,
-// or to a number written alone with them), unless they carry a limit word.
-void limit_records_by_their_attribute(SVO_sub_sentence_class& record, std::size_t attribute_seq,
-                                      const std::string& limit_word) {
-  auto& records_groups = (*record.object_modifiers)[attribute_seq - 1];
+// "the customer with the highest credit limit", "which customer has the
+// highest credit limit?": the limit word written with the attribute also
+// limits the records it belongs to (the object before it, else the
+// sub-sentence's subject) to the top one, or to a number written alone with
+// them, unless they carry a limit word. Records named in the plural with no
+// number ("the customers with the highest credit limit") are only ordered.
+// True when the records of a term are named in the plural and counted by no
+// number among their groups: a superlative about them orders them only.
+bool only_ordered(const std::vector<std::vector<std::string>>& groups, const svo_reader::SharedList<langpipe::Token>& tokens,
+                  std::size_t seq) {
+  for (const auto& group : groups)
+    if (std::any_of(group.begin(), group.end(), [](const std::string& w) { return detail::is_numeric_word(w); }))
+      return false;
+  return tokens && tokens->size() > seq && is_plural((*tokens)[seq]);
+}
+
+void limit_records_by_their_attribute(ConversionRun& run, std::size_t attribute_seq, const std::string& limit_word) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  const bool object = attribute_seq > 0;
+  const auto& entries = object ? record.object_modifiers : record.subject_modifiers;
+  const std::size_t seq = object ? attribute_seq - 1 : 0;
+  if (!entries || entries->size() <= seq) return;
+  auto& records_groups = (*entries)[seq];
   for (const auto& group : records_groups)
     if (std::find(group.begin(), group.end(), limit_word) != group.end()) return;
-  records_groups.push_back({limit_word});
+  if (only_ordered(records_groups, object ? record.object_tokens : record.subject_tokens, seq)) return;
+  if (object) {
+    records_groups.push_back({limit_word});
+    return;
+  }
+  // The subject is resolved by now: its element takes the limit word.
+  for (const Element& e : *run.sentence_schema_subjects)
+    if (const auto* subject = e.entity_type(); subject && subject->schema_entity_type_modifiers) {
+      subject->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+      return;
+    }
+}
+
+// True when the sub-sentence names the records its first object describes as
+// its subject ("which customers ... have the highest credit limit?").
+bool subject_owns_the_objects(const SVO_sub_sentence_class& record) {
+  return record.subjects && !record.subjects->empty() && record.subject_modifiers &&
+         !record.subject_modifiers->empty();
 }
 
 // "list the employees ordered by salary", "the average salary of the
@@ -395,8 +501,9 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
         --g;
         continue;
       }
-      if (seq > 0 && words.size() == 1 && exact_keyword(run, words.front(), "limit_operand")) {
-        limit_records_by_their_attribute(record, seq, words.front());
+      if ((seq > 0 || subject_owns_the_objects(record)) && words.size() == 1 &&
+          exact_keyword(run, words.front(), "limit_operand")) {
+        limit_records_by_their_attribute(run, seq, words.front());
         handed_back.push_back({(*record.objects)[seq], TermRequest::Order, {}});
         continue;
       }
@@ -418,6 +525,11 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
       record.objects->push_back(term);
       handed_back.push_back({term, span->request, span->modifier_words});
       std::vector<std::string> before(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(span->at));
+      // "the customers with the highest credit limit": a limit word left
+      // alone with records named in the plural orders them only.
+      if (!span->modifier_words.empty() && before == span->modifier_words &&
+          only_ordered(groups, record.object_tokens, seq))
+        before.clear();
       if (before.empty()) {
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
         --g;
@@ -495,6 +607,11 @@ void group_by_object_with_group_modifier(ConversionRun& run, const ListSizes& be
   if (!contains_equal(groups, *target)) groups.push_back(*target);
 }
 
+bool asks_to_group_by(const std::vector<HandedBackTerm>& handed_back, const std::string& term) {
+  return std::any_of(handed_back.begin(), handed_back.end(),
+                     [&](const HandedBackTerm& t) { return t.term == term && t.request == TermRequest::Group; });
+}
+
 // A term of an order or group request (handed back from a modifier group, or
 // led by "by") orders or groups the result by its element, which takes the
 // request's modifier words as well.
@@ -538,6 +655,7 @@ void resolve_object_terms(ConversionRun& run) {
     }
 
     if (take_period_object_term(run, term)) continue;
+    if (take_period_grouping_term(run, term, asks_to_group_by(handed_back, term))) continue;
     run.object_term_resolved = false;
     run.term_named_entity_type = false;
     const std::size_t objects_before = run.sentence_schema_objects->size();

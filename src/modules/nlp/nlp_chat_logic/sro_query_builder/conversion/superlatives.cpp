@@ -95,6 +95,11 @@ bool known_measure(const std::string& adjective) {
   return adjective_table().count(adjective) > 0 || !Lexicon::instance().adjective_attributes(adjective).empty();
 }
 
+bool is_more_or_less(const std::string& word) {
+  const std::string w = ascii_lower(word);
+  return w == "most" || w == "más" || w == "mas" || w == "least" || w == "menos";
+}
+
 // The superlative of a modifier group: "longest", "most expensive", "least
 // expensive", "más largas", "menos caras"; the limit words of the vocabulary
 // ("highest", "lowest") count as "high" and "low".
@@ -111,8 +116,8 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
   };
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string w = ascii_lower(words[i]);
-    const bool more = w == "most" || w == "más" || w == "mas";
     const bool less = w == "least" || w == "menos";
+    const bool more = is_more_or_less(w) && !less;
     if ((more || less) && i + 1 < words.size()) {
       bool inflected = false;
       const auto adjectives = measuring(english_adjectives(words[i + 1], run.locale, inflected));
@@ -133,6 +138,17 @@ bool is_measure_type(const std::string& type) {
   std::string t = ascii_lower(type);
   for (const char* kind : {"int", "num", "dec", "real", "float", "double", "money", "date", "time", "year"})
     if (t.find(kind) != std::string::npos) return true;
+  return false;
+}
+
+// True when the attribute holds numbers or dates: only those have a top.
+bool is_measure_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+  if (!run.state.schema_entity_attributes) return false;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (std::size_t i = 0; i < attributes.rows(); ++i)
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) == attribute.schema_attribute_subject_name &&
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) == attribute.schema_attribute_name)
+      return is_measure_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")));
   return false;
 }
 
@@ -223,12 +239,104 @@ void order_ties_by_key(ConversionRun& run, const std::string& entity_type) {
   }
 }
 
+// The token of the term whose extracted modifier groups hold the group (the
+// subject terms first), else the sub-sentence's first noun: whose records a
+// superlative is about.
+std::optional<langpipe::Token> token_of_group(const ConversionRun& run, const std::vector<std::string>& words) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  const std::pair<const std::shared_ptr<svo_reader::ModifierEntries>*, const svo_reader::SharedList<langpipe::Token>*>
+      sides[] = {{&record.subject_modifiers, &record.subject_tokens}, {&record.object_modifiers, &record.object_tokens}};
+  for (const auto& [entries, tokens] : sides) {
+    if (!*entries || !*tokens) continue;
+    for (std::size_t seq = 0; seq < (*entries)->size() && seq < (*tokens)->size(); ++seq)
+      for (const auto& group : (**entries)[seq])
+        if (group == words) return (**tokens)[seq];
+  }
+  for (const auto* tokens : {&record.subject_tokens, &record.object_tokens})
+    if (*tokens)
+      for (const langpipe::Token& token : **tokens)
+        if (token.pos_() == "NOUN" || token.pos_() == "PROPN") return token;
+  return std::nullopt;
+}
+
+// "which product is the most expensive?", "¿qué producto es el más caro?":
+// the superlative is what the copula says of the subject, and the reader
+// leaves it out of the subject's modifiers. Its words, adverb first ("most",
+// "más") as a group of the subject would hold them; none when the subject's
+// predicate is no superlative.
+std::optional<std::vector<std::string>> predicate_superlative(const ConversionRun& run, const langpipe::Token& subject) {
+  const langpipe::Token head = subject.head();
+  std::optional<langpipe::Token> adjective;
+  if (head.pos_() == "ADJ" || head.pos_() == "NOUN") {
+    // Spanish: the adjective heads the clause and the copula hangs on it (the
+    // tagger may take it for a noun: "cara"; the superlative test below reads
+    // it as an adjective or not at all).
+    for (const langpipe::Token& child : head.children())
+      if (child.dep_() == "cop") adjective = head;
+  } else if (ascii_lower(head.lemma_()) == "be") {
+    for (const langpipe::Token& child : head.children())
+      if ((child.dep_() == "acomp" || child.dep_() == "attr") && child.pos_() == "ADJ") adjective = child;
+  }
+  if (!adjective) return std::nullopt;
+  std::vector<std::string> words;
+  for (const langpipe::Token& child : adjective->children())
+    if (child.dep_() == "advmod" && child.i() < adjective->i()) words.emplace_back(child.text());
+  words.emplace_back(adjective->text());
+  if (!superlative_of(run, words)) return std::nullopt;
+  return words;
+}
+
+bool holds_a_superlative(const ConversionRun& run, const ModifierListPtr& modifiers) {
+  if (!modifiers) return false;
+  for (const ModifierItem& item : *modifiers)
+    if (item.is_group() && superlative_of(run, group_words_of(item))) return true;
+  return false;
+}
+
+// "el empleado con el salario más bajo": the superlative measures nothing of
+// its own ("low"), and another group of the entity type names one of its
+// numeric or date attributes exactly: the superlative is about that one.
+std::optional<schema_attribute_class> attribute_named_by_a_group(const ConversionRun& run,
+                                                                 const schema_entity_type_class& entity_type,
+                                                                 std::size_t superlative_group) {
+  const ModifierList& groups = *entity_type.schema_entity_type_modifiers;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (g == superlative_group || !groups[g].is_group()) continue;
+    const std::string name = detail::join(group_words_of(groups[g]), " ");
+    auto record = exact_attribute_record(run, entity_type.schema_entity_type_name, name);
+    if (record && is_measure_attribute(run, *record)) return record;
+  }
+  return std::nullopt;
+}
+
+// The superlative predicate of each subject term joins the modifier groups of
+// the sentence's first subject entity type.
+void take_predicate_superlatives(ConversionRun& run) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.subject_tokens) return;
+  schema_entity_type_class* subject = nullptr;
+  for (Element& e : *run.sentence_schema_subjects)
+    if (auto* entity_type = e.entity_type(); entity_type && entity_type->schema_entity_type_name != " " && !subject)
+      subject = entity_type;
+  if (!subject || !subject->schema_entity_type_modifiers || holds_a_superlative(run, subject->schema_entity_type_modifiers))
+    return;
+  for (const langpipe::Token& token : *record.subject_tokens)
+    if (auto words = predicate_superlative(run, token)) {
+      subject->schema_entity_type_modifiers->emplace_back(new_modifier_group(*words));
+      return;
+    }
+}
+
 // "the 5 longest calls": the entity type's group names the limit word of
 // its end instead of the adjective, and an attribute record of what the
-// adjective measures orders the rows.
+// adjective measures orders the rows. "the most expensive products", several
+// records and no number, only orders them: the superlative's words leave
+// the group, and the attribute record keeps the direction.
 void order_entity_type(ConversionRun& run, const schema_entity_type_class& entity_type) {
   if (!entity_type.schema_entity_type_modifiers) return;
-  for (ModifierItem& item : *entity_type.schema_entity_type_modifiers) {
+  ModifierList& groups = *entity_type.schema_entity_type_modifiers;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    ModifierItem& item = groups[g];
     if (!item.is_group()) continue;
     const std::vector<std::string> words = group_words_of(item);
     const auto found = superlative_of(run, words);
@@ -236,18 +344,23 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     std::optional<std::string> attribute;
     for (const auto& adjective : found->adjectives)
       if (!attribute) attribute = measured_attribute(run, entity_type.schema_entity_type_name, adjective);
-    if (!attribute) continue;
-    auto record = exact_attribute_record(run, entity_type.schema_entity_type_name, *attribute);
+    std::optional<schema_attribute_class> record =
+        attribute ? exact_attribute_record(run, entity_type.schema_entity_type_name, *attribute)
+                  : attribute_named_by_a_group(run, entity_type, g);
     if (!record) continue;
+    attribute = record->schema_attribute_name;
     const std::string limit_word =
         first_synonym_of_term(run.synonyms_df, "limit_operand", found->high ? "top" : "bottom");
+    const std::optional<langpipe::Token> records = token_of_group(run, words);
+    const bool several = !holds_number(entity_type.schema_entity_type_modifiers) && records && is_plural(*records);
     std::vector<std::string> rewritten;
     for (std::size_t i = 0; i < words.size(); ++i) {
-      if (i == found->first_word) rewritten.push_back(limit_word);
-      else if (i > found->first_word && i <= found->word) continue;
+      if (i == found->first_word && !several) rewritten.push_back(limit_word);
+      else if (i >= found->first_word && i <= found->word) continue;
       else rewritten.push_back(words[i]);
     }
-    item = new_modifier_group(rewritten);
+    if (rewritten.empty()) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+    else item = new_modifier_group(rewritten);
     record->schema_attribute_modifiers = new_modifier_list({{limit_word}});
     detail::log_lines(1, {"", detail::line({"Superlative", detail::join(words, " "), "orders", entity_type.schema_entity_type_name,
                                             "by", *attribute, found->high ? "from the highest" : "from the lowest"}),
@@ -256,6 +369,82 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     run.sentence_schema_attributes->push_back(element);
     run.state.sentence_schema_orders->push_back(element);
     order_ties_by_key(run, entity_type.schema_entity_type_name);
+    return;
+  }
+}
+
+// The ask is about the attribute itself ("what is the highest invoice
+// total"), not about records it qualifies ("the customers with the highest
+// credit limit"): the attribute is the first term of the sub-sentence.
+bool asks_for_the_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  const std::vector<std::string>* first = record.subjects && !record.subjects->empty() ? &*record.subjects
+                                          : record.objects && !record.objects->empty() ? &*record.objects
+                                                                                        : nullptr;
+  return first && ascii_lower(first->front()) == ascii_lower(attribute.svo_name);
+}
+
+// The two words of the sub-sentence's text right after the attribute's own
+// words ("más alto" after "límite de crédito"); the reader may have taken the
+// adverb into the term ("salario más" + "bajo"). Empty when the text does not
+// write them together.
+std::vector<std::string> words_after_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+  const std::vector<std::string> text = detail::letter_digit_words(run.SVO_sub_sentence->nl_sub_sentence_text);
+  std::vector<std::string> name = detail::letter_digit_words(attribute.svo_name);
+  if (name.size() > 1 && is_more_or_less(name.back())) name.pop_back();
+  if (name.empty() || text.size() <= name.size()) return {};
+  for (std::size_t at = 0; at + name.size() < text.size(); ++at)
+    if (std::equal(name.begin(), name.end(), text.begin() + static_cast<std::ptrdiff_t>(at)))
+      return std::vector<std::string>(text.begin() + static_cast<std::ptrdiff_t>(at + name.size()),
+                                      text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), at + name.size() + 2)));
+  return {};
+}
+
+// "¿qué cliente tiene el límite de crédito más alto?": a superlative written
+// after the attribute measures the attribute itself (high, low). The records
+// are ordered by it in that direction, and the one the sentence names in the
+// singular is limited to the top (ties kept), as the limit word of "the
+// customer with the highest credit limit" does.
+void order_by_superlative_attribute(ConversionRun& run) {
+  for (const Element& element : ElementList(*run.sentence_schema_attributes)) {
+    const schema_attribute_class* attribute = element.attribute();
+    if (!attribute || contains_equal(*run.state.sentence_schema_orders, element) ||
+        asks_for_the_attribute(run, *attribute) || !is_measure_attribute(run, *attribute))
+      continue;
+    // The words after its name in the text, else a group of its own ("más
+    // alto" kept with the attribute's term).
+    std::vector<std::vector<std::string>> readings = {words_after_attribute(run, *attribute)};
+    if (attribute->schema_attribute_modifiers)
+      for (const ModifierItem& item : *attribute->schema_attribute_modifiers)
+        if (item.is_group()) readings.push_back(group_words_of(item));
+    std::optional<Superlative> found;
+    std::size_t reading = 0;
+    for (; reading < readings.size() && !found; ++reading)
+      if (!readings[reading].empty() && readings[reading].size() <= 2) found = superlative_of(run, readings[reading]);
+    if (!found || found->first_word != 0) continue;
+    const std::string limit_word =
+        first_synonym_of_term(run.synonyms_df, "limit_operand", found->high ? "top" : "bottom");
+    // The attribute's superlative group becomes the limit word it stands for.
+    if (attribute->schema_attribute_modifiers) {
+      ModifierList& groups = *attribute->schema_attribute_modifiers;
+      std::erase_if(groups, [&](const ModifierItem& item) {
+        return item.is_group() && group_words_of(item) == readings[reading - 1];
+      });
+      groups.emplace_back(new_modifier_group({limit_word}));
+    }
+    run.state.sentence_schema_orders->push_back(element);
+    const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+    for (const auto& [list, tokens] : {std::pair{run.sentence_schema_subjects, record.subject_tokens},
+                                       std::pair{run.sentence_schema_objects, record.object_tokens}})
+      for (const Element& e : *list)
+        if (const auto* owner = e.entity_type();
+            owner && owner->schema_entity_type_name == attribute->schema_attribute_subject_name &&
+            owner->schema_entity_type_modifiers) {
+          const bool several = tokens && !tokens->empty() && is_plural(tokens->front()) &&
+                               !holds_number(owner->schema_entity_type_modifiers);
+          if (!several) owner->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+          return;
+        }
     return;
   }
 }
@@ -288,15 +477,124 @@ void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) 
   }
 }
 
-// The ask is about the attribute itself ("what is the highest invoice
-// total"), not about records it qualifies ("the customers with the highest
-// credit limit"): the attribute is the first term of the sub-sentence.
-bool asks_for_the_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
-  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
-  const std::vector<std::string>* first = record.subjects && !record.subjects->empty() ? &*record.subjects
-                                          : record.objects && !record.objects->empty() ? &*record.objects
-                                                                                        : nullptr;
-  return first && ascii_lower(first->front()) == ascii_lower(attribute.svo_name);
+// ---------------------------------------------------------------- top N by an aggregate
+
+// The number a group of the entity type's modifiers counts ("3" of "the 3
+// customers"), with the group's position; none when no group holds one.
+std::optional<std::pair<std::size_t, std::string>> counted_records(const schema_entity_type_class& entity_type) {
+  if (!entity_type.schema_entity_type_modifiers) return std::nullopt;
+  const ModifierList& groups = *entity_type.schema_entity_type_modifiers;
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (const std::string& word : group_words_of(groups[g]))
+      if (!word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::make_pair(g, word);
+  return std::nullopt;
+}
+
+bool is_lone_limit_word(const ConversionRun& run, const std::vector<std::string>& words) {
+  return words.size() == 1 && exact_keyword(run, words.front(), "limit_operand");
+}
+
+// "los 3 clientes con más pedidos": "más" with the noun of the records it
+// counts, left among the ranked records' groups. The noun resolves as an
+// object of the sentence (joined to the records); its element, or none.
+std::optional<Element> counted_noun(ConversionRun& run, schema_entity_type_class& ranked) {
+  ModifierList& groups = *ranked.schema_entity_type_modifiers;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const std::vector<std::string> words = group_words_of(groups[g]);
+    if (words.size() != 2 || !is_more_or_less(words.front()) || superlative_of(run, words)) continue;
+    const std::size_t before = run.sentence_schema_objects->size();
+    resolve_phrase(run, ranked.schema_entity_type_name, words.back(), "Object", run.object_element_seq, false);
+    if (run.sentence_schema_objects->size() <= before) continue;
+    Element& counted = run.sentence_schema_objects->back();
+    auto* entity_type = counted.entity_type();
+    if (!entity_type || entity_type->schema_entity_type_name == ranked.schema_entity_type_name) continue;
+    // The resolver hands the new object the groups of the term it came
+    // from: the counted records have none of their own.
+    entity_type->schema_entity_type_modifiers = new_modifier_list();
+    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+    return counted;
+  }
+  return std::nullopt;
+}
+
+// The measure the records are ranked by: records of another entity type
+// named with a lone limit word ("the most orders") are counted; a numeric
+// attribute of another entity type named with an aggregate word ("by total
+// order amount") is summed as the word says.
+struct RankingMeasure {
+  Element element;
+  bool counted = false;
+};
+
+std::optional<RankingMeasure> ranking_measure(ConversionRun& run, schema_entity_type_class& ranked) {
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list) {
+      const auto* other = e.entity_type();
+      if (!other || other->schema_entity_type_name == ranked.schema_entity_type_name ||
+          other->schema_entity_type_name == " " || !other->schema_entity_type_modifiers)
+        continue;
+      for (const ModifierItem& item : *other->schema_entity_type_modifiers)
+        if (item.is_group() && is_lone_limit_word(run, group_words_of(item))) return RankingMeasure{e, true};
+    }
+  if (auto counted = counted_noun(run, ranked)) return RankingMeasure{*counted, true};
+  for (const Element& e : *run.sentence_schema_attributes) {
+    const auto* attribute = e.attribute();
+    if (!attribute || attribute->schema_attribute_subject_name == ranked.schema_entity_type_name ||
+        !is_measure_attribute(run, *attribute) || !attribute->schema_attribute_modifiers)
+      continue;
+    for (const ModifierItem& item : *attribute->schema_attribute_modifiers)
+      for (const std::string& word : group_words_of(item))
+        if (exact_keyword(run, word, "attribute_aggregate_modifier")) return RankingMeasure{e, false};
+  }
+  return std::nullopt;
+}
+
+// "the 3 customers with the most orders", "the top 5 customers by total order
+// amount", "los 3 clientes con más pedidos": the counted records are grouped,
+// the measure (their related records counted, or an attribute aggregated)
+// orders the groups from the highest, and the number limits them.
+void rank_records_by_an_aggregate(ConversionRun& run) {
+  if (!run.state.sentence_schema_groups->empty()) return;
+  // The counted records (a copy of the element: its modifier list is the
+  // element's own), found before the measure may add an object to the lists.
+  std::optional<Element> found;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); !found && r && r->schema_entity_type_name != " " && counted_records(*r))
+        found = e;
+  if (!found) return;
+  Element records = *found;
+  auto* ranked = records.entity_type();
+  const auto count = counted_records(*ranked);
+  const auto measure = ranking_measure(run, *ranked);
+  if (!measure) return;
+  const std::string top = first_synonym_of_term(run.synonyms_df, "limit_operand", "top");
+  const std::string descending = first_synonym_of_term(run.synonyms_df, "order_type", "descending");
+  // The records keep one group of the limit word and the number; other lone
+  // limit words are the measure's.
+  ModifierList& groups = *ranked->schema_entity_type_modifiers;
+  std::erase_if(groups, [&](const ModifierItem& item) {
+    return item.is_group() && is_lone_limit_word(run, group_words_of(item));
+  });
+  for (ModifierItem& item : groups) {
+    const std::vector<std::string> words = group_words_of(item);
+    if (item.is_group() && std::find(words.begin(), words.end(), count->second) != words.end())
+      item = new_modifier_group({top, count->second});
+  }
+  ModifierListPtr measure_groups = modifiers_of(measure->element);
+  std::erase_if(*measure_groups, [&](const ModifierItem& item) {
+    return item.is_group() && is_lone_limit_word(run, group_words_of(item));
+  });
+  if (measure->counted)
+    measure_groups->emplace_back(
+        new_modifier_group({first_synonym_of_term(run.synonyms_df, "attribute_aggregate_modifier", "count")}));
+  measure_groups->emplace_back(new_modifier_group({descending}));
+  run.state.sentence_schema_groups->push_back(records);
+  auto& orders = *run.state.sentence_schema_orders;
+  std::erase(orders, measure->element);
+  orders.insert(orders.begin(), measure->element);
+  detail::log_lines(1, {"", detail::line({"Ranks", ranked->schema_entity_type_name, "by", measure->element.str()}), ""});
 }
 
 // ---------------------------------------------------------------- comparisons
@@ -433,6 +731,8 @@ void apply_comparisons(ConversionRun& run) {
 }
 
 void apply_superlatives(ConversionRun& run) {
+  take_predicate_superlatives(run);
+  rank_records_by_an_aggregate(run);
   bool entity_type_ordered = false;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (const Element& e : *list)
@@ -442,6 +742,7 @@ void apply_superlatives(ConversionRun& run) {
         entity_type_ordered = entity_type_ordered || run.sentence_schema_attributes->size() > before;
       }
   if (entity_type_ordered) return;
+  order_by_superlative_attribute(run);
   for (Element& e : *run.sentence_schema_attributes)
     if (auto* attribute = e.attribute(); attribute && asks_for_the_attribute(run, *attribute))
       aggregate_attribute(run, *attribute);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
@@ -45,21 +46,27 @@ Words words_of_groups(const ModifierListPtr& groups) {
   return words;
 }
 
-// The lower-cased words the sentence's elements use: what the attribute
-// records compare and the words they were named with.
+// The lower-cased words the sentence's elements use: the words the attribute
+// records were named with, and the words of their modifiers that their
+// schema's command compares (a modifier that became no condition filters
+// nothing: "the best partner for a new product line" left "new" on an
+// attribute whose command has no WHERE).
 std::unordered_set<std::string> words_the_elements_use(const std::vector<SRO_sentence_schema_class>& schemas) {
   std::unordered_set<std::string> used;
   auto add_words = [&](const std::string& text) {
     for (const std::string& word : detail::split_words(text)) used.insert(detail::lower(word));
   };
   for (const SRO_sentence_schema_class& schema : schemas) {
+    const std::string command = detail::lower(schema.sentence_executable_command.value_or(""));
     for (const auto* list : {&schema.sentence_schema_attributes, &schema.sentence_schema_orders,
                              &schema.sentence_schema_groups}) {
       each_record(*list, [&](const Element& element) {
         const schema_attribute_class* attribute = element.attribute();
         if (!attribute) return;
         add_words(attribute->svo_name);
-        for (const std::string& word : words_of_groups(attribute->schema_attribute_modifiers)) add_words(word);
+        for (const std::string& text : words_of_groups(attribute->schema_attribute_modifiers))
+          for (const std::string& word : detail::split_words(text))
+            if (command.find(detail::lower(word)) != std::string::npos) used.insert(detail::lower(word));
       });
     }
     for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
@@ -95,6 +102,24 @@ bool is_admissible_value(const ConversionState& state, const std::string& entity
   return false;
 }
 
+ModifierListPtr modifiers_of_element(const Element& element) {
+  if (const auto* entity_type = element.entity_type()) return entity_type->schema_entity_type_modifiers;
+  if (const auto* attribute = element.attribute()) return attribute->schema_attribute_modifiers;
+  return nullptr;
+}
+
+// True when the command writes the number as a number of its own (not as
+// part of a longer one).
+bool holds_number(const std::string& command, const std::string& number) {
+  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (std::size_t at = command.find(number); at != std::string::npos; at = command.find(number, at + 1)) {
+    const bool starts = at == 0 || !is_digit(command[at - 1]);
+    const std::size_t end = at + number.size();
+    if (starts && (end == command.size() || !is_digit(command[end]))) return true;
+  }
+  return false;
+}
+
 struct WordJudge {
   const ConversionState& state;
   SynonymsTable synonyms;
@@ -109,6 +134,66 @@ struct WordJudge {
     if (!keywords.keywords.empty() && keywords.keywords != " ") return false;
     if (state.schema_entity_attributes && names_schema_element(word, *state.schema_entity_attributes)) return false;
     return !data_substrate::read_period(word, {.languages = date_languages}).has_value();
+  }
+
+  // A group of words that read as a period ("last 3 months"): its number is
+  // the period's, not a value the command must write.
+  bool names_a_period(const Words& texts) const {
+    return data_substrate::read_period(detail::join(texts, " "), {.languages = date_languages}).has_value();
+  }
+
+  // The aggregate term ("avg", "sum", "count") a text names; empty when none.
+  std::string aggregate_term(const std::string& text) const {
+    const auto keywords = identify_keywords(state.locale, detail::lower(text),
+                                            {.match_probability_threshold = 100,
+                                             .include_keyword_types = {"attribute_aggregate_modifier"},
+                                             .synonyms_df = synonyms});
+    return keywords.keywords == " " ? std::string() : keywords.keywords;
+  }
+
+  // True when the number at `at` belongs to a period the words around it
+  // name ("last 3 months", "hace 3 días", "in 2024").
+  bool number_of_a_period(const Words& words, std::size_t at) const {
+    if (words[at].size() >= 4) return true;  // a year is written, or a condition is
+    // A small number is a day, a count of units or of rows: a period only
+    // with a word of dates beside it ("3 months", "March 3").
+    auto dates_word = [&](const std::string& word) {
+      return !detail::is_numeric_word(word) &&
+             (data_substrate::read_period_unit(word) ||
+              data_substrate::read_period(word, {.languages = date_languages}).has_value());
+    };
+    const std::size_t from = at >= 2 ? at - 2 : 0, to = std::min(words.size(), at + 3);
+    if (std::none_of(words.begin() + static_cast<std::ptrdiff_t>(from), words.begin() + static_cast<std::ptrdiff_t>(to),
+                     dates_word))
+      return false;
+    for (std::size_t before = 0; before <= 2 && before <= at; ++before)
+      for (std::size_t after = 0; after <= 2 && at + after < words.size(); ++after) {
+        const Words window(words.begin() + static_cast<std::ptrdiff_t>(at - before),
+                           words.begin() + static_cast<std::ptrdiff_t>(at + after + 1));
+        if (names_a_period(window)) return true;
+      }
+    return false;
+  }
+
+  bool is_limit_word(const std::string& word) const {
+    const auto keywords = identify_keywords(state.locale, detail::lower(word),
+                                            {.match_probability_threshold = 100,
+                                             .include_keyword_types = {"limit_operand"},
+                                             .synonyms_df = synonyms});
+    return !keywords.keywords.empty() && keywords.keywords != " ";
+  }
+
+  // The limit words of a group that names no number ("best", "top"): they
+  // ask for the top row, which only an order of the rows defines.
+  Words uncounted_limit_words(const Words& texts) const {
+    Words words, limit_words;
+    for (const std::string& text : texts)
+      for (std::string& word : detail::split_words(text)) words.push_back(std::move(word));
+    for (const std::string& word : words) {
+      if (detail::is_numeric_word(word)) return {};
+      if (is_limit_word(word)) limit_words.push_back(word);
+    }
+    return limit_words;
   }
 
   // A modifier group whose words together are one keyword ("número de",
@@ -136,7 +221,38 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
     if (!entity_type.empty() && is_admissible_value(state, entity_type, word)) return;
     if (std::find(unused.begin(), unused.end(), word) == unused.end()) unused.push_back(word);
   };
+  // A number no command writes filters nothing ("10000" cut off its
+  // comparison); the number of a period is the period's.
+  auto judge_number = [&](const std::string& word, const std::string& command) {
+    if (!holds_number(command, word) && std::find(unused.begin(), unused.end(), word) == unused.end())
+      unused.push_back(word);
+  };
+  // The aggregate words of a group whose function no command applies ("the
+  // average name": a text is not averaged) and that name nothing the command
+  // holds ("total" of a total_amount column).
+  auto judge_aggregate_words = [&](const ModifierListPtr& groups, const std::string& command,
+                                   std::string_view command_type) {
+    if (!groups) return;
+    for (const ModifierItem& item : *groups) {
+      const SummaryFunction function = identify_summary_function(state, item, command_type);
+      if (function.empty() || command.find(detail::lower(function.function_name) + "(") != std::string::npos) continue;
+      for (const std::string& text : texts_of_item(item))
+        for (const std::string& word : detail::split_words(text))
+          if (!judge.aggregate_term(word).empty() && command.find(detail::lower(word)) == std::string::npos &&
+              std::find(unused.begin(), unused.end(), word) == unused.end())
+            unused.push_back(word);
+    }
+  };
   for (const SRO_sentence_schema_class& schema : schemas) {
+    const std::string command = detail::lower(schema.sentence_executable_command.value_or(""));
+    for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects,
+                             &schema.sentence_schema_attributes})
+      each_record(*list, [&](const Element& element) {
+        judge_aggregate_words(modifiers_of_element(element), command,
+                              schema.sentence_executable_command_type.value_or("SQL"));
+      });
+    bool ordered = false;
+    each_record(schema.sentence_schema_orders, [&](const Element&) { ordered = true; });
     for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
       each_record(*list, [&](const Element& element) {
         const schema_entity_type_class* record = element.entity_type();
@@ -144,16 +260,56 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
         if (!record->schema_entity_type_modifiers) return;
         for (const ModifierItem& item : *record->schema_entity_type_modifiers) {
           const Words texts = texts_of_item(item);
+          // "the best partner": with nothing to order the rows by, its limit
+          // word names no row of them and answers nothing.
+          if (!ordered)
+            for (const std::string& word : judge.uncounted_limit_words(texts))
+              if (std::find(unused.begin(), unused.end(), word) == unused.end()) unused.push_back(word);
           if (judge.is_keyword_phrase(texts)) continue;
+          const bool period = judge.names_a_period(texts);
           for (const std::string& text : texts)
-            for (const std::string& word : detail::split_words(text)) judge_word(word, record->schema_entity_type_name);
+            for (const std::string& word : detail::split_words(text)) {
+              if (!detail::is_numeric_word(word)) judge_word(word, record->schema_entity_type_name);
+              else if (!period) judge_number(word, command);
+            }
         }
       });
+    // What an attribute's modifiers name must reach its command: a number or
+    // a value that became no condition ("credit limit over 10000" with no
+    // WHERE) filters nothing.
+    each_record(schema.sentence_schema_attributes, [&](const Element& element) {
+      const schema_attribute_class* attribute = element.attribute();
+      if (!attribute || !attribute->schema_attribute_modifiers) return;
+      for (const ModifierItem& item : *attribute->schema_attribute_modifiers) {
+        const Words texts = texts_of_item(item);
+        if (judge.is_keyword_phrase(texts) || judge.names_a_period(texts)) continue;
+        for (const std::string& text : texts)
+          for (const std::string& word : detail::split_words(text)) {
+            if (!detail::is_numeric_word(word)) {
+              if (command.find(detail::lower(word)) == std::string::npos)
+                judge_word(word, attribute->schema_attribute_subject_name);
+            } else {
+              judge_number(word, command);
+            }
+          }
+      }
+    });
     each_record(schema.sentence_schema_unmatched_svo_terms, [&](const Element& element) {
       const PyValue* term = element.value();
       if (!term || term->kind() != PyValue::Kind::Str) return;
       for (const std::string& word : detail::split_words(term->as_str())) judge_word(word, "");
     });
+  }
+  // A number of the ask that no command writes and no period of the ask
+  // holds ("las 3 categorías" read without its 3) was dropped on the way.
+  std::string commands;
+  for (const SRO_sentence_schema_class& schema : schemas)
+    commands += detail::lower(schema.sentence_executable_command.value_or("")) + "\n";
+  const Words text = detail::letter_digit_words(state.original_sentence_text);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!detail::is_numeric_word(text[i]) || holds_number(commands, text[i])) continue;
+    if (judge.number_of_a_period(text, i)) continue;
+    if (std::find(unused.begin(), unused.end(), text[i]) == unused.end()) unused.push_back(text[i]);
   }
   return unused;
 }

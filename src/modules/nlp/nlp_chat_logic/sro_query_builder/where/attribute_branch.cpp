@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/period_grouping.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
 #include "modules/nlp/platform/ascii_case.h"
@@ -118,7 +119,8 @@ void add_attribute_conditions(ConversionState& state, std::string_view executabl
         .schema_subject_var_name = record.schema_attribute_subject_var_name,
         .schema_entity_type_name = record.schema_attribute_name,
         .attribute_type = attribute_type,
-        .schema_attribute_modifiers = record.schema_attribute_modifiers,
+        // A period grouping ("per month") is the select list's, no condition.
+        .schema_attribute_modifiers = without_period_groupings(state, record.schema_attribute_modifiers),
         .where_clause_elements_added_count = acc.where_clause_elements_added_count,
         .schema_entity_types = state.schema_entity_types.get(),
         .schema_entity_attributes = &schema_entity_attributes,

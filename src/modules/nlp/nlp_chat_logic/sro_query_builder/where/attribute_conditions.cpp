@@ -130,6 +130,21 @@ void read_operands(ModifierListAnalysis& list, const std::vector<KeywordsOfModif
   }
 }
 
+// An aggregate word ("average", "total", "media") asks for a summary of the
+// attribute, never for a value of it: "the average color" compares no color
+// with "average".
+Words without_aggregate_words(const AttributeConditionRequest& request, const Words& candidates) {
+  Words kept;
+  for (const std::string& candidate : candidates) {
+    const auto found = identify_keywords(request.locale, ascii_lower(candidate),
+                                         {.match_probability_threshold = 100,
+                                          .include_keyword_types = {"attribute_aggregate_modifier"},
+                                          .synonyms_df = request.synonyms_df});
+    if (strip(found.keywords).empty() || !found.non_keywords.empty()) kept.push_back(candidate);
+  }
+  return kept;
+}
+
 Words without_self_references(const Words& candidates, const std::optional<std::string>& subject_name) {
   const std::string form = ascii_lower(strip(subject_name.value_or("")));
   std::string without_s = form;
@@ -235,10 +250,17 @@ bool schema_knows(const AttributeConditionRequest& request) {
   return obtain_entity_attribute_metadata(subject, Value(request.schema_entity_type_name), attributes).rows() > 0;
 }
 
-bool only_negation_words(const Words& keyword_texts) {
-  return !keyword_texts.empty() && std::all_of(keyword_texts.begin(), keyword_texts.end(), [](const std::string& k) {
-    return has_negation_operand_keyword(Words{k});
-  });
+// A list of negation words, perhaps with the function words the reader kept
+// with them ("not in", "no en" cut off "Madrid"): it negates, it names nothing.
+bool only_negation_words(const AttributeConditionRequest& request, const ModifierListAnalysis& list) {
+  const Words& keyword_texts = list.schema_attribute_modifiers_keywords_list;
+  bool negates = false;
+  for (std::size_t i = 0; i < keyword_texts.size(); ++i) {
+    if (has_negation_operand_keyword(Words{keyword_texts[i]})) negates = true;
+    else if (!strip(keyword_texts[i]).empty() || !is_function_word(request.locale, list.schema_attribute_modifiers_list[i]))
+      return false;
+  }
+  return negates;
 }
 
 // Which of an attribute's modifier lists wrote conditions, and whether a
@@ -300,7 +322,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     read_operands(list, keywords, running.where_expression_condition_operand);
     // A list of negation words alone ("not" cut off "in Madrid" by the
     // reader) negates the attribute's next list instead of nothing.
-    if (only_negation_words(list.schema_attribute_modifiers_keywords_list)) {
+    if (only_negation_words(request, list)) {
       negate_next_list = true;
     } else if (negate_next_list) {
       list.negation_operand = " NOT ";
@@ -308,6 +330,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     }
     Words candidates = without_function_words(request, list, list.schema_attribute_modifiers_possibly_being_values);
     candidates = without_self_references(candidates, request.schema_subject_name);
+    candidates = without_aggregate_words(request, candidates);
     candidates = without_parts_of_longer_values(candidates);
     candidates = without_possessive_pronouns(request, candidates);
     list.schema_attribute_modifiers_possibly_being_values = candidates;

@@ -1,0 +1,111 @@
+// The business asks people type most: superlatives in questions and with
+// other conditions, top N by an aggregate, figures broken down by a period,
+// and conditions the reader splits or hides (a comparison before its
+// attribute's name, a period outside every term, a counting word on the
+// subject, a negation with its preposition).
+#include "ask_cases.h"
+
+namespace asktest {
+
+namespace {
+
+#define ROUNDED(aggregate) "ROUND(CAST(" aggregate " AS DECIMAL(20, 6)), 2)"
+
+// MONTH_OF, QUARTER_OF and YEAR_OF are written out per server by the fixture.
+const char* const kOrdersPerMonthOf2024 =
+    "SELECT COUNT(*), MONTH_OF(order_date) FROM \"order\" WHERE order_date >= '2024-01-01' AND order_date < "
+    "'2025-01-01' GROUP BY MONTH_OF(order_date) ORDER BY MONTH_OF(order_date)";
+
+const char* const kOrdersPerYear =
+    "SELECT COUNT(*), YEAR_OF(order_date) FROM \"order\" GROUP BY YEAR_OF(order_date) ORDER BY YEAR_OF(order_date)";
+
+const char* const kMostExpensiveProduct =
+    "SELECT unit_price FROM product WHERE unit_price = (SELECT MAX(unit_price) FROM product)";
+
+const char* const kMadridCustomersByCreditLimit =
+    "SELECT c.credit_limit FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid' "
+    "ORDER BY c.credit_limit DESC";
+
+const char* const kCustomersWithTheHighestCreditLimit =
+    "SELECT credit_limit FROM customer WHERE credit_limit = (SELECT MAX(credit_limit) FROM customer)";
+
+const char* const kCustomersOutsideMadrid =
+    "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name <> 'Madrid'";
+
+}  // namespace
+
+std::vector<AskCase> business_asks() {
+  return {
+      // ---- superlatives: a singular one gives the top rows (ties kept), a
+      // plural one without a number orders, a number limits
+      {"which product is the most expensive?", "en", kMostExpensiveProduct, true},
+      {"show the most expensive product", "en", kMostExpensiveProduct, true},
+      {"show the most expensive products", "en", "SELECT unit_price FROM product ORDER BY unit_price DESC", true},
+      {"which products are the cheapest?", "en", "SELECT unit_price FROM product ORDER BY unit_price", true},
+      {"show the 3 most expensive products", "en", "SELECT unit_price FROM product ORDER BY unit_price DESC LIMIT 3",
+       true},
+      {"which customers from Madrid have the highest credit limit?", "en", kMadridCustomersByCreditLimit, true},
+      {"which customer has the highest credit limit?", "en", kCustomersWithTheHighestCreditLimit, true},
+      {"show the customer with the largest credit limit", "en", kCustomersWithTheHighestCreditLimit, true},
+      {"list the customers with the highest credit limit", "en",
+       "SELECT credit_limit FROM customer ORDER BY credit_limit DESC", true},
+      {"which employee has the lowest salary?", "en",
+       "SELECT salary FROM employee WHERE salary = (SELECT MIN(salary) FROM employee)", true},
+      {"¿qué producto es el más caro?", "es", kMostExpensiveProduct, true},
+      {"el producto más caro", "es", kMostExpensiveProduct, true},
+      {"muestra los productos más caros", "es", "SELECT unit_price FROM product ORDER BY unit_price DESC", true},
+      {"¿qué clientes de Madrid tienen el límite de crédito más alto?", "es", kMadridCustomersByCreditLimit, true},
+      {"¿qué cliente tiene el límite de crédito más alto?", "es", kCustomersWithTheHighestCreditLimit, true},
+      {"muestra el empleado con el salario más bajo", "es",
+       "SELECT salary FROM employee WHERE salary = (SELECT MIN(salary) FROM employee)", true},
+      // ---- top N by an aggregate: the records grouped, their related records
+      // counted or an amount summed, from the highest, N kept
+      {"the 3 customers with the most orders", "en",
+       "SELECT COUNT(o.eid) FROM customer c JOIN \"order\" o ON o.customer_id = c.eid GROUP BY c.eid "
+       "ORDER BY COUNT(o.eid) DESC LIMIT 3",
+       true},
+      {"which 3 categories have the most products?", "en",
+       "SELECT COUNT(p.eid) FROM category c JOIN product p ON p.category_id = c.eid GROUP BY c.eid "
+       "ORDER BY COUNT(p.eid) DESC LIMIT 3",
+       true},
+      {"the top 5 customers by total order amount", "en",
+       "SELECT " ROUNDED("SUM(o.total_amount)") " FROM customer c JOIN \"order\" o ON o.customer_id = c.eid "
+       "GROUP BY c.eid ORDER BY SUM(o.total_amount) DESC LIMIT 5",
+       true},
+      {"los 3 clientes con más pedidos", "es",
+       "SELECT COUNT(o.eid) FROM customer c JOIN \"order\" o ON o.customer_id = c.eid GROUP BY c.eid "
+       "ORDER BY COUNT(o.eid) DESC LIMIT 3",
+       true},
+      // ---- figures broken down by a period of the date the ask is about
+      {"how many orders per month in 2024?", "en", kOrdersPerMonthOf2024, true},
+      {"how many orders in 2024 per month?", "en", kOrdersPerMonthOf2024, true},
+      {"how many orders per quarter in 2024?", "en",
+       "SELECT COUNT(*), QUARTER_OF(order_date) FROM \"order\" WHERE order_date >= '2024-01-01' AND order_date < "
+       "'2025-01-01' GROUP BY QUARTER_OF(order_date) ORDER BY QUARTER_OF(order_date)",
+       true},
+      {"monthly number of orders", "en",
+       "SELECT COUNT(*), MONTH_OF(order_date) FROM \"order\" GROUP BY MONTH_OF(order_date) ORDER BY "
+       "MONTH_OF(order_date)",
+       true},
+      {"show the total amount of the orders by year", "en",
+       "SELECT " ROUNDED("SUM(total_amount)") ", YEAR_OF(order_date) FROM \"order\" GROUP BY YEAR_OF(order_date) "
+       "ORDER BY YEAR_OF(order_date)",
+       true},
+      {"¿cuántos pedidos hay por mes en 2024?", "es", kOrdersPerMonthOf2024, true},
+      {"número de pedidos por año", "es", kOrdersPerYear, true},
+      // ---- conditions the reader splits or hides
+      {"customers with credit limit over 10000", "en", "SELECT credit_limit FROM customer WHERE credit_limit > 10000"},
+      {"show the customers with a credit limit over 10000", "en",
+       "SELECT credit_limit FROM customer WHERE credit_limit > 10000"},
+      {"how many orders are in 2024?", "en",
+       "SELECT COUNT(*) FROM \"order\" WHERE order_date >= '2024-01-01' AND order_date < '2025-01-01'"},
+      {"¿cuántos clientes están en Madrid?", "es",
+       "SELECT COUNT(*) FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid'"},
+      {"muestra los clientes que no están en Madrid", "es", kCustomersOutsideMadrid},
+      {"show the customers that are not in Madrid", "en", kCustomersOutsideMadrid},
+  };
+}
+
+#undef ROUNDED
+
+}  // namespace asktest
