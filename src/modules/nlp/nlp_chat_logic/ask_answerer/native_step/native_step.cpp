@@ -90,14 +90,24 @@ std::vector<std::string> object_modifier_words(const svo_reader::SVO_sub_sentenc
   return words;
 }
 
+// Whether the part's verb is a grouping word ("per"), which the reader may
+// take for a verb.
+bool verb_is_a_grouping_word(const svo_reader::SVO_sub_sentence_class& part, const NativeStepCall& call) {
+  if (!part.verbs || part.verbs->empty()) return false;
+  for (const auto& verb : *part.verbs)
+    if (sro_query_builder::keyword_terms_in_text(call.locale, verb, {"group_type"}, call.synonyms_df).empty()) return false;
+  return true;
+}
+
 // The reader may give one clause twice, the second time around another word
 // taken as its verb ("per" of "the total of the invoices per billing
 // country"): a main part with the text and the objects of the main part
-// before it, whose modifiers add no word to that part's, is a second reading,
-// not a second question (answered, it would give a second, different command
-// for one ask). A second reading that adds words ("not in" of "the customers
-// that are not in Madrid") is kept.
-SvoList without_second_readings(const SvoList& parts) {
+// before it, whose verb is a grouping word and whose modifiers add no word to
+// that part's, is a second reading, not a second question (answered, it would
+// give a second, different command for one ask). A second reading that adds
+// words ("not in" of "the customers that are not in Madrid"), or whose verb
+// asks for something ("then count them"), is kept.
+SvoList without_second_readings(const SvoList& parts, const NativeStepCall& call) {
   SvoList kept;
   std::optional<std::size_t> last_main;
   for (const auto& part : parts) {
@@ -110,7 +120,7 @@ SvoList without_second_readings(const SvoList& parts) {
         return std::find(earlier_words.begin(), earlier_words.end(), w) != earlier_words.end();
       });
       if (part.nl_sub_sentence_text == before.nl_sub_sentence_text && part.objects && before.objects &&
-          *part.objects == *before.objects && adds_nothing)
+          *part.objects == *before.objects && adds_nothing && verb_is_a_grouping_word(part, call))
         continue;
     }
     kept.push_back(part);
@@ -120,7 +130,7 @@ SvoList without_second_readings(const SvoList& parts) {
 }
 
 void handle_main_sub_sentences(State& s) {
-  const SvoList all = without_second_readings(*s.call.SVO_sub_sentences_structures_in_a_sentence);
+  const SvoList all = without_second_readings(*s.call.SVO_sub_sentences_structures_in_a_sentence, s.call);
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < all.size(); ++i)
     if (all[i].type.find("Sentence") != std::string::npos && !(!starts.empty() && is_relative_clause(all[i])))
