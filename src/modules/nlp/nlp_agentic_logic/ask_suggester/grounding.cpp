@@ -153,7 +153,7 @@ std::optional<long long> _resolve_max_dbconnectors_considered(const data_substra
 std::string _connector_grounding_context(std::optional<long long> max_connectors) {
   auto connectors = data_substrate::pn_get_db_connectors(nullptr);
   if (max_connectors && static_cast<long long>(connectors.size()) > *max_connectors)
-    connectors.resize(static_cast<std::size_t>(std::max<long long>(0, *max_connectors)));
+    connectors.erase(connectors.begin() + std::max<long long>(0, *max_connectors), connectors.end());
   std::string lines;
   for (const auto& connector : connectors) {
     const std::string alias = alias_of(connector);
