@@ -4,6 +4,7 @@
 
 #include "modules/nlp/nlp_agentic_logic/suggestion_entities/labels.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/classification.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/related.h"
 #include "modules/nlp/platform/compat.h"
 
@@ -36,10 +37,13 @@ std::string _HostModelEntity::label(const std::optional<std::string>& locale) co
   return _display_label(model_cls->class_name, true, locale);
 }
 
+// The NL system's own tables (chats, sentences, answers, ...) are never part
+// of the schema asks are matched against: a sentence naming them could not
+// be answered, so they are no related entity of a suggestion.
 std::vector<EntityPtr> _HostModelEntity::related_entities() const {
   std::vector<EntityPtr> out;
   for (const hostkit::Model* related : schema_loader::find_directly_related_models(*model_cls))
-    out.push_back(std::make_shared<_HostModelEntity>(*related));
+    if (!schema_loader::is_internal_table(related->table_name)) out.push_back(std::make_shared<_HostModelEntity>(*related));
   return out;
 }
 
