@@ -87,28 +87,19 @@ TEST(RelatedChains, ForwardFromTheLastPickNeverBackOrTwice) {
   EXPECT_EQ(names(_select_related_models_via_forward_chaining(entity(g, "F"), 5)), std::vector<std::string>{"G"});
 }
 
-// A working directory whose host synonyms table is the test's own.
+// Sentences over a made-up English vocabulary.
 class Builder : public suggestiontest::SuggestionHost {
  protected:
   void SetUp() override {
     SuggestionHost::SetUp();
-    cwd_.reset();
-    std::filesystem::create_directories(dir_.path() / "work");
-    cwd_ = std::make_unique<testsupport::ScopedCwd>(dir_.path() / "work");
     graph_->nodes = {{"Customer", {"Customer", {"City"}, {"Credit Limit"}, {"Order"}}},
                      {"Order", {"Order", {"Status"}, {"Amount"}, {"Customer"}}},
                      {"Account", {"Customer", {"Country"}, {"Revenue"}, {}}},
                      {"Bare", {"Bare", {}, {}, {}}},
                      {"Hub", {"Customer", {}, {}, {"Order"}}}};
   }
-  // [nlp] settings in the working directory.
-  void builder_settings(const std::string& nlp) {
-    dir_.write("work/pn_config.ini", "[nlp]\n" + nlp + "\n");
-    data_substrate::pn_reset_config_cache();
-  }
-  void vocabulary(const std::string& rows) {
-    dir_.write("config/synonyms/synonyms_en.csv", "term,synonym,keyword_type,interpretation\n" + rows);
-  }
+  void builder_settings(const std::string& nlp) { settings(nlp); }
+  void vocabulary(const std::string& rows) { SuggestionHost::vocabulary("en", rows); }
   std::string build(const std::string& name, std::uint64_t seed) {
     seed_suggestion_random(seed);
     return _build_one_native_syntax_sentence(entity(graph_, name), "en").value_or("<none>");

@@ -193,13 +193,13 @@ class ToolFiles : public SuggestionHost {};
 
 TEST_F(ToolFiles, TheWorkingDirectoryCopyOnlyWhenItExists) {
   testsupport::LogCapture log;
-  dir_.write("config/nl_tools/nl_tools.csv",
+  dir_.write("work/config/nl_tools/nl_tools.csv",
              "name,description,extra\n\"weekly_report\",\"Sends the weekly report, as PDF\",x\n,NA\n\nnull,\"two\nlines\"\n");
   EXPECT_EQ(_load_actionable_tools(), (std::vector<ActionableToolItem>{{"weekly_report", "Sends the weekly report, as PDF"},
                                                                        {"", "NA"},
                                                                        {"null", "two\nlines"}}));
   EXPECT_EQ(_load_actionable_tools(1).size(), 1u);
-  dir_.write("config/nl_tools/nl_tools.csv", "name,description\na,b,c\n");
+  dir_.write("work/config/nl_tools/nl_tools.csv", "name,description\na,b,c\n");
   EXPECT_TRUE(_load_actionable_tools().empty()) << "the package copy is not read instead";
   EXPECT_TRUE(log.contains("ask_suggester: could not load nl_tools.csv: "));
 }

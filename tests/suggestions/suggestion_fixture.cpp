@@ -14,7 +14,8 @@ namespace suggestiontest {
 void SuggestionHost::SetUp() {
   hostkit::host_models();
   hostkit::demo::register_demo_models();
-  cwd_ = std::make_unique<testsupport::ScopedCwd>(dir_.path());
+  std::filesystem::create_directories(dir_.path() / "work");
+  cwd_ = std::make_unique<testsupport::ScopedCwd>(dir_.path() / "work");
   settings();
 }
 
@@ -27,6 +28,7 @@ void SuggestionHost::TearDown() {
 
 void SuggestionHost::settings(const std::string& nlp, bool llm) {
   std::string text = "[nlp]\n" + nlp + "\n";
+  key_.reset();  // the variable as it was, before it is set again
   if (llm) {
     key_ = std::make_unique<testsupport::ScopedEnv>("DEEPSEEK_API_KEY", "sk-suggest-test");
     text += "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\ndeepseek_base_url = " +
@@ -35,9 +37,13 @@ void SuggestionHost::settings(const std::string& nlp, bool llm) {
     key_ = std::make_unique<testsupport::ScopedEnv>("DEEPSEEK_API_KEY", std::nullopt);
     text += "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n";
   }
-  dir_.write("pn_config.ini", text);
+  dir_.write("work/pn_config.ini", text);
   zembrota::data_substrate::pn_reset_config_cache();
   zembrota::action_executor::reset_llm_client_cache();
+}
+
+void SuggestionHost::vocabulary(const std::string& locale, const std::string& rows) {
+  dir_.write("config/synonyms/synonyms_" + locale + ".csv", "term,synonym,keyword_type,interpretation\n" + rows);
 }
 
 void SuggestionHost::use_demo_database() {

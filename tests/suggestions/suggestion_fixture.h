@@ -1,6 +1,8 @@
-// A working directory of its own with a settings file the test writes, for
-// the suggestion tests; optionally a copy of the demo company's host database
-// and a scripted DeepSeek-style provider on 127.0.0.1 as the chat LLM.
+// A working directory of its own (<temporary folder>/work, so that the host's
+// vocabulary folder <working directory>/../config is the test's own too) with
+// a settings file the test writes, for the suggestion tests; optionally a copy
+// of the demo company's host database and a scripted DeepSeek-style provider
+// on 127.0.0.1 as the chat LLM.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,6 +29,8 @@ class SuggestionHost : public ::testing::Test {
   // its [nlp] section and, with `llm`, an [LLM] section that points the chat
   // LLM at the scripted server (its credential set); without, no credential.
   void settings(const std::string& nlp = "", bool llm = false);
+  // The host's synonyms table of `locale`: the header and `rows` (CSV lines).
+  void vocabulary(const std::string& locale, const std::string& rows);
   // Copies the demo host database and makes it the host's database.
   void use_demo_database();
   // The prompts the scripted server received, in order.
