@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "build_paths.h"
 #include "hostkit/db.h"
 #include "hostkit/exception_alerts.h"
 #include "hostkit/nl_models.h"
