@@ -6,6 +6,7 @@
 
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
+#include "hostkit/db_tables.h"
 #include "hostkit/session.h"
 
 namespace hostkit::exception_alerts {

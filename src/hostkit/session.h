@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,10 +49,6 @@ class Session {
   std::shared_ptr<db::Engine> engine_;
   std::unique_ptr<db::Connection> connection_;
 };
-
-// The tables of the session's database (of its current schema), in the
-// catalogue's order.
-std::vector<std::string> table_names(Session& session);
 
 // A new session on the host's own database.
 std::unique_ptr<Session> get_session();

@@ -1,7 +1,7 @@
 // Python's csv.reader in the default dialect, and the UTF-8 decode check.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/compat_csv.h"
 
 namespace zembrota::compat {
 namespace {

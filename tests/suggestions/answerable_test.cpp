@@ -46,10 +46,11 @@ std::string unanswered(const std::string& ask, const std::string& locale) {
   return "";
 }
 
-class Answerable : public suggestiontest::SuggestionHost {};
+class Answerable : public suggestiontest::SuggestionHost, public ::testing::WithParamInterface<std::string> {};
 
-TEST_F(Answerable, EveryNativeSuggestionOfEveryDemoModel) {
+TEST_P(Answerable, EveryNativeSuggestionOfEveryDemoModel) {
   use_demo_database();
+  const std::string locale = GetParam();
   std::set<std::pair<std::string, std::string>> asks;  // (locale, sentence)
   for (const char* limit : {"0", "1"})
     for (int related = 0; related <= 2; ++related) {
@@ -58,11 +59,10 @@ TEST_F(Answerable, EveryNativeSuggestionOfEveryDemoModel) {
       for (const auto& name : demo_models()) {
         const hostkit::Model* model = hostkit::find_model(name);
         ASSERT_NE(model, nullptr) << name;
-        for (const char* locale : {"en", "es"})
-          for (std::uint64_t seed = 0; seed < 3; ++seed) {
-            seed_suggestion_random(seed * 7919 + static_cast<std::uint64_t>(related));
-            if (auto sentence = _build_one_native_syntax_sentence(model, locale)) asks.insert({locale, *sentence});
-          }
+        for (std::uint64_t seed = 0; seed < 3; ++seed) {
+          seed_suggestion_random(seed * 7919 + static_cast<std::uint64_t>(related));
+          if (auto sentence = _build_one_native_syntax_sentence(model, locale)) asks.insert({locale, *sentence});
+        }
       }
     }
   std::string failures;
@@ -74,6 +74,9 @@ TEST_F(Answerable, EveryNativeSuggestionOfEveryDemoModel) {
     }
   EXPECT_EQ(failed, 0u) << failed << " of " << asks.size() << " suggestions were not answered natively:" << failures;
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, Answerable, ::testing::Values("en", "es"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace zembrota::ask_suggester

@@ -80,7 +80,7 @@ const hostkit::Model& invoice_model() {
     customer.columns = {hostkit::eid_column()};
     hostkit::register_model(customer);
     hostkit::Model invoice;
-    invoice.class_name = "Invoice";
+    invoice.class_name = "EntInvoice";
     invoice.table_name = "ent_invoice";
     auto col = [](const char* name, hostkit::ColumnKind kind, const char* fk = "") {
       hostkit::ColumnDef c;
@@ -119,8 +119,8 @@ TEST(HostModelEntities, WrappersOfOneClassAreOneElementAndEqualTheClass) {
   EXPECT_TRUE(chosen.count(b));
   EXPECT_EQ(_as_identified_entity(a).get(), a.get());
   EXPECT_EQ(_as_identified_entity(_as_identified_entity(a)).get(), a.get());
-  EXPECT_EQ(a->repr(), "_HostModelEntity(Invoice)");
-  EXPECT_EQ(a->raw_name(), "Invoice");
+  EXPECT_EQ(a->repr(), "_HostModelEntity(EntInvoice)");
+  EXPECT_EQ(a->raw_name(), "EntInvoice");
 }
 
 TEST(HostModelEntities, FieldsWithoutKeysOrCredentialsEachLabelledByItsOwnColumn) {
@@ -190,9 +190,8 @@ TEST(ConnectorEntities, IdentityIsTheTableNameAlone) {
   const EntityPtr b = std::make_shared<_ConnectorEntity>("film", nullptr, nullptr, nullptr);
   EXPECT_TRUE(*a == *b);
   EXPECT_EQ(a->hash(), b->hash());
-  hostkit::Model film_model;
+  hostkit::Model film_model;  // no table: it stays out of the databases other tests make
   film_model.class_name = "film";
-  film_model.table_name = "film_identity_test";
   const hostkit::Model& registered = hostkit::register_model(film_model);
   EXPECT_FALSE(*a == *_as_identified_entity(registered));
   EXPECT_FALSE(*a == registered);

@@ -15,6 +15,7 @@
 #include "hostkit/file_model.h"
 #include "hostkit/models.h"
 #include "hostkit/nl_models.h"
+#include "hostkit/db_tables.h"
 #include "hostkit/session.h"
 
 namespace hostkit::demo {

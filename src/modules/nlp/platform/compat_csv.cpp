@@ -1,6 +1,6 @@
 // Python's csv.reader in its default dialect, as a state machine over the
 // whole text (the reader's own states; a line end is "\n", "\r" or "\r\n").
-#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/compat_csv.h"
 
 #include <unicode/utf8.h>
 

@@ -50,15 +50,19 @@ const std::string& language_name(const std::string& resolved_locale) {
   return it == names.end() ? names.at("en") : it->second;
 }
 
-std::string _resolve_suggestion_locale(const std::optional<std::string>& locale) {
-  std::string text = similarity_core::text::lower(similarity_core::text::strip(locale.value_or("")));
-  // The first two characters, counted as characters ("Español" -> "es").
-  std::size_t cut = 0;
-  for (int taken = 0; cut < text.size() && taken < 2; ++taken) {
-    ++cut;
-    while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+std::string first_characters(std::string_view text, std::size_t n) {
+  std::size_t at = 0;
+  for (std::size_t taken = 0; at < text.size() && taken < n; ++taken) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
   }
-  text.resize(cut);
+  return std::string(text.substr(0, at));
+}
+
+std::string _resolve_suggestion_locale(const std::optional<std::string>& locale) {
+  // The first two characters, counted as characters ("Español" -> "es").
+  const std::string text =
+      first_characters(similarity_core::text::lower(similarity_core::text::strip(locale.value_or(""))), 2);
   return _SUPPORTED_NLP_LOCALES().count(text) ? text : "en";
 }
 

@@ -41,6 +41,9 @@ using Suggestions = std::vector<SuggestionItem>;
 const std::set<std::string>& _SUPPORTED_NLP_LOCALES();
 const std::string& language_name(const std::string& resolved_locale);  // "English" / "Spanish"
 
+// The first `n` characters (code points) of a UTF-8 text.
+std::string first_characters(std::string_view text, std::size_t n);
+
 // "en" or "es": the first two letters of the trimmed, lower-cased locale when
 // they name one of the two, else "en" ("es-MX" -> "es", "fr", "" and none -> "en").
 std::string _resolve_suggestion_locale(const std::optional<std::string>& locale);

@@ -29,14 +29,6 @@ std::optional<std::string> visible_rows(const hostkit::Model& model, const hostk
   return hostkit::auth::owned_rows_condition(model, *user, params);
 }
 
-std::string first_characters(const std::string& s, std::size_t n) {
-  std::size_t at = 0;
-  for (std::size_t taken = 0; at < s.size() && taken < n; ++taken) {
-    ++at;
-    while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) ++at;
-  }
-  return s.substr(0, at);
-}
 
 // Up to `limit` records of the model the user may see, in no set order.
 std::vector<hostkit::Record> sample_records(hostkit::Session& session, const hostkit::Model& model, long long limit,
@@ -72,6 +64,20 @@ std::optional<hostkit::Record> visible_record(hostkit::Session& session, const h
   return std::move(records.front());
 }
 
+// What the model list and show pages' prompts share: the budgets of their
+// three categories, the model's label, the language, the tools and the
+// candidate actions of the alerts.
+PlaceholderValues model_page_values(const PageRun& run, const hostkit::Model& model_cls,
+                                    const std::vector<std::string>& candidates) {
+  PlaceholderValues v;
+  put_budgets(v, run.shares.llm, 3);
+  v["model_label"] = _display_label(model_cls.class_name, true, run.locale);
+  v["language"] = language_name(run.locale);
+  v["tool_lines"] = tool_lines(_load_actionable_tools());
+  v["candidate_lines"] = candidate_lines(candidates);
+  return v;
+}
+
 }  // namespace
 
 Suggestions generate_model_list_suggestions(const hostkit::Model& model_cls, hostkit::Session& session,
@@ -81,14 +87,9 @@ Suggestions generate_model_list_suggestions(const hostkit::Model& model_cls, hos
   const PageRun run = start_page_run(*config, options);
   Suggestions result;
   if (run.shares.llm > 0) {
-    PlaceholderValues v;
-    put_budgets(v, run.shares.llm, 3);
-    v["model_label"] = _display_label(model_cls.class_name, true, run.locale);
-    v["field_labels"] = model_field_labels(model_cls, run.locale);
-    v["language"] = language_name(run.locale);
-    v["tool_lines"] = tool_lines(_load_actionable_tools());
     const auto candidates = _exception_alert_candidates_for_model(model_cls, session);
-    v["candidate_lines"] = candidate_lines(candidates);
+    PlaceholderValues v = model_page_values(run, model_cls, candidates);
+    v["field_labels"] = model_field_labels(model_cls, run.locale);
     add_llm_suggestions(result, run, page_prompt(run.locale, fill_placeholders(model_list_page_block(), v)),
                         !candidates.empty(), "generate_model_list_suggestions");
   }
@@ -105,16 +106,10 @@ Suggestions generate_model_show_suggestions(const hostkit::Model& model_cls, con
   const PageRun run = start_page_run(*config, options);
   Suggestions result;
   if (run.shares.llm > 0) {
-    PlaceholderValues v;
-    put_budgets(v, run.shares.llm, 3);
-    const std::string model_label = _display_label(model_cls.class_name, true, run.locale);
-    v["model_label"] = model_label;
-    v["field_values"] = record_field_values(*record, run.locale);
-    v["language"] = language_name(run.locale);
-    v["tool_lines"] = tool_lines(_load_actionable_tools());
     const auto candidates = _exception_alert_candidates_for_object(model_cls, pk_value, session);
-    v["candidate_lines"] = candidate_lines(candidates);
-    v["record_reference"] = model_label + ", which has the " + _pk_field_for_prompt(hostkit::get_pk_field_name(model_cls)) +
+    PlaceholderValues v = model_page_values(run, model_cls, candidates);
+    v["field_values"] = record_field_values(*record, run.locale);
+    v["record_reference"] = v["model_label"] + ", which has the " + _pk_field_for_prompt(hostkit::get_pk_field_name(model_cls)) +
                             " " + compat::py_str(pk_value);
     add_llm_suggestions(result, run, page_prompt(run.locale, fill_placeholders(model_show_page_block(), v)),
                         !candidates.empty(), "generate_model_show_suggestions");

@@ -26,15 +26,6 @@ bool contains_any(const std::string& haystack, const std::array<const char*, N>&
   return false;
 }
 
-// The first `n` characters (code points) of a text.
-std::string first_characters(const std::string& s, std::size_t n) {
-  std::size_t at = 0;
-  for (std::size_t taken = 0; at < s.size() && taken < n; ++taken) {
-    ++at;
-    while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) ++at;
-  }
-  return s.substr(0, at);
-}
 
 const Regex& opening_fence() {
   static const Regex pattern(R"(^```(?:json)?\s*)");

@@ -8,6 +8,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/compat_csv.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::ask_suggester {

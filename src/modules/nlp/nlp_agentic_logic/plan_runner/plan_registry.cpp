@@ -6,6 +6,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/compat_csv.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::plan_runner {
