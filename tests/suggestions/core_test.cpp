@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hostkit/i18n.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/budget.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/frame.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/grounding.h"
@@ -57,6 +58,11 @@ TEST_F(GuardedCall, ResultOwnErrorOrTheTimeOutText) {
       },
       "obtain_chat_llm()");
   EXPECT_EQ(name, "ask-suggester-o") << "cut to the 15 bytes a thread name holds";
+  {
+    // The worker runs in the caller's context (the ask's deadline, the locale).
+    hostkit::ScopedRequestLocale spanish("es");
+    EXPECT_EQ(_run_with_timeout<std::string>([] { return hostkit::get_request_locale(); }, "LLM call"), "es");
+  }
   const auto started = std::chrono::steady_clock::now();
   try {
     _run_with_timeout<int>([] { std::this_thread::sleep_for(std::chrono::milliseconds(900)); return 1; }, "LLM call");

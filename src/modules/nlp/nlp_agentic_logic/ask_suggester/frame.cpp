@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "hostkit/context.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
@@ -86,9 +87,11 @@ int abandoned_workers_alive() { return abandoned_alive.load(); }
 void detail::run_guarded(std::function<void()> body, std::string_view what) {
   if (abandoned_alive.load() >= kMaxAbandonedWorkers) throw SuggestionTimeout(timeout_message(what, _llm_timeout_seconds()));
   auto state = std::make_shared<WorkerState>();
-  std::thread([state, body = std::move(body), what = std::string(what)] {
+  // The worker runs in the caller's context: the ask's deadline for model
+  // calls, the request's locale and user travel with it.
+  std::thread([state, body = std::move(body), what = std::string(what), context = hostkit::Context::capture()]() mutable {
     name_this_thread(what);
-    body();
+    context.run(body);
     std::lock_guard lock(state->mutex);
     state->finished = true;
     if (state->abandoned) --abandoned_alive;
