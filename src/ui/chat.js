@@ -1,5 +1,6 @@
 // A chat: its answer page streamed in, the ask box that adds a sentence,
-// and per sentence Delete, Recompute and a link to its own page.
+// per sentence Delete, Recompute and a link to its own page, the panel of
+// suggested asks, and the buttons of a native-syntax rephrasing.
 import * as api from './api.js';
 import { notify } from './app.js';
 import { el } from './dom.js';
@@ -29,7 +30,10 @@ export async function showChat(view, eid) {
     const drawer = new PageDrawer(page, (block, sentenceEid) => block.append(sentenceTools(sentenceEid, reload)));
     try {
       await streamInto(`/api/nlchat/${eid}/custom_content/stream?lang=${language()}`, drawer, controller.signal);
-      if (running === controller) status.textContent = '';
+      if (running === controller) {
+        status.textContent = '';
+        suggestions.refresh();
+      }
     } catch (e) {
       if (e.name === 'AbortError') return;
       status.textContent = '';
@@ -37,10 +41,8 @@ export async function showChat(view, eid) {
     }
   };
 
-  form.addEventListener('submit', async event => {
-    event.preventDefault();
-    const text = ask.value.trim();
-    if (!text) return;
+  // Adds `text` as the chat's next sentence and answers the page again.
+  const askSentence = async text => {
     send.disabled = true;
     try {
       await api.post(`/nlchat/${eid}/nlsentence`, { nl_sentence: text });
@@ -51,6 +53,15 @@ export async function showChat(view, eid) {
     } finally {
       send.disabled = false;
     }
+  };
+  const suggestions = suggestionPanel(eid, askSentence);
+  bindNativeAlternatives(page, askSentence, reload);
+
+  form.addEventListener('submit', async event => {
+    event.preventDefault();
+    const text = ask.value.trim();
+    if (!text) return;
+    await askSentence(text);
   });
   ask.addEventListener('keydown', event => {
     if (event.key === 'Enter' && !event.shiftKey) { event.preventDefault(); form.requestSubmit(); }
@@ -68,7 +79,7 @@ export async function showChat(view, eid) {
   view.append(
     el('div', { className: 'row title' },
       el('h1', {}, chat.nl_chat_name || _('Chat {eid}', { eid })), el('span', { className: 'spacer' }), recompute, settings),
-    page, status, form);
+    page, status, suggestions, form);
   reload();
 }
 
@@ -94,4 +105,55 @@ function sentenceTools(sentenceEid, reload) {
     }
   });
   return el('div', { className: 'sentence-tools' }, open, recompute, remove);
+}
+
+// The panel of what the user could ask next, fetched again each time the
+// page has been answered; hidden when no language model can suggest. A
+// suggestion is shown as text and asked when clicked.
+function suggestionPanel(eid, askSentence) {
+  const list = el('ul', { className: 'suggestion-list' });
+  const panel = el('aside', { id: 'suggestions', className: 'suggestions', hidden: true },
+    el('h2', {}, _('Suggested questions')), list);
+  let asked = 0;  // answers of older requests are dropped
+  panel.refresh = async () => {
+    const mine = ++asked;
+    try {
+      const answer = await api.get(`/nlchat/${eid}/ask-suggester?lang=${language()}`);
+      if (mine !== asked) return;
+      const items = answer && answer.llm_available ? answer.suggestions || [] : [];
+      list.replaceChildren(...items.map(item => el('li', {},
+        el('button', { type: 'button', className: 'suggestion', 'data-category': item.category,
+          onclick: () => askSentence(item.text) }, item.text))));
+      panel.hidden = items.length === 0;
+    } catch (e) {
+      if (mine === asked) panel.hidden = true;
+    }
+  };
+  return panel;
+}
+
+// The buttons of a native-syntax rephrasing block in an answer: Keep hides
+// the block, Add asks the rephrasing as a new sentence, Replace rewrites the
+// sentence with it and answers it again.
+function bindNativeAlternatives(page, askSentence, reload) {
+  page.addEventListener('click', async event => {
+    const button = event.target.closest && event.target.closest('.pn-native-alt-suggestion button[data-alt-action]');
+    if (!button) return;
+    const block = button.closest('.pn-native-alt-suggestion');
+    const text = block.dataset.altText;
+    const sentenceEid = block.dataset.sentenceEid;
+    try {
+      if (button.dataset.altAction === 'keep') {
+        block.hidden = true;
+      } else if (button.dataset.altAction === 'add') {
+        await askSentence(text);
+      } else if (button.dataset.altAction === 'replace') {
+        await api.patch(`/nlsentence/${sentenceEid}`, { nl_sentence: text });
+        await api.del(`/nlsentence/${sentenceEid}/answers`);
+        await reload();
+      }
+    } catch (e) {
+      notify(e.message, 'error');
+    }
+  });
 }

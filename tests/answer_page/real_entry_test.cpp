@@ -101,7 +101,8 @@ TEST_F(RealEntryPage, AFollowUpIsAnsweredByTableAnalysisOfTheFirstSentencesTable
                               "[nlp]\nanswer_asks_via_pn = True\nanswer_asks_via_pandasai = True\n"
                               "use_db_query_in_nlp_if_available_for_pandas_ai = True\n"
                               "use_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n"
-                              "answer_asks_via_llm = False\n");
+                              // The native-syntax rephrasing, one more model call, is tested on its own.
+                              "answer_asks_via_llm = False\nenable_ask_suggester_fallback = False\n");
   zembrota::data_substrate::pn_reset_config_cache();
   zembrota::action_executor::reset_llm_client_cache();
   ap::install_answering_services(ap::default_answering_services());

@@ -47,7 +47,9 @@ class RoadsOverHttp : public PageHost {
                                 "deepseek_base_url = " + provider_.base_url() + "/v1\n\n"
                                 "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n"
                                 "answer_asks_via_llm = " + (llm ? "True" : "False") +
-                                "\ndirect_llm_use_documents = False\n" + nlp + "\n");
+                                "\ndirect_llm_use_documents = False\n"
+                                // The native-syntax rephrasing, one more model call, is tested on its own.
+                                "enable_ask_suggester_fallback = False\n" + nlp + "\n");
     zembrota::data_substrate::pn_reset_config_cache();
     zembrota::action_executor::reset_llm_client_cache();
   }

@@ -293,7 +293,9 @@ TEST_F(AskCommand, KeepsEachAskInTheTerminalChatWithItsAnswerUnlessToldNot) {
   ASSERT_EQ(unrecorded.exit_code, 0) << unrecorded.out << unrecorded.err;
 
   EXPECT_EQ(count(host_url, "SELECT COUNT(*) FROM pn_nlchat WHERE nl_chat_name = 'terminal'"), 1);
-  EXPECT_EQ(count(host_url, "SELECT COUNT(*) FROM pn_nlsentence"), 2);
+  // The demo's own sentences (those defining its mechanisms) are in no chat.
+  EXPECT_EQ(count(host_url, "SELECT COUNT(*) FROM pn_nlsentence WHERE nl_sentence LIKE '%empleados%'"), 0)
+      << "the ask with --no-record is not kept";
   EXPECT_EQ(count(host_url,
                   "SELECT COUNT(*) FROM has_nl_sentence l JOIN pn_nlchat c ON c.eid = l.eid_from"
                   " JOIN pn_nlsentence s ON s.eid = l.eid_to WHERE c.nl_chat_name = 'terminal'"),

@@ -45,7 +45,8 @@ TEST(SchemaCommand, HostModelsInSpanishAsJson) {
     if (row["ENTITY_TYPE_NAME"] == "Customer") found = row["ENTITY_TYPE_NAME_LOCALE"] == "Cliente";
   }
   EXPECT_TRUE(found);
-  EXPECT_EQ(doc["relations"].size(), 26u);
+  // The demo company's 26 relations and the 5 of its exception alerts.
+  EXPECT_EQ(doc["relations"].size(), 31u);
 }
 
 TEST(SchemaCommand, DatabaseWithItsOverridesFile) {

@@ -34,6 +34,7 @@ struct ScriptedLlmServer::Impl {
   std::condition_variable stopping_changed;
   bool stopping = false;
   std::map<std::string, std::vector<ScriptedReply>> scripts;
+  std::map<std::string, ScriptedLlmServer::Responder> responders;
   std::map<std::string, std::size_t> served;
   std::vector<RecordedRequest> recorded;
 
@@ -50,14 +51,17 @@ struct ScriptedLlmServer::Impl {
       }
       recorded.push_back(std::move(r));
       auto it = scripts.find(request.path);
-      if (it == scripts.end() || it->second.empty()) {
+      if (auto responder = responders.find(request.path); responder != responders.end()) {
+        reply = responder->second(recorded.back());
+      } else if (it == scripts.end() || it->second.empty()) {
         response.status = 404;
         response.set_content("{\"error\": \"not scripted\"}", "application/json");
         return;
+      } else {
+        std::size_t& n = served[request.path];
+        reply = it->second[std::min(n, it->second.size() - 1)];
+        ++n;
       }
-      std::size_t& n = served[request.path];
-      reply = it->second[std::min(n, it->second.size() - 1)];
-      ++n;
       if (reply.hang) {
         stopping_changed.wait_for(guard, std::chrono::seconds(2), [&] { return stopping; });
         response.status = 599;
@@ -123,6 +127,11 @@ void ScriptedLlmServer::script(const std::string& path, std::vector<ScriptedRepl
   std::lock_guard guard(impl_->lock);
   impl_->scripts[path] = std::move(replies);
   impl_->served[path] = 0;
+}
+
+void ScriptedLlmServer::respond(const std::string& path, Responder responder) {
+  std::lock_guard guard(impl_->lock);
+  impl_->responders[path] = std::move(responder);
 }
 
 std::string ScriptedLlmServer::base_url() const {

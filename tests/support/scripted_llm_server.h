@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,6 +60,11 @@ class ScriptedLlmServer {
   // Replies for requests to `path` (GET, POST, PUT, PATCH or DELETE);
   // unscripted paths answer 404.
   void script(const std::string& path, std::vector<ScriptedReply> replies);
+  // A reply made for each request to `path` from what it asks (it wins over a
+  // script of the same path). It runs on the server's thread and must not
+  // call the server.
+  using Responder = std::function<ScriptedReply(const RecordedRequest&)>;
+  void respond(const std::string& path, Responder responder);
   // "http://127.0.0.1:<port>" (or https).
   std::string base_url() const;
   int port() const;

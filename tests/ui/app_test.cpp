@@ -1,9 +1,5 @@
 // The web application in a real browser: `zembrota serve` on a fresh demo
 // database with sign-in on, driven by headless chromium (tests/ui/app.js).
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,72 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
-#include "build_paths.h"
+#include "ui/signed_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using uitest::run;
+using uitest::SignedServer;
 
 const fs::path kSource = std::getenv("ZEMBROTA_HOME") ? std::getenv("ZEMBROTA_HOME") : ".";
-
-// `zembrota serve` with sign-in on; reads the first Admin's password and the
-// port from what it prints at start.
-class SignedServer {
- public:
-  SignedServer(const fs::path& cwd, const std::string& db_url) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[1], STDOUT_FILENO);
-      close(fds[0]);
-      if (chdir(cwd.c_str()) != 0) _exit(127);
-      unsetenv("HADRELLE_AUTH_DISABLED");
-      execl(ZEMBROTA_BINARY, ZEMBROTA_BINARY, "serve", "--port", "0", "--db", db_url.c_str(), nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    out_ = fdopen(fds[0], "r");
-    char line[512];
-    while (out_ && std::fgets(line, sizeof line, out_)) {
-      const std::string text(line);
-      const std::string said = "with the password ";
-      if (auto at = text.find(said); at != std::string::npos) {
-        password_ = text.substr(at + said.size());
-        while (!password_.empty() && std::isspace(static_cast<unsigned char>(password_.back()))) password_.pop_back();
-      }
-      if (auto at = text.find("http://127.0.0.1:"); at != std::string::npos) {
-        port_ = std::stoi(text.substr(at + 17));
-        break;
-      }
-    }
-  }
-  ~SignedServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_) fclose(out_);
-  }
-  int port() const { return port_; }
-  const std::string& password() const { return password_; }
-
- private:
-  pid_t pid_ = -1;
-  FILE* out_ = nullptr;
-  int port_ = 0;
-  std::string password_;
-};
-
-std::string run(const std::string& command, int& status) {
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  if (!pipe) return output;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  status = pclose(pipe);
-  return output;
-}
 
 TEST(BrowserApp, SignInChatSettingsScopeAndSpanish) {
   ASSERT_TRUE(fs::exists("/usr/bin/chromium")) << "Debian chromium is missing: run scripts/setup";

@@ -11,10 +11,12 @@
 #include <fmt/format.h>
 
 #include "hostkit/demo/demo.h"
+#include "hostkit/exception_alerts.h"
 #include "hostkit/file_model.h"
 #include "hostkit/mechanism_models.h"
 #include "hostkit/models.h"
 #include "hostkit/nl_models.h"
+#include "hostkit/db_tables.h"
 #include "hostkit/session.h"
 
 namespace hostkit::demo {
@@ -124,7 +126,9 @@ class Generator {
     categories_and_suppliers_and_products();
     employees();
     customers();
-    return orders();
+    const long long lines = orders();
+    exception_alerts();
+    return lines;
   }
 
  private:
@@ -188,6 +192,7 @@ class Generator {
         p.set("stock_quantity", rng_.between(0, 500));
         p.set("discontinued", rng_.between(0, 9) == 0);
         products_.push_back({add(p), price});
+        if (p.get("stock_quantity").as_int() < 15) low_stock_ids_.push_back(products_.back().first);
       }
     }
   }
@@ -287,6 +292,7 @@ class Generator {
       inv.set("invoice_amount", money(total));
       inv.set("invoice_status", paid ? "Paid" : ((last - due).count() > 0 ? "Overdue" : "Pending"));
       long long inv_id = add(inv);
+      if (inv.get("invoice_status").as_text() == "Overdue") overdue_invoice_ids_.push_back(inv_id);
       if (!paid) continue;
       Record pay = make("Payment");
       pay.set("invoice_id", inv_id);
@@ -298,24 +304,83 @@ class Generator {
     return lines;
   }
 
+  // Exception definitions with the actions that remedy them, the mechanisms
+  // behind the actions and the sentences that define those; alerts raised
+  // against overdue invoices and products running out (one solved), and an
+  // exception no action exists for yet.
+  void exception_alerts() {
+    const auto& m = exception_alerts::models();
+    auto sentence = [&](const char* text) {
+      Record r(host_models().NLSentence);
+      r.set("nl_sentence", text);
+      r.set("nl_sentence_language", "en");
+      s_.insert(r);
+      return r.get("eid");
+    };
+    auto link = [&](const Model& model, long long from, const Value& to) {
+      Record r(model);
+      r.set("eid_from", from);
+      r.set("eid_to", to);
+      s_.insert(r);
+    };
+    auto named = [&](const Model& model, const char* column, const char* name) {
+      Record r(model);
+      r.set(column, name);
+      return add(r);
+    };
+    auto definition = [&](const char* name, const char* description) {
+      Record r(m.Exceptiondef);
+      r.set("exception_name", name);
+      r.set("exception_description", description);
+      return add(r);
+    };
+    // action name -> mechanism name -> its defining sentences
+    auto action = [&](long long definition_eid, const char* action_name, const char* mechanism_name,
+                      std::vector<const char*> sentences) {
+      const long long action_eid = named(m.Action, "action_name", action_name);
+      link(m.exceptiondef_applicable_action, definition_eid, action_eid);
+      const long long mechanism_eid = named(m.Mechanism, "mechanism_name", mechanism_name);
+      link(m.action_implements_mechanism, action_eid, mechanism_eid);
+      for (const char* text : sentences) link(m.mechanism_to_nlsentence, mechanism_eid, sentence(text));
+    };
+    const long long overdue = definition("Overdue invoice", "An invoice is still unpaid after its due date.");
+    action(overdue, "Send a payment reminder", "Payment reminder",
+           {"Show the invoices whose invoice status is Overdue, ordering the due date."});
+    action(overdue, "Escalate to the account manager", "Escalation",
+           {"Show the customers and their invoices whose invoice status is Overdue."});
+    const long long low_stock = definition("Low stock", "A product is about to run out.");
+    action(low_stock, "Reorder the product", "Restocking", {"Show the products whose stock quantity is below 15."});
+    definition("Late shipment", "An order has not shipped a week after it was placed.");
+
+    auto alert = [&](long long definition_eid, const std::string& title, const char* status, const char* severity,
+                     long long target, const char* target_model) {
+      Record r(m.Exceptionalert);
+      r.set("alert_title", title);
+      r.set("status", status);
+      r.set("severity", severity);
+      r.set("raised_at", DateTime(local_days{year{2026} / 12 / 15} + hours{9}));
+      r.set("exception_def_eid", definition_eid);
+      const long long alert_eid = add(r);
+      Record applies(m.alert_applies_to_object);
+      applies.set("eid_from", alert_eid);
+      applies.set("eid_to", target);
+      applies.set("eid_to_model", target_model);
+      s_.insert(applies);
+    };
+    for (std::size_t i = 0; i < overdue_invoice_ids_.size() && i < 4; ++i)
+      alert(overdue, "Invoice overdue", i == 0 ? exception_alerts::kSolved : "Open", "High", overdue_invoice_ids_[i], "Invoice");
+    for (std::size_t i = 0; i < low_stock_ids_.size() && i < 2; ++i)
+      alert(low_stock, "Stock running low", "Acknowledged", "Medium", low_stock_ids_[i], "Product");
+  }
+
   Session& s_;
   Random rng_{20240517};
   long long next_eid_ = 0;
   std::vector<long long> country_ids_, city_ids_, supplier_ids_, employee_ids_, customer_ids_;
   std::vector<std::pair<long long, double>> products_;
+  std::vector<long long> overdue_invoice_ids_, low_stock_ids_;
 };
 
-std::vector<std::string> existing_tables(Session& s) {
-  const std::string dialect = s.dialect();
-  // A MariaDB database is what the other servers call a schema.
-  std::string sql = dialect == "sqlite" ? "SELECT name FROM sqlite_master WHERE type = 'table'"
-                    : dialect == "mysql" || dialect == "mariadb"
-                        ? "SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE()"
-                        : "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()";
-  std::vector<std::string> names;
-  for (const auto& row : s.execute(sql).rows) names.push_back(row.front().to_text());
-  return names;
-}
 
 bool is_host_table(const Model& m) {
   const auto& h = host_models();
@@ -339,7 +404,7 @@ DemoSummary ensure_demo_database(db::Engine& engine, bool count_order_lines) {
   auto shared = std::make_shared<db::Engine>(engine.url());
   Session s(shared);
   DemoSummary summary;
-  auto tables = existing_tables(s);
+  auto tables = table_names(s);
   auto has = [&](const std::string& t) { return std::find(tables.begin(), tables.end(), t) != tables.end(); };
   bool had_demo = has("order_line");
   bool foreign = false;  // tables of some other application: leave them alone

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "hostkit/demo/demo.h"
+#include "hostkit/exception_alerts.h"
 #include "hostkit/models.h"
 
 namespace hostkit::demo {
@@ -165,7 +166,11 @@ void define_all() {
 
 void register_demo_models() {
   static std::once_flag once;
-  std::call_once(once, define_all);
+  std::call_once(once, [] {
+    define_all();
+    // The demo application has the host's exception-alert module too.
+    exception_alerts::models();
+  });
 }
 
 }  // namespace hostkit::demo

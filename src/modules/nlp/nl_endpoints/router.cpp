@@ -80,7 +80,9 @@ const bool registered = hostkit::register_module({
     .name = "zembrota.modules.nlp.nl_endpoints",
     .loads = {"zembrota.modules.nlp.platform.data_substrate", "zembrota.modules.nlp.nlp_chat_logic.scope_resolver",
               "zembrota.modules.nlp.nlp_chat_logic.model_lister",
-              "zembrota.modules.nlp.nlp_agentic_logic.confidence_ledger", "zembrota.modules.nlp.nl_facade"},
+              "zembrota.modules.nlp.nlp_agentic_logic.confidence_ledger", "zembrota.modules.nlp.nl_facade",
+              // Installs the suggestion generators behind the suggestion routes.
+              "zembrota.modules.nlp.nlp_agentic_logic.ask_suggester"},
     // Loading builds the router and the constant tables: no connection,
     // thread or model.
     .on_load =

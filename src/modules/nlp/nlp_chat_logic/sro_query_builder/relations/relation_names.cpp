@@ -107,12 +107,18 @@ std::string determine_one_way_relation_name_in_schema(std::string_view schema_su
     const AttributeMatch found = determine_attribute_in_schema(
         schema_subject_name, schema_object_name, 1, nullptr, schema_entity_attributes.get(), nullptr, nullptr,
         synonyms_df, {.find_exact_attribute_name = true, .locale = std::string(locale)});
+    // Only an attribute of the subject itself stands for a relation of the
+    // subject: another entity type's attribute joins nothing to it.
     std::vector<std::string> found_names;
-    for (const auto& attribute : found.schema_attributes) found_names.push_back(attribute.str());
+    bool subjects_own = false;
+    for (const auto& attribute : found.schema_attributes) {
+      found_names.push_back(attribute.str());
+      subjects_own = subjects_own || detail::lower(attribute.schema_attribute_subject_name) == detail::lower(schema_subject_name);
+    }
     detail::log_lines(1, {detail::line({".    possible_schema_attribute_names for ", schema_object_name,
                                         texts_repr(found_names)}),
                           kUnderscores63});
-    if (!found.schema_attributes.empty()) {
+    if (subjects_own) {
       relation_name = std::string(schema_object_name);
       hostkit::pn_log(1, {"attribute_schema_subject_name :", found.schema_subject_name, "possible_attribute_name :",
                           schema_object_name, "relation_name :", schema_object_name});

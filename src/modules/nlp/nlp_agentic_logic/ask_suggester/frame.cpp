@@ -1,0 +1,152 @@
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/frame.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "hostkit/context.h"
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+
+namespace zembrota::ask_suggester {
+namespace {
+
+std::atomic<int> abandoned_alive{0};
+
+// What a worker and its caller share; the caller reads the result only after
+// it has seen `finished`.
+struct WorkerState {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  bool abandoned = false;
+};
+
+void name_this_thread(std::string_view what) {
+  std::string name = "ask-suggester-" + std::string(what);
+  name.resize(std::min<std::size_t>(name.size(), 15));  // the most a thread name holds
+  pthread_setname_np(pthread_self(), name.c_str());
+}
+
+}  // namespace
+
+const std::set<std::string>& _SUPPORTED_NLP_LOCALES() {
+  static const std::set<std::string> locales = {"en", "es"};
+  return locales;
+}
+
+const std::string& language_name(const std::string& resolved_locale) {
+  static const std::map<std::string, std::string> names = {{"en", "English"}, {"es", "Spanish"}};
+  const auto it = names.find(resolved_locale);
+  return it == names.end() ? names.at("en") : it->second;
+}
+
+std::string first_characters(std::string_view text, std::size_t n) {
+  std::size_t at = 0;
+  for (std::size_t taken = 0; at < text.size() && taken < n; ++taken) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return std::string(text.substr(0, at));
+}
+
+std::string _resolve_suggestion_locale(const std::optional<std::string>& locale) {
+  // The first two characters, counted as characters ("Español" -> "es").
+  const std::string text =
+      first_characters(similarity_core::text::lower(similarity_core::text::strip(locale.value_or(""))), 2);
+  return _SUPPORTED_NLP_LOCALES().count(text) ? text : "en";
+}
+
+// ---------------------------------------------------------------- guarded calls
+
+double _llm_timeout_seconds() {
+  try {
+    const double limit = data_substrate::pn_obtain_config()->getfloat("nlp", "ask_suggester_llm_timeout_seconds", 25.0);
+    return std::isnan(limit) ? 25.0 : limit;
+  } catch (const std::exception&) {
+    return 25.0;
+  }
+}
+
+std::string timeout_message(std::string_view what, double limit) {
+  return fmt::format("{} did not respond within {:g}s (is the LLM provider reachable?)", what, limit);
+}
+
+int abandoned_workers_alive() { return abandoned_alive.load(); }
+
+void detail::run_guarded(std::function<void()> body, std::string_view what) {
+  if (abandoned_alive.load() >= kMaxAbandonedWorkers) throw SuggestionTimeout(timeout_message(what, _llm_timeout_seconds()));
+  auto state = std::make_shared<WorkerState>();
+  // The worker runs in the caller's context: the ask's deadline for model
+  // calls, the request's locale and user travel with it.
+  std::thread([state, body = std::move(body), what = std::string(what), context = hostkit::Context::capture()]() mutable {
+    name_this_thread(what);
+    context.run(body);
+    std::lock_guard lock(state->mutex);
+    state->finished = true;
+    if (state->abandoned) --abandoned_alive;
+    state->done.notify_all();
+  }).detach();
+  const double limit = _llm_timeout_seconds();
+  std::unique_lock lock(state->mutex);
+  const auto finished = [&] { return state->finished; };
+  if (limit > 1e9) state->done.wait(lock, finished);
+  else if (limit > 0) state->done.wait_for(lock, std::chrono::duration<double>(limit), finished);
+  if (state->finished) return;
+  state->abandoned = true;
+  ++abandoned_alive;
+  throw SuggestionTimeout(timeout_message(what, limit));
+}
+
+// ---------------------------------------------------------------- LLM probes
+
+LlmProbe _llm_and_availability() {
+  try {
+    auto chat = _run_with_timeout<action_executor::ChatLlm>([] { return action_executor::obtain_chat_llm(); },
+                                                            "obtain_chat_llm()");
+    return {chat.client, chat.found};
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, std::string("ask_suggester._llm_and_availability: obtain_chat_llm() failed: ") + e.what());
+    return {};
+  }
+}
+
+double method_weight(const data_substrate::Config& config, const std::string& key, double fallback) {
+  try {
+    return config.getfloat("nlp", key, fallback);
+  } catch (const data_substrate::ConfigValueError& e) {
+    hostkit::pn_log(1, fmt::format("ask_suggester: [nlp] {} does not read as a number, using {:g}: {}", key, fallback,
+                                   e.what()));
+    return fallback;
+  }
+}
+
+LlmProbe _llm_and_availability_for_suggestion_methods() {
+  const auto config = data_substrate::pn_obtain_config();
+  if (method_weight(*config, "ask_suggester_llm_proportion", 40.0) <= 0.0) return {};
+  return _llm_and_availability();
+}
+
+long long configured_suggestion_count(const data_substrate::Config& config) {
+  try {
+    return config.getint("nlp", "ask_suggester_count", 5);
+  } catch (const std::exception&) {
+    return 5;
+  }
+}
+
+std::string invoke_llm_guarded(const provider_catalog::LlmClientPtr& llm, const std::string& prompt) {
+  return _run_with_timeout<std::string>([llm, prompt] { return llm->invoke(prompt).content; }, "LLM call");
+}
+
+}  // namespace zembrota::ask_suggester

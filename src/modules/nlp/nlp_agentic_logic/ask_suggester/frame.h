@@ -1,0 +1,129 @@
+// What every suggestion generator shares: the suggestion record, the locale
+// rule, the settings readers, the LLM probe and the guarded call that bounds
+// every LLM hop of a suggestion request by a time limit.
+//
+// Guarded calls run on a detached worker thread named "ask-suggester-<what>"
+// (cut to the 15 bytes a thread name holds) that shares only a result box with
+// its caller; a worker still running when its caller gives up is abandoned,
+// never stopped. At most kMaxAbandonedWorkers abandoned workers may be alive
+// at once: while that many still hang, a new guarded call fails at once with
+// the time-out error instead of starting another thread.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/nlp/nlp_chat_logic/provider_catalog/llm_client.h"
+
+namespace zembrota::data_substrate {
+class Config;
+}
+
+namespace zembrota::ask_suggester {
+
+// One suggested sentence: its kind ("follow_up", "native_syntax", ...) and the
+// text ready to be asked.
+struct SuggestionItem {
+  std::string category;
+  std::string text;
+  friend bool operator==(const SuggestionItem&, const SuggestionItem&) = default;
+};
+using Suggestions = std::vector<SuggestionItem>;
+
+// The two locales the native parser knows, and the language named in prompts.
+const std::set<std::string>& _SUPPORTED_NLP_LOCALES();
+const std::string& language_name(const std::string& resolved_locale);  // "English" / "Spanish"
+
+// The first `n` characters (code points) of a UTF-8 text.
+std::string first_characters(std::string_view text, std::size_t n);
+
+// "en" or "es": the first two letters of the trimmed, lower-cased locale when
+// they name one of the two, else "en" ("es-MX" -> "es", "fr", "" and none -> "en").
+std::string _resolve_suggestion_locale(const std::optional<std::string>& locale);
+
+// ---------------------------------------------------------------- guarded calls
+
+// The time limit of one LLM hop: [nlp] ask_suggester_llm_timeout_seconds,
+// 25.0 when absent or unreadable.
+double _llm_timeout_seconds();
+
+// The error of a guarded call that did not finish in time (or could not start
+// because too many abandoned workers still hang).
+class SuggestionTimeout : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "<what> did not respond within <limit>s (is the LLM provider reachable?)",
+// the limit in general number form (25.0 -> "25", 2.5 -> "2.5").
+std::string timeout_message(std::string_view what, double limit);
+
+inline constexpr int kMaxAbandonedWorkers = 4;
+
+namespace detail {
+// Starts `body` on a detached worker named after `what` and waits at most the
+// time limit for it to finish; throws SuggestionTimeout when it does not (or
+// when too many abandoned workers hang to start one).
+void run_guarded(std::function<void()> body, std::string_view what);
+}  // namespace detail
+
+// Runs `fn` on a worker and waits at most the time limit: its result, its own
+// error raised again here, or SuggestionTimeout. Everything `fn` uses must be
+// held by it (captured by value): it may outlive the caller.
+template <class T>
+T _run_with_timeout(std::function<T()> fn, std::string_view what) {
+  struct Box {
+    std::optional<T> value;
+    std::exception_ptr error;
+  };
+  auto box = std::make_shared<Box>();
+  detail::run_guarded(
+      [box, fn = std::move(fn)] {
+        try {
+          box->value.emplace(fn());
+        } catch (...) {
+          box->error = std::current_exception();
+        }
+      },
+      what);
+  if (box->error) std::rethrow_exception(box->error);
+  return std::move(*box->value);
+}
+
+// How many abandoned workers are still running.
+int abandoned_workers_alive();
+
+// ---------------------------------------------------------------- LLM probes
+
+struct LlmProbe {
+  provider_catalog::LlmClientPtr llm;  // null without a usable model
+  bool got_llm_api_key = false;
+  bool available() const { return got_llm_api_key && llm != nullptr; }
+};
+
+// The chat model built under the time limit (label "obtain_chat_llm()");
+// (none, false) when it fails or overruns, logged. Never throws.
+LlmProbe _llm_and_availability();
+// The same for the page generators, (none, false) without building anything
+// when the LLM method's weight is 0 or less.
+LlmProbe _llm_and_availability_for_suggestion_methods();
+
+// The configured weight of a suggestion method ([nlp] <key>): its fallback
+// when absent, and also (logged) when the value does not read as a number,
+// as the settings console stores "None" for a cleared field.
+double method_weight(const data_substrate::Config& config, const std::string& key, double fallback);
+
+// [nlp] ask_suggester_count, 5 when absent or not an integer.
+long long configured_suggestion_count(const data_substrate::Config& config);
+
+// One guarded LLM call with a prompt: the reply's text ("LLM call").
+std::string invoke_llm_guarded(const provider_catalog::LlmClientPtr& llm, const std::string& prompt);
+
+}  // namespace zembrota::ask_suggester

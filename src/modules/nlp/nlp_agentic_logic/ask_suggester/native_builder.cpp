@@ -1,0 +1,179 @@
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/native_builder.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "hostkit/i18n.h"
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/pickers.h"
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
+#include "modules/nlp/nlp_agentic_logic/suggestion_entities/labels.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+
+namespace zembrota::ask_suggester {
+namespace {
+
+using suggestion_entities::_as_identified_entity;
+using suggestion_entities::_FieldRef;
+
+// English words used when no synonyms table holds the grammar word.
+constexpr const char* _FALLBACK_CONJUNCTION = "and";
+constexpr const char* _FALLBACK_CHART_NOUN = "chart";
+constexpr const char* _FALLBACK_GROUP_WORD = "grouping";
+constexpr const char* _FALLBACK_ORDERING_VERB = "ordering";
+
+std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
+  return out;
+}
+
+template <class T>
+const T& pick(const std::vector<T>& items) {
+  return items[random_index(items.size())];
+}
+
+// A word drawn for the term, or the term itself when the tables have none.
+std::string drawn_word(const Frame* table, const std::string& term, const char* keyword_type, const std::string& locale) {
+  const auto word = _random_synonym_for_term(table, term, keyword_type, locale);
+  return word && !word->empty() ? *word : term;
+}
+
+// Appends the labels of a random sample of up to `maximum` fields, each label once.
+void sample_labels(const std::vector<_FieldRef>& fields, long long maximum, const std::string& locale,
+                   std::vector<std::string>& labels) {
+  const long long k = std::min<long long>(static_cast<long long>(fields.size()), maximum);
+  for (std::size_t at : random_sample(fields.size(), k)) {
+    std::string label = fields[at].label(locale);
+    if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(std::move(label));
+  }
+}
+
+struct Draws {
+  std::string action_term, action_synonym;
+  std::optional<std::string> chart_synonym;
+  std::optional<std::string> limit_synonym;
+  bool descending = false;
+  std::vector<EntityPtr> related;
+  std::vector<std::string> categorical_labels, numeric_labels;
+};
+
+// Every random choice of one sentence, in the order they are drawn.
+Draws draw_sentence(const EntityPtr& entity, const Frame* table, const data_substrate::Config& config,
+                    const std::string& locale) {
+  Draws d;
+  d.action_term = pick(_NATIVE_SUGGESTION_ACTION_TERMS());
+  d.action_synonym = drawn_word(table, d.action_term, "action_to_execute", locale);
+  if (d.action_term == "chart") {
+    const auto chart_terms = _distinct_terms_for_keyword_type(table, "chart_type");
+    if (!chart_terms.empty()) d.chart_synonym = drawn_word(table, pick(chart_terms), "chart_type", locale);
+  }
+  const double probability = config.getfloat("nlp", "ask_suggester_limit_operand_probability", 0.3);
+  if (random_unit() < probability) {
+    const auto limit_terms = _distinct_terms_for_keyword_type(table, "limit_operand");
+    if (!limit_terms.empty()) {
+      const std::string& limit_term = pick(limit_terms);
+      d.limit_synonym = drawn_word(table, limit_term, "limit_operand", locale);
+      const auto& descending = _DESCENDING_LIMIT_TERMS();
+      d.descending = std::find(descending.begin(), descending.end(), limit_term) != descending.end();
+    }
+  }
+  const long long bound = config.getint("nlp", "native_maximum_related_models_to_suggest", 2);
+  d.related = _select_related_models_via_forward_chaining(entity, random_between(0, bound));
+  const long long categorical_max = config.getint("nlp", "native_maximum_models_categorical_fields_to_suggest", 2);
+  const long long numeric_max = config.getint("nlp", "native_maximum_models_numeric_fields_to_suggest", 2);
+  std::vector<EntityPtr> members = {entity};
+  members.insert(members.end(), d.related.begin(), d.related.end());
+  for (const auto& member : members) {
+    const auto categorical = _prefer_non_timestamped_model_columns(member->categorical_fields());
+    const auto numeric = _prefer_non_timestamped_model_columns(member->numeric_fields());
+    sample_labels(categorical, categorical_max, locale, d.categorical_labels);
+    sample_labels(numeric, numeric_max, locale, d.numeric_labels);
+  }
+  return d;
+}
+
+}  // namespace
+
+const std::vector<std::string>& _NATIVE_SUGGESTION_ACTION_TERMS() {
+  static const std::vector<std::string> terms = {"query", "chart", "summarize"};
+  return terms;
+}
+
+const std::vector<std::string>& _DESCENDING_LIMIT_TERMS() {
+  static const std::vector<std::string> terms = {"first", "top", "better"};
+  return terms;
+}
+
+std::vector<EntityPtr> _select_related_models_via_forward_chaining(const ModelOrEntity& model_cls_or_entity,
+                                                                   long long target_count) {
+  std::vector<EntityPtr> selected;
+  if (target_count <= 0) return selected;
+  const EntityPtr entity = _as_identified_entity(model_cls_or_entity);
+  std::unordered_set<EntityPtr, suggestion_entities::EntityHash, suggestion_entities::EntityEqual> already_selected = {entity};
+  EntityPtr current = entity;
+  while (static_cast<long long>(selected.size()) < target_count) {
+    std::vector<EntityPtr> candidates;
+    for (auto& related : current->related_entities())
+      if (!already_selected.count(related)) candidates.push_back(std::move(related));
+    if (candidates.empty()) break;
+    current = pick(candidates);
+    selected.push_back(current);
+    already_selected.insert(current);
+  }
+  return selected;
+}
+
+std::optional<std::string> _build_one_native_syntax_sentence(const ModelOrEntity& model_cls_or_entity,
+                                                             const std::string& locale) {
+  const EntityPtr entity = _as_identified_entity(model_cls_or_entity);
+  const auto config = data_substrate::pn_obtain_config();
+  const SynonymsTable synonyms = _load_synonyms_df(locale);
+  const Frame* table = synonyms.get();
+  const Draws d = draw_sentence(entity, table, *config, locale);
+  if (d.categorical_labels.empty() && d.numeric_labels.empty() && d.related.empty()) return std::nullopt;
+
+  const auto translated = [&](const char* text) { return hostkit::translate(text, locale); };
+  const std::string conjunction = _first_synonym_for_term(table, "and", "conjunction_operand", locale, _FALLBACK_CONJUNCTION);
+  const std::string the = translated("the");
+  const std::string all = translated("all");
+
+  std::vector<std::string> mentions;
+  for (const auto& related : d.related) mentions.push_back(_pluralize_model_label(related->label(locale), locale));
+  mentions.insert(mentions.end(), d.categorical_labels.begin(), d.categorical_labels.end());
+  mentions.insert(mentions.end(), d.numeric_labels.begin(), d.numeric_labels.end());
+  std::vector<std::string> and_the;
+  for (const auto& mention : mentions) and_the.push_back(conjunction + " " + the + " " + mention);
+
+  const std::string model_label = _pluralize_model_label(entity->label(locale), locale);
+  const std::string subject_core = d.limit_synonym ? *d.limit_synonym + " 10 " + model_label : model_label;
+  const std::string action = suggestion_entities::capitalized(d.action_synonym);
+  std::string head;
+  if (d.action_term == "chart" && d.chart_synonym) {
+    const std::string chart_noun = _first_synonym_for_term(table, "chart_modifier", "object_modifier", locale, _FALLBACK_CHART_NOUN);
+    const std::string quantifier = d.limit_synonym ? translated("for the") : translated("for all") + " " + the;
+    head = joined({action, translated("a"), *d.chart_synonym, chart_noun, quantifier, subject_core}, " ");
+  } else {
+    const std::string quantifier = d.limit_synonym ? the : all + " " + the;
+    head = joined({action, quantifier, subject_core}, " ");
+  }
+  std::string sentence = head + " " + joined(and_the, " ");
+
+  const std::string between = " " + conjunction + " " + the + " ";
+  std::vector<std::string> clauses;
+  if (!d.categorical_labels.empty())
+    clauses.push_back(_first_synonym_for_term(table, "group", "group_type", locale, _FALLBACK_GROUP_WORD) + " " + the + " " +
+                      joined(d.categorical_labels, between));
+  if (d.limit_synonym && !d.numeric_labels.empty()) {
+    const std::string direction_key = d.descending ? "descending" : "ascending";
+    const std::string direction = _first_synonym_for_term(table, direction_key, "order_type", locale, direction_key);
+    std::vector<std::string> items;
+    for (const auto& label : d.numeric_labels) items.push_back(direction + " " + label);
+    clauses.push_back(_first_synonym_for_term(table, "order", "order_type", locale, _FALLBACK_ORDERING_VERB) + " " + the +
+                      " " + joined(items, between));
+  }
+  if (!clauses.empty()) sentence += ", " + joined(clauses, ", ");
+  return sentence + ".";
+}
+
+}  // namespace zembrota::ask_suggester

@@ -1,0 +1,122 @@
+// Python's csv.reader in its default dialect, as a state machine over the
+// whole text (the reader's own states; a line end is "\n", "\r" or "\r\n").
+#include "modules/nlp/platform/compat_csv.h"
+
+#include <unicode/utf8.h>
+
+namespace zembrota::compat {
+namespace {
+
+enum class State { StartRecord, StartField, InField, InQuotedField, QuoteInQuotedField, EatCrlf };
+
+class CsvReader {
+ public:
+  std::vector<std::vector<std::string>> read(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == '\0') throw CsvError("line contains NUL");
+      step(c);
+    }
+    finish();
+    return std::move(rows_);
+  }
+
+ private:
+  void step(char c) {
+    switch (state_) {
+      case State::EatCrlf:
+        state_ = State::StartRecord;
+        if (c == '\n') return;
+        [[fallthrough]];
+      case State::StartRecord:
+        if (c == '\n' || c == '\r') {
+          rows_.emplace_back();  // an empty line is an empty row
+          state_ = c == '\r' ? State::EatCrlf : State::StartRecord;
+          return;
+        }
+        state_ = State::StartField;
+        [[fallthrough]];
+      case State::StartField:
+        if (c == '"') state_ = State::InQuotedField;
+        else if (c == ',') save_field();
+        else if (c == '\n' || c == '\r') end_record(c);
+        else {
+          field_ += c;
+          state_ = State::InField;
+        }
+        return;
+      case State::InField:
+        if (c == ',') {
+          save_field();
+          state_ = State::StartField;
+        } else if (c == '\n' || c == '\r') {
+          end_record(c);
+        } else {
+          field_ += c;
+        }
+        return;
+      case State::InQuotedField:
+        if (c == '"') state_ = State::QuoteInQuotedField;
+        else field_ += c;
+        return;
+      case State::QuoteInQuotedField:
+        if (c == '"') {
+          field_ += c;
+          state_ = State::InQuotedField;
+        } else if (c == ',') {
+          save_field();
+          state_ = State::StartField;
+        } else if (c == '\n' || c == '\r') {
+          end_record(c);
+        } else {
+          // Text after the closing quote joins the cell.
+          field_ += c;
+          state_ = State::InField;
+        }
+        return;
+    }
+  }
+
+  void save_field() {
+    record_.push_back(std::move(field_));
+    field_.clear();
+  }
+
+  void end_record(char line_end) {
+    save_field();
+    rows_.push_back(std::move(record_));
+    record_.clear();
+    state_ = line_end == '\r' ? State::EatCrlf : State::StartRecord;
+  }
+
+  // The last line need not end with a line break; a quoted cell still open
+  // ends with the text.
+  void finish() {
+    if (state_ == State::StartRecord || state_ == State::EatCrlf) return;
+    save_field();
+    rows_.push_back(std::move(record_));
+  }
+
+  State state_ = State::StartRecord;
+  std::string field_;
+  std::vector<std::string> record_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+}  // namespace
+
+std::vector<std::vector<std::string>> csv_rows(std::string_view text) { return CsvReader().read(text); }
+
+bool is_valid_utf8(std::string_view text) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
+}  // namespace zembrota::compat

@@ -1,0 +1,41 @@
+// Python's csv.reader in the default dialect, and the UTF-8 decode check.
+#include <gtest/gtest.h>
+
+#include "modules/nlp/platform/compat_csv.h"
+
+namespace zembrota::compat {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST(CsvRows, AsPythonsDefaultDialectReadsThem) {
+  const std::vector<std::pair<std::string, Rows>> cases = {
+      {"", {}},
+      {"a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}},
+      {"a,b\r\n1,2", {{"a", "b"}, {"1", "2"}}},
+      {"a\rb\n", {{"a"}, {"b"}}},
+      {"a,\n,\n", {{"a", ""}, {"", ""}}},
+      {"a\n\nb\n", {{"a"}, {}, {"b"}}},
+      {"\"x, y\",\"say \"\"hi\"\"\"\n", {{"x, y", "say \"hi\""}}},
+      {"\"two\nlines\",z\n", {{"two\nlines", "z"}}},
+      {"a\"b,c\n", {{"a\"b", "c"}}},
+      {"\"ab\"c,d\n", {{"abc", "d"}}},
+      {" a , b \n", {{" a ", " b "}}},
+      {"\"open\nto the end", {{"open\nto the end"}}},
+      {"NA,null,#x\n", {{"NA", "null", "#x"}}},
+      {"a,b,", {{"a", "b", ""}}},
+  };
+  for (const auto& [text, rows] : cases) EXPECT_EQ(csv_rows(text), rows) << text;
+  EXPECT_THROW(csv_rows(std::string("a,b\n1,\0", 7)), CsvError);
+}
+
+TEST(Utf8, DecodeCheck) {
+  EXPECT_TRUE(is_valid_utf8("Año ñandú €"));
+  EXPECT_TRUE(is_valid_utf8(""));
+  EXPECT_FALSE(is_valid_utf8("caf\xe9"));
+  EXPECT_FALSE(is_valid_utf8("\xed\xa0\x80"));  // a surrogate
+  EXPECT_FALSE(is_valid_utf8("\xe2\x82"));      // cut short
+}
+
+}  // namespace
+}  // namespace zembrota::compat

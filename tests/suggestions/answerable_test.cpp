@@ -1,0 +1,82 @@
+// Every LLM-free suggestion is an ask the native method answers: sentences
+// built for every demo model, in English and Spanish, over both sentence
+// shapes, with and without a row limit and with 0 to 2 related models, go
+// through the road of `zembrota ask` and come back answered by the native
+// method with no word left unexplained. The plan method's items (plan
+// descriptions, asked through the plan road) are left out.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "hostkit/demo/demo.h"
+#include "hostkit/exception_alerts.h"
+#include "hostkit/models.h"
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/native_builder.h"
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
+#include "suggestions/suggestion_fixture.h"
+
+namespace zembrota::ask_suggester {
+namespace {
+
+const std::vector<std::string>& demo_models() {
+  static const std::vector<std::string> names = {"Country", "City",    "Customer", "Category", "Supplier",     "Product",
+                                                 "Employee", "Order",  "OrderLine", "Invoice", "Payment",      "Exceptionalert",
+                                                 "Exceptiondef", "Action", "Mechanism"};
+  return names;
+}
+
+// Why the native method did not answer the ask, or "".
+std::string unanswered(const std::string& ask, const std::string& locale) {
+  const auto answer = ask_answerer::answer_ask_natively(ask, {.locale = locale, .results_row_limit = 1});
+  if (answer.error) return *answer.error;
+  if (answer.sentences.empty()) return "no sentence";
+  for (const auto& s : answer.sentences) {
+    if (s.error) return *s.error;
+    if (s.answering_method != "native_svo_sro") return "answered by " + s.answering_method;
+    if (s.sql.empty()) return "no command";
+    for (const auto& note : s.notes)
+      if (note.find("not counted as answered") != std::string::npos) return note;
+    if (!s.unused_words.empty()) {
+      std::string words;
+      for (const auto& w : s.unused_words) words += " '" + w + "'";
+      return "unused words:" + words;
+    }
+  }
+  return "";
+}
+
+class Answerable : public suggestiontest::SuggestionHost, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(Answerable, EveryNativeSuggestionOfEveryDemoModel) {
+  use_demo_database();
+  const std::string locale = GetParam();
+  std::set<std::pair<std::string, std::string>> asks;  // (locale, sentence)
+  for (const char* limit : {"0", "1"})
+    for (int related = 0; related <= 2; ++related) {
+      settings("ask_suggester_limit_operand_probability = " + std::string(limit) +
+               "\nnative_maximum_related_models_to_suggest = " + std::to_string(related));
+      for (const auto& name : demo_models()) {
+        const hostkit::Model* model = hostkit::find_model(name);
+        ASSERT_NE(model, nullptr) << name;
+        for (std::uint64_t seed = 0; seed < 3; ++seed) {
+          seed_suggestion_random(seed * 7919 + static_cast<std::uint64_t>(related));
+          if (auto sentence = _build_one_native_syntax_sentence(model, locale)) asks.insert({locale, *sentence});
+        }
+      }
+    }
+  std::string failures;
+  std::size_t failed = 0;
+  for (const auto& [locale, ask] : asks)
+    if (const std::string why = unanswered(ask, locale); !why.empty()) {
+      ++failed;
+      failures += "\n  [" + locale + "] " + ask + "\n      -> " + why;
+    }
+  EXPECT_EQ(failed, 0u) << failed << " of " << asks.size() << " suggestions were not answered natively:" << failures;
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Answerable, ::testing::Values("en", "es"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace zembrota::ask_suggester
