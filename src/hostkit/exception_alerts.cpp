@@ -7,6 +7,7 @@
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/db_tables.h"
+#include "hostkit/mechanism_models.h"
 #include "hostkit/session.h"
 
 namespace hostkit::exception_alerts {
@@ -55,7 +56,7 @@ const Model& link(std::string name, const std::string& from_table, const std::st
 }
 
 Models register_all() {
-  const auto& nl = host_models();
+  host_models();  // NLSentence first: a mechanism links its sentences
   const Model& Exceptiondef =
       define("Exceptiondef", "exceptiondef", "Excepción", "A kind of exception that alerts are raised for.",
              {column("exception_name", ColumnKind::Text, "Nombre de la excepción"),
@@ -65,11 +66,9 @@ Models register_all() {
                                {column("action_name", ColumnKind::Text, "Nombre de la acción")},
                                {{"action_implements_mechanism", "Mechanism", "eid", "eid", true,
                                  "action_implements_mechanism", "eid_from", "eid_to"}});
-  const Model& Mechanism =
-      define("Mechanism", "mechanism", "Mecanismo", "How an action is carried out, defined by NL sentences.",
-             {column("mechanism_name", ColumnKind::Text, "Nombre del mecanismo")},
-             {{"mechanism_is_defined_using_mechanism_to_nlsentence", "NLSentence", "eid", "eid", true,
-               "mechanism_to_nlsentence", "eid_from", "eid_to"}});
+  // The mechanisms are the mechanism store's: one model and table whoever
+  // reads or runs them.
+  const MechanismModels& mechanisms = mechanism_models();
   const Model& Exceptionalert = define(
       "Exceptionalert", "exceptionalert", "Alerta", "An exception raised against one or more records.",
       {column("alert_title", ColumnKind::Text, "Título de la alerta"),
@@ -88,11 +87,12 @@ Models register_all() {
   return {Exceptionalert,
           Exceptiondef,
           Action,
-          Mechanism,
+          mechanisms.Mechanism,
           alert_applies_to_object,
           link("exceptiondef_applicable_action", "exceptiondef", "action", "The actions a definition may apply."),
-          link("action_implements_mechanism", "action", "mechanism", "The mechanisms implementing an action."),
-          link("mechanism_to_nlsentence", "mechanism", nl.NLSentence.table_name, "The sentences defining a mechanism.")};
+          link("action_implements_mechanism", "action", mechanisms.Mechanism.table_name,
+               "The mechanisms implementing an action."),
+          mechanisms.mechanism_is_defined_using};
 }
 
 // The records of `target` linked from `from_eid` through `link`, in link order.

@@ -4,7 +4,7 @@
 // mechanism.
 //
 //   Exceptionalert --exception_def--> Exceptiondef --applicable_actions--> Action
-//     --action_implements_mechanism--> Mechanism
+//     --action_implements_mechanism--> Mechanism (the mechanism store's model)
 //     --mechanism_is_defined_using_mechanism_to_nlsentence--> NLSentence
 //
 // An alert applies to records through the link alert_applies_to_object
@@ -33,7 +33,7 @@ struct Models {
   const Model& alert_applies_to_object;
   const Model& exceptiondef_applicable_action;  // definition -> action
   const Model& action_implements_mechanism;     // action -> mechanism
-  const Model& mechanism_to_nlsentence;         // mechanism -> NL sentence
+  const Model& mechanism_to_nlsentence;         // mechanism -> NL sentence (the mechanism store's link)
 };
 
 // Registers the models once (thread-safe; the NL models first) and returns them.

@@ -45,6 +45,7 @@ MechanismModels register_all() {
   Model mechanism;
   mechanism.class_name = "Mechanism";
   mechanism.table_name = "pn_mechanism";
+  mechanism.label_es = "Mecanismo";
   mechanism.description = "A mechanism: NL sentences whose answers pick the records an exception alert acts on.";
   mechanism.module_path = kModulePath;
   mechanism.columns = {eid_column(), text_column("mechanism_name", "The mechanism's name"),

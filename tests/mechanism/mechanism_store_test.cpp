@@ -76,7 +76,8 @@ class MechanismStore : public ::testing::TestWithParam<conntest::Server> {
     if (!host_) GTEST_SKIP() << "*** " << conntest::server_name(GetParam()) << " is not available: " << why_absent;
     host_->use_as_host();
     auto c = hostkit::db::get_engine()->connect();
-    for (const char* table : {"mechanism_result_contains_entity", "results_in", "mechanism_is_defined_using",
+    for (const char* table : {"action_implements_mechanism", "mechanism_result_contains_entity", "results_in",
+                              "mechanism_is_defined_using",
                               "pn_mechanismresult", "pn_mechanism"})
       c->execute(std::string("DELETE FROM ") + table);
     c->commit();

@@ -45,8 +45,9 @@ TEST(SchemaCommand, HostModelsInSpanishAsJson) {
     if (row["ENTITY_TYPE_NAME"] == "Customer") found = row["ENTITY_TYPE_NAME_LOCALE"] == "Cliente";
   }
   EXPECT_TRUE(found);
-  // The demo company's 26 relations and the 5 of its exception alerts.
-  EXPECT_EQ(doc["relations"].size(), 31u);
+  // The demo company's 26 relations and the 4 of its exception alerts (the
+  // mechanisms their actions implement are the NL system's own records).
+  EXPECT_EQ(doc["relations"].size(), 30u);
 }
 
 TEST(SchemaCommand, DatabaseWithItsOverridesFile) {
