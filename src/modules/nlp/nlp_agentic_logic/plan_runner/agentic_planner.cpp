@@ -97,7 +97,7 @@ json final_answer_of(const AgentState& state) {
     return {{"answer", error}, {"has_answer", false}, {"confidence", 0.0}};
   std::string answer;
   if (const json direct = values.value("direct_answer", json()); direct.is_string()) {
-    answer = direct.get<std::string>();
+    answer = answer_text_of(direct.get<std::string>());
   } else if (state.messages) {
     for (auto it = state.messages->rbegin(); it != state.messages->rend(); ++it)
       if (it->role == ChatMessage::Role::Tool) {

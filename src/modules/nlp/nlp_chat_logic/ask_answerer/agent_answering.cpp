@@ -136,7 +136,12 @@ struct Cycles {
 };
 
 void run_cycles(const hostkit::View* self, const hostkit::Record& entity, const std::string& request,
-                const agent_tool::AgentTools& agent_tools, const AgentSettings& settings, Cycles& c) {
+                const agent_tool::AgentTools& agent_tools, const AgentSettings& settings, const AgentAnswerOptions& options,
+                Cycles& c) {
+  const auto runner = [&] {
+    return options.runner ? options.runner(self, entity, request, agent_tools, settings.runner)
+                          : ask_to_answer_requests_via_langGraph_agent(self, entity, request, agent_tools, settings.runner);
+  };
   const bool use_langGraph_agent = data_substrate::pn_obtain_config()->getboolean("nlp", "use_langGraph_agent");
   const bool planner = settings.runner.use_agentic_planner_and_deterministic_executor;
   const bool workflow = settings.runner.use_workflow_agent;
@@ -148,7 +153,7 @@ void run_cycles(const hostkit::View* self, const hostkit::Record& entity, const 
     if (use_langGraph_agent && planner) {
       bool raised = false;
       try {
-        c.run = ask_to_answer_requests_via_langGraph_agent(self, entity, request, agent_tools, settings.runner);
+        c.run = runner();
       } catch (const std::exception& e) {
         raised = true;
         log("Exception in agentic planner + deterministic executor branch (falling back to workflow agent):");
@@ -166,7 +171,7 @@ void run_cycles(const hostkit::View* self, const hostkit::Record& entity, const 
           &c.run.agent_answer);
     }
     if ((planner && (c.run.error_occurred || !compat::truthy(c.run.agent_answer_success))) || (!planner && workflow)) {
-      c.run = ask_to_answer_requests_via_langGraph_agent(self, entity, request, agent_tools, settings.runner);
+      c.run = runner();
       const json tokens = c.run.full_agentic_usage.to_json();
       if (c.run.agent_branch_used == std::string(kPlannerBranch)) {
         c.stamp = stamp_confidence_for_agentic_planner_result(c.run.agent_results, compat::truthy(c.run.agent_answer_success),
@@ -306,7 +311,7 @@ AgentAnswerOutcome answer_request_via_agent(const hostkit::View* self, const hos
     // One budget for every cycle of this answer: each model call waits at most what is left.
     const provider_catalog::ScopedLlmCallsDeadline deadline(std::chrono::steady_clock::now() + settings.time_budget);
     try {
-      run_cycles(self, entity, request_to_agent, agent_tools, settings, c);
+      run_cycles(self, entity, request_to_agent, agent_tools, settings, options, c);
     } catch (const std::exception& e) {
       log("");
       log("An exception occurred while invoking the agent.");

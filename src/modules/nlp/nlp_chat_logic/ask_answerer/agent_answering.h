@@ -15,6 +15,7 @@
 // is stamped on the sentence.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "hostkit/view.h"
 #include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/nlp_agentic_logic/workflow_graph/workflow_graph.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/agent_runner.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/agent_stamps.h"
 
 namespace zembrota::ask_answerer {
@@ -38,6 +40,11 @@ struct AgentAnswerOptions {
   bool render_pn_commands_results = true;
   // The clock of the agents' {today_str} (tests).
   workflow_graph::Clock clock = {};
+  // The graph runner the cycles call (tests hand in a stand-in); empty: the
+  // graph runner of agent_runner.h.
+  std::function<GraphAgentRun(const hostkit::View*, const hostkit::Record&, const std::string&, const agent_tool::AgentTools&,
+                              const GraphAgentOptions&)>
+      runner = {};
 };
 
 // What one call did, beside the answer mapping it returns.

@@ -175,9 +175,7 @@ std::string failure_of(const std::exception& e, bool& model_call_failed) {
 }  // namespace
 
 std::string agent_thread_id(const hostkit::Record& entity) {
-  const hostkit::Value& eid = entity.get("eid");
-  if (!eid.is_int()) throw compat::TypeError("the record answered has no integer eid");
-  return "chat-eid-" + std::to_string(eid.as_int());
+  return "chat-eid-" + compat::py_str(entity.get("eid"));
 }
 
 GraphAgentRun ask_to_answer_requests_via_langGraph_agent(const hostkit::View*, const hostkit::Record& entity,
