@@ -83,6 +83,21 @@ long long consumed(const std::optional<json>& block, const char* key) {
 
 bool non_empty_block(const std::optional<json>& block) { return block && block->is_object() && !block->empty(); }
 
+// A saved figure of the stamp's savings block: 0 without one.
+long long saved(const AgentStamp& stamp, const char* key) {
+  if (!stamp.hybrid_plan_ledger_info) return 0;
+  const auto it = stamp.hybrid_plan_ledger_info->find(key);
+  return it == stamp.hybrid_plan_ledger_info->end() ? 0 : pl::token_count(*it);
+}
+
+// The execution mode of the savings columns for an answering method.
+std::optional<std::string> execution_mode_of(const std::string& method) {
+  if (method == cl::METHOD_WORKFLOW_AGENT) return pl::EXECUTION_MODE_WORKFLOW_AGENT;
+  if (method == cl::METHOD_DETERMINISTIC_PLAN) return pl::EXECUTION_MODE_FULL_DETERMINISTIC;
+  if (method == cl::METHOD_AGENTIC_PLAN_DETERMINISTIC_EXEC) return pl::EXECUTION_MODE_AGENTIC_PLANNER_DETERMINISTIC;
+  return std::nullopt;
+}
+
 // The method table that opens the answer support.
 std::string method_table(const AgentStamp& stamp, int agent_retries) {
   PyValue::Pairs rows;
@@ -92,15 +107,10 @@ std::string method_table(const AgentStamp& stamp, int agent_retries) {
   row("Retries", PyValue::integer(cl::get_current_answer_retries()));
   if (agent_retries != 0) row("Agent Answer Retries", PyValue::integer(agent_retries));
   if (stamp.hybrid_plan_ledger_info || non_empty_block(stamp.stamped_workflow_agent_tokens)) {
-    const auto saved = [&stamp](const char* key) -> long long {
-      if (!stamp.hybrid_plan_ledger_info) return 0;
-      const auto it = stamp.hybrid_plan_ledger_info->find(key);
-      return it == stamp.hybrid_plan_ledger_info->end() ? 0 : pl::token_count(*it);
-    };
     row("Input Tokens Consumed", PyValue::integer(consumed(stamp.stamped_workflow_agent_tokens, "input_tokens")));
     row("Output Tokens Consumed", PyValue::integer(consumed(stamp.stamped_workflow_agent_tokens, "output_tokens")));
-    row("Input Tokens Saved", PyValue::integer(saved("saved_input_tokens")));
-    row("Output Tokens Saved", PyValue::integer(saved("saved_output_tokens")));
+    row("Input Tokens Saved", PyValue::integer(saved(stamp, "saved_input_tokens")));
+    row("Output Tokens Saved", PyValue::integer(saved(stamp, "saved_output_tokens")));
   }
   return ae::pn_reformat_content_as_html(PyValue::dict(std::move(rows)));
 }
@@ -230,50 +240,46 @@ std::optional<long long> record_agent_answer(const hostkit::View* self, const ho
                                              const std::optional<hostkit::Record>& existing_NLAnswer_entity,
                                              const AgentStamp& stamp) {
   std::optional<long long> stored_eid;
+  // A record that was never stored (an ask answered without keeping it) has
+  // nothing to hold an answer.
+  const bool stored_record = entity.get("eid").is_int();
   if (!existing_NLAnswer_entity && stamp.answering_method) {
-    const hostkit::Value& language = entity.get("nl_sentence_language");
-    const std::optional<hostkit::Record> stored = sro_query_builder::insert_nl_answer_and_associate_connector(
-        self, entity, request_to_agent, language.is_text() ? language.as_text() : std::string(),
-        {.nl_answer_content_json = compat::json_dumps(answer_dict),
-         .answer_confidence = stamp.stamped_confidence,
-         .answering_method_type = stamp.answering_method_type,
-         .answering_method = stamp.answering_method});
-    if (stored && stored->get("eid").is_int()) stored_eid = stored->get("eid").as_int();
-    try {
-      const std::optional<std::string> mode =
-          *stamp.answering_method == cl::METHOD_WORKFLOW_AGENT                    ? std::optional<std::string>(pl::EXECUTION_MODE_WORKFLOW_AGENT)
-          : *stamp.answering_method == cl::METHOD_DETERMINISTIC_PLAN              ? std::optional<std::string>(pl::EXECUTION_MODE_FULL_DETERMINISTIC)
-          : *stamp.answering_method == cl::METHOD_AGENTIC_PLAN_DETERMINISTIC_EXEC ? std::optional<std::string>(pl::EXECUTION_MODE_AGENTIC_PLANNER_DETERMINISTIC)
-                                                                                  : std::nullopt;
-      const long long in = consumed(stamp.stamped_workflow_agent_tokens, "input_tokens");
-      const long long out = consumed(stamp.stamped_workflow_agent_tokens, "output_tokens");
-      if (stored_eid && stamp.hybrid_plan_ledger_info) {
-        pl::stamp_nlanswer_savings(*stored_eid, {.execution_mode = pl::EXECUTION_MODE_AGENTIC_PLANNER_DETERMINISTIC,
-                                                 .savings = *stamp.hybrid_plan_ledger_info,
-                                                 .consumed_input_tokens = hostkit::Value(in),
-                                                 .consumed_output_tokens = hostkit::Value(out)});
-      } else if (stored_eid && mode && non_empty_block(stamp.stamped_workflow_agent_tokens) && (in > 0 || out > 0)) {
-        pl::stamp_nlanswer_savings(*stored_eid, {.execution_mode = *mode,
-                                                 .savings = {{"baseline_input_tokens", in},
-                                                             {"baseline_output_tokens", out},
-                                                             {"saved_input_tokens", 0},
-                                                             {"saved_output_tokens", 0},
-                                                             {"baseline_source", pl::BASELINE_SOURCE_MEASURED}},
-                                                 .consumed_input_tokens = hostkit::Value(in),
-                                                 .consumed_output_tokens = hostkit::Value(out)});
+    if (stored_record) {
+      const hostkit::Value& language = entity.get("nl_sentence_language");
+      const std::optional<hostkit::Record> stored = sro_query_builder::insert_nl_answer_and_associate_connector(
+          self, entity, request_to_agent, language.is_text() ? language.as_text() : std::string(),
+          {.nl_answer_content_json = compat::json_dumps(answer_dict),
+           .answer_confidence = stamp.stamped_confidence,
+           .answering_method_type = stamp.answering_method_type,
+           .answering_method = stamp.answering_method});
+      if (stored && stored->get("eid").is_int()) stored_eid = stored->get("eid").as_int();
+      try {
+        const std::optional<std::string> mode = execution_mode_of(*stamp.answering_method);
+        const long long in = consumed(stamp.stamped_workflow_agent_tokens, "input_tokens");
+        const long long out = consumed(stamp.stamped_workflow_agent_tokens, "output_tokens");
+        if (stored_eid && stamp.hybrid_plan_ledger_info) {
+          pl::stamp_nlanswer_savings(*stored_eid, {.execution_mode = pl::EXECUTION_MODE_AGENTIC_PLANNER_DETERMINISTIC,
+                                                   .savings = *stamp.hybrid_plan_ledger_info,
+                                                   .consumed_input_tokens = hostkit::Value(in),
+                                                   .consumed_output_tokens = hostkit::Value(out)});
+        } else if (stored_eid && mode && non_empty_block(stamp.stamped_workflow_agent_tokens) && (in > 0 || out > 0)) {
+          pl::stamp_nlanswer_savings(*stored_eid, {.execution_mode = *mode,
+                                                   .savings = {{"baseline_input_tokens", in},
+                                                               {"baseline_output_tokens", out},
+                                                               {"saved_input_tokens", 0},
+                                                               {"saved_output_tokens", 0},
+                                                               {"baseline_source", pl::BASELINE_SOURCE_MEASURED}},
+                                                   .consumed_input_tokens = hostkit::Value(in),
+                                                   .consumed_output_tokens = hostkit::Value(out)});
+        }
+      } catch (...) {
+        // Token accounting never fails the answer.
       }
-    } catch (...) {
-      // Token accounting never fails the answer.
     }
     answer_dict["answer_confidence"] = stamp.stamped_confidence ? json(*stamp.stamped_confidence) : json();
     if (stamp.hybrid_plan_ledger_info || non_empty_block(stamp.stamped_workflow_agent_tokens)) {
-      const auto saved = [&stamp](const char* key) -> long long {
-        if (!stamp.hybrid_plan_ledger_info) return 0;
-        const auto it = stamp.hybrid_plan_ledger_info->find(key);
-        return it == stamp.hybrid_plan_ledger_info->end() ? 0 : pl::token_count(*it);
-      };
-      answer_dict["saved_input_tokens"] = saved("saved_input_tokens");
-      answer_dict["saved_output_tokens"] = saved("saved_output_tokens");
+      answer_dict["saved_input_tokens"] = saved(stamp, "saved_input_tokens");
+      answer_dict["saved_output_tokens"] = saved(stamp, "saved_output_tokens");
       answer_dict["consumed_input_tokens"] = consumed(stamp.stamped_workflow_agent_tokens, "input_tokens");
       answer_dict["consumed_output_tokens"] = consumed(stamp.stamped_workflow_agent_tokens, "output_tokens");
     }

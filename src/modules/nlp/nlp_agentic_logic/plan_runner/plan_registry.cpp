@@ -1,0 +1,85 @@
+#include "modules/nlp/nlp_agentic_logic/plan_runner/plan_registry.h"
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "hostkit/log.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/py_text.h"
+
+namespace zembrota::plan_runner {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+std::string read_utf8_file(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) throw std::runtime_error("[Errno 21] Is a directory: '" + path.string() + "'");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("[Errno 13] Permission denied: '" + path.string() + "'");
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string text = buffer.str();
+  if (!py_text::is_utf8(text)) throw std::runtime_error("'utf-8' codec can't decode the file " + path.string());
+  return text;
+}
+
+// What keeps a plan from being run; none for a plan of the right shape.
+std::optional<std::string> plan_fault(const ordered_json& plan) {
+  if (!plan.is_object()) return "the plan is not a JSON object";
+  const auto nodes = plan.find("nodes");
+  if (nodes == plan.end()) return std::nullopt;
+  if (!nodes->is_object()) return "its \"nodes\" is not a JSON object";
+  for (const auto& [node_id, node] : nodes->items()) {
+    if (!node.is_object()) return "its node '" + node_id + "' is not a JSON object";
+    const auto transitions = node.find("transitions");
+    if (transitions != node.end() && !transitions->is_object())
+      return "the \"transitions\" of its node '" + node_id + "' is not a JSON object";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+fs::path host_plan_registry_path(const std::string& file_name) { return fs::current_path() / file_name; }
+
+fs::path packaged_plan_registry_path(const std::string& file_name) {
+  return data_substrate::packaged_nlp_dir() / "nlp_agentic_logic" / ".." / "config" / file_name;
+}
+
+ordered_json load_plan_registry(const std::string& file_name) {
+  ordered_json plans = ordered_json::object();
+  fs::path path = host_plan_registry_path(file_name);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) path = packaged_plan_registry_path(file_name);
+  try {
+    if (!fs::exists(path, ec)) {
+      hostkit::pn_log(1, "⚠️ Plan Registry file not found at: " + path.string(), "ORANGE");
+      return plans;
+    }
+    const ordered_json document = compat::json_loads(read_utf8_file(path));
+    if (!document.is_object()) throw std::runtime_error(path.string() + " is not a JSON object of plans");
+    for (const auto& [name, plan] : document.items()) {
+      // One plan of the wrong shape is left out; the others still answer.
+      if (const auto fault = plan_fault(plan)) {
+        hostkit::pn_log(1, "❌ Unexpected error loading Plan Registry: " + path.string() + ": plan '" + name + "': " + *fault,
+                        "RED");
+        continue;
+      }
+      const auto status = plan.find("status");
+      if (status != plan.end() && status->is_string() && status->get<std::string>() == "Inactive") continue;
+      plans[name] = plan;
+    }
+  } catch (const compat::JSONDecodeError& e) {
+    hostkit::pn_log(1, "❌ Error decoding JSON Plan Registry: " + path.string() + ": " + e.what(), "RED");
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, std::string("❌ Unexpected error loading Plan Registry: ") + e.what(), "RED");
+  }
+  return plans;
+}
+
+}  // namespace zembrota::plan_runner
