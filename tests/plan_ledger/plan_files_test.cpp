@@ -23,6 +23,7 @@ class PlanFiles : public ::testing::Test {
   testsupport::ScopedCwd cwd_{dir_.path()};
   testsupport::TempDir package_;
   testsupport::ScopedEnv home_{"ZEMBROTA_HOME", package_.path().string()};
+  void SetUp() override { std::filesystem::create_directories(package_.path() / "src/modules/nlp/nlp_agentic_logic"); }
 
   std::string candidates_text() const { return testsupport::read_file(dir_.path() / pl::_POTENTIAL_FILE_NAME); }
 };
@@ -61,7 +62,7 @@ TEST_F(PlanFiles, CandidatesAreReadFromTheirFragments) {
   const Case cases[] = {
       {"empty", "", json::object()},
       {"comments and blanks", "\n  # a note\n\n", json::object()},
-      {"two fragments, trailing commas", "\n    \"a\": {\"nodes\": [1, 2,],},\n,\n\n    \"b\": {}\n,", json::parse(R"({"a": {"nodes": [1, 2]}, "b": {}})")},
+      {"two fragments, trailing commas", "\n    \"a\": {\"nodes\": [1, 2,],}\n,\n\n    \"b\": {}\n,", json::parse(R"({"a": {"nodes": [1, 2]}, "b": {}})")},
       {"CRLF lines", "\r\n    \"a\": {}\r\n,", json::parse(R"({"a": {}})")},
       {"a repeated key keeps the last value", "\"a\": {\"x\": 1},\n\"b\": {},\n\"a\": {\"x\": 2},", json::parse(R"({"a": {"x": 2}, "b": {}})")},
       {"a comment after a member", "\"a\": {}, # note\n", json::object()},

@@ -3,6 +3,8 @@
 // with its file, name and fault logged while the other plans stay.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_registry.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"
@@ -18,9 +20,11 @@ class PlanRegistry : public ::testing::Test {
   testsupport::ScopedCwd cwd_{dir_.path()};
   testsupport::TempDir package_;
   testsupport::ScopedEnv home_{"ZEMBROTA_HOME", package_.path().string()};
+  void SetUp() override { std::filesystem::create_directories(package_.path() / "src/modules/nlp/nlp_agentic_logic"); }
   std::vector<std::string> names() {
     std::vector<std::string> out;
-    for (const auto& [name, plan] : pr::load_plan_registry().items()) out.push_back(name);
+    const json plans = pr::load_plan_registry();
+    for (auto it = plans.begin(); it != plans.end(); ++it) out.push_back(it.key());
     return out;
   }
 };
