@@ -11,7 +11,9 @@
 #include <filesystem>
 
 #include "ask_answerer/llm_host_fixture.h"
+#include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/agent_answering.h"
@@ -36,7 +38,7 @@ std::string call(const std::string& tool, const json& args, int in = 11, int out
 class Agents : public answertest::LlmHost {
  protected:
   void settings(const std::string& nlp) { write_settings("[nlp]\nmax_agent_execution_retries = 0\n" + nlp); }
-  aa::AgentTools tools_for(const hostkit::Record& s) { return aa::create_agent_tools(nullptr, {.entity = &s}); }
+  zembrota::agent_tool::AgentTools tools_for(const hostkit::Record& s) { return aa::create_agent_tools(nullptr, {.entity = &s}); }
   long long answers_of(const hostkit::Record& s) {
     return rows("SELECT count(*) FROM is_interpreted_as WHERE eid_from = " + std::to_string(s.get("eid").as_int()))
         .at(0).at(0).as_int();

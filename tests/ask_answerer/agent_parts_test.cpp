@@ -77,7 +77,7 @@ TEST_F(AgentParts, CyclesRetryOnTheAgentsOwnReportAndRecordTheOutcomesOwnStamp) 
     settings("use_db_query_in_nlp_if_available_for_agents = False\n" + c.settings);
     std::size_t calls = 0;
     aa::AgentAnswerOptions options;
-    options.runner = [&](const hostkit::View*, const hostkit::Record&, const std::string&, const aa::AgentTools&,
+    options.runner = [&](const hostkit::View*, const hostkit::Record&, const std::string&, const zembrota::agent_tool::AgentTools&,
                          const aa::GraphAgentOptions&) {
       const std::size_t n = calls++;
       if (n == 0 && c.first_raises) throw std::runtime_error("planner down");
@@ -90,7 +90,9 @@ TEST_F(AgentParts, CyclesRetryOnTheAgentsOwnReportAndRecordTheOutcomesOwnStamp) 
     EXPECT_EQ(log.count_colored("agent self-reported no answer found -- retrying (retry 1 of 1).", "YELLOW"), c.retry_notices);
     EXPECT_EQ(out.stamp.answering_method, c.stored_method);
     EXPECT_EQ(out.stored_answer_eid.has_value(), c.stored_method.has_value());
-    if (c.first_raises) EXPECT_TRUE(log.contains("Exception in agentic planner + deterministic executor branch"));
+    if (c.first_raises) {
+      EXPECT_TRUE(log.contains("Exception in agentic planner + deterministic executor branch"));
+    }
     const std::string support = out.answer_dict["steps_view_content"];
     EXPECT_EQ(support.find("Answering Method") != std::string::npos, c.stored_method.has_value()) << support;
   }
@@ -130,7 +132,9 @@ TEST_F(AgentParts, ThePlannerStampCombinesPlanAndExecution) {
   for (const Case& c : cases) {
     const aa::AgentStamp s = stamp(c.values, c.success, c.answer);
     EXPECT_EQ(s.stamped_confidence.has_value(), c.confidence.has_value()) << c.name;
-    if (c.confidence) EXPECT_NEAR(*s.stamped_confidence, *c.confidence, 1e-9) << c.name;
+    if (c.confidence) {
+      EXPECT_NEAR(*s.stamped_confidence, *c.confidence, 1e-9) << c.name;
+    }
     EXPECT_EQ(s.hybrid_plan_ledger_info.has_value(), c.savings) << c.name;
   }
   const auto with_plan = stamp({{"route_decision", "deterministic"},
@@ -145,7 +149,7 @@ TEST_F(AgentParts, ThePlannerStampCombinesPlanAndExecution) {
 
 // ---- the tool list
 
-std::vector<std::string> names_of(const aa::AgentTools& tools) {
+std::vector<std::string> names_of(const zembrota::agent_tool::AgentTools& tools) {
   std::vector<std::string> names;
   for (const auto& t : tools) names.push_back(t->name);
   return names;
@@ -169,7 +173,7 @@ TEST_F(AgentParts, TheToolListHoldsItsGroupsInOrderAndEndsWithTheSubmitTool) {
             with({"get_available_requests_tool", "submit_final_answer"}));
   settings("answer_asks_about_results_with_LLM_engine = True\nanswer_asks_via_pandasai_when_used_as_agent_tool = True\n");
   dir_.write("config/nl_tools/nl_tools.csv", "name,description\nmy_tool,Does mine.\n");
-  const aa::AgentTools full = aa::create_agent_tools(
+  const zembrota::agent_tool::AgentTools full = aa::create_agent_tools(
       nullptr, {.schema_entity_types = schema, .schema_entity_attributes = schema, .schema_relations = schema,
                 .ROZ_UraveDozoViza = &pool, .entity = &s});
   EXPECT_EQ(names_of(full), with({"provide_information_about_an_entity_type_tool", "my_tool", "get_available_requests_tool",
@@ -199,11 +203,11 @@ TEST_F(AgentParts, UserDefinedToolsComeFromTheFirstFileFound) {
   EXPECT_TRUE(creator.create_user_defined_tools().empty());
   EXPECT_TRUE(log.contains("An error has occurred in get_user_defined_tools_definitions."));
   dir_.write("config/nl_tools/nl_tools.csv", "name,description\nNA,null\n\"q,uote\",\"say \"\"{x}\"\"\"\n");
-  const aa::AgentTools tools = creator.create_user_defined_tools();
+  const zembrota::agent_tool::AgentTools tools = creator.create_user_defined_tools();
   ASSERT_EQ(names_of(tools), (std::vector<std::string>{"NA", "q,uote"})) << "NA and null stay texts";
   EXPECT_EQ(tools[1]->description, "say \"{x}\"");
   EXPECT_EQ(zembrota::agent_tool::declared_args(*tools[0]),
-            json({{"input_str", {{"type", "string"}, {"description", "Free-form input text for the tool."}}}}));
+            json({{"input_str", {{"type", "string"}, {"description", "Free-form input text for the tool."}, {"default", ""}}}}));
   server_.script(kCompletions, {{.body = text_reply("pitch")}});
   EXPECT_EQ(zembrota::compat::py_str(tools[0]->call(json::object())), "pitch") << "no arguments at all";
   EXPECT_EQ(completions().at(0)["messages"][1]["content"], "Tool input: ");
@@ -319,7 +323,7 @@ TEST_F(AgentParts, TheClassicRunnerAsksForClarificationAndRemembersTheConversati
                                                      {{"Ask_Human_Clarification", R"({"ask": "Which date?"})"}})},
                   {.body = call_submit()}});
   const hostkit::Record s = sentence("sales on that day");
-  const aa::AgentTools tools = {aa::Ask_Human_Clarification(), ae::submit_final_answer()};
+  const zembrota::agent_tool::AgentTools tools = {aa::Ask_Human_Clarification(), ae::submit_final_answer()};
   const aa::ClassicAgentRun run = aa::ask_to_answer_requests_via_langChain_agent(nullptr, s, "sales on that day", tools, true, 2);
   ASSERT_TRUE(run.agent_results);
   EXPECT_EQ((*run.agent_results)["status"], "clarification_required");

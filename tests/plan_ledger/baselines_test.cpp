@@ -144,7 +144,7 @@ TEST(CandidatePlans, TheToolCallsOfARunBecomeALinearPlan) {
   const at::AgentTools tools = {tool("A", {"x"}, {"id"}, "Finds the thing."), tool("B", {"id"})};
   EXPECT_FALSE(pl::build_candidate_from_tool_calls({}, tools));
   EXPECT_FALSE(pl::build_candidate_from_tool_calls({zembrota::provider_catalog::ChatMessage::human("hi")}, tools));
-  const auto built = pl::build_candidate_from_tool_calls({calls({"A", "B"}), calls({"", "A"})}, tools);
+  const auto built = pl::build_candidate_from_tool_calls({calls({"A", "B"}), calls({"", "A", "submit_final_answer"})}, tools);
   ASSERT_TRUE(built);
   EXPECT_EQ(built->first, "A");
   const json& plan = built->second;
@@ -155,6 +155,7 @@ TEST(CandidatePlans, TheToolCallsOfARunBecomeALinearPlan) {
             R"("paths": [], "default_param_mappings": [{"from_param": "id", "to_param": "id", "from_step": "step_1_A"}]}}, )"
             R"("step_2_B": {"id": "step_2_B", "tool": "B", "purpose": "Execute B", "transitions": {"default": "step_3_A", "paths": []}}, )"
             R"("step_3_A": {"id": "step_3_A", "tool": "A", "purpose": "Execute A", "transitions": {"default": "__end__", "paths": []}}})");
+  EXPECT_FALSE(pl::build_candidate_from_tool_calls({calls({"submit_final_answer"})}, tools)) << "the answer is no step";
   const auto unknown = pl::build_candidate_from_tool_calls({calls({"Z"})}, tools);
   ASSERT_TRUE(unknown);
   EXPECT_EQ(unknown->second["description"], "Generated from a fully\u2011agentic run ending in Z");

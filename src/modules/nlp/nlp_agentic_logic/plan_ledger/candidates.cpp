@@ -94,10 +94,12 @@ std::vector<json> compute_param_mappings(const std::string& from_tool_name, cons
 
 std::optional<std::pair<std::string, json>> build_candidate_from_tool_calls(
     const std::vector<provider_catalog::ChatMessage>& messages, const agent_tool::AgentTools& agent_tools) {
+  // The submit call is the run's answer, not a step: keyed by it, every run's
+  // candidate would land on one plan and replace the one before.
   std::vector<std::string> sequence;
   for (const auto& message : messages)
     for (const auto& call : message.tool_calls)
-      if (!call.name.empty()) sequence.push_back(call.name);
+      if (!call.name.empty() && call.name != agent_tool::kSubmitFinalAnswer) sequence.push_back(call.name);
   if (sequence.empty()) return std::nullopt;
   const std::string& last = sequence.back();
   std::string description = "Generated from a fully\u2011agentic run ending in " + last;

@@ -31,9 +31,10 @@ std::vector<nlohmann::ordered_json> compute_param_mappings(const std::string& fr
                                                            const std::string& from_step_id,
                                                            const agent_tool::AgentTools& agent_tools);
 
-// (plan key, {"description", "start_node", "nodes"}) of the run's tool calls,
-// one node per call ("step_<n>_<tool>"), keyed by the last tool called; none
-// when the run called no tool.
+// (plan key, {"description", "start_node", "nodes"}) of the run's tool calls
+// (submit_final_answer, the answer itself, left out), one node per call
+// ("step_<n>_<tool>"), keyed by the last tool called; none when the run
+// called no other tool.
 std::optional<std::pair<std::string, nlohmann::ordered_json>> build_candidate_from_tool_calls(
     const std::vector<provider_catalog::ChatMessage>& messages, const agent_tool::AgentTools& agent_tools);
 
