@@ -20,7 +20,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "bench/demo_host.h"
+#include "demo_host.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_agentic_logic/agent_loop/tool_loop.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/agent_messages.h"

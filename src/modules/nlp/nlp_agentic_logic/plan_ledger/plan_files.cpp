@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -29,14 +27,12 @@ bool path_exists(const fs::path& path) {
 // The file's text; none when it cannot be opened or read (a folder, no
 // permission). Throws compat::ValueError for bytes that are not UTF-8.
 std::optional<std::string> read_text(const fs::path& path) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  std::string text = buffer.str();
+  std::string text;
+  try {
+    text = hostkit::read_file_bytes(path);
+  } catch (const fs::filesystem_error&) {
+    return std::nullopt;
+  }
   if (!py_text::is_utf8(text)) throw compat::ValueError("'utf-8' codec can't decode " + path.string());
   return text;
 }

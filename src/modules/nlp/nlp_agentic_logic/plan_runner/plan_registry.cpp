@@ -1,10 +1,9 @@
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_registry.h"
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
+#include "hostkit/files.h"
 #include "hostkit/log.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -17,13 +16,7 @@ namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
 std::string read_utf8_file(const fs::path& path) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) throw std::runtime_error("[Errno 21] Is a directory: '" + path.string() + "'");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("[Errno 13] Permission denied: '" + path.string() + "'");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string text = buffer.str();
+  std::string text = hostkit::read_file_bytes(path);
   if (!py_text::is_utf8(text)) throw std::runtime_error("'utf-8' codec can't decode the file " + path.string());
   return text;
 }

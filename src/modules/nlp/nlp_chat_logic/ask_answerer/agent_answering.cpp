@@ -312,7 +312,7 @@ AgentAnswerOutcome answer_request_via_agent(const hostkit::View* self, const hos
   }
 
   Cycles c;
-  c.run.agent_answer = PyValue::str(_(std::string(data_substrate::NLP_NO_ANSWER_FALLBACK)));
+  c.run.agent_answer = PyValue::str(fallback_answer_text(false));
   if (!reuse) {
     // One budget for every cycle of this answer: each model call waits at most what is left.
     const provider_catalog::ScopedLlmCallsDeadline deadline(std::chrono::steady_clock::now() + settings.time_budget);
@@ -326,7 +326,7 @@ AgentAnswerOutcome answer_request_via_agent(const hostkit::View* self, const hos
       log("");
       log(e.what());
       if (dynamic_cast<const _NoLLMConfiguredError*>(&e)) {
-        c.run.agent_answer = PyValue::str(_(std::string(data_substrate::NLP_NO_LLM_CONFIGURED_FALLBACK)));
+        c.run.agent_answer = PyValue::str(fallback_answer_text(true));
         c.run.agent_answer_success = PyValue::boolean(false);
         c.run.agent_answer_raw_has_answer = PyValue::boolean(false);
       } else if (!c.run.failure) {

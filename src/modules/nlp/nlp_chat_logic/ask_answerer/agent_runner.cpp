@@ -137,8 +137,7 @@ void answer_references(GraphAgentRun& run) {
     details.emplace_back(key, std::move(value));
   };
   set("Answer Success", run.agent_answer_success);
-  const double percent = compat::round_half_even(number_of(run.answer_confidence, "the answer confidence") * 100.0);
-  set("Answer Confidence", PyValue::str(std::to_string(static_cast<long long>(percent)) + "%"));
+  set("Answer Confidence", PyValue::str(confidence_percent_text(run.answer_confidence)));
   set("Retries", PyValue::integer(confidence_ledger::get_current_answer_retries()));
   set("Answer Citations", run.answer_citations);
   set("Suggested Follow Ups", run.answer_follow_ups);
@@ -154,9 +153,7 @@ void answer_references(GraphAgentRun& run) {
     for (const auto& [key, value] : answer->pairs())
       if (compat::py_str(key) != "llm_response") set(label_of(compat::py_str(key)), value);
   if (run.failure) set("Failure", PyValue::str(*run.failure));
-  run.steps_view_content = "<h4>" + _("Answer References") + ":</h4>" + "<hr>" +
-                           ae::pn_reformat_content_as_html(PyValue::dict(std::move(details))) + "<hr>" +
-                           run.steps_view_content;
+  run.steps_view_content = answer_references_block(details, run.steps_view_content);
 }
 
 // What a failed run shows beside the no-answer text.
@@ -174,6 +171,20 @@ std::string failure_of(const std::exception& e, bool& model_call_failed) {
 
 }  // namespace
 
+std::string fallback_answer_text(bool no_model) {
+  return _(std::string(no_model ? data_substrate::NLP_NO_LLM_CONFIGURED_FALLBACK : data_substrate::NLP_NO_ANSWER_FALLBACK));
+}
+
+std::string confidence_percent_text(const PyValue& confidence) {
+  const double percent = compat::round_half_even(number_of(confidence, "the answer confidence") * 100.0);
+  return std::to_string(static_cast<long long>(percent)) + "%";
+}
+
+std::string answer_references_block(const PyValue::Pairs& details, const std::string& steps_view_content) {
+  return "<h4>" + _("Answer References") + ":</h4>" + "<hr>" + ae::pn_reformat_content_as_html(PyValue::dict(details)) +
+         "<hr>" + steps_view_content;
+}
+
 std::string agent_thread_id(const hostkit::Record& entity) {
   return "chat-eid-" + compat::py_str(entity.get("eid"));
 }
@@ -183,7 +194,7 @@ GraphAgentRun ask_to_answer_requests_via_langGraph_agent(const hostkit::View*, c
                                                          const agent_tool::AgentTools& agent_tools,
                                                          const GraphAgentOptions& options) {
   GraphAgentRun run;
-  run.agent_answer = PyValue::str(_(std::string(data_substrate::NLP_NO_ANSWER_FALLBACK)));
+  run.agent_answer = PyValue::str(fallback_answer_text(false));
   log("");
   try {
     const ae::ChatLlm chat = ae::obtain_chat_llm();
@@ -235,8 +246,7 @@ GraphAgentRun ask_to_answer_requests_via_langGraph_agent(const hostkit::View*, c
     log("An error has occurred in ask_to_answer_requests_via_langGraph_agent:");
     log(e.what());
     const bool no_model = dynamic_cast<const _NoLLMConfiguredError*>(&e) != nullptr;
-    run.agent_answer = PyValue::str(_(std::string(no_model ? data_substrate::NLP_NO_LLM_CONFIGURED_FALLBACK
-                                                            : data_substrate::NLP_NO_ANSWER_FALLBACK)));
+    run.agent_answer = PyValue::str(fallback_answer_text(no_model));
     run.agent_answer_success = PyValue::boolean(false);
     run.agent_answer_raw_has_answer = PyValue::boolean(false);
     run.answer_confidence = PyValue::integer(0);

@@ -77,4 +77,14 @@ GraphAgentRun ask_to_answer_requests_via_langGraph_agent(const hostkit::View* se
 // "chat-eid-<eid>".
 std::string agent_thread_id(const hostkit::Record& entity);
 
+// What the runners show for a run that failed: the no-model text when no
+// model is configured, else the no-answer text (both translated).
+std::string fallback_answer_text(bool no_model);
+// A confidence as the answer details show it: times 100, halves to even,
+// then "%". Throws compat::TypeError for a value that is no number.
+std::string confidence_percent_text(const compat::PyValue& confidence);
+// "<h4>Answer References:</h4><hr>", the details (labels translated) as a
+// Key/Value table, "<hr>", then the steps.
+std::string answer_references_block(const compat::PyValue::Pairs& details, const std::string& steps_view_content);
+
 }  // namespace zembrota::ask_answerer

@@ -378,9 +378,7 @@ ClassicAgentRun ask_to_answer_requests_via_langChain_agent(const hostkit::View*,
   } catch (const std::exception& e) {
     hostkit::pn_log(1, "Exception in ask_to_answer_requests_via_langChain_agent:");
     hostkit::pn_log(1, e.what());
-    const bool no_model = dynamic_cast<const _NoLLMConfiguredError*>(&e) != nullptr;
-    run.agent_answer = PyValue::str(_(std::string(no_model ? data_substrate::NLP_NO_LLM_CONFIGURED_FALLBACK
-                                                            : data_substrate::NLP_NO_ANSWER_FALLBACK)));
+    run.agent_answer = PyValue::str(fallback_answer_text(dynamic_cast<const _NoLLMConfiguredError*>(&e) != nullptr));
     run.agent_answer_success = PyValue::boolean(false);
     run.answer_confidence = PyValue::integer(0);
     run.answer_citations = PyValue::list();
@@ -388,24 +386,15 @@ ClassicAgentRun ask_to_answer_requests_via_langChain_agent(const hostkit::View*,
     run.error_occurred = true;
   }
   hostkit::pn_log(1, {"langChain agent answer:", compat::py_str(run.agent_answer)}, "GREEN");
-  double percent = 0;
-  switch (run.answer_confidence.kind()) {
-    case PyValue::Kind::Int: percent = static_cast<double>(run.answer_confidence.as_int()) * 100.0; break;
-    case PyValue::Kind::Float: percent = run.answer_confidence.as_float() * 100.0; break;
-    case PyValue::Kind::Bool: percent = run.answer_confidence.as_bool() ? 100.0 : 0.0; break;
-    default: throw compat::TypeError("the answer confidence is not a number: " + compat::py_repr(run.answer_confidence));
-  }
   const auto key = [](const char* label) { return PyValue::str(_(label)); };
-  PyValue::Pairs details = {
+  const PyValue::Pairs details = {
       {key("Answer Success"), run.agent_answer_success},
-      {key("Answer Confidence"), PyValue::str(std::to_string(static_cast<long long>(compat::round_half_even(percent))) + "%")},
+      {key("Answer Confidence"), PyValue::str(confidence_percent_text(run.answer_confidence))},
       {key("Retries"), PyValue::integer(confidence_ledger::get_current_answer_retries())},
       {key("Answer Citations"), run.answer_citations},
       {key("Suggested Follow Ups"), run.answer_follow_ups},
       {key("Responding Node"), PyValue::str(_("This answer was provided by the Chain agent:"))}};
-  run.steps_view_content = "<h4>" + _("Answer References") + ":</h4>" + "<hr>" +
-                           ae::pn_reformat_content_as_html(PyValue::dict(std::move(details))) + "<hr>" +
-                           run.steps_view_content;
+  run.steps_view_content = answer_references_block(details, run.steps_view_content);
   return run;
 }
 

@@ -1,8 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/user_tools.h"
 
-#include <fstream>
-#include <sstream>
 
+#include "hostkit/files.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/platform/compat.h"
@@ -14,16 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
-
-std::string read_file(const fs::path& path) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) throw std::runtime_error("[Errno 21] Is a directory: '" + path.string() + "'");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("[Errno 13] Permission denied: '" + path.string() + "'");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 std::vector<ToolDefinition> definitions_of(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -93,7 +82,7 @@ std::vector<ToolDefinition> ToolsCreator::get_user_defined_tools_definitions(con
     std::error_code ec;
     if (!fs::exists(path, ec)) continue;
     try {
-      const std::string text = read_file(path);
+      const std::string text = hostkit::read_file_bytes(path);
       if (!py_text::is_utf8(text)) throw std::runtime_error("the file is not UTF-8 text");
       return definitions_of(text);
     } catch (const std::exception& e) {
