@@ -19,8 +19,5 @@ bool has_letter_or_digit(std::string_view s);
 // str.title(): each run of cased letters starts upper-case (title case) and
 // goes on lower-case ("general_purpose agent" -> "General_Purpose Agent").
 std::string title(std::string_view s);
-// Whether bytes.decode("utf-8") accepts the bytes (no invalid or truncated
-// sequence, no surrogate, nothing above U+10FFFF).
-bool is_utf8(std::string_view bytes);
 
 }  // namespace zembrota::py_text

@@ -9,7 +9,6 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
 #include "modules/nlp/platform/compat.h"
-#include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/regex.h"
 
@@ -33,7 +32,7 @@ std::optional<std::string> read_text(const fs::path& path) {
   } catch (const fs::filesystem_error&) {
     return std::nullopt;
   }
-  if (!py_text::is_utf8(text)) throw compat::ValueError("'utf-8' codec can't decode " + path.string());
+  if (compat::utf8_error_offset(text)) throw compat::ValueError("'utf-8' codec can't decode " + path.string());
   return text;
 }
 

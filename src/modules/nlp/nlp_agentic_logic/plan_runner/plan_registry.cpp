@@ -7,7 +7,6 @@
 #include "hostkit/log.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
-#include "modules/nlp/platform/py_text.h"
 
 namespace zembrota::plan_runner {
 namespace {
@@ -17,7 +16,7 @@ using nlohmann::ordered_json;
 
 std::string read_utf8_file(const fs::path& path) {
   std::string text = hostkit::read_file_bytes(path);
-  if (!py_text::is_utf8(text)) throw std::runtime_error("'utf-8' codec can't decode the file " + path.string());
+  if (compat::utf8_error_offset(text)) throw std::runtime_error("'utf-8' codec can't decode the file " + path.string());
   return text;
 }
 

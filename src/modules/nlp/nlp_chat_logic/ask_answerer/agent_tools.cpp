@@ -12,6 +12,8 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/table_analysis.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/user_tools.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/query_tool.h"
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 #include "modules/nlp/nlp_agentic_logic/workflow_graph/workflow_graph.h"
 #include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 #include "modules/nlp/platform/compat.h"
@@ -150,8 +152,26 @@ bool nlp_switch(const std::shared_ptr<const data_substrate::Config>& config, con
   return config->getboolean("nlp", key);
 }
 
-// The API tools the assembly offers: none until the API tools are built.
-AgentTools api_tools_for(const std::optional<scope_resolver::ChatScope>&) { return {}; }
+// The enabled API tools the asker may use (their "allowed_roles" hold "*" or
+// the asker's role; "*" alone without an asker: an agent never offers a tool
+// its user could not call), within the chat's module scope when it has one.
+AgentTools api_tools_for(const std::optional<scope_resolver::ChatScope>& scope) {
+  AgentTools found;
+  try {
+    found = tool_scanner::tools_the_acting_user_may_use(tool_scanner::create_api_tools());
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, std::string("create_agent_tools: failed to load API tools: ") + e.what());
+    return {};
+  }
+  AgentTools out;
+  for (auto& tool : found) {
+    if (scope && scope->modules &&
+        !scope->modules->contains(scope_resolver::canonical_module_id(tool->pn_tool_module.value_or(""))))
+      continue;
+    out.push_back(std::move(tool));
+  }
+  return out;
+}
 
 }  // namespace
 

@@ -15,7 +15,7 @@ const bool registered = hostkit::register_module({
               "zembrota.modules.nlp.nlp_agentic_logic.plan_ledger", "zembrota.modules.nlp.nlp_chat_logic.schema_loader",
               "zembrota.modules.nlp.nlp_chat_logic.similarity_core", "zembrota.modules.nlp.nlp_chat_logic.scope_resolver",
               "zembrota.modules.nlp.nlp_agentic_logic.agent_toolset", "zembrota.modules.nlp.nlp_agentic_logic.workflow_graph",
-              "zembrota.modules.nlp.nlp_agentic_logic.plan_runner"},
+              "zembrota.modules.nlp.nlp_agentic_logic.plan_runner", "zembrota.modules.nlp.nlp_agentic_logic.tool_scanner"},
     .on_load = [] { agent_toolset::install_create_agent_tools(create_agent_tools); },
 });
 

@@ -6,7 +6,6 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
-#include "modules/nlp/platform/py_text.h"
 
 namespace zembrota::ask_answerer {
 namespace {
@@ -83,7 +82,7 @@ std::vector<ToolDefinition> ToolsCreator::get_user_defined_tools_definitions(con
     if (!fs::exists(path, ec)) continue;
     try {
       const std::string text = hostkit::read_file_bytes(path);
-      if (!py_text::is_utf8(text)) throw std::runtime_error("the file is not UTF-8 text");
+      if (compat::utf8_error_offset(text)) throw std::runtime_error("the file is not UTF-8 text");
       return definitions_of(text);
     } catch (const std::exception& e) {
       hostkit::pn_log(1, "An error has occurred in get_user_defined_tools_definitions.");
