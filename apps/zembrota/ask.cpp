@@ -31,6 +31,7 @@
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/agent_answering.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_methods.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/direct_llm.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
@@ -309,33 +310,37 @@ bool write_page(const std::string& file, const sqb::NativeAskAnswer& answer, con
   }
 }
 
-// What the chat LLM said when it answered a sentence: the whole outcome, not
-// only the card, so that the command can print the answer and its tokens.
+// What the chat LLM or the agents said when they answered a sentence: the
+// whole outcome, not only the card, so that the command can print the answer,
+// its tokens and the tools the agents called.
 struct LlmCapture {
   std::optional<aa::DirectLlmOutcome> outcome;
+  std::optional<aa::AgentAnswerOutcome> agents;
 };
 
 // The cascade's methods for this ask: the installed ones, with the direct LLM
-// answer kept whole for printing.
+// and agent answers kept whole for printing.
 void install_methods(LlmCapture& capture) {
   aa::CascadeMethods methods = aa::installed_cascade_methods();
   methods.direct_llm = [&capture](const aa::FallbackRequest& r) -> aa::AnswerDict {
-    const auto chat = action_executor::obtain_chat_llm();
-    if (!chat.found || !chat.client)
-      throw aa::MethodUnavailable("no language model is configured (no credential for the provider '" + chat.llm_type + "')");
-    const aa::DatasetPoolAccess access = aa::dataset_pool_access(r.ROZ_UraveDozoViza);
-    capture.outcome = aa::answer_ask_via_llm(r.self, r.sentence_text, true, r.execute_pn_commands, r.entity,
-                                             r.ROZ_UraveDozoViza ? &access : nullptr);
+    capture.outcome = aa::direct_llm_outcome(r);
     return capture.outcome->answer_dict;
+  };
+  methods.agents = [&capture](const aa::FallbackRequest& r) -> aa::AnswerDict {
+    capture.agents = aa::agents_outcome(r);
+    aa::AnswerDict answer = capture.agents->answer_dict;
+    if (capture.agents->stamp.answering_method) answer[aa::kAnsweringMethodKey] = *capture.agents->stamp.answering_method;
+    return answer;
   };
   aa::install_cascade_methods(std::move(methods));
 }
 
 // Answered when some record was answered; otherwise an error when a command
-// failed or a method broke (a failure is never reported as "no answer"),
-// else no answer.
+// failed, a method broke or the model could not be called (a failure is never
+// reported as "no answer"), else no answer.
 int exit_code(const std::vector<aa::RecordAnswer>& records, const sqb::NativeAskAnswer& answer, const LlmCapture& llm) {
   if (llm.outcome && llm.outcome->llm_failed) return kError;
+  if (llm.agents && llm.agents->model_call_failed) return kError;
   for (const auto& r : records)
     if (r.answered) return kAnswered;
   for (const auto& s : answer.sentences)
@@ -357,6 +362,39 @@ void print_direct_llm(nlohmann::ordered_json out, const std::string& ask, const 
   }
   std::printf("ask: %s\nanswered by the language model (direct_llm, confidence %.2f, tokens %lld in / %lld out):\n%s\n",
               ask.c_str(), confidence, llm.input_tokens, llm.output_tokens, llm.answer_text.c_str());
+}
+
+std::string joined_names(const std::vector<std::string>& names) {
+  std::string out;
+  for (const auto& name : names) out += (out.empty() ? "" : ", ") + name;
+  return out.empty() ? "none" : out;
+}
+
+void print_agents(nlohmann::ordered_json out, const std::string& ask, const aa::AgentAnswerOutcome& agents, bool json) {
+  const auto& stamp = agents.stamp;
+  const nlohmann::ordered_json confidence =
+      stamp.stamped_confidence ? nlohmann::ordered_json(*stamp.stamped_confidence) : nlohmann::ordered_json();
+  if (json) {
+    out["method"] = stamp.answering_method ? nlohmann::ordered_json(*stamp.answering_method) : nlohmann::ordered_json();
+    out["method_type"] =
+        stamp.answering_method_type ? nlohmann::ordered_json(*stamp.answering_method_type) : nlohmann::ordered_json();
+    out["answer"] = agents.answer_text;
+    out["answer_confidence"] = confidence;
+    out["input_tokens"] = agents.input_tokens;
+    out["output_tokens"] = agents.output_tokens;
+    out["tools_called"] = agents.tools_called;
+    if (agents.failure) out["failure"] = *agents.failure;
+    print_json(out);
+    return;
+  }
+  if (stamp.answering_method)
+    std::printf("ask: %s\nanswered by the agents (%s, confidence %.2f, tokens %lld in / %lld out; tools called: %s):\n%s\n",
+                ask.c_str(), stamp.answering_method->c_str(), stamp.stamped_confidence.value_or(0.0), agents.input_tokens,
+                agents.output_tokens, joined_names(agents.tools_called).c_str(), agents.answer_text.c_str());
+  else
+    std::printf("ask: %s\nthe agents found no answer (tokens %lld in / %lld out; tools called: %s):\n%s%s\n", ask.c_str(),
+                agents.input_tokens, agents.output_tokens, joined_names(agents.tools_called).c_str(),
+                agents.answer_text.c_str(), agents.failure ? ("\n(" + *agents.failure + ")").c_str() : "");
 }
 
 // An ask of the terminal chat follows its chat's latest recorded answer, as a
@@ -445,6 +483,8 @@ int ask_command(const std::vector<std::string>& args) {
   const nlohmann::ordered_json out = answer_json(answer, reports, a.schema);
   if (llm.outcome) {
     print_direct_llm(out, a.ask, *llm.outcome, a.json);
+  } else if (llm.agents) {
+    print_agents(out, a.ask, *llm.agents, a.json);
   } else if (a.json) {
     print_json(out);
   } else {
@@ -462,7 +502,8 @@ const bool registered = register_command(
      " --no-record: keep no record in the \"terminal\" chat; --schema: show each sentence schema; --trace: the"
      " engine's log on standard error; --html: also write the answer page to FILE, each sentence's rows in the"
      " dashboard view TYPE, default table; with [LLM] configured and its key set, an ask no other method answers"
-     " is answered by the language model)",
+     " is answered by the agents over the chat's tools, or by the language model alone; exit 1 when the model"
+     " could not be called)",
      &ask_command});
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -99,6 +101,20 @@ void StagedFile::commit() {
     fail("cannot replace", target_);
   }
   temp_.clear();
+}
+
+std::string read_file_bytes(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    errno = EISDIR;
+    fail("Is a directory", path);
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail("cannot open the file", path);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) fail("cannot read the file", path);
+  return buffer.str();
 }
 
 }  // namespace hostkit

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace hostkit {
@@ -20,6 +21,11 @@ std::mutex& file_lock(const std::filesystem::path& path);
 // Replaces `path` with `content` atomically (creating missing folders). Takes
 // the file's lock unless the caller already holds it (`locked`).
 void atomic_write_file(const std::filesystem::path& path, std::string_view content, bool locked = false);
+
+// The whole content of `path` as it is on disk. Throws
+// std::filesystem::filesystem_error naming the path when it is a folder or
+// cannot be opened or read.
+std::string read_file_bytes(const std::filesystem::path& path);
 
 // Runs a read-modify-write of `path` under its lock.
 void with_file_lock(const std::filesystem::path& path, const std::function<void()>& work);

@@ -12,11 +12,26 @@ namespace {
 PyValue text(const std::string& s) { return PyValue::str(s); }
 PyValue lit(const std::string& s) { return literal_eval(s); }
 
-ae::AgentMessage ai(std::vector<ae::AgentToolCall> calls, PyValue content = PyValue::str("")) {
-  return {.kind = ae::AgentMessage::Kind::AI, .content = std::move(content), .tool_calls = std::move(calls)};
+using Message = zembrota::provider_catalog::ChatMessage;
+using Call = zembrota::provider_catalog::ToolCall;
+
+// A message whose content is `content`: a text, or a list of parts.
+Message with_content(Message::Role role, const PyValue& content) {
+  if (content.kind() != PyValue::Kind::List) return {.role = role, .content = content.as_str()};
+  std::vector<nlohmann::ordered_json> parts;
+  for (const PyValue& part : content.items()) parts.push_back(zembrota::compat::to_json(part));
+  return Message::with_parts(role, std::move(parts));
 }
-ae::AgentMessage tool_msg(PyValue content) { return {.kind = ae::AgentMessage::Kind::Tool, .content = std::move(content)}; }
-ae::AgentToolCall submit(PyValue args) { return {ae::kSubmitFinalAnswer, std::move(args), "s1"}; }
+Message ai(std::vector<Call> calls, PyValue content = PyValue::str("")) {
+  Message m = with_content(Message::Role::AI, content);
+  m.tool_calls = std::move(calls);
+  return m;
+}
+Message tool_msg(PyValue content) { return with_content(Message::Role::Tool, content); }
+Call call(const std::string& name, const PyValue& args, const std::string& id) {
+  return {.id = id, .name = name, .args = zembrota::compat::to_json(args)};
+}
+Call submit(PyValue args) { return call(ae::kSubmitFinalAnswer, args, "s1"); }
 
 std::string shown(const ae::Content& c) { return ae::content_text(c); }
 
@@ -69,7 +84,7 @@ TEST(AgentAnswer, ReadsTheSubmitCallArguments) {
 TEST(AgentAnswer, FindsTheLatestSubmitCallAndTheStepBeforeIt) {
   auto a = ae::extract_results_from_langgraph_agent_messages(
       {ai({submit(lit("{'answer': 'old'}"))}), tool_msg(text("{'eid': 12}")),
-       ai({{"other", PyValue::dict(), "o"}, submit(lit("{'answer': 'new'}"))})},
+       ai({call("other", PyValue::dict(), "o"), submit(lit("{'answer': 'new'}"))})},
       text("ignored"));
   EXPECT_EQ(shown(a.agent_answer), "new");
   EXPECT_EQ(a.final_step_result, lit("{'eid': 12}"));
@@ -109,7 +124,7 @@ TEST(AgentAnswer, WithoutASubmitCallTheLastMessageDecides) {
 
 TEST(AgentAnswer, HtmlPassesRawOnlyFromTheModulesOwnTools) {
   const std::string payload = R"({"html": "<div class=\"chart\"><script>draw()</script></div>"})";
-  ae::AgentMessage ours = tool_msg(text(payload));
+  Message ours = tool_msg(text(payload));
   ours.trusted_html = true;
   auto trusted = ae::extract_results_from_langgraph_agent_messages({ours}, PyValue());
   ASSERT_TRUE(std::holds_alternative<ae::TrustedHtml>(trusted.agent_answer));
@@ -172,16 +187,92 @@ TEST(TextAnswerParser, ReadsEachShape) {
   }
 }
 
-TEST(RichAgentAnswerRecord, ValidatesTheSubmitArguments) {
-  auto ok = ae::RichAgentAnswer::from_json({{"answer", "5"}, {"has_answer", "true"}, {"follow_ups", {"a"}}});
-  EXPECT_EQ(ok.answer, "5");
-  EXPECT_TRUE(ok.has_answer);
-  EXPECT_EQ(ok.follow_ups, std::vector<std::string>{"a"});
-  EXPECT_THROW(ae::RichAgentAnswer::from_json({{"has_answer", true}}), zembrota::compat::ValueError);
-  EXPECT_THROW(ae::RichAgentAnswer::from_json({{"answer", "x"}, {"has_answer", 3}}), zembrota::compat::ValueError);
-  EXPECT_THROW(ae::RichAgentAnswer::from_json({{"answer", "x"}, {"has_answer", true}, {"confidence", "hi"}}),
-               zembrota::compat::ValueError);
-  EXPECT_EQ(ae::submit_final_answer_tool().parameters["required"], nlohmann::ordered_json({"answer", "has_answer"}));
+TEST(RichAgentAnswerRecord, CoercesThenChecksEachField) {
+  using json = nlohmann::ordered_json;
+  struct Case {
+    const char* name;
+    json args;
+    json expected;           // the implementation's mapping; null when refused
+    const char* field = "";  // the field named by the refusal
+  };
+  const auto record = [](json citations, json follow_ups = json::array(), bool has = false, double conf = 0.0) {
+    return json{{"answer", "a"}, {"has_answer", has}, {"citations", std::move(citations)}, {"confidence", conf},
+                {"follow_ups", std::move(follow_ups)}};
+  };
+  const json none = json::array();
+  const Case cases[] = {
+      {"only the answer", {{"answer", "a"}}, record(none)},
+      {"citations null", {{"answer", "a"}, {"citations", nullptr}}, record(none)},
+      {"citations one mapping", {{"answer", "a"}, {"citations", {{"source_id", 1}, {"quote", "q"}}}}, record(none)},
+      {"citations a text", {{"answer", "a"}, {"citations", "see doc 1"}}, record(none)},
+      {"a source instead of a quote", {{"answer", "a"}, {"citations", json::array({{{"source", "Doc"}}})}},
+       record(json::array({{{"source_id", 0}, {"quote", "Doc"}}}))},
+      {"digits as id", {{"answer", "a"}, {"citations", json::array({{{"source_id", " 12 "}, {"quote", "q"}}})}},
+       record(json::array({{{"source_id", 12}, {"quote", "q"}}}))},
+      {"a word as id", {{"answer", "a"}, {"citations", json::array({{{"source_id", "first"}, {"quote", "q"}}})}},
+       record(json::array({{{"source_id", 0}, {"quote", "q"}}}))},
+      {"a real id and a number quote", {{"answer", "a"}, {"citations", json::array({{{"source_id", 3.7}, {"quote", 5}}})}},
+       record(json::array({{{"source_id", 3}, {"quote", "5"}}}))},
+      {"empty quote and source", {{"answer", "a"}, {"citations", json::array({{{"quote", ""}, {"source", ""}}})}},
+       record(json::array({{{"source_id", 0}, {"quote", ""}}}))},
+      {"mixed elements", {{"answer", "a"}, {"citations", json::array({"", "a text", 7, nullptr, json::array()})}},
+       record(json::array({{{"source_id", 0}, {"quote", "a text"}}}))},
+      {"one follow-up text", {{"answer", "a"}, {"follow_ups", "Show me more"}}, record(none, {"Show me more"})},
+      {"an empty follow-up text", {{"answer", "a"}, {"follow_ups", ""}}, record(none)},
+      {"flags and numbers as texts", {{"answer", "a"}, {"has_answer", "yes"}, {"confidence", "0.25"}},
+       record(none, none, true, 0.25)},
+      {"no answer", {{"has_answer", true}}, nullptr, "answer"},
+      {"a number as answer", {{"answer", 5}}, nullptr, "answer"},
+      {"has_answer 3", {{"answer", "a"}, {"has_answer", 3}}, nullptr, "has_answer"},
+      {"confidence a word", {{"answer", "a"}, {"confidence", "high"}}, nullptr, "confidence"},
+      {"confidence null", {{"answer", "a"}, {"confidence", nullptr}}, nullptr, "confidence"},
+      {"a follow-up that is a number", {{"answer", "a"}, {"follow_ups", json::array({1})}}, nullptr, "follow_ups"},
+      {"arguments that are a list", json::array({"a"}), nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.expected.is_null()) {
+      try {
+        ae::submit_final_answer()->call(c.args);
+        ADD_FAILURE() << "accepted";
+      } catch (const zembrota::agent_tool::ToolArgumentError& e) {
+        EXPECT_EQ(e.field(), c.field) << e.what();
+      }
+      continue;
+    }
+    const PyValue got = ae::submit_final_answer()->call(c.args);
+    EXPECT_EQ(zembrota::compat::json_dumps(zembrota::compat::to_json(got)), zembrota::compat::json_dumps(c.expected));
+  }
+  // Each record gets lists of its own.
+  auto first = ae::RichAgentAnswer::from_json({{"answer", "x"}});
+  first.follow_ups.push_back("mine");
+  EXPECT_TRUE(ae::RichAgentAnswer::from_json({{"answer", "y"}}).follow_ups.empty());
+}
+
+TEST(RichAgentAnswerRecord, TheToolShowsTheFieldDescriptionsVerbatim) {
+  const auto& tool = *ae::submit_final_answer();
+  EXPECT_EQ(tool.name, "submit_final_answer");
+  EXPECT_EQ(tool.description, "ALWAYS call this tool to return the final answer.");
+  EXPECT_FALSE(tool.return_direct);
+  const auto schema = zembrota::agent_tool::parameters_json_schema(tool);
+  EXPECT_EQ(schema["required"], nlohmann::ordered_json({"answer"}));
+  std::vector<std::string> names;
+  for (const auto& [name, description] : ae::rich_agent_answer_descriptions()) {
+    names.push_back(name);
+    EXPECT_EQ(schema["properties"][name]["description"], description) << name;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"answer", "has_answer", "citations", "confidence", "follow_ups"}));
+  EXPECT_EQ(schema["properties"]["has_answer"]["default"], false);
+  EXPECT_EQ(schema["properties"]["citations"]["items"]["properties"]["source_id"]["type"], "integer");
+  EXPECT_EQ(ae::rich_agent_answer_descriptions()[4].second.substr(150, 60),
+            "Example: 'Would you like to see sales for 2024?'GOOD Example:");
+  // The structured-output schema is the same tool's.
+  EXPECT_EQ(ae::submit_final_answer_tool().parameters, schema);
+  EXPECT_EQ(&ae::submit_final_answer(), &ae::submit_final_answer()) << "one shared tool";
+  // The implementation's key order, a citation as its mapping.
+  const auto out = ae::submit_final_answer_implementation("x", true, {{4, "q"}}, 0.5, {"f"});
+  EXPECT_EQ(zembrota::compat::json_dumps(out),
+            R"({"answer": "x", "has_answer": true, "citations": [{"source_id": 4, "quote": "q"}], "confidence": 0.5, "follow_ups": ["f"]})");
 }
 
 }  // namespace

@@ -15,19 +15,23 @@ PyValue text(const std::string& s) { return PyValue::str(s); }
 PyValue dict(PyValue::Pairs pairs) { return PyValue::dict(std::move(pairs)); }
 bool has(const std::string& h, const std::string& n) { return h.find(n) != std::string::npos; }
 
-ae::AgentMessage ai(std::vector<ae::AgentToolCall> calls, std::string content = "") {
-  return {.kind = ae::AgentMessage::Kind::AI, .content = text(content), .tool_calls = std::move(calls)};
+using Message = zembrota::provider_catalog::ChatMessage;
+using Call = zembrota::provider_catalog::ToolCall;
+
+Message ai(std::vector<Call> calls, std::string content = "") { return Message::ai(std::move(content), std::move(calls)); }
+Message tool(std::string content) { return Message::tool(std::move(content), "", ""); }
+Call call(const std::string& name, const PyValue& args, const std::string& id) {
+  return {.id = id, .name = name, .args = zembrota::compat::to_json(args)};
 }
-ae::AgentMessage tool(std::string content) { return {.kind = ae::AgentMessage::Kind::Tool, .content = text(content)}; }
 
 TEST(AgentSteps, PairEachToolCallWithTheToolMessageAfterIt) {
-  const std::vector<ae::AgentMessage> messages = {
-      ai({{"lookup", dict({{text("q"), text("x")}}), "c1"}, {"second", dict({}), "c2"}}),
+  const std::vector<Message> messages = {
+      ai({call("lookup", dict({{text("q"), text("x")}}), "c1"), call("second", dict({}), "c2")}),
       tool("out-1"),
       tool("out-2"),
-      ai({{"dangling", dict({}), "c3"}}),
+      ai({call("dangling", dict({}), "c3")}),
       ai({}, "thinking"),
-      ai({{"last", dict({}), "c4"}}),
+      ai({call("last", dict({}), "c4")}),
   };
   auto steps = ae::get_agent_intermediate_steps(messages);
   ASSERT_EQ(steps.size(), 1u);

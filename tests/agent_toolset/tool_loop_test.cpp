@@ -8,6 +8,7 @@
 
 #include "agent_toolset/agent_fixture.h"
 #include "modules/nlp/nlp_agentic_logic/agent_loop/tool_loop.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -66,6 +67,10 @@ TEST(ToolLoop, BadCallsAreAnsweredWithAToolErrorAndTheRunGoesOn) {
       {"unknown tool", call_reply("subtract", {{"a", 1}}), "[TOOL_ERROR] There is no tool 'subtract'",
        "The tools are: add, boom."},
       {"throwing tool", call_reply("boom", json::object()), "[TOOL_ERROR] The tool 'boom' failed: kaput", ""},
+      {"arguments that are no object", testsupport::openai_reply("", {{"add", "two and three"}}),
+       "[TOOL_ERROR] The arguments of 'add' must be a JSON object", "got 'two and three'"},
+      {"arguments that are a list", testsupport::openai_reply("", {{"add", "[2, 3]"}}),
+       "[TOOL_ERROR] The arguments of 'add' must be a JSON object", "got [2, 3]"},
   };
   for (const Case& c : cases) {
     ScriptedModel model;
@@ -99,6 +104,55 @@ TEST(ToolLoop, AReturnDirectToolThatAnsweredEndsTheRun) {
   const al::AgentRun mended = al::ToolCallingAgent(again.client, {final_tool}).invoke(ask("go"));
   EXPECT_EQ(mended.messages.back().content, "gave up");
   EXPECT_FALSE(mended.return_direct_tool);
+}
+
+TEST(ToolLoop, AnAcceptedCallOfTheFinalAnswerToolEndsTheRun) {
+  int submits = 0;
+  const auto submit = make_tool(at::kSubmitFinalAnswer, {{.name = "answer"}}, [&submits](const json& args) {
+    ++submits;
+    return PyValue::str(args.at("answer").get<std::string>());
+  });
+  const al::AgentOptions options{.final_answer_tool = at::kSubmitFinalAnswer};
+  ScriptedModel model;
+  // A refused submission goes back to the model; the accepted one ends the run
+  // after the other calls of its turn are answered.
+  model.script({call_reply(at::kSubmitFinalAnswer, {{"text", "5"}}),
+                testsupport::openai_reply("", {{at::kSubmitFinalAnswer, R"({"answer": "5"})"}, {"add", R"({"a": 1, "b": 1})"}}),
+                text_reply("never asked")});
+  int adds = 0;
+  const al::AgentRun run = al::ToolCallingAgent(model.client, {submit, adder(&adds)}, options).invoke(ask("2 + 3?"));
+  EXPECT_TRUE(run.final_answer_submitted);
+  EXPECT_EQ(model.request_bodies().size(), 2u);
+  EXPECT_EQ(submits, 1);
+  EXPECT_EQ(adds, 1);
+  EXPECT_EQ(run.messages.back().role, Role::Tool);
+  // Without the option the same call is a tool call like any other.
+  ScriptedModel plain;
+  plain.script({call_reply(at::kSubmitFinalAnswer, {{"answer", "5"}}), text_reply("Done.")});
+  const al::AgentRun other = al::ToolCallingAgent(plain.client, {submit}).invoke(ask("2 + 3?"));
+  EXPECT_FALSE(other.final_answer_submitted);
+  EXPECT_EQ(other.messages.back().content, "Done.");
+}
+
+TEST(ToolLoop, TheTimeBudgetCutsTheWaitForASilentProvider) {
+  ScriptedModel model;
+  model.server.script(kCompletions, {{.hang = true}});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(al::ToolCallingAgent(model.client, {adder()}, {.time_budget = std::chrono::milliseconds(300)}).invoke(ask("go")),
+               zembrota::provider_catalog::LlmError);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the read waited past the budget";
+}
+
+TEST(ToolLoop, TheStepCapSettingBoundsEveryRun) {
+  testsupport::TempDir dir;
+  testsupport::ScopedCwd cwd(dir.path());
+  for (const auto& [text, expected] : std::vector<std::pair<std::string, int>>{
+           {"", 15}, {"agent_max_steps = 4\n", 4}, {"agent_max_steps = 0\n", 15}, {"agent_max_steps = many\n", 15}}) {
+    dir.write("pn_config.ini", "[nlp]\n" + text);
+    zembrota::data_substrate::pn_reset_config_cache();
+    EXPECT_EQ(al::agent_max_steps(), expected) << text;
+  }
+  zembrota::data_substrate::pn_reset_config_cache();
 }
 
 TEST(ToolLoop, AnEndlessModelMeetsTheStepCapAndASlowRunItsBudget) {

@@ -153,5 +153,48 @@ TEST_F(RealEntryPage, AFollowUpIsAnsweredByTableAnalysisOfTheFirstSentencesTable
   zembrota::action_executor::reset_llm_client_cache();
 }
 
+// The same ask with the agents on (the workflow agent over the chat's tools):
+// the chat page shows the agent's card, its method table and its citations
+// and follow-ups as text, and the answer is stored as "workflow_agent".
+TEST_F(RealEntryPage, TheAgentsAnswerIsShownOnTheChatPageWithItsCitationsEscaped) {
+  testsupport::ScriptedLlmServer server;
+  const nlohmann::json args = {{"answer", "Zebras sleep standing up."},
+                               {"has_answer", true},
+                               {"confidence", 0.7},
+                               {"citations", nlohmann::json::array({{{"source_id", 1}, {"quote", "<img src=x onerror=alert(1)>"}}})},
+                               {"follow_ups", nlohmann::json::array({"How long do <i>they</i> sleep?"})}};
+  server.script("/v1/chat/completions",
+                {{.body = testsupport::openai_reply("", {{"get_date_of_today_tool", "{}"}}, 20, 5)},
+                 {.body = testsupport::openai_reply("", {{"submit_final_answer", args.dump()}}, 30, 6)}});
+  testsupport::ScopedEnv env_key("DEEPSEEK_API_KEY", "sk-page-agents");
+  dir_.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
+                              "deepseek_base_url = " + server.base_url() + "/v1\n\n"
+                              "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = True\n"
+                              "max_agent_execution_retries = 0\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  zembrota::action_executor::reset_llm_client_cache();
+  ap::install_answering_services(ap::default_answering_services());
+
+  const auto chat = make_chat({"how do zebras sleep"});
+  const std::string page = ap::get_nlchat_custom_view_content(chat);
+  EXPECT_NE(page.find("Zebras sleep standing up."), std::string::npos) << page.substr(0, 3000);
+  EXPECT_EQ(page.find("<img src=x"), std::string::npos);
+  EXPECT_NE(page.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
+  EXPECT_NE(page.find("How long do &lt;i&gt;they&lt;/i&gt; sleep?"), std::string::npos);
+  EXPECT_NE(page.find("workflow_agent"), std::string::npos) << "the method table";
+  const auto bodies = server.requests("/v1/chat/completions");
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_NE(bodies[0].body.find("get_all_database_names_tool"), std::string::npos) << "the chat's tools are offered";
+  auto c = hostkit::db::get_engine()->connect();
+  const auto stored = c->execute(
+      "SELECT a.pn_answering_method, a.pn_consumed_input_tokens FROM pn_nlanswer a "
+      "JOIN is_interpreted_as l ON l.eid_to = a.eid WHERE l.eid_from = :s",
+      {{"s", sentences_.at(0).get("eid")}});
+  ASSERT_EQ(stored.rows.size(), 1u);
+  EXPECT_EQ(stored.rows[0][0], hostkit::Value("workflow_agent"));
+  EXPECT_EQ(stored.rows[0][1], hostkit::Value(50));
+  zembrota::action_executor::reset_llm_client_cache();
+}
+
 }  // namespace
 }  // namespace pagetest

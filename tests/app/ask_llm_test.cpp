@@ -1,7 +1,8 @@
 // `zembrota ask` when the native road finds no answer and a chat LLM is
 // configured (DeepSeek, pointed at a scripted server on 127.0.0.1): the
-// language model answers, the JSON says so with its tokens, and the host's
-// answer row holds the method and the tokens, never the key.
+// agents answer (or, with them switched off, the language model alone), the
+// JSON says so with its tokens and the tools called, and the host's answer
+// row holds the method and the tokens, never the key.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr const char* kKey = "sk-e2e-77aa55-secret";
+const std::string kAgentsOff = "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n";
 
 using apptest::Outcome;
 using apptest::run_zembrota;
@@ -25,7 +27,7 @@ TEST(AskWithLlm, TheLanguageModelAnswersWhatTheNativeRoadCannot) {
   server.script("/v1/chat/completions",
                 {{.body = testsupport::openai_reply("", {{"submit_final_answer", args.dump()}}, 321, 45)}});
   cwd.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
-                             "deepseek_base_url = " + server.base_url() + "/v1\n");
+                             "deepseek_base_url = " + server.base_url() + "/v1\n" + kAgentsOff);
   testsupport::ScopedEnv key("DEEPSEEK_API_KEY", kKey);
   testsupport::ScopedEnv host("HADRELLE_DATABASE_URL", std::nullopt);
 
@@ -69,12 +71,54 @@ TEST(AskWithLlm, AFailedCallExitsWithAnErrorNamingTheProviderAndStatusOnly) {
   testsupport::ScriptedLlmServer server;
   server.script("/v1/chat/completions", {{.status = 401, .body = std::string("{\"error\": \"bad key ") + kKey + "\"}"}});
   cwd.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
-                             "deepseek_base_url = " + server.base_url() + "/v1\n[nlp]\ndirect_llm_use_documents = False\n");
+                             "deepseek_base_url = " + server.base_url() + "/v1\n" + kAgentsOff +
+                             "direct_llm_use_documents = False\n");
   testsupport::ScopedEnv key("DEEPSEEK_API_KEY", kKey);
   Outcome run = run_zembrota({"ask", "--no-record", "what does churn mean?"}, cwd.path());
   EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
   EXPECT_NE(run.out.find("deepseek (status 401)"), std::string::npos) << run.out;
   EXPECT_EQ((run.out + run.err).find(kKey), std::string::npos);
+}
+
+TEST(AskWithLlm, TheAgentsAnswerWithTheToolsTheyCalled) {
+  testsupport::TempDir cwd;
+  testsupport::ScriptedLlmServer server;
+  const nlohmann::json plan = {{"steps", nlohmann::json::array({{{"action", "get_date_of_today_tool"}}})}, {"confidence", 0.8}};
+  server.script("/v1/chat/completions",
+                {{.body = testsupport::openai_reply("", {{"submit_execution_plan", plan.dump()}}, 210, 30)}});
+  cwd.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
+                             "deepseek_base_url = " + server.base_url() + "/v1\n");
+  testsupport::ScopedEnv key("DEEPSEEK_API_KEY", kKey);
+  testsupport::ScopedEnv host("HADRELLE_DATABASE_URL", std::nullopt);
+
+  Outcome run = run_zembrota({"ask", "--json", "sing the zebras a lullaby"}, cwd.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  const auto j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["method"], "agentic_plan_deterministic_exec");
+  EXPECT_EQ(j["method_type"], "probabilistic");
+  EXPECT_EQ(j["input_tokens"], 210);
+  EXPECT_EQ(j["output_tokens"], 30);
+  EXPECT_EQ(j["tools_called"], nlohmann::json::array({"get_date_of_today_tool"}));
+  EXPECT_TRUE(j["answer_confidence"].is_number());
+  EXPECT_EQ(run.out.find(kKey), std::string::npos);
+  Outcome text = run_zembrota({"ask", "--no-record", "sing the zebras a lullaby"}, cwd.path());
+  EXPECT_EQ(text.exit_code, 0) << text.out << text.err;
+  EXPECT_NE(text.out.find("answered by the agents (agentic_plan_deterministic_exec"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("tools called: get_date_of_today_tool"), std::string::npos) << text.out;
+}
+
+TEST(AskWithLlm, AProviderThatRefusesTheAgentsExitsWithAnError) {
+  testsupport::TempDir cwd;
+  testsupport::ScriptedLlmServer server;
+  server.script("/v1/chat/completions", {{.status = 401, .body = R"({"error": "no"})"}});
+  cwd.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
+                             "deepseek_base_url = " + server.base_url() + "/v1\n[nlp]\nmax_agent_execution_retries = 0\n");
+  testsupport::ScopedEnv key("DEEPSEEK_API_KEY", kKey);
+  Outcome run = run_zembrota({"ask", "--no-record", "--json", "sing the zebras a lullaby"}, cwd.path());
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+  const auto j = nlohmann::json::parse(run.out);
+  EXPECT_TRUE(j["method"].is_null());
+  EXPECT_NE(j["failure"].get<std::string>().find("deepseek (status 401)"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ TEST_F(CascadeRoad, AValueQuestionInQuestionFormIsAnsweredByItsQuery) {
 // the trail names every method with why it did not answer, the no-tools card
 // is the only card, and nothing is stored.
 TEST_F(CascadeRoad, AnUnmatchedAskEndsWithTheNoToolsCardAndTheUnavailableTrail) {
-  write_settings("[nlp]\nanswer_asks_via_llm = False\n");
+  write_settings("[nlp]\nanswer_asks_via_llm = False\nuse_agentic_planner_and_deterministic_executor = False\n"
+                 "use_workflow_agent = False\n");
   auto sentence = this->sentence("sing the zebras a lullaby");
   auto results = answer(sentence, "sing the zebras a lullaby");
   ASSERT_EQ(results.size(), 1u);
@@ -69,7 +70,7 @@ TEST_F(CascadeRoad, AnUnmatchedAskEndsWithTheNoToolsCardAndTheUnavailableTrail) 
   EXPECT_EQ(outcome_of(r, "native_svo_sro"), "ran");
   EXPECT_EQ(outcome_of(r, "dataset_set_operation"), "declined");
   EXPECT_EQ(outcome_of(r, "native_syntax_alternative"), "unavailable");
-  EXPECT_EQ(outcome_of(r, "agents"), "unavailable");
+  EXPECT_EQ(outcome_of(r, "agents"), "declined");
   EXPECT_EQ(outcome_of(r, "direct_llm"), "declined");
   EXPECT_EQ(outcome_of(r, "no_tools"), "ran");
   ASSERT_EQ(views_.size(), 1u);
@@ -77,19 +78,20 @@ TEST_F(CascadeRoad, AnUnmatchedAskEndsWithTheNoToolsCardAndTheUnavailableTrail) 
   EXPECT_TRUE(stored_answers(sentence).empty());
 }
 
-// With a chat model configured, the direct LLM answer is the installed
-// fallback: the agents are unavailable in this build, so the cascade goes on
-// to it, and its card and stored answer carry its confidence.
-TEST_F(CascadeRoad, AnUnmatchedAskIsAnsweredByTheDirectLlmWhenAModelIsConfigured) {
+// With a chat model configured, the agents answer what the native road
+// cannot: a reply that is no plan goes to the tool-calling agent, whose
+// submitted answer is the card and the stored answer, with its confidence;
+// the direct LLM is not asked.
+TEST_F(CascadeRoad, AnUnmatchedAskIsAnsweredByTheAgentsWhenAModelIsConfigured) {
   write_settings("[nlp]\nanswer_asks_via_llm = True\nuse_agentic_planner_and_deterministic_executor = True\n");
   server_.script(kCompletions, {{.body = submit_reply("Zebras sleep standing up.", true)}});
   auto sentence = this->sentence("how do zebras sleep");
   auto results = answer(sentence, "how do zebras sleep");
   ASSERT_EQ(results.size(), 1u);
   const auto& r = results.front();
-  EXPECT_EQ(outcome_of(r, "agents"), "unavailable");
-  EXPECT_EQ(outcome_of(r, "direct_llm"), "ran");
-  EXPECT_EQ(r.answering_method.value_or(""), "direct_llm");
+  EXPECT_EQ(outcome_of(r, "agents"), "ran");
+  EXPECT_EQ(outcome_of(r, "direct_llm"), "");
+  EXPECT_EQ(r.answering_method.value_or(""), "agentic_plan_deterministic_exec");
   ASSERT_TRUE(r.confidence);
   EXPECT_GT(*r.confidence, 0.0);
   ASSERT_FALSE(views_.empty());

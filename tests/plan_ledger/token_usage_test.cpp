@@ -106,7 +106,7 @@ TEST(TokenUsageCapture, AFailingBlockPassesThroughWithTheFiguresSoFar) {
   EXPECT_EQ(usage.output_tokens, 2);
 }
 
-TEST(TokenUsageCapture, NestedScopesCountOnlyTheirOwnCalls) {
+TEST(TokenUsageCapture, AnInnerScopeCountsItsOwnCallsAndTheOuterOneAllOfThem) {
   pl::TokenBlock outer, inner;
   {
     pl::capture_token_usage outer_scope(outer);
@@ -118,8 +118,8 @@ TEST(TokenUsageCapture, NestedScopesCountOnlyTheirOwnCalls) {
     pc::report_call_usage(completion({{"prompt_tokens", 2}, {"completion_tokens", 2}}));
   }
   EXPECT_EQ(inner.input_tokens, 10);
-  EXPECT_EQ(outer.input_tokens, 3);
-  EXPECT_EQ(outer.output_tokens, 3);
+  EXPECT_EQ(outer.input_tokens, 13) << "an answering method run as an agent's tool still costs the agent";
+  EXPECT_EQ(outer.output_tokens, 13);
 }
 
 TEST(TokenUsageCapture, ScopesOnOtherThreadsDoNotSeeEachOther) {

@@ -105,6 +105,36 @@ std::optional<std::size_t> utf8_error_offset(std::string_view bytes);
 // value; a lone \uD800-style surrogate becomes U+FFFD. Throws JSONDecodeError.
 nlohmann::ordered_json json_loads(std::string_view text);
 
+// ---------------------------------------------------------------- comma-separated records
+
+// One record of a comma-separated text and the line it starts on (1-based).
+struct CsvRecord {
+  std::size_t line = 0;
+  std::vector<std::string> cells;
+};
+
+// A comma-separated text that cannot be read (a quoted cell never closed).
+class CsvFormatError : public ValueError {
+ public:
+  CsvFormatError(std::size_t line, const std::string& what) : ValueError(what), line_(line) {}
+  std::size_t line() const { return line_; }
+
+ private:
+  std::size_t line_;
+};
+
+struct CsvReadOptions {
+  // Outside quotes, this character ends the line's content (pandas' comment=).
+  std::optional<char> comment = std::nullopt;
+};
+
+// The records of a comma-separated text as pandas' reader takes them: ","
+// between cells, '"' opens a quoted cell at its start ("" inside is one
+// quote, line breaks are text), "\n" or "\r\n" ends a line, and a line holding
+// only blanks (or only a comment) is no record. Cells are taken as written:
+// no trimming, no missing-value markers, no type conversion.
+std::vector<CsvRecord> read_csv_records(std::string_view text, const CsvReadOptions& options = {});
+
 // ---------------------------------------------------------------- Python values
 
 class PyValue {

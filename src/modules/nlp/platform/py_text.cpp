@@ -105,4 +105,30 @@ bool has_letter_or_digit(std::string_view s) {
   return false;
 }
 
+std::string title(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  bool previous_cased = false;
+  int32_t i = 0;
+  const auto n = static_cast<int32_t>(s.size());
+  while (i < n) {
+    const int32_t start = i;
+    UChar32 c;
+    U8_NEXT(s.data(), i, n, c);
+    if (c < 0) {  // bytes that are not UTF-8 stay as they are
+      out.append(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+      previous_cased = false;
+      continue;
+    }
+    const bool cased = u_isupper(c) || u_islower(c) || u_istitle(c);
+    const UChar32 mapped = !cased ? c : previous_cased ? u_tolower(c) : u_totitle(c);
+    char buffer[U8_MAX_LENGTH];
+    int32_t length = 0;
+    U8_APPEND_UNSAFE(buffer, length, mapped);
+    out.append(buffer, static_cast<std::size_t>(length));
+    previous_cased = cased;
+  }
+  return out;
+}
+
 }  // namespace zembrota::py_text

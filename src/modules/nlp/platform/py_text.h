@@ -16,5 +16,8 @@ std::string collapse_whitespace(std::string_view s);
 // True when the text holds a letter (Unicode category L) or a character with
 // a numeric value: a text of marks alone ("¿", "?!") holds no word.
 bool has_letter_or_digit(std::string_view s);
+// str.title(): each run of cased letters starts upper-case (title case) and
+// goes on lower-case ("general_purpose agent" -> "General_Purpose Agent").
+std::string title(std::string_view s);
 
 }  // namespace zembrota::py_text

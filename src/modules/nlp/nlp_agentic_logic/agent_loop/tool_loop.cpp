@@ -1,5 +1,8 @@
 #include "modules/nlp/nlp_agentic_logic/agent_loop/tool_loop.h"
 
+#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+
 namespace zembrota::agent_loop {
 namespace {
 
@@ -48,6 +51,7 @@ std::string available_tools_text(const agent_tool::AgentTools& tools, const Wire
 struct ToolAnswer {
   ChatMessage message;
   bool ends_run = false;  // a return-direct tool answered
+  bool accepted = false;  // the tool ran with the arguments given
 };
 
 // Runs one call the model made of `tool` (null: no tool has the name the
@@ -61,9 +65,16 @@ ToolAnswer answer_tool_call(const pc::ToolCall& call, const AgentTool* tool, con
                                         available_tools_text(tools, names) + ".");
     return answer;
   }
+  if (!call.args.is_object()) {
+    answer.message.content = tool_error("The arguments of '" + names.wire(tool->name) +
+                                        "' must be a JSON object of argument names and values, got " +
+                                        compat::py_repr(call.args) + ". Please call it again with valid arguments.");
+    return answer;
+  }
   try {
     answer.message.content = tool_output_text(tool->call(call.args));
     answer.ends_run = tool->return_direct;
+    answer.accepted = true;
   } catch (const agent_tool::ToolArgumentError& e) {
     answer.message.content = tool_error("The arguments of '" + names.wire(tool->name) + "' were refused: " +
                                         e.what() + ". Please call it again with valid arguments.");
@@ -73,22 +84,35 @@ ToolAnswer answer_tool_call(const pc::ToolCall& call, const AgentTool* tool, con
   return answer;
 }
 
+// The run's time budget, and the ask's deadline when that is sooner: model
+// calls made meanwhile wait at most until then (the transport reads the
+// deadline bound here), and no turn or tool call starts after it.
 class Deadline {
  public:
   explicit Deadline(const std::optional<std::chrono::milliseconds>& budget)
-      : budget_(budget), when_(budget ? std::optional(Clock::now() + *budget) : std::nullopt) {}
+      : calls_(budget ? std::optional(Clock::now() + *budget) : std::nullopt) {}
   void check(int model_calls) const {
-    if (when_ && Clock::now() >= *when_)
-      throw AgentTimeBudgetError("The agent ran out of its time budget of " + std::to_string(budget_->count()) +
-                                 " ms after " + std::to_string(model_calls) + " model calls and was stopped.");
+    const auto when = pc::llm_calls_deadline().get();
+    if (when && Clock::now() >= *when)
+      throw AgentTimeBudgetError("The agent ran out of its time after " + std::to_string(model_calls) +
+                                 " model calls and was stopped.");
   }
 
  private:
-  std::optional<std::chrono::milliseconds> budget_;
-  std::optional<Clock::time_point> when_;
+  pc::ScopedLlmCallsDeadline calls_;
 };
 
 }  // namespace
+
+int agent_max_steps() {
+  constexpr int kDefault = 15;
+  try {
+    const long long steps = data_substrate::pn_obtain_config()->getint("nlp", "agent_max_steps", kDefault);
+    return steps > 0 && steps <= 1000 ? static_cast<int>(steps) : kDefault;
+  } catch (const std::exception&) {
+    return kDefault;
+  }
+}
 
 std::string wire_safe_name(std::string_view name) {
   std::string out;
@@ -172,11 +196,14 @@ AgentRun ToolCallingAgent::invoke(const Messages& input, const RunConfig& config
       deadline.check(turn + 1);
       ToolAnswer answer = answer_tool_call(ai.tool_calls[i], called[i], names, tools_);
       if (answer.ends_run && !run.return_direct_tool) run.return_direct_tool = answer.message.tool_name;
+      if (answer.accepted && !options_.final_answer_tool.empty() && called[i] &&
+          called[i]->name == options_.final_answer_tool)
+        run.final_answer_submitted = true;
       ends_run = ends_run || answer.ends_run;
       run.messages.push_back(std::move(answer.message));
     }
     save();
-    if (ends_run) return run;
+    if (ends_run || run.final_answer_submitted) return run;
   }
   save();
   return run;

@@ -1,13 +1,19 @@
 // The tool-calling agent: model -> tool calls -> tool results -> model, until
 // the model answers without calling a tool, a return-direct tool has answered,
-// the step cap is reached or the time budget is spent.
+// the final-answer tool has accepted its arguments, the step cap is reached or
+// the time budget is spent.
 //
 // - At most `max_model_turns` model calls (25 by default); one more needed is
 //   an AgentStepLimitError, and a spent time budget an AgentTimeBudgetError.
-// - A call of an unknown tool, arguments the tool's schema refuses, and a tool
-//   that throws are answered to the model with a tool message that begins
-//   with "[TOOL_ERROR"; the run goes on, so the model can mend its call.
+//   The time budget also bounds each model call: its read time-out is cut to
+//   what the budget leaves (and to the ask's own deadline, when that is sooner).
+// - A call of an unknown tool, arguments that are not a JSON object or that
+//   the tool's schema refuses, and a tool that throws are answered to the
+//   model with a tool message that begins with "[TOOL_ERROR"; the run goes
+//   on, so the model can mend its call.
 // - A return-direct tool that answered ends the run: its output is the answer.
+// - A call of the final-answer tool whose arguments the tool accepts ends the
+//   run once every call of that turn is answered.
 // - Providers only accept tool names of [A-Za-z0-9_-], 64 characters at most:
 //   the model sees such wire names (WireNames), the caller only the tools'
 //   own names, in the messages too.
@@ -46,6 +52,10 @@ class WireNames {
   std::map<std::string, const agent_tool::AgentTool*, std::less<>> tool_by_wire_;
 };
 
+// [nlp] agent_max_steps: the most model calls of one agent run (15 when the
+// setting is missing or not a whole number above 0).
+int agent_max_steps();
+
 // A tool name made acceptable to the providers (no uniqueness).
 std::string wire_safe_name(std::string_view name);
 
@@ -63,8 +73,10 @@ struct AgentOptions {
   std::string system_prompt = {};
   CheckpointerPtr checkpointer = nullptr;
   int max_model_turns = 25;
-  // None: no limit.
+  // None: no limit of the run's own (the ask's deadline still holds).
   std::optional<std::chrono::milliseconds> time_budget = std::nullopt;
+  // The tool whose accepted call ends the run ("": none).
+  std::string final_answer_tool = {};
 };
 
 struct AgentRun {
@@ -74,6 +86,8 @@ struct AgentRun {
   std::size_t first_new = 0;
   // The return-direct tool whose output ended the run, when one did.
   std::optional<std::string> return_direct_tool = std::nullopt;
+  // Whether an accepted call of the final-answer tool ended the run.
+  bool final_answer_submitted = false;
 
   Messages new_messages() const;
 };

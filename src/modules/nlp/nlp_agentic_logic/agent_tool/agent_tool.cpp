@@ -189,6 +189,17 @@ nlohmann::ordered_json parameters_json_schema(const AgentTool& tool) {
   return {{"type", "object"}, {"properties", std::move(properties)}, {"required", std::move(required)}};
 }
 
+std::vector<RunParameter> run_signature(const AgentTool& tool) {
+  if (tool.run_parameters) return *tool.run_parameters;
+  std::vector<RunParameter> parameters;
+  if (tool.args_schema)
+    for (const ArgField& field : tool.args_schema->fields)
+      parameters.push_back({.name = field.name, .has_default = !field.required, .catch_all = false, .type = field.type});
+  return parameters;
+}
+
+nlohmann::ordered_json declared_args(const AgentTool& tool) { return parameters_json_schema(tool)["properties"]; }
+
 ArgSchema text_arguments(std::string class_name, const std::vector<std::string>& names) {
   ArgSchema schema{.class_name = std::move(class_name), .fields = {}};
   for (const auto& name : names) schema.fields.push_back({.name = name});

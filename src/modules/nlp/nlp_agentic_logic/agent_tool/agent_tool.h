@@ -36,6 +36,9 @@ namespace zembrota::agent_tool {
 // The text every failed tool result begins with.
 inline constexpr const char* TOOL_ERROR_MARKER = "[TOOL_ERROR";
 
+// The tool every agent run ends with: its arguments are the final answer.
+inline constexpr const char* kSubmitFinalAnswer = "submit_final_answer";
+
 // The four types of the argument schema, and Json for a value the body reads
 // as it comes (a list of citations, say).
 enum class ArgType { Integer, Number, Boolean, Text, Json };
@@ -73,6 +76,17 @@ class ToolArgumentError : public std::invalid_argument {
   std::string field_;
 };
 
+// One parameter of a tool's run operation, as the plan step runner reads it
+// to decide which call arguments the tool takes and which it lacks.
+struct RunParameter {
+  std::string name;
+  bool has_default = false;
+  // Takes any further keyword argument: no call argument is dropped.
+  bool catch_all = false;
+  // The declared type (none: not declared).
+  std::optional<ArgType> type = std::nullopt;
+};
+
 // The body of a tool: runs with the checked arguments and returns its output
 // (mostly a text; any value).
 using ToolBody = std::function<compat::PyValue(const nlohmann::ordered_json& args)>;
@@ -97,6 +111,9 @@ struct AgentTool {
   // The chat's dataset pool when the tool serves it (null otherwise), so that
   // prompt builders that see only the tool list find the pool.
   dataset_pool::DatasetPool* ROZ_UraveDozoViza = nullptr;
+  // The parameters of the run operation when the tool declares them; none:
+  // one per schema field (run_signature).
+  std::optional<std::vector<RunParameter>> run_parameters = std::nullopt;
   ToolBody run = {};
 
   bool is_api_tool() const { return pn_tool_module.has_value(); }
@@ -120,6 +137,15 @@ nlohmann::ordered_json check_arguments(const AgentTool& tool, const nlohmann::or
 // with one property per field (type, description, default) and the required
 // names.
 nlohmann::ordered_json parameters_json_schema(const AgentTool& tool);
+
+// The run operation's parameters: the declared ones, else one per schema
+// field in order (a default exactly when the field is optional, its type),
+// none for a tool without a schema.
+std::vector<RunParameter> run_signature(const AgentTool& tool);
+
+// The declared arguments ("args"): field name -> its JSON schema ("type",
+// "description", "default"), in schema order; empty without a schema.
+nlohmann::ordered_json declared_args(const AgentTool& tool);
 
 // A schema of required text fields, in order.
 ArgSchema text_arguments(std::string class_name, const std::vector<std::string>& names);

@@ -10,20 +10,7 @@
 namespace zembrota::plan_ledger {
 namespace {
 
-// A count as a whole number: none and false values are 0, fractions cut
-// toward zero, texts read as Python's int() reads them.
-long long whole_number(const nlohmann::ordered_json& value) {
-  if (!compat::truthy(value)) return 0;
-  if (value.is_boolean()) return 1;
-  if (value.is_number_float()) {
-    const double d = value.get<double>();
-    if (!std::isfinite(d)) throw compat::ValueError("cannot convert float " + compat::float_repr(d) + " to integer");
-    return static_cast<long long>(std::trunc(d));
-  }
-  if (value.is_number()) return value.get<long long>();
-  if (value.is_string()) return compat::py_int(value.get<std::string>());
-  throw compat::TypeError("a token count must be a number, not " + compat::py_repr(value));
-}
+long long whole_number(const nlohmann::ordered_json& value) { return token_count(value); }
 
 long long whole_number(const hostkit::Value& value) {
   if (value.is_null()) return 0;
@@ -47,6 +34,19 @@ hostkit::Value baseline_source(const nlohmann::ordered_json& savings) {
 }
 
 }  // namespace
+
+long long token_count(const nlohmann::ordered_json& value) {
+  if (!compat::truthy(value)) return 0;
+  if (value.is_boolean()) return 1;
+  if (value.is_number_float()) {
+    const double d = value.get<double>();
+    if (!std::isfinite(d)) throw compat::ValueError("cannot convert float " + compat::float_repr(d) + " to integer");
+    return static_cast<long long>(std::trunc(d));
+  }
+  if (value.is_number()) return value.get<long long>();
+  if (value.is_string()) return compat::py_int(value.get<std::string>());
+  throw compat::TypeError("a token count must be a number, not " + compat::py_repr(value));
+}
 
 const std::vector<std::pair<std::string, std::string>>& _NLANSWER_SAVINGS_COLUMNS() {
   static const std::vector<std::pair<std::string, std::string>> columns = {

@@ -30,6 +30,12 @@ inline constexpr const char* BASELINE_SOURCE_ESTIMATED = "estimated";
 inline constexpr const char* BASELINE_SOURCE_PLANNER = "planner";
 inline constexpr const char* BASELINE_SOURCE_NONE = "none";
 
+// A token count as a whole number: none, false, 0, "" and empty containers
+// are 0, true is 1, fractions are cut toward zero, texts are read as
+// Python's int() reads them. Throws compat::ValueError / TypeError for
+// anything else.
+long long token_count(const nlohmann::ordered_json& value);
+
 // The nine columns of pn_nlanswer, in order, with their SQL types.
 const std::vector<std::pair<std::string, std::string>>& _NLANSWER_SAVINGS_COLUMNS();
 

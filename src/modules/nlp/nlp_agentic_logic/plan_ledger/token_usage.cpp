@@ -1,4 +1,5 @@
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/token_usage.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
 
 #include <cmath>
 
@@ -10,25 +11,12 @@ namespace {
 
 namespace pc = provider_catalog;
 
-// A count as a whole number: missing or empty values are 0, whole numbers stay,
-// fractions are cut toward zero, a text must spell a whole decimal number;
-// anything else throws.
-long long count_value(const nlohmann::ordered_json& value) {
-  if (value.is_null() || !compat::truthy(value)) return 0;
-  if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-  if (value.is_number_integer() || value.is_number_unsigned()) return value.get<long long>();
-  if (value.is_number_float()) {
-    const double d = value.get<double>();
-    if (!std::isfinite(d)) throw compat::ValueError("cannot convert float " + compat::float_repr(d) + " to integer");
-    return static_cast<long long>(std::trunc(d));
-  }
-  if (value.is_string()) return compat::py_int(value.get<std::string>());
-  throw compat::TypeError("a token count must be a number, not " + compat::py_repr(value));
-}
+// The model name under which a closing scope hands its totals to the enclosing one.
+const std::string kNestedScope = "\x01nested token capture";
 
 long long member_count(const nlohmann::ordered_json& mapping, const std::string& key) {
   auto it = mapping.find(key);
-  return it == mapping.end() ? 0 : count_value(*it);
+  return it == mapping.end() ? 0 : token_count(*it);
 }
 
 }  // namespace
@@ -89,14 +77,24 @@ struct capture_token_usage::Counts {
   std::mutex mutex;
   std::vector<std::pair<std::string, nlohmann::ordered_json>> usage_metadata;
   _LegacyLLMTokenUsageCallbackHandler legacy;
+  // The totals of the scopes that closed inside this one.
+  long long nested_input = 0;
+  long long nested_output = 0;
 };
 
-capture_token_usage::capture_token_usage(TokenBlock& into) : into_(into), counts_(std::make_shared<Counts>()) {
+capture_token_usage::capture_token_usage(TokenBlock& into)
+    : into_(into), counts_(std::make_shared<Counts>()), enclosing_(pc::usage_listener_var().get()) {
   into_ = TokenBlock{};
   std::weak_ptr<Counts> weak = counts_;
   auto listener = std::make_shared<const pc::UsageListener>([weak](const pc::CallUsage& usage) {
     std::shared_ptr<Counts> counts = weak.lock();
     if (!counts) return;
+    if (usage.model == kNestedScope) {
+      std::lock_guard lock(counts->mutex);
+      counts->nested_input += member_count(*usage.usage_metadata, "input_tokens");
+      counts->nested_output += member_count(*usage.usage_metadata, "output_tokens");
+      return;
+    }
     if (usage.usage_metadata) {
       std::lock_guard lock(counts->mutex);
       counts->usage_metadata.emplace_back(usage.model, *usage.usage_metadata);
@@ -121,8 +119,16 @@ capture_token_usage::~capture_token_usage() {
       input = counts_->legacy.input_tokens();
       output = counts_->legacy.output_tokens();
     }
+    {
+      std::lock_guard lock(counts_->mutex);
+      input += counts_->nested_input;
+      output += counts_->nested_output;
+    }
     into_.input_tokens = input;
     into_.output_tokens = output;
+    if (enclosing_ && (input != 0 || output != 0))
+      (*enclosing_)(pc::CallUsage{.model = kNestedScope,
+                                  .usage_metadata = nlohmann::ordered_json{{"input_tokens", input}, {"output_tokens", output}}});
   } catch (const std::exception& e) {
     hostkit::pn_log(1, std::string("⚠️ Token usage capture failed: ") + e.what(), "YELLOW");
   }

@@ -12,7 +12,10 @@
 // Two sources count: the usage metadata chat models report, and the counts a
 // completion-style client puts in its call result (read under the naming
 // conventions of _TOKEN_USAGE_KEY_PAIRS). The second is used only when the
-// first gives zero for both. Capture is best effort: its own failures leave
+// first gives zero for both. A scope opened inside another (an answering
+// method an agent runs as a tool, say) counts its own calls, and when it
+// closes its totals are added to the enclosing scope's: the outer scope
+// accounts for every call made while it was open. Capture is best effort: its own failures leave
 // the block at zero and never reach the caller; a failure of the caller's
 // block passes through unchanged, with the figures of the calls made before it.
 #pragma once
@@ -79,6 +82,8 @@ class capture_token_usage {
   struct Counts;
   TokenBlock& into_;
   std::shared_ptr<Counts> counts_;
+  // The enclosing scope's listener (none outside any scope).
+  provider_catalog::UsageListenerPtr enclosing_;
   hostkit::ContextVar<provider_catalog::UsageListenerPtr>::Token token_;
 };
 

@@ -1,12 +1,11 @@
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_registry.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
 
+#include "hostkit/files.h"
 #include "hostkit/log.h"
 #include "modules/nlp/platform/compat.h"
-#include "modules/nlp/platform/compat_csv.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::plan_runner {
@@ -16,15 +15,24 @@ namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
 std::string read_utf8_file(const fs::path& path) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) throw std::runtime_error("[Errno 21] Is a directory: '" + path.string() + "'");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("[Errno 13] Permission denied: '" + path.string() + "'");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string text = buffer.str();
-  if (!compat::is_valid_utf8(text)) throw std::runtime_error("'utf-8' codec can't decode the file " + path.string());
+  std::string text = hostkit::read_file_bytes(path);
+  if (compat::utf8_error_offset(text)) throw std::runtime_error("'utf-8' codec can't decode the file " + path.string());
   return text;
+}
+
+// What keeps a plan from being run; none for a plan of the right shape.
+std::optional<std::string> plan_fault(const ordered_json& plan) {
+  if (!plan.is_object()) return "the plan is not a JSON object";
+  const auto nodes = plan.find("nodes");
+  if (nodes == plan.end()) return std::nullopt;
+  if (!nodes->is_object()) return "its \"nodes\" is not a JSON object";
+  for (const auto& [node_id, node] : nodes->items()) {
+    if (!node.is_object()) return "its node '" + node_id + "' is not a JSON object";
+    const auto transitions = node.find("transitions");
+    if (transitions != node.end() && !transitions->is_object())
+      return "the \"transitions\" of its node '" + node_id + "' is not a JSON object";
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -46,15 +54,20 @@ ordered_json load_plan_registry(const std::string& file_name) {
       return plans;
     }
     const ordered_json document = compat::json_loads(read_utf8_file(path));
-    if (!document.is_object()) throw std::runtime_error("the registry is not a JSON object of plans");
+    if (!document.is_object()) throw std::runtime_error(path.string() + " is not a JSON object of plans");
     for (const auto& [name, plan] : document.items()) {
-      if (!plan.is_object()) throw std::runtime_error("the plan '" + name + "' is not a JSON object");
+      // One plan of the wrong shape is left out; the others still answer.
+      if (const auto fault = plan_fault(plan)) {
+        hostkit::pn_log(1, "❌ Unexpected error loading Plan Registry: " + path.string() + ": plan '" + name + "': " + *fault,
+                        "RED");
+        continue;
+      }
       const auto status = plan.find("status");
       if (status != plan.end() && status->is_string() && status->get<std::string>() == "Inactive") continue;
       plans[name] = plan;
     }
   } catch (const compat::JSONDecodeError& e) {
-    hostkit::pn_log(1, std::string("❌ Error decoding JSON Plan Registry: ") + e.what(), "RED");
+    hostkit::pn_log(1, "❌ Error decoding JSON Plan Registry: " + path.string() + ": " + e.what(), "RED");
   } catch (const std::exception& e) {
     hostkit::pn_log(1, std::string("❌ Unexpected error loading Plan Registry: ") + e.what(), "RED");
   }

@@ -20,9 +20,10 @@ std::filesystem::path packaged_plan_registry_path(const std::string& file_name);
 
 // Plan name -> plan record, in file order (a repeated name keeps its last
 // record), without the plans whose "status" is exactly "Inactive". A missing,
-// unreadable or malformed file is logged and gives the plans read before the
-// failure (none for a file that is not a JSON object). Only a failure to work
-// out the paths reaches the caller.
+// unreadable or malformed file is logged and gives no plans; a plan that is
+// not a JSON object, or whose "nodes" or a node's "transitions" is not one, is
+// logged (the file, the plan and the fault) and left out, and the other plans
+// are kept. Only a failure to work out the paths reaches the caller.
 nlohmann::ordered_json load_plan_registry(const std::string& file_name = "deterministic_plan_registry.json");
 
 }  // namespace zembrota::plan_runner

@@ -5,11 +5,13 @@
 #include <fmt/format.h>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "hostkit/modules.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_builder.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_cache.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_calls.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::tool_scanner {
@@ -61,6 +63,24 @@ ToolList create_api_tools(const CreateApiToolsOptions& options) {
   hostkit::pn_log(0, fmt::format("tool_scanner: {} API tools enabled out of {} discovered", built.size(), entries.size()));
   store_tools(built, generation);
   return built;
+}
+
+ToolList tools_the_acting_user_may_use(const ToolList& tools) {
+  ordered_json registry;
+  {
+    std::lock_guard lock(_REGISTRY_LOCK());
+    registry = _load_registry();
+  }
+  const ordered_json& entries = tools_of(registry);
+  const auto user = acting_user();
+  ToolList allowed;
+  for (const auto& tool : tools) {
+    const auto entry = entries.find(tool->name);
+    const ordered_json roles = entry != entries.end() && entry->is_object() ? entry->value("allowed_roles", ordered_json())
+                                                                           : ordered_json();
+    if (roles_allow(roles, user)) allowed.push_back(tool);
+  }
+  return allowed;
 }
 
 ordered_json get_enabled_tools_metadata(const std::optional<std::vector<std::string>>& extra_module_prefixes) {

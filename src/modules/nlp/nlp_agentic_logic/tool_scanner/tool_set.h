@@ -39,6 +39,12 @@ struct CreateApiToolsOptions {
 // the cache then keeps what it held.
 ToolList create_api_tools(const CreateApiToolsOptions& options = {});
 
+// The tools of `tools` the request's user may use: those whose registry
+// entry's "allowed_roles" hold "*" or the user's role ("*" alone without a
+// user; an entry without the list counts as "*"). Throws RegistryUnreadable
+// for a registry file that is not UTF-8.
+ToolList tools_the_acting_user_may_use(const ToolList& tools);
+
 // Drops the cached tools; the next create_api_tools builds them anew.
 void invalidate_api_tools_cache();
 

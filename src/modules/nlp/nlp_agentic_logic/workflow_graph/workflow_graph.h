@@ -53,5 +53,12 @@ agent_loop::GraphState general_purpose_agent(const agent_loop::GraphState& state
 
 // The prompt's tool list: the names in Python list notation ("['a', 'b']").
 std::string tools_list_text(const agent_tool::AgentTools& agent_tools);
+// The prompt's dataset summary: that of the pool a tool of the list serves ("" for none).
+std::string dataset_registry_summary_text(const agent_tool::AgentTools& agent_tools);
+// The prompt's date: the clock's local calendar date as YYYY-MM-DD.
+std::string today_text(const Clock& clock = {});
+// The template with {tools_list}, {today_str} and {dataset_registry_summary} filled in.
+std::string format_agent_prompt(const std::string& system_prompt_template, const agent_tool::AgentTools& agent_tools,
+                                const Clock& clock = {});
 
 }  // namespace zembrota::workflow_graph

@@ -165,14 +165,23 @@ bool _looks_like_failed_tool_or_query_output(std::string_view content) {
   return false;
 }
 
-AgentAnswer extract_results_from_langgraph_agent_messages(const std::vector<AgentMessage>& messages,
+PyValue message_content(const provider_catalog::ChatMessage& message) {
+  if (message.parts.empty()) return PyValue::str(message.content);
+  PyValue::Items parts;
+  parts.reserve(message.parts.size());
+  for (const auto& part : message.parts) parts.push_back(compat::from_json(part));
+  return PyValue::list(std::move(parts));
+}
+
+AgentAnswer extract_results_from_langgraph_agent_messages(const std::vector<provider_catalog::ChatMessage>& messages,
                                                           const PyValue& final_step_result) {
+  using provider_catalog::ChatMessage;
   if (messages.empty()) throw std::invalid_argument("an agent run without messages has no answer");
   for (std::size_t i = messages.size(); i-- > 0;) {
-    const AgentMessage& m = messages[i];
+    const ChatMessage& m = messages[i];
     if (!m.is_ai() || m.tool_calls.empty()) continue;
-    const AgentToolCall* submit = nullptr;
-    for (const AgentToolCall& call : m.tool_calls)
+    const provider_catalog::ToolCall* submit = nullptr;
+    for (const provider_catalog::ToolCall& call : m.tool_calls)
       if (call.name == kSubmitFinalAnswer) {
         submit = &call;
         break;
@@ -183,7 +192,7 @@ AgentAnswer extract_results_from_langgraph_agent_messages(const std::vector<Agen
     preset.agent_reported_has_answer = PyValue::boolean(true);
     preset.answer_confidence = PyValue::integer(1);
     preset.final_step_result = final_step_result;
-    PyValue tool_args = submit->args;
+    PyValue tool_args = compat::from_json(submit->args);
     if (tool_args.kind() == PyValue::Kind::Str) {
       std::optional<PyValue> read = read_literal(tool_args.as_str());
       tool_args = read ? *read : PyValue::dict({{key("answer"), tool_args}});
@@ -191,7 +200,7 @@ AgentAnswer extract_results_from_langgraph_agent_messages(const std::vector<Agen
     if (tool_args.kind() != PyValue::Kind::Dict) return preset;
     PyValue step_result = final_step_result;
     if (i > 0) {
-      const PyValue& previous = messages[i - 1].content;
+      const PyValue previous = message_content(messages[i - 1]);
       if (previous.kind() == PyValue::Kind::Str) {
         std::optional<PyValue> read = read_literal(previous.as_str());
         step_result = read ? *read : previous;
@@ -203,29 +212,30 @@ AgentAnswer extract_results_from_langgraph_agent_messages(const std::vector<Agen
     }
     return answer_of(extract_attributes(tool_args, false), step_result);
   }
-  const AgentMessage& last = messages.back();
-  if (!compat::truthy(last.content)) {
+  const ChatMessage& last_message = messages.back();
+  const PyValue last_content = message_content(last_message);
+  if (!compat::truthy(last_content)) {
     AgentAnswer none;
     none.final_step_result = final_step_result;
     return none;
   }
-  if (last.content.kind() != PyValue::Kind::Str) {
+  if (last_content.kind() != PyValue::Kind::Str) {
     AgentAnswer parts;
-    parts.agent_answer = last.content;
+    parts.agent_answer = last_content;
     parts.agent_answer_success = PyValue::boolean(true);
     parts.answer_confidence = PyValue::integer(1);
     parts.agent_reported_has_answer = PyValue::boolean(true);
     parts.final_step_result = final_step_result;
     return parts;
   }
-  const std::string& text = last.content.as_str();
+  const std::string& text = last_content.as_str();
   PyValue structured = _looks_like_failed_tool_or_query_output(text)
-                           ? PyValue::dict({{key("answer"), last.content},
+                           ? PyValue::dict({{key("answer"), last_content},
                                             {key("has_answer"), PyValue::boolean(true)},
                                             {key("confidence"), PyValue::real(0.1)},
                                             {key("follow_ups"), PyValue::list()}})
                            : parse_answer_content(text);
-  const bool trusted = last.kind == AgentMessage::Kind::Tool && last.trusted_html;
+  const bool trusted = last_message.role == ChatMessage::Role::Tool && last_message.trusted_html;
   return answer_of(extract_attributes(structured, trusted), final_step_result);
 }
 
@@ -307,65 +317,6 @@ PyValue _parse_yaml_like_text(const std::string& content) {
                         {key("confidence"), PyValue::real(confidence)},
                         {key("follow_ups"), PyValue::list(std::move(follow_ups))},
                         {key("answer"), PyValue::str(answer)}});
-}
-
-RichAgentAnswer RichAgentAnswer::from_json(const nlohmann::ordered_json& args) {
-  if (!args.is_object()) throw compat::ValueError("the structured answer is not an object");
-  RichAgentAnswer out;
-  auto answer = args.find("answer");
-  if (answer == args.end() || !answer->is_string()) throw compat::ValueError("the structured answer has no text 'answer'");
-  out.answer = answer->get<std::string>();
-  auto has = args.find("has_answer");
-  if (has == args.end()) throw compat::ValueError("the structured answer has no 'has_answer'");
-  if (has->is_boolean()) {
-    out.has_answer = has->get<bool>();
-  } else if (has->is_string() && (*has == "true" || *has == "false" || *has == "True" || *has == "False")) {
-    out.has_answer = has->get<std::string>()[0] == 't' || has->get<std::string>()[0] == 'T';
-  } else {
-    throw compat::ValueError("'has_answer' is not a flag");
-  }
-  if (auto c = args.find("confidence"); c != args.end() && !c->is_null()) {
-    if (!c->is_number()) throw compat::ValueError("'confidence' is not a number");
-    out.confidence = c->get<double>();
-  }
-  if (auto f = args.find("follow_ups"); f != args.end() && !f->is_null()) {
-    if (!f->is_array()) throw compat::ValueError("'follow_ups' is not a list");
-    for (const auto& item : *f) {
-      if (!item.is_string()) throw compat::ValueError("a follow-up is not a text");
-      out.follow_ups.push_back(item.get<std::string>());
-    }
-  }
-  if (auto cs = args.find("citations"); cs != args.end() && !cs->is_null()) {
-    if (!cs->is_array()) throw compat::ValueError("'citations' is not a list");
-    for (const auto& c : *cs) {
-      if (!c.is_object()) throw compat::ValueError("a citation is not an object");
-      out.citations.push_back({c.value("source_id", ""), c.value("quote", "")});
-    }
-  }
-  return out;
-}
-
-const provider_catalog::ToolSpec& submit_final_answer_tool() {
-  static const provider_catalog::ToolSpec tool = [] {
-    using json = nlohmann::ordered_json;
-    json citation = {{"type", "object"},
-                     {"properties", {{"source_id", {{"type", "string"}}}, {"quote", {{"type", "string"}}}}},
-                     {"required", {"source_id", "quote"}}};
-    json properties = json::object();
-    properties["answer"] = {{"type", "string"}, {"description", "The answer, in Markdown."}};
-    properties["has_answer"] = {{"type", "boolean"}, {"description", "Whether the request could be answered."}};
-    properties["citations"] = {{"type", "array"}, {"items", citation}};
-    properties["confidence"] = {{"type", "number"}, {"description", "Confidence in the answer, from 0 to 1."}};
-    properties["follow_ups"] = {{"type", "array"}, {"items", {{"type", "string"}}}};
-    provider_catalog::ToolSpec spec;
-    spec.name = kSubmitFinalAnswer;
-    spec.description =
-        "Submit the final answer to the user's request, with whether an answer was found, the sources it rests on, "
-        "a confidence from 0 to 1 and follow-up questions.";
-    spec.parameters = {{"type", "object"}, {"properties", properties}, {"required", {"answer", "has_answer"}}};
-    return spec;
-  }();
-  return tool;
 }
 
 }  // namespace zembrota::action_executor

@@ -31,8 +31,11 @@ struct AgentAnswer {
   compat::PyValue agent_reported_has_answer = compat::PyValue::boolean(false);
 };
 
+// The content of a message as the readers take it: its list of parts, or its text.
+compat::PyValue message_content(const provider_catalog::ChatMessage& message);
+
 // Throws std::invalid_argument for an empty message list.
-AgentAnswer extract_results_from_langgraph_agent_messages(const std::vector<AgentMessage>& messages,
+AgentAnswer extract_results_from_langgraph_agent_messages(const std::vector<provider_catalog::ChatMessage>& messages,
                                                           const compat::PyValue& final_step_result);
 
 // The structured answer a final text holds (JSON, fenced JSON, literal

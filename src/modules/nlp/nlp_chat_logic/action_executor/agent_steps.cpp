@@ -6,6 +6,7 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/agent_answer.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/content_html.h"
 #include "modules/nlp/platform/regex.h"
 
@@ -71,17 +72,18 @@ std::string step_element_text(const StepElement& element) {
   return compat::py_str(std::get<PyValue>(element));
 }
 
-std::vector<AgentStep> get_agent_intermediate_steps(const std::vector<AgentMessage>& messages) {
+std::vector<AgentStep> get_agent_intermediate_steps(const std::vector<provider_catalog::ChatMessage>& messages) {
+  using provider_catalog::ChatMessage;
   std::vector<AgentStep> steps;
   for (std::size_t i = 0; i < messages.size(); ++i) {
-    const AgentMessage& m = messages[i];
+    const ChatMessage& m = messages[i];
     if (!m.is_ai() || m.tool_calls.empty() || i + 1 >= messages.size()) continue;
-    if (messages[i + 1].kind != AgentMessage::Kind::Tool) continue;
-    const AgentToolCall& call = m.tool_calls.front();
+    if (messages[i + 1].role != ChatMessage::Role::Tool) continue;
+    const provider_catalog::ToolCall& call = m.tool_calls.front();
     PyValue mapping = PyValue::dict({{PyValue::str("name"), PyValue::str(call.name)},
-                                     {PyValue::str("args"), call.args},
+                                     {PyValue::str("args"), compat::from_json(call.args)},
                                      {PyValue::str("id"), PyValue::str(call.id)}});
-    steps.push_back({mapping, messages[i + 1].content});
+    steps.push_back({mapping, message_content(messages[i + 1])});
   }
   return steps;
 }

@@ -34,7 +34,7 @@ using AgentStep = std::vector<StepElement>;
 
 // (first tool call of an AI message, content of the tool message right after
 // it) for each AI message with tool calls that a tool message follows.
-std::vector<AgentStep> get_agent_intermediate_steps(const std::vector<AgentMessage>& messages);
+std::vector<AgentStep> get_agent_intermediate_steps(const std::vector<provider_catalog::ChatMessage>& messages);
 
 // The steps as an HTML table; the empty text for no steps.
 std::string parse_agent_results_steps_as_html(const std::vector<AgentStep>& agent_result_steps,

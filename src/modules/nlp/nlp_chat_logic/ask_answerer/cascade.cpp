@@ -256,7 +256,7 @@ CascadeResult parse_and_execute_actions_for_a_sentence_via_pn_or_llm(
   if (!result.answering_method)
     for (const auto& a : result.attempts)
       if (a.answered && a.method != cl::METHOD_NATIVE_SVO_SRO) {
-        result.answering_method = a.method;
+        result.answering_method = a.answering_method.value_or(a.method);
         result.confidence = a.confidence;
         break;
       }

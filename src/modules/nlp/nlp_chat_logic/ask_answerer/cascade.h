@@ -51,6 +51,9 @@ struct MethodAttempt {
   std::string why;            // for every outcome but a plain run: the reason, in English
   bool answered = false;      // the method answered the sentence
   std::optional<double> confidence;
+  // The answering method its answer was stored with, when that is not the
+  // attempt's own name (the agents store theirs under the strategy that answered).
+  std::optional<std::string> answering_method;
   int retry = 0;              // the relation retry of a native attempt (0: the first)
   // The dataset set operation that answered: its label ("Intersect") and the
   // datasets it combined.

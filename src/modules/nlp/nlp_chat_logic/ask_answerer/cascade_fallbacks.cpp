@@ -120,8 +120,11 @@ bool run_final_method(Call& c, const char* name, const std::function<AnswerDict(
   const auto confidence = answer_figure(answer, "answer_confidence");
   // A method that reports no confidence, or none above 0, did not answer (its
   // card says why: a failed model call, a run without an answer).
-  c.attempt({.method = name, .outcome = AttemptOutcome::Ran, .answered = confidence && *confidence > 0,
-             .confidence = confidence});
+  MethodAttempt attempt{.method = name, .outcome = AttemptOutcome::Ran, .answered = confidence && *confidence > 0,
+                        .confidence = confidence};
+  if (const auto stored = answer.find(kAnsweringMethodKey); stored != answer.end() && stored->is_string())
+    attempt.answering_method = stored->get<std::string>();
+  c.attempt(std::move(attempt));
   if (c.options.render_pn_commands_results) append_answer_card(c, answer, answer.at("answer_view_content").get<std::string>());
   return true;
 }

@@ -49,6 +49,9 @@ struct FallbackRequest {
 // "steps_view_content", the confidence and token figures), and for table
 // analysis its success flag.
 using AnswerDict = nlohmann::ordered_json;
+// The key under which a method that stores its answers under several method
+// names (the agents) tells the cascade the one it used.
+inline constexpr const char* kAnsweringMethodKey = "answering_method";
 struct TableAnalysisOutcome {
   AnswerDict answer_dict;
   bool success = false;
@@ -71,6 +74,13 @@ struct CascadeMethods {
   std::string agents_unavailable = "the agents are not available in this build";
   std::string direct_llm_unavailable = "no language model is configured";
 };
+
+// The direct LLM and agent answers with their whole outcome (the mapping is
+// what the cascade's methods return); MethodUnavailable without a chat model.
+struct DirectLlmOutcome;
+struct AgentAnswerOutcome;
+DirectLlmOutcome direct_llm_outcome(const FallbackRequest& request);
+AgentAnswerOutcome agents_outcome(const FallbackRequest& request);
 
 // The methods the cascade uses when the caller gives none: the direct LLM
 // answer when a chat model is configured, the rest unavailable until their

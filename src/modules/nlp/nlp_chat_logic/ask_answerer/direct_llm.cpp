@@ -47,15 +47,6 @@ const std::string kSeparator(67, '_');
 std::mutex g_text_for_llm_mutex;
 std::function<std::string(const std::string&)> g_text_for_llm;
 
-std::string text_for_llm(const std::string& ask) {
-  std::function<std::string(const std::string&)> f;
-  {
-    std::lock_guard lock(g_text_for_llm_mutex);
-    f = g_text_for_llm;
-  }
-  return f ? f(ask) : ask;
-}
-
 std::string normalized_ask(const std::string& ask) {
   std::string out;
   for (char c : ask)
@@ -211,6 +202,15 @@ std::string answer_card(const void*, const std::string& ask, const std::string& 
 }
 
 }  // namespace
+
+std::string text_for_llm(const std::string& ask) {
+  std::function<std::string(const std::string&)> f;
+  {
+    std::lock_guard lock(g_text_for_llm_mutex);
+    f = g_text_for_llm;
+  }
+  return f ? f(ask) : ask;
+}
 
 void set_text_for_llm(std::function<std::string(const std::string&)> f) {
   std::lock_guard lock(g_text_for_llm_mutex);

@@ -48,6 +48,8 @@ DatasetPoolAccess dataset_pool_access(dataset_pool::DatasetPool* pool);
 // The ask with the interpretations of its colloquial terms; the colloquial
 // lexicon installs it (until then the ask goes as it is).
 void set_text_for_llm(std::function<std::string(const std::string&)> text_for_llm);
+// The ask with those interpretations (as it stands when none is installed).
+std::string text_for_llm(const std::string& ask);
 
 struct DirectLlmOutcome {
   nlohmann::ordered_json answer_dict;  // the answer mapping (or the replayed one)

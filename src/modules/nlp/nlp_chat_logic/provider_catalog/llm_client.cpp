@@ -49,6 +49,15 @@ LlmClient::LlmClient(std::string provider, std::string class_name, ClientKind ki
       parameters_(std::move(parameters)),
       credential_(std::move(credential)) {}
 
+ChatMessage ChatMessage::with_parts(Role role, std::vector<nlohmann::ordered_json> parts) {
+  ChatMessage m{role, {}};
+  for (const auto& part : parts)
+    if (part.is_object() && part.value("type", "") == "text" && part.contains("text") && part["text"].is_string())
+      m.content += part["text"].get<std::string>();
+  m.parts = std::move(parts);
+  return m;
+}
+
 ChatReply LlmClient::invoke(std::string_view text) const { return invoke({ChatMessage::human(std::string(text))}); }
 
 const Secret& LlmClient::required_credential() const {

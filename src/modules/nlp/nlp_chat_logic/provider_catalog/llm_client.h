@@ -36,19 +36,47 @@ class Secret {
 struct ToolCall {
   std::string id;
   std::string name;
+  // The arguments as the model sent them: an object as a rule; a text when
+  // the model wrote something that does not read as JSON.
   nlohmann::ordered_json args = nlohmann::ordered_json::object();
 };
 
+// One message of a conversation with a model: what a provider is sent and
+// what an agent run keeps (the ask, the model's turns with their tool calls,
+// the tools' answers).
 struct ChatMessage {
   enum class Role { System, Human, AI, Tool };
   Role role = Role::Human;
+  // The text. A message given as a list of parts also carries the text of its
+  // "text" parts here, so that every provider reads `content` alone.
   std::string content;
+  // The content as a list of parts ({"type": "text", "text": ...}, ...) when
+  // a model or a tool gave one; empty: `content` is the whole content.
+  std::vector<nlohmann::ordered_json> parts = {};
   std::vector<ToolCall> tool_calls = {};  // AI messages that ask for tools
   std::string tool_call_id = {};          // Tool messages: the call they answer
   std::string tool_name = {};             // Tool messages: the tool that answered
+  // Tool messages only: the content is HTML that one of the module's own
+  // tools made (already sanitized), to be shown as it is.
+  bool trusted_html = false;
 
   static ChatMessage system(std::string text) { return {Role::System, std::move(text)}; }
   static ChatMessage human(std::string text) { return {Role::Human, std::move(text)}; }
+  static ChatMessage ai(std::string text, std::vector<ToolCall> calls = {}) {
+    ChatMessage m{Role::AI, std::move(text)};
+    m.tool_calls = std::move(calls);
+    return m;
+  }
+  static ChatMessage tool(std::string text, std::string call_id, std::string name) {
+    ChatMessage m{Role::Tool, std::move(text)};
+    m.tool_call_id = std::move(call_id);
+    m.tool_name = std::move(name);
+    return m;
+  }
+  // A message whose content is a list of parts (`content`: their text).
+  static ChatMessage with_parts(Role role, std::vector<nlohmann::ordered_json> parts);
+
+  bool is_ai() const { return role == Role::AI; }
 };
 
 // A tool the model may call: its name, what it does, and a JSON schema of its

@@ -11,109 +11,14 @@
 namespace zembrota::schema_loader {
 namespace {
 
-struct Record {
-  std::size_t line = 0;
-  std::vector<std::string> cells;
-};
-
-bool blank(std::string_view content) { return content.find_first_not_of(" \t") == std::string_view::npos; }
-
-// Splits the text into records by the format's rules.
-class CsvReader {
- public:
-  CsvReader(std::string_view text, const std::string& file_name) : text_(text), file_(file_name) {}
-
-  std::vector<Record> records() {
-    std::vector<Record> out;
-    while (pos_ < text_.size()) {
-      Record record;
-      record.line = line_;
-      if (read_line(record.cells)) out.push_back(std::move(record));
-    }
-    return out;
+// The records of the file ("#" starts a comment outside quotes).
+std::vector<compat::CsvRecord> records_of(std::string_view text, const std::string& file_name) {
+  try {
+    return compat::read_csv_records(text, {.comment = '#'});
+  } catch (const compat::CsvFormatError& e) {
+    throw SynonymsFileError(fmt::format("{}: line {}: {}", file_name, e.line(), e.what()));
   }
-
- private:
-  bool at_line_end() const {
-    return pos_ >= text_.size() || text_[pos_] == '\n' || (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n');
-  }
-
-  void consume_line_end() {
-    if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
-    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-    ++line_;
-  }
-
-  void skip_comment() {
-    while (!at_line_end()) ++pos_;
-  }
-
-  // Reads one physical line (more when a quoted cell spans lines); false when
-  // the line holds no record (blank or comment only).
-  bool read_line(std::vector<std::string>& cells) {
-    std::string cell;
-    std::string unquoted_content;  // what the line holds outside quotes, to tell blank lines
-    bool saw_quote = false;
-    bool saw_separator = false;
-    while (true) {
-      if (at_line_end()) {
-        consume_line_end();
-        break;
-      }
-      char c = text_[pos_];
-      if (c == '#') {
-        skip_comment();
-        consume_line_end();
-        break;
-      }
-      if (c == ',') {
-        cells.push_back(std::move(cell));
-        cell.clear();
-        saw_separator = true;
-        ++pos_;
-        continue;
-      }
-      if (c == '"' && cell.empty()) {
-        saw_quote = true;
-        read_quoted(cell);
-        continue;
-      }
-      cell += c;
-      unquoted_content += c;
-      ++pos_;
-    }
-    if (!saw_quote && !saw_separator && blank(unquoted_content)) return false;
-    cells.push_back(std::move(cell));
-    return true;
-  }
-
-  void read_quoted(std::string& cell) {
-    const std::size_t start_line = line_;
-    ++pos_;  // opening quote
-    while (true) {
-      if (pos_ >= text_.size())
-        throw SynonymsFileError(fmt::format("{}: line {}: a quoted cell is never closed", file_, start_line));
-      char c = text_[pos_];
-      if (c == '"') {
-        if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
-          cell += '"';
-          pos_ += 2;
-          continue;
-        }
-        ++pos_;
-        return;
-      }
-      if (c == '\n') ++line_;
-      cell += c;
-      ++pos_;
-    }
-  }
-
-  std::string_view text_;
-  const std::string& file_;
-  std::size_t pos_ = 0;
-  std::size_t line_ = 1;
-};
+}
 
 bool needs_quotes(const std::string& cell) { return cell.find_first_of(",\"\r\n") != std::string::npos; }
 
@@ -142,7 +47,7 @@ Frame empty_synonyms_table() {
 Frame parse_synonyms_csv(std::string_view text, const std::string& file_name) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (compat::utf8_error_offset(text)) throw SynonymsFileError(file_name + ": the file is not UTF-8 text");
-  std::vector<Record> records = CsvReader(text, file_name).records();
+  std::vector<compat::CsvRecord> records = records_of(text, file_name);
   if (records.empty()) throw SynonymsFileError(file_name + ": no header row");
   const std::size_t width = records.front().cells.size();
   const std::size_t kept = std::min(width, SYNONYMS_COLUMNS().size());

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <typeinfo>
 
+#include "modules/nlp/nlp_chat_logic/ask_answerer/agent_tools.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/delimit_collection.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
 
@@ -88,7 +89,9 @@ AnsweringServices default_answering_services() {
   };
   // The agent runners assemble no tools for a page yet: the answering entry
   // builds the agents' own when it needs them.
-  s.create_agent_tools = [](const hostkit::Record&, dataset_pool::DatasetPool*) { return AgentTools{}; };
+  s.create_agent_tools = [](const hostkit::Record& record, dataset_pool::DatasetPool* pool) {
+    return ask_answerer::create_agent_tools(nullptr, {.ROZ_UraveDozoViza = pool, .entity = &record});
+  };
   return s;
 }
 

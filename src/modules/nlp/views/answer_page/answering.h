@@ -4,7 +4,7 @@
 //
 // The pages call them only through answering_services(); a test installs
 // scripted ones, and until a service has a real implementation here its
-// default stands in (the agent tools: none).
+// default stands in (the agent tools: the assembly of the agent runners).
 #pragma once
 
 #include <functional>

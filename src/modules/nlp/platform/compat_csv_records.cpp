@@ -1,0 +1,112 @@
+// The comma-separated records reader of compat.h (the synonyms and classification
+// vocabularies, the user-defined tools file).
+#include "modules/nlp/platform/compat.h"
+
+namespace zembrota::compat {
+namespace {
+
+bool blank(std::string_view content) { return content.find_first_not_of(" \t") == std::string_view::npos; }
+
+class CsvReader {
+ public:
+  CsvReader(std::string_view text, const CsvReadOptions& options) : text_(text), options_(options) {}
+
+  std::vector<CsvRecord> records() {
+    std::vector<CsvRecord> out;
+    while (pos_ < text_.size()) {
+      CsvRecord record;
+      record.line = line_;
+      if (read_line(record.cells)) out.push_back(std::move(record));
+    }
+    return out;
+  }
+
+ private:
+  bool at_line_end() const {
+    return pos_ >= text_.size() || text_[pos_] == '\n' ||
+           (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n');
+  }
+
+  void consume_line_end() {
+    if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
+    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    ++line_;
+  }
+
+  void skip_comment() {
+    while (!at_line_end()) ++pos_;
+  }
+
+  // Reads one physical line (more when a quoted cell spans lines); false when
+  // the line holds no record (blank, or a comment only).
+  bool read_line(std::vector<std::string>& cells) {
+    std::string cell;
+    std::string unquoted_content;  // what the line holds outside quotes, to tell blank lines
+    bool saw_quote = false;
+    bool saw_separator = false;
+    while (true) {
+      if (at_line_end()) {
+        consume_line_end();
+        break;
+      }
+      const char c = text_[pos_];
+      if (options_.comment && c == *options_.comment) {
+        skip_comment();
+        consume_line_end();
+        break;
+      }
+      if (c == ',') {
+        cells.push_back(std::move(cell));
+        cell.clear();
+        saw_separator = true;
+        ++pos_;
+        continue;
+      }
+      if (c == '"' && cell.empty()) {
+        saw_quote = true;
+        read_quoted(cell);
+        continue;
+      }
+      cell += c;
+      unquoted_content += c;
+      ++pos_;
+    }
+    if (!saw_quote && !saw_separator && blank(unquoted_content)) return false;
+    cells.push_back(std::move(cell));
+    return true;
+  }
+
+  void read_quoted(std::string& cell) {
+    const std::size_t start_line = line_;
+    ++pos_;  // the opening quote
+    while (true) {
+      if (pos_ >= text_.size()) throw CsvFormatError(start_line, "a quoted cell is never closed");
+      const char c = text_[pos_];
+      if (c == '"') {
+        if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
+          cell += '"';
+          pos_ += 2;
+          continue;
+        }
+        ++pos_;
+        return;
+      }
+      if (c == '\n') ++line_;
+      cell += c;
+      ++pos_;
+    }
+  }
+
+  std::string_view text_;
+  const CsvReadOptions& options_;
+  std::size_t pos_ = 0;
+  std::size_t line_ = 1;
+};
+
+}  // namespace
+
+std::vector<CsvRecord> read_csv_records(std::string_view text, const CsvReadOptions& options) {
+  return CsvReader(text, options).records();
+}
+
+}  // namespace zembrota::compat
