@@ -19,11 +19,17 @@ set(ZEMBROTA_PCH_HEADERS
 
 # Test sources: the headers above plus GoogleTest and GoogleMock, compiled
 # once into the program `test_pch` and reused by every test program
-# (they all have the same flags). Test code is compiled with -O1: it runs a
-# few times per build, while the optimiser's inlining of GoogleTest's and the
-# JSON library's templates was most of a test file's compile time. The code
-# under test keeps the build type's optimisation.
-set(ZEMBROTA_TEST_OPTIMISATION -O1)
+# (they all have the same flags). Test code is compiled without optimisation:
+# it runs a few times per build, while the optimiser's inlining of
+# GoogleTest's and the JSON library's templates was most of a test file's
+# compile time (answer_forms_test.cpp: 26.9 s of CPU at -O2, 20.4 s at -O1,
+# 16.2 s at -O0, with the precompiled header). The code under test keeps the
+# build type's optimisation.
+set(ZEMBROTA_TEST_OPTIMISATION -O0)
+# Test programs whose sources are compiled a batch at a time (one compiler
+# run parses the shared headers once for the batch).
+option(ZEMBROTA_TEST_UNITY "Compile each test program's sources in batches" OFF)
+set(ZEMBROTA_TEST_UNITY_BATCH 6)
 function(zembrota_test_pch_target)
   if(NOT ZEMBROTA_PCH)
     return()
@@ -40,6 +46,9 @@ endfunction()
 
 function(zembrota_test_speed target)
   target_compile_options(${target} PRIVATE ${ZEMBROTA_TEST_OPTIMISATION})
+  if(ZEMBROTA_TEST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZEMBROTA_TEST_UNITY_BATCH})
+  endif()
   if(ZEMBROTA_PCH)
     target_precompile_headers(${target} REUSE_FROM test_pch)
   endif()
