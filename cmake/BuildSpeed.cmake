@@ -26,9 +26,11 @@ set(ZEMBROTA_PCH_HEADERS
 # 16.2 s at -O0, with the precompiled header). The code under test keeps the
 # build type's optimisation.
 set(ZEMBROTA_TEST_OPTIMISATION -O0)
-# Test programs whose sources are compiled a batch at a time (one compiler
-# run parses the shared headers once for the batch).
-option(ZEMBROTA_TEST_UNITY "Compile each test program's sources in batches" OFF)
+# Test programs compile their sources a batch at a time: one compiler run
+# parses the project headers and instantiates GoogleTest's and the JSON
+# library's templates once for the batch. Measured on test_sro under the same
+# load: 14 sources alone 147 s of CPU, in batches about 40% of that.
+option(ZEMBROTA_TEST_UNITY "Compile each test program's sources in batches" ON)
 set(ZEMBROTA_TEST_UNITY_BATCH 6)
 function(zembrota_test_pch_target)
   if(NOT ZEMBROTA_PCH)
