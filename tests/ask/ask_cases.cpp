@@ -89,6 +89,10 @@ std::vector<AskCase> basic_asks() {
       {"list the cities", "en", "SELECT eid FROM city"},
       {"show the products", "en", "SELECT eid FROM product"},
       {"show the customers", "en", "SELECT eid FROM customer"},
+      // a verb written with its particle is one action word: "sum up" asks
+      // for the records, it sums nothing
+      {"sum up the cities", "en", "SELECT eid FROM city"},
+      {"break down the suppliers", "en", "SELECT eid FROM supplier"},
       // ---- comparisons on numbers (a four-digit number after "than" is an
       // amount, never a year of the entity's date)
       {"list the products with unit price greater than 1000", "en",

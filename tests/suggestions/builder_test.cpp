@@ -200,8 +200,11 @@ TEST_F(Builder, NoSentenceAboutTheSystemsOwnTables) {
     for (std::uint64_t seed = 0; seed < 5; ++seed) {
       seed_suggestion_random(seed);
       const auto sentence = _build_one_native_syntax_sentence(model, "en");
-      if (own) EXPECT_FALSE(sentence) << model->class_name << ": " << *sentence;
-      if (!own && sentence) business.insert(model->class_name);
+      if (own) {
+        EXPECT_FALSE(sentence) << model->class_name << ": " << sentence.value_or("");
+      } else if (sentence) {
+        business.insert(model->class_name);
+      }
     }
     if (own) internal.insert(model->class_name);
   }
