@@ -582,6 +582,8 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
 void hand_aggregate_verb_to_first_object(ConversionRun& run, std::size_t objects_before) {
   if (run.object_element_seq != 0) return;
   if (!exact_keyword(run, run.verb_name, "attribute_aggregate_modifier")) return;
+  // "sum up": a verb with its particle that is an action word names no aggregate.
+  if (split_words(run.verb_name).size() > 1 && exact_keyword(run, run.verb_name, "action_to_execute")) return;
   std::optional<Element> target = run.schema_object_added;
   if (!target && run.sentence_schema_objects->size() > objects_before) target = run.sentence_schema_objects->back();
   if (!target || (!target->attribute() && !is_entity_type_element(*target))) return;
