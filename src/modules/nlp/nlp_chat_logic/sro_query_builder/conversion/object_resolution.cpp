@@ -231,6 +231,17 @@ bool rejoin_cut_comparisons(ConversionRun& run) {
   return rejoined;
 }
 
+// Takes the object term at `seq` out of the sub-sentence: its text, its
+// modifier groups and its token, and out of the count of objects written.
+void drop_object_term(ConversionRun& run, std::size_t seq) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  record.objects->erase(record.objects->begin() + static_cast<std::ptrdiff_t>(seq));
+  record.object_modifiers->erase(record.object_modifiers->begin() + static_cast<std::ptrdiff_t>(seq));
+  if (record.object_tokens && seq < record.object_tokens->size())
+    record.object_tokens->erase(record.object_tokens->begin() + static_cast<std::ptrdiff_t>(seq));
+  if (run.original_sub_sentence_object_count > seq) --run.original_sub_sentence_object_count;
+}
+
 // The reader leaves a condition that follows an object ("products with price
 // greater than 100") as one modifier group of that object. Such a group names
 // an attribute and compares it, so it is taken out of the modifiers and
@@ -262,11 +273,7 @@ bool join_compared_numbers_to_their_attribute(ConversionRun& run) {
     }
     comparison.push_back(objects[seq]);
     modifiers[seq - 1].push_back(std::move(comparison));
-    objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(seq));
-    modifiers.erase(modifiers.begin() + static_cast<std::ptrdiff_t>(seq));
-    if (record.object_tokens && seq < record.object_tokens->size())
-      record.object_tokens->erase(record.object_tokens->begin() + static_cast<std::ptrdiff_t>(seq));
-    if (run.original_sub_sentence_object_count > seq) --run.original_sub_sentence_object_count;
+    drop_object_term(run, seq);
     joined = true;
   }
   return joined;
@@ -311,11 +318,7 @@ bool join_limit_words_read_as_objects(ConversionRun& run) {
       continue;
     }
     modifiers[seq + 1].front().insert(modifiers[seq + 1].front().begin(), objects[seq]);
-    objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(seq));
-    modifiers.erase(modifiers.begin() + static_cast<std::ptrdiff_t>(seq));
-    if (record.object_tokens && seq < record.object_tokens->size())
-      record.object_tokens->erase(record.object_tokens->begin() + static_cast<std::ptrdiff_t>(seq));
-    if (run.original_sub_sentence_object_count > seq) --run.original_sub_sentence_object_count;
+    drop_object_term(run, seq);
     joined = true;
   }
   return joined;
