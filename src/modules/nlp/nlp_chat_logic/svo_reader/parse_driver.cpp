@@ -75,15 +75,18 @@ namespace {
 
 // "Summarize all the countries and the region": the tagger may take an ask's
 // first word, written with a capital, for a proper noun though it is the
-// imperative the ask starts with, and then finds no verb at all. When that
-// word is an action word of the table and was not read as a verb, the text to
-// parse again has it in lower case; none otherwise.
+// imperative the ask starts with, hang it below a noun and find no verb at
+// all. When that word is an action word of the table and was neither read as
+// a verb nor as the head of the parse, the text to parse again has it in
+// lower case; none otherwise.
 std::optional<std::string> text_with_its_action_word_in_lower_case(const langpipe::Doc& doc, const std::string& text,
                                                                   const std::shared_ptr<const Frame>& synonyms,
                                                                   const std::string& locale) {
   if (doc.size() == 0 || !synonyms) return std::nullopt;
   const langpipe::Token first = doc[0];
-  if (first.pos_() == "VERB" || first.pos_() == "AUX") return std::nullopt;
+  // A first word that heads the parse is read as the verb whatever its tag
+  // ("List the suppliers"); only one hung below another word lost its role.
+  if (first.pos_() == "VERB" || first.pos_() == "AUX" || first.head() == first) return std::nullopt;
   const std::string written(first.text());
   const std::string lowered = py_text::lower(written);
   if (lowered == written || text.compare(0, written.size(), written) != 0) return std::nullopt;
