@@ -89,6 +89,14 @@ std::vector<AskCase> basic_asks() {
       {"list the cities", "en", "SELECT eid FROM city"},
       {"show the products", "en", "SELECT eid FROM product"},
       {"show the customers", "en", "SELECT eid FROM customer"},
+      // a verb written with its particle is one action word: "sum up" asks
+      // for the records, it sums nothing
+      {"sum up the cities", "en", "SELECT eid FROM city"},
+      {"break down the suppliers", "en", "SELECT eid FROM supplier"},
+      // a capitalised imperative the tagger took for a proper noun is the
+      // verb again: no condition comparing one listed column with another
+      {"Summarize all the Countries and the Region and the Country Code, group by the Region and the Country Code.", "en",
+       "SELECT eid, region, country_code FROM country"},
       // ---- comparisons on numbers (a four-digit number after "than" is an
       // amount, never a year of the entity's date)
       {"list the products with unit price greater than 1000", "en",

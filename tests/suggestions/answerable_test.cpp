@@ -19,6 +19,9 @@
 namespace zembrota::ask_suggester {
 namespace {
 
+// Mechanism stays in the list although its table is one of the NL system's
+// own, outside the schema asks are matched against: the builder gives it no
+// sentence, so it adds no ask here.
 const std::vector<std::string>& demo_models() {
   static const std::vector<std::string> names = {"Country", "City",    "Customer", "Category", "Supplier",     "Product",
                                                  "Employee", "Order",  "OrderLine", "Invoice", "Payment",      "Exceptionalert",

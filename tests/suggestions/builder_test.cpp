@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/native_builder.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/page_methods.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "suggestions/suggestion_fixture.h"
 #include "support/log_capture.h"
@@ -185,6 +186,30 @@ TEST_F(Builder, TheNativeMethodKeepsWhatWasBuiltAndLogsFailures) {
   for (const auto& item : items) EXPECT_EQ(item.category, "native_syntax");
   EXPECT_TRUE(_generate_native_syntax_suggestions(entity(graph_, "Bare"), 3, "en").empty());
   EXPECT_TRUE(_generate_native_syntax_suggestions(entity(graph_, "Customer"), 0, "en").empty());
+}
+
+// The NL system's own tables (mechanisms among them) are outside the schema
+// asks are matched against: no sentence about them, whatever the draws; the
+// demo's business models still get theirs.
+TEST_F(Builder, NoSentenceAboutTheSystemsOwnTables) {
+  use_demo_database();
+  builder_settings("ask_suggester_limit_operand_probability = 0.5");
+  std::set<std::string> internal, business;
+  for (const hostkit::Model* model : schema_loader::_iter_sqlmodel_models()) {
+    const bool own = schema_loader::is_internal_table(model->table_name);
+    for (std::uint64_t seed = 0; seed < 5; ++seed) {
+      seed_suggestion_random(seed);
+      const auto sentence = _build_one_native_syntax_sentence(model, "en");
+      if (own) {
+        EXPECT_FALSE(sentence) << model->class_name << ": " << sentence.value_or("");
+      } else if (sentence) {
+        business.insert(model->class_name);
+      }
+    }
+    if (own) internal.insert(model->class_name);
+  }
+  EXPECT_TRUE(internal.count("Mechanism"));
+  EXPECT_TRUE(business.count("Customer"));
 }
 
 }  // namespace

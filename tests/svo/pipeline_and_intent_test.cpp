@@ -2,6 +2,8 @@
 // schema-name replacement.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "modules/nlp/nlp_chat_logic/svo_reader/intent.h"
@@ -114,6 +116,31 @@ TEST_F(Intent, StepsThatReferBackStayWhole) {
     EXPECT_EQ(split(text), std::vector<std::string>{text}) << text;
   EXPECT_EQ(split("Busca todos los productos y muestra sus precios.", "es"),
             std::vector<std::string>{"Busca todos los productos y muestra sus precios."});
+}
+
+// A part leaves out words its neighbours own (a comma of the clause before):
+// the words around the gap stay apart, never glued into one.
+TEST_F(Intent, PartsKeepTheWordsOfTheAsk) {
+  for (const std::string text :
+       {"See the first 10 Customers and the Phone and the Segment and the Credit Limit, group by the Phone and the "
+        "Segment, order by the descending Credit Limit.",
+        "Show the customers and the Segment, then create a bar chart of their sales."}) {
+    std::set<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) {
+      while (!w.empty() && (w.back() == ',' || w.back() == '.')) w.pop_back();
+      words.insert(w);
+    }
+    const auto parts = split(text);
+    EXPECT_GT(parts.size(), 1u) << text;
+    for (const auto& part : parts) {
+      std::istringstream words_of_part(part);
+      for (std::string w; words_of_part >> w;) {
+        while (!w.empty() && (w.back() == ',' || w.back() == '.')) w.pop_back();
+        EXPECT_TRUE(words.count(w)) << "'" << w << "' in '" << part << "'";
+      }
+    }
+  }
 }
 
 TEST_F(Intent, NothingToSplit) {

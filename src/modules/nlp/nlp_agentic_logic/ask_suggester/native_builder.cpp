@@ -8,6 +8,7 @@
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
 #include "modules/nlp/nlp_agentic_logic/suggestion_entities/labels.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::ask_suggester {
@@ -15,6 +16,7 @@ namespace {
 
 using suggestion_entities::_as_identified_entity;
 using suggestion_entities::_FieldRef;
+using suggestion_entities::EntityIdentity;
 
 // English words used when no synonyms table holds the grammar word.
 constexpr const char* _FALLBACK_CONJUNCTION = "and";
@@ -93,6 +95,15 @@ Draws draw_sentence(const EntityPtr& entity, const Frame* table, const data_subs
   return d;
 }
 
+// A host model on one of the NL system's own tables (mechanisms, chats, ...)
+// is no part of the schema asks are matched against: a sentence about it
+// could only be answered by naming what the reader never sees.
+bool outside_the_asks_schema(const EntityPtr& entity) {
+  const EntityIdentity id = entity->identity();
+  const auto* model = std::get_if<const hostkit::Model*>(&id);
+  return model && schema_loader::is_internal_table((*model)->table_name);
+}
+
 }  // namespace
 
 const std::vector<std::string>& _NATIVE_SUGGESTION_ACTION_TERMS() {
@@ -127,6 +138,7 @@ std::vector<EntityPtr> _select_related_models_via_forward_chaining(const ModelOr
 std::optional<std::string> _build_one_native_syntax_sentence(const ModelOrEntity& model_cls_or_entity,
                                                              const std::string& locale) {
   const EntityPtr entity = _as_identified_entity(model_cls_or_entity);
+  if (outside_the_asks_schema(entity)) return std::nullopt;
   const auto config = data_substrate::pn_obtain_config();
   const SynonymsTable synonyms = _load_synonyms_df(locale);
   const Frame* table = synonyms.get();

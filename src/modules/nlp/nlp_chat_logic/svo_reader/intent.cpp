@@ -144,7 +144,14 @@ class IntentSplit {
     while (b < e && is_edge_connector(tokens[b]) && !is_intent_verb(tokens[b])) ++b;
     while (e > b && is_edge_connector(tokens[e - 1])) --e;
     std::string text;
-    for (size_t k = b; k < e; ++k) text += tokens[k].text_with_ws();
+    for (size_t k = b; k < e; ++k) {
+      text += tokens[k].text();
+      // A word whose neighbour in the text was left out ("the Segment, order
+      // by ...": the comma belongs to the clause before) is still a word of
+      // its own.
+      const bool next_follows = k + 1 < e && tokens[k + 1].i() == tokens[k].i() + 1;
+      text += next_follows || k + 1 == e ? std::string(tokens[k].whitespace_()) : std::string(" ");
+    }
     size_t first = text.find_first_not_of(" \t\r\n");
     size_t last = text.find_last_not_of(" \t\r\n");
     return first == std::string::npos ? "" : text.substr(first, last - first + 1);

@@ -13,6 +13,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/sentence_context.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/details_html.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/intent.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/normalisation.h"
@@ -20,6 +21,7 @@
 #include "modules/nlp/nlp_chat_logic/svo_reader/transformation.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/py_text.h"
 
 namespace zembrota::svo_reader {
 
@@ -70,6 +72,30 @@ HandledSentenceTexts& shared_handled_sentence_texts() {
 }
 
 namespace {
+
+// "Summarize all the countries and the region": the tagger may take an ask's
+// first word, written with a capital, for a proper noun though it is the
+// imperative the ask starts with, hang it below a noun and find no verb at
+// all. When that word is an action word of the table and was neither read as
+// a verb nor as the head of the parse, the text to parse again has it in
+// lower case; none otherwise.
+std::optional<std::string> text_with_its_action_word_in_lower_case(const langpipe::Doc& doc, const std::string& text,
+                                                                  const std::shared_ptr<const Frame>& synonyms,
+                                                                  const std::string& locale) {
+  if (doc.size() == 0 || !synonyms) return std::nullopt;
+  const langpipe::Token first = doc[0];
+  // A first word that heads the parse is read as the verb whatever its tag
+  // ("List the suppliers"); only one hung below another word lost its role.
+  if (first.pos_() == "VERB" || first.pos_() == "AUX" || first.head() == first) return std::nullopt;
+  const std::string written(first.text());
+  const std::string lowered = py_text::lower(written);
+  if (lowered == written || text.compare(0, written.size(), written) != 0) return std::nullopt;
+  const auto found = sro_query_builder::identify_keywords(
+      locale, lowered,
+      {.match_probability_threshold = 100, .include_keyword_types = {"action_to_execute"}, .synonyms_df = synonyms});
+  if (found.keywords.empty() || found.keywords == " " || !found.non_keywords.empty()) return std::nullopt;
+  return lowered + text.substr(written.size());
+}
 
 const std::string kLine79(79, '_');
 const std::string kLine64(64, '_');
@@ -326,6 +352,9 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
       std::tie(ask.nlp, ask.locale) = initialize_nlp(entity, redis_db, schema_entity_attributes, options.include_dbpedia);
       const std::string to_parse = record.colloquial_context ? record.colloquial_context->replaced_text : sentence_text;
       record.sentence_doc = (*ask.nlp)(sanitize_sentence_for_parsing(to_parse));
+      if (auto again = text_with_its_action_word_in_lower_case(*record.sentence_doc, sanitize_sentence_for_parsing(to_parse),
+                                                               synonyms, ask.locale.value_or("en")))
+        record.sentence_doc = (*ask.nlp)(*again);
       TransformResult transformed;
       {
         MatchingParseScope matching(*record.sentence_doc);

@@ -12,17 +12,21 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 #include "modules/nlp/nlp_chat_logic/query_refiner/apply_options.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/phrasal_verbs.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 
 namespace zembrota::ask_answerer::native_step {
 
-MainSubSentence read_main_sub_sentence(State&, SvoList sub_sentences) {
+MainSubSentence read_main_sub_sentence(State& s, SvoList sub_sentences) {
   MainSubSentence m;
   m.SVO_sub_sentences = std::move(sub_sentences);
   const auto& main = m.SVO_sub_sentences.front();
   if (main.verb_tokens && !main.verb_tokens->empty()) {
-    m.verb = main.verb_tokens->front().lemma_();
-    m.verb_as_written = std::string(main.verb_tokens->front().text());
+    const auto& verb = main.verb_tokens->front();
+    m.verb = verb.lemma_();
+    m.verb_as_written = std::string(verb.text());
+    if (auto phrasal = sro_query_builder::phrasal_action_verb(verb, s.call.locale, s.call.synonyms_df))
+      m.verb = *phrasal;
   }
   if (main.objects) m.objects = *main.objects;
   if (main.object_modifiers) m.object_modifiers = *main.object_modifiers;

@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/date_terms.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/phrasal_verbs.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
@@ -20,8 +21,11 @@ namespace {
 
 constexpr double kGroupVerbMatchProbabilityThreshold = 80;
 
-std::string verb_name_of(const SVO_sub_sentence_class& record) {
+// "Sum up the cities": the verb with its particle is the action; the verb
+// alone would read as the aggregate "sum" of the first object.
+std::string verb_name_of(const ConversionRun& run, const SVO_sub_sentence_class& record) {
   if (!record.verb_tokens || record.verb_tokens->empty()) return " ";
+  if (auto phrasal = phrasal_action_verb(record.verb_tokens->front(), run.locale, run.synonyms_df)) return *phrasal;
   std::string lemma = ascii_lower(record.verb_tokens->front().lemma_());
   return lemma.empty() ? " " : lemma;
 }
@@ -245,7 +249,7 @@ void set_up_sub_sentence(ConversionRun& run, std::size_t row) {
   hostkit::pn_log(1, line99);
   hostkit::pn_log(1, "");
 
-  run.verb_name = verb_name_of(record);
+  run.verb_name = verb_name_of(run, record);
   // "by sentence": every sub-sentence resolves against the sentence's running
   // object list itself; otherwise each starts from an empty one.
   run.sentence_schema_objects_to_start_with = run.executable_commands_creation_level == "by sentence"

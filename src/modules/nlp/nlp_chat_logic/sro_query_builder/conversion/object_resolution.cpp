@@ -231,6 +231,17 @@ bool rejoin_cut_comparisons(ConversionRun& run) {
   return rejoined;
 }
 
+// Takes the object term at `seq` out of the sub-sentence: its text, its
+// modifier groups and its token, and out of the count of objects written.
+void drop_object_term(ConversionRun& run, std::size_t seq) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  record.objects->erase(record.objects->begin() + static_cast<std::ptrdiff_t>(seq));
+  record.object_modifiers->erase(record.object_modifiers->begin() + static_cast<std::ptrdiff_t>(seq));
+  if (record.object_tokens && seq < record.object_tokens->size())
+    record.object_tokens->erase(record.object_tokens->begin() + static_cast<std::ptrdiff_t>(seq));
+  if (run.original_sub_sentence_object_count > seq) --run.original_sub_sentence_object_count;
+}
+
 // The reader leaves a condition that follows an object ("products with price
 // greater than 100") as one modifier group of that object. Such a group names
 // an attribute and compares it, so it is taken out of the modifiers and
@@ -262,11 +273,7 @@ bool join_compared_numbers_to_their_attribute(ConversionRun& run) {
     }
     comparison.push_back(objects[seq]);
     modifiers[seq - 1].push_back(std::move(comparison));
-    objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(seq));
-    modifiers.erase(modifiers.begin() + static_cast<std::ptrdiff_t>(seq));
-    if (record.object_tokens && seq < record.object_tokens->size())
-      record.object_tokens->erase(record.object_tokens->begin() + static_cast<std::ptrdiff_t>(seq));
-    if (run.original_sub_sentence_object_count > seq) --run.original_sub_sentence_object_count;
+    drop_object_term(run, seq);
     joined = true;
   }
   return joined;
@@ -290,8 +297,36 @@ bool join_numbers_to_an_attribute_read_as_verb(ConversionRun& run) {
   return false;
 }
 
+// "show the bottom 10 cities": the tagger may read the limit word as a noun,
+// an object term of its own, and leave the number as a modifier of the next
+// term. A lone limit word with no modifiers of its own, right before a term
+// whose first modifier group starts with a number, leads that group again.
+bool join_limit_words_read_as_objects(ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.objects || !record.object_modifiers) return false;
+  auto& objects = *record.objects;
+  auto& modifiers = *record.object_modifiers;
+  bool joined = false;
+  for (std::size_t seq = 0; seq + 1 < objects.size() && seq + 1 < modifiers.size();) {
+    const auto& next = modifiers[seq + 1];
+    const bool limit_before_a_number =
+        modifiers[seq].empty() && split_words(objects[seq]).size() == 1 &&
+        exact_keyword(run, objects[seq], "limit_operand") && !is_an_attribute_name(run, {objects[seq]}) &&
+        !next.empty() && !next.front().empty() && detail::is_numeric_word(next.front().front());
+    if (!limit_before_a_number) {
+      ++seq;
+      continue;
+    }
+    modifiers[seq + 1].front().insert(modifiers[seq + 1].front().begin(), objects[seq]);
+    drop_object_term(run, seq);
+    joined = true;
+  }
+  return joined;
+}
+
 void split_comparisons_from_object_modifiers(ConversionRun& run) {
-  const bool joined = join_compared_numbers_to_their_attribute(run) | join_numbers_to_an_attribute_read_as_verb(run);
+  const bool joined = join_limit_words_read_as_objects(run) | join_compared_numbers_to_their_attribute(run) |
+                      join_numbers_to_an_attribute_read_as_verb(run);
   if (rejoin_cut_comparisons(run) || joined)
     run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,
@@ -550,6 +585,8 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
 void hand_aggregate_verb_to_first_object(ConversionRun& run, std::size_t objects_before) {
   if (run.object_element_seq != 0) return;
   if (!exact_keyword(run, run.verb_name, "attribute_aggregate_modifier")) return;
+  // "sum up": a verb with its particle that is an action word names no aggregate.
+  if (split_words(run.verb_name).size() > 1 && exact_keyword(run, run.verb_name, "action_to_execute")) return;
   std::optional<Element> target = run.schema_object_added;
   if (!target && run.sentence_schema_objects->size() > objects_before) target = run.sentence_schema_objects->back();
   if (!target || (!target->attribute() && !is_entity_type_element(*target))) return;
