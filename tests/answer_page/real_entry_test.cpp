@@ -170,7 +170,9 @@ TEST_F(RealEntryPage, TheAgentsAnswerIsShownOnTheChatPageWithItsCitationsEscaped
   dir_.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
                               "deepseek_base_url = " + server.base_url() + "/v1\n\n"
                               "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = True\n"
-                              "max_agent_execution_retries = 0\n");
+                              "max_agent_execution_retries = 0\n"
+                              // The native-syntax rephrasing, one more model call, is tested on its own.
+                              "enable_ask_suggester_fallback = False\n");
   zembrota::data_substrate::pn_reset_config_cache();
   zembrota::action_executor::reset_llm_client_cache();
   ap::install_answering_services(ap::default_answering_services());
