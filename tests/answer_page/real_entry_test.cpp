@@ -66,8 +66,20 @@ TEST_F(RealEntryPage, TheDirectLlmAnswerIsShownOnTheChatPageAndStoredWithItsToke
   zembrota::action_executor::reset_llm_client_cache();
   ap::install_answering_services(ap::default_answering_services());
 
+  // Through the chat's content route, as the browser asks for it.
+  hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
+  hostkit::http::Server routes;
+  routes.mount("/api", zembrota::nl_endpoints::router());
+  routes.set_rights_check(hostkit::auth::rights_check());
+  routes.set_authenticator(conntest::header_user);
   const auto chat = make_chat({"how do zebras sleep"});
-  const std::string page = ap::get_nlchat_custom_view_content(chat);
+  const std::string content_path = "/api/nlchat/" + chat.get("eid").to_text() + "/custom_content";
+  const auto get_page = [&] {
+    const hostkit::http::Response response = conntest::send(routes, "GET", content_path, "root");
+    EXPECT_EQ(response.status, 200) << response.body.substr(0, 500);
+    return nlohmann::json::parse(response.body)["html"].get<std::string>();
+  };
+  const std::string page = get_page();
   EXPECT_NE(page.find("Zebras sleep standing up, in short naps."), std::string::npos) << page.substr(0, 2000);
   EXPECT_EQ(page.find(key), std::string::npos);
   auto c = hostkit::db::get_engine()->connect();
@@ -177,8 +189,20 @@ TEST_F(RealEntryPage, TheAgentsAnswerIsShownOnTheChatPageWithItsCitationsEscaped
   zembrota::action_executor::reset_llm_client_cache();
   ap::install_answering_services(ap::default_answering_services());
 
+  // Through the chat's content route, as the browser asks for it.
+  hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
+  hostkit::http::Server routes;
+  routes.mount("/api", zembrota::nl_endpoints::router());
+  routes.set_rights_check(hostkit::auth::rights_check());
+  routes.set_authenticator(conntest::header_user);
   const auto chat = make_chat({"how do zebras sleep"});
-  const std::string page = ap::get_nlchat_custom_view_content(chat);
+  const std::string content_path = "/api/nlchat/" + chat.get("eid").to_text() + "/custom_content";
+  const auto get_page = [&] {
+    const hostkit::http::Response response = conntest::send(routes, "GET", content_path, "root");
+    EXPECT_EQ(response.status, 200) << response.body.substr(0, 500);
+    return nlohmann::json::parse(response.body)["html"].get<std::string>();
+  };
+  const std::string page = get_page();
   EXPECT_NE(page.find("Zebras sleep standing up."), std::string::npos) << page.substr(0, 3000);
   EXPECT_EQ(page.find("<img src=x"), std::string::npos);
   EXPECT_NE(page.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
@@ -195,6 +219,11 @@ TEST_F(RealEntryPage, TheAgentsAnswerIsShownOnTheChatPageWithItsCitationsEscaped
   ASSERT_EQ(stored.rows.size(), 1u);
   EXPECT_EQ(stored.rows[0][0], hostkit::Value("workflow_agent"));
   EXPECT_EQ(stored.rows[0][1], hostkit::Value(50));
+  const std::string again = get_page();
+  EXPECT_EQ(server.requests("/v1/chat/completions").size(), 2u) << "the reload replays the stored answer";
+  EXPECT_NE(again.find("Zebras sleep standing up."), std::string::npos);
+  EXPECT_NE(again.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
+  EXPECT_EQ(again.find("<img src=x"), std::string::npos);
   zembrota::action_executor::reset_llm_client_cache();
 }
 
