@@ -256,16 +256,25 @@ TEST(RichAgentAnswerRecord, TheToolShowsTheFieldDescriptionsVerbatim) {
   EXPECT_FALSE(tool.return_direct);
   const auto schema = zembrota::agent_tool::parameters_json_schema(tool);
   EXPECT_EQ(schema["required"], nlohmann::ordered_json({"answer"}));
-  std::vector<std::string> names;
-  for (const auto& [name, description] : ae::rich_agent_answer_descriptions()) {
-    names.push_back(name);
-    EXPECT_EQ(schema["properties"][name]["description"], description) << name;
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"answer", "has_answer", "citations", "confidence", "follow_ups"}));
+  // The model reads these words as its instructions: each one exactly, in the record's field order (the
+  // follow-ups text runs "2024?'GOOD" together).
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"answer", "The final answer to the user."},
+      {"has_answer",
+       "Set to TRUE only if you successfully found the requested data or performed the action. Set to FALSE if the tool "
+       "returned an error, 'not found', 'could not be created', or empty results."},
+      {"citations", "List of citations (e.g. [{'source_id': 1, 'quote': '...'}])"},
+      {"confidence", "Your confidence in the data found. If the tool returned an error or 'not found', this MUST be 0.0."},
+      {"follow_ups",
+       "List up to 3 suggested follow-up queries that the USER might type next. They must be phrased in the USER's voice "
+       "(First Person). Do NOT ask conversational questions like 'Would you like to...?' or 'Shall I...?' BAD Example: "
+       "'Would you like to see sales for 2024?'GOOD Example: 'Show me the total amount' or 'which items are included in "
+       "this transaction?'"},
+  };
+  EXPECT_EQ(ae::rich_agent_answer_descriptions(), expected);
+  for (const auto& [name, description] : expected) EXPECT_EQ(schema["properties"][name]["description"], description) << name;
   EXPECT_EQ(schema["properties"]["has_answer"]["default"], false);
   EXPECT_EQ(schema["properties"]["citations"]["items"]["properties"]["source_id"]["type"], "integer");
-  EXPECT_EQ(ae::rich_agent_answer_descriptions()[4].second.substr(150, 60),
-            "Example: 'Would you like to see sales for 2024?'GOOD Example:");
   // The structured-output schema is the same tool's.
   EXPECT_EQ(ae::submit_final_answer_tool().parameters, schema);
   EXPECT_EQ(&ae::submit_final_answer(), &ae::submit_final_answer()) << "one shared tool";

@@ -9,6 +9,7 @@
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/data_lake_export.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/host_requests.h"
 #include "support/demo_database.h"
@@ -95,6 +96,8 @@ void PageHost::SetUp() {
 }
 
 void PageHost::TearDown() {
+  // The answers' data-lake files are written before the working folder goes.
+  zembrota::ask_answerer::wait_for_data_lake_exports();
   ap::install_answering_services(previous_);
   cwd_.reset();
   hostkit::db::configure_host_database("");

@@ -24,6 +24,28 @@ namespace {
 
 using RealEntryPage = PageHost;
 
+// The chat's content route as the browser asks for it (signed in as root):
+// the page's HTML.
+class ChatContentRoute {
+ public:
+  explicit ChatContentRoute(const hostkit::Record& chat)
+      : path_("/api/nlchat/" + chat.get("eid").to_text() + "/custom_content") {
+    hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
+    routes_.mount("/api", zembrota::nl_endpoints::router());
+    routes_.set_rights_check(hostkit::auth::rights_check());
+    routes_.set_authenticator(conntest::header_user);
+  }
+  std::string page() {
+    const hostkit::http::Response response = conntest::send(routes_, "GET", path_, "root");
+    EXPECT_EQ(response.status, 200) << response.body.substr(0, 500);
+    return nlohmann::json::parse(response.body)["html"].get<std::string>();
+  }
+
+ private:
+  hostkit::http::Server routes_;
+  std::string path_;
+};
+
 TEST_F(RealEntryPage, EachSentenceIsAnsweredIntoCardsAndStored) {
   ap::install_answering_services(ap::default_answering_services());
   write_nlp_settings("answer_asks_via_pn = True");
@@ -67,7 +89,8 @@ TEST_F(RealEntryPage, TheDirectLlmAnswerIsShownOnTheChatPageAndStoredWithItsToke
   ap::install_answering_services(ap::default_answering_services());
 
   const auto chat = make_chat({"how do zebras sleep"});
-  const std::string page = ap::get_nlchat_custom_view_content(chat);
+  ChatContentRoute route(chat);
+  const std::string page = route.page();
   EXPECT_NE(page.find("Zebras sleep standing up, in short naps."), std::string::npos) << page.substr(0, 2000);
   EXPECT_EQ(page.find(key), std::string::npos);
   auto c = hostkit::db::get_engine()->connect();
@@ -107,19 +130,9 @@ TEST_F(RealEntryPage, AFollowUpIsAnsweredByTableAnalysisOfTheFirstSentencesTable
   zembrota::action_executor::reset_llm_client_cache();
   ap::install_answering_services(ap::default_answering_services());
 
-  hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
-  hostkit::http::Server routes;
-  routes.mount("/api", zembrota::nl_endpoints::router());
-  routes.set_rights_check(hostkit::auth::rights_check());
-  routes.set_authenticator(conntest::header_user);
   const auto chat = make_chat({"list the customers", "which of them spent the most?"});
-  const std::string content_path = "/api/nlchat/" + chat.get("eid").to_text() + "/custom_content";
-  const auto get_page = [&] {
-    const hostkit::http::Response response = conntest::send(routes, "GET", content_path, "root");
-    EXPECT_EQ(response.status, 200) << response.body.substr(0, 500);
-    return nlohmann::json::parse(response.body)["html"].get<std::string>();
-  };
-  const std::string page = get_page();
+  ChatContentRoute route(chat);
+  const std::string page = route.page();
   if (std::getenv("SHOW_PAGE")) std::cout << page << "\n";
   const auto requests = server.requests("/v1/chat/completions");
   ASSERT_EQ(requests.size(), 1u) << page.substr(0, 3000);
@@ -147,7 +160,7 @@ TEST_F(RealEntryPage, AFollowUpIsAnsweredByTableAnalysisOfTheFirstSentencesTable
   const std::string card_table = nlohmann::json::parse(stored.rows[0][9].as_text())["answer_view_content"];
   EXPECT_NE(page.find(card_table), std::string::npos) << "the card shows the stored answer";
 
-  const std::string again = get_page();
+  const std::string again = route.page();
   EXPECT_EQ(server.requests("/v1/chat/completions").size(), 1u) << "the reload replays the stored answer";
   EXPECT_NE(again.find(card_table), std::string::npos);
   zembrota::action_executor::reset_llm_client_cache();
@@ -170,13 +183,16 @@ TEST_F(RealEntryPage, TheAgentsAnswerIsShownOnTheChatPageWithItsCitationsEscaped
   dir_.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
                               "deepseek_base_url = " + server.base_url() + "/v1\n\n"
                               "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = True\n"
-                              "max_agent_execution_retries = 0\n");
+                              "max_agent_execution_retries = 0\n"
+                              // The native-syntax rephrasing, one more model call, is tested on its own.
+                              "enable_ask_suggester_fallback = False\n");
   zembrota::data_substrate::pn_reset_config_cache();
   zembrota::action_executor::reset_llm_client_cache();
   ap::install_answering_services(ap::default_answering_services());
 
   const auto chat = make_chat({"how do zebras sleep"});
-  const std::string page = ap::get_nlchat_custom_view_content(chat);
+  ChatContentRoute route(chat);
+  const std::string page = route.page();
   EXPECT_NE(page.find("Zebras sleep standing up."), std::string::npos) << page.substr(0, 3000);
   EXPECT_EQ(page.find("<img src=x"), std::string::npos);
   EXPECT_NE(page.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
@@ -193,6 +209,11 @@ TEST_F(RealEntryPage, TheAgentsAnswerIsShownOnTheChatPageWithItsCitationsEscaped
   ASSERT_EQ(stored.rows.size(), 1u);
   EXPECT_EQ(stored.rows[0][0], hostkit::Value("workflow_agent"));
   EXPECT_EQ(stored.rows[0][1], hostkit::Value(50));
+  const std::string again = route.page();
+  EXPECT_EQ(server.requests("/v1/chat/completions").size(), 2u) << "the reload replays the stored answer";
+  EXPECT_NE(again.find("Zebras sleep standing up."), std::string::npos);
+  EXPECT_NE(again.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
+  EXPECT_EQ(again.find("<img src=x"), std::string::npos);
   zembrota::action_executor::reset_llm_client_cache();
 }
 

@@ -15,6 +15,7 @@
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/agent_answering.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/agent_tools.h"
@@ -147,6 +148,54 @@ TEST_F(Agents, TheWorkflowAgentCallsAUserToolSubmitsAndLeavesACandidatePlan) {
   EXPECT_EQ(completions().size(), 4u);
   EXPECT_DOUBLE_EQ(again.answer_dict["answer_confidence"].get<double>(), 0.8);
   EXPECT_EQ(answers_of(s), 1);
+}
+
+// A host API tool answered over HTTP on 127.0.0.1 (the scripted server stands
+// for the host's own API under /api): the agent calls it, reads its answer and
+// submits (the tool is not return-direct, which registry tools are unless
+// their entry says otherwise). A POST tool only administrators may use is never offered to an
+// asker of another role.
+TEST_F(Agents, TheWorkflowAgentCallsAHostApiToolItsAskerMayUse) {
+  settings("use_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = True\n"
+           "api_tool_local_base_url = " + server_.base_url() + "\n");
+  testsupport::ScopedEnv secret("AUTH_SECRET", "agent-test-secret");
+  dir_.write("config/api_tools_registry.json", R"({"tools": {
+    "GET__open_invoices": {"http_method": "GET", "path": "/open-invoices", "summary": "Open invoices",
+                           "description": "Lists the invoices not paid yet.", "enabled": true, "allowed_roles": ["*"],
+                           "return_direct": false},
+    "POST__close_invoice": {"http_method": "POST", "path": "/close-invoice", "summary": "Close an invoice",
+                            "description": "Marks an invoice paid.", "enabled": true, "allowed_roles": ["Admin"]}}})");
+  zembrota::tool_scanner::invalidate_api_tools_cache();
+  struct DropCache {
+    ~DropCache() { zembrota::tool_scanner::invalidate_api_tools_cache(); }
+  } drop_cache;
+  server_.script("/api/open-invoices", {{.body = R"([{"invoice": "F-17", "amount": 120}])"}});
+  const json submit = {{"answer", "One invoice is open: F-17, 120."}, {"has_answer", true}, {"confidence", 0.8}};
+  server_.script(kCompletions, {{.body = call("GET__open_invoices", json::object(), 30, 4)},
+                                {.body = call("submit_final_answer", submit, 50, 9)}});
+  const std::string ask = "which invoices are still open?";
+  const hostkit::Record s = sentence(ask);
+  const auto asking = zembrota::confidence_ledger::nlp_request_user().bind(user("ana"));
+  const aa::AgentAnswerOutcome out = aa::answer_request_via_agent(nullptr, s, ask, tools_for(s));
+
+  EXPECT_EQ(out.stamp.answering_method, "workflow_agent");
+  EXPECT_EQ(out.tools_called, std::vector<std::string>{"GET__open_invoices"});
+  const auto calls = server_.requests("/api/open-invoices");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_NE(calls[0].header("authorization"), "") << "the host's own API is called with the asker's token";
+  const auto bodies = completions();
+  ASSERT_EQ(bodies.size(), 2u);
+  const std::string offered = bodies[0]["tools"].dump();
+  EXPECT_NE(offered.find("GET__open_invoices"), std::string::npos);
+  EXPECT_EQ(offered.find("POST__close_invoice"), std::string::npos) << "a User may not close invoices";
+  EXPECT_EQ(bodies[0].dump().find("Marks an invoice paid."), std::string::npos) << "nor read of the tool in the prompt";
+  EXPECT_NE(bodies[1]["messages"].dump().find("F-17"), std::string::npos) << "the tool's answer goes back to the model";
+  ASSERT_TRUE(out.stored_answer_eid);
+  const auto row = stored(*out.stored_answer_eid);
+  EXPECT_EQ(row[0].as_text(), "workflow_agent");
+  EXPECT_EQ(row[3].as_int(), 80);
+  EXPECT_EQ(row[4].as_int(), 13);
+  EXPECT_EQ(asker(s), "ana");
 }
 
 TEST_F(Agents, AnAnthropicStyleProviderAnswersThroughTheSameLoop) {

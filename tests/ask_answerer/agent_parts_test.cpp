@@ -4,12 +4,18 @@
 // memories, step reading and clarification handling.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <mutex>
+
 #include "ask_answerer/llm_host_fixture.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/agent_answering.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/agent_prompts.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/agent_tools.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/classic_agent.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/user_tools.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 #include "support/log_capture.h"
 
@@ -155,6 +161,36 @@ std::vector<std::string> names_of(const zembrota::agent_tool::AgentTools& tools)
   return names;
 }
 
+// The working directory's API tools registry with every discovered route in
+// it and `enabled` deciding which are on (the system's own GET routes are on
+// by default, so a host state without API tools is one whose administrator
+// turned them off). The process-wide tool cache is dropped on the way in and
+// out, so that no other test sees this directory's tools.
+class ApiToolsRegistry {
+ public:
+  explicit ApiToolsRegistry(const std::function<bool(const std::string& key, const json& entry)>& enabled) {
+    namespace ts = zembrota::tool_scanner;
+    registry_ = ts::load_and_merge_registry(ts::discover_api_tools_metadata());
+    for (auto& [key, entry] : registry_["tools"].items()) entry["enabled"] = enabled(key, entry);
+    {
+      std::lock_guard lock(ts::_REGISTRY_LOCK());
+      ts::_save_registry(registry_);
+    }
+    ts::invalidate_api_tools_cache();
+  }
+  ~ApiToolsRegistry() { zembrota::tool_scanner::invalidate_api_tools_cache(); }
+  const json& tools() const { return registry_["tools"]; }
+
+ private:
+  json registry_;
+};
+
+std::string first_key(const json& tools, const std::string& method) {
+  for (const auto& [key, entry] : tools.items())
+    if (entry.value("http_method", "") == method) return key;
+  return "";
+}
+
 TEST_F(AgentParts, TheToolListHoldsItsGroupsInOrderAndEndsWithTheSubmitTool) {
   const std::vector<std::string> nlp = {"parse_and_answer_NL_asks_for_an_ask_via_llm_tool", "get_all_database_names_tool",
                                         "ask_to_answer_query_requests_via_llm_tool", "ask_asks_about_documents_to_llm",
@@ -169,6 +205,7 @@ TEST_F(AgentParts, TheToolListHoldsItsGroupsInOrderAndEndsWithTheSubmitTool) {
   settings("answer_asks_about_results_with_LLM_engine = False\nanswer_asks_via_pandasai_when_used_as_agent_tool = False\n"
            "dataset_pool_enabled = False\n");
   const hostkit::Record s = sentence("tools");
+  const ApiToolsRegistry no_api_tools([](const std::string&, const json&) { return false; });
   EXPECT_EQ(names_of(aa::create_agent_tools(nullptr, {.ROZ_UraveDozoViza = &pool, .entity = &s})),
             with({"get_available_requests_tool", "submit_final_answer"}));
   settings("answer_asks_about_results_with_LLM_engine = True\nanswer_asks_via_pandasai_when_used_as_agent_tool = True\n");
@@ -191,6 +228,30 @@ TEST_F(AgentParts, TheToolListHoldsItsGroupsInOrderAndEndsWithTheSubmitTool) {
   aa::set_date_of_today_clock([] { return std::chrono::system_clock::from_time_t(0) + std::chrono::hours(24 * 365 + 12); });
   EXPECT_EQ(zembrota::compat::py_str(aa::get_date_of_today_tool()->call(json::object())), "1971-01-01");
   aa::set_date_of_today_clock({});
+}
+
+TEST_F(AgentParts, TheApiToolsFollowTheUserDefinedToolsAndOnlyThoseTheAskerMayCall) {
+  settings("answer_asks_about_results_with_LLM_engine = False\nanswer_asks_via_pandasai_when_used_as_agent_tool = False\n"
+           "dataset_pool_enabled = False\n");
+  dir_.write("config/nl_tools/nl_tools.csv", "name,description\nmy_tool,Does mine.\n");
+  std::string get, post;
+  {
+    const ApiToolsRegistry discovered([](const std::string&, const json&) { return false; });
+    get = first_key(discovered.tools(), "GET");
+    post = first_key(discovered.tools(), "POST");
+  }
+  ASSERT_FALSE(get.empty());
+  ASSERT_FALSE(post.empty());
+  // One GET route for everybody and one POST route for the administrators only, both on.
+  const ApiToolsRegistry registry([&](const std::string& key, const json& entry) {
+    return key == get || (key == post && entry["allowed_roles"] == json::array({"Admin"}));
+  });
+  ASSERT_EQ(registry.tools()[post]["allowed_roles"], json::array({"Admin"})) << "a POST route is the administrators' by default";
+  const hostkit::Record s = sentence("api tools");
+  const std::vector<std::string> names = names_of(aa::create_agent_tools(nullptr, {.entity = &s}));
+  const std::vector<std::string> tail(names.begin() + 5, names.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"my_tool", get, "get_available_requests_tool", "submit_final_answer"}))
+      << "no asker: only the tools every role may call";
 }
 
 TEST_F(AgentParts, UserDefinedToolsComeFromTheFirstFileFound) {

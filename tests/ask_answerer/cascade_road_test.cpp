@@ -61,6 +61,16 @@ TEST_F(CascadeRoad, AValueQuestionInQuestionFormIsAnsweredByItsQuery) {
 TEST_F(CascadeRoad, AnUnmatchedAskEndsWithTheNoToolsCardAndTheUnavailableTrail) {
   write_settings("[nlp]\nanswer_asks_via_llm = False\nuse_agentic_planner_and_deterministic_executor = False\n"
                  "use_workflow_agent = False\n");
+  // The native-syntax rephrasing joins the cascade once its module loads (an earlier test's route discovery may have
+  // loaded it in this process); this is the trail of a process without it.
+  const aa::CascadeMethods kept = aa::installed_cascade_methods();
+  aa::CascadeMethods without = kept;
+  without.native_syntax_alternative = {};
+  aa::install_cascade_methods(without);
+  struct Restore {
+    const aa::CascadeMethods& methods;
+    ~Restore() { aa::install_cascade_methods(methods); }
+  } restore{kept};
   auto sentence = this->sentence("sing the zebras a lullaby");
   auto results = answer(sentence, "sing the zebras a lullaby");
   ASSERT_EQ(results.size(), 1u);

@@ -205,6 +205,10 @@ TEST_F(ToolFiles, TheWorkingDirectoryCopyOnlyWhenItExists) {
                                                                        {"", "NA"},
                                                                        {"null", "two\nlines"}}));
   EXPECT_EQ(_load_actionable_tools(1).size(), 1u);
+  // Read as the agents' user-defined tools read it: a byte-order mark is no part of the first column's name, a
+  // line of blanks is no tool.
+  dir_.write("work/config/nl_tools/nl_tools.csv", "\xEF\xBB\xBFname,description\n  \nweekly_report,Sends it\n");
+  EXPECT_EQ(_load_actionable_tools(), (std::vector<ActionableToolItem>{{"weekly_report", "Sends it"}}));
   dir_.write("work/config/nl_tools/nl_tools.csv", "name,description\na,b,c\n");
   EXPECT_TRUE(_load_actionable_tools().empty()) << "the package copy is not read instead";
   EXPECT_TRUE(log.contains("ask_suggester: could not load nl_tools.csv: "));

@@ -2,7 +2,7 @@
 // whole text (the reader's own states; a line end is "\n", "\r" or "\r\n").
 #include "modules/nlp/platform/compat_csv.h"
 
-#include <unicode/utf8.h>
+#include "modules/nlp/platform/compat.h"
 
 namespace zembrota::compat {
 namespace {
@@ -107,16 +107,6 @@ class CsvReader {
 
 std::vector<std::vector<std::string>> csv_rows(std::string_view text) { return CsvReader().read(text); }
 
-bool is_valid_utf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < length) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
+bool is_valid_utf8(std::string_view text) { return !utf8_error_offset(text); }
 
 }  // namespace zembrota::compat

@@ -8,7 +8,6 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
-#include "modules/nlp/platform/compat_csv.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::ask_suggester {
@@ -42,23 +41,24 @@ void append_user_defined_tools(const fs::path& file, std::vector<ActionableToolI
   if (!in) throw std::runtime_error("cannot open " + file.string());
   std::stringstream buffer;
   buffer << in.rdbuf();
-  const std::string text = buffer.str();
-  if (!compat::is_valid_utf8(text)) throw std::runtime_error(file.string() + " is not UTF-8 text");
-  const auto rows = compat::csv_rows(text);
-  if (rows.empty()) throw std::runtime_error("No columns to parse from file");
-  const auto& header = rows.front();
+  std::string_view text = buffer.view();
+  if (compat::utf8_error_offset(text)) throw std::runtime_error(file.string() + " is not UTF-8 text");
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // The same reading of the file as the agents' user-defined tools get (blank lines are no rows).
+  const std::vector<compat::CsvRecord> records = compat::read_csv_records(text);
+  if (records.empty()) throw std::runtime_error("No columns to parse from file");
+  const auto& header = records.front().cells;
   const auto column = [&](const char* name) -> std::optional<std::size_t> {
     for (std::size_t i = 0; i < header.size(); ++i)
       if (header[i] == name) return i;
     return std::nullopt;
   };
   const auto name_at = column("name"), description_at = column("description");
-  for (std::size_t line = 1; line < rows.size(); ++line) {
-    const auto& row = rows[line];
-    if (row.empty()) continue;  // a blank line
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    const auto& row = records[r].cells;
     if (row.size() > header.size())
-      throw std::runtime_error("Expected " + std::to_string(header.size()) + " fields in line " + std::to_string(line + 1) +
-                               ", saw " + std::to_string(row.size()));
+      throw std::runtime_error("Expected " + std::to_string(header.size()) + " fields in line " +
+                               std::to_string(records[r].line) + ", saw " + std::to_string(row.size()));
     const auto cell = [&](std::optional<std::size_t> at) { return at && *at < row.size() ? row[*at] : std::string(); };
     out.push_back({cell(name_at), cell(description_at)});
   }

@@ -19,6 +19,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
+#include "modules/nlp/platform/compat_csv.h"
 
 namespace zembrota::ask_answerer::detail {
 namespace {
@@ -55,42 +56,10 @@ std::vector<Document> load_pdf(const fs::path& file, const std::string& source) 
   return docs;
 }
 
-// ---- CSV: one document per row, "column: value" lines.
+// ---- CSV: one document per row, "column: value" lines; empty lines are no rows.
 std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
-  std::vector<std::vector<std::string>> rows(1);
-  std::string field;
-  bool quoted = false, row_has_content = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-      row_has_content = true;
-    } else if (c == ',') {
-      rows.back().push_back(std::move(field));
-      field.clear();
-      row_has_content = true;
-    } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      if (row_has_content || !field.empty()) rows.back().push_back(std::move(field));
-      field.clear();
-      if (!rows.back().empty()) rows.emplace_back();
-      row_has_content = false;
-    } else {
-      field += c;
-      row_has_content = true;
-    }
-  }
-  if (row_has_content || !field.empty()) rows.back().push_back(std::move(field));
-  if (rows.back().empty()) rows.pop_back();
+  std::vector<std::vector<std::string>> rows = compat::csv_rows(text);
+  std::erase_if(rows, [](const std::vector<std::string>& row) { return row.empty(); });
   return rows;
 }
 
