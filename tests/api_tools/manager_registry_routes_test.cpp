@@ -187,6 +187,7 @@ TEST_F(RegistryRoutes, DeletionRefusesDiscoveredToolsAndToolsThatPlansCall) {
   EXPECT_EQ(stored_text(), before);
   // A host plan file that cannot be read leaves the packaged sample to decide.
   cwd_dir_.write("deterministic_plan_registry.json", "{not json");
+  std::filesystem::create_directories(home_dir_.path() / "src" / "modules" / "nlp" / "nlp_agentic_logic");
   home_dir_.write("src/modules/nlp/config/deterministic_plan_registry.json",
                   R"({"sample": {"nodes": {"n": {"tool": "bare"}}}})");
   EXPECT_EQ(call("GET", "/api/api-tools/check-usage/bare").body["used_by"], ordered_json({"sample"}));
