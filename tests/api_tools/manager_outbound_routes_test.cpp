@@ -67,6 +67,11 @@ TEST_F(OutboundRoutes, FailedTestsNameTheReason) {
   EXPECT_EQ(refused.body["error"], "Connection refused \u2014 http://127.0.0.1:1/x");
   EXPECT_EQ(refused.body["http_status"], nullptr);
   EXPECT_EQ(refused.body["headers"], ordered_json::object());
+  target_.script("/huge", {{.body = std::string(10 * 1024 * 1024 + 1, ' ')}});
+  zembrota::nl_endpoints::set_tool_test_timeout_seconds(30);
+  auto huge = test_tool({{"path", "/huge"}, {"base_url", target_.base_url()}});
+  EXPECT_EQ(huge.body["status"], "error");
+  EXPECT_EQ(huge.body["error"].get<std::string>().rfind("ResponseTooLarge: ", 0), 0u) << huge.text.substr(0, 300);
   auto schemeless = test_tool({{"path", "x"}, {"base_url", "/api"}});
   EXPECT_EQ(schemeless.body["status"], "error");
   EXPECT_EQ(schemeless.body["error"].get<std::string>().rfind("InvalidURL: ", 0), 0u) << schemeless.text;

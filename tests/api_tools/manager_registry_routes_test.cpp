@@ -5,6 +5,8 @@
 // file left byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "api_tools/manager_fixture.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_cache.h"
 
@@ -151,6 +153,21 @@ TEST_F(RegistryRoutes, CreationChoosesKeysUnderTheLockAndRefusesATakenOne) {
     EXPECT_EQ(call("POST", "/api/api-tools", body).status / 100, 4) << body;
   EXPECT_EQ(call("POST", "/api/api-tools", R"({"tool_key": "crm"})").body["detail"], "Tool 'crm' already exists");
   EXPECT_EQ(stored_text(), before);
+}
+
+TEST_F(RegistryRoutes, ConcurrentCreatesAndEditsLoseNothing) {
+  std::vector<std::thread> threads;
+  std::vector<std::string> keys(8);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    threads.emplace_back([&, i] {
+      keys[i] = i % 2 ? call("POST", "/api/api-tools", R"({"path": "/same"})").body["tool_key"].get<std::string>()
+                      : call("PATCH", "/api/api-tools/bare", R"({"allowed_roles": ["R)" + std::to_string(i) + "\"]}").body["tool_key"].get<std::string>();
+    });
+  for (auto& t : threads) t.join();
+  const ordered_json tools = read_host_copy()["tools"];
+  for (const char* key : {"GET__same", "GET__same_2", "GET__same_3", "GET__same_4", "crm", "found", "mine/with/slash"})
+    EXPECT_TRUE(tools.contains(key)) << key;
+  EXPECT_FALSE(tools.contains("GET__same_5"));
 }
 
 TEST_F(RegistryRoutes, BulkCreationSkipsTakenKeysAndWritesOnlyWhenItCreated) {
