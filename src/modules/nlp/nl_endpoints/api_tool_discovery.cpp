@@ -73,13 +73,7 @@ std::optional<Answer> probe(const std::string& url) {
     (void)http_address::parse_http_url(url);
     httplib::Client client(address.origin);
     if (!client.is_valid()) return std::nullopt;
-    client.set_connection_timeout(kProbeTimeoutSeconds, 0);
-    client.set_read_timeout(kProbeTimeoutSeconds, 0);
-    client.set_write_timeout(kProbeTimeoutSeconds, 0);
-    client.set_follow_location(false);
-    client.enable_server_certificate_verification(true);
-    client.set_keep_alive(false);
-    client.set_url_encode(false);
+    configure_outbound_client(client, kProbeTimeoutSeconds);
     Answer answer;
     bool too_large = false;
     httplib::Result result = client.Get(

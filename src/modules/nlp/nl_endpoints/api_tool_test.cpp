@@ -186,6 +186,18 @@ Definition read_definition(const ordered_json& body) {
 
 void set_tool_test_timeout_seconds(double seconds) { test_timeout() = seconds; }
 
+void configure_outbound_client(httplib::Client& client, double timeout_seconds) {
+  const auto whole = static_cast<time_t>(std::floor(timeout_seconds));
+  const auto micros = static_cast<time_t>((timeout_seconds - std::floor(timeout_seconds)) * 1e6);
+  client.set_connection_timeout(whole, micros);
+  client.set_read_timeout(whole, micros);
+  client.set_write_timeout(whole, micros);
+  client.set_follow_location(false);
+  client.enable_server_certificate_verification(true);
+  client.set_keep_alive(false);
+  client.set_url_encode(false);
+}
+
 std::optional<std::string> _mutation_note(const std::string& http_method) {
   static const std::map<std::string, std::string> notes = {
       {"POST", "A POST request was sent \u2014 data may have been created."},
@@ -237,15 +249,7 @@ ordered_json test_api_tool(const ordered_json& body) {
   }
   httplib::Client client(address.origin);
   if (!client.is_valid()) return failed("InvalidURL: no client can be made for this address", url, duration_ms(started));
-  const auto whole = static_cast<time_t>(std::floor(timeout));
-  const auto micros = static_cast<time_t>((timeout - std::floor(timeout)) * 1e6);
-  client.set_connection_timeout(whole, micros);
-  client.set_read_timeout(whole, micros);
-  client.set_write_timeout(whole, micros);
-  client.set_follow_location(false);
-  client.enable_server_certificate_verification(true);
-  client.set_keep_alive(false);
-  client.set_url_encode(false);
+  configure_outbound_client(client, timeout);
 
   httplib::Request request;
   request.method = d.method;

@@ -13,6 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace httplib {
+class Client;
+}
+
 namespace zembrota::nl_endpoints {
 
 using nlohmann::ordered_json;
@@ -55,6 +59,11 @@ std::string own_base_url();
 // (scheme, host and port compared). An address that cannot be read is left
 // to the caller's client, which refuses it without connecting.
 void require_allowed_origin(const std::string& url);
+
+// Sets up a client of one outbound request: each phase bounded by
+// `timeout_seconds`, no redirect followed, certificates checked, no
+// connection kept, the target sent as given.
+void configure_outbound_client(httplib::Client& client, double timeout_seconds);
 
 // ---- tool test --------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // API tools routes ("api-tools", "api-tools-candidates") and the constants
 // that tool creation and URL analysis read.
+#include <functional>
 #include <mutex>
 
 #include "hostkit/modules.h"
@@ -122,6 +123,33 @@ ordered_json discovered_and_merged() {
   return on_readable_registry([&] { return tool_scanner::load_and_merge_registry(discovered); });
 }
 
+// One read-modify-write of the stored registry under its lock: `edit`
+// changes the registry and says whether to save it; the tool cache is dropped
+// after the lock when it saved.
+void edit_stored_registry(const std::function<bool(ordered_json& registry)>& edit) {
+  ToolCacheDrop drop;
+  std::lock_guard lock(tool_scanner::_REGISTRY_LOCK());
+  ordered_json registry = on_readable_registry([] { return tool_scanner::load_registry_for_update(); });
+  if (!edit(registry)) return;
+  tool_scanner::_save_registry(registry);
+  drop.armed = true;
+}
+
+// The same on the registry merged with a fresh discovery (discovery outside
+// the lock, merge, `edit` of its tools and the save under it): the merge
+// and the change reach the file as one step. `edit` refuses by throwing,
+// after the merge's own save.
+void edit_merged_tools(const std::function<void(ordered_json& tools)>& edit) {
+  const ordered_json discovered = tool_scanner::discover_api_tools_metadata();
+  ToolCacheDrop drop;
+  std::lock_guard lock(tool_scanner::_REGISTRY_LOCK());
+  ordered_json registry =
+      on_readable_registry([&] { return tool_scanner::merge_into_registry_holding_lock(discovered); });
+  drop.armed = true;
+  edit(tools_of(registry));
+  tool_scanner::_save_registry(registry);
+}
+
 // A list of texts under `field` (422 naming it otherwise).
 const ordered_json& text_list(const ordered_json& value, const std::string& field) {
   if (!value.is_array()) throw HttpError(422, "'" + field + "' must be a list of texts");
@@ -169,24 +197,21 @@ Response update_api_tool(Request&, const Args& args) {
   const std::string key = *args.text("tool_key");
   const ordered_json& body = args["body"];
   if (!bound(kScannerModule)) throw HttpError(404, "API tools not available");
-  const ordered_json discovered = tool_scanner::discover_api_tools_metadata();
-  ToolCacheDrop drop;
-  std::lock_guard lock(tool_scanner::_REGISTRY_LOCK());
-  ordered_json registry =
-      on_readable_registry([&] { return tool_scanner::merge_into_registry_holding_lock(discovered); });
-  drop.armed = true;
-  ordered_json& tools = tools_of(registry);
-  if (!tools.contains(key) || !tools[key].is_object()) throw HttpError(404, "Tool '" + key + "' not found");
-  ordered_json& entry = tools[key];
-  if (body.contains("enabled")) {
-    const bool enabled = compat::truthy(body["enabled"]);
-    if (enabled)
-      if (auto refusal = _configuration_gate_error(entry, stored_base_url(entry))) throw HttpError(400, *refusal);
-    entry["enabled"] = enabled;
-  }
-  if (body.contains("allowed_roles") && body["allowed_roles"].is_array()) entry["allowed_roles"] = role_list(body["allowed_roles"]);
-  tool_scanner::_save_registry(registry);
-  return Response::json({{"tool_key", key}, {"enabled", entry["enabled"]}, {"allowed_roles", entry["allowed_roles"]}});
+  ordered_json answer;
+  edit_merged_tools([&](ordered_json& tools) {
+    if (!tools.contains(key) || !tools[key].is_object()) throw HttpError(404, "Tool '" + key + "' not found");
+    ordered_json& entry = tools[key];
+    if (body.contains("enabled")) {
+      const bool enabled = compat::truthy(body["enabled"]);
+      if (enabled)
+        if (auto refusal = _configuration_gate_error(entry, stored_base_url(entry))) throw HttpError(400, *refusal);
+      entry["enabled"] = enabled;
+    }
+    if (body.contains("allowed_roles") && body["allowed_roles"].is_array())
+      entry["allowed_roles"] = role_list(body["allowed_roles"]);
+    answer = {{"tool_key", key}, {"enabled", entry["enabled"]}, {"allowed_roles", entry["allowed_roles"]}};
+  });
+  return Response::json(answer);
 }
 
 const std::vector<std::string>& full_update_fields() {
@@ -201,10 +226,7 @@ Response update_api_tool_full(Request&, const Args& args) {
   const ordered_json& body = args["body"];
   if (!bound(kScannerModule)) throw std::runtime_error("the API tools registry services cannot be loaded");
   ordered_json entry;
-  {
-    ToolCacheDrop drop;
-    std::lock_guard lock(tool_scanner::_REGISTRY_LOCK());
-    ordered_json registry = on_readable_registry([] { return tool_scanner::load_registry_for_update(); });
+  edit_stored_registry([&](ordered_json& registry) {
     auto tools = registry.find("tools");
     if (tools == registry.end() || !tools->is_object() || !tools->contains(key) || !(*tools)[key].is_object())
       throw HttpError(404, "Tool '" + key + "' not found");
@@ -228,10 +250,9 @@ Response update_api_tool_full(Request&, const Args& args) {
         stored[field] = value;
     }
     if (stored.contains("base_url") && !compat::truthy(stored["base_url"])) stored.erase("base_url");
-    tool_scanner::_save_registry(registry);
-    drop.armed = true;
     entry = stored;
-  }
+    return true;
+  });
   ordered_json result = {{"tool_key", key}};
   for (const auto& field : full_update_fields())
     result[field] = field == "auth" ? hidden_auth(member_or(entry, "auth", nullptr)) : member_or(entry, field.c_str(), nullptr);
@@ -252,15 +273,11 @@ Response create_api_tool(Request&, const Args& args) {
   require_registry_services();
   std::string key;
   ordered_json entry;
-  {
-    ToolCacheDrop drop;
-    std::lock_guard lock(tool_scanner::_REGISTRY_LOCK());
-    ordered_json registry = on_readable_registry([] { return tool_scanner::load_registry_for_update(); });
+  edit_stored_registry([&](ordered_json& registry) {
     if (!registry.contains("tools")) registry["tools"] = ordered_json::object();
     std::tie(key, entry) = _create_tool_entry(body, registry["tools"]);
-    tool_scanner::_save_registry(registry);
-    drop.armed = true;
-  }
+    return true;
+  });
   ordered_json record = {{"tool_key", key}};
   for (const auto& field : _API_TOOL_CREATE_FIELDS())
     record[field] = field == "auth" ? hidden_auth(member_or(entry, "auth", nullptr)) : member_or(entry, field.c_str(), nullptr);
@@ -276,10 +293,7 @@ Response bulk_create_api_tools(Request&, const Args& args) {
     if (!operation.is_object()) throw HttpError(422, "'operations' must be a list of tool payloads");
   require_registry_services();
   ordered_json created = ordered_json::array(), skipped = ordered_json::array(), errors = ordered_json::array();
-  {
-    ToolCacheDrop drop;
-    std::lock_guard lock(tool_scanner::_REGISTRY_LOCK());
-    ordered_json registry = on_readable_registry([] { return tool_scanner::load_registry_for_update(); });
+  edit_stored_registry([&](ordered_json& registry) {
     if (!registry.contains("tools")) registry["tools"] = ordered_json::object();
     ordered_json& tools = registry["tools"];
     for (const auto& operation : operations) {
@@ -294,11 +308,8 @@ Response bulk_create_api_tools(Request&, const Args& args) {
         errors.push_back({{"tool_key", own_key}, {"detail", e.detail()}});
       }
     }
-    if (!created.empty()) {
-      tool_scanner::_save_registry(registry);
-      drop.armed = true;
-    }
-  }
+    return !created.empty();
+  });
   return Response::json({{"created", created}, {"skipped", skipped}, {"errors", errors}});
 }
 
@@ -307,10 +318,7 @@ Response bulk_create_api_tools(Request&, const Args& args) {
 Response delete_api_tool(Request&, const Args& args) {
   const std::string key = *args.text("tool_key");
   require_registry_services();
-  {
-    ToolCacheDrop drop;
-    std::lock_guard lock(tool_scanner::_REGISTRY_LOCK());
-    ordered_json registry = on_readable_registry([] { return tool_scanner::load_registry_for_update(); });
+  edit_stored_registry([&](ordered_json& registry) {
     auto tools = registry.find("tools");
     if (tools == registry.end() || !tools->is_object() || !tools->contains(key))
       throw HttpError(404, "Tool '" + key + "' not found");
@@ -321,9 +329,8 @@ Response delete_api_tool(Request&, const Args& args) {
       throw HttpError::with_json_detail(
           409, {{"message", "Cannot delete: tool used by deterministic plans."}, {"used_by", plans}});
     tools->erase(key);
-    tool_scanner::_save_registry(registry);
-    drop.armed = true;
-  }
+    return true;
+  });
   return Response::json({{"deleted", key}});
 }
 
@@ -341,15 +348,8 @@ Response bulk_update_api_tools(Request&, const Args& args) {
   text_list(keys, "keys");
   if (!bound(kScannerModule)) throw HttpError(404, "API tools not available");
   const bool enable = action == "enable";
-  const ordered_json discovered = tool_scanner::discover_api_tools_metadata();
   ordered_json affected = ordered_json::array(), blocked = ordered_json::array();
-  {
-    ToolCacheDrop drop;
-    std::lock_guard lock(tool_scanner::_REGISTRY_LOCK());
-    ordered_json registry =
-        on_readable_registry([&] { return tool_scanner::merge_into_registry_holding_lock(discovered); });
-    drop.armed = true;
-    ordered_json& tools = tools_of(registry);
+  edit_merged_tools([&](ordered_json& tools) {
     for (const auto& key_value : keys) {
       const std::string key = key_value.get<std::string>();
       if (!tools.contains(key) || !tools[key].is_object()) continue;
@@ -361,8 +361,7 @@ Response bulk_update_api_tools(Request&, const Args& args) {
       entry["enabled"] = enable;
       affected.push_back(key);
     }
-    tool_scanner::_save_registry(registry);
-  }
+  });
   const std::size_t count = affected.size();
   return Response::json({{"action", action}, {"affected", affected}, {"blocked", blocked}, {"count", count}});
 }
