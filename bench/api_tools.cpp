@@ -3,12 +3,16 @@
 // over loopback (the demo application on 127.0.0.1, a generic record route,
 // token signed and checked; target p50 under 3 ms), and a cold build (route
 // discovery of the whole system and the demo modules, the registry merge
-// and save, 1,000 tools built).
+// and save, 1,000 tools built), and the administrators' tool list over HTTP
+// (GET /api/api-tools: discovery, merge and save, one page of records;
+// target 50 ms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <fstream>
 #include <thread>
+
+#include <httplib.h>
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +69,7 @@ class Setting {
     std::filesystem::remove_all(dir_, ignored);
   }
   const hostkit::http::User& admin() const { return admin_; }
+  int port() const { return port_; }
 
  private:
   benchsupport::DemoDatabase database_;
@@ -135,9 +140,29 @@ void BM_ColdBuild(benchmark::State& state) {
   report(state, us);
 }
 
+void BM_ToolListOverHttp(benchmark::State& state) {
+  setting();
+  const auto token = hostkit::auth::sign_bearer_token(
+      {std::to_string(setting().admin().eid), setting().admin().login, {"Admin"},
+       std::chrono::system_clock::now() + std::chrono::hours(1)},
+      "bench-secret");
+  httplib::Client client("127.0.0.1", setting().port());
+  client.set_read_timeout(60, 0);
+  const httplib::Headers headers = {{"Authorization", "Bearer " + token.value_or("")}};
+  std::vector<double> us;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    auto result = client.Get("/api/api-tools", headers);
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    if (!result || result->status != 200) state.SkipWithError("the tool list was not answered");
+  }
+  report(state, us);
+}
+
 BENCHMARK(BM_CachedToolList)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 BENCHMARK(BM_OwnApiCallOverLoopback)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_ColdBuild)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ToolListOverHttp)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 

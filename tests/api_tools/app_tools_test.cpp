@@ -123,8 +123,8 @@ TEST_F(AppTools, DiscoveredRoutesRunAsToolsForTheUserTheAgentActsFor) {
   EXPECT_EQ(refused.rfind("[TOOL_ERROR 403] ", 0), 0u) << refused;
 
   // A route whose feature is not built yet.
-  EXPECT_EQ(call_as(root_, "GET__api-tools", ordered_json::object()),
-            R"([TOOL_ERROR 501] {"detail": "Not implemented yet: API tools manager endpoints"})");
+  EXPECT_EQ(call_as(root_, "GET__deterministic-plans__llm-status", ordered_json::object()),
+            R"([TOOL_ERROR 501] {"detail": "Not implemented yet: plans manager endpoints"})");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ using hostkit::http::TypedHandler;
 // access from the tag and the records the path names.
 void declare(Router& router, const std::string& method, const std::string& path, const std::string& name,
              const std::string& tag, std::vector<Param> params, TypedHandler handler, int status_code = 0,
-             const std::string& summary = {});
+             const std::string& summary = {}, const std::string& description = {});
 
 // A route whose handler answers 501 {"detail": "Not implemented yet: <feature>"}.
 void declare_pending(Router& router, const std::string& method, const std::string& path, const std::string& name,

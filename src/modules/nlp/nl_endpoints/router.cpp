@@ -9,13 +9,14 @@ namespace detail {
 
 void declare(Router& router, const std::string& method, const std::string& path, const std::string& name,
              const std::string& tag, std::vector<Param> params, TypedHandler handler, int status_code,
-             const std::string& summary) {
+             const std::string& summary, const std::string& description) {
   // Who may use the route (Admin families by tag, owners of the chat or
   // sentence a path names) is the server's rights check (hostkit/auth.h).
   hostkit::http::RouteOptions options;
   options.tags = {tag};
   options.summary = summary;
   options.status_code = status_code;
+  options.description = description;
   router.route({method, path, name, std::move(params), std::move(options)}, std::move(handler));
 }
 

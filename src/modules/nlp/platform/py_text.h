@@ -1,5 +1,5 @@
 // Python's str methods that the matchers rely on, for UTF-8 texts: lower()
-// (full Unicode lower case), split() (runs of Unicode white space) and strip().
+// and upper() (full Unicode case), split() (runs of Unicode white space) and strip().
 #pragma once
 
 #include <string>
@@ -9,6 +9,8 @@
 namespace zembrota::py_text {
 
 std::string lower(std::string_view s);
+// str.upper(): full Unicode upper case.
+std::string upper(std::string_view s);
 std::vector<std::string> split(std::string_view s);
 std::string strip(std::string_view s);
 // " ".join(s.split()): runs of white space as one blank, none at either end.

@@ -19,10 +19,15 @@ struct MatchDataDeleter {
 struct CompileContextDeleter {
   void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
 };
+struct MatchContextDeleter {
+  void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
+};
 
 struct CompiledPattern {
   std::string pattern;
   std::unique_ptr<pcre2_code, CodeDeleter> code;
+  // Set when the pattern's matches are bounded (RegexOptions' limits).
+  std::unique_ptr<pcre2_match_context, MatchContextDeleter> match_context;
   std::size_t capture_count = 0;
 
   std::optional<std::size_t> number_of(std::string_view name) const {
@@ -116,6 +121,12 @@ std::shared_ptr<const CompiledPattern> compile(std::string_view pattern, const R
   auto compiled = std::make_shared<CompiledPattern>();
   compiled->pattern = std::string(pattern);
   compiled->code.reset(code);
+  if (options.match_limit || options.depth_limit) {
+    compiled->match_context.reset(pcre2_match_context_create(nullptr));
+    if (!compiled->match_context) throw RegexError("out of memory compiling a regular expression");
+    if (options.match_limit) pcre2_set_match_limit(compiled->match_context.get(), options.match_limit);
+    if (options.depth_limit) pcre2_set_depth_limit(compiled->match_context.get(), options.depth_limit);
+  }
   // JIT is an optimisation only; without it the interpreter runs.
   pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
   uint32_t captures = 0;
@@ -356,7 +367,7 @@ std::optional<RegexMatch> Regex::run(std::string_view text, std::size_t pos, uns
       pcre2_match_data_create_from_pattern(pattern_->code.get(), nullptr));
   if (!data) throw RegexError("out of memory matching a regular expression");
   const int rc = pcre2_match(pattern_->code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), pos, options,
-                             data.get(), nullptr);
+                             data.get(), pattern_->match_context.get());
   if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
   if (rc < 0) throw RegexError("matching '" + pattern_->pattern + "' failed: " + pcre2_message(rc));
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());

@@ -62,6 +62,10 @@ struct RegexOptions {
   bool multiline = false;    // re.MULTILINE
   bool ascii = false;        // re.ASCII: \w \d \s \b and case folding ASCII only
   bool verbose = false;      // re.VERBOSE
+  // Bounds of one match attempt for patterns that come from outside (0:
+  // PCRE2's own); a match that hits one throws RegexError.
+  unsigned match_limit = 0;  // backtracking steps
+  unsigned depth_limit = 0;  // nested backtracking frames
 };
 
 namespace detail {

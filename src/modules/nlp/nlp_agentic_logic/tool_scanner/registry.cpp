@@ -177,6 +177,10 @@ ordered_json _merge_discovered_with_persisted(const ordered_json& discovered, co
 
 ordered_json load_and_merge_registry(const ordered_json& discovered) {
   std::lock_guard lock(_REGISTRY_LOCK());
+  return merge_into_registry_holding_lock(discovered);
+}
+
+ordered_json merge_into_registry_holding_lock(const ordered_json& discovered) {
   ordered_json registry = load_registry_for_update();
   if (!registry.contains("schema_version")) registry["schema_version"] = "1.0";
   if (!registry.contains("sources")) registry["sources"] = ordered_json::object();

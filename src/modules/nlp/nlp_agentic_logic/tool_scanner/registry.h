@@ -76,6 +76,9 @@ ordered_json _merge_discovered_with_persisted(const ordered_json& discovered, co
 // "schema_version", "sources" and "tools", merges `discovered`, saves and
 // returns the registry.
 ordered_json load_and_merge_registry(const ordered_json& discovered);
+// The same for a caller that already holds _REGISTRY_LOCK and goes on
+// changing the merged registry before it lets go.
+ordered_json merge_into_registry_holding_lock(const ordered_json& discovered);
 
 // ---- time ----------------------------------------------------------------
 

@@ -1,0 +1,101 @@
+// What the API tools manager routes share inside nl_endpoints: the record a
+// registry entry is answered as (authentication values hidden), the
+// configuration gate, the entry builder of the creation routes, the plan
+// lookup of deletion, the live tool test, single-endpoint discovery and the
+// check that keeps every outbound request on the addresses an administrator
+// allowed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace httplib {
+class Client;
+}
+
+namespace zembrota::nl_endpoints {
+
+using nlohmann::ordered_json;
+
+// ---- registry records -------------------------------------------------------------
+
+// What an authentication value is answered as: "type" shown, every other
+// non-empty value as "********".
+inline constexpr const char* kHiddenSecret = "********";
+ordered_json hidden_auth(const ordered_json& auth);
+// The "auth" to store for a write that sent `sent`: every "********" (the
+// whole value or a member) stands for what `stored` holds there.
+ordered_json auth_to_store(const ordered_json& sent, const ordered_json& stored);
+
+// The twenty-key record of one registry entry, defaults filled, "auth" hidden.
+ordered_json api_tool_record(const std::string& tool_key, const ordered_json& entry);
+
+// The refusal text when enabling `existing` with `effective_base_url` would
+// leave its placeholder base URL in place; none when enabling may go ahead.
+std::optional<std::string> _configuration_gate_error(const ordered_json& existing, const std::string& effective_base_url);
+
+// A list of role names as stored: texts as they are, other values as their
+// text form. Throws HttpError 422 naming `field` for a value that is no list.
+ordered_json role_list(const ordered_json& roles);
+
+// Adds the entry `payload` describes to `tools_meta` under a new key:
+// (key, entry). Throws HttpError 409 for an explicit key already taken.
+std::pair<std::string, ordered_json> _create_tool_entry(const ordered_json& payload, ordered_json& tools_meta);
+
+// The plans of the deterministic plan registry (the host's file, else the
+// packaged sample) with a node calling `tool_key`, in file order.
+std::vector<std::string> _plans_using_tool(const std::string& tool_key);
+
+// ---- outbound requests ------------------------------------------------------------
+
+// The host's own base URL ([nlp] api_tool_local_base_url), without trailing "/".
+std::string own_base_url();
+// Throws HttpError 400 "Not an allowed base URL: <origin>" unless `url` is on
+// the own base URL's origin or one of [nlp] api_tool_allowed_base_urls
+// (scheme, host and port compared). An address that cannot be read is left
+// to the caller's client, which refuses it without connecting.
+void require_allowed_origin(const std::string& url);
+
+// Sets up a client of one outbound request: each phase bounded by
+// `timeout_seconds`, no redirect followed, certificates checked, no
+// connection kept, the target sent as given.
+void configure_outbound_client(httplib::Client& client, double timeout_seconds);
+
+// ---- tool test --------------------------------------------------------------------
+
+std::optional<std::string> _mutation_note(const std::string& http_method);
+// The test's result for one tool definition (HttpError for refused input).
+ordered_json test_api_tool(const ordered_json& body);
+// The time-out of each phase of a tool test (30 s); tests shorten it.
+void set_tool_test_timeout_seconds(double seconds);
+
+// ---- single-endpoint discovery ----------------------------------------------------
+
+struct SplitUrl {
+  std::string scheme, netloc, path, query, fragment;
+};
+// The generic URL syntax split, scheme lower-cased; for http(s) the path ends
+// before a ";" after its last "/".
+SplitUrl split_url(const std::string& url);
+// Percent-decoding as UTF-8 (invalid sequences as U+FFFD, a stray "%" kept).
+std::string percent_decode(const std::string& text);
+
+// ("id"|"uuid"|"date", "integer"|"string"), or ("", "") for a literal segment.
+std::pair<std::string, std::string> _classify_segment(const std::string& segment);
+struct UrlAnalysis {
+  ordered_json path_params = ordered_json::array();
+  std::string cleaned_path;
+  ordered_json query_params = ordered_json::array();
+};
+UrlAnalysis _analyze_url_for_params(const SplitUrl& parsed);
+// Completes `discovered` from the service's OpenAPI document, when it has one.
+void _try_openapi_spec(const std::string& base_url, const std::string& endpoint_path, const std::string& http_method,
+                       ordered_json& discovered);
+// The discovered endpoint record for {"url", "http_method"}.
+ordered_json discover_api_endpoint(const ordered_json& body);
+
+}  // namespace zembrota::nl_endpoints

@@ -1,0 +1,295 @@
+// The registry routes of the API tools manager over HTTP: records and their
+// hidden authentication values, route order, search and ranges, the edits
+// and the configuration gate, creation, deletion with the plan check, bulk
+// changes, the candidate catalogue, and bad input refused with the registry
+// file left byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "api_tools/manager_fixture.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_cache.h"
+
+namespace {
+
+using namespace apitools_test;
+
+const char* kRegistry = R"({"schema_version": "1.0", "sources": {}, "tools": {
+  "crm": {"tool_key": "crm", "http_method": "GET", "path": "/contacts", "base_url": "https://crm.example.invalid",
+          "source": "pre_configured_promoted", "enabled": false, "allowed_roles": ["*"], "status": "active",
+          "requires_configuration": true, "base_url_placeholder": "https://crm.example.invalid",
+          "summary": "People of the sales team", "auth": {"type": "bearer", "token": "s3cret"}},
+  "mine/with/slash": {"tool_key": "mine/with/slash", "http_method": "POST", "path": "/x", "source": "manually_added",
+                      "enabled": true, "allowed_roles": ["Admin"]},
+  "found": {"tool_key": "found", "path": "/found", "source": "auto-discovered", "enabled": true, "allowed_roles": ["*"]},
+  "bare": {"path": "/only-path", "enabled": false, "allowed_roles": []}
+}, "updated_at": "2026-01-01T00:00:00+00:00"})";
+
+class RegistryRoutes : public ManagerRoutes {
+ protected:
+  void SetUp() override { write_host_copy(kRegistry); }
+  ordered_json stored_tool(const std::string& key) const { return read_host_copy()["tools"][key]; }
+};
+
+TEST_F(RegistryRoutes, RecordsFillDefaultsAndHideAuthenticationValues) {
+  auto crm = call("GET", "/api/api-tools/crm");
+  ASSERT_EQ(crm.status, 200) << crm.text;
+  EXPECT_EQ(crm.body["auth"], ordered_json({{"type", "bearer"}, {"token", "********"}}));
+  EXPECT_EQ(crm.text.find("s3cret"), std::string::npos);
+  auto bare = call("GET", "/api/api-tools/bare");
+  ASSERT_EQ(bare.status, 200) << bare.text;
+  EXPECT_EQ(bare.body.size(), 20u);
+  EXPECT_EQ(bare.body["source"], "auto-discovered");
+  EXPECT_EQ(bare.body["response_type"], "object");
+  EXPECT_EQ(bare.body["request_body"], nullptr);
+  EXPECT_EQ(bare.body["requires_configuration"], nullptr);
+  EXPECT_EQ(bare.body["base_url_placeholder"], nullptr);
+  auto missing = call("GET", "/api/api-tools/nope/../x");
+  EXPECT_EQ(missing.status, 404);
+}
+
+TEST_F(RegistryRoutes, FixedPathsAreReachedBeforeTheToolKeyRoutes) {
+  auto usage = call("GET", "/api/api-tools/check-usage/mine/with/slash");
+  EXPECT_EQ(usage.body, ordered_json({{"tool_key", "mine/with/slash"}, {"used_by", ordered_json::array()}}));
+  auto slash = call("GET", "/api/api-tools/mine/with/slash");
+  EXPECT_EQ(slash.body["tool_key"], "mine/with/slash");
+  write_catalogue(R"({"candidates": [{"tool_key": "categories", "category": "Odd"}]})");
+  EXPECT_EQ(call("GET", "/api/api-tools-candidates/categories").body, ordered_json({{"categories", {"Odd"}}}));
+  EXPECT_EQ(call("GET", "/api/api-tools", {}, "ana").status, 403);
+}
+
+TEST_F(RegistryRoutes, TheListSearchesKeysAndPathsAndSlicesLikeAList) {
+  ordered_json registry = ordered_json::parse(kRegistry);
+  for (int i = 1; i <= 7; ++i)
+    registry["tools"]["zz_tool_" + std::to_string(i)] = {{"path", "/zz"}, {"enabled", false}, {"allowed_roles", ordered_json::array()}};
+  write_host_copy(registry.dump());
+  EXPECT_EQ(call("GET", "/api/api-tools?search=CONTACTS").body["total"], 1);
+  EXPECT_EQ(call("GET", "/api/api-tools?search=sales").body["total"], 0) << "summaries are not searched";
+  struct Case {
+    std::string range;
+    std::vector<std::string> keys;
+  };
+  for (const auto& c : std::vector<Case>{{"_start=5&_end=500", {"zz_tool_6", "zz_tool_7"}},
+                                         {"_start=-2", {"zz_tool_6", "zz_tool_7"}},
+                                         {"_start=-1&_end=500", {"zz_tool_7"}},
+                                         {"_start=5&_end=3", {}},
+                                         {"_start=0&_end=-6", {"zz_tool_1"}}}) {
+    auto page = call("GET", "/api/api-tools?search=zz_tool&" + c.range);
+    ASSERT_EQ(page.status, 200) << page.text;
+    EXPECT_EQ(page.body["total"], 7) << c.range;
+    std::vector<std::string> keys;
+    for (const auto& record : page.body["data"]) keys.push_back(record["tool_key"]);
+    EXPECT_EQ(keys, c.keys) << c.range;
+  }
+  EXPECT_EQ(call("GET", "/api/api-tools?_start=x").status, 422);
+}
+
+TEST_F(RegistryRoutes, TheGateHoldsAToolBackWhileItsBaseUrlIsThePlaceholder) {
+  auto refused = call("PATCH", "/api/api-tools/crm", R"({"enabled": true})");
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_EQ(refused.body["detail"],
+            "This tool requires configuration before it can be enabled. Update 'base_url' away from its placeholder "
+            "value ('https://crm.example.invalid') first.");
+  EXPECT_EQ(stored_tool("crm")["enabled"], false);
+  EXPECT_EQ(call("PUT", "/api/api-tools/crm", R"({"enabled": 1, "base_url": "https://crm.example.invalid"})").status, 400);
+  auto full = call("PUT", "/api/api-tools/crm", R"({"enabled": 1, "base_url": "https://crm.real.invalid"})");
+  ASSERT_EQ(full.status, 200) << full.text;
+  EXPECT_EQ(stored_tool("crm")["enabled"], true);
+  EXPECT_EQ(call("PATCH", "/api/api-tools/crm", R"({"enabled": false})").body["enabled"], false);
+  EXPECT_EQ(call("PATCH", "/api/api-tools/crm", R"({"enabled": true})").status, 200);
+}
+
+TEST_F(RegistryRoutes, TheNarrowEditSetsRolesAsTextsAndIgnoresOtherShapes) {
+  auto roles = call("PATCH", "/api/api-tools/mine/with/slash", R"({"allowed_roles": ["Admin", 3]})");
+  EXPECT_EQ(roles.body, ordered_json({{"tool_key", "mine/with/slash"}, {"enabled", true}, {"allowed_roles", {"Admin", "3"}}}));
+  auto ignored = call("PATCH", "/api/api-tools/mine/with/slash", R"({"allowed_roles": "User"})");
+  EXPECT_EQ(ignored.body["allowed_roles"], ordered_json({"Admin", "3"}));
+  auto missing = call("PATCH", "/api/api-tools/nope", "{}");
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(missing.body["detail"], "Tool 'nope' not found");
+  EXPECT_EQ(call("PATCH", "/api/api-tools/crm", "[1]").status, 422);
+}
+
+TEST_F(RegistryRoutes, TheFullEditKeepsHiddenSecretsAndTheFieldsItDoesNotOwn) {
+  auto edited = call("PUT", "/api/api-tools/crm",
+                     R"({"auth": {"type": "bearer", "token": "********"}, "status": "orphaned", "source": "mine",
+                         "http_method": "get", "base_url": "", "requires_configuration": false})");
+  ASSERT_EQ(edited.status, 200) << edited.text;
+  EXPECT_EQ(edited.body.size(), 17u);
+  EXPECT_EQ(edited.body["base_url"], nullptr);
+  EXPECT_EQ(edited.body["auth"]["token"], "********");
+  const ordered_json stored = stored_tool("crm");
+  EXPECT_EQ(stored["auth"]["token"], "s3cret");
+  EXPECT_EQ(stored["status"], "active");
+  EXPECT_EQ(stored["source"], "pre_configured_promoted");
+  EXPECT_EQ(stored["requires_configuration"], true);
+  EXPECT_EQ(stored["http_method"], "get");
+  EXPECT_FALSE(stored.contains("base_url"));
+  call("PUT", "/api/api-tools/crm", R"({"auth": {"type": "bearer", "token": "n3w"}})");
+  EXPECT_EQ(stored_tool("crm")["auth"]["token"], "n3w");
+  const std::string before = stored_text();
+  EXPECT_EQ(call("PUT", "/api/api-tools/nope", "{}").status, 404);
+  EXPECT_EQ(stored_text(), before);
+}
+
+TEST_F(RegistryRoutes, CreationChoosesKeysUnderTheLockAndRefusesATakenOne) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 3; ++i) keys.push_back(call("POST", "/api/api-tools", "{}").body["tool_key"]);
+  EXPECT_EQ(keys, (std::vector<std::string>{"GET", "GET_2", "GET_3"}));
+  EXPECT_FALSE(stored_tool("GET").contains("base_url"));
+  auto made = call("POST", "/api/api-tools",
+                   R"({"http_method": "delete", "path": "/nlchat/{nl_chat_eid}", "allowed_roles": [1, "Admin"], "enabled": 1,
+                       "auth": {"type": "basic", "password": "pw"}})");
+  ASSERT_EQ(made.status, 200) << made.text;
+  EXPECT_EQ(made.body["tool_key"], "DELETE__nlchat__nl_chat_eid");
+  EXPECT_EQ(made.body["base_url"], nullptr);
+  EXPECT_EQ(made.body["auth"]["password"], "********");
+  EXPECT_EQ(stored_tool("DELETE__nlchat__nl_chat_eid")["allowed_roles"], ordered_json({"1", "Admin"}));
+  EXPECT_EQ(stored_tool("DELETE__nlchat__nl_chat_eid")["enabled"], true);
+  EXPECT_EQ(stored_tool("DELETE__nlchat__nl_chat_eid")["source"], "manually_added");
+
+  const std::string before = stored_text();
+  for (const auto& body : {R"({"tool_key": "crm"})", R"({"allowed_roles": "Admin"})", R"({"tool_key": 5})"})
+    EXPECT_EQ(call("POST", "/api/api-tools", body).status / 100, 4) << body;
+  EXPECT_EQ(call("POST", "/api/api-tools", R"({"tool_key": "crm"})").body["detail"], "Tool 'crm' already exists");
+  EXPECT_EQ(stored_text(), before);
+}
+
+TEST_F(RegistryRoutes, ConcurrentCreatesAndEditsLoseNothing) {
+  std::vector<std::thread> threads;
+  std::vector<std::string> keys(8);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    threads.emplace_back([&, i] {
+      keys[i] = i % 2 ? call("POST", "/api/api-tools", R"({"path": "/same"})").body["tool_key"].get<std::string>()
+                      : call("PATCH", "/api/api-tools/bare", R"({"allowed_roles": ["R)" + std::to_string(i) + "\"]}").body["tool_key"].get<std::string>();
+    });
+  for (auto& t : threads) t.join();
+  const ordered_json tools = read_host_copy()["tools"];
+  for (const char* key : {"GET__same", "GET__same_2", "GET__same_3", "GET__same_4", "crm", "found", "mine/with/slash"})
+    EXPECT_TRUE(tools.contains(key)) << key;
+  EXPECT_FALSE(tools.contains("GET__same_5"));
+}
+
+TEST_F(RegistryRoutes, BulkCreationSkipsTakenKeysAndWritesOnlyWhenItCreated) {
+  auto result = call("POST", "/api/api-tools/bulk-create",
+                     R"({"operations": [{"tool_key": "new1"}, {"tool_key": "new1"}, {"tool_key": "crm"}, {"path": "/p"},
+                                        {"path": "/p"}, {"tool_key": "bad", "allowed_roles": "Admin"}]})");
+  ASSERT_EQ(result.status, 200) << result.text;
+  EXPECT_EQ(result.body["created"], ordered_json({"new1", "GET__p", "GET__p_2"}));
+  EXPECT_EQ(result.body["skipped"], ordered_json({{{"tool_key", "new1"}, {"reason", "already exists"}},
+                                                  {{"tool_key", "crm"}, {"reason", "already exists"}}}));
+  ASSERT_EQ(result.body["errors"].size(), 1u);
+  EXPECT_EQ(result.body["errors"][0]["tool_key"], "bad");
+  const std::string before = stored_text();
+  EXPECT_EQ(call("POST", "/api/api-tools/bulk-create", R"({"operations": [{"tool_key": "crm"}]})").body["created"],
+            ordered_json::array());
+  for (const auto& body : {"{}", R"({"operations": null})", R"({"operations": []})", R"({"operations": "x"})",
+                           R"({"operations": [1]})"})
+    EXPECT_EQ(call("POST", "/api/api-tools/bulk-create", body).status / 100, 4) << body;
+  EXPECT_EQ(stored_text(), before);
+}
+
+TEST_F(RegistryRoutes, DeletionRefusesDiscoveredToolsAndToolsThatPlansCall) {
+  EXPECT_EQ(call("DELETE", "/api/api-tools/nope").body["detail"], "Tool 'nope' not found");
+  EXPECT_EQ(call("DELETE", "/api/api-tools/found").body["detail"],
+            "Auto-discovered tools cannot be deleted. Disable them instead.");
+  cwd_dir_.write("deterministic_plan_registry.json",
+                 R"({"p1": {"status": "Inactive", "nodes": {"a": {"tool": "mine/with/slash"}, "b": {"tool": "mine/with/slash"}}},
+                     "p2": {"nodes": {"a": {"uses": "mine/with/slash"}, "b": {"tool": "MINE/with/slash"}}}})");
+  const std::string before = stored_text();
+  auto conflict = call("DELETE", "/api/api-tools/mine/with/slash");
+  EXPECT_EQ(conflict.status, 409);
+  EXPECT_EQ(conflict.body["detail"],
+            ordered_json({{"message", "Cannot delete: tool used by deterministic plans."}, {"used_by", {"p1"}}}));
+  EXPECT_EQ(stored_text(), before);
+  // A host plan file that cannot be read leaves the packaged sample to decide.
+  cwd_dir_.write("deterministic_plan_registry.json", "{not json");
+  std::filesystem::create_directories(home_dir_.path() / "src" / "modules" / "nlp" / "nlp_agentic_logic");
+  home_dir_.write("src/modules/nlp/config/deterministic_plan_registry.json",
+                  R"({"sample": {"nodes": {"n": {"tool": "bare"}}}})");
+  EXPECT_EQ(call("GET", "/api/api-tools/check-usage/bare").body["used_by"], ordered_json({"sample"}));
+  EXPECT_EQ(call("DELETE", "/api/api-tools/bare").status, 409);
+  auto deleted = call("DELETE", "/api/api-tools/mine/with/slash");
+  EXPECT_EQ(deleted.body, ordered_json({{"deleted", "mine/with/slash"}}));
+  EXPECT_FALSE(read_host_copy()["tools"].contains("mine/with/slash"));
+}
+
+TEST_F(RegistryRoutes, BulkChangesRefuseBadRequestsAndReportGatedTools) {
+  struct Case {
+    std::string body;
+    int status;
+    std::string detail;
+  };
+  const std::string before = stored_text();
+  for (const auto& c : std::vector<Case>{{R"({"action": "Enable", "keys": ["crm"]})", 400, "action must be 'enable' or 'disable'"},
+                                         {"{}", 400, "action must be 'enable' or 'disable'"},
+                                         {R"({"action": "enable"})", 400, "keys list is required"},
+                                         {R"({"action": "enable", "keys": []})", 400, "keys list is required"},
+                                         {R"({"action": "enable", "keys": "crm"})", 422, "'keys' must be a list of texts"},
+                                         {R"({"action": "enable", "keys": [1]})", 422, "'keys' must be a list of texts"}}) {
+    auto refused = call("POST", "/api/api-tools/bulk", c.body);
+    EXPECT_EQ(refused.status, c.status) << c.body;
+    EXPECT_EQ(refused.body["detail"], c.detail) << c.body;
+  }
+  EXPECT_EQ(stored_text(), before);
+  auto enabled = call("POST", "/api/api-tools/bulk", R"({"action": "enable", "keys": ["crm", "bare", "nope", "bare"]})");
+  EXPECT_EQ(enabled.body, ordered_json({{"action", "enable"}, {"affected", {"bare", "bare"}}, {"blocked", {"crm"}}, {"count", 2}}));
+  EXPECT_EQ(stored_tool("bare")["enabled"], true);
+  auto disabled = call("POST", "/api/api-tools/bulk", R"({"action": "disable", "keys": ["crm"]})");
+  EXPECT_EQ(disabled.body["affected"], ordered_json({"crm"}));
+}
+
+TEST_F(RegistryRoutes, AnUnreadableRegistryIsRefusedByNameAndLeftAsItIs) {
+  write_host_copy("{\"tools\": {\"crm\": ");
+  const std::string before = stored_text();
+  for (const auto& [method, path, body] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"GET", "/api/api-tools", ""},
+           {"GET", "/api/api-tools/crm", ""},
+           {"PATCH", "/api/api-tools/crm", R"({"enabled": false})"},
+           {"PUT", "/api/api-tools/crm", R"({"summary": "x"})"},
+           {"POST", "/api/api-tools", "{}"},
+           {"POST", "/api/api-tools/bulk-create", R"({"operations": [{}]})"},
+           {"DELETE", "/api/api-tools/crm", ""},
+           {"POST", "/api/api-tools/bulk", R"({"action": "disable", "keys": ["crm"]})"},
+           {"POST", "/api/api-tools/refresh", ""}}) {
+    auto refused = call(method, path, body);
+    EXPECT_EQ(refused.status, 500) << method << " " << path << ": " << refused.text;
+    EXPECT_NE(refused.text.find("api_tools_registry.json"), std::string::npos) << method << " " << path;
+  }
+  EXPECT_EQ(stored_text(), before);
+}
+
+TEST_F(RegistryRoutes, EveryRegistryWriteDropsTheAgentsToolCache) {
+  for (const auto& [method, path, body] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"PATCH", "/api/api-tools/crm", R"({"enabled": false})"},
+           {"PUT", "/api/api-tools/found", R"({"enabled": false})"},
+           {"POST", "/api/api-tools", "{}"},
+           {"POST", "/api/api-tools/bulk", R"({"action": "disable", "keys": ["found"]})"},
+           {"DELETE", "/api/api-tools/mine/with/slash", ""}}) {
+    const auto generation = zembrota::tool_scanner::cache_generation();
+    EXPECT_EQ(call(method, path, body).status, 200) << method << " " << path;
+    EXPECT_NE(zembrota::tool_scanner::cache_generation(), generation) << method << " " << path;
+  }
+}
+
+TEST_F(RegistryRoutes, TheCandidateRoutesListReadAndPromote) {
+  write_catalogue(R"({"candidates": [
+    {"tool_key": "rates", "category": "Finance", "summary": "Exchange RATES", "path": "/latest"},
+    {"tool_key": "crm", "category": "Sales", "summary": "the CRM"},
+    {"tool_key": "with/slash", "category": "Finance"}]})");
+  EXPECT_EQ(call("GET", "/api/api-tools-candidates?search=rates").body["total"], 1);
+  EXPECT_EQ(call("GET", "/api/api-tools-candidates?category=finance").body["total"], 0);
+  EXPECT_EQ(call("GET", "/api/api-tools-candidates/with/slash").body["tool_key"], "with/slash");
+  EXPECT_EQ(call("GET", "/api/api-tools-candidates/nope").body["detail"], "Candidate 'nope' not found");
+  const std::string before = stored_text();
+  EXPECT_EQ(call("POST", "/api/api-tools-candidates/promote", "{}").body["detail"], "tool_keys list is required");
+  EXPECT_EQ(call("POST", "/api/api-tools-candidates/promote", R"({"tool_keys": ["rates", 3]})").status, 422);
+  EXPECT_EQ(call("POST", "/api/api-tools-candidates/promote", R"({"tool_keys": ["crm", "nope"]})").body,
+            ordered_json({{"promoted", ordered_json::array()}, {"skipped", {"crm"}}, {"not_found", {"nope"}}}));
+  EXPECT_EQ(stored_text(), before);
+  EXPECT_EQ(call("POST", "/api/api-tools-candidates/promote", R"({"tool_keys": ["rates"]})").body["promoted"],
+            ordered_json({"rates"}));
+  EXPECT_EQ(stored_tool("rates")["source"], "pre_configured_promoted");
+}
+
+}  // namespace
