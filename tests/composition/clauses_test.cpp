@@ -22,7 +22,7 @@ class ClauseTest : public ::testing::Test {
 // ---------------------------------------------------------------- FROM
 
 TEST_F(ClauseTest, FromListsEachTableOnceInOrderOfFirstMention) {
-  ClauseState from;
+  FromClauseState from;
   add_schema_element_to_from_clause(state, "SQL", from, entry({subject("Item", "X"), subject("Item", "X2")}),
                                     "entity_type");
   add_schema_element_to_from_clause(state, "SQL", from, entry({object("Vendor", "Y")}), "entity_type");
@@ -35,14 +35,14 @@ TEST_F(ClauseTest, FromListsEachTableOnceInOrderOfFirstMention) {
 }
 
 TEST_F(ClauseTest, FromRelationAloneWritesSubjectObjectThenRelationTable) {
-  ClauseState from;
+  FromClauseState from;
   add_schema_element_to_from_clause(state, "ORM SQL", from,
                                     entry({relation("Item", "X", "supplied_by", "Vendor", "Y")}), "relation_type");
   EXPECT_EQ(from.text, R"x( "items" , "vendors" , "item_vendor")x");
 }
 
 TEST_F(ClauseTest, FromIdentityAndBlankRelationsAddNoTableOfTheirOwn) {
-  ClauseState from;
+  FromClauseState from;
   add_schema_element_to_from_clause(state, "SQL", from, entry({relation("Item", "X", "identity", "Item", "X")}),
                                     "relation_type");
   add_schema_element_to_from_clause(state, "SQL", from, entry({relation("Item", "X", " ", "Vendor", "Y")}),
@@ -51,20 +51,20 @@ TEST_F(ClauseTest, FromIdentityAndBlankRelationsAddNoTableOfTheirOwn) {
 }
 
 TEST_F(ClauseTest, FromUnderRqlAddsNothingAndLooksNothingUp) {
-  ClauseState from;
+  FromClauseState from;
   add_schema_element_to_from_clause(state, "RQL", from, entry({subject("Unknown", "X")}), "entity_type");
   EXPECT_EQ(from.text, "");
   EXPECT_EQ(from.count, 0);
 }
 
 TEST_F(ClauseTest, FromFailsForAnEntityTypeTheSchemaDoesNotHold) {
-  ClauseState from;
+  FromClauseState from;
   EXPECT_THROW(add_schema_element_to_from_clause(state, "SQL", from, entry({subject("Unknown", "X")}), "entity_type"),
                std::out_of_range);
 }
 
 TEST_F(ClauseTest, FromQuotesReservedAndOrdinaryTablesPerDialect) {
-  ClauseState from;
+  FromClauseState from;
   state.sql_dialect = SqlDialect::Mysql;
   add_schema_element_to_from_clause(state, "SQL", from, entry({subject("Purchase", "P"), subject("Item", "X")}),
                                     "entity_type");
@@ -72,7 +72,7 @@ TEST_F(ClauseTest, FromQuotesReservedAndOrdinaryTablesPerDialect) {
 }
 
 TEST_F(ClauseTest, AnEntryThatIsNoListIsATypeError) {
-  ClauseState from;
+  FromClauseState from;
   EXPECT_THROW(add_schema_element_to_from_clause(state, "SQL", from, subject("Item", "X"), "entity_type"),
                zembrota::compat::TypeError);
 }

@@ -5,6 +5,7 @@
 
 #include "compose_fixtures.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/table_links.h"
 
 namespace composetest {
 namespace {
@@ -130,7 +131,8 @@ TEST_F(ComposeTest, LimitWordsWinOverTheSentencesRowLimitSetting) {
 
 TEST_F(ComposeTest, TheLaterOfTwoLimitedElementsDecides) {
   const std::string command = sql({.subjects = {entry({subject("Product", "X", "", {{"top", "3"}})})},
-                                   .objects = {entry({object("Category", "Y", "", {{"top", "7"}})})}});
+                                   .objects = {entry({object("Category", "Y", "", {{"top", "7"}})})},
+                                   .relations = {entry({relation("Product", "X", "Category", "Category", "Y")})}});
   EXPECT_NE(command.find("\n\nLIMIT 7"), std::string::npos) << command;
 }
 
@@ -183,6 +185,87 @@ TEST_F(ComposeTest, AnUnknownEntityTypeEndsTheComposition) {
   SRO_sentence_schema_class schema = sentence_schema("SQL", {});
   schema.sentence_schema_groups.reset();
   EXPECT_THROW(compose(schema), zembrota::compat::TypeError);
+}
+
+// A command whose FROM clause lists tables that no join links to the others
+// pairs every row of one with every row of another: it is refused (blank
+// command, a note naming the tables), never run as an answer.
+TEST_F(ComposeTest, TablesNoJoinLinksAreRefused) {
+  struct Case {
+    std::string name;
+    SchemaLists lists;
+    std::string type = "SQL";
+    bool small_schema = false;
+    std::vector<std::string> named = {};  // empty: the command stands
+  };
+  const Element customer = subject("Customer", "C"), order = object("Order", "O");
+  const Element order_of_customer = relation("Order", "O", "Customer", "Customer", "C");
+  const Element total = attribute("Order", "total_amount", "T", "Total", {{"sum"}});
+  const std::vector<Case> cases = {
+      {"one table", {.subjects = {entry({customer})}}},
+      {"two tables joined", {.subjects = {entry({customer})}, .objects = {entry({order})}, .relations = {entry({order_of_customer})}}},
+      {"two tables, no join",
+       {.subjects = {entry({customer})}, .objects = {entry({order})}, .attributes = {entry({total})}},
+       "SQL", false, {"order", "customer"}},
+      {"ORM SQL alike",
+       {.subjects = {entry({customer})}, .objects = {entry({order})}},
+       "ORM SQL", false, {"order", "customer"}},
+      {"a third table left out of the joins",
+       {.subjects = {entry({customer})},
+        .objects = {entry({order}), entry({object("Product", "P")})},
+        .relations = {entry({order_of_customer})}},
+       "SQL", false, {"product", "customer"}},
+      {"a chain of joins",
+       {.subjects = {entry({customer})},
+        .objects = {entry({order}), entry({object("OrderLine", "L")})},
+        .relations = {entry({order_of_customer}), entry({relation("OrderLine", "L", "Order", "Order", "O")})}}},
+      {"joined through a link table",
+       {.subjects = {entry({subject("Item", "X")})},
+        .objects = {entry({object("Vendor", "Y")})},
+        .relations = {entry({relation("Item", "X", "supplied_by", "Vendor", "Y")})}},
+       "SQL", true},
+      // RQL is shown, never run, and joins by its variables.
+      {"RQL", {.subjects = {entry({customer})}, .objects = {entry({order})}}, "RQL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.small_schema) use_small_schema(state);
+    else use_demo_schema(state);
+    const auto composed = compose(sentence_schema(c.type, c.lists));
+    if (c.named.empty()) {
+      EXPECT_FALSE(composed.refusal) << *composed.refusal;
+      EXPECT_GT(composed.executable_command.size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(composed.executable_command, " ");
+    ASSERT_TRUE(composed.refusal);
+    for (const std::string& table : c.named) EXPECT_NE(composed.refusal->find(table), std::string::npos) << *composed.refusal;
+  }
+}
+
+TEST(TableLinks, TablesNotJoinedToTheFirst) {
+  using Joins = std::vector<std::vector<std::string>>;
+  struct Case {
+    std::vector<std::string> tables;
+    Joins joins;
+    std::vector<std::string> unjoined;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}, {}},
+      {{"a"}, {}, {}},
+      {{"a", "b"}, {}, {"b"}},
+      {{"a", "b"}, {{"b", "a"}}, {}},
+      // A join between two tables that do not reach the first joins nothing to it.
+      {{"a", "b", "c"}, {{"b", "c"}}, {"b", "c"}},
+      // Joins listed in any order make one chain.
+      {{"a", "b", "c", "d"}, {{"c", "d"}, {"b", "c"}, {"a", "b"}}, {}},
+      // A link table joins both ends.
+      {{"a", "c", "a_c"}, {{"a", "a_c", "c"}}, {}},
+      {{"a", "b", "b"}, {}, {"b"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(tables_not_joined_to_the_first(c.tables, c.joins), c.unjoined)
+        << ::testing::PrintToString(c.tables) << " " << ::testing::PrintToString(c.joins);
 }
 
 }  // namespace

@@ -143,6 +143,7 @@ ConversionOperations FakeOperations::operations() const {
   ops.keep_one_relation_per_entity_pair = [](const ElementList& relations) { return relations; };
   ops.compose_executable_query_command = [this](ConversionState& state, const SRO_sentence_schema_class&) {
     if (failing_candidates.count(candidate_alias(state))) throw std::runtime_error("composition failed");
+    if (refusal) return ComposedCommand{" ", PyValue::list(), refusal};
     return ComposedCommand{command, PyValue::list()};
   };
   return ops;

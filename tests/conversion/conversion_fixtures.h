@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ struct FakeOperations {
   // Sub-sentence texts whose conversion fails (a delimit that cannot be combined).
   std::set<std::string> failing_sentence_texts;
   std::string command = "SELECT x FROM t";
+  // Set: every composition is refused for this reason (its command blank).
+  std::optional<std::string> refusal;
   // False: like the schema's own resolver, a term taken as an entity type is
   // appended to the subjects or objects but no element comes back for it.
   bool entity_types_come_back = true;

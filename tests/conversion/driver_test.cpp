@@ -60,6 +60,22 @@ TEST_F(Driver, TheSentencesMatchNeverPassesOneHundred) {
   EXPECT_DOUBLE_EQ(r.SRO_sentence_schemas[0].SRO_to_SVO_match_probability.value(), 100.0);
 }
 
+// A refused composition leaves its schema without a command; why reaches
+// the caller once, however many schemas were refused for it.
+TEST_F(Driver, ARefusedCompositionIsNotedOnceAndLeavesNoCommand) {
+  fake.resolutions[""] = {{"customers", {"Customer", "", 100}}, {"orders", {"Order", "", 100}}};
+  for (const bool refused : {false, true}) {
+    fake.refusal = refused ? std::optional<std::string>("tables not joined") : std::nullopt;
+    SvoStructures subs{sub_sentence("Sentence", {"customers"}, {"orders"}),
+                       sub_sentence("Sentence", {"customers"}, {"orders"})};
+    QueryDriverResult r = ask(subs);
+    ASSERT_FALSE(r.SRO_sentence_schemas.empty());
+    for (const auto& schema : r.SRO_sentence_schemas)
+      EXPECT_EQ(schema.sentence_executable_command, refused ? " " : fake.command);
+    EXPECT_EQ(r.notes, refused ? std::vector<std::string>{"tables not joined"} : std::vector<std::string>{});
+  }
+}
+
 TEST_F(Driver, NothingMatchedGivesNoSchemaNoConnectorAndIntegerZero) {
   SvoStructures subs{sub_sentence("Sentence", {"unicorns"}, {})};
   QueryDriverResult r = ask(subs);

@@ -140,4 +140,36 @@ TEST(BothWaysRelationName, AttributeTermStandsForTheRelation) {
   EXPECT_EQ(r.schema_relation_subject_name, "Customer");
 }
 
+// With no verb to choose by, a term stands for a relation only when it names
+// an attribute of the subject or a relation between the two (a reflected
+// foreign key is named after the table it refers to); the object's own
+// attribute joins nothing to a subject that has no relation to it.
+TEST(BothWaysRelationName, BlankVerbTakesTheRelationTheTermNames) {
+  const TableRef reflected = relations_table({{"order", "customer", "customer", {}, "*1"},
+                                              {"customer", "order", "order", {}, "1*"},
+                                              {"order", "employee", "employee", {}, "*1"}});
+  const DemoTables demo = demo_tables();
+  struct Case {
+    std::string subject, object;
+    TableRef relations;
+    AttributeTable attributes;
+    std::string relation, direction;
+  };
+  const std::vector<Case> cases = {
+      {"order", "customer", reflected, nullptr, "customer", "to"},
+      {"customer", "order", reflected, nullptr, "order", "to"},
+      {"Customer", "Order", demo.relations, demo.attributes, "Order", "to"},
+      // No relation between them at all: the term names the object's own
+      // attribute (employee_name), which relates nothing to a country.
+      {"Country", "Employee", demo.relations, demo.attributes, " ", "to"},
+      // A relation between them that the term does not name is not guessed.
+      {"customer", "employee", relations_table({{"customer", "account_manager", "employee"}}), nullptr, " ", "to"},
+  };
+  for (const Case& c : cases) {
+    const auto r = both_ways(c.subject, "", c.object, c.relations, c.attributes);
+    EXPECT_EQ(r.schema_relation_name, c.relation) << c.subject << " - " << c.object;
+    EXPECT_EQ(r.schema_relation_direction, c.direction) << c.subject << " - " << c.object;
+  }
+}
+
 }  // namespace

@@ -96,6 +96,9 @@ struct ConversionState {
   // stored value ("albums of <an artist's name>": the artist): the ask did
   // not name them, so the answer does not show them.
   std::set<std::string> entity_types_joined_for_values;
+  // Why commands composed for the candidate were refused (never run), once
+  // each: notes for the reader of an ask the candidate leaves unanswered.
+  std::vector<std::string> composition_refusals;
 
   // Resets the per-candidate lists, counters and verb lists (the tables, the
   // connector and the command type are set by the driver itself).

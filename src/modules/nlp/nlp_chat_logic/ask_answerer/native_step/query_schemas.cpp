@@ -74,6 +74,8 @@ void convert(State& s, MainSubSentence& m, const Conversion& how) {
   s.SRO_to_SVO_match_probability = result.SRO_to_SVO_match_probability.value();
   for (const auto& word : result.unused_words)
     if (std::find(s.unused_words.begin(), s.unused_words.end(), word) == s.unused_words.end()) s.unused_words.push_back(word);
+  for (auto& note : result.notes)
+    if (std::find(s.notes.begin(), s.notes.end(), note) == s.notes.end()) s.notes.push_back(std::move(note));
 }
 
 // The latest earlier schema with a query, answered again under this sentence.

@@ -46,7 +46,7 @@ std::optional<std::int64_t> add_schema_element_to_any_clause(
 // The tables of the entry's entity types and relations not yet listed (the
 // relation "identity" has no table of its own). Adds nothing under "RQL".
 void add_schema_element_to_from_clause(const ConversionState& state, std::string_view executable_command_type,
-                                       ClauseState& from_clause, const Element& one_schema_element_for_from_clause,
+                                       FromClauseState& from_clause, const Element& one_schema_element_for_from_clause,
                                        std::string_view element_type);
 
 // ---------------------------------------------------------------- GROUP BY

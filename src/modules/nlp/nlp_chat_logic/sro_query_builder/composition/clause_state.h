@@ -45,6 +45,11 @@ struct ClauseState {
   std::string next_item_separator();
 };
 
+// The FROM clause also keeps the database tables it lists, in order.
+struct FromClauseState : ClauseState {
+  std::vector<std::string> tables;
+};
+
 struct SelectListState : ClauseState {
   SelectItemLabels labels;
   // The row limit of the last entity type whose words asked for one (none,

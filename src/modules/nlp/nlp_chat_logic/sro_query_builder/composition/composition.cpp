@@ -5,6 +5,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/table_links.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where.h"
 
 namespace zembrota::sro_query_builder {
@@ -67,9 +68,11 @@ struct SchemaLists {
 struct ComposedClauses {
   SelectListState any_clause;
   std::optional<std::int64_t> row_limit;
-  ClauseState order_by, group_by, from;
+  ClauseState order_by, group_by;
+  FromClauseState from;
   std::vector<OrderByItem> order_items;
   std::string where_clause;
+  std::vector<std::vector<std::string>> joined_tables;
 };
 
 void compose_select_list(ConversionState& state, std::string_view type, const SchemaLists& lists,
@@ -115,6 +118,19 @@ void compose_where_clause(ConversionState& state, std::string_view type, const S
                                                {.schema_entity_attributes = attributes, .now = state.now});
   }
   clauses.where_clause = std::move(where.where_clause);
+  clauses.joined_tables = std::move(where.joined_tables);
+}
+
+// Why the SQL command must not run: its FROM clause lists tables that no
+// join condition links to the first one. None when every table is joined.
+std::optional<std::string> unjoined_tables_refusal(std::string_view type, const ComposedClauses& clauses) {
+  if (!is_sql_command_type(type)) return std::nullopt;
+  const std::vector<std::string> unjoined = tables_not_joined_to_the_first(clauses.from.tables, clauses.joined_tables);
+  if (unjoined.empty()) return std::nullopt;
+  hostkit::pn_log(1, {"Composed command not run, its tables are not all joined; first table:", clauses.from.tables.front(),
+                      "not joined:", detail::join(unjoined, ", ")},
+                  "YELLOW");
+  return unjoined_tables_note(clauses.from.tables.front(), unjoined);
 }
 
 // The row limit the sentence's own words ask for. A number written ("top 5")
@@ -194,6 +210,7 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   ComposedQueryCommand composed;
   if (type == "RQL") composed.executable_command = assemble_rql(clauses, limit_parts);
   else if (is_sql_command_type(type)) composed.executable_command = assemble_sql(clauses, limit_parts);
+  if ((composed.refusal = unjoined_tables_refusal(type, clauses))) composed.executable_command = " ";
   composed.any_clause_elements_labels_added = std::move(clauses.any_clause.labels);
   return composed;
 }

@@ -14,6 +14,7 @@
 // FIRST, and summary functions come from the dialect's allow-list.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,11 @@ struct ComposedQueryCommand {
   std::string executable_command;
   // One pair per select item, in select order.
   SelectItemLabels any_clause_elements_labels_added;
+  // Set when the command must not run as an answer (the command is then
+  // " "): why, for the reader. An SQL command whose FROM clause lists tables
+  // that no join condition links to the others is refused: it would pair
+  // every row of one table with every row of another.
+  std::optional<std::string> refusal;
 };
 
 // Composes the query of one sentence schema. Throws (std::out_of_range,

@@ -9,13 +9,14 @@ namespace {
 
 bool listed(const ClauseState& clause, const std::string& name) { return clause.holds(ElementKey::variable(name)); }
 
-void write_table(const ConversionState& state, ClauseState& clause, const std::string& name,
+void write_table(const ConversionState& state, FromClauseState& clause, const std::string& name,
                  const std::string& table_name) {
   clause.text += clause.next_item_separator() + sql_identifier(state, table_name);
   clause.added.push_back(ElementKey::variable(name));
+  clause.tables.push_back(table_name);
 }
 
-void add_entity_type_table(const ConversionState& state, std::string_view command_type, ClauseState& clause,
+void add_entity_type_table(const ConversionState& state, std::string_view command_type, FromClauseState& clause,
                            const std::string& name) {
   if (listed(clause, name) || is_blank_name(name) || !is_sql_command_type(command_type)) return;
   write_table(state, clause, name, entity_type_table_name(schema_table(state.schema_entity_types, "entity-type"), name));
@@ -30,7 +31,7 @@ const ElementList& entry_items(const Element& entry) {
 }
 
 void add_schema_element_to_from_clause(const ConversionState& state, std::string_view executable_command_type,
-                                       ClauseState& from_clause, const Element& one_schema_element_for_from_clause,
+                                       FromClauseState& from_clause, const Element& one_schema_element_for_from_clause,
                                        std::string_view element_type) {
   const ElementList& elements = entry_items(one_schema_element_for_from_clause);
   if (element_type.find("relation_type") != std::string_view::npos) {

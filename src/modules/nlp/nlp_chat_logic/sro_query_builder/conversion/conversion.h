@@ -75,6 +75,8 @@ struct QueryDriverResult {
   // Content words of the ask the chosen schemas leave unused (unused_words.h);
   // each lowered the probability.
   std::vector<std::string> unused_words;
+  // Why the chosen candidate's commands that were composed were refused.
+  std::vector<std::string> notes;
 };
 
 // `self` is the calling answerer (handed to the host schema loader);
@@ -148,6 +150,8 @@ struct SubSentenceRelationRequest {
 struct ComposedCommand {
   std::optional<std::string> command;
   PyValue labels = PyValue::list();
+  // Why the command must not run (it is then blank); see ComposedQueryCommand.
+  std::optional<std::string> refusal;
 };
 
 struct ConversionOperations {

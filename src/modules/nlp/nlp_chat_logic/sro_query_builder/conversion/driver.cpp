@@ -273,6 +273,7 @@ struct BestCandidate {
   double probability = 0;
   SvoStructures sub_sentences;  // the candidate's segmented copies
   std::vector<std::string> unused_words;
+  std::vector<std::string> notes;
 };
 
 }  // namespace
@@ -328,7 +329,8 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
     const double probability = match_probability_with_unused_words(
         SRO_to_SVO_match_ratio(summed_match_probability(schemas), SVO_sentences_probability), unused_words.size());
     if (probability > best.probability)
-      best = {std::move(schemas), candidate.connector, probability, std::move(sub_sentences), std::move(unused_words)};
+      best = {std::move(schemas), candidate.connector, probability, std::move(sub_sentences), std::move(unused_words),
+              state.composition_refusals};
     if (probability >= static_cast<double>(threshold)) break;
   }
 
@@ -339,6 +341,7 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
     result.DbConnector_entity_element = std::move(best.connector);
     result.SRO_to_SVO_match_probability = MatchProbability(best.probability);
     result.unused_words = std::move(best.unused_words);
+    result.notes = std::move(best.notes);
     for (SRO_sentence_schema_class& schema : result.SRO_sentence_schemas)
       schema.SRO_to_SVO_match_probability = result.SRO_to_SVO_match_probability;
   } else {

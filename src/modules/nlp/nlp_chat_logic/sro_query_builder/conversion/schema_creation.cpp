@@ -1,4 +1,6 @@
 // Finishing one assembled sentence schema: its composed command and labels.
+#include <algorithm>
+
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
 
@@ -70,6 +72,9 @@ SRO_sentence_schema_class& create_SRO_sentence_schema(
     if (composed.command) composed.command = normalise_command_line_breaks(std::move(*composed.command));
     schema.sentence_executable_command = std::move(composed.command);
     schema.sentence_executable_command_any_clause_labels = std::move(composed.labels);
+    auto& refusals = state.composition_refusals;
+    if (composed.refusal && std::find(refusals.begin(), refusals.end(), *composed.refusal) == refusals.end())
+      refusals.push_back(std::move(*composed.refusal));
   }
   const std::string line62(62, '_');
   hostkit::pn_log(2, line62);

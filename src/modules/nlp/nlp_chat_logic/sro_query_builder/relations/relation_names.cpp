@@ -85,6 +85,7 @@ std::string determine_one_way_relation_name_in_schema(std::string_view schema_su
                       std::string(verb_name) + " <" + std::string(schema_object_name) + ">"});
   std::string relation_name = " ";
   Frame relation_names;
+  Frame candidates;
   if (schema_relations && schema_relations->rows() > 0) {
     const Frame& table = *schema_relations;
     const std::vector<std::string> subjects = column_texts(table, kSubjectName);
@@ -96,14 +97,21 @@ std::string determine_one_way_relation_name_in_schema(std::string_view schema_su
       const std::string row_object = detail::lower(objects[i]);
       mask[i] = detail::lower(subjects[i]) == subject_lower && row_object != subject_lower && row_object == object_lower;
     }
-    const Frame candidates = table.filter(mask);
+    candidates = table.filter(mask);
     if (candidates.rows() > 0) std::tie(relation_name, relation_names) = choose_relation_by_verb(verb_name, candidates);
   }
   log_relation_names(relation_names);
 
-  // A term that is no related entity type may be an attribute of the subject:
-  // the term itself then stands for the relation.
+  // A term that is no related entity type may be an attribute of the subject,
+  // or the name of a relation between the subject and the object (a reflected
+  // foreign key is named after the table it refers to): the term itself then
+  // stands for the relation.
   if (is_blank(relation_name) && !is_blank(schema_object_name)) {
+    const bool names_a_relation_between_them =
+        candidates.rows() > 0 && candidates.has_column(kRelationName) &&
+        std::ranges::any_of(column_texts(candidates, kRelationName), [&](const std::string& name) {
+          return detail::lower(name) == detail::lower(schema_object_name);
+        });
     const AttributeMatch found = determine_attribute_in_schema(
         schema_subject_name, schema_object_name, 1, nullptr, schema_entity_attributes.get(), nullptr, nullptr,
         synonyms_df, {.find_exact_attribute_name = true, .locale = std::string(locale)});
@@ -118,7 +126,7 @@ std::string determine_one_way_relation_name_in_schema(std::string_view schema_su
     detail::log_lines(1, {detail::line({".    possible_schema_attribute_names for ", schema_object_name,
                                         texts_repr(found_names)}),
                           kUnderscores63});
-    if (subjects_own) {
+    if (subjects_own || names_a_relation_between_them) {
       relation_name = std::string(schema_object_name);
       hostkit::pn_log(1, {"attribute_schema_subject_name :", found.schema_subject_name, "possible_attribute_name :",
                           schema_object_name, "relation_name :", schema_object_name});

@@ -133,8 +133,14 @@ std::string qualified(SqlDialect dialect, const std::string& table, const std::s
   return quote_identifier_always(dialect, table) + "." + quote_identifier_always(dialect, column);
 }
 
-// The SQL join condition of one relation (without separator and line break).
-std::string sql_join_condition(ConversionState& state, const schema_relation_class& relation) {
+// The SQL join condition of one relation (without separator and line break)
+// and the tables it links.
+struct SqlJoin {
+  std::string condition;
+  std::vector<std::string> tables;
+};
+
+SqlJoin sql_join_condition(ConversionState& state, const schema_relation_class& relation) {
   if (!state.schema_relations || !state.schema_entity_types)
     throw std::out_of_range("no relation or entity-type table");
   const Frame& schema_relations = *state.schema_relations;
@@ -158,12 +164,13 @@ std::string sql_join_condition(ConversionState& state, const schema_relation_cla
     join += qualified(dialect, subject_table, columns.subject_columns[i]) + " = " +
             qualified(dialect, object_table, columns.object_columns[i]);
   }
-  if (!join.empty()) return join;
+  if (!join.empty()) return {join, {subject_table, object_table}};
   const LinkColumns link = link_columns(relation_db_name, subject_table, object_table);
-  return qualified(dialect, subject_table, *link.subj_ref_col) + " = " +
-         qualified(dialect, relation_db_name, *link.subj_fk_col) + " " + " AND " +
-         qualified(dialect, object_table, *link.obj_ref_col) + " = " +
-         qualified(dialect, relation_db_name, *link.obj_fk_col) + " ";
+  return {qualified(dialect, subject_table, *link.subj_ref_col) + " = " +
+              qualified(dialect, relation_db_name, *link.subj_fk_col) + " " + " AND " +
+              qualified(dialect, object_table, *link.obj_ref_col) + " = " +
+              qualified(dialect, relation_db_name, *link.obj_fk_col) + " ",
+          {subject_table, relation_db_name, object_table}};
 }
 
 }  // namespace
@@ -189,11 +196,12 @@ void add_relation_conditions(ConversionState& state, std::string_view executable
     if (!is_sql_command_type(executable_command_type) || relation->schema_relation_name == "identity") continue;
     // Names are looked up before anything is counted, so a failing lookup
     // leaves the accumulators as they were.
-    const std::string condition = sql_join_condition(state, *relation);
+    SqlJoin join = sql_join_condition(state, *relation);
     acc.where_clause_elements_added_count += 1;
     const std::string separator = acc.where_clause_elements_added_count == 1 ? " " : " AND ";
-    acc.where_clause += separator + condition + "\n";
+    acc.where_clause += separator + join.condition + "\n";
     acc.where_clause_elements_added.emplace_back(key);
+    acc.joined_tables.push_back(std::move(join.tables));
   }
 }
 

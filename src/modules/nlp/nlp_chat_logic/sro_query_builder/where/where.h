@@ -74,6 +74,10 @@ struct WhereClauseAccumulators {
   // none yet), so that an attribute the ask joins to it by "or" can be
   // written as one alternative of the two.
   std::size_t last_attribute_condition_at = std::string::npos;
+  // The database tables each SQL join condition links (the two ends, and the
+  // link table of a relation that has one), so that the composition can tell
+  // whether every table of its FROM clause is joined to the others.
+  std::vector<std::vector<std::string>> joined_tables;
 };
 
 struct WhereElementOptions {
