@@ -8,6 +8,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sql_dialect.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 
 namespace zembrota::sro_query_builder {
@@ -79,6 +80,20 @@ HostTableKey host_table_key(const std::string& table_name) {
     return HostTableKey{};
   }
   return key;
+}
+
+HostTableKey host_table_key_on(const ConversionState& state, const std::string& table_name) {
+  if (!data_substrate::_is_local_connector(state.DbConnector_entity_element)) return HostTableKey{};
+  return host_table_key(table_name);
+}
+
+std::optional<std::string> entity_type_key_column(const ConversionState& state, const std::string& table_name,
+                                                  const std::string& entity_type_name) {
+  if (const HostTableKey host = host_table_key_on(state, table_name); host.first_column()) return *host.first_column();
+  if (!state.schema_entity_attributes) return std::nullopt;
+  const std::vector<std::string> reflected = reflected_key_columns(*state.schema_entity_attributes, entity_type_name);
+  if (reflected.empty()) return std::nullopt;
+  return reflected.front();
 }
 
 std::vector<std::string> reflected_key_columns(const Frame& schema_entity_attributes,
