@@ -515,16 +515,23 @@ bool is_lone_top_word(const ConversionRun& run, const std::vector<std::string>& 
              .keywords == "top";
 }
 
-// The token of the sub-sentence a term was read from (its last word, any
-// letter case), or none.
+// The token a term was read from (its last word, any letter case): a subject
+// or object token of the sub-sentence, else a word of its sentence ("orders"
+// of "the customer with the most orders" is read into a modifier); none when
+// no token writes it.
 std::optional<langpipe::Token> token_of_term(const ConversionRun& run, const std::string& svo_name) {
   const std::vector<std::string> words = split_words(ascii_lower(svo_name));
   if (words.empty()) return std::nullopt;
   const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  auto writes_the_term = [&](const langpipe::Token& token) { return ascii_lower(token.text()) == words.back(); };
   for (const auto* tokens : {&record.subject_tokens, &record.object_tokens})
     if (*tokens)
       for (const langpipe::Token& token : **tokens)
-        if (ascii_lower(token.text()) == words.back()) return token;
+        if (writes_the_term(token)) return token;
+  for (const auto* tokens : {&record.subject_tokens, &record.object_tokens})
+    if (*tokens && !(*tokens)->empty())
+      for (const langpipe::Token& token : (*tokens)->front().sent().tokens())
+        if (writes_the_term(token)) return token;
   return std::nullopt;
 }
 
