@@ -544,6 +544,10 @@ std::optional<Element> counted_noun(ConversionRun& run, schema_entity_type_class
     const std::vector<std::string> words = group_words_of(groups[g]);
     if (words.size() != 2 || !is_more_or_less(words.front()) || is_less(words.front()) || superlative_of(run, words))
       continue;
+    // Records are counted by a noun in the plural ("pedidos"), never by an
+    // adjective ("más caro") the measures did not read.
+    const auto noun = token_of_term(run, words.back());
+    if (!noun || noun->pos_() != "NOUN" || !is_plural(*noun)) continue;
     const std::size_t before = run.sentence_schema_objects->size();
     resolve_phrase(run, ranked.schema_entity_type_name, words.back(), "Object", run.object_element_seq, false);
     if (run.sentence_schema_objects->size() <= before) continue;
