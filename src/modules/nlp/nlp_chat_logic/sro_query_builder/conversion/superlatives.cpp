@@ -545,9 +545,11 @@ std::optional<Element> counted_noun(ConversionRun& run, schema_entity_type_class
     if (words.size() != 2 || !is_more_or_less(words.front()) || is_less(words.front()) || superlative_of(run, words))
       continue;
     // Records are counted by a noun in the plural ("pedidos"), never by an
-    // adjective ("más caro") the measures did not read.
+    // adjective of the records ("más caros") the measures did not read; the
+    // tagger may take the noun for an adjective ("más facturas"), never for
+    // one that modifies a noun.
     const auto noun = token_of_term(run, words.back());
-    if (!noun || noun->pos_() != "NOUN" || !is_plural(*noun)) continue;
+    if (!noun || !is_plural(*noun) || (noun->pos_() != "NOUN" && noun->dep_() == "amod")) continue;
     const std::size_t before = run.sentence_schema_objects->size();
     resolve_phrase(run, ranked.schema_entity_type_name, words.back(), "Object", run.object_element_seq, false);
     if (run.sentence_schema_objects->size() <= before) continue;
