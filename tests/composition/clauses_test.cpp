@@ -158,11 +158,14 @@ TEST_F(ClauseTest, OrderByReusesTheAggregateOfTheSelectItem) {
   EXPECT_EQ(rql.text, " P ");
 }
 
-TEST_F(ClauseTest, OrderByEntityTypeUsesTheHostKeyOrId) {
+// Records are ordered by their table's key: the host model's on the host's
+// own database; a table of no known key is not ordered by a guessed column,
+// which may not exist.
+TEST_F(ClauseTest, OrderByEntityTypeUsesItsKeyAndNeverAGuessedOne) {
   ClauseState order_by;
   add_schema_element_to_order_by_clause(state, "SQL", order_by, entry({subject("Purchase", "P", "", {{"top"}})}),
                                         *state.schema_entity_types);
-  EXPECT_EQ(order_by.text, R"x( "group"."id" DESC)x");
+  EXPECT_EQ(order_by.text, "");
 
   use_demo_schema(state);
   ClauseState host;

@@ -52,9 +52,11 @@ struct HostTableKey {
   std::string id_alias() const;
 };
 HostTableKey host_table_key(const std::string& table_name);
-// The same on the host's own database; none on another database, whose table
-// may share a host model's name but not its key columns.
-HostTableKey host_table_key_on(const ConversionState& state, const std::string& table_name);
+// The same on the host's own database; on another database only when the
+// entity type has the model's key columns there (its table may share a host
+// model's name but not its key), none otherwise.
+HostTableKey host_table_key_on(const ConversionState& state, const std::string& table_name,
+                               const std::string& entity_type_name);
 // The key column of an entity type's table on the database asked: the host
 // model's first key column on the host's own database, the schema's first key
 // column elsewhere; none when neither is known.
