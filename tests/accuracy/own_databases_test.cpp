@@ -215,6 +215,31 @@ const std::vector<OwnDatabase>& own_databases() {
        "ORDER BY strftime('%Y-%m', loaned_on)\n"
        "the 2 members with the most loans\ten\tSELECT count(*) FROM loans GROUP BY member_id ORDER BY count(*) DESC "
        "LIMIT 2\n"},
+      // A table named like one of the host's own models ("invoice") whose key
+      // is a column of its own: no statement may name the model's key. The
+      // record with the most related records is asked with no number, and
+      // two agencies tie for the most.
+      {"agencies",
+       {"CREATE TABLE agency (agency_no INTEGER PRIMARY KEY, agency_title TEXT, agency_town TEXT)",
+        "CREATE TABLE invoice (invoice_no INTEGER PRIMARY KEY, agency_no INTEGER REFERENCES agency(agency_no), "
+        "billed_on DATE, gross REAL)",
+        "INSERT INTO agency VALUES (1, 'Norte Viajes', 'Vigo'), (2, 'Sol y Mar', 'Cadiz'), (3, 'Ruta Azul', 'Vigo')",
+        "INSERT INTO invoice VALUES (1, 1, '2024-01-04', 300.0), (2, 1, '2024-02-08', 120.0), "
+        "(3, 2, '2024-02-09', 80.0), (4, 3, '2024-03-11', 510.0), (5, 3, '2024-04-02', 64.5), "
+        "(6, 1, '2024-05-21', 99.0), (7, 3, '2024-06-30', 15.0)"},
+       "which agency has the most invoices?\ten\tSELECT agency_no, count(*) FROM invoice GROUP BY agency_no "
+       "HAVING count(*) = (SELECT max(per_agency.n) FROM (SELECT count(*) AS n FROM invoice GROUP BY agency_no) "
+       "per_agency)\n"
+       "the agency with the most invoices\ten\tSELECT agency_no, count(*) FROM invoice GROUP BY agency_no "
+       "HAVING count(*) = (SELECT max(per_agency.n) FROM (SELECT count(*) AS n FROM invoice GROUP BY agency_no) "
+       "per_agency)\n"
+       "la agencia con más facturas\tes\tSELECT agency_no, count(*) FROM invoice GROUP BY agency_no "
+       "HAVING count(*) = (SELECT max(per_agency.n) FROM (SELECT count(*) AS n FROM invoice GROUP BY agency_no) "
+       "per_agency)\n"
+       "the 2 agencies with the most invoices\ten\tSELECT count(*) FROM invoice GROUP BY agency_no "
+       "ORDER BY count(*) DESC LIMIT 2\n"
+       "list the invoices of Ruta Azul\ten\tSELECT i.billed_on FROM invoice i JOIN agency a ON a.agency_no = "
+       "i.agency_no WHERE a.agency_title = 'Ruta Azul'\n"},
   };
   return databases;
 }

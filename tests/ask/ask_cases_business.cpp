@@ -29,6 +29,18 @@ const char* const kMadridCustomersByCreditLimit =
 const char* const kCustomersWithTheHighestCreditLimit =
     "SELECT credit_limit FROM customer WHERE credit_limit = (SELECT MAX(credit_limit) FROM customer)";
 
+// The customers whose orders are the most of any customer's, ties kept: the
+// key shows which records they are, the count how many orders they have.
+const char* const kCustomersWithTheMostOrders =
+    "SELECT c.eid, COUNT(o.eid) FROM customer c JOIN \"order\" o ON o.customer_id = c.eid GROUP BY c.eid "
+    "HAVING COUNT(o.eid) = (SELECT MAX(per_customer.n) FROM (SELECT COUNT(o2.eid) AS n FROM customer c2 "
+    "JOIN \"order\" o2 ON o2.customer_id = c2.eid GROUP BY c2.eid) per_customer)";
+
+const char* const kCategoriesWithTheMostProducts =
+    "SELECT c.eid, COUNT(p.eid) FROM category c JOIN product p ON p.category_id = c.eid GROUP BY c.eid "
+    "HAVING COUNT(p.eid) = (SELECT MAX(per_category.n) FROM (SELECT COUNT(p2.eid) AS n FROM category c2 "
+    "JOIN product p2 ON p2.category_id = c2.eid GROUP BY c2.eid) per_category)";
+
 const char* const kCustomersOutsideMadrid =
     "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name <> 'Madrid'";
 
@@ -76,6 +88,14 @@ std::vector<AskCase> business_asks() {
        "SELECT COUNT(o.eid) FROM customer c JOIN \"order\" o ON o.customer_id = c.eid GROUP BY c.eid "
        "ORDER BY COUNT(o.eid) DESC LIMIT 3",
        true},
+      // ---- the record with the most related records: no number asked, the
+      // records ranked by their related records counted and the top ones kept
+      {"which customer has the most orders?", "en", kCustomersWithTheMostOrders, false},
+      {"the customer with the most orders", "en", kCustomersWithTheMostOrders, false},
+      {"which category has the most products?", "en", kCategoriesWithTheMostProducts, false},
+      {"¿qué cliente tiene más pedidos?", "es", kCustomersWithTheMostOrders, false},
+      {"el cliente con más pedidos", "es", kCustomersWithTheMostOrders, false},
+      {"¿qué categoría tiene más productos?", "es", kCategoriesWithTheMostProducts, false},
       // ---- figures broken down by a period of the date the ask is about
       {"how many orders per month in 2024?", "en", kOrdersPerMonthOf2024, true},
       {"how many orders in 2024 per month?", "en", kOrdersPerMonthOf2024, true},

@@ -158,16 +158,40 @@ TEST_F(ClauseTest, OrderByReusesTheAggregateOfTheSelectItem) {
   EXPECT_EQ(rql.text, " P ");
 }
 
-TEST_F(ClauseTest, OrderByEntityTypeUsesTheHostKeyOrId) {
+// Records are ordered by their table's key: the host model's on the host's
+// own database; a table of no known key is not ordered by a guessed column,
+// which may not exist.
+TEST_F(ClauseTest, OrderByEntityTypeUsesItsKeyAndNeverAGuessedOne) {
   ClauseState order_by;
   add_schema_element_to_order_by_clause(state, "SQL", order_by, entry({subject("Purchase", "P", "", {{"top"}})}),
                                         *state.schema_entity_types);
-  EXPECT_EQ(order_by.text, R"x( "group"."id" DESC)x");
+  EXPECT_EQ(order_by.text, "");
 
   use_demo_schema(state);
   ClauseState host;
   add_schema_element_to_order_by_clause(state, "SQL", host, entry({subject("Order", "O")}), *state.schema_entity_types);
   EXPECT_EQ(host.text, R"x( "order"."eid" )x");
+}
+
+// Another database's table named like a host model ("order") keeps its own
+// key: the model's key column is named only where the table has it.
+TEST_F(ClauseTest, OrderByOnAnotherDatabaseNeverNamesAHostKeyTheTableLacks) {
+  use_demo_schema(state);
+  state.DbConnector_entity_element = external_connector();
+  auto order_by_order = [&] {
+    ClauseState order_by;
+    add_schema_element_to_order_by_clause(state, "SQL", order_by, entry({subject("Order", "O")}),
+                                          *state.schema_entity_types);
+    return order_by.text;
+  };
+  EXPECT_EQ(order_by_order(), R"x( "order"."eid" )x");  // the table has the model's key column
+  const Frame& attributes = *state.schema_entity_attributes;
+  std::vector<bool> kept;
+  for (std::size_t i = 0; i < attributes.rows(); ++i)
+    kept.push_back(!(attributes.at(i, "ENTITY_TYPE_NAME") == Value("Order") &&
+                     attributes.at(i, "ENTITY_ATTR_DB_NAME") == Value("eid")));
+  state.schema_entity_attributes = std::make_shared<const Frame>(attributes.filter(kept));
+  EXPECT_EQ(order_by_order().find("eid"), std::string::npos) << order_by_order();
 }
 
 // ---------------------------------------------------------------- select list: relation subjects

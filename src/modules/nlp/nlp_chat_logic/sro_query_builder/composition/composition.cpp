@@ -73,6 +73,7 @@ struct ComposedClauses {
   std::vector<OrderByItem> order_items;
   std::string where_clause;
   std::vector<std::vector<std::string>> joined_tables;
+  std::string having_clause;
 };
 
 void compose_select_list(ConversionState& state, std::string_view type, const SchemaLists& lists,
@@ -133,18 +134,36 @@ std::optional<std::string> unjoined_tables_refusal(std::string_view type, const 
   return unjoined_tables_note(clauses.from.tables.front(), unjoined);
 }
 
+// "the customer with the most orders": the groups whose aggregate equals the
+// best of all groups' aggregates (the same query grouped alike, measured in a
+// derived table every dialect accepts).
+void keep_the_best_groups(ComposedClauses& clauses, const OrderByItem& first) {
+  std::string measured = "SELECT " + first.expression + " AS group_measure FROM " + clauses.from.text;
+  if (!clauses.where_clause.empty()) measured += " WHERE " + clauses.where_clause;
+  measured += " GROUP BY " + clauses.group_by.text;
+  const std::string best = std::string(first.descending ? "MAX(" : "MIN(") + "measured_groups.group_measure)";
+  clauses.having_clause =
+      " " + first.expression + " = ( SELECT " + best + " FROM ( " + measured + " ) measured_groups ) ";
+}
+
 // The row limit the sentence's own words ask for. A number written ("top 5")
 // limits the rows. Limit words without a number ("the best supplier", "the
 // most expensive product") ask for the top row, which only an order defines:
 // with nothing to order by they limit nothing (the whole list is answered and
 // the unused words lower its match); ordered and not grouped under SQL, the
 // top rows are those whose first ordering value is the best one, ties kept,
-// written into the WHERE clause; otherwise the first row.
+// written into the WHERE clause; grouped and ordered by an aggregate, the
+// groups whose aggregate is the best one, ties kept, written into HAVING;
+// otherwise the first row.
 std::optional<std::int64_t> words_row_limit(std::string_view type, ComposedClauses& clauses) {
   const std::optional<RowLimitRequest>& request = clauses.any_clause.row_limit_request;
   if (!clauses.row_limit || !request || request->counted) return clauses.row_limit;
   if (clauses.order_items.empty()) return std::nullopt;
   const OrderByItem& first = clauses.order_items.front();
+  if (is_sql_command_type(type) && !clauses.group_by.text.empty() && first.aggregated) {
+    keep_the_best_groups(clauses, first);
+    return std::nullopt;
+  }
   if (!is_sql_command_type(type) || !clauses.group_by.text.empty() || first.aggregated) return clauses.row_limit;
   const std::string best = std::string(first.descending ? "MAX(" : "MIN(") + first.expression + ")";
   std::string subquery = "SELECT " + best + " FROM " + clauses.from.text;
@@ -174,7 +193,8 @@ std::string assemble_sql(const ComposedClauses& c, const RowLimitParts& limit) {
   const std::string select =
       "SELECT " + limit.after_select + (c.any_clause.text.empty() ? std::string("* ") : c.any_clause.text);
   return select + "\n\n" + with_keyword(" FROM ", c.from.text) + "\n\n" + with_keyword(" WHERE \n", c.where_clause) +
-         "\n\n" + with_keyword(" GROUP BY ", c.group_by.text) + "\n\n" + with_keyword(" ORDER BY ", c.order_by.text) +
+         "\n\n" + with_keyword(" GROUP BY ", c.group_by.text) + "\n" + with_keyword(" HAVING ", c.having_clause) + "\n" +
+         with_keyword(" ORDER BY ", c.order_by.text) +
          "\n\n" + limit.at_end + "\n\n";
 }
 

@@ -33,7 +33,7 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
   const std::string table = entity_type_table_name(schema_entity_types, element.name);
   const std::vector<std::string> title_names = main_attribute_names(schema_entity_types, "ENTITY_TYPE_NAME", element.name);
   std::string title = title_names.empty() ? std::string() : title_names.front();
-  const HostTableKey key = host_table_key(table);
+  const HostTableKey key = host_table_key_on(state, table, element.name);
   // A key column is never shown as a title.
   if (key.is_key_column(title)) title.clear();
 
@@ -83,7 +83,7 @@ void add_relation_subject_select_item(const ConversionState& state, SelectListSt
   std::string title_expression;
   std::vector<std::string> names = main_attribute_names(schema_entity_types, "ENTITY_TYPE_DB_NAME", table);
   if (!names.empty()) {
-    const HostTableKey key = host_table_key(table);
+    const HostTableKey key = host_table_key_on(state, table, subject.name);
     bool first = true;
     for (const std::string& name : names) {
       if (key.is_key_column(name)) continue;
@@ -96,7 +96,7 @@ void add_relation_subject_select_item(const ConversionState& state, SelectListSt
   std::string item;
   if (!title_expression.empty() && !on_host_database(state)) {
     item = title_expression + alias(state, subject.var_name + summary.aggregate_function_label_suffix);
-  } else if (const HostTableKey key = host_table_key(table); key.first_column()) {
+  } else if (const HostTableKey key = host_table_key_on(state, table, subject.name); key.first_column()) {
     item = summary.aggregate_function_prefix + qualified_column(state, table, *key.first_column()) +
            summary.aggregate_function_suffix + alias(state, key.id_alias());
   } else {

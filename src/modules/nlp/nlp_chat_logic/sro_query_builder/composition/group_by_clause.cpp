@@ -16,7 +16,7 @@ namespace {
 std::string entity_type_group_columns(const ConversionState& state, const Frame& schema_entity_types,
                                       const std::string& entity_type_name) {
   const std::string table = entity_type_table_name(schema_entity_types, entity_type_name);
-  const HostTableKey key = host_table_key(table);
+  const HostTableKey key = host_table_key_on(state, table, entity_type_name);
   if (key.first_column() && data_substrate::_is_local_connector(state.DbConnector_entity_element))
     return " " + qualified_column(state, table, *key.first_column());
 

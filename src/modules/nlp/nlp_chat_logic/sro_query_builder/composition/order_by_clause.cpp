@@ -61,16 +61,11 @@ void add_schema_element_to_order_by_clause(const ConversionState& state, std::st
       std::string column_expression;
       if (entity_type) {
         const std::string table = entity_type_table_name(schema_entity_types, entity_type->schema_entity_type_name);
-        // The host model's key column, else the reflected table's first key
-        // column, else "id".
-        const HostTableKey host_key = host_table_key(table);
-        std::string key_column = host_key.first_column() ? *host_key.first_column() : "id";
-        if (!host_key.first_column())
-          if (const auto reflected = reflected_key_columns(schema_table(state.schema_entity_attributes, "attribute"),
-                                                           entity_type->schema_entity_type_name);
-              !reflected.empty())
-            key_column = reflected.front();
-        column_expression = qualified_column(state, table, key_column);
+        // Records are ordered by their key; a table of no known key is not
+        // ordered (a guessed column may not exist).
+        const auto key_column = entity_type_key_column(state, table, entity_type->schema_entity_type_name);
+        if (!key_column) continue;
+        column_expression = qualified_column(state, table, *key_column);
       } else {
         column_expression = shown_attribute_expression(
             state, schema_entity_types, schema_table(state.schema_entity_attributes, "attribute"), *attribute);

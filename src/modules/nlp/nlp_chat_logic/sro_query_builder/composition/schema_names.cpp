@@ -8,6 +8,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sql_dialect.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 
 namespace zembrota::sro_query_builder {
@@ -79,6 +80,43 @@ HostTableKey host_table_key(const std::string& table_name) {
     return HostTableKey{};
   }
   return key;
+}
+
+namespace {
+
+bool is_column_of(const ConversionState& state, const std::string& entity_type_name, const std::string& column) {
+  if (!state.schema_entity_attributes) return false;
+  const Frame& attributes = *state.schema_entity_attributes;
+  if (!attributes.has_column("ENTITY_TYPE_NAME") || !attributes.has_column("ENTITY_ATTR_DB_NAME")) return false;
+  const auto& owners = attributes.column("ENTITY_TYPE_NAME");
+  const auto& names = attributes.column("ENTITY_ATTR_DB_NAME");
+  for (std::size_t i = 0; i < attributes.rows(); ++i)
+    if (owners[i].is_text() && owners[i].as_text() == entity_type_name && names[i].to_text() == column) return true;
+  return false;
+}
+
+}  // namespace
+
+HostTableKey host_table_key_on(const ConversionState& state, const std::string& table_name,
+                               const std::string& entity_type_name) {
+  HostTableKey key = host_table_key(table_name);
+  if (data_substrate::_is_local_connector(state.DbConnector_entity_element)) return key;
+  for (const std::string& column : key.primary_key_columns)
+    if (!is_column_of(state, entity_type_name, column)) return HostTableKey{};
+  return key;
+}
+
+std::optional<std::string> entity_type_key_column(const ConversionState& state, const std::string& table_name,
+                                                  const std::string& entity_type_name) {
+  const bool on_host = data_substrate::_is_local_connector(state.DbConnector_entity_element);
+  const HostTableKey host = host_table_key_on(state, table_name, entity_type_name);
+  if (on_host && host.first_column()) return *host.first_column();
+  if (state.schema_entity_attributes)
+    if (const auto reflected = reflected_key_columns(*state.schema_entity_attributes, entity_type_name);
+        !reflected.empty())
+      return reflected.front();
+  if (host.first_column()) return *host.first_column();
+  return std::nullopt;
 }
 
 std::vector<std::string> reflected_key_columns(const Frame& schema_entity_attributes,

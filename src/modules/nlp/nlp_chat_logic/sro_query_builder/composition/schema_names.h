@@ -52,6 +52,16 @@ struct HostTableKey {
   std::string id_alias() const;
 };
 HostTableKey host_table_key(const std::string& table_name);
+// The same on the host's own database; on another database only when the
+// entity type has the model's key columns there (its table may share a host
+// model's name but not its key), none otherwise.
+HostTableKey host_table_key_on(const ConversionState& state, const std::string& table_name,
+                               const std::string& entity_type_name);
+// The key column of an entity type's table on the database asked: the host
+// model's first key column on the host's own database, the schema's first key
+// column elsewhere; none when neither is known.
+std::optional<std::string> entity_type_key_column(const ConversionState& state, const std::string& table_name,
+                                                  const std::string& entity_type_name);
 
 // The primary-key columns (database names, in table order) of an entity type
 // of a reflected schema; empty for the host's models, whose tables carry no

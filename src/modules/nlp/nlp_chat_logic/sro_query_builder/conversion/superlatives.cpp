@@ -491,8 +491,48 @@ std::optional<std::pair<std::size_t, std::string>> counted_records(const schema_
   return std::nullopt;
 }
 
+bool is_less(const std::string& word) {
+  const std::string w = ascii_lower(word);
+  return w == "least" || w == "menos";
+}
+
 bool is_lone_limit_word(const ConversionRun& run, const std::vector<std::string>& words) {
   return words.size() == 1 && exact_keyword(run, words.front(), "limit_operand");
+}
+
+// A lone word of the top end ("most", "más", "top"): the records it stands
+// beside are counted from the most. "least" and "fewest" count from the
+// fewest, which the inner join of the count cannot rank (records with none
+// are left out): they rank nothing here.
+bool is_lone_top_word(const ConversionRun& run, const std::vector<std::string>& words) {
+  if (words.size() != 1) return false;
+  const std::string w = ascii_lower(words.front());
+  if (is_more_or_less(w)) return !is_less(w);
+  return identify_keywords(run.locale, w,
+                           {.match_probability_threshold = 100,
+                            .include_keyword_types = {"limit_operand"},
+                            .synonyms_df = run.synonyms_df})
+             .keywords == "top";
+}
+
+// The token a term was read from (its last word, any letter case): a subject
+// or object token of the sub-sentence, else a word of its sentence ("orders"
+// of "the customer with the most orders" is read into a modifier); none when
+// no token writes it.
+std::optional<langpipe::Token> token_of_term(const ConversionRun& run, const std::string& svo_name) {
+  const std::vector<std::string> words = split_words(ascii_lower(svo_name));
+  if (words.empty()) return std::nullopt;
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  auto writes_the_term = [&](const langpipe::Token& token) { return ascii_lower(token.text()) == words.back(); };
+  for (const auto* tokens : {&record.subject_tokens, &record.object_tokens})
+    if (*tokens)
+      for (const langpipe::Token& token : **tokens)
+        if (writes_the_term(token)) return token;
+  for (const auto* tokens : {&record.subject_tokens, &record.object_tokens})
+    if (*tokens && !(*tokens)->empty())
+      for (const langpipe::Token& token : (*tokens)->front().sent().tokens())
+        if (writes_the_term(token)) return token;
+  return std::nullopt;
 }
 
 // "los 3 clientes con más pedidos": "más" with the noun of the records it
@@ -502,7 +542,14 @@ std::optional<Element> counted_noun(ConversionRun& run, schema_entity_type_class
   ModifierList& groups = *ranked.schema_entity_type_modifiers;
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const std::vector<std::string> words = group_words_of(groups[g]);
-    if (words.size() != 2 || !is_more_or_less(words.front()) || superlative_of(run, words)) continue;
+    if (words.size() != 2 || !is_more_or_less(words.front()) || is_less(words.front()) || superlative_of(run, words))
+      continue;
+    // Records are counted by a noun in the plural ("pedidos"), never by an
+    // adjective of the records ("más caros") the measures did not read; the
+    // tagger may take the noun for an adjective ("más facturas"), never for
+    // one that modifies a noun.
+    const auto noun = token_of_term(run, words.back());
+    if (!noun || !is_plural(*noun) || (noun->pos_() != "NOUN" && noun->dep_() == "amod")) continue;
     const std::size_t before = run.sentence_schema_objects->size();
     resolve_phrase(run, ranked.schema_entity_type_name, words.back(), "Object", run.object_element_seq, false);
     if (run.sentence_schema_objects->size() <= before) continue;
@@ -527,17 +574,26 @@ struct RankingMeasure {
   bool counted = false;
 };
 
-std::optional<RankingMeasure> ranking_measure(ConversionRun& run, schema_entity_type_class& ranked) {
+// Records of another entity type named in the plural with a lone word of the
+// top end ("the most orders", "más pedidos"): counted, they rank the records.
+std::optional<RankingMeasure> counted_measure(ConversionRun& run, schema_entity_type_class& ranked) {
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (const Element& e : *list) {
       const auto* other = e.entity_type();
       if (!other || other->schema_entity_type_name == ranked.schema_entity_type_name ||
           other->schema_entity_type_name == " " || !other->schema_entity_type_modifiers)
         continue;
+      const auto token = token_of_term(run, other->svo_name);
+      if (!token || !is_plural(*token)) continue;
       for (const ModifierItem& item : *other->schema_entity_type_modifiers)
-        if (item.is_group() && is_lone_limit_word(run, group_words_of(item))) return RankingMeasure{e, true};
+        if (item.is_group() && is_lone_top_word(run, group_words_of(item))) return RankingMeasure{e, true};
     }
   if (auto counted = counted_noun(run, ranked)) return RankingMeasure{*counted, true};
+  return std::nullopt;
+}
+
+std::optional<RankingMeasure> ranking_measure(ConversionRun& run, schema_entity_type_class& ranked) {
+  if (auto counted = counted_measure(run, ranked)) return counted;
   for (const Element& e : *run.sentence_schema_attributes) {
     const auto* attribute = e.attribute();
     if (!attribute || attribute->schema_attribute_subject_name == ranked.schema_entity_type_name ||
@@ -550,25 +606,39 @@ std::optional<RankingMeasure> ranking_measure(ConversionRun& run, schema_entity_
   return std::nullopt;
 }
 
+// The records a number counts ("the 3 customers"), else the sentence's first
+// entity type ("which customer", "el cliente"): a copy of the element (its
+// modifier list is the element's own), found before the measure may add an
+// object to the lists.
+std::optional<Element> ranked_records(const ConversionRun& run) {
+  std::optional<Element> first;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " ") {
+        if (counted_records(*r)) return e;
+        if (!first) first = e;
+      }
+  return first;
+}
+
 // "the 3 customers with the most orders", "the top 5 customers by total order
 // amount", "los 3 clientes con más pedidos": the counted records are grouped,
 // the measure (their related records counted, or an attribute aggregated)
-// orders the groups from the highest, and the number limits them.
+// orders the groups from the highest, and the number limits them. With no
+// number, records counted with the top word rank the sentence's first entity
+// type ("which customer has the most orders?", "el cliente con más pedidos"):
+// one record named keeps the top ones (ties kept), several are only ranked.
 void rank_records_by_an_aggregate(ConversionRun& run) {
   if (!run.state.sentence_schema_groups->empty()) return;
-  // The counted records (a copy of the element: its modifier list is the
-  // element's own), found before the measure may add an object to the lists.
-  std::optional<Element> found;
-  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
-    for (const Element& e : *list)
-      if (const auto* r = e.entity_type(); !found && r && r->schema_entity_type_name != " " && counted_records(*r))
-        found = e;
+  const std::optional<Element> found = ranked_records(run);
   if (!found) return;
   Element records = *found;
   auto* ranked = records.entity_type();
   const auto count = counted_records(*ranked);
-  const auto measure = ranking_measure(run, *ranked);
+  const auto measure = count ? ranking_measure(run, *ranked) : counted_measure(run, *ranked);
   if (!measure) return;
+  const auto ranked_token = token_of_term(run, ranked->svo_name);
+  const bool one_record = !count && !(ranked_token && is_plural(*ranked_token));
   const std::string top = first_synonym_of_term(run.synonyms_df, "limit_operand", "top");
   const std::string descending = first_synonym_of_term(run.synonyms_df, "order_type", "descending");
   // The records keep one group of the limit word and the number; other lone
@@ -579,9 +649,10 @@ void rank_records_by_an_aggregate(ConversionRun& run) {
   });
   for (ModifierItem& item : groups) {
     const std::vector<std::string> words = group_words_of(item);
-    if (item.is_group() && std::find(words.begin(), words.end(), count->second) != words.end())
+    if (count && item.is_group() && std::find(words.begin(), words.end(), count->second) != words.end())
       item = new_modifier_group({top, count->second});
   }
+  if (one_record) groups.emplace_back(new_modifier_group({top}));
   ModifierListPtr measure_groups = modifiers_of(measure->element);
   std::erase_if(*measure_groups, [&](const ModifierItem& item) {
     return item.is_group() && is_lone_limit_word(run, group_words_of(item));
