@@ -30,7 +30,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ BareAnswer answer_on_bare_road(const Ask& ask, bool execute) {
   static const hostkit::View no_writer;
   const hostkit::Record entity = ask_record(ask);
   const auto schema = zembrota::schema_loader::schema_loader_data_model_in_memory_db(nullptr, &entity, nullptr);
-  const auto parsed = zembrota::svo_reader::parse_NL_sentence_into_SVO_structures(
+  const auto parsed = zembrota::ask_answerer::parse_NL_sentence_into_SVO_structures(
       nullptr, entity, ask.text, nullptr, &schema->entity_attributes, {.use_db_query_in_nlp_if_available = false});
   const auto synonyms = zembrota::schema_loader::initialize_synonyms(ask.locale, nullptr, {.cache_synonyms = true});
   zembrota::dataset_pool::DatasetPool pool;

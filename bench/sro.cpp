@@ -19,7 +19,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace {
@@ -61,7 +61,7 @@ class Fixture {
       Prepared p;
       p.sentence.set("nl_sentence_language", hostkit::Value("en"));
       p.text = text;
-      auto parsed = zembrota::svo_reader::parse_NL_sentence_into_SVO_structures(
+      auto parsed = zembrota::ask_answerer::parse_NL_sentence_into_SVO_structures(
           nullptr, p.sentence, p.text, nullptr, nullptr, {.use_db_query_in_nlp_if_available = false});
       if (parsed.SVO_structures_in_all_ask_sentences_info_list.empty()) continue;
       p.sub_sentences = parsed.SVO_structures_in_all_ask_sentences_info_list.front().SVO_sub_sentences_structures_in_a_sentence;

@@ -13,7 +13,7 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
 
 namespace {
@@ -67,7 +67,7 @@ void run_reader_and_bare_parse(benchmark::State& state, const std::string& lang,
   for (auto _ : state) {
     for (const auto& ask : asks) {
       auto start = std::chrono::steady_clock::now();
-      auto parsed = parse_NL_sentence_into_SVO_structures(nullptr, sentence, ask, nullptr, nullptr,
+      auto parsed = zembrota::ask_answerer::parse_NL_sentence_into_SVO_structures(nullptr, sentence, ask, nullptr, nullptr,
                                                          {.use_db_query_in_nlp_if_available = false});
       reader_seconds += seconds_since(start);
       benchmark::DoNotOptimize(parsed);

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
 
 #include "apps/zembrota/commands.h"
 #include "langpipe/conllu.h"
@@ -105,7 +105,7 @@ int parse_command(const std::vector<std::string>& args) {
   if (!read_args(args, a)) return kExitUsage;
   if (a.svo) {
     if (a.text.empty()) return usage_error("parse", "--svo: give the ask to read");
-    return svo_reader::print_svo_sentence_records(std::cout, a.text, a.lang, {.json = a.json});
+    return ask_answerer::print_svo_sentence_records(std::cout, a.text, a.lang, {.json = a.json});
   }
   langpipe::Pipeline nlp = langpipe::Pipeline::load_packaged(a.lang);
   if (a.conllu) {

@@ -22,13 +22,13 @@
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "hostkit/modules.h"
-#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/definition_check.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/colloquial_definition_check.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 
 namespace zembrota::app {
 namespace {
 
-namespace cl = zembrota::colloquial_lexicon;
+namespace cl = zembrota::ask_answerer;
 namespace sl = zembrota::schema_loader;
 
 constexpr int kSaved = 0;

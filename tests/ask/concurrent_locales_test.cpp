@@ -8,7 +8,7 @@
 
 #include "ask_fixture.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/definition_check.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/colloquial_definition_check.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 
 namespace {
@@ -48,7 +48,7 @@ TEST(ConcurrentLocales, EnglishAsksDuringASpanishCheckAnswerAsAlone) {
   std::atomic<int> checks{0}, spanish_failures{0};
   std::thread checker([&] {
     for (int i = 0; i < 3; ++i) {
-      const auto result = zembrota::colloquial_lexicon::validate_colloquial_term_definition(
+      const auto result = zembrota::ask_answerer::validate_colloquial_term_definition(
           "Customer", "grandes clientes", "Vorodov los clientes que tienen un límite de crédito mayor que 20000", "es",
           spanish_table);
       if (!result.valid) ++spanish_failures;

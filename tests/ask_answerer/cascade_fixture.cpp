@@ -4,7 +4,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
 
 namespace answertest {
 
@@ -20,7 +20,7 @@ void CascadeHost::SetUp() {
 std::vector<aa::CascadeResult> CascadeHost::answer(const hostkit::Record& sentence, const std::string& ask,
                                                    aa::CascadeOptions options) {
   namespace sl = zembrota::schema_loader;
-  auto parsed = zembrota::svo_reader::parse_NL_sentence_into_SVO_structures(
+  auto parsed = zembrota::ask_answerer::parse_NL_sentence_into_SVO_structures(
       nullptr, sentence, ask, nullptr, nullptr, {.use_db_query_in_nlp_if_available = false});
   const auto schema = sl::schema_loader_data_model_in_memory_db(nullptr, &sentence, nullptr);
   const auto synonyms = sl::initialize_synonyms("en", nullptr);

@@ -15,7 +15,7 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
 
 namespace convtest {
 namespace {
@@ -79,7 +79,7 @@ class DemoAsks : public ::testing::Test {
                                 const std::function<void(std::vector<SVO_sub_sentence_class>&)>& adjust) {
     hostkit::Record sentence(hostkit::host_models().NLSentence);
     sentence.set("nl_sentence_language", hostkit::Value(locale));
-    auto parsed = zembrota::svo_reader::parse_NL_sentence_into_SVO_structures(
+    auto parsed = zembrota::ask_answerer::parse_NL_sentence_into_SVO_structures(
         nullptr, sentence, text, nullptr, nullptr, {.use_db_query_in_nlp_if_available = false});
     EXPECT_FALSE(parsed.SVO_structures_in_all_ask_sentences_info_list.empty());
     if (parsed.SVO_structures_in_all_ask_sentences_info_list.empty()) return {};

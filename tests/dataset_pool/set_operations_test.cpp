@@ -5,6 +5,8 @@
 
 #include "modules/nlp/nlp_chat_logic/dataset_pool/set_operations.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"
 
@@ -27,6 +29,19 @@ zembrota::sro_query_builder::SynonymsTable operation_words() {
       "unify,unify,action_to_execute,\nunify,unifica,action_to_execute,\n"
       "join,join,action_to_execute,\njoin,junta,action_to_execute,\n"
       "query,list,action_to_execute,\n"));
+}
+
+// The set operation as the cascade runs it: the sentence's action keywords
+// read with the table first.
+std::optional<SetOperationResult> set_operation(const std::string& sentence, const DatasetPool* pool,
+                                                const zembrota::sro_query_builder::SynonymsTable& words) {
+  std::vector<std::string> keywords;
+  if (words)
+    keywords = zembrota::similarity_core::text::split(
+        zembrota::sro_query_builder::identify_keywords(
+            "en", sentence, {.include_keyword_types = {"action_to_execute"}, .synonyms_df = words})
+            .keywords);
+  return try_execute_dataset_set_operation(sentence, pool, keywords);
 }
 
 std::vector<std::string> column_texts(const Frame& df, const std::string& column) {
@@ -59,17 +74,17 @@ TEST(SetOperations, OperationWordAndDatasetsChosen) {
       {"", std::nullopt, {}},
   };
   for (const auto& c : cases) {
-    auto result = try_execute_dataset_set_operation(c.sentence, &pool, "en", words);
+    auto result = set_operation(c.sentence, &pool, words);
     ASSERT_EQ(result.has_value(), c.operation.has_value()) << c.sentence;
     if (!result) continue;
     EXPECT_EQ(result->operation, *c.operation) << c.sentence;
     EXPECT_EQ(result->names_used, c.names) << c.sentence;
   }
-  EXPECT_EQ(try_execute_dataset_set_operation("intersect them", &pool, "en", nullptr), std::nullopt);
-  EXPECT_EQ(try_execute_dataset_set_operation("intersect them", nullptr, "en", words), std::nullopt);
+  EXPECT_EQ(set_operation("intersect them", &pool, nullptr), std::nullopt);
+  EXPECT_EQ(set_operation("intersect them", nullptr, words), std::nullopt);
   DatasetPool single;
   single.append(frame({{"k", {Value(1LL)}}}), {.name = "a"});
-  EXPECT_EQ(try_execute_dataset_set_operation("intersect them", &single, "en", words), std::nullopt);
+  EXPECT_EQ(set_operation("intersect them", &single, words), std::nullopt);
 }
 
 TEST(SetOperations, IntersectJoinsOnEntityTypedKeysWithSuffixes) {

@@ -56,7 +56,7 @@ class StoredAnswerReplay : public ::testing::Test {
     pass.schema = zembrota::schema_loader::schema_loader_data_model_in_memory_db_for_locale("en");
     pass.sentence_executable_command_type = "ORM SQL";
     pass.locale = "en";
-    zembrota::svo_reader::SentenceRecord record;
+    zembrota::ask_answerer::SentenceRecord record;
     record.sentence_text = "customers in Paris";
     record.existing_NLAnswer_entity = answer;
     aa::answer_sentence_record(pass, record, 0);

@@ -12,7 +12,7 @@
 
 #include <set>
 
-#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
 #include "svo_test_support.h"
 
 namespace zembrota::svo_reader {
@@ -322,7 +322,7 @@ std::string joined(const std::vector<std::string>& items) {
 
 // Where the reading of one sentence differs from the expectation ("" when
 // it does not).
-std::string differences(const SentenceRecord& got, const Sentence& want) {
+std::string differences(const zembrota::ask_answerer::SentenceRecord& got, const Sentence& want) {
   std::string out;
   if (got.sentence_text != want.text) out += "text '" + got.sentence_text + "'; ";
   const auto& records = got.SVO_sub_sentences_structures_in_a_sentence;

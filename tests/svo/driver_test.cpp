@@ -47,7 +47,7 @@ TEST_F(Driver, HeadingAndTablesEscapeTheSentence) {
 
 TEST_F(Driver, CallersListOfHandledTexts) {
   std::vector<std::string> handled;
-  parse_NL_sentence_into_SVO_structures(nullptr, svotest::sentence_record("en"), "Show the orders. List the vendors.",
+  zembrota::ask_answerer::parse_NL_sentence_into_SVO_structures(nullptr, svotest::sentence_record("en"), "Show the orders. List the vendors.",
                                         nullptr, nullptr,
                                         {.use_db_query_in_nlp_if_available = false,
                                          .sentences_text_to_parse_for_all_sentences = &handled});
@@ -55,7 +55,7 @@ TEST_F(Driver, CallersListOfHandledTexts) {
 }
 
 TEST(HandledTexts, BoundedPerChatAndInChats) {
-  HandledSentenceTexts texts(3, 2);
+  zembrota::ask_answerer::HandledSentenceTexts texts(3, 2);
   for (int k = 0; k < 5; ++k) texts.append("chat:1", "s" + std::to_string(k));
   EXPECT_EQ(texts.snapshot("chat:1"), (std::vector<std::string>{"s2", "s3", "s4"}));
   texts.append("chat:2", "a");
@@ -68,15 +68,15 @@ TEST(HandledTexts, BoundedPerChatAndInChats) {
 
 TEST_F(Driver, PrintedRecords) {
   std::ostringstream text, json;
-  EXPECT_EQ(print_svo_sentence_records(text, "Show the customers and create a bar chart of their sales.", "en"), 0);
+  EXPECT_EQ(zembrota::ask_answerer::print_svo_sentence_records(text, "Show the customers and create a bar chart of their sales.", "en"), 0);
   EXPECT_NE(text.str().find("# sentence 2: create a bar chart of their sales"), std::string::npos);
   EXPECT_NE(text.str().find("objects:           ['sales']"), std::string::npos);
-  EXPECT_EQ(print_svo_sentence_records(json, "Muestra los pedidos del cliente Acme.", "es", {.json = true}), 0);
+  EXPECT_EQ(zembrota::ask_answerer::print_svo_sentence_records(json, "Muestra los pedidos del cliente Acme.", "es", {.json = true}), 0);
   auto parsed = nlohmann::json::parse(json.str());
   ASSERT_EQ(parsed.size(), 1u);
   EXPECT_EQ(parsed[0]["SVO_sub_sentences_structures_in_a_sentence"][0]["verbs"], nlohmann::json::array({"Muestra"}));
   std::ostringstream bad;
-  EXPECT_EQ(print_svo_sentence_records(bad, "Montrez les commandes.", "fr"), 1);
+  EXPECT_EQ(zembrota::ask_answerer::print_svo_sentence_records(bad, "Montrez les commandes.", "fr"), 1);
   EXPECT_NE(bad.str().find("error:"), std::string::npos);
 }
 

@@ -4,7 +4,7 @@
 
 #include "hostkit/modules.h"
 #include "langpipe/doc.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reader_services.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/transformation.h"
 #include "svo_test_support.h"
 
@@ -31,7 +31,7 @@ TEST_F(ReaderModule, MatcherViewOfARecord) {
   transform_sentence_corpus_into_SVO_structure(*nlp, records, "", (*nlp)("Show the open purchase orders."), "Sentence", "",
                                                0, "", {.display_dependencies = false, .identify_token_entities = false});
   ASSERT_EQ(records.size(), 1u);
-  auto ref = to_svo_sub_sentence_ref(records[0]);
+  auto ref = zembrota::sro_query_builder::to_svo_sub_sentence_ref(records[0]);
   ASSERT_EQ(ref.object_tokens.size(), 1u);
   EXPECT_EQ(ref.object_tokens[0].text, "orders");
   EXPECT_EQ(ref.object_tokens[0].whole_entity_text, "purchase orders");

@@ -81,23 +81,20 @@ TEST(PipelineParses, KeptPerPipelineAndText) {
   }
 }
 
+// "perform" and "execute" name the action "perform".
+std::string perform_keywords(const std::string&, const std::string& text, const SynonymsTable&) {
+  std::string lower = text;
+  for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == "perform" || lower == "execute" ? std::string("perform") : std::string();
+}
+
 class Intent : public svotest::PipelineTest {
  protected:
-  void SetUp() override {
-    svotest::PipelineTest::SetUp();
-    // "perform" and "execute" name the action "perform".
-    set_action_keyword_lookup([](const std::string&, const std::string& text, const SynonymsTable&) {
-      std::string lower = text;
-      for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      return lower == "perform" || lower == "execute" ? std::string("perform") : std::string();
-    });
-  }
-  void TearDown() override {
-    set_action_keyword_lookup({});
-    svotest::PipelineTest::TearDown();
-  }
   std::vector<std::string> split(const std::string& text, const std::string& lang = "en") {
-    return split_sentence_into_intent_sentences(text, lang, nullptr, pipeline(lang));
+    return split_sentence_into_intent_sentences(text, lang, nullptr, pipeline(lang), perform_keywords);
+  }
+  static std::string intent_text(const std::string& text, const std::string& action, const std::string& lang) {
+    return identify_sentence_intent_text(text, action, lang, {.action_keywords = perform_keywords});
   }
 };
 
@@ -154,13 +151,13 @@ TEST_F(Intent, NothingToSplit) {
 
 TEST_F(Intent, IntentText) {
   pipeline("en");
-  EXPECT_EQ(identify_sentence_intent_text("Find the orders, which have a discount", "query", "en"), "Find the orders");
-  EXPECT_EQ(identify_sentence_intent_text("Execute the following: find the open orders", "perform", "en"),
+  EXPECT_EQ(intent_text("Find the orders, which have a discount", "query", "en"), "Find the orders");
+  EXPECT_EQ(intent_text("Execute the following: find the open orders", "perform", "en"),
             "find the open orders");
-  EXPECT_EQ(identify_sentence_intent_text("Perform the following.", "perform", "en"), "Perform the following.");
-  EXPECT_EQ(identify_sentence_intent_text("Show the orders. Then show the vendors.", "", "en"), "Show the orders");
-  EXPECT_EQ(identify_sentence_intent_text("", "perform", "en"), "");
-  EXPECT_EQ(identify_sentence_intent_text("Show the orders", "", "fr"), "Show the orders");
+  EXPECT_EQ(intent_text("Perform the following.", "perform", "en"), "Perform the following.");
+  EXPECT_EQ(intent_text("Show the orders. Then show the vendors.", "", "en"), "Show the orders");
+  EXPECT_EQ(intent_text("", "perform", "en"), "");
+  EXPECT_EQ(intent_text("Show the orders", "", "fr"), "Show the orders");
 }
 
 TEST(SchemaNames, ReplacesDisplayNamesByTechnicalNames) {

@@ -9,7 +9,7 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
 
 namespace svotest {
@@ -29,8 +29,8 @@ class PipelineTest : public ::testing::Test {
     return zembrota::svo_reader::initialize_nlp(sentence_record(lang), nullptr, nullptr, false).first;
   }
 
-  static zembrota::svo_reader::ParsedAsk parse(const std::string& lang, const std::string& ask) {
-    return zembrota::svo_reader::parse_NL_sentence_into_SVO_structures(
+  static zembrota::ask_answerer::ParsedAsk parse(const std::string& lang, const std::string& ask) {
+    return zembrota::ask_answerer::parse_NL_sentence_into_SVO_structures(
         nullptr, sentence_record(lang), ask, nullptr, nullptr, {.use_db_query_in_nlp_if_available = false});
   }
 };

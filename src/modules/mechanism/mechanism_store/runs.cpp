@@ -15,7 +15,7 @@
 #include "hostkit/mechanism_models.h"
 #include "modules/mechanism/mechanism_store/mechanism_store.h"
 #include "modules/mechanism/mechanism_store/store_detail.h"
-#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/definition_check.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/colloquial_definition_check.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/entity_lookup.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
@@ -223,7 +223,7 @@ void set_answering_entry(AnsweringEntry entry) {
 
 std::optional<std::string> _extract_entity_type_from_schema(
     const std::vector<sro_query_builder::SRO_sentence_schema_class>& schema) {
-  return colloquial_lexicon::_first_schema_entity_type_name(schema);
+  return ask_answerer::_first_schema_entity_type_name(schema);
 }
 
 hostkit::Record _get_or_create_mechanism_result(hostkit::Session& session, const hostkit::Record& mechanism,

@@ -6,7 +6,7 @@
 
 #include "modules/nlp/nl_endpoints/console.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
-#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/definition_check.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/colloquial_definition_check.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -109,7 +109,7 @@ Json update_synonyms(const std::string& locale, const Json& body) {
   if (!rows.is_array()) throw hostkit::http::HttpError(400, "'rows' must be an array");
   auto table = std::make_shared<const Frame>(cleaned_rows(rows));
   // The check parses and previews each definition; it holds no lock.
-  const auto results = colloquial_lexicon::check_synonyms_save(table, locale);
+  const auto results = ask_answerer::check_synonyms_save(table, locale);
   Json checked = Json::array();
   bool valid = true;
   for (const auto& r : results) {

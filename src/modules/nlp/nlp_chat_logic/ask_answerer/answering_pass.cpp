@@ -56,7 +56,7 @@ class RecordContexts {
   RecordContexts(const RecordContexts&) = delete;
   RecordContexts& operator=(const RecordContexts&) = delete;
 
-  static void enter(const svo_reader::SentenceRecord& record) {
+  static void enter(const ask_answerer::SentenceRecord& record) {
     colloquial_lexicon::set_sentence_context(record.colloquial_context);
     similarity_core::set_matching_sentence_doc(record.sentence_doc ? similarity_core::make_matching_sentence_doc(*record.sentence_doc)
                                                                    : nullptr);
@@ -77,7 +77,7 @@ std::string render_views(PassState& pass) {
 
 // A record reached after the call's deadline is named, not answered, and
 // costs no further search or query.
-bool past_deadline(PassState& pass, const svo_reader::SentenceRecord& record) {
+bool past_deadline(PassState& pass, const ask_answerer::SentenceRecord& record) {
   if (!pass.options.deadline || std::chrono::steady_clock::now() <= *pass.options.deadline) return false;
   pass.SVO_sub_sentences_structures_in_all_ask_sentences.push_back(record.SVO_sub_sentences_structures_in_a_sentence);
   pass.SRO_sentence_schemas_in_all_ask_sentences->push_back({});
@@ -113,7 +113,7 @@ AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit:
   delimit_context.reset(chat_vorodov_SVO_structures);
 
   const hostkit::Value& include_dbpedia = entity.get("show_results_context");
-  svo_reader::ParsedAsk parsed = svo_reader::parse_NL_sentence_into_SVO_structures(
+  ask_answerer::ParsedAsk parsed = ask_answerer::parse_NL_sentence_into_SVO_structures(
       self, entity, action_executor::detail::text_field(entity, "nl_sentence"), nullptr, &pass.schema->entity_attributes,
       {.use_db_query_in_nlp_if_available = reuse, .include_dbpedia = include_dbpedia.is_bool() && include_dbpedia.as_bool()});
   pass.nlp = parsed.nlp;

@@ -51,7 +51,7 @@ FallbackRequest fallback_request(PassState& pass, const std::string& ask) {
 
 }  // namespace
 
-void answer_record_through_cascade(PassState& pass, const svo_reader::SentenceRecord& record,
+void answer_record_through_cascade(PassState& pass, const ask_answerer::SentenceRecord& record,
                                    std::size_t SVO_structure_sequence,
                                    std::vector<sro_query_builder::SRO_sentence_schema_class> existing) {
   pass.synonyms_df = schema_loader::initialize_synonyms(pass.locale.value_or(""), nullptr, {.cache_synonyms = true});

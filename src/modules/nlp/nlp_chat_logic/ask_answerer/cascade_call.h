@@ -17,7 +17,7 @@ namespace zembrota::ask_answerer {
 // takes back its state (pool, database in use, schema, view records) and
 // appends its sentence schemas to the pass's schema list and its report to
 // the pass's record answers.
-void answer_record_through_cascade(PassState& pass, const svo_reader::SentenceRecord& record,
+void answer_record_through_cascade(PassState& pass, const ask_answerer::SentenceRecord& record,
                                    std::size_t SVO_structure_sequence,
                                    std::vector<sro_query_builder::SRO_sentence_schema_class> existing_SRO_sentence_schemas_in_one_sentence);
 

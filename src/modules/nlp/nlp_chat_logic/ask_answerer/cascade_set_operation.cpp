@@ -10,7 +10,9 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_detail.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/set_operations.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/result_views/pretty_df.h"
@@ -45,6 +47,16 @@ std::optional<long long> eid_of(const hostkit::Record& entity) {
   return eid.is_int() ? std::optional<long long>(eid.as_int()) : std::nullopt;
 }
 
+// The action words the synonyms table finds in the sentence ("intersect",
+// "unify", "join" among them); none without a table.
+std::vector<std::string> action_keywords_of(const std::string& sentence_text, const std::string& locale,
+                                            const sro_query_builder::SynonymsTable& synonyms_df) {
+  if (!synonyms_df) return {};
+  const auto found = sro_query_builder::identify_keywords(
+      locale, sentence_text, {.include_keyword_types = {"action_to_execute"}, .synonyms_df = synonyms_df});
+  return similarity_core::text::split(found.keywords);
+}
+
 }  // namespace
 
 void try_dataset_set_operation(Call& c) {
@@ -56,7 +68,8 @@ void try_dataset_set_operation(Call& c) {
     }
     cl::log_answering_method_attempt(cl::METHOD_DATASET_SET_OPERATION, c.sentence_text);
     dataset_pool::DatasetPool* pool = c.options.ROZ_UraveDozoViza;
-    auto combined = dataset_pool::try_execute_dataset_set_operation(c.sentence_text, pool, c.locale, c.synonyms_df);
+    auto combined = dataset_pool::try_execute_dataset_set_operation(c.sentence_text, pool,
+                                                                    action_keywords_of(c.sentence_text, c.locale, c.synonyms_df));
     if (!combined) {
       c.attempt({.method = cl::METHOD_DATASET_SET_OPERATION,
                  .why = "no set-operation verb, or fewer than two datasets to combine"});

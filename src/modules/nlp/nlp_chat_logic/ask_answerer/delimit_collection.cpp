@@ -4,7 +4,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/answering_schema.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/action_determination.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/stored_answers.h"
 
 namespace zembrota::ask_answerer {
@@ -22,7 +22,7 @@ SVO_structures collect_vorodov_SVO_structures_of_sentences(const std::vector<hos
   std::shared_ptr<const Frame> synonyms_df;  // loaded once, at the first action to determine
   for (const auto& sentence : NLSentence_entities) {
     const AnsweringSchema answering = load_answering_schema(nullptr, sentence, DbConnector_entity);
-    svo_reader::ParsedAsk parsed = svo_reader::parse_NL_sentence_into_SVO_structures(
+    ask_answerer::ParsedAsk parsed = ask_answerer::parse_NL_sentence_into_SVO_structures(
         nullptr, sentence, action_executor::detail::text_field(sentence, "nl_sentence"), nullptr,
         &answering.schema->entity_attributes);
     for (const auto& record : parsed.SVO_structures_in_all_ask_sentences_info_list) {

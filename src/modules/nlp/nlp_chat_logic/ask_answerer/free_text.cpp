@@ -106,7 +106,7 @@ void answer_nl_asks_sentence(PassState& pass) {
     const FreeTextSettings settings = read_settings();
     const std::string asks = action_executor::detail::text_field(pass.entity, "nl_asks_sentence");
     const hostkit::Value& include_dbpedia = pass.entity.get("show_results_context");
-    svo_reader::SplitLines split = svo_reader::split_lines_to_parse(
+    ask_answerer::SplitLines split = ask_answerer::split_lines_to_parse(
         pass.entity, {asks}, asks, pass.locale, pass.nlp, include_dbpedia.is_bool() && include_dbpedia.as_bool(), nullptr,
         pass.schema ? &pass.schema->entity_attributes : nullptr);
     pass.locale = split.locale;

@@ -13,7 +13,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
 #include "modules/nlp/platform/result_views/cards/view_content.h"
 
 namespace zembrota::ask_answerer {
@@ -42,7 +42,7 @@ struct PassState {
 
 // The record step: replays a stored answer, or answers the record through
 // the answering-method cascade (with the stored query when it has one).
-void answer_sentence_record(PassState& pass, const svo_reader::SentenceRecord& record,
+void answer_sentence_record(PassState& pass, const ask_answerer::SentenceRecord& record,
                             std::size_t SVO_structure_sequence);
 
 // The free-text step: the sentence's nl_asks_sentence answered by the

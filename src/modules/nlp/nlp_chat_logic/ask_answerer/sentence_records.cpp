@@ -32,7 +32,7 @@ StoredAnswerFigures replayed_figures(const hostkit::Value& eid) {
   }
 }
 
-bool replay(PassState& pass, const svo_reader::SentenceRecord& record) {
+bool replay(PassState& pass, const ask_answerer::SentenceRecord& record) {
   const hostkit::Record& stored = *record.existing_NLAnswer_entity;
   auto [content, extracted] = action_executor::extract_answer_from_NLAnswer(stored);
   if (!extracted) return false;
@@ -114,7 +114,7 @@ void reconnect(PassState& pass, const compat::PyValue& connector_eid) {
   }
 }
 
-void trace_record(const svo_reader::SentenceRecord& record) {
+void trace_record(const ask_answerer::SentenceRecord& record) {
   const std::string rule(64, '_');
   hostkit::pn_log(1, rule);
   hostkit::pn_log(1, "Preparing to Schema level parse and execute: ");
@@ -133,7 +133,7 @@ void trace_record(const svo_reader::SentenceRecord& record) {
 
 }  // namespace
 
-void answer_sentence_record(PassState& pass, const svo_reader::SentenceRecord& record,
+void answer_sentence_record(PassState& pass, const ask_answerer::SentenceRecord& record,
                             std::size_t SVO_structure_sequence) {
   pass.SVO_sub_sentences_structures_in_all_ask_sentences.push_back(record.SVO_sub_sentences_structures_in_a_sentence);
   if (record.replay_existing_NLAnswer && record.existing_NLAnswer_entity && replay(pass, record)) return;

@@ -10,7 +10,8 @@
 // the sentence is answered, so that the conversion, the texts for language
 // models and the card backs (texts.h) read it without a parameter on every
 // call in between. Definitions are checked before a synonyms file is saved
-// (definition_check.h).
+// (ask_answerer/colloquial_definition_check.h: a check answers each
+// definition's delimit sentence, so it sits with the answering).
 //
 // This header: the constants, the two records, the definitions of a table,
 // the cheap pre-test, and the current context.

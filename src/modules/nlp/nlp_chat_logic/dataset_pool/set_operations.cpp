@@ -278,12 +278,10 @@ std::optional<CombinedTable> union_datasets(const DatasetPool& registry, const s
 }
 
 std::optional<SetOperationResult> try_execute_dataset_set_operation(std::string_view sentence_text,
-                                                                    const DatasetPool* registry, std::string_view locale,
-                                                                    const sro_query_builder::SynonymsTable& synonyms_df) {
-  if (sentence_text.empty() || !registry || !synonyms_df) return std::nullopt;
-  const auto keywords = sro_query_builder::identify_keywords(
-      locale, sentence_text, {.include_keyword_types = {"action_to_execute"}, .synonyms_df = synonyms_df});
-  const std::vector<std::string> words = similarity_core::text::split(keywords.keywords);
+                                                                    const DatasetPool* registry,
+                                                                    const std::vector<std::string>& action_keywords) {
+  if (sentence_text.empty() || !registry) return std::nullopt;
+  const std::vector<std::string>& words = action_keywords;
   std::string operation;
   if (contains_word(words, "intersect"))
     operation = "intersect";

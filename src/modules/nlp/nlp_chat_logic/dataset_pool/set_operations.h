@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 
 namespace zembrota::dataset_pool {
 
@@ -36,15 +35,15 @@ struct SetOperationResult {
   std::vector<std::string> names_used;  // in the order they were combined
 };
 
-// The operation the sentence's keywords name ("intersect" before "unify"
-// before "join"), over the datasets the sentence names as whole words (when
-// at least two), else the two published last. None when the sentence names
-// no operation, the pool holds fewer than two datasets, or they cannot be
+// The operation the sentence's action keywords name ("intersect" before
+// "unify" before "join"; the caller reads them from the sentence with its
+// synonyms table), over the datasets the sentence names as whole words (when
+// at least two), else the two published last. None when the keywords name no
+// operation, the pool holds fewer than two datasets, or they cannot be
 // resolved. Join failures reach the caller.
 std::optional<SetOperationResult> try_execute_dataset_set_operation(std::string_view sentence_text,
                                                                     const DatasetPool* registry,
-                                                                    std::string_view locale = "en",
-                                                                    const sro_query_builder::SynonymsTable& synonyms_df = nullptr);
+                                                                    const std::vector<std::string>& action_keywords);
 
 // Successive inner joins on the shared columns; a dataset that shares none
 // with the table built so far is skipped (logged). Keys match when equal,

@@ -17,20 +17,6 @@ std::string keywords_of(std::string_view word, const std::vector<std::string>& k
 
 }  // namespace
 
-const std::vector<std::pair<std::string, std::string>>& APPLY_OPTION_OF_ACTION() {
-  static const std::vector<std::pair<std::string, std::string>> options = {
-      {"apply_order", "order"}, {"apply_group", "group"}, {"apply_filter", "filter"}};
-  return options;
-}
-
-bool is_apply_option_action(std::string_view action) { return apply_option_of(action).has_value(); }
-
-std::optional<std::string> apply_option_of(std::string_view action) {
-  for (const auto& [key, option] : APPLY_OPTION_OF_ACTION())
-    if (key == action) return option;
-  return std::nullopt;
-}
-
 std::optional<std::string> apply_action_named_by(const std::vector<std::string>& objects_keywords) {
   for (const std::string& entry : objects_keywords)
     for (const std::string& word : text::split(entry))

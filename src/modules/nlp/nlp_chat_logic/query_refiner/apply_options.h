@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/apply_option_actions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/svo_record.h"
@@ -25,21 +26,19 @@
 namespace zembrota::query_refiner {
 
 using sro_query_builder::SynonymsTable;
+// The action names and the stored-schema repair live with the builder, which
+// needs them to choose a database and to read a previous sentence back.
+using sro_query_builder::APPLY_OPTION_OF_ACTION;
+using sro_query_builder::apply_option_of;
+using sro_query_builder::is_apply_option_action;
+using sro_query_builder::relink_shared_modifiers;
 
-// Each apply option action and the sentence-schema option it replaces, in
-// this order: "apply_order" -> "order", "apply_group" -> "group",
-// "apply_filter" -> "filter".
-const std::vector<std::pair<std::string, std::string>>& APPLY_OPTION_OF_ACTION();
 // The action of the apply verb, whose object names the option.
 inline constexpr const char* APPLY_ACTION = "apply";
 // The action an apply sentence is answered with when there is no previous
 // sentence to apply it to.
 inline constexpr const char* APPLY_FALLBACK_ACTION = "query";
 
-// Exact, case-sensitive membership among the keys of APPLY_OPTION_OF_ACTION.
-bool is_apply_option_action(std::string_view action);
-// The option an apply option action replaces ("order", "group", "filter"), or none.
-std::optional<std::string> apply_option_of(std::string_view action);
 
 // The first apply option action among the keywords found in the objects (one
 // entry per object, keywords separated by white space), or none.
@@ -79,10 +78,5 @@ std::vector<sro_query_builder::SRO_sentence_schema_class> previous_SRO_schemas_w
     const std::vector<sro_query_builder::SRO_sentence_schema_class>& previous_SRO_schemas, std::string_view apply_action,
     std::string_view locale, const SynonymsTable& synonyms_df);
 
-// Schemas read back from their stored JSON hold separate modifier lists for
-// an order or group element and the record it stands for; this joins them
-// again (same kind and fields: the one list of the record), so that removing
-// an option from one removes it from both.
-void relink_shared_modifiers(std::vector<sro_query_builder::SRO_sentence_schema_class>& schemas);
 
 }  // namespace zembrota::query_refiner

@@ -1,9 +1,11 @@
 // Registers the query builder with the host's module loader. Loading hands
 // the term matcher's text scores to the similarity scorers (which cannot link
-// them in themselves: this module loads theirs) and builds nothing else.
+// them in themselves: this module loads theirs) and the reader's
+// classification services to the term matcher, and builds nothing else.
 #include "hostkit/modules.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/term_matcher_binding.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reader_services.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
 
 namespace zembrota::sro_query_builder {
@@ -26,6 +28,11 @@ void hand_text_scores_to_similarity_core() {
   });
 }
 
+void on_load() {
+  bind_reader_classification_services();
+  hand_text_scores_to_similarity_core();
+}
+
 const bool registered = hostkit::register_module({
     .name = "zembrota.modules.nlp.nlp_chat_logic.sro_query_builder",
     .loads = {"zembrota.modules.nlp.platform.data_substrate", "zembrota.modules.nlp.platform.result_views",
@@ -34,7 +41,7 @@ const bool registered = hostkit::register_module({
               "zembrota.modules.nlp.nlp_chat_logic.semantic_fallback", "zembrota.modules.nlp.nlp_chat_logic.svo_reader",
               "zembrota.modules.nlp.nlp_chat_logic.colloquial_lexicon",
               "zembrota.modules.nlp.nlp_chat_logic.query_refiner"},
-    .on_load = &hand_text_scores_to_similarity_core,
+    .on_load = &on_load,
 });
 
 }  // namespace

@@ -168,4 +168,32 @@ SRO_sentence_schema_class SRO_sentence_schema_class::from_json_str(std::string_v
   return out;
 }
 
+void relink_shared_modifiers(std::vector<SRO_sentence_schema_class>& schemas) {
+  for (SRO_sentence_schema_class& schema : schemas) {
+    std::vector<Element*> records;
+    for (auto* field : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects, &schema.sentence_schema_attributes})
+      if (*field)
+        for (Element& inner : **field)
+          if (ElementList* items = inner.items())
+            for (Element& record : *items) records.push_back(&record);
+    for (auto* field : {&schema.sentence_schema_orders, &schema.sentence_schema_groups}) {
+      if (!*field) continue;
+      for (Element& inner : **field) {
+        ElementList* items = inner.items();
+        if (!items) continue;
+        for (Element& element : *items) {
+          for (Element* record : records) {
+            if (!(*record == element)) continue;
+            if (auto* attribute = element.attribute())
+              attribute->schema_attribute_modifiers = record->attribute()->schema_attribute_modifiers;
+            else if (auto* entity_type = element.entity_type())
+              entity_type->schema_entity_type_modifiers = record->entity_type()->schema_entity_type_modifiers;
+            break;
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace zembrota::sro_query_builder

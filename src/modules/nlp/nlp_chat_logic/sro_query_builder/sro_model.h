@@ -297,4 +297,10 @@ struct SRO_sentence_schema_class {
   friend bool operator==(const SRO_sentence_schema_class&, const SRO_sentence_schema_class&) = default;
 };
 
+// Schemas read back from their stored JSON hold separate modifier lists for
+// an order or group element and the record it stands for; this joins them
+// again (same kind and fields: the one list of the record), so that changing
+// the modifiers of one changes both, as in the schemas that were stored.
+void relink_shared_modifiers(std::vector<SRO_sentence_schema_class>& schemas);
+
 }  // namespace zembrota::sro_query_builder

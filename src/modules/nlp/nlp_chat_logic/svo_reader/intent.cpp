@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 #include <set>
 #include <sstream>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/normalisation.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/stored_answers.h"
 #include "modules/nlp/platform/compat.h"
@@ -27,21 +25,6 @@ bool in(const std::vector<std::string>& list, const std::string& value) {
 }
 
 bool has(const std::vector<std::string>& values, const std::string& v) { return in(values, v); }
-
-std::mutex lookup_lock;
-ActionKeywordLookup custom_lookup;
-
-std::string action_keywords(const std::string& locale, const std::string& text, const SynonymsTable& synonyms_df) {
-  ActionKeywordLookup lookup;
-  {
-    std::lock_guard guard(lookup_lock);
-    lookup = custom_lookup;
-  }
-  if (lookup) return lookup(locale, text, synonyms_df);
-  return sro_query_builder::identify_keywords(
-             locale, text, {.include_keyword_types = {"action_to_execute"}, .synonyms_df = synonyms_df})
-      .keywords;
-}
 
 std::vector<std::string> split_words(const std::string& text) {
   std::istringstream in(text);
@@ -239,14 +222,9 @@ const std::vector<std::string>& INTENT_NOT_CONTEXT_DEPS() {
   return deps;
 }
 
-void set_action_keyword_lookup(ActionKeywordLookup lookup) {
-  std::lock_guard guard(lookup_lock);
-  custom_lookup = std::move(lookup);
-}
-
 bool _resolves_to_action(const Token& token, const std::string& action_to_execute, const std::string& locale,
-                         const SynonymsTable& synonyms_df) {
-  if (action_to_execute.empty() || token.pos_() != "VERB") return false;
+                         const SynonymsTable& synonyms_df, const ActionKeywordLookup& action_keywords) {
+  if (action_to_execute.empty() || !action_keywords || token.pos_() != "VERB") return false;
   return has(split_words(action_keywords(locale, std::string(token.text()), synonyms_df)), action_to_execute);
 }
 
@@ -287,7 +265,7 @@ std::string identify_sentence_intent_text(const std::string& sentence_text, cons
     return sentence_text;
   }
   LeadInTest is_lead_in = [&](const Token& t) {
-    return _resolves_to_action(t, action_to_execute, locale, options.synonyms_df);
+    return _resolves_to_action(t, action_to_execute, locale, options.synonyms_df, options.action_keywords);
   };
   ParseHandle doc = (*nlp)(sanitize_sentence_for_parsing(sentence_text));
   auto root = first_root(*doc);
@@ -320,7 +298,8 @@ std::string identify_sentence_intent_text(const std::string& sentence_text, cons
 std::vector<std::string> split_sentence_into_intent_sentences(const std::string& sentence_text,
                                                               const std::string& locale,
                                                               const SynonymsTable& synonyms_df,
-                                                              const Nlp& nlp_pipeline) {
+                                                              const Nlp& nlp_pipeline,
+                                                              const ActionKeywordLookup& action_keywords) {
   if (sentence_text.empty()) return {sentence_text};
   Nlp nlp = nlp_pipeline ? nlp_pipeline : _loaded_nlp_pipeline(locale);
   if (!nlp) return {sentence_text};
@@ -328,7 +307,9 @@ std::vector<std::string> split_sentence_into_intent_sentences(const std::string&
   if (doc->sents().size() != 1) return {sentence_text};
   auto root = first_root(*doc);
   if (!root) return {sentence_text};
-  LeadInTest is_lead_in = [&](const Token& t) { return _resolves_to_action(t, LEAD_IN_ACTION, locale, synonyms_df); };
+  LeadInTest is_lead_in = [&](const Token& t) {
+    return _resolves_to_action(t, LEAD_IN_ACTION, locale, synonyms_df, action_keywords);
+  };
   auto first_intent_verb = _intent_verb_of(*root, is_lead_in);
   if (!first_intent_verb) return {sentence_text};
   IntentSplit split(*doc, is_lead_in);
@@ -372,6 +353,7 @@ std::vector<std::string> split_sentences_by_intent(const void* self, const hostk
                                                    const std::vector<std::string>& sentence_texts, const void* redis_db,
                                                    const Frame* schema_entity_attributes,
                                                    bool use_db_query_in_nlp_if_available,
+                                                   const ActionKeywordLookup& action_keywords,
                                                    StoredAnswerMemo* stored_answers) {
   if (!data_substrate::pn_obtain_config()->getboolean("nlp", "split_sentences_by_intent", true)) return sentence_texts;
   std::vector<std::string> result;
@@ -398,7 +380,7 @@ std::vector<std::string> split_sentences_by_intent(const void* self, const hostk
       std::tie(nlp, locale) = initialize_nlp(entity, redis_db, schema_entity_attributes, false);
       synonyms = schema_loader::initialize_synonyms(locale, redis_db, {.cache_synonyms = true});
     }
-    auto parts = split_sentence_into_intent_sentences(text, locale, synonyms, nlp);
+    auto parts = split_sentence_into_intent_sentences(text, locale, synonyms, nlp, action_keywords);
     keep_naming_phrases_with_their_sentence(parts, locale);
     for (auto& s : parts) result.push_back(std::move(s));
   }

@@ -27,9 +27,16 @@ const std::vector<std::string>& INTENT_CLAUSE_DEPS();
 const std::vector<std::string>& INTENT_NOT_CONTEXT_DEPS();
 inline constexpr const char* LEAD_IN_ACTION = "perform";
 
+// How a verb's text is looked up as an "action_to_execute" keyword: the
+// action terms its text names, separated by blanks ("" for none). The keyword
+// vocabulary sits above the reader, so the caller hands its lookup in; with
+// none, no verb names an action.
+using ActionKeywordLookup = std::function<std::string(const std::string& locale, const std::string& text,
+                                                      const SynonymsTable& synonyms_df)>;
+
 // Whether the token is a verb that the synonyms table resolves to the action.
 bool _resolves_to_action(const langpipe::Token& token, const std::string& action_to_execute, const std::string& locale,
-                         const SynonymsTable& synonyms_df);
+                         const SynonymsTable& synonyms_df, const ActionKeywordLookup& action_keywords);
 // A verb in its base form or in the imperative (in Spanish also the present
 // third person singular without a subject, the written form of the "tú"
 // imperative that the tagger reads as indicative).
@@ -43,6 +50,7 @@ std::optional<langpipe::Token> _intent_verb_of(const langpipe::Token& root, cons
 struct IntentTextOptions {
   SynonymsTable synonyms_df = nullptr;
   Nlp nlp_pipeline = nullptr;  // null: the pipeline already built for the locale
+  ActionKeywordLookup action_keywords = nullptr;
 };
 // The intent verb with what depends on it, less relative clauses, lead-ins and
 // punctuation; the sentence itself when none can be determined.
@@ -54,7 +62,8 @@ std::string identify_sentence_intent_text(const std::string& sentence_text, cons
 std::vector<std::string> split_sentence_into_intent_sentences(const std::string& sentence_text,
                                                               const std::string& locale,
                                                               const SynonymsTable& synonyms_df = nullptr,
-                                                              const Nlp& nlp_pipeline = nullptr);
+                                                              const Nlp& nlp_pipeline = nullptr,
+                                                              const ActionKeywordLookup& action_keywords = nullptr);
 
 // Joins an intent sentence that is only a naming phrase ("call this result
 // big customers") to the intent sentence before it, whose result it names.
@@ -67,12 +76,7 @@ std::vector<std::string> split_sentences_by_intent(const void* self, const hostk
                                                    const std::vector<std::string>& sentence_texts, const void* redis_db,
                                                    const Frame* schema_entity_attributes,
                                                    bool use_db_query_in_nlp_if_available,
+                                                   const ActionKeywordLookup& action_keywords,
                                                    StoredAnswerMemo* stored_answers = nullptr);
-
-// Tests and callers without the keyword vocabulary module: how a verb's text is
-// looked up as an "action_to_execute" keyword. Default: the keyword vocabulary.
-using ActionKeywordLookup = std::function<std::string(const std::string& locale, const std::string& text,
-                                                      const SynonymsTable& synonyms_df)>;
-void set_action_keyword_lookup(ActionKeywordLookup lookup);
 
 }  // namespace zembrota::svo_reader

@@ -1,17 +1,14 @@
 // Registers the reader with the host's module loader. Loading registers the
 // token attribute "dbpedia_raw_result" (default none) unless another component
-// registered it first, and hands the schema term matcher its classification
-// services; it loads no model and reads no file.
+// registered it first; it loads no model and reads no file.
 #include "hostkit/modules.h"
 #include "langpipe/doc.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
 
 namespace zembrota::svo_reader {
 namespace {
 
 void on_load() {
   if (!langpipe::has_token_extension("dbpedia_raw_result")) langpipe::register_token_extension("dbpedia_raw_result");
-  bind_reader_classification_services();
 }
 
 const bool registered = hostkit::register_module({

@@ -8,7 +8,6 @@
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
-#include "modules/nlp/nlp_chat_logic/query_refiner/apply_options.h"
 #include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
 
@@ -76,7 +75,7 @@ std::optional<PreviousSentence> latest_recorded_sentence(const hostkit::Record& 
   const auto& row = found.rows.front();
   PreviousSentence previous;
   previous.schemas = {SRO_sentence_schema_class::from_json_str(row[1].as_text())};
-  query_refiner::relink_shared_modifiers(previous.schemas);
+  relink_shared_modifiers(previous.schemas);
   hostkit::Record answer(hostkit::host_models().NLAnswer);
   answer.set("eid", row[0]);
   for (long long eid : scope_resolver::resolve_nlanswer_db_connector_eids(answer))

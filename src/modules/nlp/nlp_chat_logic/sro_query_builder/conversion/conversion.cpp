@@ -12,7 +12,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/phrasal_verbs.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reader_services.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::sro_query_builder {
@@ -195,7 +195,7 @@ std::optional<Element> resolve_compound_name(ConversionRun& run, const char* rol
       modifiers ? std::optional<svo_reader::ModifierEntries>(*modifiers) : std::nullopt;
   (*terms)[seq] = phrase;
   drop_modifier_word(modifiers.get(), seq, std::string(complement->text()));
-  run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+  run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(record);
   const ElementListRef& held = subject ? run.sentence_schema_subjects : run.sentence_schema_objects;
   const std::size_t held_before = held ? held->size() : 0;
   std::optional<Element> found = resolve_phrase(run, run.schema_subject_name, phrase, role, seq, false);
@@ -205,7 +205,7 @@ std::optional<Element> resolve_compound_name(ConversionRun& run, const char* rol
   if (!found) {
     *terms = terms_before;
     if (modifiers_before) *modifiers = *modifiers_before;
-    run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+    run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(record);
   }
   return found;
 }
@@ -232,7 +232,7 @@ void set_up_sub_sentence(ConversionRun& run, std::size_t row) {
   run.schema_sub_sentence_row = row;
   run.SVO_sub_sentence = &run.sub_sentences[row];
   SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
-  run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+  run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(record);
   run.antecedent_schema_element = run.last_schema_object_added ? run.last_schema_object_added : run.last_schema_subject_added;
   run.original_sub_sentence_object_count = record.objects ? record.objects->size() : 0;
   run.schema_subject_name = " ";

@@ -10,7 +10,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/period_grouping.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reader_services.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
@@ -160,7 +160,7 @@ void hand_back_period_groups(ConversionRun& run) {
       ++group;
     }
   }
-  if (moved) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+  if (moved) run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(record);
 }
 
 // Blank-separated words, lower case, without the punctuation around them.

@@ -6,7 +6,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
-#include "modules/nlp/nlp_chat_logic/query_refiner/apply_options.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/apply_option_actions.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
 #include "modules/nlp/nlp_chat_logic/scope_resolver/schema_filter.h"
@@ -50,7 +50,7 @@ std::vector<Candidate> candidate_databases(const hostkit::Record* entity, const 
   if (is_one_of(action, options.actions_to_execute_able_to_reuse_previous_SRO_when_empty) &&
       !data_substrate::_is_local_connector(callers))
     return {{callers, true}};
-  if (query_refiner::is_apply_option_action(action) &&
+  if (is_apply_option_action(action) &&
       !options.SRO_sentence_schema_for_one_sentence_to_start_this_sentence_with.empty())
     return {{callers, callers.has_value()}};
 

@@ -10,7 +10,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reader_services.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
@@ -163,7 +163,7 @@ void hand_back_object_modifier_groups(ConversionRun& run, Accept&& hand_back) {
   }
   // The resolver reads the modifier groups through the view: it must no
   // longer offer the groups taken out.
-  if (moved) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+  if (moved) run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(record);
 }
 
 bool is_negation_word(const ConversionRun& run, const std::string& word) {
@@ -328,7 +328,7 @@ void split_comparisons_from_object_modifiers(ConversionRun& run) {
   const bool joined = join_limit_words_read_as_objects(run) | join_compared_numbers_to_their_attribute(run) |
                       join_numbers_to_an_attribute_read_as_verb(run);
   if (rejoin_cut_comparisons(run) || joined)
-    run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
+    run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,
                                             const std::vector<std::string>&) {
     return group.size() >= 2 && !holds_operator_vocabulary(run, group.front()) &&
@@ -573,7 +573,7 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
       }
     }
   }
-  if (!handed_back.empty()) run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+  if (!handed_back.empty()) run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(record);
   return handed_back;
 }
 

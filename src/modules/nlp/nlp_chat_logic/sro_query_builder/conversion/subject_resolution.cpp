@@ -4,7 +4,7 @@
 // resolved before them or unmatched terms.
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reader_services.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
@@ -74,7 +74,7 @@ void put_counted_noun_first(ConversionRun& run, std::size_t seq) {
     if (is_structural_keyword_term(run.locale, word, run.synonyms_df)) return;
   subjects[seq] = join_words(groups.front(), groups.front().size());
   groups.front() = split_words(term);
-  run.SVO_sub_sentence_view = svo_reader::to_svo_sub_sentence_ref(record);
+  run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(record);
 }
 
 }  // namespace

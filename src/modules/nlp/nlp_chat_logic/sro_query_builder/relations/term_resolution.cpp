@@ -11,7 +11,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations_detail.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reader_services.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
 
 namespace zembrota::sro_query_builder {
@@ -67,7 +67,7 @@ SubSentenceView view_of(const SubSentenceInput& input) {
   if (input.view) {
     out.view = input.view;
   } else if (input.record) {
-    out.own = svo_reader::to_svo_sub_sentence_ref(*input.record);
+    out.own = sro_query_builder::to_svo_sub_sentence_ref(*input.record);
     out.view = &*out.own;
   }
   return out;

@@ -14,7 +14,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations_detail.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reader_services.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -75,7 +75,7 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
     const data_substrate::DbConnector* DbConnector_entity) {
   std::optional<SvoSubSentenceRef> own_view;
   const SvoSubSentenceRef* view = SVO_sub_sentence.view;
-  if (!view && SVO_sub_sentence.record) view = &own_view.emplace(svo_reader::to_svo_sub_sentence_ref(*SVO_sub_sentence.record));
+  if (!view && SVO_sub_sentence.record) view = &own_view.emplace(sro_query_builder::to_svo_sub_sentence_ref(*SVO_sub_sentence.record));
   const Frame* attributes = schema_entity_attributes_from_classification_or_value_search.get();
 
   const EntityTypeAndAttribute term_owner = determine_attribute_in_schema_from_classification_or_attribute_value_search(

@@ -1,4 +1,4 @@
-#include "modules/nlp/nlp_chat_logic/svo_reader/parse_driver.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
 
 #include <list>
 #include <map>
@@ -23,7 +23,10 @@
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/py_text.h"
 
-namespace zembrota::svo_reader {
+namespace zembrota::ask_answerer {
+
+// The driver strings the reader's steps together.
+using namespace svo_reader;
 
 // ------------------------------------------------------ handled sentence texts
 
@@ -72,6 +75,15 @@ HandledSentenceTexts& shared_handled_sentence_texts() {
 }
 
 namespace {
+
+// A verb read as an action word by the keyword vocabulary (the intent split
+// asks it which verbs lead in a command of their own).
+std::string action_keywords_of_verb(const std::string& locale, const std::string& text,
+                                    const svo_reader::SynonymsTable& synonyms_df) {
+  return sro_query_builder::identify_keywords(
+             locale, text, {.include_keyword_types = {"action_to_execute"}, .synonyms_df = synonyms_df})
+      .keywords;
+}
 
 // "Summarize all the countries and the region": the tagger may take an ask's
 // first word, written with a capital, for a proper noun though it is the
@@ -298,7 +310,8 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
     log_kept_lines(kept);
   }
   StoredAnswerMemo stored_answers;
-  kept = split_sentences_by_intent(self, entity, kept, redis_db, schema_entity_attributes, use_stored, &stored_answers);
+  kept = split_sentences_by_intent(self, entity, kept, redis_db, schema_entity_attributes, use_stored,
+                                   action_keywords_of_verb, &stored_answers);
 
   const std::string chat_key = options.sentences_text_to_parse_for_all_sentences ? "" : chat_key_of(entity);
   auto handled_texts = [&]() {
@@ -431,4 +444,4 @@ int print_svo_sentence_records(std::ostream& out, const std::string& text, const
   return status;
 }
 
-}  // namespace zembrota::svo_reader
+}  // namespace zembrota::ask_answerer

@@ -24,7 +24,7 @@
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/frame.h"
 
-namespace zembrota::colloquial_lexicon {
+namespace zembrota::ask_answerer {
 
 struct ColloquialCheckResult {
   std::string term;
@@ -92,4 +92,4 @@ std::set<std::size_t> unchanged_synonyms_rows(const Frame& rows, const Frame* sa
 std::vector<ColloquialCheckResult> check_synonyms_save(const sro_query_builder::SynonymsTable& rows,
                                                        const std::string& locale);
 
-}  // namespace zembrota::colloquial_lexicon
+}  // namespace zembrota::ask_answerer

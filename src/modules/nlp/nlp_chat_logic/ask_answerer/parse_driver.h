@@ -1,4 +1,5 @@
-// The entry of the native answering path into language analysis: an ask
+// The entry of the native answering path into language analysis (the reader,
+// the intent split, stored answers and the colloquial lexicon together): an ask
 // becomes sentence records (one per sentence to answer, in ask order), each
 // with its SVO sub-sentences, its stored answer when one can be replayed or
 // reused, its colloquial context and the display HTML of its parse.
@@ -19,18 +20,18 @@
 #include "modules/nlp/nlp_chat_logic/svo_reader/svo_record.h"
 #include "modules/nlp/platform/frame.h"
 
-namespace zembrota::svo_reader {
+namespace zembrota::ask_answerer {
 
 // One sentence of an ask ("SVO_structures_in_a_sentence_info").
 struct SentenceRecord {
   std::string sentence_doc_as_html;
   std::string SVO_structure_text;  // always ""
   std::string sentence_text;       // as the intent split left it
-  std::vector<SVO_sub_sentence_class> SVO_sub_sentences_structures_in_a_sentence;
+  std::vector<svo_reader::SVO_sub_sentence_class> SVO_sub_sentences_structures_in_a_sentence;
   std::optional<hostkit::Record> existing_NLAnswer_entity;
   bool replay_existing_NLAnswer = false;
   std::shared_ptr<const colloquial_lexicon::ColloquialSentenceContext> colloquial_context;
-  ParseHandle sentence_doc;  // null when the sentence was not parsed
+  svo_reader::ParseHandle sentence_doc;  // null when the sentence was not parsed
 
   // The record's keys in order; sub-sentences without their tokens, the stored
   // answer as its eid, the parse as its text.
@@ -39,7 +40,7 @@ struct SentenceRecord {
 
 struct ParsedAsk {
   std::vector<SentenceRecord> SVO_structures_in_all_ask_sentences_info_list;
-  Nlp nlp;                            // the pipeline last obtained, or null
+  svo_reader::Nlp nlp;                            // the pipeline last obtained, or null
   std::optional<std::string> locale;  // its locale, or none
 };
 
@@ -77,14 +78,14 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
 
 struct SplitLines {
   std::optional<std::string> locale;
-  Nlp nlp;
+  svo_reader::Nlp nlp;
   std::vector<std::string> sentence_texts;
 };
 // The ask cut into sentence texts (rule-based segmenter by default, or the
 // locale's pipeline), with 'What is a X?' questions rewritten.
 SplitLines split_lines_to_parse(const hostkit::Record& entity, const std::vector<std::string>& doc_lines_to_parse_text_list,
                                 const std::string& doc_to_parse_text, const std::optional<std::string>& locale,
-                                const Nlp& nlp, bool include_dbpedia, const void* redis_db,
+                                const svo_reader::Nlp& nlp, bool include_dbpedia, const void* redis_db,
                                 const Frame* schema_entity_attributes,
                                 bool split_sentence_texts_to_parse_using_nlp = false);
 
@@ -106,4 +107,4 @@ int print_svo_sentence_records(std::ostream& out, const std::string& text, const
 // The same output for records already made.
 void write_sentence_records(std::ostream& out, const std::vector<SentenceRecord>& records, bool json);
 
-}  // namespace zembrota::svo_reader
+}  // namespace zembrota::ask_answerer

@@ -1,4 +1,4 @@
-#include "modules/nlp/nlp_chat_logic/svo_reader/term_matcher_services.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reader_services.h"
 
 #include <algorithm>
 
@@ -8,6 +8,8 @@
 #include "modules/nlp/nlp_chat_logic/svo_reader/token_table.h"
 #include "modules/nlp/platform/compat.h"
 
+// The reader's side is written in the reader's terms (its ClassificationData
+// and the matcher's differ in shape), in a file-local part of its namespace.
 namespace zembrota::svo_reader {
 namespace {
 
@@ -79,9 +81,7 @@ ClassificationData reader_data(const sro::ClassificationData& data) {
   return out;
 }
 
-}  // namespace
-
-sro::SvoSubSentenceRef to_svo_sub_sentence_ref(const SVO_sub_sentence_class& record) {
+sro::SvoSubSentenceRef matcher_view_of(const SVO_sub_sentence_class& record) {
   sro::SvoSubSentenceRef ref;
   ref.subjects = *record.subjects;
   ref.subject_modifiers = matcher_modifiers(*record.subject_modifiers);
@@ -91,7 +91,7 @@ sro::SvoSubSentenceRef to_svo_sub_sentence_ref(const SVO_sub_sentence_class& rec
   return ref;
 }
 
-sro::ClassificationServices reader_classification_services() {
+sro::ClassificationServices services_of_the_reader() {
   sro::ClassificationServices s;
   s.initialize_entity_types_classification = [] { return *initialize_entity_types_classification(nullptr); };
   s.initialize_attribute_types_classification = [] { return *initialize_attribute_types_classification(nullptr); };
@@ -109,6 +109,17 @@ sro::ClassificationServices reader_classification_services() {
   return s;
 }
 
-void bind_reader_classification_services() { sro::bind_classification_services(reader_classification_services()); }
-
+}  // namespace
 }  // namespace zembrota::svo_reader
+
+namespace zembrota::sro_query_builder {
+
+SvoSubSentenceRef to_svo_sub_sentence_ref(const svo_reader::SVO_sub_sentence_class& record) {
+  return svo_reader::matcher_view_of(record);
+}
+
+ClassificationServices reader_classification_services() { return svo_reader::services_of_the_reader(); }
+
+void bind_reader_classification_services() { bind_classification_services(reader_classification_services()); }
+
+}  // namespace zembrota::sro_query_builder

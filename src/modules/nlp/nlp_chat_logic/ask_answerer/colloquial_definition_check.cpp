@@ -1,4 +1,4 @@
-#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/definition_check.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/colloquial_definition_check.h"
 
 #include <set>
 
@@ -22,7 +22,7 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 
-namespace zembrota::colloquial_lexicon {
+namespace zembrota::ask_answerer {
 namespace {
 
 namespace sqb = sro_query_builder;
@@ -190,11 +190,11 @@ PreviewRows _preview_rows(const std::string& sql, const std::optional<DbConnecto
     if (v.is_int()) preview.row_count = v.as_int();
     else if (v.is_real() && !is_missing(v)) preview.row_count = static_cast<long long>(v.as_real());
   }
-  auto sample = run_preview(sql, DbConnector_entity, static_cast<long long>(COLLOQUIAL_PREVIEW_SAMPLE_ROWS));
+  auto sample = run_preview(sql, DbConnector_entity, static_cast<long long>(colloquial_lexicon::COLLOQUIAL_PREVIEW_SAMPLE_ROWS));
   if (!sample.success) return preview;
   const Frame& df = sample.df();
   preview.columns = df.column_names();
-  for (std::size_t r = 0; r < std::min(df.rows(), COLLOQUIAL_PREVIEW_SAMPLE_ROWS); ++r) {
+  for (std::size_t r = 0; r < std::min(df.rows(), colloquial_lexicon::COLLOQUIAL_PREVIEW_SAMPLE_ROWS); ++r) {
     std::vector<std::optional<std::string>> row;
     for (std::size_t c = 0; c < df.cols(); ++c) {
       const Value& v = df.column_at(c)[r];
@@ -219,7 +219,7 @@ ColloquialCheckResult validate_colloquial_term_definition(const std::string& ter
   // The definition's own locale pipeline: one per locale, so a check never
   // changes the pipeline an ask in another language is using.
   auto [nlp, pipeline_locale] = svo_reader::initialize_nlp(sentence, nullptr, &answering.schema->entity_attributes, false);
-  std::vector<svo_reader::SVO_sub_sentence_class> records = parse_interpretation_into_SVO_structures(interpretation, *nlp);
+  std::vector<svo_reader::SVO_sub_sentence_class> records = colloquial_lexicon::parse_interpretation_into_SVO_structures(interpretation, *nlp);
 
   PyValue specifics = PyValue::list();
   if (interpretation_action(records, locale, synonyms_df, specifics) != std::optional<std::string>("vorodov")) {
@@ -253,7 +253,7 @@ ColloquialCheckResult validate_colloquial_term_definition(const std::string& ter
   }
 
   const std::optional<std::string> found = _first_schema_entity_type_name(converted.SRO_sentence_schemas);
-  if (_normalized_name(found.value_or("")) != _normalized_name(term))
+  if (colloquial_lexicon::_normalized_name(found.value_or("")) != colloquial_lexicon::_normalized_name(term))
     result.errors.push_back(fmt::format(
         fmt::runtime(_("The interpretation is about \"{found}\", not about the term's entity type \"{term}\".")),
         fmt::arg("found", found && !found->empty() ? *found : "?"), fmt::arg("term", term)));
@@ -281,7 +281,7 @@ std::vector<ColloquialCheckResult> validate_colloquial_term_definitions(const sq
   std::vector<ColloquialCheckResult> results;
   if (!rows) return results;
   const Frame& table = *rows;
-  auto is_colloquial = [&](std::size_t r) { return text::strip(cell_text(table, "keyword_type", r)) == COLLOQUIAL_TERM_KEYWORD_TYPE; };
+  auto is_colloquial = [&](std::size_t r) { return text::strip(cell_text(table, "keyword_type", r)) == colloquial_lexicon::COLLOQUIAL_TERM_KEYWORD_TYPE; };
 
   // The terms of the rows already saved count wherever those rows stand, so
   // that a new row repeating one of them further down is a duplicate too.
@@ -347,4 +347,4 @@ std::vector<ColloquialCheckResult> check_synonyms_save(const sqb::SynonymsTable&
   return validate_colloquial_term_definitions(rows, locale, unchanged);
 }
 
-}  // namespace zembrota::colloquial_lexicon
+}  // namespace zembrota::ask_answerer
