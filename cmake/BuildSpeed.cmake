@@ -61,3 +61,37 @@ function(zembrota_library_pch target)
     target_precompile_headers(${target} PRIVATE ${ZEMBROTA_PCH_HEADERS})
   endif()
 endfunction()
+
+# The NL module's sources compiled a batch at a time, for the same reason as
+# the tests': the project's headers and the JSON and standard libraries'
+# templates are instantiated and optimised once per batch instead of once per
+# source (two measured batches of six: 9.7 s of CPU against 19.7 s alone, 7.2 s
+# against 26.2 s). A batch holds up to six sources of one folder, in name
+# order, so that a file compiled alone or a new file regroups only its folder.
+# `alone`: sources whose file-local names clash with a neighbour's.
+option(ZEMBROTA_LIBRARY_UNITY "Compile the NL module's sources in batches" ON)
+set(ZEMBROTA_LIBRARY_UNITY_BATCH 6)
+function(zembrota_library_unity target sources alone)
+  if(NOT ZEMBROTA_LIBRARY_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # Every source is a main file of its own when compiled alone; in a batch
+  # GCC would flag a type with members of file-local types as if a header
+  # declared it.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  foreach(source IN LISTS sources)
+    if(source IN_LIST alone)
+      continue()
+    endif()
+    get_filename_component(folder "${source}" DIRECTORY)
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/src" "${folder}")
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    if(NOT DEFINED count_${key})
+      set(count_${key} 0)
+    endif()
+    math(EXPR batch "${count_${key}} / ${ZEMBROTA_LIBRARY_UNITY_BATCH}")
+    math(EXPR count_${key} "${count_${key}} + 1")
+    set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${key}_${batch}")
+  endforeach()
+endfunction()

@@ -221,6 +221,10 @@ struct RouteOptions {
   // The field names of the record the route answers with; empty when the
   // answer is no record (a list, an envelope, a page).
   std::vector<std::string> response_fields = {};
+  // The route answers asks itself (runs the answering and its language
+  // models): offered to agents as a tool only when an Admin turns it on, since
+  // an agent calling it would start answering again, at a model's cost.
+  bool answers_asks = false;
 };
 
 struct Route {

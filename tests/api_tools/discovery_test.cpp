@@ -306,6 +306,19 @@ TEST_F(DiscoveryDriver, EnvironmentPrefixesKeepTheirOrderAndRepeatsAndAScanFailu
   EXPECT_TRUE(tools.contains("GET__nlchat__nl_chat_eid__custom_content")) << "the system's own routes first";
 }
 
+// The routes that answer asks are found switched off: an agent given one
+// would start answering again; every other GET route is on for every role.
+TEST_F(DiscoveryDriver, RoutesThatAnswerAsksAreFoundSwitchedOff) {
+  const ordered_json tools = discover_api_tools_metadata();
+  for (const char* key : {"GET__nlchat__nl_chat_eid__custom_content", "GET__nlchat__nl_chat_eid__custom_content__stream",
+                          "GET__nlsentence__nl_sentence_eid__custom_content"}) {
+    ASSERT_TRUE(tools.contains(key)) << key;
+    EXPECT_EQ(tools[key]["enabled"], false) << key;
+  }
+  ASSERT_TRUE(tools.contains("GET__nlsentence__nl_sentence_eid__chart"));
+  EXPECT_EQ(tools["GET__nlsentence__nl_sentence_eid__chart"]["enabled"], true);
+}
+
 TEST_F(DiscoveryDriver, GivenPackagesComeBeforeTheEnvironmentsAndAreNotStripped) {
   testsupport::ScopedEnv env("ZEMBROTA_EXTRA_MODULE_PREFIXES", "apitest_other.modules,apitest_host.modules");
   EXPECT_EQ(discover_api_tools_metadata(std::vector<std::string>{"apitest_host.modules"})["GET__widgets"]["summary"],

@@ -24,6 +24,10 @@ void declare(Router& router, const std::string& method, const std::string& path,
              const std::string& tag, std::vector<Param> params, TypedHandler handler, int status_code = 0,
              const std::string& summary = {}, const std::string& description = {});
 
+// A route that answers asks itself (see RouteOptions::answers_asks).
+void declare_answering(Router& router, const std::string& method, const std::string& path, const std::string& name,
+                       const std::string& tag, std::vector<Param> params, TypedHandler handler);
+
 // A route whose handler answers 501 {"detail": "Not implemented yet: <feature>"}.
 void declare_pending(Router& router, const std::string& method, const std::string& path, const std::string& name,
                      const std::string& tag, std::vector<Param> params, const std::string& feature,

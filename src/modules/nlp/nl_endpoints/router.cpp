@@ -20,6 +20,14 @@ void declare(Router& router, const std::string& method, const std::string& path,
   router.route({method, path, name, std::move(params), std::move(options)}, std::move(handler));
 }
 
+void declare_answering(Router& router, const std::string& method, const std::string& path, const std::string& name,
+                       const std::string& tag, std::vector<Param> params, TypedHandler handler) {
+  hostkit::http::RouteOptions options;
+  options.tags = {tag};
+  options.answers_asks = true;
+  router.route({method, path, name, std::move(params), std::move(options)}, std::move(handler));
+}
+
 void declare_pending(Router& router, const std::string& method, const std::string& path, const std::string& name,
                      const std::string& tag, std::vector<Param> params, const std::string& feature,
                      const std::string& summary) {

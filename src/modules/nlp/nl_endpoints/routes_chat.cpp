@@ -110,7 +110,7 @@ std::vector<Param> with_first(Param first, std::vector<Param> rest) {
 
 void add_chat_content_routes(Router& router) {
   const std::string tag = "NLP";
-  declare(router, "GET", "/nlchat/{nl_chat_eid}/custom_content", "get_nlchat_content", tag,
+  declare_answering(router, "GET", "/nlchat/{nl_chat_eid}/custom_content", "get_nlchat_content", tag,
           with_first(p::path("nl_chat_eid", "int"), content_params(true, "Chat")), [](Request& request, const Args& args) {
             auto session = hostkit::get_session();
             hostkit::Record chat = require(*session, hostkit::host_models().NLChat, *args.integer("nl_chat_eid"));
@@ -122,7 +122,7 @@ void add_chat_content_routes(Router& router) {
           });
   // The stream keeps the locale it set: the body is pulled in this request's
   // context, which no other request shares.
-  declare(router, "GET", "/nlchat/{nl_chat_eid}/custom_content/stream", "stream_nlchat_content", tag,
+  declare_answering(router, "GET", "/nlchat/{nl_chat_eid}/custom_content/stream", "stream_nlchat_content", tag,
           with_first(p::path("nl_chat_eid", "int"), content_params(false, "Chat")), [](Request& request, const Args& args) {
             auto session = hostkit::get_session();
             hostkit::Record chat = require(*session, hostkit::host_models().NLChat, *args.integer("nl_chat_eid"));
@@ -133,7 +133,7 @@ void add_chat_content_routes(Router& router) {
   {
     auto params = content_params(true, "Sentence");
     params.insert(params.begin() + 1, p::query("results_only", "bool", "false"));
-    declare(router, "GET", "/nlsentence/{nl_sentence_eid}/custom_content", "get_nlsentence_content", tag,
+    declare_answering(router, "GET", "/nlsentence/{nl_sentence_eid}/custom_content", "get_nlsentence_content", tag,
             with_first(p::path("nl_sentence_eid", "int"), std::move(params)), [](Request& request, const Args& args) {
               ordered_json title;
               const std::string html =

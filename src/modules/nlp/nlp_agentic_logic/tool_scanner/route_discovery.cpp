@@ -214,7 +214,9 @@ void add_route_entries(ordered_json& tools, const RoutePair& pair, const std::st
     entry["module"] = module_name;
     entry["source_file"] = source_file;
     entry["source"] = "auto-discovered";
-    entry["enabled"] = defaults.enabled;
+    // A route that answers asks is found switched off: an agent calling it
+    // would answer again (see RouteOptions::answers_asks).
+    entry["enabled"] = defaults.enabled && !route.options.answers_asks;
     entry["allowed_roles"] = defaults.allowed_roles;
     tools[_make_tool_key(method, path)] = std::move(entry);
   }
