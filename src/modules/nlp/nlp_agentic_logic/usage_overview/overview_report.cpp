@@ -1,0 +1,165 @@
+#include "modules/nlp/nlp_agentic_logic/usage_overview/overview_report.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/date_window.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/report_rows.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
+#include "modules/nlp/nlp_agentic_logic/usage_overview/buckets.h"
+#include "modules/nlp/platform/compat.h"
+
+namespace zembrota::usage_overview {
+namespace {
+
+namespace pl = plan_ledger;
+using json = nlohmann::ordered_json;
+using RowKey = std::function<std::optional<std::string>(std::size_t row)>;
+
+bool no_rows(const std::optional<Frame>& df) { return !df || df->rows() == 0; }
+
+json empty_series() {
+  json out = json::object();
+  for (const auto& name : _series_keys()) out[name] = json::array();
+  return out;
+}
+
+json labelled(const char* label_key, const std::vector<std::string>& labels, const json& series) {
+  json out = json::object();
+  out[label_key] = labels;
+  for (const auto& [name, values] : series.items()) out[name] = values;
+  return out;
+}
+
+std::pair<std::vector<std::string>, json> summarise(const Frame& df, const RowKey& key_of) {
+  const auto& modes = df.column("execution_mode");
+  const auto& sources = df.column("baseline_source");
+  const auto& base_in = df.column("agentic_baseline_input_tokens");
+  const auto& base_out = df.column("agentic_baseline_output_tokens");
+  const auto& saved_in = df.column("saved_input_tokens");
+  const auto& saved_out = df.column("saved_output_tokens");
+  const auto series_names = _series_keys();
+  std::map<std::string, std::vector<double>> groups;  // label -> one sum per series name
+  for (std::size_t r = 0; r < df.rows(); ++r) {
+    const auto source = pl::category_text(sources[r]);
+    if (!source || *source == pl::BASELINE_SOURCE_NONE) continue;
+    const auto key = key_of(r);
+    if (!key || pl::blank(*key)) continue;
+    auto& sums = groups[*key];
+    sums.resize(series_names.size(), 0.0);
+    const double b_in = pl::token_number(base_in[r]), b_out = pl::token_number(base_out[r]);
+    const double s_in = pl::token_number(saved_in[r]), s_out = pl::token_number(saved_out[r]);
+    const auto bucket = _bucket_key_for_mode(pl::category_text(modes[r]));
+    if (bucket) {
+      const std::size_t at = 4 * static_cast<std::size_t>(std::find(_BUCKET_ORDER().begin(), _BUCKET_ORDER().end(),
+                                                                     *bucket) - _BUCKET_ORDER().begin());
+      sums[at] += b_in - s_in;
+      sums[at + 1] += b_out - s_out;
+      sums[at + 2] += s_in;
+      sums[at + 3] += s_out;
+    }
+    if (*source != pl::BASELINE_SOURCE_PLANNER) {
+      sums[series_names.size() - 2] += b_in;
+      sums[series_names.size() - 1] += b_out;
+    }
+  }
+  std::vector<std::string> labels;
+  json series = empty_series();
+  for (const auto& [label, sums] : groups) {
+    labels.push_back(label);
+    for (std::size_t i = 0; i < series_names.size(); ++i) series[series_names[i]].push_back(pl::truncated(sums[i]));
+  }
+  return {std::move(labels), std::move(series)};
+}
+
+// The row's bucket label, or its mode text when the mode has no bucket.
+std::string bucket_or_mode(const hostkit::Value& mode_cell) {
+  const auto mode = pl::category_text(mode_cell);
+  if (const auto bucket = _bucket_key_for_mode(mode)) return bucket_label(*bucket);
+  return mode.value_or("");
+}
+
+}  // namespace
+
+const std::vector<std::string>& overview_frame_columns() {
+  static const std::vector<std::string> columns = {
+      "creation_date",      "execution_mode",      "executed_plan_name", "agentic_baseline_input_tokens",
+      "agentic_baseline_output_tokens", "saved_input_tokens", "saved_output_tokens", "baseline_source"};
+  return columns;
+}
+
+Frame _query_execution_overview_dataframe() {
+  pl::ensure_savings_columns();
+  std::vector<std::string> modes;
+  for (const auto& [key, mode] : _BUCKET_KEY_TO_EXECUTION_MODE()) modes.push_back(mode);
+  const auto select = pl::answers_in_modes(overview_frame_columns(), modes);
+  return pl::read_report_rows(select, overview_frame_columns(), "⚠️ Could not query executions overview data: ");
+}
+
+std::pair<std::vector<std::string>, json> _summarise_execution_overview_by(const std::optional<Frame>& df,
+                                                                            const std::string& group_col) {
+  if (no_rows(df)) return {{}, empty_series()};
+  const auto* keys = &df->column(group_col);
+  return summarise(*df, [keys](std::size_t r) { return pl::category_text((*keys)[r]); });
+}
+
+json aggregate_execution_overview_monthly(const std::optional<Frame>& df) {
+  if (no_rows(df)) return labelled("months", {}, empty_series());
+  const auto* created = &df->column("creation_date");
+  auto [keys, series] = summarise(*df, [created](std::size_t r) -> std::optional<std::string> {
+    const auto stamp = pl::read_time_stamp((*created)[r]);
+    if (!stamp) return std::nullopt;
+    return pl::month_key(*stamp);
+  });
+  for (auto& key : keys) key = pl::month_label(key);
+  return labelled("months", keys, series);
+}
+
+json aggregate_execution_overview_by_plan(const std::optional<Frame>& df) {
+  if (no_rows(df)) return labelled("plans", {}, empty_series());
+  const auto* plans = &df->column("executed_plan_name");
+  const auto* modes = &df->column("execution_mode");
+  const auto [labels, series] = summarise(*df, [plans, modes](std::size_t r) -> std::optional<std::string> {
+    const auto plan = pl::category_text((*plans)[r]);
+    if (plan && !pl::blank(*plan)) return plan;
+    return bucket_or_mode((*modes)[r]);
+  });
+  return labelled("plans", labels, series);
+}
+
+json aggregate_execution_overview_by_method(const std::optional<Frame>& df) {
+  if (no_rows(df)) return labelled("methods", {}, empty_series());
+  const auto* modes = &df->column("execution_mode");
+  const auto [labels, series] =
+      summarise(*df, [modes](std::size_t r) -> std::optional<std::string> { return bucket_or_mode((*modes)[r]); });
+  return labelled("methods", labels, series);
+}
+
+json build_execution_overview_summary(const DateBound& start_date, const DateBound& end_date) {
+  const auto df = pl::_filter_df_by_date_range(_query_execution_overview_dataframe(), start_date, end_date);
+  double used_in = 0, used_out = 0, saved_in = 0, saved_out = 0;
+  if (!no_rows(df))
+    for (std::size_t r = 0; r < df->rows(); ++r) {
+      const double s_in = pl::token_number(df->at(r, "saved_input_tokens"));
+      const double s_out = pl::token_number(df->at(r, "saved_output_tokens"));
+      used_in += pl::token_number(df->at(r, "agentic_baseline_input_tokens")) - s_in;
+      used_out += pl::token_number(df->at(r, "agentic_baseline_output_tokens")) - s_out;
+      saved_in += s_in;
+      saved_out += s_out;
+    }
+  const long long ui = pl::truncated(used_in), uo = pl::truncated(used_out);
+  const long long si = pl::truncated(saved_in), so = pl::truncated(saved_out);
+  const auto [input_rate, output_rate] = get_monetary_rates();
+  const double money_used = compat::round_half_even(static_cast<double>(ui) * input_rate + static_cast<double>(uo) * output_rate, 6);
+  const double money_saved = compat::round_half_even(static_cast<double>(si) * input_rate + static_cast<double>(so) * output_rate, 6);
+  return {{"total_tokens_used", ui + uo},
+          {"total_tokens_saved", si + so},
+          {"total_monetary_value_used", money_used},
+          {"total_monetary_value_saved", money_saved},
+          {"input_rate", input_rate},
+          {"output_rate", output_rate},
+          {"currency", get_monetary_currency()}};
+}
+
+}  // namespace zembrota::usage_overview
