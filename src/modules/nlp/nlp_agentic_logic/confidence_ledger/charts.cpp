@@ -108,13 +108,7 @@ std::string general_cross_table_chart(const Json& aggregated, Series series, con
                         {"yaxis", category_axis(_("Database"))},
                         {"barmode", "group"},
                         {"height", height},
-                        {"legend",
-                         {{"orientation", "h"},
-                          {"yanchor", "bottom"},
-                          {"y", 1.04},
-                          {"xanchor", "left"},
-                          {"x", 0},
-                          {"font", {{"size", 11}}}}},
+                        {"legend", result_views::report_chart::legend_above(1.04, 11)},
                         {"margin", {{"l", 60}, {"r", 40}, {"t", 140}, {"b", 60}}},
                         {"template", plotly_white_template()}});
   return chart_fragment(figure, display_config());

@@ -7,6 +7,7 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/date_window.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 
@@ -21,6 +22,25 @@ std::string column_of_attribute(const std::string& attribute) {
 }
 
 }  // namespace
+
+bool no_rows(const std::optional<Frame>& df) { return !df || df->rows() == 0; }
+
+nlohmann::ordered_json labelled_series(const char* label_key, const std::vector<std::string>& labels,
+                                       const nlohmann::ordered_json& series) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  out[label_key] = labels;
+  for (const auto& [name, values] : series.items()) out[name] = values;
+  return out;
+}
+
+RowKey by_creation_date(const Frame& df, std::string (*key)(const hostkit::DateTime&)) {
+  const auto* created = &df.column("creation_date");
+  return [created, key](std::size_t r) -> std::optional<std::string> {
+    const auto stamp = read_time_stamp((*created)[r]);
+    if (!stamp) return std::nullopt;
+    return key(*stamp);
+  };
+}
 
 Frame empty_report_frame(const std::vector<std::string>& columns) {
   std::vector<std::pair<std::string, std::vector<hostkit::Value>>> empty;

@@ -5,15 +5,31 @@
 // week keys of creation dates.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "hostkit/sql/sql.h"
 #include "hostkit/value.h"
 #include "modules/nlp/platform/frame.h"
 
 namespace zembrota::plan_ledger {
+
+// Whether there is no frame or it has no rows.
+bool no_rows(const std::optional<Frame>& df);
+
+// {label_key: labels, then every series of `series` in its order}.
+nlohmann::ordered_json labelled_series(const char* label_key, const std::vector<std::string>& labels,
+                                       const nlohmann::ordered_json& series);
+
+// The category of a row of a report frame (none: the row takes no part).
+using RowKey = std::function<std::optional<std::string>(std::size_t row)>;
+// The key of each row of `df` from its creation date (`key` of the time
+// stamp); none where the date cannot be read.
+RowKey by_creation_date(const Frame& df, std::string (*key)(const hostkit::DateTime&));
 
 // A frame of the named columns and no rows.
 Frame empty_report_frame(const std::vector<std::string>& columns);

@@ -66,24 +66,16 @@ std::string _build_savings_figure_html(const std::vector<std::string>& labels, c
     figure.add_trace(std::move(line));
   }
   const int height = horizontal ? std::max(400, 100 + 70 * static_cast<int>(labels.size())) : 460;
-  json value_axis = {{"title", {{"text", _("Tokens")}}}, {"automargin", true}, {"tickfont", {{"size", 11}}}};
-  json category_axis = {{"title", {{"text", texts.xaxis_title}}},
-                        {"type", "category"},
-                        {"automargin", true},
-                        {"tickfont", {{"size", 11}}}};
+  const json value_axis = report_chart::titled_axis(_("Tokens"));
+  json category_axis = report_chart::titled_axis(texts.xaxis_title);
+  category_axis["type"] = "category";
   if (horizontal) category_axis["autorange"] = "reversed";
   figure.update_layout({{"title", report_chart::title_block(texts.title)},
                         {"xaxis", horizontal ? value_axis : category_axis},
                         {"yaxis", horizontal ? category_axis : value_axis},
                         {"barmode", "stack"},
                         {"height", height},
-                        {"legend",
-                         {{"orientation", "h"},
-                          {"yanchor", "bottom"},
-                          {"y", 1.04},
-                          {"xanchor", "left"},
-                          {"x", 0},
-                          {"font", {{"size", 11}}}}},
+                        {"legend", report_chart::legend_above(1.04, 11)},
                         {"margin", {{"l", 60}, {"r", 20}, {"t", 140}, {"b", 60}}},
                         {"template", report_chart::plotly_white_template()}});
   return report_chart::chart_fragment(figure, report_chart::display_config());

@@ -13,20 +13,12 @@ namespace zembrota::plan_ledger {
 namespace {
 
 using json = nlohmann::ordered_json;
-using RowKey = std::function<std::optional<std::string>(std::size_t row)>;
 
 const char* const kSeries[] = {"det_input", "det_output", "agp_input", "agp_output", "baseline_total"};
 
 json empty_series() {
   json out = json::object();
   for (const char* name : kSeries) out[name] = json::array();
-  return out;
-}
-
-json labelled(const char* label_key, const std::vector<std::string>& labels, const json& series) {
-  json out = json::object();
-  out[label_key] = labels;
-  for (const auto& [name, values] : series.items()) out[name] = values;
   return out;
 }
 
@@ -72,18 +64,6 @@ std::pair<std::vector<std::string>, json> summarise(const Frame& df, const RowKe
   }
   return {std::move(labels), std::move(series)};
 }
-
-// The key of each row from its creation date; none where it cannot be read.
-RowKey by_creation_date(const Frame& df, std::string (*key)(const hostkit::DateTime&)) {
-  const auto* created = &df.column("creation_date");
-  return [created, key](std::size_t r) -> std::optional<std::string> {
-    const auto stamp = read_time_stamp((*created)[r]);
-    if (!stamp) return std::nullopt;
-    return key(*stamp);
-  };
-}
-
-bool no_rows(const std::optional<Frame>& df) { return !df || df->rows() == 0; }
 
 }  // namespace
 
@@ -131,21 +111,21 @@ std::pair<std::vector<std::string>, json> _summarise_savings_by(const std::optio
 }
 
 json aggregate_weekly_savings(const std::optional<Frame>& df) {
-  if (no_rows(df)) return labelled("weeks", {}, empty_series());
+  if (no_rows(df)) return labelled_series("weeks", {}, empty_series());
   const auto [labels, series] = summarise(*df, by_creation_date(*df, iso_week_key));
-  return labelled("weeks", labels, series);
+  return labelled_series("weeks", labels, series);
 }
 
 json aggregate_monthly_savings(const std::optional<Frame>& df) {
-  if (no_rows(df)) return labelled("months", {}, empty_series());
+  if (no_rows(df)) return labelled_series("months", {}, empty_series());
   auto [keys, series] = summarise(*df, by_creation_date(*df, month_key));
   for (auto& key : keys) key = month_label(key);
-  return labelled("months", keys, series);
+  return labelled_series("months", keys, series);
 }
 
 json aggregate_savings_by_plan(const std::optional<Frame>& df) {
   const auto [labels, series] = _summarise_savings_by(df, "executed_plan_name");
-  return labelled("plans", labels, series);
+  return labelled_series("plans", labels, series);
 }
 
 }  // namespace zembrota::plan_ledger

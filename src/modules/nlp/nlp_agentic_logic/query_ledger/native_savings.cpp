@@ -22,12 +22,11 @@ using json = nlohmann::ordered_json;
 using hostkit::_;
 using plan_ledger::token_number;
 using plan_ledger::truncated;
+using plan_ledger::no_rows;
 
 constexpr const char* kEmptyMessage =
     "No native analytical answers recorded yet. Ask analytical queries, charts or summaries to start tracking the LLM "
     "tokens saved.";
-
-bool no_rows(const std::optional<Frame>& df) { return !df || df->rows() == 0; }
 
 std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n\f\v");
@@ -161,23 +160,15 @@ std::string _build_query_ledger_figure_html(const std::vector<std::string>& labe
   };
   add_bar(input_series, "Input tokens saved", "#1677ff");
   add_bar(output_series, "Output tokens saved", "#52c41a");
+  json category_axis = report_chart::titled_axis(texts.xaxis_title);
+  category_axis["type"] = "category";
+  category_axis["autorange"] = "reversed";
   figure.update_layout({{"title", report_chart::title_block(texts.title)},
-                        {"xaxis", {{"title", {{"text", _("Tokens")}}}, {"automargin", true}, {"tickfont", {{"size", 11}}}}},
-                        {"yaxis",
-                         {{"title", {{"text", texts.xaxis_title}}},
-                          {"type", "category"},
-                          {"autorange", "reversed"},
-                          {"automargin", true},
-                          {"tickfont", {{"size", 11}}}}},
+                        {"xaxis", report_chart::titled_axis(_("Tokens"))},
+                        {"yaxis", category_axis},
                         {"barmode", "group"},
                         {"height", std::max(400, 100 + 70 * static_cast<int>(labels.size()))},
-                        {"legend",
-                         {{"orientation", "h"},
-                          {"yanchor", "bottom"},
-                          {"y", 1.04},
-                          {"xanchor", "left"},
-                          {"x", 0},
-                          {"font", {{"size", 11}}}}},
+                        {"legend", report_chart::legend_above(1.04, 11)},
                         {"margin", {{"l", 60}, {"r", 20}, {"t", 140}, {"b", 60}}},
                         {"template", report_chart::plotly_white_template()}});
   return report_chart::chart_fragment(figure, report_chart::display_config());

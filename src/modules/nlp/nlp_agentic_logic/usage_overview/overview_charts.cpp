@@ -137,21 +137,13 @@ std::string _build_execution_overview_figure_html(const std::vector<std::string>
   fig.update_layout({{"title", report_chart::title_block(texts.title, 0.99)},
                      {"barmode", "stack"},
                      {"height", height},
-                     {"legend",
-                      {{"orientation", "h"},
-                       {"yanchor", "bottom"},
-                       {"y", 1.05},
-                       {"xanchor", "left"},
-                       {"x", 0},
-                       {"font", {{"size", 10}}}}},
+                     {"legend", report_chart::legend_above(1.05, 10)},
                      {"margin", {{"l", 60}, {"r", 20}, {"t", 170}, {"b", 60}}},
                      {"template", report_chart::plotly_white_template()}});
-  const json look = {{"automargin", true}, {"tickfont", {{"size", 11}}}};
-  json tokens_axis = look, money_axis = look, category_axis = look;
-  tokens_axis["title"] = {{"text", _("Tokens")}};
-  money_axis["title"] = {{"text", trimmed(symbol)}};
+  const json tokens_axis = report_chart::titled_axis(_("Tokens"));
+  json money_axis = report_chart::titled_axis(trimmed(symbol));
   money_axis["tickformat"] = symbol + ",.4f";
-  category_axis["title"] = {{"text", texts.xaxis_title}};
+  json category_axis = report_chart::titled_axis(texts.xaxis_title);
   category_axis["type"] = "category";
   if (horizontal) category_axis["autorange"] = "reversed";
   for (int row : {1, 2}) {

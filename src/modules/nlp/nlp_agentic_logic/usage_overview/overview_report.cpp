@@ -7,6 +7,7 @@
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/date_window.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/report_rows.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/savings_report.h"
 #include "modules/nlp/nlp_agentic_logic/usage_overview/buckets.h"
 #include "modules/nlp/platform/compat.h"
 
@@ -15,20 +16,12 @@ namespace {
 
 namespace pl = plan_ledger;
 using json = nlohmann::ordered_json;
-using RowKey = std::function<std::optional<std::string>(std::size_t row)>;
-
-bool no_rows(const std::optional<Frame>& df) { return !df || df->rows() == 0; }
+using pl::no_rows;
+using pl::RowKey;
 
 json empty_series() {
   json out = json::object();
   for (const auto& name : _series_keys()) out[name] = json::array();
-  return out;
-}
-
-json labelled(const char* label_key, const std::vector<std::string>& labels, const json& series) {
-  json out = json::object();
-  out[label_key] = labels;
-  for (const auto& [name, values] : series.items()) out[name] = values;
   return out;
 }
 
@@ -82,12 +75,7 @@ std::string bucket_or_mode(const hostkit::Value& mode_cell) {
 
 }  // namespace
 
-const std::vector<std::string>& overview_frame_columns() {
-  static const std::vector<std::string> columns = {
-      "creation_date",      "execution_mode",      "executed_plan_name", "agentic_baseline_input_tokens",
-      "agentic_baseline_output_tokens", "saved_input_tokens", "saved_output_tokens", "baseline_source"};
-  return columns;
-}
+const std::vector<std::string>& overview_frame_columns() { return pl::savings_frame_columns(); }
 
 Frame _query_execution_overview_dataframe() {
   pl::ensure_savings_columns();
@@ -105,19 +93,14 @@ std::pair<std::vector<std::string>, json> _summarise_execution_overview_by(const
 }
 
 json aggregate_execution_overview_monthly(const std::optional<Frame>& df) {
-  if (no_rows(df)) return labelled("months", {}, empty_series());
-  const auto* created = &df->column("creation_date");
-  auto [keys, series] = summarise(*df, [created](std::size_t r) -> std::optional<std::string> {
-    const auto stamp = pl::read_time_stamp((*created)[r]);
-    if (!stamp) return std::nullopt;
-    return pl::month_key(*stamp);
-  });
+  if (no_rows(df)) return pl::labelled_series("months", {}, empty_series());
+  auto [keys, series] = summarise(*df, pl::by_creation_date(*df, pl::month_key));
   for (auto& key : keys) key = pl::month_label(key);
-  return labelled("months", keys, series);
+  return pl::labelled_series("months", keys, series);
 }
 
 json aggregate_execution_overview_by_plan(const std::optional<Frame>& df) {
-  if (no_rows(df)) return labelled("plans", {}, empty_series());
+  if (no_rows(df)) return pl::labelled_series("plans", {}, empty_series());
   const auto* plans = &df->column("executed_plan_name");
   const auto* modes = &df->column("execution_mode");
   const auto [labels, series] = summarise(*df, [plans, modes](std::size_t r) -> std::optional<std::string> {
@@ -125,15 +108,15 @@ json aggregate_execution_overview_by_plan(const std::optional<Frame>& df) {
     if (plan && !pl::blank(*plan)) return plan;
     return bucket_or_mode((*modes)[r]);
   });
-  return labelled("plans", labels, series);
+  return pl::labelled_series("plans", labels, series);
 }
 
 json aggregate_execution_overview_by_method(const std::optional<Frame>& df) {
-  if (no_rows(df)) return labelled("methods", {}, empty_series());
+  if (no_rows(df)) return pl::labelled_series("methods", {}, empty_series());
   const auto* modes = &df->column("execution_mode");
   const auto [labels, series] =
       summarise(*df, [modes](std::size_t r) -> std::optional<std::string> { return bucket_or_mode((*modes)[r]); });
-  return labelled("methods", labels, series);
+  return pl::labelled_series("methods", labels, series);
 }
 
 json build_execution_overview_summary(const DateBound& start_date, const DateBound& end_date) {

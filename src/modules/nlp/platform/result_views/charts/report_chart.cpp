@@ -40,6 +40,14 @@ Json title_block(const std::string& title, double y) {
           {"yanchor", "top"}, {"font", {{"size", 14}}}, {"pad", {{"b", 12}}}};
 }
 
+Json legend_above(double y, int font_size) {
+  return {{"orientation", "h"}, {"yanchor", "bottom"}, {"y", y}, {"xanchor", "left"}, {"x", 0}, {"font", {{"size", font_size}}}};
+}
+
+Json titled_axis(const std::string& title) {
+  return {{"title", {{"text", title}}}, {"automargin", true}, {"tickfont", {{"size", 11}}}};
+}
+
 Json display_config() { return {{"displaylogo", false}, {"responsive", true}}; }
 
 std::string chart_fragment(const plotly::Figure& figure, const Json& config) {

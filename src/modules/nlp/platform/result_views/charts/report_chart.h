@@ -27,6 +27,14 @@ Json plotly_default_template();
 // {"text", "x": 0, "xanchor": "left", "y", "yanchor": "top", "font": {"size": 14}, "pad": {"b": 12}}
 Json title_block(const std::string& title, double y = 0.96);
 
+// A horizontal legend above the plot area, from the left:
+// {"orientation": "h", "yanchor": "bottom", "y", "xanchor": "left", "x": 0, "font": {"size"}}
+Json legend_above(double y, int font_size);
+
+// An axis titled `title` whose labels make room for themselves:
+// {"title": {"text"}, "automargin": true, "tickfont": {"size": 11}}
+Json titled_axis(const std::string& title);
+
 // {"displaylogo": false, "responsive": true}
 Json display_config();
 
