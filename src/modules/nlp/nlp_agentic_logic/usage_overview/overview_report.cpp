@@ -33,6 +33,10 @@ std::pair<std::vector<std::string>, json> summarise(const Frame& df, const RowKe
   const auto& saved_in = df.column("saved_input_tokens");
   const auto& saved_out = df.column("saved_output_tokens");
   const auto series_names = _series_keys();
+  // Execution mode -> its bucket's position in the bucket order.
+  std::map<std::string, std::size_t, std::less<>> bucket_positions;
+  for (std::size_t b = 0; b < _BUCKET_KEY_TO_EXECUTION_MODE().size(); ++b)
+    bucket_positions.emplace(_BUCKET_KEY_TO_EXECUTION_MODE()[b].second, b);
   std::map<std::string, std::vector<double>> groups;  // label -> one sum per series name
   for (std::size_t r = 0; r < df.rows(); ++r) {
     const auto source = pl::category_text(sources[r]);
@@ -43,10 +47,9 @@ std::pair<std::vector<std::string>, json> summarise(const Frame& df, const RowKe
     sums.resize(series_names.size(), 0.0);
     const double b_in = pl::token_number(base_in[r]), b_out = pl::token_number(base_out[r]);
     const double s_in = pl::token_number(saved_in[r]), s_out = pl::token_number(saved_out[r]);
-    const auto bucket = _bucket_key_for_mode(pl::category_text(modes[r]));
-    if (bucket) {
-      const std::size_t at = 4 * static_cast<std::size_t>(std::find(_BUCKET_ORDER().begin(), _BUCKET_ORDER().end(),
-                                                                     *bucket) - _BUCKET_ORDER().begin());
+    const auto bucket = modes[r].is_text() ? bucket_positions.find(modes[r].as_text()) : bucket_positions.end();
+    if (bucket != bucket_positions.end()) {
+      const std::size_t at = 4 * bucket->second;
       sums[at] += b_in - s_in;
       sums[at + 1] += b_out - s_out;
       sums[at + 2] += s_in;
@@ -66,12 +69,23 @@ std::pair<std::vector<std::string>, json> summarise(const Frame& df, const RowKe
   return {std::move(labels), std::move(series)};
 }
 
-// The row's bucket label, or its mode text when the mode has no bucket.
-std::string bucket_or_mode(const hostkit::Value& mode_cell) {
-  const auto mode = pl::category_text(mode_cell);
-  if (const auto bucket = _bucket_key_for_mode(mode)) return bucket_label(*bucket);
-  return mode.value_or("");
-}
+// The row's bucket label (in the request's locale), or its mode text when
+// the mode has no bucket; each mode is looked up once per aggregation.
+class BucketOrMode {
+ public:
+  const std::string& operator()(const hostkit::Value& mode_cell) {
+    const std::string mode = pl::category_text(mode_cell).value_or("");
+    auto it = labels_.find(mode);
+    if (it == labels_.end()) {
+      const auto bucket = _bucket_key_for_mode(mode);
+      it = labels_.emplace(mode, bucket ? bucket_label(*bucket) : mode).first;
+    }
+    return it->second;
+  }
+
+ private:
+  std::map<std::string, std::string> labels_;
+};
 
 }  // namespace
 
@@ -103,19 +117,22 @@ json aggregate_execution_overview_by_plan(const std::optional<Frame>& df) {
   if (no_rows(df)) return pl::labelled_series("plans", {}, empty_series());
   const auto* plans = &df->column("executed_plan_name");
   const auto* modes = &df->column("execution_mode");
-  const auto [labels, series] = summarise(*df, [plans, modes](std::size_t r) -> std::optional<std::string> {
-    const auto plan = pl::category_text((*plans)[r]);
-    if (plan && !pl::blank(*plan)) return plan;
-    return bucket_or_mode((*modes)[r]);
-  });
+  BucketOrMode bucket_or_mode;
+  const auto [labels, series] =
+      summarise(*df, [plans, modes, &bucket_or_mode](std::size_t r) -> std::optional<std::string> {
+        const auto plan = pl::category_text((*plans)[r]);
+        if (plan && !pl::blank(*plan)) return plan;
+        return bucket_or_mode((*modes)[r]);
+      });
   return pl::labelled_series("plans", labels, series);
 }
 
 json aggregate_execution_overview_by_method(const std::optional<Frame>& df) {
   if (no_rows(df)) return pl::labelled_series("methods", {}, empty_series());
   const auto* modes = &df->column("execution_mode");
-  const auto [labels, series] =
-      summarise(*df, [modes](std::size_t r) -> std::optional<std::string> { return bucket_or_mode((*modes)[r]); });
+  BucketOrMode bucket_or_mode;
+  const auto [labels, series] = summarise(
+      *df, [modes, &bucket_or_mode](std::size_t r) -> std::optional<std::string> { return bucket_or_mode((*modes)[r]); });
   return pl::labelled_series("methods", labels, series);
 }
 
