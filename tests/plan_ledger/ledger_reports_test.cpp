@@ -4,10 +4,14 @@
 // below is worked out from the rows by hand.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "confidence_ledger/ledger_fixture.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/date_window.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings_report.h"
 #include "modules/nlp/nlp_agentic_logic/query_ledger/native_savings.h"
 #include "modules/nlp/nlp_agentic_logic/usage_overview/buckets.h"
@@ -191,6 +195,49 @@ TEST_P(LedgerReports, UsageOverviewSeries) {
   EXPECT_EQ(monthly["months"], json({"Jan-2021", "Dec-2024", "Jan-2025", "Mar-2025", "Apr-2025"}));
   EXPECT_EQ(monthly["baseline_input_total"], ints({3000, 20000, 49800, 15000, 100}));
   EXPECT_EQ(monthly["baseline_output_total"], ints({300, 1500, 3350, 700, 10}));
+}
+
+// Writers upsert candidates with token blocks and stamp answers while a
+// reader parses the candidates and reads the report: nothing lost, nothing
+// read half written.
+TEST_P(LedgerReports, ConcurrentUpsertsAndStampsLoseNothing) {
+  constexpr int kWriters = 4, kEach = 6;
+  for (int i = 0; i < kWriters * kEach; ++i)
+    db_->run("INSERT INTO pn_nlanswer (eid, nl_answer_name) VALUES (" + std::to_string(100 + i) + ", 'w')");
+  std::atomic<bool> done{false};
+  std::atomic<int> bad_reads{0};
+  std::thread reader([&] {
+    while (!done) {
+      const auto candidates = pl::parse_potential_plans();
+      for (const auto& [key, plan] : candidates.items())
+        if (!plan.contains("full_agentic_tokens")) ++bad_reads;
+      if (pl::build_savings_summary()["total_executions"].get<long long>() < 8) ++bad_reads;
+    }
+  });
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w)
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < kEach; ++i) {
+        const int n = w * kEach + i;
+        pl::upsert_candidate_plan("chain_" + std::to_string(n), json::object(),
+                                  {.token_key = std::string(pl::FULL_AGENTIC_TOKENS_KEY), .input_tokens = n, .output_tokens = 1});
+        pl::stamp_nlanswer_savings(hostkit::Value(static_cast<std::int64_t>(100 + n)),
+                                   {.plan_name = "chain_" + std::to_string(n),
+                                    .execution_mode = pl::EXECUTION_MODE_TOOL_CHAINER,
+                                    .savings = {{"baseline_input_tokens", 10}, {"saved_input_tokens", 10},
+                                                {"baseline_source", "estimated"}}});
+      }
+    });
+  for (auto& t : writers) t.join();
+  done = true;
+  reader.join();
+  EXPECT_EQ(bad_reads, 0);
+  const json candidates = pl::parse_potential_plans();
+  ASSERT_EQ(candidates.size(), static_cast<std::size_t>(kWriters * kEach));
+  EXPECT_EQ(candidates["chain_13"]["full_agentic_tokens"], json::parse(R"({"input_tokens": 13, "output_tokens": 1})"));
+  EXPECT_EQ(db_->cell("SELECT COUNT(*) FROM pn_nlanswer WHERE pn_execution_mode = 'tool_chainer' AND eid >= 100").to_text(),
+            std::to_string(kWriters * kEach));
+  EXPECT_EQ(pl::build_savings_summary()["total_executions"], 8 + kWriters * kEach);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LedgerReports, ::testing::ValuesIn(ledgertest::ledger_servers()),

@@ -42,6 +42,14 @@ RowKey by_creation_date(const Frame& df, std::string (*key)(const hostkit::DateT
   };
 }
 
+SavingsColumns::SavingsColumns(const Frame& df)
+    : modes(df.column("execution_mode")),
+      sources(df.column("baseline_source")),
+      baseline_in(df.column("agentic_baseline_input_tokens")),
+      baseline_out(df.column("agentic_baseline_output_tokens")),
+      saved_in(df.column("saved_input_tokens")),
+      saved_out(df.column("saved_output_tokens")) {}
+
 Frame empty_report_frame(const std::vector<std::string>& columns) {
   std::vector<std::pair<std::string, std::vector<hostkit::Value>>> empty;
   for (const auto& name : columns) empty.emplace_back(name, std::vector<hostkit::Value>{});

@@ -31,6 +31,17 @@ using RowKey = std::function<std::optional<std::string>(std::size_t row)>;
 // stamp); none where the date cannot be read.
 RowKey by_creation_date(const Frame& df, std::string (*key)(const hostkit::DateTime&));
 
+// The execution and token columns of a frame of stamped answers.
+struct SavingsColumns {
+  explicit SavingsColumns(const Frame& df);
+  const std::vector<hostkit::Value>& modes;
+  const std::vector<hostkit::Value>& sources;
+  const std::vector<hostkit::Value>& baseline_in;
+  const std::vector<hostkit::Value>& baseline_out;
+  const std::vector<hostkit::Value>& saved_in;
+  const std::vector<hostkit::Value>& saved_out;
+};
+
 // A frame of the named columns and no rows.
 Frame empty_report_frame(const std::vector<std::string>& columns);
 

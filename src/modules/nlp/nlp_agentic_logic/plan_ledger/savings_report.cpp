@@ -26,12 +26,8 @@ std::string text_or_none(const hostkit::Value& cell) { return category_text(cell
 
 // The core: rows with a usable baseline and a non-blank key, summed per key.
 std::pair<std::vector<std::string>, json> summarise(const Frame& df, const RowKey& key_of) {
-  const auto& modes = df.column("execution_mode");
-  const auto& sources = df.column("baseline_source");
-  const auto& base_in = df.column("agentic_baseline_input_tokens");
-  const auto& base_out = df.column("agentic_baseline_output_tokens");
-  const auto& saved_in = df.column("saved_input_tokens");
-  const auto& saved_out = df.column("saved_output_tokens");
+  const SavingsColumns columns(df);
+  const auto& [modes, sources, base_in, base_out, saved_in, saved_out] = columns;
   struct Sums {
     double det_in = 0, det_out = 0, agp_in = 0, agp_out = 0, baseline = 0;
   };

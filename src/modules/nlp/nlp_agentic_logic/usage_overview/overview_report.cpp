@@ -26,12 +26,8 @@ json empty_series() {
 }
 
 std::pair<std::vector<std::string>, json> summarise(const Frame& df, const RowKey& key_of) {
-  const auto& modes = df.column("execution_mode");
-  const auto& sources = df.column("baseline_source");
-  const auto& base_in = df.column("agentic_baseline_input_tokens");
-  const auto& base_out = df.column("agentic_baseline_output_tokens");
-  const auto& saved_in = df.column("saved_input_tokens");
-  const auto& saved_out = df.column("saved_output_tokens");
+  const pl::SavingsColumns columns(df);
+  const auto& [modes, sources, base_in, base_out, saved_in, saved_out] = columns;
   const auto series_names = _series_keys();
   // Execution mode -> its bucket's position in the bucket order.
   std::map<std::string, std::size_t, std::less<>> bucket_positions;
