@@ -18,10 +18,16 @@ namespace {
 
 std::mutex executors_mutex;
 
+// The page the executors write on; a call without one writes nowhere.
+const hostkit::View& page_of(const NativeStepCall& call) {
+  static const hostkit::View nowhere;
+  return call.self ? *call.self : nowhere;
+}
+
 std::string info_executor(const NativeStepCall& call, const std::string& command, const std::vector<std::string>&,
                           const std::vector<std::string>& objects) {
   return action_executor::execute_info_type_commands(
-      *call.self, command, objects, call.database.schema_entity_types, call.database.schema_relations,
+      page_of(call), command, objects, call.database.schema_entity_types, call.database.schema_relations,
       call.database.schema_entity_attributes, call.synonyms_df,
       {.sentence_executable_command_type = call.database.sentence_executable_command_type,
        .execute_pn_commands = call.execute_pn_commands,
@@ -34,7 +40,7 @@ GoalSeekingOutcome goal_seeking_executor(const NativeStepCall& call, const Schem
                                          const std::vector<std::string>& goal_phrases) {
   static const SvoList none;
   const auto found = action_executor::execute_goal_seeking_type_commands(
-      *call.self, *call.entity,
+      page_of(call), *call.entity,
       call.SVO_sub_sentences_structures_in_a_sentence ? *call.SVO_sub_sentences_structures_in_a_sentence : none,
       call.sentence_doc_as_html, goal_phrases);
   return {.answered = found.answered,
