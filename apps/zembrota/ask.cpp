@@ -448,7 +448,9 @@ int ask_command(const std::vector<std::string>& args) {
       return answer_with_error(a, *entity, e.what(), log);
     }
     for (const char* m : {"zembrota.modules.nlp.nlp_chat_logic.svo_reader", "zembrota.modules.nlp.nlp_chat_logic.sro_query_builder",
-                          "zembrota.modules.nlp.nlp_chat_logic.ask_answerer"})
+                          "zembrota.modules.nlp.nlp_chat_logic.ask_answerer",
+                          // Stamps recorded native answers with their token savings.
+                          "zembrota.modules.nlp.nlp_agentic_logic.usage_overview"})
       hostkit::load_module(m);
   } catch (const std::exception& e) {
     log.show();

@@ -52,10 +52,11 @@ void with_file_lock(const std::filesystem::path& path, const std::function<void(
   work();
 }
 
-void atomic_write_file(const std::filesystem::path& path, std::string_view content, bool locked) {
+void atomic_write_file(const std::filesystem::path& path, std::string_view content, bool locked,
+                       std::optional<mode_t> mode) {
   std::unique_lock<std::mutex> guard;
   if (!locked) guard = std::unique_lock(file_lock(path));
-  StagedFile(path, content).commit();
+  StagedFile(path, content, mode).commit();
 }
 
 StagedFile::StagedFile(const std::filesystem::path& target, std::string_view content, std::optional<mode_t> mode)
@@ -63,7 +64,8 @@ StagedFile::StagedFile(const std::filesystem::path& target, std::string_view con
   std::filesystem::create_directories(target_.parent_path());
   std::random_device rd;
   auto temp = target_.parent_path() / ("." + target_.filename().string() + "." + std::to_string(rd()) + ".tmp");
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // Owner-only while it is written; its final permissions are set below.
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) fail("cannot create a temporary file", temp);
   try {
     write_all(fd, content, temp);
@@ -80,6 +82,8 @@ StagedFile::StagedFile(const std::filesystem::path& target, std::string_view con
     ::chmod(temp.c_str(), *mode);
   else if (::stat(target_.c_str(), &st) == 0)
     ::chmod(temp.c_str(), st.st_mode & 07777);
+  else
+    ::chmod(temp.c_str(), 0644);
   temp_ = std::move(temp);
 }
 

@@ -19,8 +19,11 @@ namespace hostkit {
 std::mutex& file_lock(const std::filesystem::path& path);
 
 // Replaces `path` with `content` atomically (creating missing folders). Takes
-// the file's lock unless the caller already holds it (`locked`).
-void atomic_write_file(const std::filesystem::path& path, std::string_view content, bool locked = false);
+// the file's lock unless the caller already holds it (`locked`). `mode`: the
+// new file's permissions (0600 for a file only its owner may read); none
+// keeps those of the file it replaces (0644 for a new file).
+void atomic_write_file(const std::filesystem::path& path, std::string_view content, bool locked = false,
+                       std::optional<mode_t> mode = std::nullopt);
 
 // The whole content of `path` as it is on disk. Throws
 // std::filesystem::filesystem_error naming the path when it is a folder or

@@ -126,7 +126,19 @@ HostModels register_all() {
                     col("pn_answer_confidence", ColumnKind::Real, "Confidence of the answer, 0.0 to 1.0"),
                     col("pn_answering_method_type", ColumnKind::Text),
                     col("pn_answering_method", ColumnKind::Text),
-                    col("pn_answer_retries", ColumnKind::Integer)};
+                    col("pn_answer_retries", ColumnKind::Integer),
+                    // What the answer spent and saved in model tokens, against
+                    // what a fully agentic run would have spent (stamped after
+                    // it is stored).
+                    col("pn_executed_plan_name", ColumnKind::Text),
+                    col("pn_execution_mode", ColumnKind::Text),
+                    col("pn_agentic_baseline_input_tokens", ColumnKind::Integer),
+                    col("pn_agentic_baseline_output_tokens", ColumnKind::Integer),
+                    col("pn_saved_input_tokens", ColumnKind::Integer),
+                    col("pn_saved_output_tokens", ColumnKind::Integer),
+                    col("pn_baseline_source", ColumnKind::Text),
+                    col("pn_consumed_input_tokens", ColumnKind::Integer),
+                    col("pn_consumed_output_tokens", ColumnKind::Integer)};
   answer.relationships = {
       {"nl_sentences", "NLSentence", "eid", "eid", true, "is_interpreted_as", "eid_to", "eid_from"},
       {"db_connectors", "DbConnector", "eid", "eid", true, "connects_via_db_connection", "eid_from", "eid_to"}};

@@ -31,18 +31,22 @@ TEST_F(CascadeRoad, AListAskIsAnsweredNativelyAndRecordedWithItsConfidence) {
 
 // Questions of the form "what is ...?" reach the native road as "Explain
 // ...": one that asks for stored values (an aggregate, a filter, a grouping)
-// is answered by its query; one that names a bare concept stays an
-// explanation (whose executor this build lacks, so the fallbacks run).
+// is answered by its query; one that names a bare entity type stays an
+// explanation, answered by the description of that entity type; one that
+// names nothing of the schema is left to the other methods.
 TEST_F(CascadeRoad, AValueQuestionInQuestionFormIsAnsweredByItsQuery) {
   write_settings("[nlp]\nanswer_asks_via_llm = False\n");
   struct Case {
     const char* ask;
-    bool answered_natively;
+    const char* action;
+    bool native;
   };
-  const Case cases[] = {{"what is the total amount of the orders in 2024?", true},
-                        {"what is the number of orders per customer?", true},
-                        {"what are the customers from Madrid?", true},
-                        {"what is a customer?", false}};
+  const Case cases[] = {{"what is the total amount of the orders in 2024?", "query", true},
+                        {"what is the number of orders per customer?", "query", true},
+                        {"what are the customers from Madrid?", "query", true},
+                        {"what is a customer?", "explain", true},
+                        // Nothing of the schema: the LLM methods' to explain, not the native road's.
+                        {"what is quantum tunnelling?", "", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ask);
     views_.clear();
@@ -50,8 +54,8 @@ TEST_F(CascadeRoad, AValueQuestionInQuestionFormIsAnsweredByItsQuery) {
     auto results = answer(sentence, c.ask);
     ASSERT_EQ(results.size(), 1u);
     const auto& r = results.front();
-    EXPECT_EQ(r.answering_method.value_or("") == "native_svo_sro", c.answered_natively);
-    EXPECT_EQ(r.sentence_action_to_execute.value_or(""), c.answered_natively ? "query" : "explain");
+    EXPECT_EQ(r.answering_method.value_or("") == "native_svo_sro", c.native);
+    EXPECT_EQ(r.sentence_action_to_execute.value_or(""), c.action);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ask_answerer/cascade_fixture.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
+#include "support/log_capture.h"
 
 namespace aa = zembrota::ask_answerer;
 
@@ -67,6 +69,53 @@ TEST_F(InsertChecklist, EarlierRowsFulfilThePrerequisitesAndTheCardSaysWhyNothin
   EXPECT_NE(card.find("Fulfilled pre-requisites for"), std::string::npos) << card;
   ASSERT_NE(native(r), nullptr);
   EXPECT_FALSE(native(r)->why.empty());
+}
+
+// With nothing mandatory missing the card says the entity is ready to be
+// created; the host's own database composes no insert command (insert
+// commands are RQL), so the card says that instead of claiming a record:
+// the sentence is not answered, nothing is recorded, no table changes.
+TEST_F(InsertChecklist, AnInsertWithNothingMissingCreatesNothingAndSaysWhy) {
+  for (const char* action : {"insert", "prepare"}) {
+    SCOPED_TRACE(action);
+    views_.clear();
+    lake_.clear();
+    const std::string ask = std::string(action) + " a new category";
+    auto sentence = this->sentence(ask);
+    // The category's one mandatory relation takes its products from an
+    // earlier result of the pass.
+    lake_.push_back({zembrota::data_substrate::PN_Rset(std::nullopt),
+                     zembrota::Frame::from_rows({"Product"}, {{hostkit::Value(1)}, {hostkit::Value(2)}})});
+    const auto count = [] {
+      return zembrota::data_substrate::pn_execute_sql("SELECT COUNT(*) FROM category").rset.rset_df.column_at(0).at(0);
+    };
+    const hostkit::Value before = count();
+    auto results = answer(sentence, ask);
+    ASSERT_EQ(results.size(), 1u);
+    const auto& r = results[0];
+    EXPECT_FALSE(r.answered);
+    const std::string card = checklist_card();
+    EXPECT_NE(card.find("READY to insert the  Category"), std::string::npos) << card;
+    EXPECT_NE(card.find("Insert commands are not available for this database dialect."), std::string::npos) << card;
+    EXPECT_TRUE(stored_answers(sentence).empty());
+    EXPECT_EQ(count(), before);
+  }
+}
+
+// Goal seeking looks for its goal through an RQL query, which does not run
+// yet: the sentence is not answered, a card says why, nothing is recorded.
+TEST_F(InsertChecklist, GoalSeekingIsRefusedUntilRqlRuns) {
+  const std::string ask = "maximize the sales";
+  auto sentence = this->sentence(ask);
+  auto results = answer(sentence, ask);
+  ASSERT_EQ(results.size(), 1u);
+  const auto& r = results[0];
+  ASSERT_EQ(r.sentence_action_to_execute.value_or(""), "goal_seeking");
+  EXPECT_FALSE(r.answered);
+  ASSERT_NE(native(r), nullptr);
+  EXPECT_NE(native(r)->why.find("needs RQL execution, which is not available yet."), std::string::npos) << "[" << native(r)->why << "]";
+  EXPECT_NE(checklist_card().find("needs RQL execution"), std::string::npos);
+  EXPECT_TRUE(stored_answers(sentence).empty());
 }
 
 }  // namespace

@@ -27,11 +27,14 @@ class NativeStepState : public answertest::CascadeHost {
     call_.DF_DataLake = &lake_;
     call_.pn_render_views_content = &views_;
     call_.SVO_sub_sentences_structures_to_append_to_sentences = &delimit_;
+    installed_ = aa::installed_action_executors();
   }
+  // The executors in place before the test (the built-in ones) come back.
   void TearDown() override {
-    aa::install_action_executors({});
+    aa::install_action_executors(installed_);
     CascadeHost::TearDown();
   }
+  aa::ActionExecutors installed_;
   hostkit::View view_;
   std::unique_ptr<hostkit::Record> record_;
   aa::SvoList svo_;
@@ -103,7 +106,7 @@ TEST_F(NativeStepState, AConnectToAnUnknownNameLeavesTheDatabaseInUseAsItWas) {
 TEST_F(NativeStepState, PlayReachesItsExecutorOnlyWhenExecuting) {
   std::vector<std::string> commands;
   aa::install_action_executors({.info = [&](const aa::NativeStepCall&, const std::string& command,
-                                            const std::vector<std::string>&) {
+                                            const std::vector<std::string>&, const std::vector<std::string>&) {
     commands.push_back(command);
     return std::string("playing");
   }});

@@ -5,8 +5,10 @@
 
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/baselines.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/candidates.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "support/log_capture.h"
 #include "support/test_support.h"
 
 namespace pl = zembrota::plan_ledger;
@@ -67,6 +69,47 @@ TEST_F(Baselines, PlannerTokensAverageOverThePlansThatHaveThem) {
                                   {{"description", "none"}}});
   EXPECT_EQ(pl::_average_planner_tokens(plans), (std::pair<double, double>(50.0, 15.0)));
   EXPECT_EQ(pl::_average_planner_tokens(json::array()), (std::pair<double, double>(12000.0, 1000.0)));
+}
+
+// A tool chain's baseline: a registry plan with F wins, else the candidate's
+// F, else an estimate (own planner cost + per-step estimate) stored once on
+// the candidate; registry plans with only a planner cost get an estimate.
+TEST_F(Baselines, AToolChainsBaselineIsFoundOrEstimatedOnce) {
+  settings("");
+  EXPECT_EQ(pl::baseline_plan_for_tool_chain("nowhere"), std::nullopt);
+  dir_.write("deterministic_plan_registry.json",
+             R"({"GET__orders": {"agentic_planner_tokens": {"input_tokens": 12000, "output_tokens": 1000}, "nodes": {"a": {}}},
+                 "promoted": {"full_agentic_tokens": {"input_tokens": 5, "output_tokens": 1}, "nodes": {}}})");
+  dir_.write("potential_deterministic_plans.txt",
+             R"("GET__orders": {"nodes": {"a": {}, "b": {}, "c": {}}},
+                "measured": {"full_agentic_tokens": {"input_tokens": 700, "output_tokens": 70}},)");
+  EXPECT_EQ(pl::baseline_plan_for_tool_chain("promoted")->at("full_agentic_tokens")["input_tokens"], 5)
+      << "the registry plan itself";
+  EXPECT_EQ(*pl::baseline_plan_for_tool_chain("measured"),
+            json::parse(R"({"full_agentic_tokens": {"input_tokens": 700, "output_tokens": 70}, "baseline_source": "estimated"})"))
+      << "a candidate's F without a source counts as estimated";
+  testsupport::LogCapture log;
+  const json expected = json::parse(
+      R"({"full_agentic_tokens": {"input_tokens": 36000, "output_tokens": 2500}, "baseline_source": "estimated"})");
+  EXPECT_EQ(*pl::baseline_plan_for_tool_chain("GET__orders"), expected) << "12000 + 3 x 8000, 1000 + 3 x 500";
+  EXPECT_EQ(log.count_colored(
+                "📊 Estimated fully-agentic baseline for the chain 'GET__orders': 36000 in / 2500 out (planner 12000/1000 + 3 step(s)).",
+                "GREEN"),
+            1u);
+  EXPECT_EQ(pl::parse_potential_plans()["GET__orders"]["baseline_source"], "estimated");
+  testsupport::LogCapture again;
+  EXPECT_EQ(*pl::baseline_plan_for_tool_chain("GET__orders"), expected);
+  EXPECT_FALSE(again.contains("Estimated")) << "stored once, then read";
+
+  json registry = json::parse(R"({"p": {"full_agentic_tokens": {"input_tokens": 0, "output_tokens": 0},
+      "agentic_planner_tokens": {"input_tokens": 100, "output_tokens": 10}, "nodes": {"a": {}, "b": {}}},
+      "has_f": {"full_agentic_tokens": {"input_tokens": 1, "output_tokens": 0}, "agentic_planner_tokens": {"input_tokens": 5}},
+      "no_planner": {}})");
+  EXPECT_TRUE(pl::backfill_estimated_baselines(registry));
+  EXPECT_EQ(registry["p"]["full_agentic_tokens"], json::parse(R"({"input_tokens": 16100, "output_tokens": 1010})"));
+  EXPECT_EQ(registry["p"]["baseline_source"], "estimated");
+  EXPECT_FALSE(registry["has_f"].contains("baseline_source"));
+  EXPECT_FALSE(pl::backfill_estimated_baselines(registry)) << "a second pass changes nothing";
 }
 
 TEST(ExecutionSavings, TheBestBaselineWinsByMode) {

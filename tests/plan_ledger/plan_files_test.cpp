@@ -66,6 +66,9 @@ TEST_F(PlanFiles, CandidatesAreReadFromTheirFragments) {
       {"CRLF lines", "\r\n    \"a\": {}\r\n,", json::parse(R"({"a": {}})")},
       {"a repeated key keeps the last value", "\"a\": {\"x\": 1},\n\"b\": {},\n\"a\": {\"x\": 2},", json::parse(R"({"a": {"x": 2}, "b": {}})")},
       {"a comment after a member", "\"a\": {}, # note\n", json::object()},
+      {"a quoted comma before a brace is text", "\"a\": {\"d\": \"x, }\", \"l\": [\"y, ]\",],},",
+       json::parse(R"({"a": {"d": "x, }", "l": ["y, ]"]}})")},
+      {"an escaped quote does not end the text", "\"a\": {\"d\": \"say \\\", }\",},", json::parse(R"({"a": {"d": "say \", }"}})")},
       {"a whole object with its braces", "{\"a\": {}}", json::object()},
   };
   for (const Case& c : cases) {
@@ -116,8 +119,44 @@ TEST_F(PlanFiles, AnUnreadableCandidatesFileIsSetAsideNotOverwritten) {
     ASSERT_EQ(aside.size(), 1u) << c.name;
     EXPECT_EQ(testsupport::read_file(aside[0]), c.text) << c.name;
     EXPECT_EQ(pl::parse_potential_plans(), json::parse(R"({"new": {"description": "d"}})")) << c.name;
-    EXPECT_EQ(log.count_colored("could not be read as candidate plans", "YELLOW"), 1u) << c.name;
+    EXPECT_EQ(log.count_colored("could not be read as plans; it was set aside as", "YELLOW"), 1u) << c.name;
+    EXPECT_EQ(std::filesystem::status(dir.path() / pl::_POTENTIAL_FILE_NAME).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "candidates are readable by their owner only";
   }
+}
+
+TEST_F(PlanFiles, AnUnreadableRegistryIsSetAsideBeforeASave) {
+  dir_.write(pl::_REGISTRY_FILE_NAME, "{\"hand written\": {,}");
+  EXPECT_EQ(pl::load_registry(), json::object());
+  testsupport::LogCapture log;
+  {
+    std::lock_guard lock(pl::_REGISTRY_LOCK());
+    pl::save_registry(json::parse(R"({"new": {}})"));
+  }
+  int aside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    if (entry.path().filename().string().starts_with(std::string(pl::_REGISTRY_FILE_NAME) + ".unreadable-")) {
+      EXPECT_EQ(testsupport::read_file(entry.path()), "{\"hand written\": {,}");
+      ++aside;
+    }
+  EXPECT_EQ(aside, 1);
+  EXPECT_EQ(log.count_colored("could not be read as plans", "YELLOW"), 1u);
+  EXPECT_EQ(testsupport::read_file(dir_.path() / pl::_REGISTRY_FILE_NAME), "{\n    \"new\": {}\n}");
+  // A readable registry is simply replaced: nothing set aside, no warning.
+  testsupport::LogCapture quiet;
+  {
+    std::lock_guard lock(pl::_REGISTRY_LOCK());
+    pl::save_registry(json::object());
+  }
+  EXPECT_EQ(testsupport::read_file(dir_.path() / pl::_REGISTRY_FILE_NAME), "{}");
+  EXPECT_FALSE(quiet.contains("set aside"));
+}
+
+TEST(PackagedSample, TheShippedRegistryIsAnEmptyObject) {
+  EXPECT_EQ(testsupport::read_file(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+                                   "src/modules/nlp/config/deterministic_plan_registry.json"),
+            "{}");
 }
 
 TEST_F(PlanFiles, ConcurrentUpsertsLoseNothingAndReadersSeeWholeFiles) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "hostkit/db.h"
+#include "hostkit/models.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
+#include "modules/nlp/nlp_agentic_logic/query_ledger/query_ledger.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"
@@ -21,7 +23,11 @@ class SavingsStamps : public ::testing::Test {
     zembrota::data_substrate::pn_reset_config_cache();
     hostkit::host_models();
     auto c = hostkit::db::get_engine()->connect();
-    for (const auto& sql : hostkit::create_table_statements(c->dialect())) c->execute(sql);
+    // The answers table as a host made it before the savings columns existed.
+    c->execute("CREATE TABLE pn_nlanswer (eid INTEGER PRIMARY KEY, nl_answer_name TEXT, creation_date TIMESTAMP)");
+    for (const auto& sql : hostkit::create_table_statements(
+             c->dialect(), [](const hostkit::Model& m) { return m.table_name != "pn_nlanswer"; }))
+      c->execute(sql);
     c->execute("INSERT INTO pn_nlanswer (eid, nl_answer_name) VALUES (7, 'a'), (8, 'b')");
     c->commit();
   }
@@ -81,9 +87,35 @@ TEST_F(SavingsStamps, FailuresWriteNothingAndNeverThrow) {
   pl::stamp_nlanswer_savings(hostkit::Value(), {.execution_mode = "m"});
   pl::stamp_nlanswer_savings(0, {.execution_mode = "m"});
   EXPECT_TRUE(quiet.lines().empty());
-  // An id no row has: the success line, nothing changed.
+  // An id no row has is no success: a warning, nothing changed.
   pl::stamp_nlanswer_savings(999, {.execution_mode = "m"});
-  EXPECT_EQ(quiet.count("📊 Stamped savings on NLAnswer 999"), 1u);
+  EXPECT_EQ(quiet.count("📊 Stamped savings"), 0u);
+  EXPECT_EQ(quiet.count_colored("⚠️ Could not stamp savings on NLAnswer 999: no such answer", "YELLOW"), 1u);
+  // An id that is no number names itself in the warning.
+  pl::stamp_nlanswer_savings("x42", {.execution_mode = "m"});
+  EXPECT_EQ(quiet.count_colored("⚠️ Could not stamp savings on NLAnswer x42: ", "YELLOW"), 1u);
+}
+
+TEST_F(SavingsStamps, NativeAnswersAreStampedWithTheirEstimate) {
+  testsupport::LogCapture log;
+  zembrota::query_ledger::stamp_native_query_ledger("7", "summarize");
+  const auto r = row(7);
+  EXPECT_TRUE(r[0].is_null());
+  EXPECT_EQ(r[1], hostkit::Value("native_nl_query"));
+  for (std::size_t i : {2u, 4u}) EXPECT_EQ(r[i], hostkit::Value(15000));
+  for (std::size_t i : {3u, 5u}) EXPECT_EQ(r[i], hostkit::Value(700));
+  EXPECT_EQ(r[6], hostkit::Value("text_to_query_estimate"));
+  EXPECT_EQ(r[7], hostkit::Value(0));
+  EXPECT_EQ(log.count_colored("📊 Stamped NL query savings on NLAnswer 7 (action 'summarize', est 15000/700).", "BLUE"), 1u);
+  testsupport::LogCapture failures;
+  zembrota::query_ledger::stamp_native_query_ledger(0, "query");
+  zembrota::query_ledger::stamp_native_query_ledger("", "query");
+  EXPECT_TRUE(failures.lines().empty());
+  zembrota::query_ledger::stamp_native_query_ledger("x42", "query");
+  zembrota::query_ledger::stamp_native_query_ledger(999, "query");
+  EXPECT_EQ(failures.count_colored("⚠️ Could not stamp NL query savings on NLAnswer x42: ", "YELLOW"), 1u);
+  EXPECT_EQ(failures.count_colored("⚠️ Could not stamp NL query savings on NLAnswer 999: no such answer", "YELLOW"), 1u);
+  EXPECT_EQ(failures.count("📊"), 0u);
 }
 
 TEST_F(SavingsStamps, OnlyTheMissingColumnsAreAdded) {

@@ -91,7 +91,9 @@ const bool registered = hostkit::register_module({
               "zembrota.modules.nlp.nlp_chat_logic.model_lister",
               "zembrota.modules.nlp.nlp_agentic_logic.confidence_ledger", "zembrota.modules.nlp.nl_facade",
               // Installs the suggestion generators behind the suggestion routes.
-              "zembrota.modules.nlp.nlp_agentic_logic.ask_suggester"},
+              "zembrota.modules.nlp.nlp_agentic_logic.ask_suggester",
+              // Installs the native answers' savings stamp; serves the usage report.
+              "zembrota.modules.nlp.nlp_agentic_logic.usage_overview"},
     // Loading builds the router and the constant tables: no connection,
     // thread or model.
     .on_load =

@@ -8,8 +8,8 @@
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/report.h"
 #include "modules/nlp/platform/compat.h"
-#include "modules/nlp/platform/result_views/charts/chart_html.h"
 #include "modules/nlp/platform/result_views/charts/figure.h"
+#include "modules/nlp/platform/result_views/charts/report_chart.h"
 
 namespace zembrota::confidence_ledger {
 namespace {
@@ -17,51 +17,11 @@ namespace {
 namespace plotly = result_views::plotly;
 using hostkit::_;
 
-// The library's named templates exist only where figures are written, not in
-// the browser library: the look they stand for is written into the layout.
-Json axis_look(const char* line_color) {
-  return {{"gridcolor", line_color}, {"linecolor", line_color},         {"ticks", ""},
-          {"title", {{"standoff", 15}}}, {"zerolinecolor", line_color}, {"automargin", true},
-          {"zerolinewidth", 2}};
-}
-
-Json template_look(const char* plot_background, const char* line_color) {
-  Json layout = {{"colorway",
-                  {"#636efa", "#EF553B", "#00cc96", "#ab63fa", "#FFA15A", "#19d3f3", "#FF6692", "#B6E880", "#FF97FF",
-                   "#FECB52"}},
-                 {"font", {{"color", "#2a3f5f"}}},
-                 {"hovermode", "closest"},
-                 {"hoverlabel", {{"align", "left"}}},
-                 {"paper_bgcolor", "white"},
-                 {"plot_bgcolor", plot_background},
-                 {"xaxis", axis_look(line_color)},
-                 {"yaxis", axis_look(line_color)}};
-  return {{"layout", std::move(layout)}};
-}
-
-// "plotly_white", and the library's default look ("plotly").
-Json plotly_white_template() { return template_look("white", "#EBF0F8"); }
-Json plotly_default_template() { return template_look("#E5ECF6", "white"); }
-
-// The fragment: a container of the figure's height and the script that draws
-// into it once the host's library and the container are on the page (the
-// loader requests the library once per page, so several fragments share it).
-std::string chart_fragment(const plotly::Figure& figure, const Json& config) {
-  const std::string id = plotly::new_div_id();
-  const std::string id_js = compat::script_json(id);
-  const Json figure_json = figure.to_json();
-  const std::string draw = "if (document.getElementById(" + id_js + ")) {Plotly.newPlot(" + id_js + ", " +
-                           compat::script_json(figure_json["data"]) + ", " + compat::script_json(figure_json["layout"]) +
-                           ", " + compat::script_json(config) + ");}";
-  const int height = figure.layout().value("height", 450);
-  std::string out = R"(<div><div id=")" + compat::html_escape(id) + R"(" class="plotly-graph-div" style="height:)" +
-                    std::to_string(height) + R"(px; width:100%;"></div><script type="text/javascript">)";
-  out += result_views::_pn_wrap_plotly_inline_script(draw);
-  out += "</script></div>";
-  return out;
-}
-
-Json display_config() { return {{"displaylogo", false}, {"responsive", true}}; }
+using result_views::report_chart::chart_fragment;
+using result_views::report_chart::display_config;
+using result_views::report_chart::plotly_default_template;
+using result_views::report_chart::plotly_white_template;
+using result_views::report_chart::title_block;
 
 std::string value_label(double value) {
   if (value == 0.0 || std::isnan(value)) return "";
@@ -72,11 +32,6 @@ Json value_labels(const std::vector<double>& values) {
   Json out = Json::array();
   for (double v : values) out.push_back(value_label(v));
   return out;
-}
-
-Json title_block(const std::string& title) {
-  return {{"text", title}, {"x", 0},   {"xanchor", "left"}, {"y", 0.96},
-          {"yanchor", "top"}, {"font", {{"size", 14}}}, {"pad", {{"b", 12}}}};
 }
 
 Json value_axis() {
@@ -153,23 +108,13 @@ std::string general_cross_table_chart(const Json& aggregated, Series series, con
                         {"yaxis", category_axis(_("Database"))},
                         {"barmode", "group"},
                         {"height", height},
-                        {"legend",
-                         {{"orientation", "h"},
-                          {"yanchor", "bottom"},
-                          {"y", 1.04},
-                          {"xanchor", "left"},
-                          {"x", 0},
-                          {"font", {{"size", 11}}}}},
+                        {"legend", result_views::report_chart::legend_above(1.04, 11)},
                         {"margin", {{"l", 60}, {"r", 40}, {"t", 140}, {"b", 60}}},
                         {"template", plotly_white_template()}});
   return chart_fragment(figure, display_config());
 }
 
 }  // namespace
-
-std::string empty_state_fragment(const std::string& message) {
-  return R"(<div style="padding:24px;color:var(--pn-text-tertiary,#6b7280);">)" + message + "</div>";
-}
 
 std::string _build_confidence_bar_chart_html(const std::vector<std::string>& labels,
                                              const std::vector<double>& confidence_series, const BarChartTexts& texts) {

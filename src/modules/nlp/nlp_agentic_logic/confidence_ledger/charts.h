@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "modules/nlp/platform/result_views/charts/report_chart.h"
+
 namespace zembrota::confidence_ledger {
 
 // `<div style="padding:24px;color:var(--pn-text-tertiary,#6b7280);">` + message + `</div>`.
-std::string empty_state_fragment(const std::string& message);
+using result_views::report_chart::empty_state_fragment;
 
 struct BarChartTexts {
   std::string title;

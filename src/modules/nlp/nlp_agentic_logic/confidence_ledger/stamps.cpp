@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
-#include "hostkit/session.h"
 #include "hostkit/sql/sql.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/compat.h"
@@ -24,28 +22,9 @@ hostkit::Value text_or_null(const std::optional<std::string>& text) {
   return text ? hostkit::Value(*text) : hostkit::Value();
 }
 
-// Runs the update in a session opened for it and closed on every path.
-// Returns the rows it changed, or no value when the executor reported a
-// failure (which it has logged).
+// The rows the update changed; none when it failed (logged by the executor).
 std::optional<long long> run_update(const sql::Update& update) {
-  std::unique_ptr<hostkit::Session> session = hostkit::get_session();
-  struct Close {
-    hostkit::Session& s;
-    ~Close() {
-      try {
-        s.close();
-      } catch (...) {
-      }
-    }
-  } close{*session};
-  const auto result = data_substrate::pn_execute_orm(update, {.pn_action = "",
-                                                              .use_db_query_if_available = false,
-                                                              .execute_mutable_command = true,
-                                                              .session = session.get(),
-                                                              .commit_session = true});
-  if (!result.success) return std::nullopt;
-  session->commit();
-  return result.rset.rowcount;
+  return data_substrate::pn_execute_orm_in_own_session(update);
 }
 
 sql::Expr eid_is(const sql::Entity& entity, std::int64_t id) {

@@ -1,7 +1,10 @@
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/baselines.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
+
+#include "hostkit/log.h"
 
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
@@ -141,6 +144,86 @@ json compute_execution_savings(const json& plan_dict, const std::string& executi
   if (execution_mode == EXECUTION_MODE_FULL_DETERMINISTIC && (b_in > 0 || b_out > 0))
     return record(b_in, b_out, b_in, b_out, BASELINE_SOURCE_PLANNER);
   return record(0, 0, 0, 0, BASELINE_SOURCE_NONE);
+}
+
+namespace {
+
+// The entry under `key` when it is a non-empty mapping; else none.
+const json* plan_entry(const json& plans, const std::string& key) {
+  if (!plans.is_object()) return nullptr;
+  const auto it = plans.find(key);
+  if (it == plans.end() || !it->is_object() || it->empty()) return nullptr;
+  return &*it;
+}
+
+std::string whole(double value) { return std::to_string(static_cast<long long>(compat::round_half_even(value))); }
+
+}  // namespace
+
+std::optional<json> baseline_plan_for_tool_chain(const std::string& plan_key) {
+  const json registry = load_registry();
+  const json* registry_plan = plan_entry(registry, plan_key);
+  if (registry_plan && _has_tokens(member(*registry_plan, FULL_AGENTIC_TOKENS_KEY))) return *registry_plan;
+  const json candidates = parse_potential_plans();
+  const json* candidate = plan_entry(candidates, plan_key);
+  if (candidate && _has_tokens(member(*candidate, FULL_AGENTIC_TOKENS_KEY))) {
+    const json& source = member(*candidate, BASELINE_SOURCE_KEY);
+    return json{{FULL_AGENTIC_TOKENS_KEY, member(*candidate, FULL_AGENTIC_TOKENS_KEY)},
+                {BASELINE_SOURCE_KEY, compat::truthy(source) ? source : json(BASELINE_SOURCE_ESTIMATED)}};
+  }
+  if (!candidate && !registry_plan) return std::nullopt;
+  const json* own_planner = nullptr;
+  for (const json* plan : {candidate, registry_plan})
+    if (plan && _has_tokens(member(*plan, AGENTIC_PLANNER_TOKENS_KEY))) {
+      own_planner = &member(*plan, AGENTIC_PLANNER_TOKENS_KEY);
+      break;
+    }
+  double planner_in = 0, planner_out = 0;
+  if (own_planner) {
+    planner_in = static_cast<double>(token_count(member(*own_planner, "input_tokens")));
+    planner_out = static_cast<double>(token_count(member(*own_planner, "output_tokens")));
+  } else {
+    json every_plan = json::array();
+    for (const auto& plan : registry) every_plan.push_back(plan);
+    for (const auto& plan : candidates) every_plan.push_back(plan);
+    std::tie(planner_in, planner_out) = _average_planner_tokens(every_plan);
+  }
+  const long long steps = step_count_of(candidate ? *candidate : *registry_plan);
+  const auto [executor_in, executor_out] = estimate_full_agentic_tokens(json(steps), registry);
+  const json full = _tokens_block(json(static_cast<long long>(compat::round_half_even(planner_in + static_cast<double>(executor_in)))),
+                                  json(static_cast<long long>(compat::round_half_even(planner_out + static_cast<double>(executor_out)))));
+  upsert_candidate_plan(plan_key, json::object(),
+                        {.token_key = std::string(FULL_AGENTIC_TOKENS_KEY),
+                         .input_tokens = full["input_tokens"],
+                         .output_tokens = full["output_tokens"],
+                         .baseline_source = std::string(BASELINE_SOURCE_ESTIMATED)});
+  hostkit::pn_log(1,
+                  "📊 Estimated fully-agentic baseline for the chain '" + plan_key + "': " +
+                      compat::py_str(full["input_tokens"]) + " in / " + compat::py_str(full["output_tokens"]) +
+                      " out (planner " + whole(planner_in) + "/" + whole(planner_out) + " + " + std::to_string(steps) +
+                      " step(s)).",
+                  "GREEN");
+  return json{{FULL_AGENTIC_TOKENS_KEY, full}, {BASELINE_SOURCE_KEY, BASELINE_SOURCE_ESTIMATED}};
+}
+
+bool backfill_estimated_baselines(json& registry) {
+  bool changed = false;
+  if (!registry.is_object()) return false;
+  for (auto& [name, plan] : registry.items()) {
+    if (!plan.is_object()) continue;
+    if (_has_tokens(member(plan, FULL_AGENTIC_TOKENS_KEY)) || !_has_tokens(member(plan, AGENTIC_PLANNER_TOKENS_KEY)))
+      continue;
+    const long long steps = step_count_of(plan);
+    const auto [input, output] = estimate_full_agentic_tokens_from_planner(plan, json(steps), registry);
+    plan[FULL_AGENTIC_TOKENS_KEY] = _tokens_block(json(input), json(output));
+    plan[BASELINE_SOURCE_KEY] = BASELINE_SOURCE_ESTIMATED;
+    changed = true;
+    hostkit::pn_log(1,
+                    "📊 Estimated fully\u2011agentic baseline from planner cost: " + std::to_string(input) + " in / " +
+                        std::to_string(output) + " out.",
+                    "GREEN");
+  }
+  return changed;
 }
 
 }  // namespace zembrota::plan_ledger

@@ -9,6 +9,7 @@
 // without F. Pure functions of their arguments and the settings.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -47,5 +48,21 @@ std::pair<double, double> _average_planner_tokens(const nlohmann::ordered_json& 
 // "baseline_source". Throws for stored values that are no token counts.
 nlohmann::ordered_json compute_execution_savings(const nlohmann::ordered_json& plan_dict,
                                                  const std::string& execution_mode);
+
+// The plan whose F a tool-chaining run of the chain `plan_key` saved: the
+// registry plan of that name when it carries F; else {"full_agentic_tokens",
+// "baseline_source"} of the candidate's F ("estimated" when it names no
+// source); else an estimate (planner cost of the candidate or registry plan,
+// or the average planner cost, plus the per-step estimate of the candidate's
+// steps), stored once on the candidate with the source "estimated" and
+// logged. None when neither plan file holds the chain. Throws what reading
+// the counts or storing the estimate throws.
+std::optional<nlohmann::ordered_json> baseline_plan_for_tool_chain(const std::string& plan_key);
+
+// Gives every registry plan with a planner cost and no F the estimate of
+// estimate_full_agentic_tokens_from_planner and the source "estimated", in
+// place (the caller holds the registry lock and saves). True when a plan
+// changed.
+bool backfill_estimated_baselines(nlohmann::ordered_json& registry);
 
 }  // namespace zembrota::plan_ledger

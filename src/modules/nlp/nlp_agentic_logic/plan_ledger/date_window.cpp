@@ -60,7 +60,7 @@ std::optional<hostkit::DateTime> read_time_stamp(const hostkit::Value& cell) {
   return std::nullopt;
 }
 
-std::optional<Frame> _filter_df_by_date_range(const std::optional<Frame>& df, const std::optional<std::string>& start_date,
+std::optional<Frame> _filter_df_by_date_range(std::optional<Frame> df, const std::optional<std::string>& start_date,
                                               const std::optional<std::string>& end_date) {
   if (!df || df->rows() == 0 || (!start_date && !end_date)) return df;
   auto bound = [](const std::optional<std::string>& text) -> std::optional<hostkit::DateTime> {
@@ -72,20 +72,30 @@ std::optional<Frame> _filter_df_by_date_range(const std::optional<Frame>& df, co
   // The whole end day is in: rows before the first instant of the next day.
   if (end) end = hostkit::DateTime{floor<days>(end->time_since_epoch()) + days{1}};
   const bool limited = start.has_value() || end.has_value();
-  std::vector<std::vector<hostkit::Value>> kept;
-  std::vector<hostkit::Value> labels;
+  std::vector<std::size_t> kept;
+  kept.reserve(df->rows());
   const auto& created = df->column("creation_date");
   for (std::size_t r = 0; r < df->rows(); ++r) {
     const auto stamp = read_time_stamp(created[r]);
     if (limited && !stamp) continue;
     if (start && *stamp < *start) continue;
     if (end && !(*stamp < *end)) continue;
-    std::vector<hostkit::Value> cells;
-    for (std::size_t c = 0; c < df->cols(); ++c) cells.push_back(df->column_at(c)[r]);
-    kept.push_back(std::move(cells));
-    labels.push_back(df->index()[r]);
+    kept.push_back(r);
   }
-  Frame out = Frame::from_rows(df->column_names(), kept);
+  // Every row in the window: the frame as it is (the caller's own copy).
+  if (kept.size() == df->rows()) return df;
+  std::vector<std::pair<std::string, std::vector<hostkit::Value>>> columns;
+  for (std::size_t c = 0; c < df->cols(); ++c) {
+    const auto& source = df->column_at(c);
+    std::vector<hostkit::Value> cells;
+    cells.reserve(kept.size());
+    for (std::size_t r : kept) cells.push_back(source[r]);
+    columns.emplace_back(df->column_names()[c], std::move(cells));
+  }
+  std::vector<hostkit::Value> labels;
+  labels.reserve(kept.size());
+  for (std::size_t r : kept) labels.push_back(df->index()[r]);
+  Frame out = Frame::from_columns(std::move(columns));
   out.set_index(std::move(labels), df->index_name());
   return out;
 }

@@ -21,7 +21,7 @@ std::optional<hostkit::DateTime> read_time_stamp(const hostkit::Value& cell);
 // whose creation_date cannot be read drop out whenever a bound applies. No
 // table stays none; a table without rows, or with no bound, comes back as it
 // is. Never throws for a bad bound.
-std::optional<Frame> _filter_df_by_date_range(const std::optional<Frame>& df,
+std::optional<Frame> _filter_df_by_date_range(std::optional<Frame> df,
                                               const std::optional<std::string>& start_date = std::nullopt,
                                               const std::optional<std::string>& end_date = std::nullopt);
 

@@ -36,10 +36,34 @@ std::optional<std::string> read_text(const fs::path& path) {
   return text;
 }
 
+// `text` without the commas that stand, after optional white space, before a
+// closing "}" or "]". Only commas between JSON values count: a quoted text
+// keeps its commas whatever follows them.
+std::string without_trailing_commas(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      out += c;
+      if (c == '\\' && i + 1 < text.size()) out += text[++i];
+      else if (c == '"') in_string = false;
+      continue;
+    }
+    if (c == '"') in_string = true;
+    if (c == ',') {
+      const std::size_t next = text.find_first_not_of(" \t\r\n\f\v", i + 1);
+      if (next != std::string::npos && (text[next] == '}' || text[next] == ']')) continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
 // The candidates of a text in the fragment format; none when it is not valid.
 std::optional<json> candidates_of(std::string text) {
   static const Regex comment_line(R"(^\s*#)");
-  static const Regex trailing_comma(R"(,(\s*[}\]]))");
   std::string normalised;
   normalised.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -64,7 +88,7 @@ std::optional<json> candidates_of(std::string text) {
     start = end + 1;
   }
   try {
-    json parsed = compat::json_loads(trailing_comma.replace("{" + kept + "}", "\\1"));
+    json parsed = compat::json_loads(without_trailing_commas("{" + kept + "}"));
     if (parsed.is_object()) return parsed;
   } catch (const compat::JSONDecodeError&) {
   }
@@ -92,7 +116,21 @@ std::string utc_stamp() {
                      utc.tm_min, utc.tm_sec);
 }
 
-// Moves a candidates file that cannot be read out of the way of the rewrite.
+// The registry as read: none when the file exists but cannot be read, is not
+// UTF-8, is not JSON or is not an object of plans.
+bool registry_unreadable(const fs::path& path) {
+  if (!path_exists(path)) return false;
+  try {
+    const std::optional<std::string> text = read_text(path);
+    return !text || !compat::json_loads(*text).is_object();
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+// Moves a plan file that cannot be read out of the way of the rewrite that
+// would replace it, so that no plan written by hand or by another version is
+// lost: readers took it for an empty file.
 void set_unreadable_file_aside(const fs::path& path) {
   fs::path aside = path;
   aside += ".unreadable-" + utc_stamp();
@@ -102,7 +140,7 @@ void set_unreadable_file_aside(const fs::path& path) {
   }
   fs::rename(path, aside);
   hostkit::pn_log(1,
-                  "⚠️ The candidate plans file " + path.string() + " could not be read as candidate plans; it was set aside as " +
+                  "⚠️ The plan file " + path.string() + " could not be read as plans; it was set aside as " +
                       aside.string() + " and a new one is written.",
                   "YELLOW");
 }
@@ -124,6 +162,23 @@ std::string fragment(const std::string& key, const json& candidate) {
   const std::size_t close = text.find_last_not_of('}');
   text = close == std::string::npos ? std::string() : text.substr(0, close + 1);
   return text + ",";
+}
+
+// The file text of the candidates: their fragments joined by line feeds.
+std::string candidates_text(const json& data) {
+  std::string text;
+  bool first = true;
+  for (const auto& [key, candidate] : data.items()) {
+    text += (first ? "" : "\n") + fragment(key, candidate);
+    first = false;
+  }
+  return text;
+}
+
+// Candidate plans may hold tool arguments and texts of the host's data:
+// readable by their owner only.
+void write_candidates(const fs::path& path, const std::string& text) {
+  hostkit::atomic_write_file(path, text, /*locked=*/true, 0600);
 }
 
 }  // namespace
@@ -156,8 +211,10 @@ json load_registry() {
 }
 
 void save_registry(const json& data) {
-  hostkit::atomic_write_file(registry_path(), compat::json_dumps(data, {.indent = 4, .ensure_ascii = false}),
-                             /*locked=*/true);
+  const fs::path path = registry_path();
+  const std::string text = compat::json_dumps(data, {.indent = 4, .ensure_ascii = false});
+  if (registry_unreadable(path)) set_unreadable_file_aside(path);
+  hostkit::atomic_write_file(path, text, /*locked=*/true);
 }
 
 fs::path potential_path() { return fs::current_path() / _POTENTIAL_FILE_NAME; }
@@ -173,13 +230,10 @@ json parse_potential_plans() {
 }
 
 void save_potential_plans(const json& data) {
-  std::string text;
-  bool first = true;
-  for (const auto& [key, candidate] : data.items()) {
-    text += (first ? "" : "\n") + fragment(key, candidate);
-    first = false;
-  }
-  hostkit::atomic_write_file(potential_path(), text, /*locked=*/true);
+  const fs::path path = potential_path();
+  const std::string text = candidates_text(data);
+  if (!read_candidates(path)) set_unreadable_file_aside(path);
+  write_candidates(path, text);
 }
 
 json _tokens_block(const json& input_tokens, const json& output_tokens) {
@@ -191,10 +245,8 @@ void upsert_candidate_plan(const std::string& plan_key, const json& plan_dict, c
   {
     std::lock_guard lock(_POTENTIAL_LOCK());
     std::optional<json> candidates = read_candidates(path);
-    if (!candidates) {
-      set_unreadable_file_aside(path);
-      candidates = json::object();
-    }
+    const bool unreadable = !candidates;
+    if (unreadable) candidates = json::object();
     json merged = json::object();
     if (const auto stored = candidates->find(plan_key); stored != candidates->end()) {
       if (!stored->is_object())
@@ -209,7 +261,9 @@ void upsert_candidate_plan(const std::string& plan_key, const json& plan_dict, c
     if (options.baseline_source && !options.baseline_source->empty())
       merged[BASELINE_SOURCE_KEY] = *options.baseline_source;
     (*candidates)[plan_key] = std::move(merged);
-    save_potential_plans(*candidates);
+    const std::string text = candidates_text(*candidates);
+    if (unreadable) set_unreadable_file_aside(path);
+    write_candidates(path, text);
   }
   hostkit::pn_log(1,
                   "💾 Candidate plan '" + plan_key + "' recorded (" +

@@ -45,7 +45,10 @@ std::mutex& _REGISTRY_LOCK();
 // UTF-8 and for a document that is not an object. Logs nothing.
 nlohmann::ordered_json load_registry();
 // Writes the registry whole (indent 4, non-ASCII as is, no final line break).
-// Every failure reaches the caller and leaves the old file in place.
+// A file there that cannot be read as plans (which load_registry took for an
+// empty registry) is first renamed aside (<name>.unreadable-<UTC time>) with
+// a YELLOW warning. Every failure reaches the caller and leaves the old file
+// in place.
 void save_registry(const nlohmann::ordered_json& data);
 
 // ---- the candidate plans
@@ -54,9 +57,12 @@ std::filesystem::path potential_path();
 std::mutex& _POTENTIAL_LOCK();
 
 // Plan key -> candidate; empty for a missing, unreadable or invalid file.
-// Throws for text that is not UTF-8.
+// Comment lines and commas before a closing bracket are accepted (commas
+// inside quoted texts are text). Throws for text that is not UTF-8.
 nlohmann::ordered_json parse_potential_plans();
-// Replaces the file by the fragments of `data` (empty data: an empty file).
+// Replaces the file by the fragments of `data` (empty data: an empty file),
+// readable by its owner only; an unreadable file there is first set aside as
+// save_registry does.
 void save_potential_plans(const nlohmann::ordered_json& data);
 
 // {"input_tokens": n, "output_tokens": m}, each read by token_count.

@@ -2,13 +2,17 @@
 
 #include <cmath>
 
-#include "hostkit/db.h"
+#include "hostkit/nl_models.h"
+#include "hostkit/sql/sql.h"
 #include "hostkit/log.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/added_columns.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
 
 namespace zembrota::plan_ledger {
 namespace {
+
+namespace sql = hostkit::sql;
 
 long long whole_number(const nlohmann::ordered_json& value) { return token_count(value); }
 
@@ -59,43 +63,48 @@ const std::vector<std::pair<std::string, std::string>>& _NLANSWER_SAVINGS_COLUMN
 }
 
 void ensure_savings_columns() {
+  // Stamps and reports need the columns: a check that failed (its additions
+  // rolled back) is tried again at the next call.
   data_substrate::pn_add_missing_columns("savings", "pn_nlanswer", _NLANSWER_SAVINGS_COLUMNS(),
                                          {"🧱 Added NLAnswer savings columns: ",
-                                          "⚠️ Could not ensure NLAnswer savings columns: "});
+                                          "⚠️ Could not ensure NLAnswer savings columns: ", true});
 }
 
 void stamp_nlanswer_savings(const hostkit::Value& nlanswer_eid, const SavingsStamp& stamp) {
   if (!compat::truthy(nlanswer_eid)) return;
+  const std::string shown_id = compat::py_str(nlanswer_eid);
   try {
     ensure_savings_columns();
-    hostkit::db::Params params;
-    params.emplace_back("plan", stamp.plan_name ? hostkit::Value(*stamp.plan_name) : hostkit::Value());
-    params.emplace_back("mode", hostkit::Value(stamp.execution_mode));
     if (!stamp.savings.is_object()) throw compat::TypeError("the savings are not a mapping");
-    params.emplace_back("baseline_in", hostkit::Value(saving(stamp.savings, "baseline_input_tokens")));
-    params.emplace_back("baseline_out", hostkit::Value(saving(stamp.savings, "baseline_output_tokens")));
-    params.emplace_back("saved_in", hostkit::Value(saving(stamp.savings, "saved_input_tokens")));
-    params.emplace_back("saved_out", hostkit::Value(saving(stamp.savings, "saved_output_tokens")));
-    params.emplace_back("source", baseline_source(stamp.savings));
-    params.emplace_back("consumed_in", hostkit::Value(whole_number(stamp.consumed_input_tokens)));
-    params.emplace_back("consumed_out", hostkit::Value(whole_number(stamp.consumed_output_tokens)));
-    params.emplace_back("eid", hostkit::Value(whole_number(nlanswer_eid)));
-    auto conn = hostkit::db::get_engine()->connect();
-    conn->execute(
-        "UPDATE pn_nlanswer SET pn_executed_plan_name = :plan, pn_execution_mode = :mode, "
-        "pn_agentic_baseline_input_tokens = :baseline_in, pn_agentic_baseline_output_tokens = :baseline_out, "
-        "pn_saved_input_tokens = :saved_in, pn_saved_output_tokens = :saved_out, pn_baseline_source = :source, "
-        "pn_consumed_input_tokens = :consumed_in, pn_consumed_output_tokens = :consumed_out WHERE eid = :eid",
-        params);
-    conn->commit();
-    conn->close();
+    const auto& answers = hostkit::host_models().NLAnswer;
+    const sql::Entity answer(answers);
+    sql::Update update(answers);
+    update.set("pn_executed_plan_name", stamp.plan_name ? hostkit::Value(*stamp.plan_name) : hostkit::Value())
+        .set("pn_execution_mode", hostkit::Value(stamp.execution_mode))
+        .set("pn_agentic_baseline_input_tokens", hostkit::Value(saving(stamp.savings, "baseline_input_tokens")))
+        .set("pn_agentic_baseline_output_tokens", hostkit::Value(saving(stamp.savings, "baseline_output_tokens")))
+        .set("pn_saved_input_tokens", hostkit::Value(saving(stamp.savings, "saved_input_tokens")))
+        .set("pn_saved_output_tokens", hostkit::Value(saving(stamp.savings, "saved_output_tokens")))
+        .set("pn_baseline_source", baseline_source(stamp.savings))
+        .set("pn_consumed_input_tokens", hostkit::Value(whole_number(stamp.consumed_input_tokens)))
+        .set("pn_consumed_output_tokens", hostkit::Value(whole_number(stamp.consumed_output_tokens)))
+        .where(sql::compare(*answer.column("eid"), sql::CompareOp::Eq,
+                            sql::literal(hostkit::Value(static_cast<std::int64_t>(whole_number(nlanswer_eid))))));
+    const auto changed = data_substrate::pn_execute_orm_in_own_session(update);
+    if (!changed) {
+      hostkit::pn_log(1, "⚠️ Could not stamp savings on NLAnswer " + shown_id + ": the update failed", "YELLOW");
+      return;
+    }
+    if (*changed == 0) {
+      hostkit::pn_log(1, "⚠️ Could not stamp savings on NLAnswer " + shown_id + ": no such answer", "YELLOW");
+      return;
+    }
     hostkit::pn_log(1,
-                    "📊 Stamped savings on NLAnswer " + compat::py_str(nlanswer_eid) + " (plan '" +
-                        stamp.plan_name.value_or("None") + "', mode '" + stamp.execution_mode + "').",
+                    "📊 Stamped savings on NLAnswer " + shown_id + " (plan '" + stamp.plan_name.value_or("None") +
+                        "', mode '" + stamp.execution_mode + "').",
                     "BLUE");
   } catch (const std::exception& e) {
-    hostkit::pn_log(1, "⚠️ Could not stamp savings on NLAnswer " + compat::py_str(nlanswer_eid) + ": " + e.what(),
-                    "YELLOW");
+    hostkit::pn_log(1, "⚠️ Could not stamp savings on NLAnswer " + shown_id + ": " + e.what(), "YELLOW");
   }
 }
 

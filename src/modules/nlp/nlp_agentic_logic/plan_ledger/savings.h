@@ -39,7 +39,8 @@ long long token_count(const nlohmann::ordered_json& value);
 // The nine columns of pn_nlanswer, in order, with their SQL types.
 const std::vector<std::pair<std::string, std::string>>& _NLANSWER_SAVINGS_COLUMNS();
 
-// Adds the missing savings columns to pn_nlanswer (once per host database).
+// Adds the missing savings columns to pn_nlanswer (once per host database;
+// a check that failed is tried again at the next call). Never throws.
 void ensure_savings_columns();
 
 struct SavingsStamp {
@@ -52,9 +53,11 @@ struct SavingsStamp {
   hostkit::Value consumed_output_tokens = {};
 };
 
-// Writes the nine values on the answer `nlanswer_eid` (nothing for none or 0).
-// Counts are whole numbers (fractions cut, digit texts read); a missing
-// baseline source is "none". Never throws: a failure is logged and nothing
+// Writes the nine values on the answer `nlanswer_eid` (nothing for none or 0)
+// in one update of its own session. Counts are whole numbers (fractions cut,
+// digit texts read); a missing baseline source is "none". Logs "📊 Stamped
+// savings ..." only when a row changed; an update that failed or found no
+// answer is a YELLOW warning. Never throws: a failure is logged and nothing
 // is written.
 void stamp_nlanswer_savings(const hostkit::Value& nlanswer_eid, const SavingsStamp& stamp);
 

@@ -7,7 +7,7 @@ namespace {
 
 const bool registered = hostkit::register_module({
     .name = "zembrota.modules.nlp.nlp_agentic_logic.query_ledger",
-    .loads = {"zembrota.modules.nlp.platform.data_substrate"},
+    .loads = {"zembrota.modules.nlp.platform.data_substrate", "zembrota.modules.nlp.nlp_agentic_logic.plan_ledger"},
     .on_load = {},
 });
 

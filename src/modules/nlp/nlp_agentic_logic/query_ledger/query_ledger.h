@@ -6,8 +6,24 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "hostkit/value.h"
 
 namespace zembrota::query_ledger {
+
+// The execution mode and baseline source of native analytical answers, kept
+// apart from the deterministic-plan modes so the two reports never count one
+// answer twice.
+inline constexpr const char* EXECUTION_MODE_NATIVE_NL_QUERY = "native_nl_query";
+inline constexpr const char* BASELINE_SOURCE_TEXT_TO_QUERY_ESTIMATE = "text_to_query_estimate";
+inline constexpr long long _DEFAULT_INPUT_TOKENS_PER_ANSWER = 15000;
+inline constexpr long long _DEFAULT_OUTPUT_TOKENS_PER_ANSWER = 700;
+
+// Action word -> English display label (translated where shown): "query"
+// "Queries", "chart" "Charts", "card" "Cards / Dashboards", "summarize"
+// "Summaries", "decompose" "Decompositions".
+const std::vector<std::pair<std::string, std::string>>& _ACTION_TYPE_LABELS();
 
 // "query", "chart", "card", "summarize", "decompose" (compared exactly).
 const std::set<std::string>& SAVINGS_ELIGIBLE_ACTIONS();
@@ -19,5 +35,13 @@ const std::set<std::string>& SAVINGS_ELIGIBLE_ACTIONS();
 // blank value counts as 0. A configuration failure is logged and the figures
 // read so far are returned. Never throws.
 std::pair<long long, long long> get_estimate_for_action(const std::optional<std::string>& action = std::nullopt);
+
+// Stamps the native answer `nlanswer_eid` (an integer or its digit text;
+// none, 0 or "" does nothing) with the estimate of its action: no plan, mode
+// "native_nl_query", baseline = saved = the estimate, source
+// "text_to_query_estimate", consumed 0. One update in a session of its own;
+// logs "📊 Stamped NL query savings ..." only when a row changed, else a
+// YELLOW warning. Never throws.
+void stamp_native_query_ledger(const hostkit::Value& nlanswer_eid, const std::optional<std::string>& action_to_execute);
 
 }  // namespace zembrota::query_ledger

@@ -119,6 +119,12 @@ struct ExecuteOrmOptions {
 // data-changing command the returned records are announced through pre_save.
 QueryResult pn_execute_orm(const OrmCommand& orm_query_command, const ExecuteOrmOptions& options = {});
 
+// Runs a data-changing ORM command (a stamp's update) in a session opened for
+// it, committed and closed on every path, without stored-query reuse. The
+// rows it changed; none when the executor reported a failure (which it has
+// logged). Throws only for a failing commit.
+std::optional<long long> pn_execute_orm_in_own_session(const OrmCommand& orm_query_command);
+
 // The stored-query lookup: never finds one. (rows, frame, found).
 std::tuple<std::optional<RsetRows>, Frame, bool> pn_execute_query_from_db_query(
     std::string_view nl_answer_name, const std::optional<std::vector<std::string>>& column_names,

@@ -7,7 +7,9 @@
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/content_html.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/goal_seeking_action.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/import_action.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/info_action.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 
@@ -15,8 +17,39 @@ namespace zembrota::ask_answerer {
 namespace {
 
 std::mutex executors_mutex;
+
+// The page the executors write on; a call without one writes nowhere.
+const hostkit::View& page_of(const NativeStepCall& call) {
+  static const hostkit::View nowhere;
+  return call.self ? *call.self : nowhere;
+}
+
+std::string info_executor(const NativeStepCall& call, const std::string& command, const std::vector<std::string>&,
+                          const std::vector<std::string>& objects) {
+  return action_executor::execute_info_type_commands(
+      page_of(call), command, objects, call.database.schema_entity_types, call.database.schema_relations,
+      call.database.schema_entity_attributes, call.synonyms_df,
+      {.sentence_executable_command_type = call.database.sentence_executable_command_type,
+       .execute_pn_commands = call.execute_pn_commands,
+       // An explanation by the chat LLM is the LLM methods' answer, stamped
+       // as theirs: the native road answers from the data schema only.
+       .ask_llm = false});
+}
+
+GoalSeekingOutcome goal_seeking_executor(const NativeStepCall& call, const SchemaList&,
+                                         const std::vector<std::string>& goal_phrases) {
+  static const SvoList none;
+  const auto found = action_executor::execute_goal_seeking_type_commands(
+      page_of(call), *call.entity,
+      call.SVO_sub_sentences_structures_in_a_sentence ? *call.SVO_sub_sentences_structures_in_a_sentence : none,
+      call.sentence_doc_as_html, goal_phrases);
+  return {.answered = found.answered,
+          .why_not_answered = found.why_not_answered,
+          .sentence_doc_as_html = found.sentence_doc_as_html};
+}
+
 ActionExecutors& executors_slot() {
-  static ActionExecutors executors;
+  static ActionExecutors executors{.info = info_executor, .goal_seeking = goal_seeking_executor};
   return executors;
 }
 
@@ -58,6 +91,16 @@ void import(State& s) {
   s.sentence_doc_as_html = result.sentence_doc_as_html;
 }
 
+// A card that says why the action was not carried out; it stays on the page
+// when the cascade drops the cards of an unanswered record.
+void add_refusal_card(State& s, const std::string& reason) {
+  result_views::pn_append_view_content(
+      *s.views, {.sentence_ask_text = card_ask_text(*s.call.entity, s.call.sentence_text),
+                 .element_to_render_as_view = "<p class=\"pn-insert-not-done\">" + compat::html_escape(hostkit::_(reason)) + "</p>",
+                 .maximum_columns_per_row = maximum_chart_columns(*s.call.entity)});
+  s.cards_kept_when_unanswered.push_back(s.views->size() - 1);
+}
+
 // A card with an executor's text (nothing for an empty text).
 void append_text_card(State& s, const std::string& text) {
   if (text.empty()) return;
@@ -67,11 +110,24 @@ void append_text_card(State& s, const std::string& text) {
                  .maximum_columns_per_row = maximum_chart_columns(*s.call.entity)});
 }
 
+// The object terms of the sentence's main sub-sentence.
+std::vector<std::string> main_objects(const State& s) {
+  const auto& main = s.current.SVO_sub_sentences_structures_for_the_main_sub_sentence;
+  if (main.empty() || !main.front().objects) return {};
+  return {main.front().objects->begin(), main.front().objects->end()};
+}
+
 void explain(State& s) {
   if (!s.call.execute_pn_commands || !s.call.render_pn_commands_results) return;
   const auto& info = installed_action_executors().info;
   if (!info) return executor_unavailable(s, "explain");
-  append_text_card(s, info(s.call, s.call.sentence_text, s.sentence_action_specifics));
+  const std::string text = info(s.call, s.call.sentence_text, s.sentence_action_specifics, main_objects(s));
+  if (text.empty() || text == action_executor::kNoInfoFound) {
+    s.why_not_answered = "nothing in the data schema matched what the ask wants explained";
+    s.action_unavailable = true;
+    return;
+  }
+  append_text_card(s, text);
 }
 
 void perform(State& s) {
@@ -92,22 +148,27 @@ void play(State& s) {
   const auto& info = installed_action_executors().info;
   if (!info) return executor_unavailable(s, "play");
   std::string command = "play ";
-  const auto& objects = s.current.SVO_sub_sentences_structures_for_the_main_sub_sentence;
-  if (!objects.empty() && objects.front().objects) {
-    bool first = true;
-    for (const auto& object : *objects.front().objects) {
-      command += (first ? "" : ",") + object;
-      first = false;
-    }
-  }
-  const std::string message = info(s.call, command, s.sentence_action_specifics);
+  const std::vector<std::string> objects = main_objects(s);
+  for (std::size_t i = 0; i < objects.size(); ++i) command += (i ? "," : "") + objects[i];
+  const std::string message = info(s.call, command, s.sentence_action_specifics, objects);
   if (s.call.render_pn_commands_results) append_text_card(s, message);
+  // Nothing plays here: the card says so, and that answers nothing.
+  s.why_not_answered = "songs cannot be played here";
+  s.action_unavailable = true;
 }
 
 void goal_seeking(State& s) {
   const auto& run = installed_action_executors().goal_seeking;
   if (!run) return executor_unavailable(s, "goal_seeking");
-  s.SRO_sentence_schemas_for_multiple_sentences = run(s.call, s.SRO_sentence_schemas_for_one_sentence, s.sentence_action_specifics);
+  GoalSeekingOutcome outcome = run(s.call, s.SRO_sentence_schemas_for_one_sentence, s.sentence_action_specifics);
+  s.SRO_sentence_schemas_for_multiple_sentences = std::move(outcome.schema_lists);
+  if (outcome.sentence_doc_as_html) s.sentence_doc_as_html = *outcome.sentence_doc_as_html;
+  if (!outcome.answered) {
+    // Not answered: said on the page and to the cascade, nothing recorded.
+    s.why_not_answered = outcome.why_not_answered.value_or("goal seeking found nothing to show");
+    s.action_unavailable = true;
+    if (s.call.render_pn_commands_results) add_refusal_card(s, *s.why_not_answered);
+  }
   const std::string rule(90, '_');
   hostkit::pn_log(1, "");
   hostkit::pn_log(1, rule);

@@ -3,14 +3,17 @@
 //
 // Every entity to insert gets a checklist card of its prerequisites, whether
 // or not an insert command exists for the database's dialect, and the card
-// says why the entity was not created. Inserts are composed, never run here,
-// so an insert sentence is never reported answered; its checklist cards stay
-// on the page when the cascade drops the cards of an unanswered record.
+// says why the entity was not created. With nothing mandatory missing, the
+// insert executor shows the command and, for "insert", runs it; insert
+// commands are RQL, which is refused until it can run, so an insert sentence
+// is never reported answered and records nothing; its checklist cards stay on
+// the page when the cascade drops the cards of an unanswered record.
 #include <algorithm>
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/insert_action.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 #include "modules/nlp/platform/compat.h"
@@ -57,12 +60,20 @@ void execute_insert_action(State& s) {
                                 result_views::pn_pretty_df(insert.required_possible_relations.table);
     const ClassifiedRelations relations = obtain_required_possible_relation_for_insert(
         insert.required_possible_relations, insert.required_possible_relations_with_entity_names);
-    // The insert would run here when nothing mandatory is missing; commands
-    // are composed only, so no result comes back.
     // The checklist is shown on its own card (not in the record's view text,
     // which a later no-tools card would repeat).
     const std::string checklist = render_required_possible_relations_fulfillment(relations, false, name, *s.call.self);
-    const std::string reason = reason_for(insert, relations);
+    std::string reason = reason_for(insert, relations);
+    if (relations.unfulfilled_mandatory.table.rows() == 0 && !command.empty()) {
+      // Insert commands are RQL; only an "insert" asks for the run.
+      const auto run = action_executor::execute_insert_type_commands(
+          *s.call.self, *s.call.entity, command, s.call.sentence_text, s.sentence_doc_as_html,
+          {.execute_insert_command = s.sentence_action_to_execute == "insert" && s.call.execute_pn_commands,
+           .executable_command_type = "RQL",
+           .render_pn_commands_results = s.call.render_pn_commands_results,
+           .pn_render_views_content = s.views});
+      if (run.failure) reason = "Creating " + name + " needs RQL execution, which is not available yet.";
+    }
     s.why_not_answered = reason;
     add_checklist_card(s, checklist, reason);
     hostkit::pn_log(1, {"insert not carried out for", name, ":", reason}, "YELLOW");

@@ -144,18 +144,31 @@ struct PerformOutcome {
   bool has_answer = false;
   std::optional<std::string> fallback_action;
 };
+// What goal seeking found: the sentence schema lists of the entity types it
+// searched, whether that answers the sentence and, when not, why.
+struct GoalSeekingOutcome {
+  std::vector<SchemaList> schema_lists;
+  bool answered = false;
+  std::optional<std::string> why_not_answered;
+  // The sentence's parse HTML with what was identified (none: unchanged).
+  std::optional<std::string> sentence_doc_as_html;
+};
 struct ActionExecutors {
+  // `objects`: the object terms of the sentence's main sub-sentence.
   std::function<std::string(const NativeStepCall& call, const std::string& command,
-                            const std::vector<std::string>& action_specifics)>
+                            const std::vector<std::string>& action_specifics, const std::vector<std::string>& objects)>
       info;
   std::function<PerformOutcome(const NativeStepCall& call, const SchemaList& schemas,
                                const std::vector<std::string>& action_specifics, bool always_fall_back_to_agentic_action,
                                result_views::ViewContentList& views)>
       perform;
-  std::function<std::vector<SchemaList>(const NativeStepCall& call, const SchemaList& schemas,
-                                        const std::vector<std::string>& action_specifics)>
+  std::function<GoalSeekingOutcome(const NativeStepCall& call, const SchemaList& schemas,
+                                   const std::vector<std::string>& action_specifics)>
       goal_seeking;
 };
+// Replaces the executors; an installer that sets one of them reads the others
+// with installed_action_executors() and keeps them. `info` and
+// `goal_seeking` start as the action executor's.
 void install_action_executors(ActionExecutors executors);
 const ActionExecutors& installed_action_executors();
 

@@ -69,6 +69,7 @@ Trace& Trace::legendgroup(std::string group) { data_["legendgroup"] = std::move(
 Trace& Trace::legendgrouptitle_text(std::string title) { data_["legendgrouptitle"]["text"] = std::move(title); return *this; }
 Trace& Trace::marker_size(Json sizes) { data_["marker"]["size"] = std::move(sizes); return *this; }
 Trace& Trace::marker_color(std::string color) { data_["marker"]["color"] = std::move(color); return *this; }
+Trace& Trace::marker_symbol(std::string symbol) { data_["marker"]["symbol"] = std::move(symbol); return *this; }
 Trace& Trace::textposition(std::string position) { data_["textposition"] = std::move(position); return *this; }
 Trace& Trace::labels(Json labels) { data_["labels"] = std::move(labels); return *this; }
 Trace& Trace::values(Json values) { data_["values"] = std::move(values); return *this; }
@@ -153,7 +154,7 @@ Figure Figure::make_subplots(const SubplotsOptions& o) {
   f.cols_ = o.cols;
   // The chart library's default gaps: a fifth of the width shared out
   // between the columns, three tenths of the height between the rows.
-  const double h_gap = 0.2 / o.cols, v_gap = 0.3 / o.rows;
+  const double h_gap = 0.2 / o.cols, v_gap = o.vertical_spacing.value_or(0.3 / o.rows);
   const double width = (1.0 - h_gap * (o.cols - 1)) / o.cols;
   const double height = (1.0 - v_gap * (o.rows - 1)) / o.rows;
   int next_axis = 1;

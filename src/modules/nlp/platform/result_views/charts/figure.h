@@ -64,6 +64,7 @@ class Trace {
   Trace& legendgrouptitle_text(std::string title);
   Trace& marker_size(Json sizes);
   Trace& marker_color(std::string color);
+  Trace& marker_symbol(std::string symbol);
   Trace& textposition(std::string position);
   Trace& labels(Json labels);
   Trace& values(Json values);
@@ -111,6 +112,9 @@ struct SubplotsOptions {
   // A column's x axes follow its bottom cell's; a row's y axes its first cell's.
   bool shared_xaxes = false;
   bool shared_yaxes = false;
+  // The gap between two rows, as a fraction of the plotting height; none:
+  // the library's default (three tenths shared out between the rows).
+  std::optional<double> vertical_spacing = std::nullopt;
 };
 
 class Figure {

@@ -1,0 +1,26 @@
+// The RQL command form of an answer's own actions (insert, goal seeking).
+// RQL is converted and shown, never run here: the runner refuses with the
+// fixed message of pn_execute_rql until an RQL runner exists.
+#pragma once
+
+#include <string>
+
+#include "hostkit/db.h"
+#include "modules/nlp/platform/data_substrate/rset.h"
+#include "modules/nlp/platform/frame.h"
+
+namespace zembrota::data_substrate {
+
+// A run's result set and its rows as a frame (row labels those get_entity accepts).
+struct RqlRun {
+  PN_Rset rset;
+  Frame df;
+};
+
+// Runs `rql_command` with its named values; `pn_action` and `pn_log_message`
+// label the run as pn_execute_sql's do. Throws NotImplementedError (RQL does
+// not run here).
+RqlRun pn_execute_rql(const std::string& rql_command, const hostkit::db::Params& parameters, const std::string& pn_action,
+                      const std::string& pn_log_message, bool get_rql_column_names_from_rset = false);
+
+}  // namespace zembrota::data_substrate
