@@ -82,6 +82,10 @@ void perform(State& s) {
   if (outcome.fallback_action) {
     s.sentence_action_to_execute = outcome.fallback_action;
     s.sentence_ask_successfully_answered = outcome.has_answer;
+  } else if (outcome.has_answer) {
+    s.sentence_ask_successfully_answered = true;
+    s.answer_confidence = outcome.answer_confidence;
+    s.answering_method = outcome.answering_method;
   }
 }
 
