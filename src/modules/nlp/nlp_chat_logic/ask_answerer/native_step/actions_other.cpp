@@ -86,6 +86,8 @@ void perform(State& s) {
     s.sentence_ask_successfully_answered = true;
     s.answer_confidence = outcome.answer_confidence;
     s.answering_method = outcome.answering_method;
+  } else {
+    s.why_not_answered = "no stored plan or tool chain answered the 'perform' ask";
   }
 }
 
