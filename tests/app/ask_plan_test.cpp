@@ -9,6 +9,7 @@
 
 #include "app/run_zembrota.h"
 #include "hostkit/db.h"
+#include "support/database_copy.h"
 #include "support/scripted_llm_server.h"
 #include "support/test_support.h"
 
@@ -83,6 +84,41 @@ TEST(AskWithPlan, AStoredPlanAnswersWithoutAModelCall) {
       << text.out;
   EXPECT_NE(text.out.find("tokens 0 in / 0 out"), std::string::npos) << text.out;
   EXPECT_TRUE(server.requests().empty());
+}
+
+// The same on a host database on PostgreSQL (a copy of the demo database on
+// the test server): the answer and its stored row.
+TEST(AskWithPlan, OnAPostgreSqlHostDatabase) {
+  testsupport::TempDir cwd;
+  cwd.write("pn_config.ini", "[nlp]\nanswer_asks_via_deterministic_plan_and_execution = True\n"
+                             "answer_asks_via_tool_chainer = False\n");
+  cwd.write("deterministic_plan_registry.json", kRegistry);
+  std::unique_ptr<conntest::PostgresCopy> copy;
+  {
+    testsupport::ScopedEnv host("HADRELLE_DATABASE_URL", std::nullopt);
+    ASSERT_EQ(run_zembrota({"ask", "--no-record", "perform the overdue invoices check"}, cwd.path()).exit_code, 0);
+    std::string why;
+    copy = conntest::PostgresCopy::of(cwd.path() / "zembrota.db", why);
+    if (!copy) GTEST_SKIP() << why;
+  }
+  testsupport::ScopedEnv host("HADRELLE_DATABASE_URL", copy->url());
+  Outcome run = run_zembrota({"ask", "--json", "perform the overdue invoices check"}, cwd.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  const auto j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["method"], "deterministic_plan");
+  EXPECT_EQ(j["plan"], "overdue_invoices_check");
+  EXPECT_EQ(j["input_tokens"], 0);
+  EXPECT_EQ(j["output_tokens"], 0);
+  auto db = hostkit::db::Engine(hostkit::db::Url::parse(copy->url())).connect();
+  const auto rows = db->execute(
+                          "SELECT a.pn_answering_method, a.pn_answering_method_type, a.pn_consumed_input_tokens "
+                          "FROM pn_nlanswer a JOIN is_interpreted_as l ON l.eid_to = a.eid "
+                          "JOIN pn_nlsentence s ON s.eid = l.eid_from WHERE s.nl_sentence = 'perform the overdue invoices check'")
+                        .rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], hostkit::Value("deterministic_plan"));
+  EXPECT_EQ(rows[0][1], hostkit::Value("deterministic"));
+  EXPECT_EQ(rows[0][2], hostkit::Value(0));
 }
 
 // A registry with a syntax error is refused with the file and the position,
