@@ -86,21 +86,18 @@ TEST(AskWithPlan, AStoredPlanAnswersWithoutAModelCall) {
   EXPECT_TRUE(server.requests().empty());
 }
 
-// The same on a host database on PostgreSQL (a copy of the demo database on
-// the test server): the answer and its stored row.
+// The same on a host database on PostgreSQL: the answer and its stored row.
 TEST(AskWithPlan, OnAPostgreSqlHostDatabase) {
   testsupport::TempDir cwd;
   cwd.write("pn_config.ini", "[nlp]\nanswer_asks_via_deterministic_plan_and_execution = True\n"
                              "answer_asks_via_tool_chainer = False\n");
   cwd.write("deterministic_plan_registry.json", kRegistry);
-  std::unique_ptr<conntest::PostgresCopy> copy;
-  {
-    testsupport::ScopedEnv host("HADRELLE_DATABASE_URL", std::nullopt);
-    ASSERT_EQ(run_zembrota({"ask", "--no-record", "perform the overdue invoices check"}, cwd.path()).exit_code, 0);
-    std::string why;
-    copy = conntest::PostgresCopy::of(cwd.path() / "zembrota.db", why);
-    if (!copy) GTEST_SKIP() << why;
-  }
+  // An empty database of its own on the test server (the copy of an empty
+  // SQLite file): the application creates its tables and the demo data there.
+  cwd.write("empty.db", "");
+  std::string why;
+  const auto copy = conntest::PostgresCopy::of(cwd.path() / "empty.db", why);
+  if (!copy) GTEST_SKIP() << why;
   testsupport::ScopedEnv host("HADRELLE_DATABASE_URL", copy->url());
   Outcome run = run_zembrota({"ask", "--json", "perform the overdue invoices check"}, cwd.path());
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
