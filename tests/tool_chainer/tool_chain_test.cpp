@@ -121,6 +121,35 @@ TEST_F(ToolChain, ThePoolHoldsOnlyDiscoveredTools) {
   EXPECT_EQ(allowed[0]->name, "a");
 }
 
+// The inputs a tool cannot be called without, from the first facet that
+// declares anything; the framework's plumbing names never count.
+TEST_F(ToolChain, RequiredParameterNames) {
+  using RP = at::RunParameter;
+  const auto with = [](std::vector<at::ArgField> fields, std::optional<std::vector<RP>> run) {
+    at::AgentTool t{.name = "t"};
+    if (!fields.empty()) t.args_schema = at::ArgSchema{.class_name = "_t", .fields = std::move(fields)};
+    t.run_parameters = std::move(run);
+    return t;
+  };
+  struct Case {
+    const char* name;
+    at::AgentTool tool;
+    std::set<std::string> required;
+  };
+  const Case cases[] = {
+      {"schema", with({{.name = "a"}, {.name = "b", .required = false}, {.name = "run_manager"}}, std::nullopt), {"a"}},
+      {"schema of plumbing only", with({{.name = "config"}}, std::vector<RP>{{.name = "query"}}), {}},
+      {"all optional", with({{.name = "a", .required = false}}, std::vector<RP>{{.name = "query"}}), {}},
+      {"run operation",
+       with({}, std::vector<RP>{{.name = "self"}, {.name = "query"}, {.name = "limit", .has_default = true},
+                                {.name = "run_manager", .has_default = true}, {.name = "kwargs", .catch_all = true}}),
+       {"query"}},
+      {"run operation with defaults only", with({}, std::vector<RP>{{.name = "limit", .has_default = true}}), {}},
+      {"nothing declared", with({}, std::nullopt), {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(at::_required_param_names(c.tool), c.required) << c.name;
+}
+
 // Goal tie-break: a purpose-built tool wins a near tie with generic CRUD tools
 // only when no other purpose-built resource is tied.
 TEST_F(ToolChain, GoalTieBreakPrefersAPurposeBuiltTool) {
