@@ -15,6 +15,7 @@
 #include "modules/nlp/nlp_agentic_logic/plan_runner/intent_text.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/parameter_binding.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_matching.h"
+#include "modules/nlp/nlp_agentic_logic/plan_runner/plan_record.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_registry.h"
 #include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 #include "modules/nlp/platform/compat.h"
@@ -58,18 +59,7 @@ DeterministicAnswer no_answer(const std::string& logs) {
 }
 
 // The tool names of a plan's nodes (nodes without a tool left out).
-std::set<std::string> node_tools(const json& plan) {
-  std::set<std::string> tools;
-  const auto nodes = plan.is_object() ? plan.find("nodes") : plan.end();
-  if (!plan.is_object() || nodes == plan.end()) return tools;
-  if (!nodes->is_object()) throw std::invalid_argument("a plan's \"nodes\" is not a mapping");
-  for (const auto& [id, node] : nodes->items()) {
-    if (!node.is_object()) continue;
-    const auto tool = node.find("tool");
-    if (tool != node.end() && compat::truthy(*tool)) tools.insert(tool->is_string() ? tool->get<std::string>() : compat::py_str(*tool));
-  }
-  return tools;
-}
+std::set<std::string> node_tools(const json& plan) { return plan.is_object() ? PlanView(plan).node_tools() : std::set<std::string>{}; }
 
 // The parameter names of the plan's tools that literal binding may fill.
 std::vector<std::string> plan_parameter_names(const json& plan, const agent_tool::AgentTools& agent_tools) {
@@ -217,9 +207,9 @@ DeterministicAnswer answer_ask_using_deterministic_planner_and_executor(const st
     return no_answer("No plan determined.");
   }
 
-  const json& plan_data = plan_registry.at(*state.plan_name);
-  const json nodes = plan_data.contains("nodes") ? plan_data["nodes"] : json::object();
-  const json start_node = plan_data.contains("start_node") ? plan_data["start_node"] : json();
+  const PlanView plan_data(plan_registry.at(*state.plan_name));
+  const json& nodes = plan_data.nodes();
+  const json start_node = plan_data.start_node();
   const long long max_transitions = config->getint("nlp", "deterministic_plan_max_transitions", 25);
   json& initial_inputs = state.initial_inputs;
   const PlanWalkResult executor_response =

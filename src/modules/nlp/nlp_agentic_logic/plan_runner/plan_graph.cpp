@@ -7,6 +7,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/agent_state.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/flat_executor.h"
+#include "modules/nlp/nlp_agentic_logic/plan_runner/plan_record.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_step.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/py_text.h"
@@ -16,13 +17,9 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// The "transitions" of a node: an empty mapping when absent or false; a
-// present, true value that is not a mapping is a malformed plan.
-json transitions_of(const json& node) {
-  const auto it = node.find("transitions");
-  if (it == node.end() || !compat::truthy(*it)) return json::object();
-  if (!it->is_object()) throw std::invalid_argument("a plan node's \"transitions\" is not a mapping");
-  return *it;
+json value_or_null(const json& mapping, const char* key) {
+  const auto it = mapping.find(key);
+  return it == mapping.end() ? json() : *it;
 }
 
 // `key` of a mapping when present and true, else an empty list.
@@ -31,36 +28,10 @@ json list_or_empty(const json& mapping, const char* key) {
   return it != mapping.end() && compat::truthy(*it) ? *it : json::array();
 }
 
-json value_or_null(const json& mapping, const char* key) {
-  const auto it = mapping.find(key);
-  return it == mapping.end() ? json() : *it;
-}
-
 bool names_node(const json& id, const json& nodes) {
   if (!id.is_string()) return false;
   const std::string& text = id.get_ref<const std::string&>();
   return !text.empty() && text != kPlanEnd && nodes.contains(text);
-}
-
-// A node without conditional paths whose default ends the run.
-bool structurally_terminal(const json& transitions) {
-  const json paths = value_or_null(transitions, "paths");
-  const json next = value_or_null(transitions, "default");
-  const bool default_ends = !compat::truthy(next) || (next.is_string() && next.get<std::string>() == kPlanEnd);
-  return default_ends && !compat::truthy(paths);
-}
-
-// The mappings on every outgoing edge of a node (default first, then each path).
-json outgoing_mappings(const json& transitions) {
-  json own = list_or_empty(transitions, "default_param_mappings");
-  if (!own.is_array()) own = json::array();
-  for (const json& path : list_or_empty(transitions, "paths")) {
-    if (!path.is_object()) continue;
-    const json mappings = list_or_empty(path, "param_mappings");
-    if (mappings.is_array())
-      for (const json& m : mappings) own.push_back(m);
-  }
-  return own;
 }
 
 bool maps_any(const json& mappings, const std::set<std::string>& output_fields) {
@@ -94,8 +65,8 @@ bool _evaluate_condition(const json& condition, const json& variables) {
 }
 
 std::pair<json, json> _select_next_transition(const json& node_def, const json& variables) {
-  const json transitions = transitions_of(node_def);
-  for (const json& path : list_or_empty(transitions, "paths")) {
+  const TransitionsView transitions = PlanNodeView(node_def).transitions();
+  for (const json& path : transitions.paths()) {
     if (!path.is_object()) continue;
     const json condition = value_or_null(path, "condition");
     if (!compat::truthy(condition) || !_evaluate_condition(condition, variables)) continue;
@@ -106,7 +77,7 @@ std::pair<json, json> _select_next_transition(const json& node_def, const json& 
                     "CYAN");
     return {target, list_or_empty(path, "param_mappings")};
   }
-  return {value_or_null(transitions, "default"), list_or_empty(transitions, "default_param_mappings")};
+  return {transitions.default_target(), transitions.default_param_mappings()};
 }
 
 PlanWalkResult walk_deterministic_plan_graph(const json& nodes, const json& start_node, json& variables,
@@ -130,16 +101,17 @@ PlanWalkResult walk_deterministic_plan_graph(const json& nodes, const json& star
       break;
     }
     const json& node = nodes.at(current.get<std::string>());
+    const PlanNodeView view(node);
     PlanStep step = json::object();
-    step["action"] = node.at("tool");
-    step["tool"] = node.at("tool");
+    step["action"] = view.tool();
+    step["tool"] = view.tool();
     step["arguments"] = json::object();
-    step["step_id"] = node.at("id");
+    step["step_id"] = view.id();
     if (!incoming.empty()) step["param_mappings"] = incoming;
 
-    const json transitions = transitions_of(node);
-    const bool terminal = structurally_terminal(transitions);
-    const json own_param_mappings = outgoing_mappings(transitions);
+    const TransitionsView transitions = view.transitions();
+    const bool terminal = transitions.structurally_terminal();
+    const json own_param_mappings = transitions.outgoing_param_mappings();
     const HardDependencyCheck _hard_dependency_check = [&own_param_mappings](const std::set<std::string>& output_fields) {
       return maps_any(own_param_mappings, output_fields);
     };
