@@ -16,6 +16,7 @@
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/encoder/sentence_encoder.h"
 #include "support/log_capture.h"
+#include "support/plan_fixtures.h"
 #include "support/test_support.h"
 
 namespace pr = zembrota::plan_runner;
@@ -76,10 +77,7 @@ class PlanGraph : public ::testing::Test {
                                                    {"answer_asks_via_deterministic_plan_and_execution", "True"},
                                                    {"answer_asks_via_tool_chainer", "False"}};
     for (const auto& [k, v] : changed) settings[k] = v;
-    std::string text = "[nlp]\n";
-    for (const auto& [k, v] : settings) text += k + " = " + v + "\n";
-    dir_.write("pn_config.ini", text);
-    zembrota::data_substrate::pn_reset_config_cache();
+    testsupport::write_nlp_settings(dir_, settings);
   }
 
   pr::PlanWalkResult walk(const json& nodes, const json& start, const at::AgentTools& tools, long long cap = 25,
@@ -333,18 +331,6 @@ TEST_F(PlanGraph, ToolMarkupIsShownAsText) {
   EXPECT_NE(html.find("&lt;script&gt;"), std::string::npos) << html;
 }
 
-// Every vector equal: the semantic score is 1 for every candidate, so the
-// word overlap decides the semantic path.
-class SameVector : public zembrota::encoder::SentenceEmbedder {
- public:
-  zembrota::encoder::EmbeddingMatrix encode(const std::vector<std::string>& texts) const override {
-    zembrota::encoder::EmbeddingMatrix m(texts.size(), 2);
-    for (std::size_t i = 0; i < texts.size(); ++i) m.row(i)[0] = 1.0f, m.row(i)[1] = 0.0f;
-    return m;
-  }
-  std::size_t dimension() const override { return 2; }
-};
-
 TEST_F(PlanGraph, MatchingWithAndWithoutEmbeddings) {
   const json registry = {{"overdue_invoices_check", {{"description", "list the overdue invoices of a month"}}},
                          {"stock_refill", {{"description", "refill the stock of a warehouse"}}}};
@@ -362,7 +348,7 @@ TEST_F(PlanGraph, MatchingWithAndWithoutEmbeddings) {
   {
     namespace sc = zembrota::similarity_core::testing;
     sc::reset_embedding_service();
-    sc::set_model_provider([] { return std::make_shared<const SameVector>(); });
+    sc::set_model_provider([] { return std::make_shared<const testsupport::UniformEmbedder>(); });
     testsupport::LogCapture log;
     const auto match = pr::match_query_against_plan_names_and_descriptions("the overdue invoices of march", registry);
     sc::set_model_provider({});

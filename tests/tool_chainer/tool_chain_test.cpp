@@ -14,6 +14,7 @@
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/encoder/sentence_encoder.h"
 #include "support/log_capture.h"
+#include "support/plan_fixtures.h"
 #include "support/test_support.h"
 
 namespace tc = zembrota::tool_chainer;
@@ -62,24 +63,13 @@ json value(const std::string& attribute, const std::string& text, const std::str
   return {{"schema_attribute_name", attribute}, {"schema_attribute_subject_name", subject}, {"schema_attribute_value", text}};
 }
 
-// Every text embeds alike, so semantic scores are 1 and word overlap decides.
-class SameVector : public zembrota::encoder::SentenceEmbedder {
- public:
-  zembrota::encoder::EmbeddingMatrix encode(const std::vector<std::string>& texts) const override {
-    zembrota::encoder::EmbeddingMatrix m(texts.size(), 2);
-    for (std::size_t i = 0; i < texts.size(); ++i) m.row(i)[0] = 1.0f, m.row(i)[1] = 0.0f;
-    return m;
-  }
-  std::size_t dimension() const override { return 2; }
-};
-
 class ToolChain : public ::testing::Test {
  protected:
   void SetUp() override {
     configure();
     namespace sc = zembrota::similarity_core::testing;
     sc::reset_embedding_service();
-    sc::set_model_provider([] { return std::make_shared<const SameVector>(); });
+    sc::set_model_provider([] { return std::make_shared<const testsupport::UniformEmbedder>(); });
   }
   void TearDown() override {
     namespace sc = zembrota::similarity_core::testing;
@@ -92,10 +82,7 @@ class ToolChain : public ::testing::Test {
                                                    {"answer_asks_via_deterministic_plan_and_execution", "True"},
                                                    {"answer_asks_via_tool_chainer", "True"}};
     for (const auto& [k, v] : changed) settings[k] = v;
-    std::string text = "[nlp]\n";
-    for (const auto& [k, v] : settings) text += k + " = " + v + "\n";
-    dir_.write("pn_config.ini", text);
-    zembrota::data_substrate::pn_reset_config_cache();
+    testsupport::write_nlp_settings(dir_, settings);
   }
   std::string candidates() const {
     const auto path = dir_.path() / "potential_deterministic_plans.txt";
