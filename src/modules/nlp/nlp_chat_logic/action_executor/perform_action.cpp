@@ -219,8 +219,13 @@ json perform_attribute_values(const std::vector<sqb::SRO_sentence_schema_class>&
 }
 
 PerformResult execute_perform_type_commands(const PerformCall& call) {
+  // With the deterministic methods switched off nothing runs a tool: the
+  // toolset (whose discovery rewrites the tools registry) is not built.
+  const bool deterministic_on =
+      data_substrate::pn_obtain_config()->getboolean("nlp", "answer_asks_via_deterministic_plan_and_execution");
   const agent_tool::AgentTools tools =
       call.agent_tools ? *call.agent_tools
+      : !deterministic_on ? agent_tool::AgentTools{}
                        : agent_toolset::create_pn_agent_tools(
                              call.self, {.schema_entity_types = call.schema_entity_types,
                                          .schema_entity_attributes = call.schema_entity_attributes,
