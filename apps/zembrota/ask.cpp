@@ -36,6 +36,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/direct_llm.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/native_step.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
@@ -316,6 +317,8 @@ bool write_page(const std::string& file, const sqb::NativeAskAnswer& answer, con
 struct LlmCapture {
   std::optional<aa::DirectLlmOutcome> outcome;
   std::optional<aa::AgentAnswerOutcome> agents;
+  // A "perform" sentence answered by a registered plan or a tool chain.
+  std::optional<aa::PerformOutcome> deterministic;
 };
 
 // The cascade's methods for this ask: the installed ones, with the direct LLM
@@ -333,6 +336,17 @@ void install_methods(LlmCapture& capture) {
     return answer;
   };
   aa::install_cascade_methods(std::move(methods));
+  aa::ActionExecutors executors = aa::installed_action_executors();
+  if (executors.perform) {
+    executors.perform = [&capture, run = executors.perform](const aa::NativeStepCall& call, const aa::SchemaList& schemas,
+                                                            const std::vector<std::string>& specifics, bool fall_back,
+                                                            result_views::ViewContentList& views) {
+      aa::PerformOutcome outcome = run(call, schemas, specifics, fall_back, views);
+      if (outcome.has_answer && !outcome.fallback_action) capture.deterministic = outcome;
+      return outcome;
+    };
+    aa::install_action_executors(std::move(executors));
+  }
 }
 
 // Answered when some record was answered; otherwise an error when a command
@@ -368,6 +382,24 @@ std::string joined_names(const std::vector<std::string>& names) {
   std::string out;
   for (const auto& name : names) out += (out.empty() ? "" : ", ") + name;
   return out.empty() ? "none" : out;
+}
+
+// A deterministic answer: no model was called, so no token was consumed.
+void print_deterministic(nlohmann::ordered_json out, const std::string& ask, const aa::PerformOutcome& d, bool json) {
+  const std::string method = d.answering_method.value_or("deterministic_plan");
+  if (json) {
+    out["method"] = method;
+    out["method_type"] = "deterministic";
+    out["plan"] = d.plan_name ? nlohmann::ordered_json(*d.plan_name) : nlohmann::ordered_json();
+    out["answer"] = d.answer_text;
+    out["answer_confidence"] = d.answer_confidence ? nlohmann::ordered_json(*d.answer_confidence) : nlohmann::ordered_json();
+    out["input_tokens"] = 0;
+    out["output_tokens"] = 0;
+    print_json(out);
+    return;
+  }
+  std::printf("ask: %s\nanswered by %s (plan %s, confidence %.2f, tokens 0 in / 0 out):\n%s\n", ask.c_str(), method.c_str(),
+              d.plan_name.value_or("none").c_str(), d.answer_confidence.value_or(0.0), d.answer_text.c_str());
 }
 
 void print_agents(nlohmann::ordered_json out, const std::string& ask, const aa::AgentAnswerOutcome& agents, bool json) {
@@ -483,7 +515,9 @@ int ask_command(const std::vector<std::string>& args) {
     }
   const int code = exit_code(result.record_answers, answer, llm);
   const nlohmann::ordered_json out = answer_json(answer, reports, a.schema);
-  if (llm.outcome) {
+  if (llm.deterministic) {
+    print_deterministic(out, a.ask, *llm.deterministic, a.json);
+  } else if (llm.outcome) {
     print_direct_llm(out, a.ask, *llm.outcome, a.json);
   } else if (llm.agents) {
     print_agents(out, a.ask, *llm.agents, a.json);

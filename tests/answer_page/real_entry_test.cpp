@@ -106,6 +106,46 @@ TEST_F(RealEntryPage, TheDirectLlmAnswerIsShownOnTheChatPageAndStoredWithItsToke
   zembrota::action_executor::reset_llm_client_cache();
 }
 
+// A "perform" ask on the chat page: a stored plan answers it with the chat's
+// in-process tools (its condition evaluated), the card names the method and
+// the plan, the scripted model gets no request, and the stored answer is
+// deterministic with no tokens consumed.
+TEST_F(RealEntryPage, APerformAskIsAnsweredByAStoredPlan) {
+  testsupport::ScriptedLlmServer server;
+  testsupport::ScopedEnv env_key("DEEPSEEK_API_KEY", "sk-page-plan");
+  dir_.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\n"
+                              "deepseek_base_url = " + server.base_url() + "/v1\n\n"
+                              "[nlp]\nanswer_asks_via_pn = True\nanswer_asks_via_deterministic_plan_and_execution = True\n"
+                              "answer_asks_via_tool_chainer = False\n");
+  dir_.write("deterministic_plan_registry.json", R"({"overdue_invoices_check": {
+      "description": "check the overdue invoices of a month", "start_node": "first",
+      "nodes": {"first": {"id": "first", "tool": "get_date_of_today_tool",
+                          "transitions": {"default": "__end__", "paths": [{"condition": "not missing_total", "target": "second"}]}},
+                "second": {"id": "second", "tool": "get_date_of_today_tool"}}}})");
+  zembrota::data_substrate::pn_reset_config_cache();
+  zembrota::action_executor::reset_llm_client_cache();
+  ap::install_answering_services(ap::default_answering_services());
+
+  const auto chat = make_chat({"perform the overdue invoices check"});
+  ChatContentRoute route(chat);
+  const std::string page = route.page();
+  EXPECT_NE(page.find("deterministic_plan"), std::string::npos) << page.substr(0, 3000);
+  EXPECT_NE(page.find("overdue_invoices_check"), std::string::npos);
+  EXPECT_TRUE(server.requests().empty());
+  auto c = hostkit::db::get_engine()->connect();
+  const auto stored = c->execute(
+      "SELECT a.pn_answering_method, a.pn_answering_method_type, a.pn_consumed_input_tokens, a.pn_consumed_output_tokens, "
+      "a.nl_answer_content_json FROM pn_nlanswer a JOIN is_interpreted_as l ON l.eid_to = a.eid WHERE l.eid_from = :s",
+      {{"s", sentences_.at(0).get("eid")}});
+  ASSERT_EQ(stored.rows.size(), 1u);
+  EXPECT_EQ(stored.rows[0][0], hostkit::Value("deterministic_plan"));
+  EXPECT_EQ(stored.rows[0][1], hostkit::Value("deterministic"));
+  EXPECT_EQ(stored.rows[0][2], hostkit::Value(0));
+  EXPECT_EQ(stored.rows[0][3], hostkit::Value(0));
+  EXPECT_NE(stored.rows[0][4].to_text().find("Tool get_date_of_today_tool Output"), std::string::npos);
+  zembrota::action_executor::reset_llm_client_cache();
+}
+
 // A follow-up the native road cannot answer, from the table the chat's first
 // sentence published, through the chat's content route: the table-analysis
 // model (a scripted server on 127.0.0.1) writes SQL over it, the card shows

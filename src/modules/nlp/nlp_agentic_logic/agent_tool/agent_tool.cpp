@@ -214,9 +214,15 @@ const std::set<std::string>& _IGNORED_PARAMS() {
 
 std::set<std::string> _required_param_names(const AgentTool& tool) {
   std::set<std::string> names;
-  if (!tool.args_schema) return names;
-  for (const ArgField& field : tool.args_schema->fields)
-    if (field.required && !_IGNORED_PARAMS().contains(field.name)) names.insert(field.name);
+  // A schema with fields decides alone, even when none of them is required.
+  if (tool.args_schema && !tool.args_schema->fields.empty()) {
+    for (const ArgField& field : tool.args_schema->fields)
+      if (field.required && !_IGNORED_PARAMS().contains(field.name)) names.insert(field.name);
+    return names;
+  }
+  if (tool.run_parameters)
+    for (const RunParameter& parameter : *tool.run_parameters)
+      if (!parameter.has_default && !_IGNORED_PARAMS().contains(parameter.name)) names.insert(parameter.name);
   return names;
 }
 

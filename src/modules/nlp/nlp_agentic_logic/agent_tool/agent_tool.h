@@ -155,8 +155,10 @@ ArgSchema text_arguments(std::string class_name, const std::vector<std::string>&
 // "run_manager".
 const std::set<std::string>& _IGNORED_PARAMS();
 
-// The names of the tool's required fields, without _IGNORED_PARAMS; empty for
-// a tool without a schema.
+// The inputs the tool cannot be called without, without _IGNORED_PARAMS, in
+// name order: the required fields of a schema that has fields (and nothing
+// else, even when none is required); without one, the run operation's
+// declared parameters that have no default; else none.
 std::set<std::string> _required_param_names(const AgentTool& tool);
 
 }  // namespace zembrota::agent_tool

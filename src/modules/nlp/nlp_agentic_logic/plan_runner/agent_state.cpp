@@ -1,5 +1,7 @@
 #include "modules/nlp/nlp_agentic_logic/plan_runner/agent_state.h"
 
+#include <atomic>
+
 namespace zembrota::plan_runner {
 
 const std::vector<std::string>& AgentState_fields() {
@@ -10,10 +12,21 @@ const std::vector<std::string>& AgentState_fields() {
   return fields;
 }
 
-nlohmann::ordered_json evaluate_expression(std::string_view, const ExpressionResolver&) {
+nlohmann::ordered_json fallback_evaluate_expression(std::string_view, const ExpressionResolver&) {
   throw std::runtime_error(
       "Deterministic plan conditional transitions require the hostkit-business-rules extension package (business rules "
       "expression evaluator) to be installed.");
+}
+
+namespace {
+std::atomic<ExpressionEvaluator> bound_evaluator{&hostkit::evaluate_expression};
+}  // namespace
+
+ExpressionEvaluator bind_expression_evaluator(ExpressionEvaluator evaluator) { return bound_evaluator.exchange(evaluator); }
+
+nlohmann::ordered_json evaluate_expression(std::string_view condition, const ExpressionResolver& resolver) {
+  const ExpressionEvaluator evaluator = bound_evaluator.load();
+  return evaluator ? evaluator(condition, resolver) : fallback_evaluate_expression(condition, resolver);
 }
 
 }  // namespace zembrota::plan_runner

@@ -5,9 +5,9 @@
 // (readers allow for that).
 //
 // Also the evaluator of plan conditions: the host's business-rules expression
-// evaluator where the host has one; here, where it has none, the fallback
-// that always fails, so that no conditional transition is ever taken and
-// every node continues along its default transition.
+// evaluator; on a host without one, the fallback that always fails, so that no
+// conditional transition is ever taken and every node continues along its
+// default transition.
 #pragma once
 
 #include <functional>
@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hostkit/expression.h"
 #include "modules/nlp/nlp_agentic_logic/agent_loop/state_graph.h"
 
 namespace zembrota::plan_runner {
@@ -31,19 +32,27 @@ using AgentState = agent_loop::GraphState;
 // "execution_confidence", "step_confidences", "step_resolution_methods".
 const std::vector<std::string>& AgentState_fields();
 
-// A malformed or failing plan condition.
-class ExpressionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
+// Plan conditions are evaluated with the host's business-rules expression
+// evaluator (hostkit/expression.h), bound when the deliverable loads, so that
+// plan conditions and business rules share one grammar. ExpressionError is its
+// error for a text that is no expression; any other error is a failed
+// evaluation.
+using ExpressionError = hostkit::ExpressionError;
 // A variable's current value (null for a name no step produced).
-using ExpressionResolver = std::function<nlohmann::ordered_json(const std::string& name)>;
+using ExpressionResolver = hostkit::ExpressionResolver;
+using ExpressionEvaluator = nlohmann::ordered_json (*)(std::string_view condition, const ExpressionResolver& resolver);
 
-// The fallback evaluator: looks at neither argument and always throws
-// std::runtime_error "Deterministic plan conditional transitions require the
-// hostkit-business-rules extension package (business rules expression
-// evaluator) to be installed.".
+// The evaluator for a host without one: looks at neither argument and always
+// throws std::runtime_error "Deterministic plan conditional transitions
+// require the hostkit-business-rules extension package (business rules
+// expression evaluator) to be installed.".
+nlohmann::ordered_json fallback_evaluate_expression(std::string_view condition, const ExpressionResolver& resolver);
+
+// Binds the evaluator plan conditions use (null: none, the fallback takes its
+// place); returns the one bound before. The host's is bound from the start.
+ExpressionEvaluator bind_expression_evaluator(ExpressionEvaluator evaluator);
+
+// The bound evaluator (or the fallback) applied to `condition`.
 nlohmann::ordered_json evaluate_expression(std::string_view condition, const ExpressionResolver& resolver);
 
 }  // namespace zembrota::plan_runner

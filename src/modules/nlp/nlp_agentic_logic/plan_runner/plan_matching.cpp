@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_agentic_logic/plan_runner/plan_record.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/candidate_scorers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
@@ -24,12 +25,7 @@ std::string blanks_for_underscores(std::string name) {
   return name;
 }
 
-std::string description_of(const ordered_json& plan) {
-  if (!plan.is_object()) throw std::invalid_argument("a plan record is not a mapping");
-  const auto it = plan.find("description");
-  if (it == plan.end() || !compat::truthy(*it)) return "";
-  return it->is_string() ? it->get<std::string>() : compat::py_str(*it);
-}
+std::string description_of(const ordered_json& plan) { return PlanView(plan).description(); }
 
 // The semantic path: the accepted plan, or none (its verdict logged).
 std::optional<PlanMatch> semantic_match(const std::string& query_text, const ordered_json& plan_registry,

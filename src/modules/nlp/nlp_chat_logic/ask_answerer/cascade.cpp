@@ -178,6 +178,7 @@ void native_attempts(Call& c, const NativeInputs& in) {
                             : (c.answered ? "" : last.why_not_answered.value_or("the native road did not answer")),
                .answered = c.answered && !retry,
                .confidence = last.answer_confidence,
+               .answering_method = last.answering_method,
                .retry = index});
     if (!retry) break;
     hostkit::pn_log(1, "  🔁 Native query returned 0 rows -- treating the empty result as suspicious-but-possibly-correct and "
@@ -193,7 +194,7 @@ void native_attempts(Call& c, const NativeInputs& in) {
   if (c.answered) {
     if (c.action != "agentic_action" && c.action != "from_prior_conversation_responses_action") {
       c.result.confidence = last.answer_confidence;
-      c.result.answering_method = cl::METHOD_NATIVE_SVO_SRO;
+      c.result.answering_method = last.answering_method.value_or(cl::METHOD_NATIVE_SVO_SRO);
     }
     return;
   }

@@ -138,6 +138,12 @@ void perform(State& s) {
   if (outcome.fallback_action) {
     s.sentence_action_to_execute = outcome.fallback_action;
     s.sentence_ask_successfully_answered = outcome.has_answer;
+  } else if (outcome.has_answer) {
+    s.sentence_ask_successfully_answered = true;
+    s.answer_confidence = outcome.answer_confidence;
+    s.answering_method = outcome.answering_method;
+  } else {
+    s.why_not_answered = "no stored plan or tool chain answered the 'perform' ask";
   }
 }
 

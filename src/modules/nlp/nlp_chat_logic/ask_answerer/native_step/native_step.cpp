@@ -43,6 +43,7 @@ NativeStepResult State::result() const {
   r.sentence_ask_successfully_answered = sentence_ask_successfully_answered;
   r.all_query_actions_returned_no_rows = any_query_action_ran_sql && !any_query_action_returned_rows;
   r.answer_confidence = answer_confidence;
+  r.answering_method = answering_method;
   r.cards_kept_when_unanswered = cards_kept_when_unanswered;
   r.why_not_answered = why_not_answered;
   r.unused_words = unused_words;

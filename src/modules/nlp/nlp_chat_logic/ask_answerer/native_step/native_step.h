@@ -106,6 +106,9 @@ struct NativeStepResult {
   bool all_query_actions_returned_no_rows = false;
   // The confidence stamped on the native answers (none when none was recorded).
   std::optional<double> answer_confidence;
+  // The method the record's answer was recorded with when it is not the
+  // native road's own (a "perform" answered by a plan or a tool chain).
+  std::optional<std::string> answering_method;
   // Positions in the view list of cards that stay also when the record is
   // not answered (an insert's prerequisites checklist: the user must see
   // what is missing).
@@ -143,6 +146,11 @@ void install_native_savings_stamp(NativeSavingsStamp stamp);
 struct PerformOutcome {
   bool has_answer = false;
   std::optional<std::string> fallback_action;
+  // An answer: the method it was recorded with and its confidence.
+  std::optional<std::string> answering_method = std::nullopt;
+  std::optional<double> answer_confidence = std::nullopt;
+  std::optional<std::string> plan_name = std::nullopt;
+  std::string answer_text = {};  // the answer as plain text
 };
 // What goal seeking found: the sentence schema lists of the entity types it
 // searched, whether that answers the sentence and, when not, why.

@@ -81,6 +81,7 @@ struct State {
   bool any_empty_query_result_not_trusted = false;
 
   std::optional<double> answer_confidence;
+  std::optional<std::string> answering_method;
   // The confidence of the native reading of the last main sub-sentence with
   // schemas, whether or not an answer was recorded with it.
   std::optional<double> native_confidence;

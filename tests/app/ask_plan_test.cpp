@@ -1,0 +1,137 @@
+// `zembrota ask` on a "perform" ask that a stored plan answers: no model is
+// called (the configured provider is a scripted server that must get no
+// request), the plan's condition picks its path through the host's
+// expression evaluator, and the printed answer and the stored row say
+// "deterministic_plan" with no tokens consumed.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/run_zembrota.h"
+#include "hostkit/db.h"
+#include "support/database_copy.h"
+#include "support/scripted_llm_server.h"
+#include "support/test_support.h"
+
+namespace {
+
+using apptest::Outcome;
+using apptest::run_zembrota;
+
+// Two nodes of the in-process date tool; the second runs only when the
+// condition holds (no step produced month_total, so it reads as None).
+constexpr const char* kRegistry = R"({
+  "overdue_invoices_check": {
+    "description": "check the overdue invoices of a month",
+    "start_node": "first",
+    "nodes": {
+      "first": {"id": "first", "tool": "get_date_of_today_tool", "purpose": "Execute get_date_of_today_tool",
+                "transitions": {"default": "__end__",
+                                "paths": [{"condition": "month_total is None and 2 * 3 == 6", "target": "second"}]}},
+      "second": {"id": "second", "tool": "get_date_of_today_tool", "purpose": "Execute get_date_of_today_tool"}
+    }
+  }
+})";
+
+TEST(AskWithPlan, AStoredPlanAnswersWithoutAModelCall) {
+  testsupport::TempDir cwd;
+  testsupport::ScriptedLlmServer server;
+  cwd.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\ndeepseek_base_url = " + server.base_url() +
+                                 "/v1\n[nlp]\nanswer_asks_via_deterministic_plan_and_execution = True\n"
+                                 "answer_asks_via_tool_chainer = False\n");
+  cwd.write("deterministic_plan_registry.json", kRegistry);
+  testsupport::ScopedEnv key("DEEPSEEK_API_KEY", "sk-plan-test");
+  testsupport::ScopedEnv host("HADRELLE_DATABASE_URL", std::nullopt);
+
+  Outcome run = run_zembrota({"ask", "--json", "perform the overdue invoices check"}, cwd.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  const auto j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["method"], "deterministic_plan");
+  EXPECT_EQ(j["method_type"], "deterministic");
+  EXPECT_EQ(j["plan"], "overdue_invoices_check");
+  EXPECT_EQ(j["input_tokens"], 0);
+  EXPECT_EQ(j["output_tokens"], 0);
+  ASSERT_TRUE(j["answer"].is_string());
+  EXPECT_EQ(j["answer"].get<std::string>().size(), 10u) << j["answer"];  // today's date, YYYY-MM-DD
+  ASSERT_TRUE(j["answer_confidence"].is_number());
+  EXPECT_GT(j["answer_confidence"].get<double>(), 0.5);
+  EXPECT_TRUE(server.requests().empty());
+
+  auto db = hostkit::db::Engine(hostkit::db::Url::parse("sqlite:///" + (cwd.path() / "zembrota.db").string())).connect();
+  const auto rows = db->execute(
+                          "SELECT a.pn_answering_method, a.pn_answering_method_type, a.pn_answer_confidence, "
+                          "a.pn_consumed_input_tokens, a.pn_consumed_output_tokens, a.nl_answer_content_json FROM pn_nlanswer a "
+                          "JOIN is_interpreted_as l ON l.eid_to = a.eid JOIN pn_nlsentence s ON s.eid = l.eid_from "
+                          "WHERE s.nl_sentence = 'perform the overdue invoices check'")
+                        .rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], hostkit::Value("deterministic_plan"));
+  EXPECT_EQ(rows[0][1], hostkit::Value("deterministic"));
+  EXPECT_EQ(rows[0][2], hostkit::Value(j["answer_confidence"].get<double>()));
+  EXPECT_EQ(rows[0][3], hostkit::Value(0));
+  EXPECT_EQ(rows[0][4], hostkit::Value(0));
+  // The condition held: both nodes ran.
+  const std::string content = rows[0][5].as_text();
+  std::size_t runs = 0;
+  for (std::size_t at = content.find("Tool get_date_of_today_tool Output"); at != std::string::npos;
+       at = content.find("Tool get_date_of_today_tool Output", at + 1))
+    ++runs;
+  EXPECT_EQ(runs, 2u) << content;
+
+  Outcome text = run_zembrota({"ask", "--no-record", "perform the overdue invoices check"}, cwd.path());
+  EXPECT_EQ(text.exit_code, 0) << text.out << text.err;
+  EXPECT_NE(text.out.find("answered by deterministic_plan (plan overdue_invoices_check, confidence "), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("tokens 0 in / 0 out"), std::string::npos) << text.out;
+  EXPECT_TRUE(server.requests().empty());
+}
+
+// The same on a host database on PostgreSQL: the answer and its stored row.
+TEST(AskWithPlan, OnAPostgreSqlHostDatabase) {
+  testsupport::TempDir cwd;
+  cwd.write("pn_config.ini", "[nlp]\nanswer_asks_via_deterministic_plan_and_execution = True\n"
+                             "answer_asks_via_tool_chainer = False\n");
+  cwd.write("deterministic_plan_registry.json", kRegistry);
+  // An empty database of its own on the test server (the copy of an empty
+  // SQLite file): the application creates its tables and the demo data there.
+  cwd.write("empty.db", "");
+  std::string why;
+  const auto copy = conntest::PostgresCopy::of(cwd.path() / "empty.db", why);
+  if (!copy) GTEST_SKIP() << why;
+  testsupport::ScopedEnv host("HADRELLE_DATABASE_URL", copy->url());
+  Outcome run = run_zembrota({"ask", "--json", "perform the overdue invoices check"}, cwd.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  const auto j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["method"], "deterministic_plan");
+  EXPECT_EQ(j["plan"], "overdue_invoices_check");
+  EXPECT_EQ(j["input_tokens"], 0);
+  EXPECT_EQ(j["output_tokens"], 0);
+  auto db = hostkit::db::Engine(hostkit::db::Url::parse(copy->url())).connect();
+  const auto rows = db->execute(
+                          "SELECT a.pn_answering_method, a.pn_answering_method_type, a.pn_consumed_input_tokens "
+                          "FROM pn_nlanswer a JOIN is_interpreted_as l ON l.eid_to = a.eid "
+                          "JOIN pn_nlsentence s ON s.eid = l.eid_from WHERE s.nl_sentence = 'perform the overdue invoices check'")
+                        .rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], hostkit::Value("deterministic_plan"));
+  EXPECT_EQ(rows[0][1], hostkit::Value("deterministic"));
+  EXPECT_EQ(rows[0][2], hostkit::Value(0));
+}
+
+// A registry with a syntax error is refused with the file and the position,
+// and the ask goes on to the next methods.
+TEST(AskWithPlan, ARegistryThatIsNotJsonIsReportedAndTheAskGoesOn) {
+  testsupport::TempDir cwd;
+  cwd.write("pn_config.ini", "[nlp]\nanswer_asks_via_deterministic_plan_and_execution = True\n"
+                             "answer_asks_via_tool_chainer = False\nanswer_asks_via_llm = False\n");
+  cwd.write("deterministic_plan_registry.json", "{\"broken\": {\"start_node\": }");
+  testsupport::ScopedEnv host("HADRELLE_DATABASE_URL", std::nullopt);
+  Outcome run = run_zembrota({"ask", "--no-record", "--trace", "perform the overdue invoices check"}, cwd.path());
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_NE(run.err.find("Error decoding JSON Plan Registry: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("deterministic_plan_registry.json"), std::string::npos);
+  EXPECT_NE(run.err.find("line 1 column"), std::string::npos);
+  EXPECT_NE(run.err.find("No matching plan found"), std::string::npos);
+}
+
+}  // namespace
