@@ -377,17 +377,18 @@ TEST_F(Shares, ClearedOrWordWeightsReadAsTheirFallback) {
 
 // ---------------------------------------------------------------- pickers
 
-TEST(Pluraliser, EnglishAndSpanishLastWords) {
+TEST(Pluraliser, EnglishLastWordsAndSpanishNounPhrases) {
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
       {"Category", "en", "Categories"}, {"Day", "en", "Days"},           {"Box", "en", "Boxes"},
       {"Church", "en", "Churches"},     {"Status", "en", "Statuses"},    {"Person", "en", "Persons"},
       {"BOX", "en", "BOXes"},           {"Order Item", "en", "Order Items"}, {"Y", "en", "ies"},
       {"Proyecto", "es", "Proyectos"},  {"Categoría", "es", "Categorías"}, {"Ciudad", "es", "Ciudades"},
-      {"Acción", "es", "Acciones"},     {"Línea de pedido", "es", "Línea de pedidos"}, {"Menú", "es", "Menús"},
+      {"Acción", "es", "Acciones"},     {"Línea de pedido", "es", "Líneas de pedido"}, {"Menú", "es", "Menús"},
       {"Inglés", "es", "Ingleses"},     {"Jardín", "es", "Jardines"},    {"Sofá", "es", "Sofás"},
       {"", "en", ""},                   {"E-mail", "en", "E-mail"},      {"Order2", "en", "Order2"},
       {"Order Item 2", "en", "Order Item 2"}, {"Order ", "en", "Order "}, {"O'Brien", "en", "O'Brien"},
-      {"Order  Item", "en", "Order  Items"}};
+      {"Order  Item", "en", "Order  Items"}, {"Precio unitario", "es", "Precios unitarios"},
+      {"Forma de pago", "es", "Formas de pago"}, {"Nombre del cliente", "es", "Nombres del cliente"}};
   for (const auto& [label, locale, plural] : cases) EXPECT_EQ(_pluralize_model_label(label, locale), plural) << label;
 }
 
