@@ -61,6 +61,11 @@ std::vector<AskCase> basic_asks() {
       {"how many countries are there?", "en", "SELECT COUNT(*) FROM country"},
       {"how many payments are there?", "en", "SELECT COUNT(*) FROM payment"},
       {"how many categories are there?", "en", "SELECT COUNT(*) FROM category"},
+      // ---- labels written as the screens show them, capitalised
+      {"Show all the Invoices and the Due Date and the Invoice Number", "en",
+       "SELECT due_date, invoice_number FROM invoice"},
+      {"Enséñame todos los Proveedores y el Correo de contacto y el Nombre del proveedor", "es",
+       "SELECT contact_email, supplier_name FROM supplier"},
       // ---- sums, averages, minima and maxima of one entity type's attribute
       {"what is the maximum credit limit of the customers?", "en", "SELECT MAX(credit_limit) FROM customer"},
       {"what is the minimum credit limit of the customers?", "en", "SELECT MIN(credit_limit) FROM customer"},

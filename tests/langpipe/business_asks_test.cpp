@@ -150,3 +150,39 @@ INSTANTIATE_TEST_SUITE_P(
         Ask{"es", "muestra las ventas de 2023", {"muestra:ROOT", "ventas:obj<muestra"}}));
 
 }  // namespace
+
+// Asks that write schema labels as the screens show them, capitalised, parsed
+// with the option that reads them so: a capitalised Spanish common word is
+// that word, a capitalised conjunct with its own article is a new item of the
+// list, a noun after the number of its adjective heads the phrase.
+TEST(AsksWithCapitalisedLabels, ReadAsTheWordsAndListsTheyAre) {
+  const std::vector<Ask> asks = {
+      Ask{"es", "Enséñame los primeros 10 Clientes y el Teléfono", {"Clientes:obj<Enséña", "10:nummod<Clientes"}},
+      Ask{"es", "muestra los mejores 10 países y la región",
+          {"países:obj<muestra", "mejores:amod<países", "10:nummod<países", "región:conj<países"}},
+      Ask{"es", "Enséñame el Nombre del proveedor y el Correo de contacto y el Nombre de la ciudad",
+          {"Correo:conj<Nombre", "contacto:nmod<Correo"}},
+      Ask{"es", "muestra los clientes de Madrid", {"Madrid:nmod<clientes"}},
+  };
+  for (const Ask& ask : asks) {
+    langpipe::Doc doc = nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true});
+    std::map<std::string, std::string> by_word;
+    std::ostringstream all;
+    for (auto t : doc) {
+      by_word.emplace(std::string(t.text()), arc_of(t));
+      all << arc_of(t) << ' ';
+    }
+    for (const auto& expected : ask.arcs) {
+      const std::string word = expected.substr(0, expected.find(':'));
+      ASSERT_TRUE(by_word.count(word)) << "no token '" << word << "' in: " << ask.text;
+      EXPECT_EQ(by_word[word], expected) << ask.text << "\n  parse: " << all.str();
+    }
+  }
+  // Running text keeps its capitals as names: the option is off by default.
+  langpipe::Doc plain = nlp("es")("Enséñame los primeros 10 Clientes y el Teléfono");
+  for (auto t : plain) {
+    if (t.text() == "Clientes") {
+      EXPECT_EQ(t.pos_(), "PROPN");
+    }
+  }
+}
