@@ -56,19 +56,26 @@ void lift_capitalised_conjuncts(DocData& doc, int32_t begin, int32_t end) {
 void head_nouns_read_as_adjectives(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t n = begin + 2; n < end; ++n) {
-    const int32_t h = tok(n).head, number = n - 1;
-    // "mejores(h) 10(number) países(n)": only the number stands between them.
-    if (!is_noun(tok(n)) || h != n - 2 || !is_noun(tok(h))) continue;
-    // A capitalised plural may be read as a name in apposition instead.
-    if (tok(n).dep != "amod" && !(tok(n).dep == "appos" && plural(doc, tok(n)) && plural(doc, tok(h)))) continue;
-    if (tok(number).pos != "NUM" || tok(number).head != h) continue;
-    const bool root = tok(h).head == h;
-    tok(n).head = root ? n : tok(h).head;
-    tok(n).dep = tok(h).dep;
+    // "mejores(a) 10(number) países(n)": only the number stands between them.
+    const int32_t a = n - 2, number = n - 1;
+    if (!is_noun(tok(n)) || !is_noun(tok(a)) || tok(number).pos != "NUM") continue;
+    const std::string& dep = tok(n).dep;
+    // Either the noun hangs on the adjective read as a head, as its "amod" or,
+    // capitalised, as a plural name in apposition, and so does the number...
+    const bool under_the_adjective =
+        tok(n).head == a && tok(number).head == a &&
+        (dep == "amod" || (dep == "appos" && plural(doc, tok(n)) && plural(doc, tok(a))));
+    // ...or, in "the bottom(a) 10 Exceptiondefs(n)", the noun with its number
+    // is left beside the adjective, with a label no object takes.
+    const bool beside_the_adjective = tok(a).head != a && tok(n).head == tok(a).head && tok(number).head == n &&
+                                      (dep == "npadvmod" || dep == "appos") && has_determiner(doc, a, begin, end);
+    if (!under_the_adjective && !beside_the_adjective) continue;
+    if (under_the_adjective) tok(n).head = tok(a).head == a ? n : tok(a).head;
+    tok(n).dep = tok(a).dep;
     for (int32_t k = begin; k < end; ++k)
-      if (k != n && k != h && tok(k).head == h) tok(k).head = n;
-    tok(h).head = n;
-    tok(h).dep = "amod";
+      if (k != n && k != a && tok(k).head == a) tok(k).head = n;
+    tok(a).head = n;
+    tok(a).dep = "amod";
   }
   doc.invalidate();
 }

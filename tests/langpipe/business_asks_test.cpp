@@ -163,6 +163,8 @@ TEST(AsksWithCapitalisedLabels, ReadAsTheWordsAndListsTheyAre) {
       Ask{"es", "Enséñame el Nombre del proveedor y el Correo de contacto y el Nombre de la ciudad",
           {"Correo:conj<Nombre", "contacto:nmod<Correo"}},
       Ask{"es", "muestra los clientes de Madrid", {"Madrid:nmod<clientes"}},
+      Ask{"en", "Fetch the bottom 10 Orders and the Actions",
+          {"Orders:dobj<Fetch", "bottom:amod<Orders", "10:nummod<Orders"}},
   };
   for (const Ask& ask : asks) {
     langpipe::Doc doc = nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true});
