@@ -66,6 +66,9 @@ std::vector<AskCase> basic_asks() {
        "SELECT due_date, invoice_number FROM invoice"},
       {"Enséñame todos los Proveedores y el Correo de contacto y el Nombre del proveedor", "es",
        "SELECT contact_email, supplier_name FROM supplier"},
+      // a list of attributes is a list of things asked for, not a comparison
+      {"Show all the Cities and the Suppliers and the City Name and the Supplier Name and the Contact Email", "en",
+       "SELECT ci.city_name, s.supplier_name, s.contact_email FROM supplier s JOIN city ci ON ci.eid = s.city_id"},
       // ---- sums, averages, minima and maxima of one entity type's attribute
       {"what is the maximum credit limit of the customers?", "en", "SELECT MAX(credit_limit) FROM customer"},
       {"what is the minimum credit limit of the customers?", "en", "SELECT MIN(credit_limit) FROM customer"},

@@ -287,6 +287,32 @@ struct Writer {
   }
 };
 
+// The candidate spells out the whole name or label of an attribute of any
+// type ("Discontinued"; not "Shipped" of "Shipped Date").
+bool names_an_attribute_of_any_type(const AttributeConditionRequest& request, const std::string& candidate) {
+  if (!request.schema_entity_attributes) return false;
+  std::vector<std::string> words;
+  std::size_t from = 0;
+  while (from < candidate.size()) {
+    const auto blank = candidate.find(' ', from);
+    const std::string word = candidate.substr(from, blank == std::string::npos ? std::string::npos : blank - from);
+    if (!word.empty()) words.push_back(word);
+    if (blank == std::string::npos) break;
+    from = blank + 1;
+  }
+  return words_are_an_attribute_name(*request.schema_entity_attributes, words);
+}
+
+// True when a keyword of the list compares ("greater", "equal", "like"):
+// anything but the conjunctions that join mentions.
+bool names_a_comparison(const ModifierListAnalysis& list) {
+  for (const std::string& keyword : list.schema_attribute_modifiers_keywords_list) {
+    const std::string word = without_outer_function_words("en", keyword);
+    if (!word.empty() && keyword != "and" && keyword != "or") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void compose_modifiers_list_conditions(const AttributeConditionRequest& request, const ModifierListAnalysis& list,
@@ -341,6 +367,13 @@ void compose_modifiers_list_conditions(const AttributeConditionRequest& request,
       value.text = attribute.schema_attribute_var_name;
       value.attributes.push_back(attribute);
     }
+    // An attribute named with no comparison word in the list ("the City Name
+    // and the Supplier Name", "and the Discontinued"), this one or another of
+    // any type, is one more thing asked for, not an operand to compare with: it
+    // makes no condition.
+    if (!names_a_comparison(list) &&
+        (value.kind == CandidateValue::Kind::attribute || names_an_attribute_of_any_type(request, candidate)))
+      continue;
     if (value.kind == CandidateValue::Kind::none) {
       if (list.is_text) {
         value.kind = CandidateValue::Kind::text;
