@@ -303,6 +303,27 @@ bool names_an_attribute_of_any_type(const AttributeConditionRequest& request, co
   return words_are_an_attribute_name(*request.schema_entity_attributes, words);
 }
 
+// The candidate is one word of an attribute's name written out among the
+// list's words ("Due" of "... the Due Date and ..."): with its neighbours it
+// names the attribute, it is no value.
+bool is_a_word_of_a_named_attribute(const AttributeConditionRequest& request, const ModifierListAnalysis& list,
+                                    const std::string& candidate) {
+  if (!request.schema_entity_attributes) return false;
+  const auto& raw = list.raw_schema_attribute_modifiers_list;
+  constexpr std::size_t kLongestName = 5;
+  for (std::size_t at = 0; at < raw.size(); ++at) {
+    if (raw[at] != candidate) continue;
+    for (std::size_t from = at >= kLongestName ? at - kLongestName + 1 : 0; from <= at; ++from)
+      for (std::size_t to = at + 1; to <= raw.size() && to - from <= kLongestName; ++to) {
+        if (to - from < 2) continue;
+        const std::vector<std::string> words(raw.begin() + static_cast<std::ptrdiff_t>(from),
+                                             raw.begin() + static_cast<std::ptrdiff_t>(to));
+        if (words_are_an_attribute_name(*request.schema_entity_attributes, words)) return true;
+      }
+  }
+  return false;
+}
+
 // True when a keyword of the list compares ("greater", "equal", "like"):
 // anything but the conjunctions that join mentions.
 bool names_a_comparison(const ModifierListAnalysis& list) {
@@ -372,7 +393,8 @@ void compose_modifiers_list_conditions(const AttributeConditionRequest& request,
     // any type, is one more thing asked for, not an operand to compare with: it
     // makes no condition.
     if (!names_a_comparison(list) &&
-        (value.kind == CandidateValue::Kind::attribute || names_an_attribute_of_any_type(request, candidate)))
+        (value.kind == CandidateValue::Kind::attribute || names_an_attribute_of_any_type(request, candidate) ||
+         is_a_word_of_a_named_attribute(request, list, candidate)))
       continue;
     if (value.kind == CandidateValue::Kind::none) {
       if (list.is_text) {
