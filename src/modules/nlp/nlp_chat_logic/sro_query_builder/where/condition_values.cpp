@@ -324,16 +324,6 @@ bool is_a_word_of_a_named_attribute(const AttributeConditionRequest& request, co
   return false;
 }
 
-// True when a keyword of the list compares ("greater", "equal", "like"):
-// anything but the conjunctions that join mentions.
-bool names_a_comparison(const ModifierListAnalysis& list) {
-  for (const std::string& keyword : list.schema_attribute_modifiers_keywords_list) {
-    const std::string word = without_outer_function_words("en", keyword);
-    if (!word.empty() && keyword != "and" && keyword != "or") return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void compose_modifiers_list_conditions(const AttributeConditionRequest& request, const ModifierListAnalysis& list,
@@ -392,7 +382,7 @@ void compose_modifiers_list_conditions(const AttributeConditionRequest& request,
     // and the Supplier Name", "and the Discontinued"), this one or another of
     // any type, is one more thing asked for, not an operand to compare with: it
     // makes no condition.
-    if (!names_a_comparison(list) &&
+    if (!list.has_comparison_word &&
         (value.kind == CandidateValue::Kind::attribute || names_an_attribute_of_any_type(request, candidate) ||
          is_a_word_of_a_named_attribute(request, list, candidate)))
       continue;
