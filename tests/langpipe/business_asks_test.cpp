@@ -31,11 +31,8 @@ std::string arc_of(const langpipe::Token& t) {
   return s;
 }
 
-class BusinessAsks : public ::testing::TestWithParam<Ask> {};
-
-TEST_P(BusinessAsks, KeyWordsGetTheirHeadsAndLabels) {
-  const Ask& ask = GetParam();
-  langpipe::Doc doc = nlp(ask.lang)(ask.text);
+// Every checked word of the ask gets the arc the ask expects.
+void expect_arcs(const Ask& ask, const langpipe::Doc& doc) {
   std::map<std::string, std::string> by_word;
   std::ostringstream all;
   for (auto t : doc) {
@@ -48,6 +45,13 @@ TEST_P(BusinessAsks, KeyWordsGetTheirHeadsAndLabels) {
     ASSERT_NE(it, by_word.end()) << "no token '" << word << "' in: " << ask.text;
     EXPECT_EQ(it->second, expected) << ask.text << "\n  parse: " << all.str();
   }
+}
+
+class BusinessAsks : public ::testing::TestWithParam<Ask> {};
+
+TEST_P(BusinessAsks, KeyWordsGetTheirHeadsAndLabels) {
+  const Ask& ask = GetParam();
+  expect_arcs(ask, nlp(ask.lang)(ask.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,20 +170,7 @@ TEST(AsksWithCapitalisedLabels, ReadAsTheWordsAndListsTheyAre) {
       Ask{"en", "Fetch the bottom 10 Orders and the Actions",
           {"Orders:dobj<Fetch", "bottom:amod<Orders", "10:nummod<Orders"}},
   };
-  for (const Ask& ask : asks) {
-    langpipe::Doc doc = nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true});
-    std::map<std::string, std::string> by_word;
-    std::ostringstream all;
-    for (auto t : doc) {
-      by_word.emplace(std::string(t.text()), arc_of(t));
-      all << arc_of(t) << ' ';
-    }
-    for (const auto& expected : ask.arcs) {
-      const std::string word = expected.substr(0, expected.find(':'));
-      ASSERT_TRUE(by_word.count(word)) << "no token '" << word << "' in: " << ask.text;
-      EXPECT_EQ(by_word[word], expected) << ask.text << "\n  parse: " << all.str();
-    }
-  }
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
   // Running text keeps its capitals as names: the option is off by default.
   langpipe::Doc plain = nlp("es")("Enséñame los primeros 10 Clientes y el Teléfono");
   for (auto t : plain) {

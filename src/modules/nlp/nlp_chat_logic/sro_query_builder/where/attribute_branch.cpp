@@ -7,6 +7,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/period_grouping.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
@@ -83,15 +84,7 @@ void append_attribute_condition(WhereClauseAccumulators& acc, const std::string&
 // read ("correo", "de", "contacto"; "contact", "email"), folded.
 std::set<std::string> words_naming(const schema_attribute_class& record) {
   std::set<std::string> words;
-  std::string label = lexicon::folded(record.schema_attribute_label);
-  std::size_t from = 0;
-  while (from < label.size()) {
-    const auto blank = label.find(' ', from);
-    const std::string word = label.substr(from, blank == std::string::npos ? std::string::npos : blank - from);
-    if (!word.empty()) words.insert(word);
-    if (blank == std::string::npos) break;
-    from = blank + 1;
-  }
+  for (auto& word : detail::split_words(lexicon::folded(record.schema_attribute_label))) words.insert(std::move(word));
   for (const auto& w : schema_loader::name_words(record.schema_attribute_name)) words.insert(lexicon::folded(w));
   return words;
 }

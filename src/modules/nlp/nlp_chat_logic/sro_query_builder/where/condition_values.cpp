@@ -10,6 +10,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/date_conditions.h"
@@ -290,17 +291,8 @@ struct Writer {
 // The candidate spells out the whole name or label of an attribute of any
 // type ("Discontinued"; not "Shipped" of "Shipped Date").
 bool names_an_attribute_of_any_type(const AttributeConditionRequest& request, const std::string& candidate) {
-  if (!request.schema_entity_attributes) return false;
-  std::vector<std::string> words;
-  std::size_t from = 0;
-  while (from < candidate.size()) {
-    const auto blank = candidate.find(' ', from);
-    const std::string word = candidate.substr(from, blank == std::string::npos ? std::string::npos : blank - from);
-    if (!word.empty()) words.push_back(word);
-    if (blank == std::string::npos) break;
-    from = blank + 1;
-  }
-  return words_are_an_attribute_name(*request.schema_entity_attributes, words);
+  return request.schema_entity_attributes &&
+         words_are_an_attribute_name(*request.schema_entity_attributes, detail::split_words(candidate));
 }
 
 // The candidate is one word of an attribute's name written out among the
