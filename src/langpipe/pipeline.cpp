@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "langpipe/parse_repairs.h"
 #include "langpipe/english_labels.h"
 #include "langpipe/entity_ruler.h"
 #include "langpipe/form_mapper.h"
@@ -49,10 +50,46 @@ std::string read_text_file(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t end) {
+// Spanish writes common nouns and adjectives in lower case; one written
+// with a capital inside a sentence ("las mejores 10 Alertas", a label as a
+// screen shows it) is still that word, not a name, when the tagger, given it
+// in lower case, reads a known word as a noun or an adjective. The models
+// then see it in lower case; the token keeps its text.
+bool may_be_a_capitalised_common_word(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t k) {
+  const TokenData& t = d.tokens[static_cast<size_t>(k)];
+  if (p.info.lang != "es" || k == begin || t.sent_start || !text::is_title(t.norm)) return false;
+  const std::string& before = d.tokens[static_cast<size_t>(k) - 1].norm;
+  if (before == "¿" || before == "¡" || before == ":" || before == "\"" || before == "«" || before == "(") return false;
+  return p.tagger->knows(text::to_lower(t.norm));
+}
+
+std::vector<std::string> forms_for_the_models(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end) {
+  const size_t n = static_cast<size_t>(end - begin);
+  std::vector<std::string> forms(n);
+  std::vector<size_t> candidates;
+  for (size_t k = 0; k < n; ++k) {
+    const int32_t at = begin + static_cast<int32_t>(k);
+    forms[k] = d.tokens[static_cast<size_t>(at)].norm;
+    if (may_be_a_capitalised_common_word(p, d, begin, at)) {
+      forms[k] = text::to_lower(forms[k]);
+      candidates.push_back(k);
+    }
+  }
+  if (candidates.empty()) return forms;
+  const std::vector<int> tags = p.tagger->predict(forms);
+  for (size_t k : candidates) {
+    const std::string& upos = p.tagger->upos(tags[k]);
+    if (upos != "NOUN" && upos != "ADJ") forms[k] = d.tokens[static_cast<size_t>(begin) + k].norm;
+  }
+  return forms;
+}
+
+void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t end, bool labels_written_with_capitals) {
   size_t n = static_cast<size_t>(end - begin);
   std::vector<std::string> forms(n);
-  for (size_t k = 0; k < n; ++k) forms[k] = d.tokens[static_cast<size_t>(begin) + k].norm;
+  if (labels_written_with_capitals) forms = forms_for_the_models(p, d, begin, end);
+  else
+    for (size_t k = 0; k < n; ++k) forms[k] = d.tokens[static_cast<size_t>(begin) + k].norm;
   std::vector<int> tags = p.tagger->predict(forms);
   std::vector<ParserWord> words(n);
   for (size_t k = 0; k < n; ++k) {
@@ -63,7 +100,7 @@ void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t e
     t.tag = p.tagger->xpos(tags[k]);
     t.lemma = apply_lemma_rule(t.norm, p.lemmas.lookup(lower, cls));
     t.morph = std::string(p.morph.lookup(lower, cls));
-    words[k] = {t.norm, p.parser ? compose_parser_tag(cls, t.morph, p.parser->tag_features()) : cls};
+    words[k] = {forms[k], p.parser ? compose_parser_tag(cls, t.morph, p.parser->tag_features()) : cls};
   }
   if (!p.parser) return;
   std::vector<int> heads, labels;
@@ -147,9 +184,13 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
   DocData& d = doc.data();
   if (impl_->tagger) {
     for (const Span& s : doc.sents()) {
-      tag_and_parse(*impl_, d, s.start(), s.end());
+      tag_and_parse(*impl_, d, s.start(), s.end(), options.labels_written_with_capitals);
       if (impl_->parser && options.english_labels && impl_->info.lang == "en")
         convert_to_english_scheme(d, s.start(), s.end());
+      if (impl_->parser && options.labels_written_with_capitals) {
+        head_nouns_read_as_adjectives(d, s.start(), s.end());
+        lift_capitalised_conjuncts(d, s.start(), s.end());
+      }
     }
     d.tagged = true;
     d.parsed = impl_->parser.has_value();

@@ -20,6 +20,11 @@ struct AnnotateOptions {
   // English scheme (dobj, pobj, prep, attr, ...). Off gives the UD analysis.
   bool english_labels = true;
   bool entities = true;
+  // Short asks that write labels as a screen shows them ("las mejores 10
+  // Alertas y el Nombre del proveedor"): capitalised common words are read as
+  // such and the parse repairs of parse_repairs.h are made. Off for running
+  // text, where a capital inside a sentence mostly starts a name.
+  bool labels_written_with_capitals = false;
 };
 
 struct ModelInfo {

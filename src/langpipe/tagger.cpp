@@ -29,6 +29,11 @@ std::string_view prefix_view(std::string_view s, size_t n) {
 
 }  // namespace
 
+bool Tagger::knows(std::string_view lower_form) const {
+  const uint64_t key = feat::hash_str(lower_form);
+  return tagdict_index_.contains(key) || ambiguity_index_.contains(key);
+}
+
 void Tagger::name_classes() {
   names_.clear();
   for (size_t k = 0; k < upos_.size(); ++k) names_.push_back(upos_[k] + "|" + xpos_[k]);

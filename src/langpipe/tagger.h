@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,8 @@ class Tagger {
   // "UPOS|XPOS", the class's name in the lemma and feature tables.
   const std::string& class_name(int cls) const { return names_[static_cast<size_t>(cls)]; }
   int n_classes() const { return static_cast<int>(upos_.size()); }
+  // True when the training text held the word (compared in lower case).
+  bool knows(std::string_view lower_form) const;
 
   // File form: class names, the hashed word tables and the weights.
   void save(ByteWriter& w) const;

@@ -31,11 +31,8 @@ std::string arc_of(const langpipe::Token& t) {
   return s;
 }
 
-class BusinessAsks : public ::testing::TestWithParam<Ask> {};
-
-TEST_P(BusinessAsks, KeyWordsGetTheirHeadsAndLabels) {
-  const Ask& ask = GetParam();
-  langpipe::Doc doc = nlp(ask.lang)(ask.text);
+// Every checked word of the ask gets the arc the ask expects.
+void expect_arcs(const Ask& ask, const langpipe::Doc& doc) {
   std::map<std::string, std::string> by_word;
   std::ostringstream all;
   for (auto t : doc) {
@@ -48,6 +45,13 @@ TEST_P(BusinessAsks, KeyWordsGetTheirHeadsAndLabels) {
     ASSERT_NE(it, by_word.end()) << "no token '" << word << "' in: " << ask.text;
     EXPECT_EQ(it->second, expected) << ask.text << "\n  parse: " << all.str();
   }
+}
+
+class BusinessAsks : public ::testing::TestWithParam<Ask> {};
+
+TEST_P(BusinessAsks, KeyWordsGetTheirHeadsAndLabels) {
+  const Ask& ask = GetParam();
+  expect_arcs(ask, nlp(ask.lang)(ask.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,3 +154,28 @@ INSTANTIATE_TEST_SUITE_P(
         Ask{"es", "muestra las ventas de 2023", {"muestra:ROOT", "ventas:obj<muestra"}}));
 
 }  // namespace
+
+// Asks that write schema labels as the screens show them, capitalised, parsed
+// with the option that reads them so: a capitalised Spanish common word is
+// that word, a capitalised conjunct with its own article is a new item of the
+// list, a noun after the number of its adjective heads the phrase.
+TEST(AsksWithCapitalisedLabels, ReadAsTheWordsAndListsTheyAre) {
+  const std::vector<Ask> asks = {
+      Ask{"es", "Enséñame los primeros 10 Clientes y el Teléfono", {"Clientes:obj<Enséña", "10:nummod<Clientes"}},
+      Ask{"es", "muestra los mejores 10 países y la región",
+          {"países:obj<muestra", "mejores:amod<países", "10:nummod<países", "región:conj<países"}},
+      Ask{"es", "Enséñame el Nombre del proveedor y el Correo de contacto y el Nombre de la ciudad",
+          {"Correo:conj<Nombre", "contacto:nmod<Correo"}},
+      Ask{"es", "muestra los clientes de Madrid", {"Madrid:nmod<clientes"}},
+      Ask{"en", "Fetch the bottom 10 Orders and the Actions",
+          {"Orders:dobj<Fetch", "bottom:amod<Orders", "10:nummod<Orders"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+  // Running text keeps its capitals as names: the option is off by default.
+  langpipe::Doc plain = nlp("es")("Enséñame los primeros 10 Clientes y el Teléfono");
+  for (auto t : plain) {
+    if (t.text() == "Clientes") {
+      EXPECT_EQ(t.pos_(), "PROPN");
+    }
+  }
+}

@@ -52,8 +52,8 @@ std::string unanswered(const std::string& ask, const std::string& locale) {
 
 // What the native road leaves unanswered today, per language, plus a margin
 // for load: a regression above it fails.
-constexpr std::size_t kKnownUnansweredEnglish = 44 + 4;
-constexpr std::size_t kKnownUnansweredSpanish = 202 + 8;
+constexpr std::size_t kKnownUnansweredEnglish = 27 + 4;
+constexpr std::size_t kKnownUnansweredSpanish = 113 + 8;
 
 class Answerable : public suggestiontest::SuggestionHost, public ::testing::WithParamInterface<std::string> {};
 
@@ -82,9 +82,10 @@ TEST_P(Answerable, EveryNativeSuggestionOfEveryDemoModel) {
       failures += "\n  [" + locale + "] " + ask + "\n      -> " + why;
     }
   // Every suggestion should be answered. The reader does not answer all of
-  // them yet (long sentences with title-case labels, Spanish labels whose
-  // articles do not agree, "the most recent N" without a date, readings that
-  // would join tables without a link and are refused): until it
+  // them yet (long lists of labels whose parse breaks, a label word read as a
+  // value, Spanish label words the tagger never saw, "the most recent N"
+  // without a date, readings that would join tables without a link and are
+  // refused): until it
   // does, the test holds the line at what it answers today, with room for
   // the few asks that a loaded machine's deadlines decide, and lists the rest.
   const std::size_t known_unanswered = locale == "en" ? kKnownUnansweredEnglish : kKnownUnansweredSpanish;

@@ -17,6 +17,7 @@
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/native_alternative.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/pickers.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/replies.h"
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/spanish_agreement.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/tools.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -377,18 +378,43 @@ TEST_F(Shares, ClearedOrWordWeightsReadAsTheirFallback) {
 
 // ---------------------------------------------------------------- pickers
 
-TEST(Pluraliser, EnglishAndSpanishLastWords) {
+TEST(Pluraliser, EnglishLastWordsAndSpanishNounPhrases) {
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
       {"Category", "en", "Categories"}, {"Day", "en", "Days"},           {"Box", "en", "Boxes"},
       {"Church", "en", "Churches"},     {"Status", "en", "Statuses"},    {"Person", "en", "Persons"},
       {"BOX", "en", "BOXes"},           {"Order Item", "en", "Order Items"}, {"Y", "en", "ies"},
       {"Proyecto", "es", "Proyectos"},  {"Categoría", "es", "Categorías"}, {"Ciudad", "es", "Ciudades"},
-      {"Acción", "es", "Acciones"},     {"Línea de pedido", "es", "Línea de pedidos"}, {"Menú", "es", "Menús"},
+      {"Acción", "es", "Acciones"},     {"Línea de pedido", "es", "Líneas de pedido"}, {"Menú", "es", "Menús"},
       {"Inglés", "es", "Ingleses"},     {"Jardín", "es", "Jardines"},    {"Sofá", "es", "Sofás"},
       {"", "en", ""},                   {"E-mail", "en", "E-mail"},      {"Order2", "en", "Order2"},
       {"Order Item 2", "en", "Order Item 2"}, {"Order ", "en", "Order "}, {"O'Brien", "en", "O'Brien"},
-      {"Order  Item", "en", "Order  Items"}};
+      {"Order  Item", "en", "Order  Items"}, {"Precio unitario", "es", "Precios unitarios"},
+      {"Forma de pago", "es", "Formas de pago"}, {"Nombre del cliente", "es", "Nombres del cliente"}};
   for (const auto& [label, locale, plural] : cases) EXPECT_EQ(_pluralize_model_label(label, locale), plural) << label;
+}
+
+// The words before a Spanish label agree with it: the article by the label's
+// first word, a drawn row-limit word or quantifier by its ending.
+TEST(SpanishAgreement, ArticlesAndAgreeingWordsFollowTheLabel) {
+  const std::vector<std::pair<std::string, std::string>> articles = {
+      {"Nombre del cliente", "el"}, {"Fecha de pago", "la"},  {"Región", "la"},     {"Gravedad", "la"},
+      {"Existencias", "las"},       {"Facturas", "las"},      {"Pedidos", "los"},   {"Clientes", "los"},
+      {"Ciudades", "las"},          {"Acciones", "las"},      {"Países", "los"},    {"País", "el"},
+      {"Día de entrega", "el"},     {"Tema", "el"},           {"Líneas de pedido", "las"}, {"Estatus", "el"},
+      {"Importe total", "el"},      {"Serie", "la"},          {"Mes", "el"}};
+  for (const auto& [label, article] : articles)
+    EXPECT_EQ(spanish_definite_article(spanish_noun_agreement(label)), article) << label;
+
+  const SpanishAgreement feminine_plural{.feminine = true, .plural = true};
+  const SpanishAgreement masculine_plural{.feminine = false, .plural = true};
+  const std::vector<std::tuple<std::string, SpanishAgreement, std::string>> words = {
+      {"primera", masculine_plural, "primeros"}, {"primer", feminine_plural, "primeras"},
+      {"primer", masculine_plural, "primeros"},  {"mejor", feminine_plural, "mejores"},
+      {"mejores", masculine_plural, "mejores"},  {"último", feminine_plural, "últimas"},
+      {"más vendidos", feminine_plural, "más vendidas"}, {"más recientes", feminine_plural, "más recientes"},
+      {"top", feminine_plural, "top"},           {"todos", feminine_plural, "todas"},
+      {"para los", feminine_plural, "para las"}, {"primero", SpanishAgreement{}, "primero"}};
+  for (const auto& [word, agreement, agreeing] : words) EXPECT_EQ(spanish_agreeing_phrase(word, agreement), agreeing) << word;
 }
 
 TEST(Pickers, KeyWordAndAuditColumns) {

@@ -6,6 +6,7 @@
 #include "hostkit/i18n.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/pickers.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/spanish_agreement.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
 #include "modules/nlp/nlp_agentic_logic/suggestion_entities/labels.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
@@ -104,6 +105,28 @@ bool outside_the_asks_schema(const EntityPtr& entity) {
   return model && schema_loader::is_internal_table((*model)->table_name);
 }
 
+// The words a sentence puts before a label. The translated fillers serve as
+// they are, except in Spanish, where the article, the quantifier and the
+// row-limit word agree with the label they introduce: "el Nombre", "la
+// Fecha", "todas las Facturas", "las primeras 10 Facturas".
+class Determiners {
+ public:
+  Determiners(std::string locale, std::string the) : locale_(std::move(locale)), the_(std::move(the)) {}
+
+  // The article before a label.
+  std::string article(const std::string& label) const {
+    return spanish() ? spanish_definite_article(spanish_noun_agreement(label)) : the_;
+  }
+  // A translated phrase ending in an agreeing word ("todos", "para los").
+  std::string agreeing(const std::string& phrase, const std::string& label) const {
+    return spanish() ? spanish_agreeing_phrase(phrase, spanish_noun_agreement(label)) : phrase;
+  }
+
+ private:
+  bool spanish() const { return locale_ == "es"; }
+  std::string locale_, the_;
+};
+
 }  // namespace
 
 const std::vector<std::string>& _NATIVE_SUGGESTION_ACTION_TERMS() {
@@ -154,35 +177,45 @@ std::optional<std::string> _build_one_native_syntax_sentence(const ModelOrEntity
   for (const auto& related : d.related) mentions.push_back(_pluralize_model_label(related->label(locale), locale));
   mentions.insert(mentions.end(), d.categorical_labels.begin(), d.categorical_labels.end());
   mentions.insert(mentions.end(), d.numeric_labels.begin(), d.numeric_labels.end());
+  const Determiners determiners(locale, the);
+  // Each label after its article, the articles joined by the conjunction.
+  const auto listed = [&](const std::vector<std::string>& labels, const std::vector<std::string>& items) {
+    std::string out;
+    for (std::size_t i = 0; i < labels.size(); ++i)
+      out += (i ? " " + conjunction + " " : "") + determiners.article(labels[i]) + " " + items[i];
+    return out;
+  };
   std::vector<std::string> and_the;
-  for (const auto& mention : mentions) and_the.push_back(conjunction + " " + the + " " + mention);
+  for (const auto& mention : mentions) and_the.push_back(conjunction + " " + determiners.article(mention) + " " + mention);
 
   const std::string model_label = _pluralize_model_label(entity->label(locale), locale);
-  const std::string subject_core = d.limit_synonym ? *d.limit_synonym + " 10 " + model_label : model_label;
+  const std::string limit_word = d.limit_synonym ? determiners.agreeing(*d.limit_synonym, model_label) : "";
+  const std::string subject_core = d.limit_synonym ? limit_word + " 10 " + model_label : model_label;
   const std::string action = suggestion_entities::capitalized(d.action_synonym);
+  const std::string model_article = determiners.article(model_label);
   std::string head;
   if (d.action_term == "chart" && d.chart_synonym) {
     const std::string chart_noun = _first_synonym_for_term(table, "chart_modifier", "object_modifier", locale, _FALLBACK_CHART_NOUN);
-    const std::string quantifier = d.limit_synonym ? translated("for the") : translated("for all") + " " + the;
+    const std::string quantifier = d.limit_synonym ? determiners.agreeing(translated("for the"), model_label)
+                                                   : determiners.agreeing(translated("for all"), model_label) + " " + model_article;
     head = joined({action, translated("a"), *d.chart_synonym, chart_noun, quantifier, subject_core}, " ");
   } else {
-    const std::string quantifier = d.limit_synonym ? the : all + " " + the;
+    const std::string quantifier = d.limit_synonym ? model_article : determiners.agreeing(all, model_label) + " " + model_article;
     head = joined({action, quantifier, subject_core}, " ");
   }
   std::string sentence = head + " " + joined(and_the, " ");
 
-  const std::string between = " " + conjunction + " " + the + " ";
   std::vector<std::string> clauses;
   if (!d.categorical_labels.empty())
-    clauses.push_back(_first_synonym_for_term(table, "group", "group_type", locale, _FALLBACK_GROUP_WORD) + " " + the + " " +
-                      joined(d.categorical_labels, between));
+    clauses.push_back(_first_synonym_for_term(table, "group", "group_type", locale, _FALLBACK_GROUP_WORD) + " " +
+                      listed(d.categorical_labels, d.categorical_labels));
   if (d.limit_synonym && !d.numeric_labels.empty()) {
     const std::string direction_key = d.descending ? "descending" : "ascending";
     const std::string direction = _first_synonym_for_term(table, direction_key, "order_type", locale, direction_key);
     std::vector<std::string> items;
     for (const auto& label : d.numeric_labels) items.push_back(direction + " " + label);
-    clauses.push_back(_first_synonym_for_term(table, "order", "order_type", locale, _FALLBACK_ORDERING_VERB) + " " + the +
-                      " " + joined(items, between));
+    clauses.push_back(_first_synonym_for_term(table, "order", "order_type", locale, _FALLBACK_ORDERING_VERB) + " " +
+                      listed(d.numeric_labels, items));
   }
   if (!clauses.empty()) sentence += ", " + joined(clauses, ", ");
   return sentence + ".";

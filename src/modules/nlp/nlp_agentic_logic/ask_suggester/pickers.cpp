@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <set>
 
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
@@ -135,8 +136,44 @@ std::string _first_synonym_for_term(const Frame* synonyms_df, const std::string&
   return candidates.empty() ? fallback : candidates.front();
 }
 
+namespace {
+
+bool is_spanish_preposition(const std::string& lower_word) {
+  static const std::set<std::string> words = {"de", "del", "a", "al", "en", "para", "por", "con", "sin", "sobre", "entre"};
+  return words.count(lower_word) > 0;
+}
+
+std::string plural_word(const std::string& word, const std::string& locale) {
+  const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(word);
+  if (unicode.isEmpty() || !all_letters(unicode)) return word;
+  const std::string lower = similarity_core::text::lower(word);
+  return locale == "es" ? spanish_plural(unicode, lower) : english_plural(unicode, lower);
+}
+
+// A Spanish noun phrase takes the plural on its noun and on the adjectives
+// that agree with it, the words before its first preposition: "Línea de
+// pedido" -> "Líneas de pedido", "Precio unitario" -> "Precios unitarios".
+std::string spanish_phrase_plural(const std::string& label) {
+  std::string out;
+  std::size_t from = 0;
+  bool after_preposition = false;
+  while (from <= label.size()) {
+    const auto blank = label.find(' ', from);
+    const std::string word = label.substr(from, blank == std::string::npos ? std::string::npos : blank - from);
+    after_preposition = after_preposition || is_spanish_preposition(similarity_core::text::lower(word));
+    out += after_preposition ? word : plural_word(word, "es");
+    if (blank == std::string::npos) break;
+    out += ' ';
+    from = blank + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string _pluralize_model_label(const std::string& label, const std::string& locale) {
   if (label.empty()) return label;
+  if (locale == "es") return spanish_phrase_plural(label);
   const auto blank = label.rfind(' ');
   const std::string head = blank == std::string::npos ? "" : label.substr(0, blank + 1);
   const icu::UnicodeString word = icu::UnicodeString::fromUTF8(blank == std::string::npos ? label : label.substr(blank + 1));

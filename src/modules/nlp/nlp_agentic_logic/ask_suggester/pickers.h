@@ -36,7 +36,9 @@ std::string _first_synonym_for_term(const Frame* synonyms_df, const std::string&
 
 // The label with its last word (after the last blank) in the plural, or the
 // label unchanged when that word is empty or holds a character that is not a
-// letter. Spanish ("es"): a vowel takes "s", an accented vowel takes "s", a
+// letter. Spanish ("es"): the words before the first preposition, the noun
+// and its adjectives, take the plural ("Línea de pedido" -> "Líneas de
+// pedido"): a vowel takes "s", an accented vowel takes "s", a
 // final -ón/-án/-én/-ín/-és loses its accent and takes "es" (Acción ->
 // Acciones), anything else takes "es". Otherwise English: a consonant + "y"
 // becomes "ies", -s/-x/-z/-ch/-sh take "es", anything else "s".

@@ -157,7 +157,8 @@ ParseHandle NlpPipeline::operator()(std::string_view text) const {
     std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(k), kept.begin() + static_cast<std::ptrdiff_t>(k) + 1);
     return kept.front().parse;
   }
-  ParseHandle parse = std::make_shared<const langpipe::Doc>(pipeline_(text));
+  // Asks write schema labels as the screens show them, capitalised.
+  ParseHandle parse = std::make_shared<const langpipe::Doc>(pipeline_(text, {.labels_written_with_capitals = true}));
   std::rotate(kept.begin(), kept.end() - 1, kept.end());
   kept.front() = {serial_, std::string(text), parse};
   return parse;

@@ -2,10 +2,15 @@
 // triple that binds the attribute's value to its variable, then (unless a
 // limit word is among its modifiers) the attribute's comparison conditions.
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/period_grouping.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
 #include "modules/nlp/platform/ascii_case.h"
@@ -75,6 +80,42 @@ void append_attribute_condition(WhereClauseAccumulators& acc, const std::string&
   acc.where_clause += condition;
 }
 
+// The words that name the attribute: those of its label and of its name as
+// read ("correo", "de", "contacto"; "contact", "email"), folded.
+std::set<std::string> words_naming(const schema_attribute_class& record) {
+  std::set<std::string> words;
+  for (auto& word : detail::split_words(lexicon::folded(record.schema_attribute_label))) words.insert(std::move(word));
+  for (const auto& w : schema_loader::name_words(record.schema_attribute_name)) words.insert(lexicon::folded(w));
+  return words;
+}
+
+// "el Correo de contacto" for the attribute labelled so: the term wrote the
+// first word of the name and its modifier the rest; the rest names the
+// attribute with it and is no value to compare it with. A group is left out
+// when the term is a word of the name and every content word of the group is
+// one too.
+ModifierListPtr without_the_rest_of_its_name(const ConversionState& state, const schema_attribute_class& record,
+                                             const ModifierListPtr& modifiers) {
+  if (!modifiers || modifiers->empty() || record.schema_attribute_label.empty()) return modifiers;
+  const std::set<std::string> naming = words_naming(record);
+  if (!naming.count(lexicon::folded(record.svo_name))) return modifiers;
+  const auto names_it = [&](const ModifierItem& item) {
+    const std::vector<std::string> words =
+        item.is_group() ? modifier_words(item.group()) : std::vector<std::string>{compat::py_str(item.word())};
+    bool named = false;
+    for (const std::string& word : words) {
+      if (naming.count(lexicon::folded(word))) named = true;
+      else if (!is_function_word(state.locale, word)) return false;
+    }
+    return named;
+  };
+  if (std::none_of(modifiers->begin(), modifiers->end(), names_it)) return modifiers;
+  ModifierList kept;
+  for (const ModifierItem& item : *modifiers)
+    kept.push_back(names_it(item) ? ModifierItem(new_modifier_group()) : item);
+  return std::make_shared<ModifierList>(std::move(kept));
+}
+
 }  // namespace
 
 void add_attribute_conditions(ConversionState& state, std::string_view executable_command_type,
@@ -120,7 +161,8 @@ void add_attribute_conditions(ConversionState& state, std::string_view executabl
         .schema_entity_type_name = record.schema_attribute_name,
         .attribute_type = attribute_type,
         // A period grouping ("per month") is the select list's, no condition.
-        .schema_attribute_modifiers = without_period_groupings(state, record.schema_attribute_modifiers),
+        .schema_attribute_modifiers =
+            without_the_rest_of_its_name(state, record, without_period_groupings(state, record.schema_attribute_modifiers)),
         .where_clause_elements_added_count = acc.where_clause_elements_added_count,
         .schema_entity_types = state.schema_entity_types.get(),
         .schema_entity_attributes = &schema_entity_attributes,

@@ -311,6 +311,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     for (const std::string& modifier : list.schema_attribute_modifiers_list) {
       keywords.push_back(operand_keywords(request, modifier));
       list.schema_attribute_modifiers_keywords_list.push_back(keywords.back().keyword_text);
+      list.has_comparison_word = list.has_comparison_word || is_comparison_word(keywords.back().keyword_text);
     }
     bool and_flag = false;
     list.conjunction_operator_between_attributes =

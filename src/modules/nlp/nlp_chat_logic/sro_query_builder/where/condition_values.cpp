@@ -10,6 +10,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/date_conditions.h"
@@ -287,6 +288,34 @@ struct Writer {
   }
 };
 
+// The candidate spells out the whole name or label of an attribute of any
+// type ("Discontinued"; not "Shipped" of "Shipped Date").
+bool names_an_attribute_of_any_type(const AttributeConditionRequest& request, const std::string& candidate) {
+  return request.schema_entity_attributes &&
+         words_are_an_attribute_name(*request.schema_entity_attributes, detail::split_words(candidate));
+}
+
+// The candidate is one word of an attribute's name written out among the
+// list's words ("Due" of "... the Due Date and ..."): with its neighbours it
+// names the attribute, it is no value.
+bool is_a_word_of_a_named_attribute(const AttributeConditionRequest& request, const ModifierListAnalysis& list,
+                                    const std::string& candidate) {
+  if (!request.schema_entity_attributes) return false;
+  const auto& raw = list.raw_schema_attribute_modifiers_list;
+  constexpr std::size_t kLongestName = 5;
+  for (std::size_t at = 0; at < raw.size(); ++at) {
+    if (raw[at] != candidate) continue;
+    for (std::size_t from = at >= kLongestName ? at - kLongestName + 1 : 0; from <= at; ++from)
+      for (std::size_t to = at + 1; to <= raw.size() && to - from <= kLongestName; ++to) {
+        if (to - from < 2) continue;
+        const std::vector<std::string> words(raw.begin() + static_cast<std::ptrdiff_t>(from),
+                                             raw.begin() + static_cast<std::ptrdiff_t>(to));
+        if (words_are_an_attribute_name(*request.schema_entity_attributes, words)) return true;
+      }
+  }
+  return false;
+}
+
 }  // namespace
 
 void compose_modifiers_list_conditions(const AttributeConditionRequest& request, const ModifierListAnalysis& list,
@@ -341,6 +370,14 @@ void compose_modifiers_list_conditions(const AttributeConditionRequest& request,
       value.text = attribute.schema_attribute_var_name;
       value.attributes.push_back(attribute);
     }
+    // An attribute named with no comparison word in the list ("the City Name
+    // and the Supplier Name", "and the Discontinued"), this one or another of
+    // any type, is one more thing asked for, not an operand to compare with: it
+    // makes no condition.
+    if (!list.has_comparison_word &&
+        (value.kind == CandidateValue::Kind::attribute || names_an_attribute_of_any_type(request, candidate) ||
+         is_a_word_of_a_named_attribute(request, list, candidate)))
+      continue;
     if (value.kind == CandidateValue::Kind::none) {
       if (list.is_text) {
         value.kind = CandidateValue::Kind::text;

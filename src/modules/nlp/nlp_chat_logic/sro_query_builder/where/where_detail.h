@@ -63,6 +63,9 @@ struct ModifierListAnalysis {
   std::vector<std::string> schema_attribute_modifiers_possibly_being_values;
   std::string negation_operand;
   std::string conjunction_operator_between_attributes;
+  // A word of the list compares ("greater", "equal", "like"), so a name in it
+  // may be an operand rather than one more thing asked for.
+  bool has_comparison_word = false;
 };
 
 struct RunningCondition {

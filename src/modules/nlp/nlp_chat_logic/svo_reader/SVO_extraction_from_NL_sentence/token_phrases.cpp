@@ -30,9 +30,22 @@ bool is_year_of_a_date(const Token& t) {
   return marker && marker->ent_type_() == "DATE" && (marker->text() == "de" || marker->text() == "del");
 }
 
+// "the Due Date": inside a sentence, capitalised words that follow one another
+// name one thing, as a title does, even where the tagger reads the first as an
+// adjective of the second.
+bool is_part_of_a_written_title(const Token& t) {
+  if (t.dep_() != "amod" || t.pos_() != "ADJ" || t.is_sent_start() || !t.is_title()) return false;
+  const Token head = t.head();
+  if (head.i() <= t.i() || !head.is_title()) return false;
+  for (auto next = t.nbor(1); next && *next != head; next = next->nbor(1))
+    if (!next->is_title()) return false;
+  return true;
+}
+
 bool is_entity_part(const Token& t) {
   if (t.head() == t) return false;
   if (in(entity_part_deps(), t.dep_())) return true;
+  if (is_part_of_a_written_title(t)) return true;
   if (is_year_of_a_date(t)) return true;
   // "cliente Acme": a proper name in apposition right after its noun.
   return t.dep_() == "appos" && t.pos_() == "PROPN" && t.i() == t.head().i() + 1;

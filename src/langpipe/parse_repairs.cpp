@@ -1,0 +1,83 @@
+#include "langpipe/parse_repairs.h"
+
+#include "langpipe/text_util.h"
+
+namespace langpipe {
+namespace {
+
+bool has_determiner(const DocData& doc, int32_t k, int32_t begin, int32_t end) {
+  for (int32_t c = begin; c < end; ++c)
+    if (c != k && doc.tokens[static_cast<size_t>(c)].head == k && doc.tokens[static_cast<size_t>(c)].dep == "det") return true;
+  return false;
+}
+
+std::string_view text_of(const DocData& doc, const TokenData& t) { return std::string_view(doc.text).substr(t.idx, t.len); }
+
+// Plural by its features, or, for a word the tagger gave none (a name), by a
+// final "s".
+bool plural(const DocData& doc, const TokenData& t) {
+  if (t.morph.find("Number=Plur") != std::string::npos) return true;
+  if (t.morph.find("Number=") != std::string::npos) return false;
+  const std::string_view text = text_of(doc, t);
+  return text.size() > 2 && (text.back() == 's' || text.back() == 'S');
+}
+
+bool is_noun(const TokenData& t) { return t.pos == "NOUN" || t.pos == "PROPN"; }
+
+// The noun a prepositional modifier belongs to: the head of a UD "nmod", the
+// head of the preposition over an English "pobj"; -1 otherwise.
+int32_t modified_noun(const DocData& doc, int32_t modifier) {
+  const TokenData& m = doc.tokens[static_cast<size_t>(modifier)];
+  if (m.head == modifier) return -1;
+  if (m.dep == "nmod") return m.head;
+  if (m.dep != "pobj") return -1;
+  const TokenData& preposition = doc.tokens[static_cast<size_t>(m.head)];
+  return preposition.head == m.head ? -1 : preposition.head;
+}
+
+}  // namespace
+
+void lift_capitalised_conjuncts(DocData& doc, int32_t begin, int32_t end) {
+  for (int32_t k = begin; k < end; ++k) {
+    TokenData& conjunct = doc.tokens[static_cast<size_t>(k)];
+    if (conjunct.dep != "conj" || conjunct.sent_start || !is_noun(conjunct) || !text::is_title(text_of(doc, conjunct)))
+      continue;
+    const int32_t modifier = conjunct.head;
+    if (modifier < begin || modifier >= end || modifier == k) continue;
+    const TokenData& m = doc.tokens[static_cast<size_t>(modifier)];
+    if (text::is_title(text_of(doc, m)) || !has_determiner(doc, k, begin, end)) continue;
+    const int32_t noun = modified_noun(doc, modifier);
+    if (noun < begin || noun >= end || !is_noun(doc.tokens[static_cast<size_t>(noun)])) continue;
+    conjunct.head = noun;
+  }
+  doc.invalidate();
+}
+
+void head_nouns_read_as_adjectives(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t n = begin + 2; n < end; ++n) {
+    // "mejores(a) 10(number) países(n)": only the number stands between them.
+    const int32_t a = n - 2, number = n - 1;
+    if (!is_noun(tok(n)) || !is_noun(tok(a)) || tok(number).pos != "NUM") continue;
+    const std::string& dep = tok(n).dep;
+    // Either the noun hangs on the adjective read as a head, as its "amod" or,
+    // capitalised, as a plural name in apposition, and so does the number...
+    const bool under_the_adjective =
+        tok(n).head == a && tok(number).head == a &&
+        (dep == "amod" || (dep == "appos" && plural(doc, tok(n)) && plural(doc, tok(a))));
+    // ...or, in "the bottom(a) 10 Exceptiondefs(n)", the noun with its number
+    // is left beside the adjective, with a label no object takes.
+    const bool beside_the_adjective = tok(a).head != a && tok(n).head == tok(a).head && tok(number).head == n &&
+                                      (dep == "npadvmod" || dep == "appos") && has_determiner(doc, a, begin, end);
+    if (!under_the_adjective && !beside_the_adjective) continue;
+    if (under_the_adjective) tok(n).head = tok(a).head == a ? n : tok(a).head;
+    tok(n).dep = tok(a).dep;
+    for (int32_t k = begin; k < end; ++k)
+      if (k != n && k != a && tok(k).head == a) tok(k).head = n;
+    tok(a).head = n;
+    tok(a).dep = "amod";
+  }
+  doc.invalidate();
+}
+
+}  // namespace langpipe

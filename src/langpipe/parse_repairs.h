@@ -1,0 +1,26 @@
+// Repairs of parses that grammar rules out, made after parsing.
+//
+// Coordination in lists of written-out names: in "el Nombre del
+// proveedor y el Correo de contacto" the parser may take "Correo" as a
+// conjunct of "proveedor", the noun inside the first name, though the
+// capital and the article of its own start a new item of the list. Such a
+// conjunct is moved up to the noun that the lower-case modifier belongs to.
+// Works in place on one parsed sentence, in either label scheme.
+#pragma once
+#include "langpipe/doc.h"
+
+namespace langpipe {
+
+// Tokens [begin, end) form one parsed sentence.
+void lift_capitalised_conjuncts(DocData& doc, int32_t begin, int32_t end);
+
+// A noun never modifies another noun as an adjective: in "los mejores 10
+// países" the parser may make "mejores" the head and "países" its "amod" (or,
+// capitalised, a plural name in apposition).
+// When such a noun follows the number that hangs on its head, it becomes the
+// head of the phrase: the former head (the adjective placed before the
+// number), the number and the article hang on it, and the head's place in
+// the sentence is its.
+void head_nouns_read_as_adjectives(DocData& doc, int32_t begin, int32_t end);
+
+}  // namespace langpipe
