@@ -119,8 +119,10 @@ TEST_F(AppTools, DiscoveredRoutesRunAsToolsForTheUserTheAgentActsFor) {
   EXPECT_EQ(sql_number("SELECT COUNT(*) FROM customer"), customers + 1);
 
   // The token names the user: another user's chat is refused by the host.
-  const std::string refused = call_as(ana_, "GET__nlchat__nl_chat_eid__custom_content", {{"nl_chat_eid", bobs_chat_}});
+  const std::string refused = call_as(ana_, "GET__nlchat__nl_chat_eid__scope", {{"nl_chat_eid", bobs_chat_}});
   EXPECT_EQ(refused.rfind("[TOOL_ERROR 403] ", 0), 0u) << refused;
+  // A route that answers asks is no tool until an Admin turns it on.
+  EXPECT_EQ(tools_.count("GET__nlchat__nl_chat_eid__custom_content"), 0u);
 
   // A route whose feature is not built yet.
   EXPECT_EQ(call_as(root_, "GET__deterministic-plans__llm-status", ordered_json::object()),
