@@ -508,12 +508,40 @@ std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, boo
   return handle;
 }
 
+// "mode=ro": the file is opened for reading only; a missing file is an error
+// rather than a new empty database, and nothing (not even the log mode) is
+// written to it.
+// Other options are ignored, as they always were.
+bool wants_read_only(const Url& url) {
+  for (const auto& [key, value] : url.query)
+    if (key == "mode" && value == "ro") return true;
+  return false;
+}
+
+std::unique_ptr<Connection> open_read_only(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close_v2(db);
+    throw DatabaseError(fmt::format("Cannot open SQLite database '{}' for reading: {}", path, msg));
+  }
+  auto handle = std::make_unique<sqlite_handles::Handle>(db);
+  sqlite3_busy_handler(db, nap_while_busy, nullptr);
+  sqlite3_extended_result_codes(db, 0);
+  handle->read_only = true;
+  return std::make_unique<SqliteConnection>(std::move(handle), false);
+}
+
 }  // namespace
 
 std::unique_ptr<Connection> open_sqlite(const Url& url) {
   configure_library();
   std::string path = url.database.value_or("");
   bool memory = path.empty() || path == ":memory:";
+  if (wants_read_only(url)) {
+    if (memory) throw DatabaseError("A read-only SQLite connection needs a database file");
+    return open_read_only(path);
+  }
   if (!memory) {
     if (auto idle = sqlite_handles::take(path)) return std::make_unique<SqliteConnection>(std::move(idle), true);
     auto parent = std::filesystem::path(path).parent_path();
