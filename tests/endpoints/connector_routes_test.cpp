@@ -5,6 +5,12 @@
 // that keep the password encrypted.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <thread>
 
 #include "endpoints/console_fixture.h"
@@ -406,6 +412,158 @@ TEST_F(ConnectorRoutes, RecordRoutesKeepThePasswordEncryptedAndNeverShowIt) {
   EXPECT_EQ(options["items"][0].dump(),
             Json({{"eid", eid}, {"database_alias", "sales2"}, {"database_server_type", "postgres"}}).dump());
   EXPECT_EQ(raw("GET", "/api/nlchat/scope-options/db-connectors", "", "").status, 401);
+}
+
+// ---------------------------------------------------------------- the connection test
+
+// A TCP listener on 127.0.0.1 that accepts connections into its backlog and
+// never says a word: a server that hangs.
+class SilentListener {
+ public:
+  SilentListener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      port_ = -1;
+    else
+      port_ = ntohs(address.sin_port);
+  }
+  ~SilentListener() { ::close(fd_); }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = -1;
+};
+
+// A port nothing listens on (bound, then given up).
+int closed_port() {
+  SilentListener l;
+  return l.port();
+}
+
+class ConnectionTest : public ConnectorRoutes {
+ protected:
+  Json test(long long id, int status = 200) {
+    const auto r = raw("POST", path_of(id) + "/test-connection");
+    EXPECT_EQ(r.status, status) << r.body;
+    responses_ += r.body;
+    return Json::parse(r.body);
+  }
+  long long server_connector(const hostkit::db::Url& url, const std::string& type, const std::string& password,
+                             std::optional<int> port = std::nullopt, const std::string& database = "") {
+    return add_connector({{"database_alias", "t"}, {"database_server_type", type},
+                          {"host_name", url.host.value_or("127.0.0.1")},
+                          {"database_host_port", port ? *port : url.port.value_or(0)},
+                          {"database_name", database.empty() ? url.database.value_or("") : database},
+                          {"database_user_name", url.username.value_or("")}, {"database_password", password}});
+  }
+  std::string responses_;
+};
+
+TEST_F(ConnectionTest, SqliteAndTheFieldsThatCannotConnect) {
+  testsupport::LogCapture log;
+  Json ok = test(shop_id_);
+  EXPECT_EQ(ok["status"], "success");
+  EXPECT_EQ(ok["dialect"], "sqlite");
+  EXPECT_TRUE(ok.contains("server_version"));
+  EXPECT_FALSE(ok.contains("error_type"));
+  EXPECT_TRUE(ok["duration_ms"].is_number());
+  EXPECT_TRUE(log.contains("  Connection URL: sqlite://*****@"));
+
+  const fs::path missing = root_.path() / "missing.db";
+  struct Case {
+    std::vector<std::pair<std::string, hostkit::Value>> fields;
+    std::string error_type;
+  };
+  const std::vector<Case> cases = {
+      {{{"database_server_type", "sqlite"}, {"database_name", missing.string()}}, "OperationalError"},
+      // A field holding URL syntax stays a plain name.
+      {{{"database_server_type", "sqlite"}, {"database_name", missing.string() + "?mode=rwc"}}, "OperationalError"},
+      {{{"database_server_type", "teradata"}, {"database_name", "x"}}, "NoSuchModuleError"},
+      {{{"database_server_type", " postgres"}, {"database_name", "x"}}, "NoSuchModuleError"},
+      {{{"database_server_type", "Oracle"}, {"database_name", "x"}}, "NoSuchModuleError"},
+      {{{"database_server_type", "postgres"}, {"host_name", "127.0.0.1"}, {"database_host_port", closed_port()},
+        {"database_name", "x"}}, "OperationalError"},
+      {{{"database_server_type", "mysql"}, {"host_name", "127.0.0.1"}, {"database_host_port", closed_port()},
+        {"database_name", "x"}}, "OperationalError"},
+  };
+  for (const auto& c : cases) {
+    auto fields = c.fields;
+    fields.emplace_back("database_alias", "case");
+    const Json r = test(add_connector(fields));
+    EXPECT_EQ(r["status"], "error") << r.dump();
+    EXPECT_EQ(r["error_type"], c.error_type) << r.dump();
+    EXPECT_FALSE(r.contains("server_version"));
+  }
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_FALSE(fs::exists(missing.string() + "?mode=rwc"));
+  const Json empty_type = test(add_connector({{"database_alias", "e"}, {"database_host_port", closed_port()}}));
+  EXPECT_EQ(empty_type["server_type"], "postgres");
+  EXPECT_EQ(empty_type["dialect"], "postgresql");
+  const auto r = raw("POST", path_of(999) + "/test-connection");
+  EXPECT_EQ(r.status, 404);
+  EXPECT_TRUE(log.contains("test_db_connector_connection: DbConnector id=999 not found"));
+}
+
+TEST_F(ConnectionTest, ServersAnswerWithTheirVersionAndWrongPasswordsStaySecret) {
+  conntest::AbsentServers absent;
+  int tested = 0;
+  for (const auto& [server, type] : {std::pair{conntest::Server::Postgres, "postgres"},
+                                     std::pair{conntest::Server::MariaDB, "MariaDB"}}) {
+    const auto db = conntest::test_database(server, root_);
+    if (!db.url) {
+      absent.add(server, db);
+      continue;
+    }
+    ++tested;
+    SCOPED_TRACE(type);
+    const auto url = hostkit::db::Url::parse(*db.url);
+    testsupport::LogCapture log;
+    const Json ok = test(server_connector(url, type, url.password.value_or("")));
+    EXPECT_EQ(ok["status"], "success") << ok.dump();
+    ASSERT_TRUE(ok["server_version"].is_string()) << ok.dump();
+    EXPECT_FALSE(ok["server_version"].get<std::string>().empty());
+
+    const std::string secret = "N0t:the/p@ss?word&x=%41";
+    const Json wrong = test(server_connector(url, type, secret));
+    EXPECT_EQ(wrong["status"], "error");
+    EXPECT_EQ(wrong["error_type"], "OperationalError");
+    // A database name holding driver options is only a name.
+    const Json smuggled = test(server_connector(url, type, url.password.value_or(""), std::nullopt,
+                                                url.database.value_or("") + "?sslmode=require&connect_timeout=0"));
+    EXPECT_EQ(smuggled["status"], "error") << smuggled.dump();
+    EXPECT_EQ(responses_.find(secret), std::string::npos);
+    EXPECT_EQ(log.text().find(secret), std::string::npos);
+    EXPECT_EQ(log.text().find("p%40ss"), std::string::npos);
+    if (url.password && !url.password->empty()) {
+      EXPECT_EQ(responses_.find(*url.password), std::string::npos);
+      EXPECT_EQ(log.text().find(*url.password), std::string::npos);
+    }
+  }
+  if (!tested) GTEST_SKIP() << "*** no database server: " << absent.text << " (run scripts/test-services start) ***";
+}
+
+TEST_F(ConnectionTest, ASilentServerIsEndedByTheTimeOut) {
+  root_.write("work/config/pn_config.ini", "[nlp]\nconnection_test_timeout_seconds = 2\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  SilentListener silent;
+  ASSERT_GT(silent.port(), 0);
+  for (const char* type : {"postgres", "mariadb"}) {
+    SCOPED_TRACE(type);
+    const long long id = add_connector({{"database_alias", "silent"}, {"database_server_type", type},
+                                        {"host_name", "127.0.0.1"}, {"database_host_port", silent.port()},
+                                        {"database_name", "x"}, {"database_user_name", "u"}});
+    const auto started = std::chrono::steady_clock::now();
+    const Json r = test(id);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(r["status"], "error") << r.dump();
+    EXPECT_LT(took, std::chrono::milliseconds(2500)) << r.dump();
+  }
 }
 
 }  // namespace

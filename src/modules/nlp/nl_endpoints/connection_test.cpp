@@ -79,13 +79,14 @@ Target target_of(const data_substrate::DbConnector& c) {
   return t;
 }
 
+bool port_is_valid(const hostkit::Value& port) {
+  return !compat::truthy(port) || (port.is_int() && port.as_int() > 0 && port.as_int() <= 65535);
+}
+
 // The URL from its components: nothing in a field is read as URL syntax.
 hostkit::db::Url url_of(const Target& t, long long timeout_seconds) {
   hostkit::db::Url url;
   url.drivername = t.driver;
-  for (char ch : t.driver)
-    if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '+' || ch == '_'))
-      throw std::invalid_argument("the server type holds characters other than letters, digits, '+' and '_'");
   if (t.driver == "sqlite") {
     if (t.database.empty() || t.database == ":memory:") return url;
     url.database = t.database;
@@ -97,11 +98,7 @@ hostkit::db::Url url_of(const Target& t, long long timeout_seconds) {
     url.password = t.password;
   }
   url.host = t.host;
-  if (compat::truthy(t.port)) {
-    if (!t.port.is_int() || t.port.as_int() < 0 || t.port.as_int() > 65535)
-      throw std::invalid_argument("the port is not a number from 1 to 65535");
-    url.port = static_cast<int>(t.port.as_int());
-  }
+  if (port_is_valid(t.port) && compat::truthy(t.port)) url.port = static_cast<int>(t.port.as_int());
   if (!t.database.empty()) url.database = t.database;
   url.query = {{"connect_timeout", std::to_string(timeout_seconds)}};
   return url;
@@ -122,6 +119,7 @@ std::optional<std::string> probe_version(hostkit::db::Connection& connection) {
 // Opens one connection and asks for the version; throws TestFailure.
 std::optional<std::string> attempt(const Target& t, const hostkit::db::Url& url) {
   if (!has_engine(t.driver)) throw TestFailure("NoSuchModuleError", "No database driver is available for '" + t.driver + "'");
+  if (!port_is_valid(t.port)) throw TestFailure("ArgumentError", "The port " + compat::py_str(t.port) + " is not a port number");
   if (t.driver == "sqlite" && url.database && !std::filesystem::is_regular_file(*url.database))
     throw TestFailure("OperationalError", "unable to open database file: no SQLite file at '" + *url.database + "'");
   try {
