@@ -48,4 +48,10 @@ std::pair<double, double> _average_planner_tokens(const nlohmann::ordered_json& 
 nlohmann::ordered_json compute_execution_savings(const nlohmann::ordered_json& plan_dict,
                                                  const std::string& execution_mode);
 
+// Gives every registry plan with a planner cost and no F the estimate of
+// estimate_full_agentic_tokens_from_planner and the source "estimated", in
+// place (the caller holds the registry lock and saves). True when a plan
+// changed.
+bool backfill_estimated_baselines(nlohmann::ordered_json& registry);
+
 }  // namespace zembrota::plan_ledger
