@@ -170,7 +170,7 @@ std::string body_name(const json& body, const char* name) {
   return py_text::strip(value.get<std::string>());
 }
 
-const std::string& checked_plan_key(const std::string& key) {
+std::string checked_plan_key(const std::string& key) {
   if (characters(key) > kMaxPlanNameCharacters)
     throw HttpError(422, "plan_key must be at most " + std::to_string(kMaxPlanNameCharacters) + " characters");
   return key;

@@ -40,7 +40,7 @@ void _validate_plan_conditions(const nlohmann::ordered_json& nodes);
 // another kind of value or longer than kMaxPlanNameCharacters.
 std::string body_name(const nlohmann::ordered_json& body, const char* member);
 // A plan key of a path: 422 when it is longer than kMaxPlanNameCharacters.
-const std::string& checked_plan_key(const std::string& key);
+std::string checked_plan_key(const std::string& key);
 
 // The "keys" list of a bulk body: 400 "keys list is required" when it is
 // missing or empty; 422 when it is not a list of texts (nulls allowed).

@@ -81,7 +81,7 @@ Response plans_llm_status(Request&, const Args&) {
 }
 
 Response get_plan(Request&, const Args& args) {
-  const std::string& key = checked_plan_key(*args.text("plan_key"));
+  const std::string key = checked_plan_key(*args.text("plan_key"));
   json registry;
   {
     std::lock_guard lock(pl::_REGISTRY_LOCK());
@@ -140,7 +140,7 @@ Response update_plan(Request&, const Args& args) {
 }
 
 Response delete_plan(Request&, const Args& args) {
-  const std::string& key = checked_plan_key(*args.text("plan_key"));
+  const std::string key = checked_plan_key(*args.text("plan_key"));
   std::lock_guard lock(pl::_REGISTRY_LOCK());
   json registry = load_plan_registry(true);
   if (!registry.contains(key)) throw HttpError(404, "Plan not found");
@@ -181,7 +181,7 @@ Response list_candidates(Request&, const Args& args) {
 }
 
 Response get_candidate(Request&, const Args& args) {
-  const std::string& key = checked_plan_key(*args.text("plan_key"));
+  const std::string key = checked_plan_key(*args.text("plan_key"));
   json candidates;
   {
     std::lock_guard lock(pl::_POTENTIAL_LOCK());
@@ -192,7 +192,7 @@ Response get_candidate(Request&, const Args& args) {
 }
 
 Response delete_candidate(Request&, const Args& args) {
-  const std::string& key = checked_plan_key(*args.text("plan_key"));
+  const std::string key = checked_plan_key(*args.text("plan_key"));
   std::lock_guard lock(pl::_POTENTIAL_LOCK());
   json candidates = load_candidate_plans(true);
   if (!candidates.contains(key)) throw HttpError(404, "Potential plan not found");
@@ -217,7 +217,7 @@ Response bulk_delete_candidates(Request&, const Args& args) {
 
 // Registry first: a failed registry write leaves the candidate in place.
 Response promote_candidate(Request&, const Args& args) {
-  const std::string& key = checked_plan_key(*args.text("plan_key"));
+  const std::string key = checked_plan_key(*args.text("plan_key"));
   const json& body = args["body"];
   const std::string name = body_name(body, "name");
   const std::string description = [&] {
@@ -259,7 +259,7 @@ long long step_count(const json& plan) {
 }
 
 Response estimate_baseline(Request&, const Args& args) {
-  const std::string& key = checked_plan_key(*args.text("plan_key"));
+  const std::string key = checked_plan_key(*args.text("plan_key"));
   json plan;
   {
     std::lock_guard lock(pl::_REGISTRY_LOCK());
@@ -275,7 +275,7 @@ Response estimate_baseline(Request&, const Args& args) {
 }
 
 Response measure_baseline(Request&, const Args& args) {
-  const std::string& key = checked_plan_key(*args.text("plan_key"));
+  const std::string key = checked_plan_key(*args.text("plan_key"));
   const json& sample = member(args["body"], "sample_question");
   if (!sample.is_null() && !sample.is_string()) throw HttpError(422, "sample_question must be a text");
   const std::string question = sample.is_string() ? py_text::strip(sample.get<std::string>()) : std::string();
