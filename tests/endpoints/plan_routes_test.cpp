@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include "endpoints/console_fixture.h"
+#include "modules/nlp/nl_endpoints/plan_ai_assist.h"
 #include "modules/nlp/nl_endpoints/plan_records.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "support/scripted_llm_server.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 
 namespace {
@@ -359,6 +362,122 @@ TEST_F(PlanRoutes, TheBuildersToolsComeFromNlToolsCsvAndTheApiRegistry) {
   EXPECT_EQ(call("POST", "/api/deterministic-plans/auto-detect-mappings",
                  R"({"from_tool_name": "nothing", "to_tool_name": "send_mail"})").dump(),
             R"({"data":[],"total":0})");
+}
+
+// ---------------------------------------------------------------- the AI assistant
+
+TEST(PlanStepMerge, NewStepsJoinTheDefaultChain) {
+  const Json plan = {{"description", "d"}, {"start_node", "A"},
+                     {"nodes", {{"A", node("a", "B")}, {"B", node("b", "__end__", Json::array({{{"condition", "x > 1"}, {"target", "A"}}}))}}}};
+  const Json before = plan;
+  const std::vector<ne::AssistStep> steps = {{"x", std::nullopt}, {"y", "why"}};
+  const auto ids = [](const Json& p) {
+    std::string out;
+    for (const auto& [id, n] : p["nodes"].items())
+      out += (out.empty() ? "" : " ") + id + ">" + n["transitions"]["default"].get<std::string>();
+    return out + " @" + p["start_node"].get<std::string>();
+  };
+  EXPECT_EQ(ids(ne::_merge_steps_into_plan(plan, steps, "end")),
+            "A>B B>step_new_1_x step_new_1_x>step_new_2_y step_new_2_y>__end__ @A");
+  EXPECT_EQ(ids(ne::_merge_steps_into_plan(plan, steps, "start")),
+            "step_new_1_x>step_new_2_y step_new_2_y>A A>B B>__end__ @step_new_1_x");
+  EXPECT_EQ(ids(ne::_merge_steps_into_plan(plan, steps, "End")), ids(ne::_merge_steps_into_plan(plan, steps, "end")));
+  const Json merged = ne::_merge_steps_into_plan(plan, steps, "end");
+  EXPECT_EQ(merged["nodes"]["step_new_1_x"]["purpose"], "Execute x");
+  EXPECT_EQ(merged["nodes"]["B"]["transitions"]["paths"][0]["target"], "A");
+  EXPECT_NE(ids(ne::_merge_steps_into_plan(merged, {{"x", std::nullopt}}, "end")).find("step_new_2_y>step_new_1_x_2"), std::string::npos);
+  EXPECT_EQ(ids(ne::_merge_steps_into_plan({{"start_node", "gone"}, {"nodes", {{"A", node("a", nullptr)}}}}, steps, "end")),
+            "step_new_1_x>step_new_2_y step_new_2_y>__end__ @step_new_1_x");
+  EXPECT_EQ(plan, before);
+}
+
+class PlanAiAssist : public PlanRoutes {
+ protected:
+  void SetUp() override {
+    PlanRoutes::SetUp();
+    if (IsSkipped()) return;
+    root_.write("config/nl_tools/nl_tools.csv", "name,description\nlookup_customer,Finds a customer\nsend_mail,Sends a mail\n");
+    root_.write("work/config/pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\n"
+                                             "deepseek_base_url = " + provider_.base_url() + "/v1\n");
+    zembrota::data_substrate::pn_reset_config_cache();
+    zembrota::action_executor::reset_llm_client_cache();
+  }
+  void TearDown() override {
+    zembrota::action_executor::reset_llm_client_cache();
+    PlanRoutes::TearDown();
+  }
+  void answer(const Json& arguments) {
+    provider_.script("/v1/chat/completions",
+                     {{200, testsupport::openai_reply("", {{"_AIAssistResponse", arguments.dump()}})}});
+  }
+  testsupport::ScriptedLlmServer provider_;
+  testsupport::ScopedEnv llm_key_{"DEEPSEEK_API_KEY", "sk-plan-test"};
+};
+
+TEST_F(PlanAiAssist, ProposalsRepairedCheckedAndNeverSaved) {
+  create("mail_customers", {{"description", "Mails"}, {"status", "Inactive"}, {"start_node", "s1"},
+                            {"nodes", {{"s1", node("lookup_customer", "__end__")}}},
+                            {"agentic_planner_tokens", {{"input_tokens", 5}, {"output_tokens", 1}}}});
+  const std::string before = bytes(registry());
+  answer({{"assistant_message", "Done."},
+          {"operations",
+           {{{"action", "add_steps"}, {"plan_name", " mail_customers "}, {"steps", {{{"tool", "Send Mail"}}}}},
+            {{"action", "create"}, {"plan_name", "fresh"}, {"status", nullptr},
+             {"steps", {{{"tool", "lookup_customer"}}, {{"tool", "send_mail"}, {"purpose", "notify"}}, {{"tool", "lookup_customer"}}}}},
+            {{"action", "create"}, {"plan_name", "  "}, {"steps", {{{"tool", "send_mail"}}}}}}}});
+  const auto r = raw("POST", "/api/deterministic-plans/ai-assist", R"({"prompt": "  mail them  ", "plan_key": "mail_customers"})");
+  ASSERT_EQ(r.status, 200) << r.body;
+  const Json reply = Json::parse(r.body);
+  ASSERT_EQ(reply["proposed"].size(), 2u);
+  const Json& merged = reply["proposed"][0];
+  EXPECT_EQ(merged["is_new_plan"], false);
+  EXPECT_EQ(merged["status"], "Active");
+  EXPECT_EQ(merged["steps"][1]["tool"], "send_mail");
+  EXPECT_EQ(merged["nodes"]["s1"]["transitions"]["default"], "step_new_1_send_mail");
+  const Json& fresh = reply["proposed"][1];
+  EXPECT_EQ(fresh["is_new_plan"], true);
+  EXPECT_EQ(fresh["description"], "Generated by AI assist: mail them");
+  EXPECT_EQ(fresh["start_node"], "step_1_lookup_customer");
+  EXPECT_EQ(fresh["nodes"]["step_3_lookup_customer"]["purpose"], "Execute lookup_customer");
+  const std::string system = Json::parse(provider_.requests("/v1/chat/completions").back().body)["messages"][0]["content"];
+  EXPECT_NE(system.find("    - lookup_customer: Finds a customer\n- send_mail: Sends a mail"), std::string::npos) << system;
+  EXPECT_NE(system.find("EXISTING PLAN NAMES: mail_customers\n    \nCURRENT PLAN STEPS (editing 'mail_customers'): "
+                        "[{\"id\": \"s1\", \"tool\": \"lookup_customer\", \"purpose\": \"p lookup_customer\"}]\n\n    GUIDELINES:"),
+            std::string::npos) << system;
+  EXPECT_EQ(bytes(registry()), before);
+
+  struct Case {
+    Json answer;
+    int status;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {{{"assistant_message", "x"}, {"operations", {{{"action", "create"}, {"plan_name", "p"}, {"steps", {{{"tool", "launch_rockets"}}}}}}}},
+       400, "Unknown tool 'launch_rockets' returned by the AI assistant"},
+      {{{"assistant_message", "x"}, {"operations", {{{"action", "add_steps"}, {"plan_name", "nope"}, {"steps", Json::array()}}}}},
+       404, "Cannot add steps to 'nope': plan not found"},
+      {{{"assistant_message", "x"}, {"operations", {{{"action", "delete"}, {"plan_name", "p"}, {"steps", Json::array()}}}}},
+       502, "AI assist failed: "},
+      {{{"operations", Json::array()}}, 502, "AI assist failed: "},
+  };
+  for (const auto& c : cases) {
+    answer(c.answer);
+    const auto failed = raw("POST", "/api/deterministic-plans/ai-assist", R"({"prompt": "p"})");
+    EXPECT_EQ(failed.status, c.status) << failed.body;
+    EXPECT_NE(failed.body.find(c.detail), std::string::npos) << failed.body;
+  }
+  provider_.script("/v1/chat/completions", {{500, R"({"error": "down"})"}});
+  EXPECT_EQ(raw("POST", "/api/deterministic-plans/ai-assist", R"({"prompt": "p"})").status, 502);
+  EXPECT_EQ(raw("POST", "/api/deterministic-plans/ai-assist", R"({"prompt": "p", "plan_key": "Mail_customers"})").status, 404);
+  EXPECT_EQ(raw("POST", "/api/deterministic-plans/ai-assist", R"({"prompt": " "})").status, 400);
+  EXPECT_EQ(raw("POST", "/api/deterministic-plans/ai-assist", R"({"prompt": ["p"]})").status, 422);
+  testsupport::ScopedEnv no_key("DEEPSEEK_API_KEY", std::nullopt);
+  zembrota::action_executor::reset_llm_client_cache();
+  const auto no_llm = raw("POST", "/api/deterministic-plans/ai-assist", R"({"prompt": "p", "plan_key": "nope"})");
+  EXPECT_EQ(no_llm.status, 503);
+  EXPECT_NE(no_llm.body.find("No LLM is configured"), std::string::npos);
+  EXPECT_EQ(bytes(registry()), before);
+  EXPECT_EQ(bytes(candidates()), "<none>");
 }
 
 }  // namespace

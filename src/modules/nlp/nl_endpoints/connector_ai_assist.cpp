@@ -192,7 +192,7 @@ std::string grounding_text(const schema_loader::DataSchema& schema, const std::v
 
 }  // namespace
 
-std::string schema_overrides_prompt(const json& body) {
+std::string ai_assist_prompt(const json& body) {
   const json& prompt = member(body, "prompt");
   if (!prompt.is_null() && !prompt.is_string()) throw HttpError(422, "prompt must be a text");
   const std::string text = prompt.is_string() ? py_text::strip(prompt.get<std::string>()) : std::string();

@@ -17,9 +17,9 @@ namespace zembrota::nl_endpoints {
 // The longest prompt an AI route takes, in characters.
 inline constexpr std::size_t kMaxPromptCharacters = 4000;
 
-// The body's "prompt", stripped. Throws HttpError 422 when it is not text or
+// The "prompt" of an AI assist body, stripped. Throws HttpError 422 when it is not text or
 // longer than kMaxPromptCharacters, 400 "prompt is required" when it is empty.
-std::string schema_overrides_prompt(const nlohmann::ordered_json& body);
+std::string ai_assist_prompt(const nlohmann::ordered_json& body);
 
 // The system message of the proposal: the file key, the schema's tables with
 // their columns, the file's current content.

@@ -138,7 +138,7 @@ Response overrides_save(Request&, const Args& args) {
 }
 
 Response overrides_ai_assist(Request&, const Args& args) {
-  const std::string prompt = schema_overrides_prompt(args["body"]);
+  const std::string prompt = ai_assist_prompt(args["body"]);
   const auto connector = required_connector(args);
   const std::string key = required_file_key(connector);
   const auto probe = ask_suggester::_llm_and_availability();

@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "modules/nlp/nl_endpoints/connector_ai_assist.h"
 #include "modules/nlp/nl_endpoints/detail.h"
+#include "modules/nlp/nl_endpoints/plan_ai_assist.h"
 #include "modules/nlp/nl_endpoints/plan_records.h"
 #include "modules/nlp/nl_endpoints/plan_tools.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/frame.h"
@@ -309,6 +311,15 @@ Response measure_baseline(Request&, const Args& args) {
   return Response::json(_plan_to_record(key, plan));
 }
 
+Response ai_assist_plan(Request&, const Args& args) {
+  const json& body = args["body"];
+  const std::string prompt = ai_assist_prompt(body);
+  const std::string plan_key = body_name(body, "plan_key");
+  const auto probe = ask_suggester::_llm_and_availability();
+  if (!probe.available()) throw HttpError(503, "No LLM is configured");
+  return Response::json(propose_plans(*probe.llm, prompt, plan_key));
+}
+
 }  // namespace
 
 void add_plan_routes(Router& router) {
@@ -350,8 +361,8 @@ void add_plan_baseline_routes(Router& router) {
           {p::path("plan_key")}, estimate_baseline);
   declare(router, "POST", "/deterministic-plans/{plan_key}/measure-baseline", "measure_plan_baseline", plans,
           {p::path("plan_key"), p::body()}, measure_baseline);
-  declare_pending(router, "POST", "/deterministic-plans/ai-assist", "ai_assist_deterministic_plan", plans, {p::body()},
-                  kPlansManager);
+  declare(router, "POST", "/deterministic-plans/ai-assist", "ai_assist_deterministic_plan", plans, {p::body()},
+          ai_assist_plan);
 }
 
 }  // namespace zembrota::nl_endpoints::detail
