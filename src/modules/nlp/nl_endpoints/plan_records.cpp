@@ -192,19 +192,21 @@ std::pair<std::size_t, std::size_t> python_slice(std::size_t size, long long sta
 }
 
 json plan_listing(const json& plans, const std::optional<std::string>& search, long long start, long long end) {
-  std::vector<json> kept;
+  // The search reads the key and the description, which the record copies
+  // from the plan; only the page's records are built.
+  std::vector<std::pair<const std::string*, const json*>> kept;
   const std::string needle = search ? compat::py_lower(*search) : std::string();
-  for (const auto& [key, plan] : plans.items()) {
-    json record = _plan_to_record(key, plan);
+  for (const auto& item : plans.items()) {
+    const json& plan = item.value();
     // A description that is not text counts as empty here.
-    if (!needle.empty() && compat::py_lower(key).find(needle) == std::string::npos &&
-        compat::py_lower(text_or_empty(record["description"])).find(needle) == std::string::npos)
+    if (!needle.empty() && compat::py_lower(item.key()).find(needle) == std::string::npos &&
+        compat::py_lower(text_or_empty(member(plan, "description"))).find(needle) == std::string::npos)
       continue;
-    kept.push_back(std::move(record));
+    kept.emplace_back(&item.key(), &plan);
   }
   const auto [first, last] = python_slice(kept.size(), start, end);
   json data = json::array();
-  for (std::size_t i = first; i < last; ++i) data.push_back(std::move(kept[i]));
+  for (std::size_t i = first; i < last; ++i) data.push_back(_plan_to_record(*kept[i].first, *kept[i].second));
   return {{"data", std::move(data)}, {"total", kept.size()}};
 }
 
