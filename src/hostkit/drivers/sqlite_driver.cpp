@@ -486,18 +486,27 @@ int nap_while_busy(void*, int tries) {
   return 1;
 }
 
-std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, bool memory) {
-  if (!memory) log_keepers().drop_if_replaced(path);
+// A new handle on `target` with the driver's busy handler; throws
+// DatabaseError naming `path` when the library cannot open it.
+std::unique_ptr<sqlite_handles::Handle> opened(const char* target, const std::string& path, int flags,
+                                               std::string_view how) {
   sqlite3* db = nullptr;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
-  if (sqlite3_open_v2(memory ? ":memory:" : path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(target, &db, flags, nullptr) != SQLITE_OK) {
     std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close_v2(db);
-    throw DatabaseError(fmt::format("Cannot open SQLite database '{}': {}", path, msg));
+    throw DatabaseError(fmt::format("Cannot open SQLite database '{}'{}: {}", path, how, msg));
   }
   auto handle = std::make_unique<sqlite_handles::Handle>(db);
   sqlite3_busy_handler(db, nap_while_busy, nullptr);
   sqlite3_extended_result_codes(db, 0);
+  return handle;
+}
+
+std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, bool memory) {
+  if (!memory) log_keepers().drop_if_replaced(path);
+  auto handle = opened(memory ? ":memory:" : path.c_str(), path,
+                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, "");
+  sqlite3* db = handle->db;
   if (!memory) {
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
@@ -510,8 +519,7 @@ std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, boo
 
 // "mode=ro": the file is opened for reading only; a missing file is an error
 // rather than a new empty database, and nothing (not even the log mode) is
-// written to it.
-// Other options are ignored, as they always were.
+// written to it. Other options are ignored, as they always were.
 bool wants_read_only(const Url& url) {
   for (const auto& [key, value] : url.query)
     if (key == "mode" && value == "ro") return true;
@@ -519,15 +527,7 @@ bool wants_read_only(const Url& url) {
 }
 
 std::unique_ptr<Connection> open_read_only(const std::string& path) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-    std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
-    sqlite3_close_v2(db);
-    throw DatabaseError(fmt::format("Cannot open SQLite database '{}' for reading: {}", path, msg));
-  }
-  auto handle = std::make_unique<sqlite_handles::Handle>(db);
-  sqlite3_busy_handler(db, nap_while_busy, nullptr);
-  sqlite3_extended_result_codes(db, 0);
+  auto handle = opened(path.c_str(), path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, " for reading");
   handle->read_only = true;
   return std::make_unique<SqliteConnection>(std::move(handle), false);
 }

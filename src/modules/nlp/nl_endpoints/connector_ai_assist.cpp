@@ -20,11 +20,6 @@ using hostkit::http::HttpError;
 namespace col = schema_loader::col;
 namespace pc = provider_catalog;
 
-std::size_t characters(const std::string& text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 // ---------------------------------------------------------------- the records
 
 // What the model must answer: an assistant message and the three sections of
@@ -196,7 +191,7 @@ std::string ai_assist_prompt(const json& body) {
   const json& prompt = member(body, "prompt");
   if (!prompt.is_null() && !prompt.is_string()) throw HttpError(422, "prompt must be a text");
   const std::string text = prompt.is_string() ? py_text::strip(prompt.get<std::string>()) : std::string();
-  if (characters(text) > kMaxPromptCharacters)
+  if (compat::py_len(text) > kMaxPromptCharacters)
     throw HttpError(422, "prompt must be at most " + std::to_string(kMaxPromptCharacters) + " characters");
   if (text.empty()) throw HttpError(400, "prompt is required");
   return text;

@@ -21,11 +21,6 @@ using hostkit::http::HttpError;
 namespace pl = plan_ledger;
 namespace fs = std::filesystem;
 
-std::size_t characters(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 const json& member(const json& object, const char* name) {
   static const json none;
   if (!object.is_object()) return none;
@@ -165,13 +160,13 @@ std::string body_name(const json& body, const char* name) {
   const json& value = member(body, name);
   if (!compat::truthy(value)) return "";
   if (!value.is_string()) throw HttpError(422, std::string(name) + " must be a text");
-  if (characters(value.get<std::string>()) > kMaxPlanNameCharacters)
+  if (compat::py_len(value.get<std::string>()) > kMaxPlanNameCharacters)
     throw HttpError(422, std::string(name) + " must be at most " + std::to_string(kMaxPlanNameCharacters) + " characters");
   return py_text::strip(value.get<std::string>());
 }
 
 std::string checked_plan_key(const std::string& key) {
-  if (characters(key) > kMaxPlanNameCharacters)
+  if (compat::py_len(key) > kMaxPlanNameCharacters)
     throw HttpError(422, "plan_key must be at most " + std::to_string(kMaxPlanNameCharacters) + " characters");
   return key;
 }

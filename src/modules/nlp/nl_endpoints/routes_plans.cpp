@@ -69,28 +69,31 @@ std::string taken(const std::string& name) { return "A plan named '" + name + "'
 
 // ---------------------------------------------------------------- registered plans
 
-Response list_plans(Request&, const Args& args) {
-  json registry;
-  {
-    std::lock_guard lock(pl::_REGISTRY_LOCK());
-    registry = load_plan_registry(false);
-  }
-  return Response::json(plan_listing(registry, args.text("search"), *args.integer("_start"), *args.integer("_end")));
+// One plan file as it stands, its lock held while it loads.
+json loaded(std::mutex& lock, json (*load)(bool for_update)) {
+  std::lock_guard guard(lock);
+  return load(false);
 }
+
+Response listing(const Args& args, std::mutex& lock, json (*load)(bool)) {
+  return Response::json(plan_listing(loaded(lock, load), args.text("search"), *args.integer("_start"), *args.integer("_end")));
+}
+
+Response one_record(const Args& args, std::mutex& lock, json (*load)(bool), const char* not_found) {
+  const std::string key = checked_plan_key(*args.text("plan_key"));
+  const json plans = loaded(lock, load);
+  if (!plans.contains(key)) throw HttpError(404, not_found);
+  return Response::json(_plan_to_record(key, plans[key]));
+}
+
+Response list_plans(Request&, const Args& args) { return listing(args, pl::_REGISTRY_LOCK(), load_plan_registry); }
 
 Response plans_llm_status(Request&, const Args&) {
   return Response::json({{"llm_available", ask_suggester::_llm_and_availability().available()}});
 }
 
 Response get_plan(Request&, const Args& args) {
-  const std::string key = checked_plan_key(*args.text("plan_key"));
-  json registry;
-  {
-    std::lock_guard lock(pl::_REGISTRY_LOCK());
-    registry = load_plan_registry(false);
-  }
-  if (!registry.contains(key)) throw HttpError(404, "Plan not found");
-  return Response::json(_plan_to_record(key, registry[key]));
+  return one_record(args, pl::_REGISTRY_LOCK(), load_plan_registry, "Plan not found");
 }
 
 Response create_plan(Request&, const Args& args) {
@@ -174,23 +177,11 @@ Response bulk_plans(Request&, const Args& args) {
 // ---------------------------------------------------------------- candidates
 
 Response list_candidates(Request&, const Args& args) {
-  json candidates;
-  {
-    std::lock_guard lock(pl::_POTENTIAL_LOCK());
-    candidates = load_candidate_plans(false);
-  }
-  return Response::json(plan_listing(candidates, args.text("search"), *args.integer("_start"), *args.integer("_end")));
+  return listing(args, pl::_POTENTIAL_LOCK(), load_candidate_plans);
 }
 
 Response get_candidate(Request&, const Args& args) {
-  const std::string key = checked_plan_key(*args.text("plan_key"));
-  json candidates;
-  {
-    std::lock_guard lock(pl::_POTENTIAL_LOCK());
-    candidates = load_candidate_plans(false);
-  }
-  if (!candidates.contains(key)) throw HttpError(404, "Potential plan not found");
-  return Response::json(_plan_to_record(key, candidates[key]));
+  return one_record(args, pl::_POTENTIAL_LOCK(), load_candidate_plans, "Potential plan not found");
 }
 
 Response delete_candidate(Request&, const Args& args) {
@@ -282,10 +273,7 @@ Response measure_baseline(Request&, const Args& args) {
   if (!sample.is_null() && !sample.is_string()) throw HttpError(422, "sample_question must be a text");
   const std::string question = sample.is_string() ? py_text::strip(sample.get<std::string>()) : std::string();
   if (question.empty()) throw HttpError(400, "sample_question is required");
-  {
-    std::lock_guard lock(pl::_REGISTRY_LOCK());
-    if (!load_plan_registry(false).contains(key)) throw HttpError(404, "Plan not found");
-  }
+  if (!loaded(pl::_REGISTRY_LOCK(), load_plan_registry).contains(key)) throw HttpError(404, "Plan not found");
   std::pair<long long, long long> tokens;
   try {
     tokens = full_agentic_baseline_run()(question);
