@@ -92,6 +92,35 @@ TEST(EnrichmentMerge, OverrideOrAddAtThreeLevels) {
   EXPECT_EQ(onto_empty.dump(), R"({"entity_types":{"x":{}},"entity_attributes":{},"relations":[]})");
 }
 
+TEST(EnrichmentScaffold, RepeatsWhatTheTablesHold) {
+  namespace sl = zembrota::schema_loader;
+  sl::DataSchema schema;
+  schema.entity_types = zembrota::Frame::from_records(Json::parse(R"([
+    {"ENTITY_TYPE_NAME": "customer", "ENTITY_TYPE_DESC": "People", "ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES": "name, city"},
+    {"ENTITY_TYPE_NAME": "order", "ENTITY_TYPE_DESC": null, "ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES": ",,"},
+    {"ENTITY_TYPE_NAME": "item", "ENTITY_TYPE_DESC": "", "ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES": "[\"title\"]"}])"));
+  schema.entity_attributes = zembrota::Frame::from_records(Json::parse(R"([
+    {"ENTITY_TYPE_NAME": "customer", "ENTITY_ATTR_NAME": "tier", "ENTITY_ATTR_DESC": "", "ENTITY_ATTR_VALID_VALUES": "[\"a\", \"b\"]"},
+    {"ENTITY_TYPE_NAME": "ghost", "ENTITY_ATTR_NAME": "x", "ENTITY_ATTR_DESC": "d", "ENTITY_ATTR_VALID_VALUES": "not json"},
+    {"ENTITY_TYPE_NAME": "customer", "ENTITY_ATTR_NAME": "tier", "ENTITY_ATTR_DESC": "later", "ENTITY_ATTR_VALID_VALUES": ""}])"));
+  schema.relations = zembrota::Frame::from_records(Json::parse(R"([
+    {"SUBJECT_ENTITY_TYPE_NAME": "order", "ENTITY_RELATION_NAME": "placed_by", "OBJECT_ENTITY_TYPE_NAME": "customer",
+     "SUBJECT_ENTITY_TYPE_COLUMNS": "[\"customer_id\"]", "OBJECT_ENTITY_TYPE_COLUMNS": "[\"id\"]", "CARDINALITY": "*1", "COMPOSITE": ""},
+    {"SUBJECT_ENTITY_TYPE_NAME": "order", "ENTITY_RELATION_NAME": "", "OBJECT_ENTITY_TYPE_NAME": "customer",
+     "SUBJECT_ENTITY_TYPE_COLUMNS": "[]", "OBJECT_ENTITY_TYPE_COLUMNS": "[]", "CARDINALITY": "*1", "COMPOSITE": ""}])"));
+  const Json scaffold = ne::_build_schema_overrides_scaffold_from_introspection(schema);
+  EXPECT_EQ(scaffold["entity_types"].dump(),
+            R"({"customer":{"description":"People","main_attribute_names":["name"," city"]},)"
+            R"("order":{"description":"","main_attribute_names":[]},"item":{"description":"","main_attribute_names":["title"]}})");
+  EXPECT_EQ(scaffold["entity_attributes"].dump(),
+            R"({"customer":{"tier":{"description":"later","valid_values":[]}},"ghost":{"x":{"description":"d","valid_values":[]}}})");
+  EXPECT_EQ(scaffold["relations"].dump(),
+            R"([{"subject_entity_type":"order","subject_columns":["customer_id"],"relation_name":"placed_by",)"
+            R"("object_entity_type":"customer","object_columns":["id"],"cardinality":"*1","composite":""}])");
+  EXPECT_EQ(ne::_build_schema_overrides_scaffold_from_introspection({}).dump(),
+            R"({"entity_types":{},"entity_attributes":{},"relations":[]})");
+}
+
 // ---------------------------------------------------------------- routes
 
 class ConnectorRoutes : public consoletest::Console {

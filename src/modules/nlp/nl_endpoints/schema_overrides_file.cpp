@@ -1,5 +1,6 @@
 #include "modules/nlp/nl_endpoints/schema_overrides_file.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -94,10 +95,23 @@ std::string text_cell(const Frame& frame, std::size_t row, const char* column) {
   return v.is_text() ? v.as_text() : compat::py_str(v);
 }
 
+// A list cell's names. The main attribute names may also come as the text of
+// names joined with "," (split there, pieces kept as they are).
 json names_cell(const Frame& frame, std::size_t row, const char* column) {
   json names = json::array();
   if (!frame.has_column(column)) return names;
-  for (const auto& name : schema_loader::list_cell_items(frame.at(row, column)))
+  const Value& cell = frame.at(row, column);
+  if (cell.is_text() && !cell.as_text().empty() && cell.as_text().front() != '[') {
+    std::size_t at = 0;
+    const std::string& text = cell.as_text();
+    while (at <= text.size()) {
+      const std::size_t comma = std::min(text.find(',', at), text.size());
+      if (comma > at) names.push_back(text.substr(at, comma - at));
+      at = comma + 1;
+    }
+    return names;
+  }
+  for (const auto& name : schema_loader::list_cell_items(cell))
     if (!name.empty()) names.push_back(name);
   return names;
 }
