@@ -54,6 +54,7 @@ void assemble_application(hostkit::http::Server& server) {
   const auto& nl = hostkit::host_models();
   for (const hostkit::Model* model : {&nl.NLAnswer, &nl.NLSentence, &nl.NLChat})
     server.mount("/api", hostkit::create_crud_router(*model));
+  server.mount("/api", zembrota::nl_endpoints::connector_record_router());
   mount_host_module_routers(server);
   server.mount("", hostkit::http::ext_assets_router());
   server.mount("", hostkit::http::ui_files_router());

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -325,7 +326,14 @@ bool holds_text(const Record& record, const icu::UnicodeString& wanted) {
 
 }  // namespace
 
-http::Router create_crud_router(const Model& model) {
+http::Router create_crud_router(const Model& model, CrudHooks hooks) {
+  if (!hooks.present) hooks.present = record_to_json;
+  if (!hooks.save)
+    hooks.save = [](Session& session, Record& record, const Record* stored) {
+      if (stored) session.update(record);
+      else session.insert(record);
+    };
+  auto h = std::make_shared<const CrudHooks>(std::move(hooks));
   if (&model == &host_models().User || !model.has_table()) throw std::invalid_argument("Unknown model: " + model.class_name);
   const std::string base = "/" + model.table_name;
   const bool owned = is_owner_scoped(model);
@@ -342,7 +350,7 @@ http::Router create_crud_router(const Model& model) {
                 {std::move(param::query("_start", "int", "0")).with_alias("_start"),
                  std::move(param::query("_end", "int", "25")).with_alias("_end"), param::session()},
                 list_options},
-               [m](Request& request, const Args& args) {
+               [m, h](Request& request, const Args& args) {
                  auto session = get_session();
                  db::Params params;
                  auto condition = ownership_condition(*m, signed_in(request), session->dialect(), params);
@@ -356,7 +364,7 @@ http::Router create_crud_router(const Model& model) {
                  const long long start = std::clamp(*args.integer("_start"), 0LL, total);
                  const long long end = std::clamp(*args.integer("_end"), start, total);
                  ordered_json data = ordered_json::array();
-                 for (long long i = start; i < end; ++i) data.push_back(record_to_json(records[static_cast<std::size_t>(i)]));
+                 for (long long i = start; i < end; ++i) data.push_back(h->present(records[static_cast<std::size_t>(i)]));
                  Response response = Response::json({{"data", std::move(data)}, {"total", total}});
                  response.headers.emplace_back("X-Total-Count", std::to_string(total));
                  return response;
@@ -364,15 +372,15 @@ http::Router create_crud_router(const Model& model) {
 
   router.route({"GET", base + "/{eid}", "get_" + model.table_name, {param::path("eid", "int"), param::session()},
                 item_options},
-               [m](Request& request, const Args& args) {
+               [m, h](Request& request, const Args& args) {
                  auto session = get_session();
-                 return Response::json(record_to_json(reachable_record(*session, *m, *args.integer("eid"), signed_in(request))));
+                 return Response::json(h->present(reachable_record(*session, *m, *args.integer("eid"), signed_in(request))));
                });
 
   router.route({"POST", base, "create_" + model.table_name,
                 {param::body_model(model.class_name + "Create", body_fields(model, false)), param::session()},
                 item_options},
-               [m](Request& request, const Args& args) {
+               [m, h](Request& request, const Args& args) {
                  auto session = get_session();
                  Record record(*m);
                  assign_writable_fields(record, args["body"], *session);
@@ -380,18 +388,19 @@ http::Router create_crud_router(const Model& model) {
                  set_if_column(record, "created_by", login.empty() ? Value() : Value(login));
                  set_if_column(record, "pn_user_who_asked", login.empty() ? Value() : Value(login));
                  set_if_column(record, "creation_date", now_utc());
-                 session->insert(record);
+                 h->save(*session, record, nullptr);
                  session->commit();
-                 return Response::json(record_to_json(record));
+                 return Response::json(h->present(record));
                });
 
-  const auto update = [m](Request& request, const Args& args) {
+  const auto update = [m, h](Request& request, const Args& args) {
     auto session = get_session();
     Record record = reachable_record(*session, *m, *args.integer("eid"), signed_in(request));
+    const Record stored = record;
     assign_writable_fields(record, args["body"], *session);
-    session->update(record);
+    h->save(*session, record, &stored);
     session->commit();
-    return Response::json(record_to_json(record));
+    return Response::json(h->present(record));
   };
   for (const char* verb : {"PATCH", "PUT"})
     router.route({verb, base + "/{eid}", std::string(verb == std::string("PATCH") ? "update_" : "replace_") + model.table_name,

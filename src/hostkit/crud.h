@@ -57,8 +57,19 @@ void assign_writable_fields(Record& record, const nlohmann::ordered_json& body, 
 // Deletes every link row that names the record, then the record (no commit).
 void delete_record_with_links(Session& session, const Record& record);
 
+// Where a model's records need more than the plain column copy (a secret
+// column stored in another form than it is given, and never shown).
+struct CrudHooks {
+  // The JSON form of a record in every answer; record_to_json when empty.
+  std::function<nlohmann::ordered_json(const Record&)> present;
+  // Stores `record` (its body fields set) inside the request's transaction,
+  // in place of the plain insert (`stored` null) or update (`stored` the
+  // record as it was); the caller commits. May throw HttpError.
+  std::function<void(Session& session, Record& record, const Record* stored)> save;
+};
+
 // Throws std::invalid_argument ("Unknown model: <class>") for the user model.
-http::Router create_crud_router(const Model& model);
+http::Router create_crud_router(const Model& model, CrudHooks hooks = {});
 
 // The JSON form of a record: columns in model order, dates as ISO texts.
 nlohmann::ordered_json record_to_json(const Record& record);

@@ -2,6 +2,7 @@
 
 #include "hostkit/context.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -433,6 +434,12 @@ Args bind_arguments(const Route& route, const Request& request, std::size_t max_
         if (!args.has(p.name)) args.all()[p.name] = nullptr;
         continue;
       case ParamIn::Body: {
+        // An optional body may be left out: its default then stands.
+        if (!p.required && std::all_of(request.body.begin(), request.body.end(),
+                                       [](unsigned char c) { return std::isspace(c) != 0; })) {
+          args.all()[p.name] = nlohmann::ordered_json::parse(p.default_json);
+          continue;
+        }
         auto body = object_body(request.body, failure);
         if (body)
           args.all()[p.name] = std::move(*body);

@@ -160,7 +160,8 @@ Param path(std::string name, std::string type = "str");
 Param query(std::string name, std::string type, std::string default_json = "null");
 // A required query parameter.
 Param required_query(std::string name, std::string type = "str");
-// The whole JSON request body, a JSON object, required.
+// The whole JSON request body, a JSON object, required (set `required`
+// false for one that may be left out: it then reads as null).
 Param body(std::string name = "body");
 // The JSON body read as the record model `model` with these fields.
 Param body_model(std::string model, std::vector<FieldDescriptor> fields, std::string name = "body");

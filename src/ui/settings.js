@@ -1,6 +1,6 @@
 // A chat's settings: the nine settings the chat passes on to its sentences,
 // saved together, and the scope picker (modules with their models, document
-// sources, the database connectors chosen so far).
+// sources, the registered database connectors).
 import * as api from './api.js';
 import { notify } from './app.js';
 import { clear, el } from './dom.js';
@@ -151,6 +151,14 @@ function scopePicker(eid, scope) {
     return el('li', {}, el('span', {}, url), add);
   };
 
+  const connectorRow = item => {
+    const text = item.database_alias || _('Connector {eid}', { eid: item.eid });
+    const add = el('button', { type: 'button', className: 'add-connector' }, _('Add'));
+    add.addEventListener('click', () => connectors.add(item.eid, text));
+    return el('li', { 'data-eid': String(item.eid) }, el('span', {}, text),
+      el('code', {}, item.database_server_type || ''), add);
+  };
+
   const save = el('button', { type: 'button', id: 'scope-save' }, _('Save scope'));
   save.addEventListener('click', async () => {
     try {
@@ -171,6 +179,7 @@ function scopePicker(eid, scope) {
     el('h3', {}, _('Document sources')), documents.node,
     optionList('/nlchat/scope-options/document-urls', documentRow, 'documents'),
     el('h3', {}, _('Database connectors')), connectors.node,
+    optionList('/nlchat/scope-options/db-connectors', connectorRow, 'connectors'),
     save);
 }
 

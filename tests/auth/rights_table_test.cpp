@@ -67,8 +67,10 @@ Owned owned(const std::vector<std::string>& parts, std::size_t i) {
 Rule expected_rule(const hostkit::http::Route& route) {
   static const std::set<std::pair<std::string, std::string>> public_routes = {
       {"GET", "/api/health"}, {"POST", "/api/auth/login"}, {"GET", "/login"}};
-  static const std::set<std::string> admin_tags = {"dbconnector", "deterministic-plans", "potential-plans", "api-tools",
-                                                   "api-tools-candidates", "ai-management", "personalization"};
+  // Registered connectors (their record routes under "pn_dbconnector") are Admin's too.
+  static const std::set<std::string> admin_tags = {"dbconnector", "pn_dbconnector", "deterministic-plans",
+                                                   "potential-plans", "api-tools", "api-tools-candidates",
+                                                   "ai-management", "personalization"};
   if (public_routes.count({route.method, route.pattern})) return Rule::Public;
   // The browser libraries the pages load are files of npm packages.
   if (route.pattern.rfind("/ext/", 0) == 0 && route.method == "GET") return Rule::Public;

@@ -204,9 +204,10 @@ TEST_P(ChatRoutes, ScopeIsCheckedAndSavedWithTheClearingOfAnswersAndSentencesLea
   EXPECT_EQ(raw("DELETE", "/api/nlsentence/" + std::to_string(s), "ana").status, 404);
 }
 
-TEST_P(ChatRoutes, FeaturesNotBuiltYetAnswer501AfterAccessAndParameterChecks) {
+TEST_P(ChatRoutes, AdminRoutesCheckAccessBeforeParameters) {
   EXPECT_EQ(raw("GET", "/api/agent-toolset", "ana").status, 403);
-  EXPECT_EQ(raw("GET", "/api/agent-toolset", "root").status, 501);
+  EXPECT_EQ(raw("POST", "/api/deterministic-plans/x/measure-baseline", "ana", R"({"sample_question": 1})").status, 403);
+  EXPECT_EQ(raw("POST", "/api/deterministic-plans/x/measure-baseline", "root", R"({"sample_question": 1})").status, 422);
   EXPECT_EQ(raw("POST", "/api/has_nl_sentence", "ana", "{}").status, 403);
   EXPECT_EQ(raw("GET", "/api/ai-config/models/no-such-provider", "root").status, 404);
 }

@@ -31,7 +31,7 @@ std::vector<const Route*> module_routes() {
   return out;
 }
 
-TEST(NlRouteTable, TheLinkTablesComeFirstThenThe106RoutesByVerbAndTag) {
+TEST(NlRouteTable, TheLinkTablesComeFirstThenThe107RoutesByVerbAndTag) {
   const auto& all = loaded_router().routes();
   std::vector<std::string> link_order;
   for (const auto& r : all) {
@@ -41,7 +41,7 @@ TEST(NlRouteTable, TheLinkTablesComeFirstThenThe106RoutesByVerbAndTag) {
   EXPECT_EQ(link_order, (std::vector<std::string>{"has_nl_sentence", "is_interpreted_as", "connects_via_db_connection"}));
 
   const auto routes = module_routes();
-  ASSERT_EQ(routes.size(), 106u);
+  ASSERT_EQ(routes.size(), 107u);
   std::map<std::string, int> by_verb;
   std::map<std::string, std::map<std::string, int>> by_tag;
   for (const Route* r : routes) {
@@ -49,9 +49,9 @@ TEST(NlRouteTable, TheLinkTablesComeFirstThenThe106RoutesByVerbAndTag) {
     ++by_verb[r->method];
     ++by_tag[r->options.tags[0]][r->method];
   }
-  EXPECT_EQ(by_verb, (std::map<std::string, int>{{"GET", 66}, {"POST", 23}, {"PUT", 6}, {"PATCH", 5}, {"DELETE", 6}}));
+  EXPECT_EQ(by_verb, (std::map<std::string, int>{{"GET", 67}, {"POST", 23}, {"PUT", 6}, {"PATCH", 5}, {"DELETE", 6}}));
   const std::map<std::string, std::map<std::string, int>> expected = {
-      {"NLP", {{"GET", 13}, {"POST", 1}, {"PATCH", 4}, {"DELETE", 3}}},
+      {"NLP", {{"GET", 14}, {"POST", 1}, {"PATCH", 4}, {"DELETE", 3}}},
       {"dbconnector", {{"GET", 4}, {"POST", 3}, {"PUT", 1}}},
       {"deterministic-plans", {{"GET", 10}, {"POST", 7}, {"PUT", 1}, {"DELETE", 1}}},
       {"potential-plans", {{"GET", 2}, {"POST", 2}, {"DELETE", 1}}},
@@ -70,11 +70,11 @@ TEST(NlRouteTable, TheLinkTablesComeFirstThenThe106RoutesByVerbAndTag) {
   // Where each family begins, in registration order, and the last route.
   const std::vector<std::pair<std::size_t, std::string>> family_starts = {
       {0, "get_nlchat_content"},          {10, "list_scope_option_modules"},
-      {21, "list_dbconnector_tables"},    {28, "list_agent_toolset"},
-      {43, "deterministic_plans_savings_chart"}, {63, "estimate_plan_baseline"},
-      {66, "list_api_tools"},             {83, "list_dashboard_chart_panels"},
-      {88, "get_ai_config_ini"},          {95, "list_dbconnectors"},
-      {105, "test_db_connector_connection"}};
+      {22, "list_dbconnector_tables"},    {29, "list_agent_toolset"},
+      {44, "deterministic_plans_savings_chart"}, {64, "estimate_plan_baseline"},
+      {67, "list_api_tools"},             {84, "list_dashboard_chart_panels"},
+      {89, "get_ai_config_ini"},          {96, "list_dbconnectors"},
+      {106, "test_db_connector_connection"}};
   for (const auto& [index, name] : family_starts) EXPECT_EQ(routes[index]->name, name) << "route " << index;
   EXPECT_EQ(routes.back()->method + " " + routes.back()->pattern, "POST /dbconnector/{connector_id}/test-connection");
   EXPECT_EQ(routes.back()->options.summary, "Test database connection");
@@ -162,6 +162,10 @@ TEST(NlRouteTable, ChatSentenceAndScopeRoutesMatchAndCheckTheirParameters) {
        "less_than_equal"},
       {"GET", "/nlchat/scope-options/document-urls", {{"page_size", "0"}}, "", 422, "list_scope_option_document_urls",
        "greater_than_equal"},
+      {"GET", "/nlchat/scope-options/db-connectors", {{"q", "sales"}}, "", 200, "list_scope_option_db_connectors",
+       R"({"q":"sales","page":1,"page_size":20})"},
+      {"GET", "/nlchat/scope-options/db-connectors", {{"page_size", "201"}}, "", 422, "list_scope_option_db_connectors",
+       "less_than_equal"},
       {"GET", "/nlchat/scope-options/modules/a/b/models", {}, "", 200, "list_scope_option_module_models",
        R"({"module_id":"a/b"})"},
       {"GET", "/nlchat/abc/scope", {}, "", 422, "get_nlchat_scope", "int_parsing"},
@@ -186,6 +190,8 @@ TEST(NlRouteTable, ConnectorPlanAndApiToolRoutesRelyOnRegistrationOrder) {
        R"({"connector_id":4,"q":null,"page":1,"page_size":20})"},
       {"POST", "/dbconnector/4/schema-overrides/scaffold", {}, "{}", 200, "create_dbconnector_schema_overrides_scaffold", ""},
       {"POST", "/dbconnector/4/schema-overrides/scaffold", {}, "[]", 422, "create_dbconnector_schema_overrides_scaffold", ""},
+      {"POST", "/dbconnector/4/schema-overrides/scaffold", {}, "", 200, "create_dbconnector_schema_overrides_scaffold",
+       R"({"connector_id":4,"body":null})"},
       {"PUT", "/dbconnector/4/schema-overrides", {}, "{}", 200, "save_dbconnector_schema_overrides", ""},
       {"POST", "/dbconnector/7/test-connection", {}, "", 200, "test_db_connector_connection", R"({"connector_id":7})"},
       {"GET", "/deterministic-plans/llm-status", {}, "", 200, "deterministic_plan_llm_status", "{}"},

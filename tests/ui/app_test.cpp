@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
+#include "build_paths.h"
 #include "ui/signed_server.h"
 
 namespace {
@@ -57,6 +58,49 @@ TEST(BrowserApp, SignInChatSettingsScopeAndSpanish) {
                               " 'how many orders were placed in 2024?' " + orders +
                               " 'how many customers are there?' " + customers + " 2>&1";
   int status = 0;
+  const std::string output = run(command, status);
+  EXPECT_EQ(status, 0) << output;
+  std::printf("%s", output.c_str());
+}
+
+// A connector to a database of its own, from the Admin's registration to a
+// user's answer (tests/ui/connectors.js).
+TEST(BrowserApp, AConnectorRegisteredByTheAdminAnswersAUsersScopedChat) {
+  ASSERT_TRUE(fs::exists("/usr/bin/chromium")) << "Debian chromium is missing: run scripts/setup";
+  ASSERT_TRUE(fs::exists(kSource / "node_modules" / "puppeteer-core")) << "npm puppeteer-core is missing: run scripts/setup";
+  const fs::path build = fs::canonical("/proc/self/exe").parent_path().parent_path();
+  const fs::path shots = build / "ui_screenshots";
+  fs::create_directories(shots);
+
+  testsupport::TempDir dir;
+  testsupport::ScopedEnv key("ZEMBROTA_ENCRYPTION_KEY", "a key for the browser test");
+  const fs::path db = dir.path() / "demo.db";
+  const fs::path workshop = dir.path() / "workshop.db";
+  int status = 0;
+  // A table the demo company does not have, in a file of its own.
+  std::string made = run("sqlite3 " + workshop.string() +
+                             " \"CREATE TABLE gizmo (id INTEGER PRIMARY KEY, gizmo_name TEXT NOT NULL, weight REAL);"
+                             " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 37)"
+                             " INSERT INTO gizmo (gizmo_name, weight) SELECT 'gizmo ' || i, i * 1.5 FROM n;\"",
+                         status);
+  ASSERT_EQ(status, 0) << made;
+  std::string count = run("sqlite3 " + workshop.string() + " \"SELECT COUNT(*) FROM gizmo\"", status);
+  while (!count.empty() && std::isspace(static_cast<unsigned char>(count.back()))) count.pop_back();
+  ASSERT_EQ(count, "37");
+  dir.write("pn_config.ini", "[nlp]\nanswer_asks_via_llm = False\n");
+  SignedServer server(dir.path(), "sqlite:///" + db.string());
+  ASSERT_GT(server.port(), 0) << "zembrota serve did not start";
+  const std::string added = run("cd " + dir.path().string() + " && printf 'bea password 1\\n' | " ZEMBROTA_BINARY
+                                " user add bea --db sqlite:///" + db.string() + " 2>&1",
+                                status);
+  ASSERT_EQ(status, 0) << added;
+
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
+  const std::string secret = "Wk$h0p:p@ss/w?rd";
+  const std::string command = "cd " + (kSource / "tests" / "ui").string() + " && NODE_PATH=" +
+                              (kSource / "node_modules").string() + " node connectors.js " + origin + " admin " +
+                              server.password() + " bea 'bea password 1' " + shots.string() + " " +
+                              workshop.string() + " '" + secret + "' 'how many gizmos are there?' " + count + " 2>&1";
   const std::string output = run(command, status);
   EXPECT_EQ(status, 0) << output;
   std::printf("%s", output.c_str());

@@ -486,18 +486,27 @@ int nap_while_busy(void*, int tries) {
   return 1;
 }
 
-std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, bool memory) {
-  if (!memory) log_keepers().drop_if_replaced(path);
+// A new handle on `target` with the driver's busy handler; throws
+// DatabaseError naming `path` when the library cannot open it.
+std::unique_ptr<sqlite_handles::Handle> opened(const char* target, const std::string& path, int flags,
+                                               std::string_view how) {
   sqlite3* db = nullptr;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
-  if (sqlite3_open_v2(memory ? ":memory:" : path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(target, &db, flags, nullptr) != SQLITE_OK) {
     std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close_v2(db);
-    throw DatabaseError(fmt::format("Cannot open SQLite database '{}': {}", path, msg));
+    throw DatabaseError(fmt::format("Cannot open SQLite database '{}'{}: {}", path, how, msg));
   }
   auto handle = std::make_unique<sqlite_handles::Handle>(db);
   sqlite3_busy_handler(db, nap_while_busy, nullptr);
   sqlite3_extended_result_codes(db, 0);
+  return handle;
+}
+
+std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, bool memory) {
+  if (!memory) log_keepers().drop_if_replaced(path);
+  auto handle = opened(memory ? ":memory:" : path.c_str(), path,
+                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, "");
+  sqlite3* db = handle->db;
   if (!memory) {
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
@@ -508,12 +517,31 @@ std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, boo
   return handle;
 }
 
+// "mode=ro": the file is opened for reading only; a missing file is an error
+// rather than a new empty database, and nothing (not even the log mode) is
+// written to it. Other options are ignored, as they always were.
+bool wants_read_only(const Url& url) {
+  for (const auto& [key, value] : url.query)
+    if (key == "mode" && value == "ro") return true;
+  return false;
+}
+
+std::unique_ptr<Connection> open_read_only(const std::string& path) {
+  auto handle = opened(path.c_str(), path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, " for reading");
+  handle->read_only = true;
+  return std::make_unique<SqliteConnection>(std::move(handle), false);
+}
+
 }  // namespace
 
 std::unique_ptr<Connection> open_sqlite(const Url& url) {
   configure_library();
   std::string path = url.database.value_or("");
   bool memory = path.empty() || path == ":memory:";
+  if (wants_read_only(url)) {
+    if (memory) throw DatabaseError("A read-only SQLite connection needs a database file");
+    return open_read_only(path);
+  }
   if (!memory) {
     if (auto idle = sqlite_handles::take(path)) return std::make_unique<SqliteConnection>(std::move(idle), true);
     auto parent = std::filesystem::path(path).parent_path();

@@ -64,4 +64,7 @@ void add_console_routes(Router& router);
 void add_schema_and_summary_routes(Router& router);
 void add_connection_test_route(Router& router);
 
+// POST /dbconnector/{connector_id}/test-connection.
+Response test_db_connector_connection(Request& request, const Args& args);
+
 }  // namespace zembrota::nl_endpoints::detail

@@ -30,6 +30,13 @@ namespace zembrota::nl_endpoints {
 // The module's router, built when the module loads.
 const hostkit::http::Router& router();
 
+// What the connector record routes show in place of a stored password.
+inline constexpr const char* kConnectorPasswordMask = "********";
+// The host's record routes of DbConnector under "/pn_dbconnector" (Admin):
+// the password encrypted on every write, answered as the mask ("" when none);
+// a change that sends the mask back keeps the stored password.
+hostkit::http::Router connector_record_router();
+
 // ---- chat and sentence context ------------------------------------------------
 
 // Chat setting field -> sentence setting field, 9 pairs in order.

@@ -145,6 +145,26 @@ void add_scope_and_suggestion_routes(Router& router) {
             return Response::json(_paginate(entries, args.text("q"), *args.integer("page"), *args.integer("page_size"),
                                             [](const ordered_json& e) { return e["url"].get<std::string>(); }));
           });
+  // Every registered connector, for any signed-in user: what a chat may be
+  // scoped to. Only the name and kind of each are shown.
+  declare(router, "GET", "/nlchat/scope-options/db-connectors", "list_scope_option_db_connectors", tag,
+          picker_params(), [](Request&, const Args& args) {
+            auto session = hostkit::get_session();
+            std::vector<ordered_json> entries;
+            for (const auto& c : session->select(hostkit::host_models().DbConnector, "", {})) {
+              const auto text_or_null = [&](const char* field) {
+                return c.get(field).is_null() ? ordered_json(nullptr) : ordered_json(c.get(field).to_text());
+              };
+              entries.push_back({{"eid", c.pk().as_int()},
+                                 {"database_alias", text_or_null("database_alias")},
+                                 {"database_server_type", text_or_null("database_server_type")}});
+            }
+            return Response::json(_paginate(entries, args.text("q"), *args.integer("page"), *args.integer("page_size"),
+                                            [](const ordered_json& e) {
+                                              return e["database_alias"].is_string() ? e["database_alias"].get<std::string>()
+                                                                                     : std::string();
+                                            }));
+          });
   declare(router, "GET", "/nlchat/scope-options/modules/{module_id:path}/models", "list_scope_option_module_models", tag,
           {p::path("module_id")}, [](Request&, const Args& args) {
             const std::string id = *args.text("module_id");

@@ -94,6 +94,8 @@ std::string json_dumps(const nlohmann::json& value, const DumpOptions& options =
 // Python's str.lower(): the Unicode lower-case mapping of every character
 // (not locale-dependent; "İ" becomes "i̇").
 std::string py_lower(std::string_view text);
+// Python's len() of a str: the characters (code points) of UTF-8 text.
+std::size_t py_len(std::string_view text);
 
 // Where strict UTF-8 decoding (Python's bytes.decode("utf-8")) fails: the
 // byte offset of the first byte that does not decode; no value for valid text.

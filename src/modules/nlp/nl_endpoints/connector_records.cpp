@@ -1,0 +1,69 @@
+// The host's record routes of database connectors (Admin only), with the
+// password kept encrypted in the table: it is encrypted on every write and
+// never shown again; the answers carry the mask "********" in its place ("" when
+// there is none), and a change that sends the mask back keeps the stored one.
+#include <nlohmann/json.hpp>
+
+#include "hostkit/crud.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
+#include "modules/nlp/platform/data_substrate/connector_secrets.h"
+
+namespace zembrota::nl_endpoints {
+namespace {
+
+namespace ds = data_substrate;
+constexpr const char* kPassword = "database_password";
+
+nlohmann::ordered_json masked(const hostkit::Record& record) {
+  nlohmann::ordered_json json = hostkit::record_to_json(record);
+  const hostkit::Value& stored = record.get(kPassword);
+  json[kPassword] = stored.is_text() && !stored.as_text().empty() ? kConnectorPasswordMask : "";
+  return json;
+}
+
+long long eid_of(const hostkit::Record& record) {
+  const hostkit::Value& eid = record.get("eid");
+  return eid.is_int() ? eid.as_int() : static_cast<long long>(eid.number());
+}
+
+std::string encrypted(const std::string& plain, long long eid) {
+  try {
+    return ds::encrypt_connector_password(plain, eid);
+  } catch (const ds::ConnectorSecretError& e) {
+    throw hostkit::http::HttpError(500, e.what());
+  }
+}
+
+// The ciphertext is bound to the connector's eid, so a new connector is
+// inserted without its password and given it once the eid is known, in the
+// same transaction.
+void save_connector(hostkit::Session& session, hostkit::Record& record, const hostkit::Record* stored) {
+  const hostkit::Value given = record.get(kPassword);
+  const std::string plain = given.is_text() ? given.as_text() : std::string();
+  if (stored) {
+    // A body without the password leaves the stored value in the record.
+    const hostkit::Value& before = stored->get(kPassword);
+    if (given.is_text() && given == before) {
+    } else if (plain == kConnectorPasswordMask) {
+      record.set(kPassword, before);
+    } else if (!plain.empty()) {
+      record.set(kPassword, encrypted(plain, eid_of(*stored)));
+    }
+    session.update(record);
+    return;
+  }
+  record.set(kPassword, plain.empty() ? given : hostkit::Value(std::string()));
+  session.insert(record);
+  if (plain.empty()) return;
+  record.set(kPassword, encrypted(plain, eid_of(record)));
+  session.update(record);
+}
+
+}  // namespace
+
+hostkit::http::Router connector_record_router() {
+  return hostkit::create_crud_router(hostkit::host_models().DbConnector, {.present = masked, .save = save_connector});
+}
+
+}  // namespace zembrota::nl_endpoints

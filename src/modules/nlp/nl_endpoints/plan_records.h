@@ -1,0 +1,69 @@
+// What the plans manager routes share: the plan files read under their
+// locks (a file that exists but cannot be read stops every write: the route
+// answers 500 and the file stays as it is, rather than being replaced by the
+// empty mapping its unreadable content loads as), the API record of a plan,
+// the check of a plan's transition conditions and the checks of the texts a
+// body names plans by.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace zembrota::nl_endpoints {
+
+// The longest plan name or key taken, in characters.
+inline constexpr std::size_t kMaxPlanNameCharacters = 1000;
+
+// The registry (candidates) as it stands; the caller holds the file's lock.
+// `for_update`: throws HttpError 500 when the file exists but cannot be read
+// as plans.
+nlohmann::ordered_json load_plan_registry(bool for_update);
+nlohmann::ordered_json load_candidate_plans(bool for_update);
+
+// {"id", "name", "description", "status", "start_node", "tools", "steps",
+// "nodes", "full_agentic_tokens", "agentic_planner_tokens", "baseline_source"}.
+// Throws std::invalid_argument for a plan that is not of the plan shape.
+nlohmann::ordered_json _plan_to_record(const std::string& key, const nlohmann::ordered_json& data);
+
+// Throws HttpError 400 "Invalid condition on step '<node>' → '<target>':
+// <error>" for the first condition the expression grammar refuses, 422 for a
+// condition that is not text.
+void _validate_plan_conditions(const nlohmann::ordered_json& nodes);
+
+// The member `member` of `body` as a trimmed text ("" when absent, null or
+// another false value). Throws HttpError 422 naming the member when it is
+// another kind of value or longer than kMaxPlanNameCharacters.
+std::string body_name(const nlohmann::ordered_json& body, const char* member);
+// A plan key of a path: 422 when it is longer than kMaxPlanNameCharacters.
+std::string checked_plan_key(const std::string& key);
+
+// The "keys" list of a bulk body: 400 "keys list is required" when it is
+// missing or empty; 422 when it is not a list of texts (nulls allowed).
+nlohmann::ordered_json bulk_keys(const nlohmann::ordered_json& body);
+
+// Python's list[start:end] bounds over `size` elements: [first, last).
+std::pair<std::size_t, std::size_t> python_slice(std::size_t size, long long start, long long end);
+
+// The records of `plans` whose name or description holds `search`
+// (lower-cased), paged as the listing routes page: {"data", "total"}.
+nlohmann::ordered_json plan_listing(const nlohmann::ordered_json& plans, const std::optional<std::string>& search,
+                                    long long start, long long end);
+
+}  // namespace zembrota::nl_endpoints
+
+namespace zembrota::nl_endpoints {
+
+// One fully agentic answer of `sample_question` with read-only tools: its
+// (input, output) tokens. Until the agent runners serve it, the installed
+// run answers 501.
+using FullAgenticBaselineRun = std::function<std::pair<long long, long long>(const std::string& sample_question)>;
+// Installs `run` (empty: the default) and returns the one it replaces.
+FullAgenticBaselineRun install_full_agentic_baseline_run(FullAgenticBaselineRun run);
+FullAgenticBaselineRun full_agentic_baseline_run();
+
+}  // namespace zembrota::nl_endpoints
