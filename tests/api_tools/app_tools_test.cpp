@@ -124,9 +124,9 @@ TEST_F(AppTools, DiscoveredRoutesRunAsToolsForTheUserTheAgentActsFor) {
   // A route that answers asks is no tool until an Admin turns it on.
   EXPECT_EQ(tools_.count("GET__nlchat__nl_chat_eid__custom_content"), 0u);
 
-  // A route whose feature is not built yet.
-  EXPECT_EQ(call_as(root_, "GET__deterministic-plans__llm-status", ordered_json::object()),
-            R"([TOOL_ERROR 501] {"detail": "Not implemented yet: plans manager endpoints"})");
+  // A route without parameters answers through its tool (no language model here).
+  EXPECT_EQ(answer(call_as(root_, "GET__deterministic-plans__llm-status", ordered_json::object())),
+            ordered_json({{"llm_available", false}}));
 }
 
 }  // namespace

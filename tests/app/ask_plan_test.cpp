@@ -78,11 +78,15 @@ TEST(AskWithPlan, AStoredPlanAnswersWithoutAModelCall) {
     ++runs;
   EXPECT_EQ(runs, 2u) << content;
 
-  Outcome text = run_zembrota({"ask", "--no-record", "perform the overdue invoices check"}, cwd.path());
-  EXPECT_EQ(text.exit_code, 0) << text.out << text.err;
-  EXPECT_NE(text.out.find("answered by deterministic_plan (plan overdue_invoices_check, confidence "), std::string::npos)
-      << text.out;
-  EXPECT_NE(text.out.find("tokens 0 in / 0 out"), std::string::npos) << text.out;
+  // Printed as text; another verb and a period named after the plan's words
+  // reach the same plan.
+  for (const char* ask : {"perform the overdue invoices check", "run the overdue invoices check for March 2024"}) {
+    Outcome text = run_zembrota({"ask", "--no-record", ask}, cwd.path());
+    EXPECT_EQ(text.exit_code, 0) << ask << text.out << text.err;
+    EXPECT_NE(text.out.find("answered by deterministic_plan (plan overdue_invoices_check, confidence "), std::string::npos)
+        << ask << text.out;
+    EXPECT_NE(text.out.find("tokens 0 in / 0 out"), std::string::npos) << ask << text.out;
+  }
   EXPECT_TRUE(server.requests().empty());
 }
 
