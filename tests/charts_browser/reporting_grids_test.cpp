@@ -1,0 +1,161 @@
+// The reporting pages as the host's front end builds them: each page's grid
+// from GET /api/reporting-page-config, every cell filled with the
+// "chart_html" of its chart route (in Spanish), in headless chromium. Every
+// chart draws, plotly.js comes once from the host, nothing is fetched from
+// another origin and the console stays free of errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "browser_pages.h"
+#include "hostkit/db.h"
+#include "hostkit/ext_assets.h"
+#include "hostkit/models.h"
+#include "hostkit/modules.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
+#include "modules/nlp/nl_endpoints/reports.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A host database whose stamped answers give every confidence chart bars.
+class Answers {
+ public:
+  Answers() {
+    hostkit::host_models();
+    hostkit::db::configure_host_database("sqlite:///" + (dir_.path() / "host.db").string());
+    zembrota::data_substrate::pn_reset_config_cache();
+    {
+      auto c = hostkit::db::get_engine()->connect();
+      for (const auto& sql : hostkit::create_table_statements(c->dialect())) c->execute(sql);
+      c->commit();
+    }
+    zembrota::plan_ledger::ensure_savings_columns();
+    auto c = hostkit::db::get_engine()->connect();
+    c->execute("INSERT INTO pn_dbconnector (eid, database_alias) VALUES (60, 'almacén')");
+    c->execute("INSERT INTO pn_nlsentence (eid, nl_sentence) VALUES (20, 'x'), (21, 'y')");
+    c->execute("INSERT INTO pn_nlanswer (eid, creation_date, pn_answer_confidence, pn_answering_method_type, "
+               "pn_answering_method, pn_executed_plan_name) VALUES "
+               "(1, '2025-05-02 10:00:00', 0.82, 'deterministic', 'deterministic_plan', 'ventas <b>'), "
+               "(2, '2025-06-11 09:00:00', 0.64, 'probabilistic', 'workflow_agent', NULL), "
+               "(3, '2025-06-12 09:00:00', 0.91, 'deterministic', 'native_svo_sro', NULL)");
+    c->execute("INSERT INTO is_interpreted_as (eid_from, eid_to) VALUES (20, 1), (20, 2), (21, 3)");
+    c->execute("INSERT INTO connects_via_db_connection (eid_from, eid_to) VALUES (1, 60), (3, 60)");
+    c->commit();
+  }
+  ~Answers() {
+    hostkit::db::configure_host_database("");
+    zembrota::data_substrate::pn_reset_config_cache();
+  }
+
+ private:
+  testsupport::TempDir dir_;
+  testsupport::ScopedCwd cwd_{dir_.path()};
+};
+
+// The page's script: what the host's front end does with a reporting page.
+std::string grids_page(const std::vector<std::string>& pages) {
+  std::string list;
+  for (const auto& page : pages) list += (list.empty() ? "'" : ", '") + page + "'";
+  return browserpages::html_page("reporting pages", R"(<script>
+(async () => {
+  let html = '';
+  for (const page of [)" + list + R"(]) {
+    const config = await (await fetch('/api/reporting-page-config?page=' + encodeURIComponent(page))).json();
+    html += '<section style="display:grid;grid-template-columns:1fr 1fr">';
+    for (const cell of config.preferences) {
+      const meta = config.chart_meta[cell.id];
+      const chart = await (await fetch(meta.chart_url + '?lang=es')).json();
+      html += '<div style="grid-row:' + (cell.row + 1) + ';grid-column:' + (cell.col + 1) + '">' + chart.chart_html + '</div>';
+    }
+    html += '</section>';
+  }
+  const holder = document.getElementById('answer');
+  holder.innerHTML = html;
+  for (const old of [...holder.querySelectorAll('script')]) {
+    const s = document.createElement('script');
+    for (const a of old.attributes) s.setAttribute(a.name, a.value);
+    s.textContent = old.textContent;
+    old.replaceWith(s);
+  }
+})();
+</script>)");
+}
+
+// The chart route's handler name from its path ("/api/nl-answers-..." -> "nl_answers_...").
+std::string handler_of(std::string url) {
+  url = url.substr(url.rfind('/') + 1);
+  for (char& c : url)
+    if (c == '-') c = '_';
+  return url;
+}
+
+TEST(ReportingGridsInTheBrowser, EveryCellOfTheReportingPagesDraws) {
+  const fs::path screenshots = fs::current_path() / "charts_screenshots";
+  fs::create_directories(screenshots);
+  hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
+  Answers answers;
+  // The pages whose every chart has its builder in this build.
+  std::vector<std::string> pages;
+  std::size_t charts = 0;
+  for (const auto& [page, meta] : zembrota::nl_endpoints::_PAGE_CHART_META().items()) {
+    bool bound = true;
+    for (const auto& [id, chart] : meta.items())
+      bound = bound && static_cast<bool>(zembrota::nl_endpoints::report_builder(handler_of(chart["chart_url"])));
+    if (bound) {
+      pages.push_back(page);
+      charts += meta.size();
+    } else {
+      std::cout << "*** " << page << ": not every chart's builder is part of this build ***\n";
+    }
+  }
+  ASSERT_FALSE(pages.empty());
+
+  hostkit::http::Router page_router;
+  const std::string html = grids_page(pages);
+  page_router.get("/charts/grids.html", [&](hostkit::http::Request&) { return hostkit::http::Response::html(html); },
+                  {.requires_user = false});
+  page_router.get(
+      "/favicon.ico",
+      [](hostkit::http::Request&) {
+        hostkit::http::Response r;
+        r.status = 204;
+        return r;
+      },
+      {.requires_user = false});
+  hostkit::http::Server server({.host = "127.0.0.1", .port = 0});
+  server.mount("", page_router);
+  server.mount("", hostkit::http::ext_assets_router());
+  server.mount("/api", zembrota::nl_endpoints::router());
+  server.set_authenticator([](const hostkit::http::Request&) {
+    return std::optional<hostkit::http::User>(hostkit::http::User{1, "admin", "Admin"});
+  });
+  const int port = server.bind();
+  std::thread thread([&] { server.run(); });
+  const auto report = browserpages::open_in_browser("pages", "http://127.0.0.1:" + std::to_string(port) + "/charts",
+                                                    {"grids.html"}, screenshots);
+  server.stop();
+  thread.join();
+
+  ASSERT_EQ(report.size(), 1u);
+  const auto& page = report[0];
+  EXPECT_FALSE(page["timedOut"].get<bool>()) << page.dump();
+  for (const auto& line : page["console"]) EXPECT_NE(line["type"], "error") << line["text"];
+  EXPECT_TRUE(page["pageErrors"].empty()) << page["pageErrors"].dump();
+  EXPECT_TRUE(page["failedUrls"].empty()) << page["failedUrls"].dump();
+  EXPECT_TRUE(page["foreignUrls"].empty()) << page["foreignUrls"].dump();
+  EXPECT_EQ(page["libraryScripts"], 1);
+  ASSERT_EQ(page["containers"].size(), charts);
+  for (const auto& container : page["containers"]) EXPECT_GT(container["svgNodes"].get<int>(), 20) << container.dump();
+  bool spanish = false;
+  for (const auto& container : page["containers"])
+    spanish = spanish || container["text"].get<std::string>().find("Probabilidad media") != std::string::npos;
+  EXPECT_TRUE(spanish) << "the charts are drawn in the page's language";
+}
+
+}  // namespace
