@@ -8,16 +8,10 @@
 #include <filesystem>
 
 #include "browser_pages.h"
-#include "hostkit/db.h"
-#include "hostkit/ext_assets.h"
-#include "hostkit/models.h"
 #include "hostkit/modules.h"
-#include "hostkit/nl_models.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nl_endpoints/reports.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
-#include "modules/nlp/platform/data_substrate/config.h"
-#include "support/test_support.h"
 
 namespace {
 
@@ -27,35 +21,20 @@ namespace fs = std::filesystem;
 class Answers {
  public:
   Answers() {
-    hostkit::host_models();
-    hostkit::db::configure_host_database("sqlite:///" + (dir_.path() / "host.db").string());
-    zembrota::data_substrate::pn_reset_config_cache();
-    {
-      auto c = hostkit::db::get_engine()->connect();
-      for (const auto& sql : hostkit::create_table_statements(c->dialect())) c->execute(sql);
-      c->commit();
-    }
     zembrota::plan_ledger::ensure_savings_columns();
-    auto c = hostkit::db::get_engine()->connect();
-    c->execute("INSERT INTO pn_dbconnector (eid, database_alias) VALUES (60, 'almacén')");
-    c->execute("INSERT INTO pn_nlsentence (eid, nl_sentence) VALUES (20, 'x'), (21, 'y')");
-    c->execute("INSERT INTO pn_nlanswer (eid, creation_date, pn_answer_confidence, pn_answering_method_type, "
-               "pn_answering_method, pn_executed_plan_name) VALUES "
-               "(1, '2025-05-02 10:00:00', 0.82, 'deterministic', 'deterministic_plan', 'ventas <b>'), "
-               "(2, '2025-06-11 09:00:00', 0.64, 'probabilistic', 'workflow_agent', NULL), "
-               "(3, '2025-06-12 09:00:00', 0.91, 'deterministic', 'native_svo_sro', NULL)");
-    c->execute("INSERT INTO is_interpreted_as (eid_from, eid_to) VALUES (20, 1), (20, 2), (21, 3)");
-    c->execute("INSERT INTO connects_via_db_connection (eid_from, eid_to) VALUES (1, 60), (3, 60)");
-    c->commit();
-  }
-  ~Answers() {
-    hostkit::db::configure_host_database("");
-    zembrota::data_substrate::pn_reset_config_cache();
+    db_.run("INSERT INTO pn_dbconnector (eid, database_alias) VALUES (60, 'almacén')");
+    db_.run("INSERT INTO pn_nlsentence (eid, nl_sentence) VALUES (20, 'x'), (21, 'y')");
+    db_.run("INSERT INTO pn_nlanswer (eid, creation_date, pn_answer_confidence, pn_answering_method_type, "
+            "pn_answering_method, pn_executed_plan_name) VALUES "
+            "(1, '2025-05-02 10:00:00', 0.82, 'deterministic', 'deterministic_plan', 'ventas <b>'), "
+            "(2, '2025-06-11 09:00:00', 0.64, 'probabilistic', 'workflow_agent', NULL), "
+            "(3, '2025-06-12 09:00:00', 0.91, 'deterministic', 'native_svo_sro', NULL)");
+    db_.run("INSERT INTO is_interpreted_as (eid_from, eid_to) VALUES (20, 1), (20, 2), (21, 3)");
+    db_.run("INSERT INTO connects_via_db_connection (eid_from, eid_to) VALUES (1, 60), (3, 60)");
   }
 
  private:
-  testsupport::TempDir dir_;
-  testsupport::ScopedCwd cwd_{dir_.path()};
+  browserpages::HostDatabase db_;
 };
 
 // The page's script: what the host's front end does with a reporting page.
@@ -116,31 +95,8 @@ TEST(ReportingGridsInTheBrowser, EveryCellOfTheReportingPagesDraws) {
   }
   ASSERT_FALSE(pages.empty());
 
-  hostkit::http::Router page_router;
-  const std::string html = grids_page(pages);
-  page_router.get("/charts/grids.html", [&](hostkit::http::Request&) { return hostkit::http::Response::html(html); },
-                  {.requires_user = false});
-  page_router.get(
-      "/favicon.ico",
-      [](hostkit::http::Request&) {
-        hostkit::http::Response r;
-        r.status = 204;
-        return r;
-      },
-      {.requires_user = false});
-  hostkit::http::Server server({.host = "127.0.0.1", .port = 0});
-  server.mount("", page_router);
-  server.mount("", hostkit::http::ext_assets_router());
-  server.mount("/api", zembrota::nl_endpoints::router());
-  server.set_authenticator([](const hostkit::http::Request&) {
-    return std::optional<hostkit::http::User>(hostkit::http::User{1, "admin", "Admin"});
-  });
-  const int port = server.bind();
-  std::thread thread([&] { server.run(); });
-  const auto report = browserpages::open_in_browser("pages", "http://127.0.0.1:" + std::to_string(port) + "/charts",
-                                                    {"grids.html"}, screenshots);
-  server.stop();
-  thread.join();
+  browserpages::PageServer server({{"grids.html", grids_page(pages)}}, &zembrota::nl_endpoints::router());
+  const auto report = browserpages::open_in_browser("pages", server.base_url(), {"grids.html"}, screenshots);
 
   ASSERT_EQ(report.size(), 1u);
   const auto& page = report[0];
