@@ -40,6 +40,15 @@ void HostDatabase::run(const std::string& sql) const {
   c->commit();
 }
 
+void expect_drawn_cleanly(const Json& page) {
+  EXPECT_FALSE(page.value("timedOut", true)) << page.dump();
+  for (const auto& line : page["console"]) EXPECT_NE(line["type"], "error") << line["text"];
+  EXPECT_TRUE(page["pageErrors"].empty()) << page["pageErrors"].dump();
+  EXPECT_TRUE(page["failedUrls"].empty()) << page["failedUrls"].dump();
+  EXPECT_TRUE(page["foreignUrls"].empty()) << page["foreignUrls"].dump();
+  EXPECT_EQ(page["libraryScripts"], 1);
+}
+
 Json open_in_browser(const std::string& mode, const std::string& base_url, const std::vector<std::string>& names,
                      const fs::path& screenshots) {
   const char* home = std::getenv("ZEMBROTA_HOME");

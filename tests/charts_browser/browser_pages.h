@@ -93,4 +93,8 @@ class HostDatabase {
 nlohmann::json open_in_browser(const std::string& mode, const std::string& base_url,
                                const std::vector<std::string>& names, const std::filesystem::path& screenshots);
 
+// A page of the checker's report drew without a time-out, console error,
+// page error, failed or foreign request, and loaded the library once.
+void expect_drawn_cleanly(const nlohmann::json& page);
+
 }  // namespace browserpages

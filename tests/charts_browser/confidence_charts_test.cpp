@@ -45,11 +45,7 @@ TEST(ConfidenceChartsInTheBrowser, AReportPageOfSeveralFragmentsDraws) {
   const auto report = browserpages::open_in_browser("pages", server.base_url(), {"report.html"}, screenshots);
   ASSERT_EQ(report.size(), 1u);
   const auto& page = report[0];
-  EXPECT_FALSE(page["timedOut"].get<bool>()) << page.dump();
-  for (const auto& line : page["console"]) EXPECT_NE(line["type"], "error") << line["text"];
-  EXPECT_TRUE(page["pageErrors"].empty()) << page["pageErrors"].dump();
-  EXPECT_TRUE(page["failedUrls"].empty()) << page["failedUrls"].dump();
-  EXPECT_EQ(page["libraryScripts"], 1);
+  browserpages::expect_drawn_cleanly(page);
   ASSERT_EQ(page["containers"].size(), 3u) << "the plan chart has nothing to draw: a message instead";
   const int heights[] = {400, 400, 300};  // the least heights: two months, two databases, one database
   const int traces[] = {1, 3, 1};

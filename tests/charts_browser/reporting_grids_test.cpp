@@ -100,12 +100,7 @@ TEST(ReportingGridsInTheBrowser, EveryCellOfTheReportingPagesDraws) {
 
   ASSERT_EQ(report.size(), 1u);
   const auto& page = report[0];
-  EXPECT_FALSE(page["timedOut"].get<bool>()) << page.dump();
-  for (const auto& line : page["console"]) EXPECT_NE(line["type"], "error") << line["text"];
-  EXPECT_TRUE(page["pageErrors"].empty()) << page["pageErrors"].dump();
-  EXPECT_TRUE(page["failedUrls"].empty()) << page["failedUrls"].dump();
-  EXPECT_TRUE(page["foreignUrls"].empty()) << page["foreignUrls"].dump();
-  EXPECT_EQ(page["libraryScripts"], 1);
+  browserpages::expect_drawn_cleanly(page);
   ASSERT_EQ(page["containers"].size(), charts);
   for (const auto& container : page["containers"]) EXPECT_GT(container["svgNodes"].get<int>(), 20) << container.dump();
   bool spanish = false;
