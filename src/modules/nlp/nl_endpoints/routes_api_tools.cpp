@@ -121,10 +121,16 @@ std::size_t slice_bound(long long position, std::size_t n) {
 // registered, so the last discovery serves; a merge that changes nothing but
 // the time stamp leaves the file as it is: browsing does not rewrite a
 // thousand tools.
-ordered_json discovered_and_merged() {
+std::shared_ptr<const ordered_json> discovered_and_merged() {
   const ordered_json discovered = tool_scanner::discovered_api_tools_kept();
-  return on_readable_registry(
-      [&] { return tool_scanner::load_and_merge_registry(discovered, {.save_unchanged = false}); });
+  return on_readable_registry([&] { return tool_scanner::load_and_merge_registry_for_reading(discovered); });
+}
+
+// The registry's tools; none when it has no object of them.
+const ordered_json& tools_in(const ordered_json& registry) {
+  static const ordered_json none = ordered_json::object();
+  const auto tools = registry.find("tools");
+  return tools != registry.end() && tools->is_object() ? *tools : none;
 }
 
 // One read-modify-write of the stored registry under its lock: `edit`
@@ -169,11 +175,11 @@ const ordered_json& text_list(const ordered_json& value, const std::string& fiel
 Response list_api_tools(Request&, const Args& args) {
   if (!bound(kScannerModule)) return Response::json({{"data", ordered_json::array()}, {"total", 0}});
   ToolCacheDrop drop{true};
-  ordered_json registry = discovered_and_merged();
+  const std::shared_ptr<const ordered_json> registry = discovered_and_merged();
   const std::string needle = args.text("search") ? py_text::lower(*args.text("search")) : "";
   // The matching tools; records are made for the page only.
   std::vector<std::pair<const std::string*, const ordered_json*>> kept;
-  for (const auto& [key, entry] : tools_of(registry).items()) {
+  for (const auto& [key, entry] : tools_in(*registry).items()) {
     if (!needle.empty()) {
       const auto path = entry.is_object() ? entry.find("path") : entry.end();
       const std::string path_text = entry.is_object() && path != entry.end() && path->is_string() ? path->get<std::string>() : "";
@@ -195,8 +201,8 @@ Response get_api_tool(Request&, const Args& args) {
   const std::string key = *args.text("tool_key");
   if (!bound(kScannerModule)) throw HttpError(404, "API tools not available");
   ToolCacheDrop drop{true};
-  ordered_json registry = discovered_and_merged();
-  const ordered_json& tools = tools_of(registry);
+  const std::shared_ptr<const ordered_json> registry = discovered_and_merged();
+  const ordered_json& tools = tools_in(*registry);
   auto entry = tools.find(key);
   if (entry == tools.end() || !compat::truthy(*entry)) throw HttpError(404, "Tool '" + key + "' not found");
   return Response::json(api_tool_record(key, entry->is_object() ? *entry : ordered_json::object()));

@@ -250,6 +250,50 @@ ordered_json merge_into_registry_holding_lock(const ordered_json& discovered, co
   return registry;
 }
 
+namespace {
+
+// True when merging `discovered` into `stored` would give `stored` back: its
+// tools start with the discovered ones in discovery order, each as the merge
+// makes it, and every other tool already carries the status the merge would
+// give it. `orphaned` counts the orphaned tools (for the merge's log line).
+bool merge_changes_nothing(const ordered_json& discovered, const ordered_json& stored, std::size_t& orphaned) {
+  for (const char* key : {"schema_version", "sources"})
+    if (!stored.contains(key)) return false;
+  const auto tools = stored.find("tools");
+  if (tools == stored.end() || !tools->is_object() || tools->size() < discovered.size()) return false;
+  static const ordered_json empty = ordered_json::object();
+  const std::string stamp = utc_timestamp();
+  auto at = tools->begin();
+  for (auto found = discovered.begin(); found != discovered.end(); ++found, ++at) {
+    if (at.key() != found.key()) return false;
+    if (merged_discovered_entry(found.key(), *found, at->is_object() ? *at : empty, stamp) != *at) return false;
+  }
+  orphaned = 0;
+  for (; at != tools->end(); ++at) {
+    if (!at->is_object()) continue;
+    const auto status = at->find("status");
+    if (status == at->end() || *status != kept_entry(ordered_json::object({{"module", at->value("module", ordered_json())},
+                                                                          {"source_file", at->value("source_file", ordered_json())}}))["status"])
+      return false;
+  }
+  for (const auto& [key, entry] : tools->items())
+    if (entry.is_object() && entry.value("status", "") == "orphaned") ++orphaned;
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const ordered_json> load_and_merge_registry_for_reading(const ordered_json& discovered) {
+  std::lock_guard lock(_REGISTRY_LOCK());
+  const std::shared_ptr<const ordered_json> stored = shared_registry_for_update();
+  std::size_t orphaned = 0;
+  if (existing_registry_path() == _registry_paths().front() && merge_changes_nothing(discovered, *stored, orphaned)) {
+    hostkit::pn_log(0, fmt::format("tool_scanner: merge done, total={} orphaned={}", (*stored)["tools"].size(), orphaned));
+    return stored;
+  }
+  return std::make_shared<const ordered_json>(merge_into_registry_holding_lock(discovered, {.save_unchanged = false}));
+}
+
 void set_clock(Clock clock) {
   std::lock_guard lock(clock_mutex());
   clock_slot() = std::move(clock);

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -86,6 +87,11 @@ ordered_json load_and_merge_registry(const ordered_json& discovered, const Merge
 // The same for a caller that already holds _REGISTRY_LOCK and goes on
 // changing the merged registry before it lets go.
 ordered_json merge_into_registry_holding_lock(const ordered_json& discovered, const MergeOptions& options = {});
+// The merged registry for a caller that only reads it: when the merge would
+// change nothing in the host copy, the stored registry as last parsed (no
+// copy, nothing written); otherwise load_and_merge_registry with
+// save_unchanged false.
+std::shared_ptr<const ordered_json> load_and_merge_registry_for_reading(const ordered_json& discovered);
 
 // ---- time ----------------------------------------------------------------
 
