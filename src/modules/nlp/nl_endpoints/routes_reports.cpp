@@ -10,11 +10,19 @@
 #include "modules/nlp/nl_endpoints/reports.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/charts.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/report.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/savings_charts.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/savings_report.h"
+#include "modules/nlp/nlp_agentic_logic/query_ledger/native_savings.h"
+#include "modules/nlp/nlp_agentic_logic/usage_overview/overview_charts.h"
+#include "modules/nlp/nlp_agentic_logic/usage_overview/overview_report.h"
 
 namespace zembrota::nl_endpoints {
 namespace {
 
 namespace cl = confidence_ledger;
+namespace pl = plan_ledger;
+namespace ql = query_ledger;
+namespace uo = usage_overview;
 using Json = nlohmann::ordered_json;
 using ChartFn = std::string (*)(const ReportDate&, const ReportDate&);
 using SummaryFn = Json (*)(const ReportDate&, const ReportDate&);
@@ -22,11 +30,19 @@ using SummaryFn = Json (*)(const ReportDate&, const ReportDate&);
 ReportBuilder chart(ChartFn fn) { return {.chart = fn, .summary = {}}; }
 ReportBuilder summary(SummaryFn fn) { return {.chart = {}, .summary = fn}; }
 
-// The builders of this build, by handler name. The savings reports of
-// plan_ledger and query_ledger and the execution overview of usage_overview
-// are not part of it yet: their routes answer 501 until they are bound here.
+// The builders of the report routes, by handler name.
 std::map<std::string, ReportBuilder> built_in_builders() {
   return {
+      {"deterministic_plans_savings_chart", chart(pl::build_savings_chart_html)},
+      {"deterministic_plans_savings_by_plan_chart", chart(pl::build_savings_by_plan_chart_html)},
+      {"executions_savings_chart", chart(uo::build_execution_overview_chart_html)},
+      {"executions_savings_by_plan_chart", chart(uo::build_execution_overview_by_plan_chart_html)},
+      {"executions_savings_by_method_chart", chart(uo::build_execution_overview_by_method_chart_html)},
+      {"executions_savings_summary", summary(uo::build_execution_overview_summary)},
+      {"deterministic_plans_savings_summary", summary(pl::build_savings_summary)},
+      {"nl_analytical_queries_savings_by_month_chart", chart(ql::build_savings_by_month_chart_html)},
+      {"nl_analytical_queries_savings_by_action_type_chart", chart(ql::build_savings_by_action_type_chart_html)},
+      {"nl_analytical_queries_savings_summary", summary(ql::build_savings_summary)},
       {"nl_answers_confidence_by_month_chart", chart(cl::build_confidence_by_month_chart_html)},
       {"nl_answers_confidence_by_method_type_chart", chart(cl::build_confidence_by_method_type_chart_html)},
       {"nl_answers_confidence_by_plan_chart", chart(cl::build_confidence_by_plan_chart_html)},
