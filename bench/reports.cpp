@@ -1,9 +1,9 @@
-// Report routes: every report route whose builder this build binds, over
-// 100,000 stamped answers on the demo company's SQLite database (answers of
-// 25 months, eight answering methods, a third on a connector, a tenth by a
-// plan), through the server's request handling as a signed-in Admin, once
-// without and once with a date range. Target p50 under 300 ms per route.
-// Routes whose builder is not bound answer 501 and are left out.
+// Report routes: every report route, over 100,000 answers stamped with their
+// confidence and their token savings on the demo company's SQLite database
+// (25 months, eight answering methods and their execution modes, a third on
+// a connector, a tenth by a plan), through the server's request handling as
+// a signed-in Admin, once without and once with a date range. Target p50
+// under 300 ms per route. A route whose builder is not bound is left out.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -48,11 +48,17 @@ class Setting {
 
  private:
   static void fill() {
-    static const char* const methods[][2] = {
-        {"native_svo_sro", "deterministic"},  {"deterministic_plan", "deterministic"},
-        {"tool_chainer", "deterministic"},    {"agentic_plan_deterministic_exec", "deterministic"},
-        {"workflow_agent", "probabilistic"},  {"direct_llm", "probabilistic"},
-        {"pandasai", "probabilistic"},        {"dataset_set_operation", "hybrid"}};
+    // Answering method, method type, execution mode (its savings stamp).
+    static const char* const methods[][3] = {
+        {"native_svo_sro", "deterministic", "native_nl_query"},
+        {"deterministic_plan", "deterministic", "full_deterministic"},
+        {"tool_chainer", "deterministic", "tool_chainer"},
+        {"agentic_plan_deterministic_exec", "deterministic", "agentic_planner_deterministic"},
+        {"workflow_agent", "probabilistic", "workflow_agent"},
+        {"direct_llm", "probabilistic", "direct_llm"},
+        {"pandasai", "probabilistic", "pandasai"},
+        {"dataset_set_operation", "hybrid", ""}};
+    static const char* const actions[] = {"query", "chart", "card", "summarize"};
     auto c = hostkit::db::get_engine()->connect();
     c->execute("INSERT INTO pn_dbconnector (database_alias) VALUES ('warehouse'), ('crm'), ('ledger')");
     const auto first_connector = c->execute("SELECT MIN(eid) FROM pn_dbconnector WHERE database_alias = 'warehouse'")
@@ -69,14 +75,28 @@ class Setting {
       if (a % 10 == 0) plan = hostkit::Value("plan " + std::to_string(a % 30));
       const std::string date = fmt::format("{}-{:02d}-{:02d} {:02d}:00:00", 2024 + (a % 25) / 12, (a % 25) % 12 + 1,
                                            a % 28 + 1, a % 24);
+      const bool native = std::string(method[2]) == "native_nl_query";
+      const bool deterministic = std::string(method[1]) == "deterministic";
+      hostkit::Value action, mode;
+      if (native) action = hostkit::Value(actions[a % 4]);
+      if (*method[2]) mode = hostkit::Value(method[2]);
       c->execute("INSERT INTO pn_nlanswer (eid, creation_date, pn_answer_confidence, pn_answering_method_type, "
-                 "pn_answering_method, pn_executed_plan_name) VALUES (:e, :d, :c, :t, :m, :p)",
+                 "pn_answering_method, pn_executed_plan_name, action_to_execute, pn_execution_mode, "
+                 "pn_agentic_baseline_input_tokens, pn_agentic_baseline_output_tokens, pn_saved_input_tokens, "
+                 "pn_saved_output_tokens, pn_consumed_input_tokens, pn_consumed_output_tokens, pn_baseline_source) "
+                 "VALUES (:e, :d, :c, :t, :m, :p, :a, :x, 15000, 700, :si, :so, :ci, :co, 'estimated')",
                  {{"e", hostkit::Value(eid)},
                   {"d", hostkit::Value(date)},
                   {"c", hostkit::Value(static_cast<double>(a % 97) / 100.0)},
                   {"t", hostkit::Value(method[1])},
                   {"m", hostkit::Value(method[0])},
-                  {"p", plan}});
+                  {"p", plan},
+                  {"a", action},
+                  {"x", mode},
+                  {"si", hostkit::Value(deterministic ? 15000 - a % 500 : 0)},
+                  {"so", hostkit::Value(deterministic ? 700 - a % 50 : 0)},
+                  {"ci", hostkit::Value(deterministic ? a % 500 : 12000)},
+                  {"co", hostkit::Value(deterministic ? a % 50 : 600)}});
       c->execute("INSERT INTO is_interpreted_as (eid_from, eid_to) VALUES (:s, :a)",
                  {{"s", hostkit::Value(first_sentence + a % kSentences)}, {"a", hostkit::Value(eid)}});
       if (a % 3 == 0)

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A host database whose stamped answers give every confidence chart bars.
+// A host database whose stamped answers give every report chart bars.
 class Answers {
  public:
   Answers() {
@@ -31,6 +31,15 @@ class Answers {
             "(3, '2025-06-12 09:00:00', 0.91, 'deterministic', 'native_svo_sro', NULL)");
     db_.run("INSERT INTO is_interpreted_as (eid_from, eid_to) VALUES (20, 1), (20, 2), (21, 3)");
     db_.run("INSERT INTO connects_via_db_connection (eid_from, eid_to) VALUES (1, 60), (3, 60)");
+    // Executions that saved tokens: plans, a tool chain, native analytical queries.
+    db_.run("INSERT INTO pn_nlanswer (eid, creation_date, action_to_execute, pn_execution_mode, pn_executed_plan_name, "
+            "pn_agentic_baseline_input_tokens, pn_agentic_baseline_output_tokens, pn_saved_input_tokens, "
+            "pn_saved_output_tokens, pn_baseline_source) VALUES "
+            "(4, '2025-05-05 10:00:00', NULL, 'full_deterministic', 'Informe mensual', 20000, 1500, 20000, 1500, 'measured'), "
+            "(5, '2025-06-20 08:00:00', NULL, 'tool_chainer', 'GET__customers', 9000, 700, 9000, 700, 'estimated'), "
+            "(6, '2025-06-22 08:00:00', 'query', 'native_nl_query', NULL, 15000, 700, 15000, 700, 'text_to_query_estimate'), "
+            "(7, '2025-05-22 08:00:00', '[\"chart\", {}]', 'native_nl_query', NULL, 15000, 700, 15000, 700, "
+            "'text_to_query_estimate')");
   }
 
  private:

@@ -176,6 +176,27 @@ TEST_P(ReportRoutes, SummariesAndChartsCarryTheFiguresSqlGives) {
             ordered_json::parse(R"({"average_confidence": 62.0, "deterministic_confidence": 66.0,
                                     "probabilistic_confidence": 58.0, "total_answers": 2})"));
 
+  // The savings reports: what SQL sums over the stamped executions.
+  db->run("UPDATE pn_nlanswer SET pn_execution_mode = 'full_deterministic', pn_saved_input_tokens = 12000, "
+          "pn_saved_output_tokens = 900, pn_agentic_baseline_input_tokens = 15000, "
+          "pn_agentic_baseline_output_tokens = 1000 WHERE eid IN (1, 3)");
+  db->run("UPDATE pn_nlanswer SET pn_execution_mode = 'native_nl_query', action_to_execute = 'query', "
+          "pn_saved_input_tokens = 15000, pn_saved_output_tokens = 700 WHERE eid = 2");
+  const auto plan_savings = ordered_json::parse(app.get("/deterministic-plans-savings-summary").body);
+  EXPECT_EQ(plan_savings["total_tokens_saved_input"].get<long long>(),
+            static_cast<long long>(number(db->cell(
+                "SELECT SUM(pn_saved_input_tokens) FROM pn_nlanswer WHERE pn_execution_mode = 'full_deterministic'"))));
+  EXPECT_EQ(plan_savings["total_executions"], 2);
+  const auto native = ordered_json::parse(app.get("/nl-analytical-queries-savings-summary").body);
+  EXPECT_EQ(native["total_queries_answered"].get<long long>(),
+            static_cast<long long>(
+                number(db->cell("SELECT COUNT(*) FROM pn_nlanswer WHERE pn_execution_mode = 'native_nl_query'"))));
+  const auto usage = app.get("/executions-savings-summary");
+  EXPECT_EQ(usage.status, 200) << usage.body;
+  const auto plan_chart = app.get("/deterministic-plans-savings-chart");
+  ASSERT_EQ(plan_chart.status, 200) << plan_chart.body;
+  EXPECT_EQ(ordered_json::parse(plan_chart.body).size(), 1u);
+
   // Spanish from "lang", and from Accept-Language when there is no "lang".
   for (const auto& [query, headers] :
        std::vector<std::pair<std::vector<std::pair<std::string, std::string>>, std::map<std::string, std::string>>>{
