@@ -4,11 +4,12 @@
 // token signed and checked; target p50 under 3 ms), and a cold build (route
 // discovery of the whole system and the demo modules, the registry merge
 // and save, 1,000 tools built), and the administrators' tool list over HTTP
-// (GET /api/api-tools: discovery, merge and save, one page of records;
-// target 50 ms).
+// (GET /api/api-tools: discovery, merge (saved only when it changes the
+// file), one page of records; target 50 ms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <thread>
 
@@ -85,6 +86,12 @@ Setting& setting() {
   return s;
 }
 
+double process_cpu_us() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 void report(benchmark::State& state, const std::vector<double>& us) {
   state.counters["p50_us"] = benchsupport::percentile(us, 0.50);
   state.counters["p99_us"] = benchsupport::percentile(us, 0.99);
@@ -150,13 +157,19 @@ void BM_ToolListOverHttp(benchmark::State& state) {
   client.set_read_timeout(60, 0);
   const httplib::Headers headers = {{"Authorization", "Bearer " + token.value_or("")}};
   std::vector<double> us;
+  // The CPU the process spends per request (server and client threads): on a
+  // shared, loaded machine the wall time also holds the waits for a core.
+  std::vector<double> cpu_us;
   for (auto _ : state) {
     const auto start = Clock::now();
+    const double cpu_start = process_cpu_us();
     auto result = client.Get("/api/api-tools", headers);
     us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    cpu_us.push_back(process_cpu_us() - cpu_start);
     if (!result || result->status != 200) state.SkipWithError("the tool list was not answered");
   }
   report(state, us);
+  state.counters["cpu_p50_us"] = benchsupport::percentile(cpu_us, 0.50);
 }
 
 BENCHMARK(BM_CachedToolList)->Unit(benchmark::kMicrosecond)->Iterations(20000);

@@ -1,6 +1,7 @@
 #include "hostkit/models.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <shared_mutex>
@@ -9,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "hostkit/db.h"
+#include "hostkit/generations.h"
 
 namespace hostkit {
 namespace {
@@ -23,6 +25,8 @@ ModelStore& store() {
   static ModelStore s;
   return s;
 }
+
+std::atomic<std::uint64_t> g_models_generation{0};
 
 const Value& null_value() {
   static const Value v;
@@ -61,12 +65,16 @@ const Model& register_model(Model model) {
   for (auto& m : s.models) {
     if (m.class_name == model.class_name) {
       m = std::move(model);
+      ++g_models_generation;
       return m;
     }
   }
   s.models.push_back(std::move(model));
+  ++g_models_generation;
   return s.models.back();
 }
+
+std::uint64_t models_generation() { return g_models_generation.load(); }
 
 std::vector<const Model*> all_models() {
   auto& s = store();

@@ -1,9 +1,12 @@
 #include "hostkit/modules.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+
+#include "hostkit/generations.h"
 
 namespace hostkit {
 namespace {
@@ -19,7 +22,11 @@ Registry& registry() {
   return r;
 }
 
+std::atomic<std::uint64_t> g_generation{0};
+
 }  // namespace
+
+std::uint64_t modules_generation() { return g_generation.load(); }
 
 bool register_module(ModuleInfo info) {
   auto& r = registry();
@@ -27,6 +34,7 @@ bool register_module(ModuleInfo info) {
   auto name = info.name;
   r.modules[name] = std::make_unique<ModuleInfo>(std::move(info));
   r.loaded.erase(name);
+  ++g_generation;
   return true;
 }
 

@@ -5,9 +5,13 @@
 // file left byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <thread>
 
 #include "api_tools/manager_fixture.h"
+#include "hostkit/modules.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_cache.h"
 
 namespace {
@@ -82,6 +86,35 @@ TEST_F(RegistryRoutes, TheListSearchesKeysAndPathsAndSlicesLikeAList) {
     EXPECT_EQ(keys, c.keys) << c.range;
   }
   EXPECT_EQ(call("GET", "/api/api-tools?_start=x").status, 422);
+}
+
+// A route module of a package only this test names (through the environment).
+const hostkit::http::Router& late_router() {
+  static const hostkit::http::Router router = [] {
+    hostkit::http::Router r;
+    r.get("/late-arrival", [](hostkit::http::Request&) { return hostkit::http::Response::json_text("{}"); });
+    return r;
+  }();
+  return router;
+}
+
+TEST_F(RegistryRoutes, AListThatChangesNothingLeavesTheFileAndALaterModuleIsListed) {
+  const testsupport::ScopedEnv prefixes("ZEMBROTA_EXTRA_MODULE_PREFIXES", "apitest_late.modules");
+  ASSERT_EQ(call("GET", "/api/api-tools").status, 200);
+  const std::string merged = testsupport::read_file(host_copy());
+  struct stat before {};
+  ASSERT_EQ(::stat(host_copy().c_str(), &before), 0);
+  ASSERT_EQ(call("GET", "/api/api-tools?_start=0&_end=2000").status, 200);
+  struct stat after {};
+  ASSERT_EQ(::stat(host_copy().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "not rewritten";
+  EXPECT_EQ(testsupport::read_file(host_copy()), merged);
+
+  hostkit::register_module({.name = "apitest_late.modules.late.api", .router = late_router});
+  const auto listed = call("GET", "/api/api-tools?search=late-arrival").body;
+  ASSERT_EQ(listed["total"], 1) << listed.dump();
+  EXPECT_EQ(listed["data"][0]["tool_key"], "GET__late-arrival");
+  EXPECT_TRUE(read_host_copy()["tools"].contains("GET__late-arrival")) << "a change is saved";
 }
 
 TEST_F(RegistryRoutes, TheGateHoldsAToolBackWhileItsBaseUrlIsThePlaceholder) {

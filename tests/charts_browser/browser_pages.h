@@ -13,6 +13,7 @@
 
 #include "hostkit/ext_assets.h"
 #include "hostkit/http.h"
+#include "support/test_support.h"
 
 namespace browserpages {
 
@@ -21,7 +22,10 @@ std::string html_page(const std::string& title, const std::string& body);
 
 class PageServer {
  public:
-  explicit PageServer(std::map<std::string, std::string> pages = {}) : pages_(std::move(pages)) {
+  // `api`, when given, is served under "/api" to a signed-in Admin (the
+  // pages' own requests to the module's routes).
+  explicit PageServer(std::map<std::string, std::string> pages = {}, const hostkit::http::Router* api = nullptr)
+      : pages_(std::move(pages)) {
     hostkit::http::Router router;
     router.get(
         "/charts/{name}",
@@ -43,6 +47,12 @@ class PageServer {
         {.requires_user = false});
     server_.mount("", router);
     server_.mount("", hostkit::http::ext_assets_router());
+    if (api) {
+      server_.mount("/api", *api);
+      server_.set_authenticator([](const hostkit::http::Request&) {
+        return std::optional<hostkit::http::User>(hostkit::http::User{1, "admin", "Admin"});
+      });
+    }
     port_ = server_.bind();
     thread_ = std::thread([this] { server_.run(); });
   }
@@ -65,9 +75,26 @@ class PageServer {
   std::thread thread_;
 };
 
+// A host database of every registered table (SQLite, in a folder of its own
+// that is the working folder while it lives), the host's database until it goes.
+class HostDatabase {
+ public:
+  HostDatabase();
+  ~HostDatabase();
+  void run(const std::string& sql) const;
+
+ private:
+  testsupport::TempDir dir_;
+  testsupport::ScopedCwd cwd_{dir_.path()};
+};
+
 // Runs the page checker ("pages" or "fragments") on the named pages under
 // `base_url`; its JSON report (one object per page).
 nlohmann::json open_in_browser(const std::string& mode, const std::string& base_url,
                                const std::vector<std::string>& names, const std::filesystem::path& screenshots);
+
+// A page of the checker's report drew without a time-out, console error,
+// page error, failed or foreign request, and loaded the library once.
+void expect_drawn_cleanly(const nlohmann::json& page);
 
 }  // namespace browserpages

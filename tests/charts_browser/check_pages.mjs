@@ -18,7 +18,15 @@ const browser = await puppeteer.launch({
   args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
 });
 
+// Requests that leave this machine's test server (the page may fetch only
+// from the origin it came from).
+function isForeign(url) {
+  return !(url.startsWith('data:') || url.startsWith('about:') || url.startsWith(new URL(baseUrl).origin + '/'));
+}
+
 function watch(page, result) {
+  result.foreignUrls = [];
+  page.on('request', (r) => { if (isForeign(r.url())) result.foreignUrls.push(r.url()); });
   page.on('console', (msg) => result.console.push({type: msg.type(), text: msg.text()}));
   page.on('response', (r) => { if (r.status() >= 400) result.failedUrls.push(`${r.status()} ${r.url()}`); });
   page.on('pageerror', (err) => result.pageErrors.push(String(err)));

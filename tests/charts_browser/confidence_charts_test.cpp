@@ -6,44 +6,29 @@
 #include <filesystem>
 
 #include "browser_pages.h"
-#include "hostkit/db.h"
-#include "hostkit/models.h"
-#include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/charts.h"
-#include "modules/nlp/platform/data_substrate/config.h"
-#include "support/test_support.h"
 
 namespace {
 
 namespace cl = zembrota::confidence_ledger;
 namespace fs = std::filesystem;
 
+// Three stamped answers on two connectors.
 class StampedAnswers {
  public:
   StampedAnswers() {
-    hostkit::host_models();
-    hostkit::db::configure_host_database("sqlite:///" + (dir_.path() / "host.db").string());
-    zembrota::data_substrate::pn_reset_config_cache();
-    auto c = hostkit::db::get_engine()->connect();
-    for (const auto& sql : hostkit::create_table_statements(c->dialect())) c->execute(sql);
-    c->execute("INSERT INTO pn_dbconnector (eid, database_alias) VALUES (50, 'warehouse'), (51, 'crm')");
-    c->execute("INSERT INTO pn_nlsentence (eid, nl_sentence) VALUES (10, 'a')");
-    c->execute("INSERT INTO pn_nlanswer (eid, creation_date, pn_answer_confidence, pn_answering_method_type, "
-               "pn_answering_method) VALUES (1, '2025-03-05 10:00:00', 0.9, 'deterministic', 'native_svo_sro'), "
-               "(2, '2025-04-20 08:00:00', 0.55, 'probabilistic', 'direct_llm'), "
-               "(3, '2025-04-21 08:00:00', 0.8, 'deterministic', 'tool_chainer')");
-    c->execute("INSERT INTO is_interpreted_as (eid_from, eid_to) VALUES (10, 1), (10, 2), (10, 3)");
-    c->execute("INSERT INTO connects_via_db_connection (eid_from, eid_to) VALUES (1, 50), (2, 51), (3, 50)");
-    c->commit();
-  }
-  ~StampedAnswers() {
-    hostkit::db::configure_host_database("");
-    zembrota::data_substrate::pn_reset_config_cache();
+    db_.run("INSERT INTO pn_dbconnector (eid, database_alias) VALUES (50, 'warehouse'), (51, 'crm')");
+    db_.run("INSERT INTO pn_nlsentence (eid, nl_sentence) VALUES (10, 'a')");
+    db_.run("INSERT INTO pn_nlanswer (eid, creation_date, pn_answer_confidence, pn_answering_method_type, "
+            "pn_answering_method) VALUES (1, '2025-03-05 10:00:00', 0.9, 'deterministic', 'native_svo_sro'), "
+            "(2, '2025-04-20 08:00:00', 0.55, 'probabilistic', 'direct_llm'), "
+            "(3, '2025-04-21 08:00:00', 0.8, 'deterministic', 'tool_chainer')");
+    db_.run("INSERT INTO is_interpreted_as (eid_from, eid_to) VALUES (10, 1), (10, 2), (10, 3)");
+    db_.run("INSERT INTO connects_via_db_connection (eid_from, eid_to) VALUES (1, 50), (2, 51), (3, 50)");
   }
 
  private:
-  testsupport::TempDir dir_;
-  testsupport::ScopedCwd cwd_{dir_.path()};
+  browserpages::HostDatabase db_;
 };
 
 TEST(ConfidenceChartsInTheBrowser, AReportPageOfSeveralFragmentsDraws) {
@@ -60,11 +45,7 @@ TEST(ConfidenceChartsInTheBrowser, AReportPageOfSeveralFragmentsDraws) {
   const auto report = browserpages::open_in_browser("pages", server.base_url(), {"report.html"}, screenshots);
   ASSERT_EQ(report.size(), 1u);
   const auto& page = report[0];
-  EXPECT_FALSE(page["timedOut"].get<bool>()) << page.dump();
-  for (const auto& line : page["console"]) EXPECT_NE(line["type"], "error") << line["text"];
-  EXPECT_TRUE(page["pageErrors"].empty()) << page["pageErrors"].dump();
-  EXPECT_TRUE(page["failedUrls"].empty()) << page["failedUrls"].dump();
-  EXPECT_EQ(page["libraryScripts"], 1);
+  browserpages::expect_drawn_cleanly(page);
   ASSERT_EQ(page["containers"].size(), 3u) << "the plan chart has nothing to draw: a message instead";
   const int heights[] = {400, 400, 300};  // the least heights: two months, two databases, one database
   const int traces[] = {1, 3, 1};

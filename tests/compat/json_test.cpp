@@ -98,6 +98,19 @@ TEST(JsonLoads, KeepsKeyOrderAndNumberKinds) {
 
 TEST(JsonLoads, RepeatedKeyKeepsFirstPlaceAndLastValue) {
   EXPECT_EQ(json_dumps(json_loads(R"({"a": 1, "b": 2, "a": 3})")), R"({"a": 3, "b": 2})");
+  // Large objects find repeats through an index: the same rule, whether the
+  // repeat comes before or after the index is built.
+  for (const int members : {15, 16, 17, 40}) {
+    std::string text = "{", expected = "{";
+    for (int i = 0; i < members; ++i) {
+      text += (i ? ", " : "") + std::string("\"k") + std::to_string(i) + "\": " + std::to_string(i);
+      expected += (i ? ", " : "") + std::string("\"k") + std::to_string(i) + "\": " +
+                  std::to_string(i == 0 || i == members - 1 ? -i - 1 : i);
+    }
+    text += ", \"k0\": -1, \"k" + std::to_string(members - 1) + "\": " + std::to_string(-members) + "}";
+    expected += "}";
+    EXPECT_EQ(json_dumps(json_loads(text)), expected) << members;
+  }
 }
 
 TEST(JsonLoads, StringEscapes) {

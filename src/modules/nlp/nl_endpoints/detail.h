@@ -39,7 +39,6 @@ inline constexpr const char* kConnectorEndpoints = "database connector endpoints
 inline constexpr const char* kPlansManager = "plans manager endpoints";
 inline constexpr const char* kReports = "savings and confidence reports";
 inline constexpr const char* kApiTools = "API tools manager endpoints";
-inline constexpr const char* kDashboard = "dashboard and reporting-page endpoints";
 
 // The report parameter set: request, lang, start_date, end_date.
 std::vector<Param> report_params();

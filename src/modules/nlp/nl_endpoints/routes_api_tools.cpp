@@ -117,10 +117,20 @@ std::size_t slice_bound(long long position, std::size_t n) {
 }
 
 // The merged registry after a fresh route discovery (discovery outside the
-// lock, the merge under it).
-ordered_json discovered_and_merged() {
-  const ordered_json discovered = tool_scanner::discover_api_tools_metadata();
-  return on_readable_registry([&] { return tool_scanner::load_and_merge_registry(discovered); });
+// lock, the merge under it). The routes do not change while nothing new is
+// registered, so the last discovery serves; a merge that changes nothing but
+// the time stamp leaves the file as it is: browsing does not rewrite a
+// thousand tools.
+std::shared_ptr<const ordered_json> discovered_and_merged() {
+  const ordered_json discovered = tool_scanner::discovered_api_tools_kept();
+  return on_readable_registry([&] { return tool_scanner::load_and_merge_registry_for_reading(discovered); });
+}
+
+// The registry's tools; none when it has no object of them.
+const ordered_json& tools_in(const ordered_json& registry) {
+  static const ordered_json none = ordered_json::object();
+  const auto tools = registry.find("tools");
+  return tools != registry.end() && tools->is_object() ? *tools : none;
 }
 
 // One read-modify-write of the stored registry under its lock: `edit`
@@ -140,11 +150,13 @@ void edit_stored_registry(const std::function<bool(ordered_json& registry)>& edi
 // and the change reach the file as one step. `edit` refuses by throwing,
 // after the merge's own save.
 void edit_merged_tools(const std::function<void(ordered_json& tools)>& edit) {
-  const ordered_json discovered = tool_scanner::discover_api_tools_metadata();
+  const ordered_json discovered = tool_scanner::discovered_api_tools_kept();
   ToolCacheDrop drop;
   std::lock_guard lock(tool_scanner::_REGISTRY_LOCK());
   ordered_json registry =
-      on_readable_registry([&] { return tool_scanner::merge_into_registry_holding_lock(discovered); });
+      on_readable_registry([&] {
+        return tool_scanner::merge_into_registry_holding_lock(discovered, {.save_unchanged = false});
+      });
   drop.armed = true;
   edit(tools_of(registry));
   tool_scanner::_save_registry(registry);
@@ -163,22 +175,25 @@ const ordered_json& text_list(const ordered_json& value, const std::string& fiel
 Response list_api_tools(Request&, const Args& args) {
   if (!bound(kScannerModule)) return Response::json({{"data", ordered_json::array()}, {"total", 0}});
   ToolCacheDrop drop{true};
-  ordered_json registry = discovered_and_merged();
+  const std::shared_ptr<const ordered_json> registry = discovered_and_merged();
   const std::string needle = args.text("search") ? py_text::lower(*args.text("search")) : "";
-  std::vector<ordered_json> kept;
-  for (const auto& [key, entry] : tools_of(registry).items()) {
+  // The matching tools; records are made for the page only.
+  std::vector<std::pair<const std::string*, const ordered_json*>> kept;
+  for (const auto& [key, entry] : tools_in(*registry).items()) {
     if (!needle.empty()) {
       const auto path = entry.is_object() ? entry.find("path") : entry.end();
       const std::string path_text = entry.is_object() && path != entry.end() && path->is_string() ? path->get<std::string>() : "";
       if (py_text::lower(key).find(needle) == std::string::npos && py_text::lower(path_text).find(needle) == std::string::npos)
         continue;
     }
-    kept.push_back(api_tool_record(key, entry.is_object() ? entry : ordered_json::object()));
+    kept.emplace_back(&key, &entry);
   }
   const std::size_t start = slice_bound(*args.integer("_start"), kept.size());
   const std::size_t end = slice_bound(*args.integer("_end"), kept.size());
   ordered_json data = ordered_json::array();
-  for (std::size_t i = start; i < end; ++i) data.push_back(std::move(kept[i]));
+  static const ordered_json no_entry = ordered_json::object();
+  for (std::size_t i = start; i < end; ++i)
+    data.push_back(api_tool_record(*kept[i].first, kept[i].second->is_object() ? *kept[i].second : no_entry));
   return Response::json({{"data", std::move(data)}, {"total", kept.size()}});
 }
 
@@ -186,8 +201,8 @@ Response get_api_tool(Request&, const Args& args) {
   const std::string key = *args.text("tool_key");
   if (!bound(kScannerModule)) throw HttpError(404, "API tools not available");
   ToolCacheDrop drop{true};
-  ordered_json registry = discovered_and_merged();
-  const ordered_json& tools = tools_of(registry);
+  const std::shared_ptr<const ordered_json> registry = discovered_and_merged();
+  const ordered_json& tools = tools_in(*registry);
   auto entry = tools.find(key);
   if (entry == tools.end() || !compat::truthy(*entry)) throw HttpError(404, "Tool '" + key + "' not found");
   return Response::json(api_tool_record(key, entry->is_object() ? *entry : ordered_json::object()));

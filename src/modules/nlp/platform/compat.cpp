@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -592,14 +593,54 @@ class JsonReader {
     }
   }
 
+  // The members of an object being read, in order: a repeated key keeps its
+  // first place and takes the last value. Large objects (a registry of a
+  // thousand tools) find repeats through a hash index instead of a walk over
+  // the members, and move into the object once at the end (the object's own
+  // vector would copy every member at each growth: its keys are const).
+  class Members {
+   public:
+    void add(std::string key, ordered_json value) {
+      constexpr std::size_t kIndexFrom = 16;
+      if (members_.size() < kIndexFrom) {
+        for (auto& member : members_)
+          if (member.first == key) {
+            member.second = std::move(value);
+            return;
+          }
+        members_.emplace_back(std::move(key), std::move(value));
+        if (members_.size() == kIndexFrom)
+          for (std::size_t i = 0; i < members_.size(); ++i) index_.emplace(members_[i].first, i);
+        return;
+      }
+      const auto [found, fresh] = index_.emplace(key, members_.size());
+      if (!fresh) {
+        members_[found->second].second = std::move(value);
+        return;
+      }
+      members_.emplace_back(std::move(key), std::move(value));
+    }
+    ordered_json object() && {
+      ordered_json obj = ordered_json::object();
+      auto& members = obj.get_ref<ordered_json::object_t&>();
+      members.reserve(members_.size());
+      for (auto& [key, value] : members_) members.emplace_back(std::move(key), std::move(value));
+      return obj;
+    }
+
+   private:
+    std::vector<std::pair<std::string, ordered_json>> members_;
+    std::unordered_map<std::string, std::size_t> index_;
+  };
+
   ordered_json parse_object(int depth) {
     ++i_;
-    ordered_json obj = ordered_json::object();
     skip_ws();
     if (i_ < s_.size() && s_[i_] == '}') {
       ++i_;
-      return obj;
+      return ordered_json::object();
     }
+    Members members;
     while (true) {
       skip_ws();
       if (i_ >= s_.size() || s_[i_] != '"') fail("Expecting property name enclosed in double quotes", i_);
@@ -608,11 +649,12 @@ class JsonReader {
       if (i_ >= s_.size() || s_[i_] != ':') fail("Expecting ':' delimiter", i_);
       ++i_;
       skip_ws();
-      obj[key] = parse_value(depth);
+      ordered_json value = parse_value(depth);
+      members.add(std::move(key), std::move(value));
       skip_ws();
       if (i_ < s_.size() && s_[i_] == '}') {
         ++i_;
-        return obj;
+        return std::move(members).object();
       }
       if (i_ >= s_.size() || s_[i_] != ',') fail("Expecting ',' delimiter", i_);
       ++i_;

@@ -95,5 +95,12 @@ ordered_json _discover_tools_from_module(std::string module_prefix);
 
 // Tool key -> discovered entry for the whole system, own packages first.
 ordered_json discover_api_tools_metadata(const std::optional<std::vector<std::string>>& extra_module_prefixes = std::nullopt);
+// discover_api_tools_metadata() without extra prefixes, from the last such
+// discovery while no module or model has been registered since and the
+// environment's prefixes are the same (routers are built once, when their
+// module loads). A discovery in which a module failed to import or scan is
+// not kept: the next call scans again. For readers that discover on every
+// request (the administrators' tool list).
+ordered_json discovered_api_tools_kept();
 
 }  // namespace zembrota::tool_scanner

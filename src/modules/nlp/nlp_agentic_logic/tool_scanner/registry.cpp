@@ -3,7 +3,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -31,30 +37,54 @@ Clock& clock_slot() {
 
 // Why a registry file cannot be used, or its registry.
 struct ReadResult {
-  std::optional<ordered_json> registry;
+  std::shared_ptr<const ordered_json> registry;
   std::string error;    // for the log line / the refusal
   bool not_utf8 = false;
 };
 
+// The last registry parsed, with the text it was parsed from: a registry of
+// a thousand tools takes longer to parse than the rest of a tool-list
+// request, and most reads find the text of the read before.
+struct LastParse {
+  std::mutex mutex;
+  std::string text;
+  std::shared_ptr<const ordered_json> registry;
+};
+
+LastParse& last_parse() {
+  static LastParse last;
+  return last;
+}
+
 ReadResult read_registry_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {std::nullopt, fmt::format("[Errno {}] {}: '{}'", errno, std::strerror(errno), path.string())};
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return {std::nullopt, fmt::format("cannot read '{}'", path.string())};
-  const std::string text = buffer.str();
+  if (!in) return {nullptr, fmt::format("[Errno {}] {}: '{}'", errno, std::strerror(errno), path.string())};
+  std::string text;
+  in.seekg(0, std::ios::end);
+  if (const auto size = in.tellg(); size > 0) text.reserve(static_cast<std::size_t>(size));
+  in.seekg(0, std::ios::beg);
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return {nullptr, fmt::format("cannot read '{}'", path.string())};
   if (auto bad = compat::utf8_error_offset(text)) {
-    return {std::nullopt,
+    return {nullptr,
             fmt::format("'utf-8' codec can't decode byte 0x{:02x} in position {}", static_cast<unsigned char>(text[*bad]),
                         *bad),
             true};
   }
+  LastParse& last = last_parse();
+  {
+    std::lock_guard lock(last.mutex);
+    if (last.registry && last.text == text) return {last.registry, {}};
+  }
   try {
-    ordered_json parsed = compat::json_loads(text);
-    if (!parsed.is_object()) return {std::nullopt, "the registry is not a JSON object"};
+    auto parsed = std::make_shared<const ordered_json>(compat::json_loads(text));
+    if (!parsed->is_object()) return {nullptr, "the registry is not a JSON object"};
+    std::lock_guard lock(last.mutex);
+    last.text = std::move(text);
+    last.registry = parsed;
     return {std::move(parsed), {}};
   } catch (const compat::JSONDecodeError& e) {
-    return {std::nullopt, e.what()};
+    return {nullptr, e.what()};
   }
 }
 
@@ -127,21 +157,28 @@ ordered_json _load_registry() {
   auto path = existing_registry_path();
   if (!path) return ordered_json::object();
   ReadResult read = read_registry_file(*path);
-  if (read.registry) return std::move(*read.registry);
+  if (read.registry) return *read.registry;
   if (read.not_utf8)
     throw RegistryUnreadable("the API tools registry " + path->string() + " is not UTF-8 text (" + read.error + ")");
   hostkit::pn_log(1, "tool_scanner: failed to load registry from " + path->string() + ": " + read.error);
   return ordered_json::object();
 }
 
-ordered_json load_registry_for_update() {
+namespace {
+
+// The registry for a read-modify-write, shared with the parse kept of its text.
+std::shared_ptr<const ordered_json> shared_registry_for_update() {
   auto path = existing_registry_path();
-  if (!path) return ordered_json::object();
+  if (!path) return std::make_shared<const ordered_json>(ordered_json::object());
   ReadResult read = read_registry_file(*path);
-  if (read.registry) return std::move(*read.registry);
+  if (read.registry) return read.registry;
   throw RegistryUnreadable("the API tools registry " + path->string() + " cannot be read (" + read.error +
                            "); it was left as it is: repair or remove it");
 }
+
+}  // namespace
+
+ordered_json load_registry_for_update() { return *shared_registry_for_update(); }
 
 void _save_registry(ordered_json& registry) {
   registry["updated_at"] = utc_timestamp();
@@ -160,14 +197,25 @@ ordered_json _merge_discovered_with_persisted(const ordered_json& discovered, co
   auto stored_tools = registry.find("tools");
   const ordered_json& stored =
       stored_tools != registry.end() && stored_tools->is_object() ? *stored_tools : empty;
+  // Registries hold a thousand tools and more: keys are looked up through
+  // hash indexes, never by walking the members.
+  std::unordered_map<std::string_view, const ordered_json*> stored_by_key;
+  stored_by_key.reserve(stored.size());
+  for (const auto& [key, entry] : stored.items()) stored_by_key.emplace(key, &entry);
   ordered_json result = ordered_json::object();
+  auto& members = result.get_ref<ordered_json::object_t&>();
+  members.reserve(discovered.size() + stored.size());
+  std::unordered_set<std::string_view> merged_keys;
   for (const auto& [key, found] : discovered.items()) {
-    auto existing = stored.find(key);
-    result[key] = merged_discovered_entry(key, found, existing != stored.end() && existing->is_object() ? *existing : empty,
-                                          stamp);
+    const auto existing = stored_by_key.find(key);
+    ordered_json entry = merged_discovered_entry(
+        key, found, existing != stored_by_key.end() && existing->second->is_object() ? *existing->second : empty,
+        stamp);
+    merged_keys.insert(key);
+    members.emplace_back(key, std::move(entry));
   }
   for (const auto& [key, entry] : stored.items())
-    if (!result.contains(key)) result[key] = kept_entry(entry);
+    if (merged_keys.insert(key).second) members.emplace_back(key, kept_entry(entry));
   std::size_t orphaned = 0;
   for (const auto& [key, entry] : result.items())
     if (entry.is_object() && entry.value("status", "") == "orphaned") ++orphaned;
@@ -175,19 +223,75 @@ ordered_json _merge_discovered_with_persisted(const ordered_json& discovered, co
   return result;
 }
 
-ordered_json load_and_merge_registry(const ordered_json& discovered) {
+ordered_json load_and_merge_registry(const ordered_json& discovered, const MergeOptions& options) {
   std::lock_guard lock(_REGISTRY_LOCK());
-  return merge_into_registry_holding_lock(discovered);
+  return merge_into_registry_holding_lock(discovered, options);
 }
 
-ordered_json merge_into_registry_holding_lock(const ordered_json& discovered) {
-  ordered_json registry = load_registry_for_update();
-  if (!registry.contains("schema_version")) registry["schema_version"] = "1.0";
-  if (!registry.contains("sources")) registry["sources"] = ordered_json::object();
-  if (!registry.contains("tools")) registry["tools"] = ordered_json::object();
-  registry["tools"] = _merge_discovered_with_persisted(discovered, registry);
+ordered_json merge_into_registry_holding_lock(const ordered_json& discovered, const MergeOptions& options) {
+  const std::shared_ptr<const ordered_json> stored = shared_registry_for_update();
+  // The stored members in their order, "tools" filled in below from the merge
+  // (which copies each tool once); then the members a registry must have.
+  ordered_json registry = ordered_json::object();
+  for (const auto& [key, value] : stored->items()) registry[key] = key == "tools" ? ordered_json() : value;
+  bool changed = false;
+  for (const auto& [key, empty] : {std::pair<const char*, ordered_json>{"schema_version", "1.0"},
+                                   {"sources", ordered_json::object()},
+                                   {"tools", ordered_json::object()}})
+    if (!stored->contains(key)) {
+      registry[key] = empty;
+      changed = true;
+    }
+  ordered_json tools = _merge_discovered_with_persisted(discovered, *stored);
+  changed = changed || tools != (*stored)["tools"];
+  registry["tools"] = std::move(tools);
+  if (!options.save_unchanged && !changed && existing_registry_path() == _registry_paths().front()) return registry;
   _save_registry(registry);
   return registry;
+}
+
+namespace {
+
+// True when merging `discovered` into `stored` would give `stored` back: its
+// tools start with the discovered ones in discovery order, each as the merge
+// makes it, and every other tool already carries the status the merge would
+// give it. `orphaned` counts the orphaned tools (for the merge's log line).
+bool merge_changes_nothing(const ordered_json& discovered, const ordered_json& stored, std::size_t& orphaned) {
+  for (const char* key : {"schema_version", "sources"})
+    if (!stored.contains(key)) return false;
+  const auto tools = stored.find("tools");
+  if (tools == stored.end() || !tools->is_object() || tools->size() < discovered.size()) return false;
+  static const ordered_json empty = ordered_json::object();
+  const std::string stamp = utc_timestamp();
+  auto at = tools->begin();
+  for (auto found = discovered.begin(); found != discovered.end(); ++found, ++at) {
+    if (at.key() != found.key()) return false;
+    if (merged_discovered_entry(found.key(), *found, at->is_object() ? *at : empty, stamp) != *at) return false;
+  }
+  orphaned = 0;
+  for (; at != tools->end(); ++at) {
+    if (!at->is_object()) continue;
+    const auto status = at->find("status");
+    if (status == at->end() || *status != kept_entry(ordered_json::object({{"module", at->value("module", ordered_json())},
+                                                                          {"source_file", at->value("source_file", ordered_json())}}))["status"])
+      return false;
+  }
+  for (const auto& [key, entry] : tools->items())
+    if (entry.is_object() && entry.value("status", "") == "orphaned") ++orphaned;
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const ordered_json> load_and_merge_registry_for_reading(const ordered_json& discovered) {
+  std::lock_guard lock(_REGISTRY_LOCK());
+  const std::shared_ptr<const ordered_json> stored = shared_registry_for_update();
+  std::size_t orphaned = 0;
+  if (existing_registry_path() == _registry_paths().front() && merge_changes_nothing(discovered, *stored, orphaned)) {
+    hostkit::pn_log(0, fmt::format("tool_scanner: merge done, total={} orphaned={}", (*stored)["tools"].size(), orphaned));
+    return stored;
+  }
+  return std::make_shared<const ordered_json>(merge_into_registry_holding_lock(discovered, {.save_unchanged = false}));
 }
 
 void set_clock(Clock clock) {

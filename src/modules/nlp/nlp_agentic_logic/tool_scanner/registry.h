@@ -20,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -72,13 +73,25 @@ std::mutex& _REGISTRY_LOCK();
 // "enabled" or "allowed_roles".
 ordered_json _merge_discovered_with_persisted(const ordered_json& discovered, const ordered_json& registry);
 
+struct MergeOptions {
+  // False: a merge that changes nothing in the host copy but its time stamp
+  // does not rewrite it (the registry returned keeps the stored "updated_at").
+  // Readers that merge on every request (the administrators' tool list) use
+  // it; a refresh always saves, so its "updated_at" says when it ran.
+  bool save_unchanged = true;
+};
 // Under _REGISTRY_LOCK: loads (refusing an unusable file), completes
 // "schema_version", "sources" and "tools", merges `discovered`, saves and
 // returns the registry.
-ordered_json load_and_merge_registry(const ordered_json& discovered);
+ordered_json load_and_merge_registry(const ordered_json& discovered, const MergeOptions& options = {});
 // The same for a caller that already holds _REGISTRY_LOCK and goes on
 // changing the merged registry before it lets go.
-ordered_json merge_into_registry_holding_lock(const ordered_json& discovered);
+ordered_json merge_into_registry_holding_lock(const ordered_json& discovered, const MergeOptions& options = {});
+// The merged registry for a caller that only reads it: when the merge would
+// change nothing in the host copy, the stored registry as last parsed (no
+// copy, nothing written); otherwise load_and_merge_registry with
+// save_unchanged false.
+std::shared_ptr<const ordered_json> load_and_merge_registry_for_reading(const ordered_json& discovered);
 
 // ---- time ----------------------------------------------------------------
 

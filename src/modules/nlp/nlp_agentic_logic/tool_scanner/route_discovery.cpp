@@ -1,7 +1,11 @@
 // One package's routes as tool entries, and the scan over every package.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 
+#include "hostkit/generations.h"
 #include "hostkit/log.h"
 #include "hostkit/modules.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
@@ -222,6 +226,10 @@ void add_route_entries(ordered_json& tools, const RoutePair& pair, const std::st
   }
 }
 
+// Set when a module of the running discovery failed to import or scan: such
+// a discovery is not kept, so the next one tries the module again.
+thread_local bool scan_failed = false;
+
 // The router a route module hands out, or none; loading failures other
 // than a missing module are logged. A router that cannot be built is a
 // failure of the scan and reaches the caller.
@@ -233,6 +241,7 @@ const hostkit::http::Router* route_module_router(const std::string& dotted) {
     return nullptr;
   } catch (const std::exception& e) {
     hostkit::pn_log(1, "tool_scanner: failed to import " + dotted + ": " + e.what());
+    scan_failed = true;
     return nullptr;
   }
   return info->router ? &info->router() : nullptr;
@@ -294,7 +303,9 @@ ordered_json _discover_tools_from_module(std::string module_prefix) {
   return tools;
 }
 
-ordered_json discover_api_tools_metadata(const std::optional<std::vector<std::string>>& extra_module_prefixes) {
+namespace {
+
+ordered_json scan_everything(const std::optional<std::vector<std::string>>& extra_module_prefixes) {
   const std::string base = "zembrota.modules";
   (void)hostkit::package_members(base);  // the system's own package must exist
   ordered_json discovered = ordered_json::object();
@@ -314,9 +325,62 @@ ordered_json discover_api_tools_metadata(const std::optional<std::vector<std::st
       scan_member_packages(prefix, discovered);
     } catch (const std::exception& e) {
       hostkit::pn_log(1, "tool_scanner: failed to scan " + prefix + ": " + e.what());
+      scan_failed = true;
     }
   }
   return discovered;
+}
+
+// What a discovery depends on: the registered modules (their routers are
+// built once, when they load) and models (the generic routes' texts), the
+// environment's extra prefixes and the caller's.
+struct DiscoveryKey {
+  std::uint64_t modules = 0;
+  std::uint64_t models = 0;
+  std::string environment;
+  std::optional<std::vector<std::string>> extra;
+  bool operator==(const DiscoveryKey&) const = default;
+};
+
+DiscoveryKey discovery_key(const std::optional<std::vector<std::string>>& extra_module_prefixes) {
+  const char* environment = std::getenv("ZEMBROTA_EXTRA_MODULE_PREFIXES");
+  return {hostkit::modules_generation(), hostkit::models_generation(), environment ? environment : "",
+          extra_module_prefixes};
+}
+
+struct KeptDiscovery {
+  std::mutex mutex;
+  std::optional<std::pair<DiscoveryKey, ordered_json>> kept;
+};
+
+KeptDiscovery& kept_discovery() {
+  static KeptDiscovery kept;
+  return kept;
+}
+
+}  // namespace
+
+ordered_json discover_api_tools_metadata(const std::optional<std::vector<std::string>>& extra_module_prefixes) {
+  const DiscoveryKey key = discovery_key(extra_module_prefixes);
+  scan_failed = false;
+  ordered_json discovered = scan_everything(extra_module_prefixes);
+  // Kept for discovered_api_tools_kept() when every module scanned cleanly and
+  // loading them registered nothing new (the key still describes the scan).
+  if (!scan_failed && discovery_key(extra_module_prefixes) == key) {
+    KeptDiscovery& cache = kept_discovery();
+    std::lock_guard lock(cache.mutex);
+    cache.kept.emplace(key, discovered);
+  }
+  return discovered;
+}
+
+ordered_json discovered_api_tools_kept() {
+  {
+    KeptDiscovery& cache = kept_discovery();
+    std::lock_guard lock(cache.mutex);
+    if (cache.kept && cache.kept->first == discovery_key(std::nullopt)) return cache.kept->second;
+  }
+  return discover_api_tools_metadata();
 }
 
 }  // namespace zembrota::tool_scanner
