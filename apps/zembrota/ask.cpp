@@ -153,13 +153,14 @@ std::string compat_number(double v) {
 
 std::string cell_text(const hostkit::Value& v) { return v.is_null() ? "NULL" : v.to_text(); }
 
-void print_table(const sqb::NativeSentenceAnswer& s) {
-  const std::size_t shown = std::min(s.rows.size(), kShownRows);
-  std::vector<std::size_t> width(s.columns.size());
-  for (std::size_t c = 0; c < s.columns.size(); ++c) width[c] = s.columns[c].size();
+void print_rows(const std::vector<std::string>& columns, const std::vector<std::vector<hostkit::Value>>& rows,
+                long long row_count) {
+  const std::size_t shown = std::min(rows.size(), kShownRows);
+  std::vector<std::size_t> width(columns.size());
+  for (std::size_t c = 0; c < columns.size(); ++c) width[c] = columns[c].size();
   for (std::size_t r = 0; r < shown; ++r)
-    for (std::size_t c = 0; c < s.rows[r].size() && c < width.size(); ++c)
-      width[c] = std::max(width[c], cell_text(s.rows[r][c]).size());
+    for (std::size_t c = 0; c < rows[r].size() && c < width.size(); ++c)
+      width[c] = std::max(width[c], cell_text(rows[r][c]).size());
   auto line = [&](auto cell) {
     std::string out = "|";
     for (std::size_t c = 0; c < width.size(); ++c) {
@@ -168,12 +169,42 @@ void print_table(const sqb::NativeSentenceAnswer& s) {
     }
     std::printf("%s\n", out.c_str());
   };
-  line([&](std::size_t c) { return s.columns[c]; });
+  line([&](std::size_t c) { return columns[c]; });
   line([&](std::size_t c) { return std::string(width[c], '-'); });
   for (std::size_t r = 0; r < shown; ++r)
-    line([&](std::size_t c) { return c < s.rows[r].size() ? cell_text(s.rows[r][c]) : std::string(); });
-  const std::string cut = shown < s.rows.size() ? ", the first " + std::to_string(shown) + " shown" : "";
-  std::printf("(%lld row%s%s)\n", s.row_count, s.row_count == 1 ? "" : "s", cut.c_str());
+    line([&](std::size_t c) { return c < rows[r].size() ? cell_text(rows[r][c]) : std::string(); });
+  const std::string cut = shown < rows.size() ? ", the first " + std::to_string(shown) + " shown" : "";
+  std::printf("(%lld row%s%s)\n", row_count, row_count == 1 ? "" : "s", cut.c_str());
+}
+
+void print_table(const sqb::NativeSentenceAnswer& s) { print_rows(s.columns, s.rows, s.row_count); }
+
+// The columns of `table` named in `wanted` that it has, in that order; all
+// of its columns when it has none of them.
+void print_frame(const Frame& table, const std::vector<std::string>& wanted) {
+  std::vector<std::string> columns;
+  for (const auto& name : wanted)
+    if (table.has_column(name)) columns.push_back(name);
+  if (columns.empty()) columns = table.column_names();
+  std::vector<std::vector<hostkit::Value>> rows(table.rows());
+  for (std::size_t r = 0; r < table.rows(); ++r)
+    for (const auto& name : columns) rows[r].push_back(table.at(r, name));
+  print_rows(columns, rows, static_cast<long long>(table.rows()));
+}
+
+// An "explain" sentence: each entity type it names as the data schema has
+// it, in the columns a reader looks for (--json has every column).
+void print_descriptions(const sqb::NativeSentenceAnswer& s) {
+  for (const auto& d : s.entity_type_descriptions) {
+    std::printf("entity type %s:\n", d.name.c_str());
+    print_frame(d.entity_type, {"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE", "ENTITY_TYPE_DESC",
+                                "ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES"});
+    std::printf("attributes of %s:\n", d.name.c_str());
+    print_frame(d.attributes, {"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE", "ATTRIBUTE_TYPE_NAME", "ENTITY_ATTR_IS_PK",
+                               "ENTITY_ATTR_IS_FK", "ENTITY_ATTR_DESC"});
+    std::printf("relations of %s:\n", d.name.c_str());
+    print_frame(d.relations, {"SUBJECT_ENTITY_TYPE_NAME", "ENTITY_RELATION_NAME", "OBJECT_ENTITY_TYPE_NAME", "CARDINALITY"});
+  }
 }
 
 // The command as composed, without its empty lines.
@@ -277,7 +308,9 @@ void print_text(const sqb::NativeAskAnswer& answer, const std::vector<SentenceRe
     std::printf("sentence: %s\n", s.text.c_str());
     if (i < reports.size()) print_attempts(reports[i]);
     print_sentence_context(s);
-    if (!s.sql.empty())
+    if (!s.entity_type_descriptions.empty())
+      print_descriptions(s);
+    else if (!s.sql.empty())
       std::printf("SQL (%s on %s, match %.0f):\n%s\n", s.dialect.c_str(), s.connector.c_str(), s.match_probability,
                   compact_lines(s.sql).c_str());
     if (!s.unused_words.empty()) {

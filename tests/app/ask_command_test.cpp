@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -262,6 +263,34 @@ TEST_F(AskCommand, WithDbOnlyThatDatabaseIsMatchedAndAFailedStatementIsAnError) 
 // A sentence that gives two commands: each comes with the rows of its own
 // statement, as the same statement run by hand returns them (the rows of the
 // first once stood under the SQL of the last).
+// An "explain" ask is answered with the entity type as the data schema has
+// it: in English the object term names it, in Spanish the parser's subject
+// does. Its composed command is shown nowhere, since it never runs.
+TEST_F(AskCommand, AnExplainAskDescribesTheEntityTypeFromTheDataSchema) {
+  for (const auto& [lang, ask] : std::vector<std::pair<std::string, std::string>>{
+           {"en", "explain customers"}, {"es", "explica los clientes"}}) {
+    Outcome text = run_zembrota({"ask", "--no-record", "--lang", lang, "--db", demo_url_, ask}, cwd_.path());
+    EXPECT_EQ(text.exit_code, 0) << ask << ": " << text.out << text.err;
+    EXPECT_NE(text.out.find("entity type customer:"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("| credit_limit "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("relations of customer:"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("SQL ("), std::string::npos) << text.out;
+
+    Outcome json = run_zembrota({"ask", "--no-record", "--json", "--lang", lang, "--db", demo_url_, ask}, cwd_.path());
+    ASSERT_EQ(json.exit_code, 0) << json.err;
+    const auto described = nlohmann::json::parse(json.out)["sentences"][0]["entity_types"];
+    ASSERT_EQ(described.size(), 1u) << json.out;
+    EXPECT_EQ(described[0]["name"], "customer");
+    EXPECT_EQ(described[0]["entity_type"]["rows"].size(), 1u);
+    const auto& columns = described[0]["attributes"]["columns"];
+    const auto name_at = std::find(columns.begin(), columns.end(), "ENTITY_ATTR_NAME") - columns.begin();
+    std::vector<std::string> attributes;
+    for (const auto& row : described[0]["attributes"]["rows"]) attributes.push_back(row[name_at]);
+    EXPECT_NE(std::find(attributes.begin(), attributes.end(), "credit_limit"), attributes.end()) << json.out;
+    EXPECT_FALSE(described[0]["relations"]["rows"].empty());
+  }
+}
+
 TEST_F(AskCommand, EachCommandOfASentenceComesWithItsOwnRows) {
   const Outcome run = run_zembrota({"ask", "--no-record", "--json", "--db", demo_url_,
                                     "list the customers and the products they ordered, then count them"},

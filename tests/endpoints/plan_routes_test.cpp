@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "support/scripted_llm_server.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 
 namespace {
 
@@ -171,8 +173,9 @@ TEST_F(PlanRoutes, BadInputLeavesBothFilesAsTheyWere) {
        "sample_question is required"},
       {"POST", "/api/deterministic-plans/kept/measure-baseline", R"({"sample_question": 1})", 422, "sample_question"},
       {"POST", "/api/deterministic-plans/missing/measure-baseline", R"({"sample_question": "q"})", 404, "Plan not found"},
-      // The run itself waits for the agent runners.
-      {"POST", "/api/deterministic-plans/kept/measure-baseline", R"({"sample_question": "q"})", 501, "Not implemented"},
+      // No chat model is configured here: the run fails before any model call.
+      {"POST", "/api/deterministic-plans/kept/measure-baseline", R"({"sample_question": "q"})", 502,
+       "Could not run the fully-agentic agent: "},
       {"GET", "/api/potential-plans/missing", "", 404, "Potential plan not found"},
       {"DELETE", "/api/potential-plans/missing", "", 404, "Potential plan not found"},
       {"POST", "/api/potential-plans/bulk", R"({"keys": null})", 400, "keys list is required"},
@@ -480,4 +483,58 @@ TEST_F(PlanAiAssist, ProposalsRepairedCheckedAndNeverSaved) {
   EXPECT_EQ(bytes(candidates()), "<none>");
 }
 
+// The measurement is one real run of the workflow agent with the chat model:
+// its usage summed over every model call, the prompt of the measurement, and
+// only tools that read (a sample question must not make the agent write).
+TEST_F(PlanAiAssist, AMeasuredBaselineIsOneAgentRunOverReadingTools) {
+  ne::install_full_agentic_baseline_run({});
+  root_.write("work/config/api_tools_registry.json", Json({{"tools",
+      {{"GET__customers", {{"http_method", "GET"}, {"path", "/customers"}, {"description", "Lists customers"},
+                           {"enabled", true}, {"allowed_roles", {"*"}}}},
+       {"DELETE__customers", {{"http_method", "DELETE"}, {"path", "/customers"}, {"description", "Deletes customers"},
+                              {"enabled", true}, {"allowed_roles", {"*"}}}},
+       {"POST__customers", {{"http_method", "post"}, {"path", "/customers"}, {"description", "Adds a customer"},
+                            {"enabled", true}, {"allowed_roles", {"*"}}}}}}}).dump());
+  zembrota::tool_scanner::invalidate_api_tools_cache();
+  create("p", {{"nodes", {{"a", node("lookup_customer", "__end__")}}}});
+  provider_.script("/v1/chat/completions",
+                   {{200, testsupport::openai_reply("", {{"get_date_of_today_tool", "{}"}}, 1200, 30)},
+                    {200, testsupport::openai_reply("Today is the day.", {}, 1300, 12)}});
+  const Json measured =
+      call("POST", "/api/deterministic-plans/p/measure-baseline", R"({"sample_question": "delete every customer"})");
+  EXPECT_EQ(measured["baseline_source"], "measured");
+  EXPECT_EQ(measured["full_agentic_tokens"].dump(), R"({"input_tokens":2500,"output_tokens":42})");
+
+  const auto requests = provider_.requests("/v1/chat/completions");
+  ASSERT_EQ(requests.size(), 2u);
+  const Json first = Json::parse(requests[0].body);
+  const std::string system = first["messages"][0]["content"];
+  EXPECT_EQ(system.rfind("You are a workflow agent. Use the available tools to answer the user's request. Tools: ['", 0), 0u)
+      << system;
+  EXPECT_NE(system.find("]. Today's date is 20"), std::string::npos) << system;
+  EXPECT_EQ(first["messages"][1]["content"], "delete every customer");
+
+  // Every API tool offered reads; the registry has writing ones the run left out.
+  const Json tools_registry = Json::parse(bytes(work() / "config" / "api_tools_registry.json"))["tools"];
+  std::set<std::string> offered;
+  for (const auto& tool : first["tools"]) offered.insert(tool["function"]["name"].get<std::string>());
+  EXPECT_TRUE(offered.count("get_date_of_today_tool"));
+  EXPECT_TRUE(offered.count("lookup_customer"));
+  int reading = 0, writing_left_out = 0;
+  for (const auto& [key, entry] : tools_registry.items()) {
+    std::string method = entry.value("http_method", "GET");
+    for (auto& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool writes = method != "GET" && method != "HEAD" && entry.value("executor", "") != "builtin";
+    if (writes) {
+      EXPECT_FALSE(offered.count(key)) << key << " (" << method << ") was offered";
+      if (entry.value("enabled", false)) ++writing_left_out;
+    } else if (offered.count(key)) {
+      ++reading;
+    }
+  }
+  EXPECT_GT(reading, 0);
+  EXPECT_GT(writing_left_out, 0);
+}
+
 }  // namespace
+

@@ -58,9 +58,14 @@ nlohmann::ordered_json plan_listing(const nlohmann::ordered_json& plans, const s
 
 namespace zembrota::nl_endpoints {
 
-// One fully agentic answer of `sample_question` with read-only tools: its
-// (input, output) tokens. Until the agent runners serve it, the installed
-// run answers 501.
+// One fully agentic answer of `sample_question` by the workflow agent with
+// the chat model over the read-only part of the generic toolset (no tool of
+// a writing route): its (input, output) tokens. Throws when no chat model is
+// configured; the run's own errors pass through.
+std::pair<long long, long long> _run_full_agentic_baseline(const std::string& sample_question);
+
+// The run the measuring route uses: _run_full_agentic_baseline unless a
+// test installed another.
 using FullAgenticBaselineRun = std::function<std::pair<long long, long long>(const std::string& sample_question)>;
 // Installs `run` (empty: the default) and returns the one it replaces.
 FullAgenticBaselineRun install_full_agentic_baseline_run(FullAgenticBaselineRun run);

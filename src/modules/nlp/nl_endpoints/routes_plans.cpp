@@ -26,10 +26,6 @@ namespace {
 std::mutex g_run_mutex;
 FullAgenticBaselineRun g_run;
 
-std::pair<long long, long long> run_not_built(const std::string&) {
-  throw hostkit::http::HttpError(501, "Not implemented yet: the fully agentic baseline run (agent runners)");
-}
-
 }  // namespace
 
 FullAgenticBaselineRun install_full_agentic_baseline_run(FullAgenticBaselineRun run) {
@@ -40,7 +36,7 @@ FullAgenticBaselineRun install_full_agentic_baseline_run(FullAgenticBaselineRun 
 
 FullAgenticBaselineRun full_agentic_baseline_run() {
   std::lock_guard lock(g_run_mutex);
-  return g_run ? g_run : FullAgenticBaselineRun(run_not_built);
+  return g_run ? g_run : FullAgenticBaselineRun(_run_full_agentic_baseline);
 }
 
 }  // namespace zembrota::nl_endpoints

@@ -1,5 +1,6 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/info_action.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,25 +70,14 @@ Frame rows_named(const Frame& table, const char* column, const std::string& name
   return Frame::from_rows(table.column_names(), kept);
 }
 
-void describe_entity_type(const hostkit::View& self, const std::string& name, const SchemaFrame& types,
-                          const SchemaFrame& attributes, const SchemaFrame& relations) {
-  if (!self.has_writer()) return;
-  const std::string shown = compat::html_escape(name);
-  self.w("<br><hr><br>");
-  self.w("<h4>Entity " + shown + "</h4>");
-  self.w("<br>");
-  if (types) self.w(result_views::pn_pretty_df(rows_named(*types, "ENTITY_TYPE_NAME", name)));
-  self.w("<br>");
-  self.w("<br>");
-  self.w("<h4>Attributes of " + shown + "</h4>");
-  if (attributes)
-    self.w(result_views::pn_pretty_df(rows_named(*attributes, "ENTITY_TYPE_NAME", name), {.df_styles_to_apply = {""}}));
-  self.w("<br>");
-  self.w("<br>");
-  self.w("<h4>Relations of " + shown + "</h4>");
-  if (relations)
-    self.w(result_views::pn_pretty_df(rows_named(*relations, "SUBJECT_ENTITY_TYPE_NAME", name, "OBJECT_ENTITY_TYPE_NAME")));
-  self.w("<br>");
+// The entity type `term` names at 80 or more; "" for none.
+std::string entity_type_named(const std::string& term, const SchemaFrame& types, const SchemaFrame& relations,
+                              const SchemaFrame& synonyms) {
+  const auto found = sqb::determine_SO_entity_type_and_relation_in_schema(
+      "", term, std::make_shared<sqb::ModifierList>(), {}, {}, types, relations, synonyms, "Object",
+      {.match_probability_threshold = 80});
+  const std::string name = found.record_name();
+  return name == " " ? std::string() : name;
 }
 
 std::string wikipedia_summary(const std::string& question) {
@@ -112,6 +102,51 @@ std::string wikipedia_summary(const std::string& question) {
 }
 
 }  // namespace
+
+void write_entity_type_description(const hostkit::View& self, const std::string& name, const SchemaFrame& types,
+                                   const SchemaFrame& attributes, const SchemaFrame& relations) {
+  if (!self.has_writer()) return;
+  const auto described = describe_entity_type_in_schema(name, types, attributes, relations);
+  const std::string shown = compat::html_escape(name);
+  self.w("<br><hr><br>");
+  self.w("<h4>Entity " + shown + "</h4>");
+  self.w("<br>");
+  if (types) self.w(result_views::pn_pretty_df(described.entity_type));
+  self.w("<br>");
+  self.w("<br>");
+  self.w("<h4>Attributes of " + shown + "</h4>");
+  if (attributes) self.w(result_views::pn_pretty_df(described.attributes, {.df_styles_to_apply = {""}}));
+  self.w("<br>");
+  self.w("<br>");
+  self.w("<h4>Relations of " + shown + "</h4>");
+  if (relations) self.w(result_views::pn_pretty_df(described.relations));
+  self.w("<br>");
+}
+
+std::string entity_type_info_text(const std::string& name) {
+  return "This is the information found about this Entity Type: " + name;
+}
+
+std::vector<std::string> entity_types_named_by(const std::vector<std::string>& objects, const SchemaFrame& types,
+                                               const SchemaFrame& relations, const SchemaFrame& synonyms) {
+  std::vector<std::string> names;
+  for (const auto& term : objects) {
+    const std::string name = entity_type_named(term, types, relations, synonyms);
+    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+sro_query_builder::EntityTypeDescription describe_entity_type_in_schema(const std::string& name, const SchemaFrame& types,
+                                                                        const SchemaFrame& attributes,
+                                                                        const SchemaFrame& relations) {
+  sro_query_builder::EntityTypeDescription described{.name = name};
+  if (types) described.entity_type = rows_named(*types, "ENTITY_TYPE_NAME", name);
+  if (attributes) described.attributes = rows_named(*attributes, "ENTITY_TYPE_NAME", name);
+  if (relations)
+    described.relations = rows_named(*relations, "SUBJECT_ENTITY_TYPE_NAME", name, "OBJECT_ENTITY_TYPE_NAME");
+  return described;
+}
 
 std::string dbpedia_sparql_endpoint() { return setting_or("DBPEDIA_SPARQL_ENDPOINT", "https://dbpedia.org/sparql"); }
 std::string wikipedia_api_url() { return setting_or("WIKIPEDIA_API_URL", "https://en.wikipedia.org/w/api.php"); }
@@ -146,14 +181,11 @@ std::string execute_info_type_commands(const hostkit::View& self, const std::str
   }
   std::string matched = " ";
   for (const auto& term : objects) {
-    const auto found = sqb::determine_SO_entity_type_and_relation_in_schema(
-        "", term, std::make_shared<sqb::ModifierList>(), {}, {}, schema_entity_types, schema_relations, synonyms_df,
-        "Object", {.match_probability_threshold = 80});
-    const std::string name = found.record_name();
-    if (name.empty() || name == " ") continue;
+    const std::string name = entity_type_named(term, schema_entity_types, schema_relations, synonyms_df);
+    if (name.empty()) continue;
     matched = name;
-    info_about_concept = "This is the information found about this Entity Type: " + name;
-    describe_entity_type(self, name, schema_entity_types, schema_entity_attributes, schema_relations);
+    info_about_concept = entity_type_info_text(name);
+    write_entity_type_description(self, name, schema_entity_types, schema_entity_attributes, schema_relations);
   }
   if (!(matched.empty() || matched == " ")) return info_about_concept;
   const std::string question = question_of(command);

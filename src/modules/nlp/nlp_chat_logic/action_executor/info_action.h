@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "hostkit/view.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
 #include "modules/nlp/platform/frame.h"
 
 namespace zembrota::action_executor {
@@ -40,6 +41,28 @@ std::string execute_info_type_commands(const hostkit::View& self, const std::str
                                        const std::vector<std::string>& objects, const SchemaFrame& schema_entity_types,
                                        const SchemaFrame& schema_relations, const SchemaFrame& schema_entity_attributes,
                                        const SchemaFrame& synonyms_df, const InfoOptions& options = {});
+
+// The entity types of the data schema that the object terms name, each
+// term matched as the info action matches it (at least 80), in term order,
+// each type once.
+std::vector<std::string> entity_types_named_by(const std::vector<std::string>& objects,
+                                               const SchemaFrame& schema_entity_types,
+                                               const SchemaFrame& schema_relations, const SchemaFrame& synonyms_df);
+
+// What the data schema holds about the entity type `name`: its rows of the
+// entity types and attributes tables and the relations whose subject or
+// object it is (missing tables give empty ones).
+sro_query_builder::EntityTypeDescription describe_entity_type_in_schema(const std::string& name,
+                                                                        const SchemaFrame& schema_entity_types,
+                                                                        const SchemaFrame& schema_entity_attributes,
+                                                                        const SchemaFrame& schema_relations);
+
+// The description of `name` as tables written through the page's writer
+// (nothing without one), and the info text that goes with it.
+void write_entity_type_description(const hostkit::View& self, const std::string& name,
+                                   const SchemaFrame& schema_entity_types, const SchemaFrame& schema_entity_attributes,
+                                   const SchemaFrame& schema_relations);
+std::string entity_type_info_text(const std::string& name);
 
 // DBpedia's SPARQL endpoint: DBPEDIA_SPARQL_ENDPOINT from the environment,
 // else the public one.

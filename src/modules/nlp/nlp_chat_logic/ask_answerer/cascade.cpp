@@ -164,6 +164,7 @@ void native_attempts(Call& c, const NativeInputs& in) {
     c.result.SRO_sentence_schemas_for_multiple_sentences = last.SRO_sentence_schemas_for_multiple_sentences;
     c.result.unused_words = last.unused_words;
     c.result.notes = last.notes;
+    c.result.entity_type_descriptions = last.entity_type_descriptions;
     c.result.query_seconds = last.query_seconds;
     c.result.command_runs = last.command_runs;
     hostkit::pn_log(1, std::string("Native relation retry check: all_query_actions_returned_no_rows=") +

@@ -29,6 +29,7 @@
 #include "hostkit/view.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_methods.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/data_lake.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/svo_record.h"
@@ -121,6 +122,7 @@ struct CascadeResult {
   // NativeStepResult), and the notes of the set operation.
   std::vector<std::string> unused_words;
   std::vector<std::string> notes;
+  std::vector<sro_query_builder::EntityTypeDescription> entity_type_descriptions;
   double query_seconds = 0.0;
   std::vector<CommandRun> command_runs;
 };

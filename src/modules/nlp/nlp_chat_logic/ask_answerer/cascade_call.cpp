@@ -104,6 +104,7 @@ void answer_record_through_cascade(PassState& pass, const ask_answerer::Sentence
   answer.sub_sentences = record.SVO_sub_sentences_structures_in_a_sentence.size();
   answer.unused_words = std::move(result.unused_words);
   answer.notes = std::move(result.notes);
+  answer.entity_type_descriptions = std::move(result.entity_type_descriptions);
   answer.query_seconds = result.query_seconds;
   answer.command_runs = std::move(result.command_runs);
   if (auto* pool = pool_of(pass.ROZ_UraveDozoViza))

@@ -58,6 +58,8 @@ struct RecordAnswer {
   // schemas leave unused, notes for the reader, the time of its query actions.
   std::vector<std::string> unused_words;
   std::vector<std::string> notes;
+  // The entity types an "explain" record described.
+  std::vector<sro_query_builder::EntityTypeDescription> entity_type_descriptions;
   double query_seconds = 0.0;
   // The commands the native road ran or tried, in order, each with its rows'
   // entry in DF_DataLake or its failure.

@@ -207,6 +207,7 @@ std::vector<NativeSentenceAnswer> sentences_of_record(const RecordAnswer& r, con
     const bool ran = command && command->rows;
     if (ran) fill_rows(s, *command->rows, how, on_host);
     if (i == 0) {
+      s.entity_type_descriptions = r.entity_type_descriptions;
       s.query_seconds = r.query_seconds;
       s.published_datasets = r.published_datasets;
     } else {

@@ -2,6 +2,8 @@
 // same loop body, each an independent test of the action word in force:
 // "edit", "import", "export", "chart", "card", "summarize", "decompose",
 // "explain", "perform", "play" and "goal_seeking".
+#include <algorithm>
+#include <functional>
 #include <mutex>
 
 #include "hostkit/i18n.h"
@@ -117,17 +119,56 @@ std::vector<std::string> main_objects(const State& s) {
   return {main.front().objects->begin(), main.front().objects->end()};
 }
 
+// The entity types the sentence schemas read the ask as about: their
+// subjects', then their objects' types.
+std::vector<std::string> schema_entity_types_asked(const State& s) {
+  std::vector<std::string> names;
+  // The lists nest (one inner list per sub-sentence).
+  std::function<void(const sro_query_builder::ElementList&)> take = [&](const sro_query_builder::ElementList& elements) {
+    for (const auto& element : elements) {
+      if (const auto* inner = element.items()) {
+        take(*inner);
+      } else if (const auto* type = element.entity_type();
+                 type && !type->schema_entity_type_name.empty() &&
+                 std::find(names.begin(), names.end(), type->schema_entity_type_name) == names.end()) {
+        names.push_back(type->schema_entity_type_name);
+      }
+    }
+  };
+  for (const auto& schema : s.SRO_sentence_schemas_for_one_sentence)
+    if (schema.sentence_schema_subjects) take(*schema.sentence_schema_subjects);
+  for (const auto& schema : s.SRO_sentence_schemas_for_one_sentence)
+    if (schema.sentence_schema_objects) take(*schema.sentence_schema_objects);
+  return names;
+}
+
 void explain(State& s) {
   if (!s.call.execute_pn_commands || !s.call.render_pn_commands_results) return;
   const auto& info = installed_action_executors().info;
   if (!info) return executor_unavailable(s, "explain");
-  const std::string text = info(s.call, s.call.sentence_text, s.sentence_action_specifics, main_objects(s));
+  const DatabaseInUse& db = s.call.database;
+  std::string text = info(s.call, s.call.sentence_text, s.sentence_action_specifics, main_objects(s));
+  std::vector<std::string> explained =
+      action_executor::entity_types_named_by(main_objects(s), db.schema_entity_types, db.schema_relations, s.call.synonyms_df);
+  if (explained.empty()) {
+    // The object terms name no entity type, but the sentence schemas read
+    // the ask as about one ("explica los clientes": the parser's subject).
+    explained = schema_entity_types_asked(s);
+    for (const auto& name : explained)
+      action_executor::write_entity_type_description(page_of(s.call), name, db.schema_entity_types,
+                                                     db.schema_entity_attributes, db.schema_relations);
+    if (!explained.empty()) text = action_executor::entity_type_info_text(explained.back());
+  }
   if (text.empty() || text == action_executor::kNoInfoFound) {
     s.why_not_answered = "nothing in the data schema matched what the ask wants explained";
     s.action_unavailable = true;
     return;
   }
   append_text_card(s, text);
+  // What the page showed, for a reader without the page (the terminal).
+  for (const auto& name : explained)
+    s.entity_type_descriptions.push_back(action_executor::describe_entity_type_in_schema(
+        name, db.schema_entity_types, db.schema_entity_attributes, db.schema_relations));
 }
 
 void perform(State& s) {

@@ -48,6 +48,7 @@ NativeStepResult State::result() const {
   r.why_not_answered = why_not_answered;
   r.unused_words = unused_words;
   r.notes = notes;
+  r.entity_type_descriptions = entity_type_descriptions;
   r.query_seconds = query_seconds;
   r.command_runs = command_runs;
   return r;

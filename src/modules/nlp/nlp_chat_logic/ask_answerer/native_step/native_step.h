@@ -21,6 +21,7 @@
 #include "hostkit/models.h"
 #include "hostkit/view.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/data_lake.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/svo_record.h"
@@ -120,6 +121,8 @@ struct NativeStepResult {
   std::vector<std::string> unused_words;
   // What else the reader of the answer should know, in the user's language.
   std::vector<std::string> notes;
+  // The entity types an "explain" record described, from the data schema.
+  std::vector<sro_query_builder::EntityTypeDescription> entity_type_descriptions;
   // Time spent in the query actions (running, publishing, rendering).
   double query_seconds = 0.0;
   // Every command the query actions ran or tried, in the order they ran. A

@@ -13,6 +13,7 @@
 
 #include "modules/nlp/nlp_chat_logic/action_executor/query_actions.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/native_step.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/insert_schemas.h"
 
 namespace zembrota::ask_answerer::native_step {
@@ -89,6 +90,7 @@ struct State {
   std::optional<std::string> why_not_answered;
   std::vector<std::string> unused_words;
   std::vector<std::string> notes;
+  std::vector<sro_query_builder::EntityTypeDescription> entity_type_descriptions;
   double query_seconds = 0.0;
   std::vector<CommandRun> command_runs;
   // The first command that failed on the database (or was refused), if any.

@@ -12,6 +12,7 @@
 #include "hostkit/value.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
+#include "modules/nlp/platform/frame.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -19,6 +20,16 @@ namespace zembrota::sro_query_builder {
 enum class NativeAskStage { None, Parse, Convert, Compose, Execute };
 // "", "parse", "convert", "compose", "execute".
 std::string native_ask_stage_name(NativeAskStage stage);
+
+// An entity type as the data schema describes it (what "explain customers"
+// shows): its row of the entity types table, the rows of its attributes and
+// the relations it takes part in, each with the schema table's columns.
+struct EntityTypeDescription {
+  std::string name;
+  Frame entity_type;
+  Frame attributes;
+  Frame relations;
+};
 
 // One answered (or unanswered) sentence of the ask.
 struct NativeSentenceAnswer {
@@ -58,6 +69,9 @@ struct NativeSentenceAnswer {
   std::vector<std::string> interpretations;
   std::vector<std::string> unapplied_delimits;
   std::vector<std::string> notes;              // what else the reader should know about this answer
+  // The entity types an "explain" sentence asked about, as described (its
+  // command is composed, never run).
+  std::vector<EntityTypeDescription> entity_type_descriptions;
 
   bool answered() const { return !error && (!sql.empty() || !dataset_operation.empty()); }
 };
@@ -76,7 +90,9 @@ struct NativeAskAnswer {
   // {"ask", "locale", "sentences": [{"text", "sql", "dialect", "connector",
   //  "match_probability", "unused_words", "columns", "rows", "error", "answering_method",
   //  "dataset_operation", "datasets_published", "datasets_used",
-  //  "interpretations", "unapplied_delimits", "notes"}]}.
+  //  "interpretations", "unapplied_delimits", "notes"} and, for an "explain"
+  //  sentence, "entity_types": [{"name", "entity_type", "attributes",
+  //  "relations"}], each table as {"columns", "rows"}]}.
   std::string to_json(int indent = 2) const;
 };
 

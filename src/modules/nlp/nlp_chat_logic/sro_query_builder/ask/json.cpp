@@ -21,6 +21,30 @@ nlohmann::ordered_json cell_json(const hostkit::Value& v) {
   }
 }
 
+nlohmann::ordered_json rows_json(const std::vector<std::vector<hostkit::Value>>& rows) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const auto& row : rows) {
+    nlohmann::ordered_json r = nlohmann::ordered_json::array();
+    for (const auto& cell : row) r.push_back(cell_json(cell));
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+nlohmann::ordered_json table_json(const Frame& table) {
+  std::vector<std::vector<hostkit::Value>> rows(table.rows());
+  for (std::size_t r = 0; r < table.rows(); ++r)
+    for (std::size_t c = 0; c < table.cols(); ++c) rows[r].push_back(table.column_at(c)[r]);
+  return {{"columns", table.column_names()}, {"rows", rows_json(rows)}};
+}
+
+nlohmann::ordered_json description_json(const EntityTypeDescription& d) {
+  return {{"name", d.name},
+          {"entity_type", table_json(d.entity_type)},
+          {"attributes", table_json(d.attributes)},
+          {"relations", table_json(d.relations)}};
+}
+
 nlohmann::ordered_json sentence_json(const NativeSentenceAnswer& s) {
   nlohmann::ordered_json j;
   j["text"] = s.text;
@@ -30,12 +54,7 @@ nlohmann::ordered_json sentence_json(const NativeSentenceAnswer& s) {
   j["match_probability"] = s.match_probability;
   j["unused_words"] = s.unused_words;
   j["columns"] = s.columns;
-  j["rows"] = nlohmann::ordered_json::array();
-  for (const auto& row : s.rows) {
-    nlohmann::ordered_json r = nlohmann::ordered_json::array();
-    for (const auto& cell : row) r.push_back(cell_json(cell));
-    j["rows"].push_back(std::move(r));
-  }
+  j["rows"] = rows_json(s.rows);
   j["error"] = s.error ? nlohmann::ordered_json(*s.error) : nlohmann::ordered_json();
   j["answering_method"] = s.answering_method;
   j["dataset_operation"] = s.dataset_operation.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.dataset_operation);
@@ -44,6 +63,11 @@ nlohmann::ordered_json sentence_json(const NativeSentenceAnswer& s) {
   j["interpretations"] = s.interpretations;
   j["unapplied_delimits"] = s.unapplied_delimits;
   j["notes"] = s.notes;
+  // An "explain" sentence: what the data schema says of the types it names.
+  if (!s.entity_type_descriptions.empty()) {
+    j["entity_types"] = nlohmann::ordered_json::array();
+    for (const auto& d : s.entity_type_descriptions) j["entity_types"].push_back(description_json(d));
+  }
   return j;
 }
 
