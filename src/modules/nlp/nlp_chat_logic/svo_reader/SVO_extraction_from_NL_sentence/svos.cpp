@@ -133,12 +133,19 @@ bool is_term(const Token& t, const std::set<std::string>& pos) {
 }
 
 // The token and the words coordinated with it that are terms too, each as
-// the term it stands for (the products of "the number of products").
+// the term it stands for (the products of "the number of products"). The
+// words coordinated with the term it stands for are asked for as well: in
+// "un gráfico para todos los Países y la Región" the parser coordinates the
+// region with the countries the chart draws.
 void add_with_conjuncts(const Token& t, const std::set<std::string>& pos, Tokens& out) {
   if (!is_term(t, pos)) return;
-  add_unique(out, requested_term(t));
+  const Token term = requested_term(t);
+  add_unique(out, term);
   for (const auto& c : t.children())
     if (c != t && c.dep_() == "conj") add_with_conjuncts(c, pos, out);
+  if (term != t)
+    for (const auto& c : term.children())
+      if (c != term && c.dep_() == "conj") add_with_conjuncts(c, pos, out);
 }
 
 Tokens subjects_of(const Token& verb) {

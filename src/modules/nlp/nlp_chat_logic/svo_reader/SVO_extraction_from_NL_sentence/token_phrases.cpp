@@ -149,10 +149,13 @@ bool is_chart_noun(const Token& t) {
 // Spanish names a chart's kind in a "de" phrase after the chart noun
 // ("gráfico de barras", "gráfico de líneas"): a drawing, not what is drawn.
 bool is_chart_kind_noun(const Token& t) {
-  static const std::set<std::string> s = {"barra",   "línea",   "linea",  "columna", "tarta",     "sector",
-                                          "pastel",  "área",    "area",   "burbuja", "dispersión", "dispersion",
-                                          "caja",    "bigote",  "anillo", "dona",    "donut",     "radar",
-                                          "embudo",  "cascada", "calor",  "puntos",  "punto"};
+  static const std::set<std::string> s = {
+      "barra",     "línea",     "linea",     "columna",        "tarta",     "sector",    "pastel",
+      "área",      "area",      "burbuja",   "dispersión",     "dispersion", "caja",     "bigote",
+      "anillo",    "dona",      "donut",     "dónut",          "radar",     "embudo",    "cascada",
+      "calor",     "puntos",    "punto",     "tendencia",      "tendencias", "evolución", "evolucion",
+      "histograma", "telaraña", "rosquilla", "quesito",        "nube",      "mapa",      "tabla",
+      "contingencia", "estacionalidad"};
   return in(s, lower_lemma(t));
 }
 
@@ -179,15 +182,36 @@ Tokens of_phrase_nouns(const Token& t) {
   return out;
 }
 
+// The nouns of a word's Spanish "para" phrases ("un gráfico de barras para
+// todos los clientes"), in order; the parser hangs them on the chart noun or
+// on its kind.
+Tokens for_phrase_nouns(const Token& t) {
+  Tokens out;
+  for (const auto& c : t.children()) {
+    if (c == t || c.dep_() != "nmod" || (c.pos_() != "NOUN" && c.pos_() != "PROPN")) continue;
+    auto marker = case_child(c);
+    if (marker && lower_ascii(marker->text()) == "para") out.push_back(c);
+  }
+  return out;
+}
+
 // What a chart noun draws: the first "of" noun that is no kind of chart,
 // looked for also behind a kind ("gráfico de barras del número de ...", where
-// the parser hangs the rest on the kind).
+// the parser hangs the rest on the kind); else what a "para" phrase names,
+// on the chart noun or on its kind ("un gráfico de cascada para todas las
+// facturas": the drawing is of the invoices).
 std::optional<Token> drawn_noun(const Token& chart) {
   for (const auto& noun : of_phrase_nouns(chart)) {
     if (!is_chart_kind_noun(noun)) return noun;
     for (const auto& behind : of_phrase_nouns(noun))
       if (!is_chart_kind_noun(behind)) return behind;
   }
+  for (const auto& noun : for_phrase_nouns(chart))
+    if (!is_chart_kind_noun(noun)) return noun;
+  for (const auto& kind : of_phrase_nouns(chart))
+    if (is_chart_kind_noun(kind))
+      for (const auto& noun : for_phrase_nouns(kind))
+        if (!is_chart_kind_noun(noun)) return noun;
   return std::nullopt;
 }
 
