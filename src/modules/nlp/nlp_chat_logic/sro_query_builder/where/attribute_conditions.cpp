@@ -76,6 +76,17 @@ struct KeywordsOfModifier {
   Words non_keywords;
 };
 
+// The words joined by single spaces, an underscore read as a space.
+std::string join_words(const Words& words) {
+  std::string out;
+  for (const std::string& word : words) {
+    std::string spaced = word;
+    std::replace(spaced.begin(), spaced.end(), '_', ' ');
+    out += (out.empty() ? "" : " ") + spaced;
+  }
+  return out;
+}
+
 KeywordsOfModifier operand_keywords(const AttributeConditionRequest& request, const std::string& modifier) {
   const auto found = identify_keywords(
       request.locale, modifier,
@@ -240,6 +251,22 @@ Words words_of_list(const ModifierItem& item) {
   return {item.word().is_text() ? item.word().as_text() : compat::py_str(item.word())};
 }
 
+// A modifier of several words that is the name or label of an attribute of
+// the schema ("Raised At", "Exception Name" of "group by the Status and the
+// Raised At") mentions that attribute: no value of the one it modifies.
+bool names_an_attribute(const AttributeConditionRequest& request, const std::string& modifier) {
+  const Words words = word_runs(modifier);
+  if (words.size() < 2 || !request.schema_entity_attributes) return false;
+  const Frame& attributes = *request.schema_entity_attributes;
+  const std::string written = join_words(words);
+  for (const char* column : {"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"}) {
+    if (!attributes.has_column(column)) continue;
+    for (const Value& cell : attributes.column(column))
+      if (cell.is_text() && join_words(word_runs(cell.as_text())) == written) return true;
+  }
+  return false;
+}
+
 bool schema_knows(const AttributeConditionRequest& request) {
   static const Frame empty;
   const Value subject = request.schema_subject_name ? Value(*request.schema_subject_name) : Value();
@@ -306,6 +333,14 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
   for (const ModifierItem& item : *request.schema_attribute_modifiers) {
     ModifierListAnalysis list = shared;
     list.raw_schema_attribute_modifiers_list = words_of_list(item);
+    // Beside a comparison an attribute's name is what it is compared with
+    // ("greater than the unit cost"); in a list without one it is a mention.
+    const bool compares = std::any_of(
+        list.raw_schema_attribute_modifiers_list.begin(), list.raw_schema_attribute_modifiers_list.end(),
+        [&](const std::string& modifier) { return is_comparison_word(operand_keywords(request, modifier).keyword_text); });
+    if (!compares)
+      std::erase_if(list.raw_schema_attribute_modifiers_list,
+                    [&](const std::string& modifier) { return names_an_attribute(request, modifier); });
     list.schema_attribute_modifiers_list = data_substrate::pn_unique_list(list.raw_schema_attribute_modifiers_list);
     std::vector<KeywordsOfModifier> keywords;
     for (const std::string& modifier : list.schema_attribute_modifiers_list) {
