@@ -61,6 +61,11 @@ std::vector<AskCase> business_asks() {
       {"show the customer with the largest credit limit", "en", kCustomersWithTheHighestCreditLimit, true},
       {"list the customers with the highest credit limit", "en",
        "SELECT credit_limit FROM customer ORDER BY credit_limit DESC", true},
+      // a number written for the records is the count the superlative keeps
+      {"show the 10 customers with the highest credit limit", "en",
+       "SELECT credit_limit FROM customer ORDER BY credit_limit DESC LIMIT 10", true},
+      {"which 3 customers have the highest credit limit?", "en",
+       "SELECT credit_limit FROM customer ORDER BY credit_limit DESC LIMIT 3", true},
       {"which employee has the lowest salary?", "en",
        "SELECT salary FROM employee WHERE salary = (SELECT MIN(salary) FROM employee)", true},
       // an adjective of time orders by the records' date, whatever its name,
