@@ -214,8 +214,8 @@ TEST(AttributeConditions, ValueNamingAnotherAttributeComparesTheTwoColumns) {
 namespace {
 
 // A list of labels ("group by the Status and the Unit Cost" left on an
-// attribute) mentions attributes: neither a label nor a word of one is a
-// value; a value beside them still is.
+// attribute) mentions attributes and asks to group: neither a label, a word
+// of one nor the word of grouping is a value; a value beside them still is.
 TEST(AttributeConditions, LabelsOfOtherAttributesAreNoValues) {
   struct Case {
     ConditionCase input;
@@ -226,6 +226,10 @@ TEST(AttributeConditions, LabelsOfOtherAttributesAreNoValues) {
       {{"Product", "product_name", {{"unit cost", "and", "stock_quantity"}}}, ""},
       {{"Customer", "segment", {{"Credit Limit", "and", "Retail"}}},
        "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) "},
+      // a word of grouping left beside the last label of a list
+      {{"Customer", "segment", {{"group"}}}, ""},
+      {{"Customer", "segment", {{"Group"}}}, ""},
+      {{"Customer", "segment", {{"agrupa"}}, "SQL", SqlDialect::Sqlite, 0, "es"}, ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(condition_of(c.input).where_clause_expression_condition, c.expected) << c.input.attribute;

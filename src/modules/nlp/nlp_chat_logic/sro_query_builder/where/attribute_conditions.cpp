@@ -156,6 +156,20 @@ Words without_aggregate_words(const AttributeConditionRequest& request, const Wo
   return kept;
 }
 
+// A word of grouping ("group", "agrupa") left beside a label ("the Severity,
+// group by ...") asks to group the rows, never for a value.
+Words without_grouping_words(const AttributeConditionRequest& request, const Words& candidates) {
+  Words kept;
+  for (const std::string& candidate : candidates) {
+    const auto found = identify_keywords(request.locale, ascii_lower(candidate),
+                                         {.match_probability_threshold = 100,
+                                          .include_keyword_types = {"group_type"},
+                                          .synonyms_df = request.synonyms_df});
+    if (strip(found.keywords).empty() || !found.non_keywords.empty()) kept.push_back(candidate);
+  }
+  return kept;
+}
+
 Words without_self_references(const Words& candidates, const std::optional<std::string>& subject_name) {
   const std::string form = ascii_lower(strip(subject_name.value_or("")));
   std::string without_s = form;
@@ -367,6 +381,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     Words candidates = without_function_words(request, list, list.schema_attribute_modifiers_possibly_being_values);
     candidates = without_self_references(candidates, request.schema_subject_name);
     candidates = without_aggregate_words(request, candidates);
+    candidates = without_grouping_words(request, candidates);
     candidates = without_parts_of_longer_values(candidates);
     candidates = without_possessive_pronouns(request, candidates);
     list.schema_attribute_modifiers_possibly_being_values = candidates;
