@@ -80,13 +80,35 @@ void head_nouns_read_as_adjectives(DocData& doc, int32_t begin, int32_t end) {
     // is left beside the adjective, with a label no object takes.
     const bool beside_the_adjective = tok(a).head != a && tok(n).head == tok(a).head && tok(number).head == n &&
                                       (dep == "npadvmod" || dep == "appos") && has_determiner(doc, a, begin, end);
-    if (!under_the_adjective && !beside_the_adjective) continue;
-    if (under_the_adjective) tok(n).head = tok(a).head == a ? n : tok(a).head;
+    // ...or, in "Fetch the bottom(a) 10 Products(n)", the adjective is read as
+    // the object and the noun, holding its number, hangs on it as a measure.
+    const bool measure_of_the_adjective = tok(n).head == a && tok(number).head == n &&
+                                          (dep == "npadvmod" || dep == "appos") && has_determiner(doc, a, begin, end);
+    if (!under_the_adjective && !beside_the_adjective && !measure_of_the_adjective) continue;
+    if (under_the_adjective || measure_of_the_adjective) tok(n).head = tok(a).head == a ? n : tok(a).head;
     tok(n).dep = tok(a).dep;
     for (int32_t k = begin; k < end; ++k)
       if (k != n && k != a && tok(k).head == a) tok(k).head = n;
     tok(a).head = n;
     tok(a).dep = "amod";
+  }
+  doc.invalidate();
+}
+
+void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end, bool english_scheme) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t k = begin; k < end; ++k) {
+    TokenData& noun = tok(k);
+    const int32_t conjunction = noun.head;
+    if (!is_noun(noun) || conjunction == k || conjunction < begin || conjunction >= end) continue;
+    TokenData& cc = tok(conjunction);
+    if (cc.pos != "CCONJ" || cc.dep != "cc") continue;
+    const int32_t first = cc.head;
+    if (first == conjunction || first < begin || first >= end || first >= k) continue;
+    noun.head = first;
+    noun.dep = "conj";
+    // UD hangs the conjunction on the conjunct it introduces.
+    if (!english_scheme) cc.head = k;
   }
   doc.invalidate();
 }

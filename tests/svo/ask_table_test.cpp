@@ -109,6 +109,12 @@ const std::vector<AskCase>& ask_cases() {
      {{"List all open purchase orders.", {{"Sentence_0.1", {}, {"List"}, {"purchase orders"}, {"open"}}}}}},
     {"en", "Create a pie chart of the sales by region.",
      {{"Create a pie chart of the sales by region.", {{"Sentence_0.1", {}, {"Create"}, {"sales", "region"}, {"by"}}}}}},
+    // What a chart is drawn for, hung on the chart noun or on the verb.
+    {"en", "Draw a waterfall chart for the first 10 Actions and the Action Name.",
+     {{"Draw a waterfall chart for the first 10 Actions and the Action Name.",
+       {{"Sentence_0.1", {}, {"Draw"}, {"Actions", "Action Name"}, {"first", "10"}}}}}},
+    {"en", "draw a bar chart for the invoices",
+     {{"draw a bar chart for the invoices", {{"Sentence_0.1", {}, {"draw"}, {"invoices"}, {}}}}}},
     {"en", "Show the orders and then count them.",
      {{"Show the orders and then count them.", {{"Sentence_0.1", {}, {"Show"}, {"orders"}, {}}, {"Sentence_0.2", {}, {"count"}, {"them"}, {"then"}}}}},
      "the two verbs share their objects: 'them' is an object of 'Show' and 'orders' one of 'count'"},

@@ -133,16 +133,15 @@ bool is_term(const Token& t, const std::set<std::string>& pos) {
 }
 
 // The token and the words coordinated with it that are terms too, each as
-// the term it stands for (the products of "the number of products"). The
-// words coordinated with the term it stands for are asked for as well: in
-// "un gráfico para todos los Países y la Región" the parser coordinates the
-// region with the countries the chart draws.
+// the term it stands for (the products of "the number of products").
 void add_with_conjuncts(const Token& t, const std::set<std::string>& pos, Tokens& out) {
   if (!is_term(t, pos)) return;
   const Token term = requested_term(t);
   add_unique(out, term);
   for (const auto& c : t.children())
     if (c != t && c.dep_() == "conj") add_with_conjuncts(c, pos, out);
+  // "a chart for the actions and the action name": the words coordinated
+  // with what the chart draws are drawn too.
   if (term != t)
     for (const auto& c : term.children())
       if (c != term && c.dep_() == "conj") add_with_conjuncts(c, pos, out);
