@@ -1,5 +1,5 @@
 // zembrota parse: shows what the language pipeline makes of a text.
-//   zembrota parse [--lang en|es] [--json] [--ud] "text"
+//   zembrota parse [--lang en|es] [--json] [--ud] [--labels] "text"
 //   zembrota parse --lang en --conllu < file.conllu > predicted.conllu
 #include <cstdio>
 #include <iostream>
@@ -24,6 +24,7 @@ struct ParseArgs {
   bool conllu = false;
   bool ud = false;
   bool svo = false;
+  bool labels = false;  // capitalised labels read as the ask road reads them
   std::string text;
 };
 
@@ -38,6 +39,7 @@ bool read_args(const std::vector<std::string>& args, ParseArgs& out) {
     else if (a == "--conllu") out.conllu = true;
     else if (a == "--ud") out.ud = true;
     else if (a == "--svo") out.svo = true;
+    else if (a == "--labels") out.labels = true;
     else if (!a.empty() && a[0] == '-' && a != "-") {
       usage_error("parse", "unknown option '" + a + "'");
       return false;
@@ -120,6 +122,7 @@ int parse_command(const std::vector<std::string>& args) {
   }
   langpipe::AnnotateOptions options;
   options.english_labels = !a.ud;
+  options.labels_written_with_capitals = a.labels;
   langpipe::Doc doc = nlp(a.text, options);
   if (a.json) print_json(doc);
   else print_table(doc);
@@ -127,7 +130,7 @@ int parse_command(const std::vector<std::string>& args) {
 }
 
 const bool registered = register_command(
-    {"parse", "[--lang en|es] [--json] [--ud] [--conllu] [--svo] TEXT",
+    {"parse", "[--lang en|es] [--json] [--ud] [--labels] [--conllu] [--svo] TEXT",
      "print the tokens of TEXT with lemma, tags, head and label (--conllu: CoNLL-U from standard input;"
      " --svo: the subject-verb-object records the reader makes of an ask)",
      &parse_command});

@@ -84,6 +84,41 @@ std::vector<std::string> forms_for_the_models(const Pipeline::Impl& p, const Doc
   return forms;
 }
 
+// The tagger's class of a singular proper noun, or -1 when it has none.
+int proper_noun_class(const Tagger& tagger) {
+  for (int cls = 0; cls < tagger.n_classes(); ++cls)
+    if (tagger.upos(cls) == "PROPN" && tagger.xpos(cls) == "NNP") return cls;
+  return -1;
+}
+
+bool nominal(const std::string& upos) { return upos == "NOUN" || upos == "PROPN" || upos == "ADJ" || upos == "NUM"; }
+
+// English labels as a screen shows them ("the Raised At", "the Shipped
+// Date"): after an article, two or more capitalised words in a row inside a
+// sentence name one thing, though a word of them alone reads as a verb or a
+// preposition. Such a run is tagged as a name, its words as proper nouns.
+void tag_capitalised_runs_as_names(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
+                                   std::vector<int>& tags) {
+  if (p.info.lang != "en") return;
+  const int proper = proper_noun_class(*p.tagger);
+  if (proper < 0) return;
+  const size_t n = static_cast<size_t>(end - begin);
+  auto token = [&](size_t k) -> const TokenData& { return d.tokens[static_cast<size_t>(begin) + k]; };
+  for (size_t k = 1; k < n;) {
+    if (p.tagger->upos(tags[k - 1]) != "DET" || !text::is_title(token(k).norm)) {
+      ++k;
+      continue;
+    }
+    size_t last = k;
+    while (last + 1 < n && text::is_title(token(last + 1).norm)) ++last;
+    bool read_otherwise = false;
+    for (size_t j = k; j <= last; ++j) read_otherwise = read_otherwise || !nominal(p.tagger->upos(tags[j]));
+    if (last > k && read_otherwise)
+      for (size_t j = k; j <= last; ++j) tags[j] = proper;
+    k = last + 1;
+  }
+}
+
 void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t end, bool labels_written_with_capitals) {
   size_t n = static_cast<size_t>(end - begin);
   std::vector<std::string> forms(n);
@@ -91,6 +126,7 @@ void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t e
   else
     for (size_t k = 0; k < n; ++k) forms[k] = d.tokens[static_cast<size_t>(begin) + k].norm;
   std::vector<int> tags = p.tagger->predict(forms);
+  if (labels_written_with_capitals) tag_capitalised_runs_as_names(p, d, begin, end, tags);
   std::vector<ParserWord> words(n);
   for (size_t k = 0; k < n; ++k) {
     TokenData& t = d.tokens[static_cast<size_t>(begin) + k];
@@ -188,6 +224,8 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
       if (impl_->parser && options.english_labels && impl_->info.lang == "en")
         convert_to_english_scheme(d, s.start(), s.end());
       if (impl_->parser && options.labels_written_with_capitals) {
+        attach_nouns_hung_on_conjunctions(d, s.start(), s.end(),
+                                          options.english_labels && impl_->info.lang == "en");
         head_nouns_read_as_adjectives(d, s.start(), s.end());
         lift_capitalised_conjuncts(d, s.start(), s.end());
       }

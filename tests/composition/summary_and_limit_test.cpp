@@ -160,7 +160,13 @@ TEST(RowLimit, AnyLimitWordLimitsAndTheLastGroupGivesTheNumber) {
       // The last group decides, each group starting again at 1.
       {{{"top", "5"}, {"red"}}, 1},
       {{{"red"}, {"top", "3"}}, 3},
-      {{{"5"}, {"best"}}, 1},
+      // Limit words alone after a counted group say which end the counted
+      // rows come from and keep their number: "the 5 best products", "the 10
+      // customers with the highest credit limit" read as [10], [highest].
+      {{{"5"}, {"best"}}, 5},
+      {{{"10"}, {"highest"}}, 10},
+      {{{"top", "10"}, {"top"}}, 10},
+      {{{"top", "10"}, {"red"}, {"best"}}, 1},  // other words between: the last group again
       {{{"highest"}, {"top", "5"}}, 5},  // "top 5 customers with the highest credit limit"
       {{{"highest"}, {"10"}}, 10},       // "the 10 customers with the highest credit limit"
       {{{"highest"}, {"5", "red"}}, 5},  // "the 5 red products with the highest unit price"

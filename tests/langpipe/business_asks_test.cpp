@@ -167,8 +167,28 @@ TEST(AsksWithCapitalisedLabels, ReadAsTheWordsAndListsTheyAre) {
       Ask{"es", "Enséñame el Nombre del proveedor y el Correo de contacto y el Nombre de la ciudad",
           {"Correo:conj<Nombre", "contacto:nmod<Correo"}},
       Ask{"es", "muestra los clientes de Madrid", {"Madrid:nmod<clientes"}},
+      // the noun after the number heads its phrase also when it was hung on
+      // the adjective as a modifier with no preposition
+      Ask{"es", "Representar un gráfico de tendencias para las últimas 10 Acciones y las Excepciones y el Nombre de la acción.",
+          {"Acciones:nmod<gráfico", "últimas:amod<Acciones", "10:nummod<Acciones", "para:case<Acciones"}},
+      Ask{"es", "Representar un gráfico de tendencias para las últimas 10 Acciones y el Nombre de la acción, agrupa el Nombre de la acción.",
+          {"Acciones:nmod<gráfico", "últimas:amod<Acciones", "10:nummod<Acciones", "para:case<Acciones"}},
       Ask{"en", "Fetch the bottom 10 Orders and the Actions",
           {"Orders:dobj<Fetch", "bottom:amod<Orders", "10:nummod<Orders"}},
+      // The number on the noun, the noun on the adjective read as the object.
+      Ask{"en", "Fetch the bottom 10 Products and the Suppliers and the Cities",
+          {"Products:dobj<Fetch", "bottom:amod<Products", "10:nummod<Products", "Suppliers:conj<Products"}},
+      Ask{"en", "fetch the bottom 10 products and the suppliers",
+          {"products:dobj<fetch", "bottom:amod<products", "10:nummod<products"}},
+      // Capitalised words in a row after an article name one thing, though
+      // one of them alone reads as a verb or a preposition.
+      Ask{"en", "Summarize the worst 10 Exceptionalerts and the Raised At and the Severity, group by the Raised At.",
+          {"Raised:compound<At", "At:conj<Exceptionalerts", "Severity:conj<At"}},
+      Ask{"en", "Graph a trends chart for all the Invoices and the Shipped Date and the Order Date",
+          {"Shipped:compound<Date"}},
+      // A noun the parser hangs on the conjunction joins the list it continues.
+      Ask{"en", "Draw a waterfall chart for the first 10 Actions and the Action Name, group by the Action Name.",
+          {"Actions:pobj<for", "and:cc<Actions", "Name:conj<Actions"}},
   };
   for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
   // Running text keeps its capitals as names: the option is off by default.

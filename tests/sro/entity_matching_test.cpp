@@ -89,6 +89,23 @@ TEST(EntityTypeMatching, FuzzySynonymThenNamesThenWords) {
   EXPECT_EQ(by_words.match_probability, 100);
 }
 
+TEST(EntityTypeMatching, ANearSynonymGivesWayToACloserNameOrLabel) {
+  srotest::QuietLog quiet;
+  const Frame types = Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE"},
+                                       {{"Action", "Action"}, {"Country", "Country"}, {"Shipment", "Delivery"}});
+  const auto synonyms = std::make_shared<const Frame>(
+      Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"},
+                       {{"Country", "nations", "entity_type", ""}, {"Shipment", "deliveries", "entity_type", ""}}));
+  struct Case {
+    const char* term;
+    const char* entity_type;
+  };
+  for (const Case& c : {Case{"Actions", "Action"}, Case{"actions", "Action"}, Case{"nation", "Country"},
+                        Case{"Nations", "Country"}, Case{"delivery", "Shipment"}})
+    EXPECT_EQ(entity_type_fields(match(c.term, synonyms, &types).record).schema_entity_type_name, c.entity_type)
+        << c.term;
+}
+
 TEST(EntityTypeMatching, OnlyTheExactSynonymWithoutAnEntityTypesTable) {
   srotest::QuietLog quiet;
   EXPECT_EQ(entity_type_fields(match("doctor", augmented(), nullptr).record).schema_entity_type_name, "Practitioner");

@@ -53,7 +53,7 @@ std::string unanswered(const std::string& ask, const std::string& locale) {
 // What the native road leaves unanswered today, per language, plus a margin
 // for load: a regression above it fails.
 constexpr std::size_t kKnownUnansweredEnglish = 27 + 4;
-constexpr std::size_t kKnownUnansweredSpanish = 113 + 8;
+constexpr std::size_t kKnownUnansweredSpanish = 86 + 8;
 
 class Answerable : public suggestiontest::SuggestionHost, public ::testing::WithParamInterface<std::string> {};
 

@@ -109,6 +109,12 @@ const std::vector<AskCase>& ask_cases() {
      {{"List all open purchase orders.", {{"Sentence_0.1", {}, {"List"}, {"purchase orders"}, {"open"}}}}}},
     {"en", "Create a pie chart of the sales by region.",
      {{"Create a pie chart of the sales by region.", {{"Sentence_0.1", {}, {"Create"}, {"sales", "region"}, {"by"}}}}}},
+    // What a chart is drawn for, hung on the chart noun or on the verb.
+    {"en", "Draw a waterfall chart for the first 10 Actions and the Action Name.",
+     {{"Draw a waterfall chart for the first 10 Actions and the Action Name.",
+       {{"Sentence_0.1", {}, {"Draw"}, {"Actions", "Action Name"}, {"first", "10"}}}}}},
+    {"en", "draw a bar chart for the invoices",
+     {{"draw a bar chart for the invoices", {{"Sentence_0.1", {}, {"draw"}, {"invoices"}, {}}}}}},
     {"en", "Show the orders and then count them.",
      {{"Show the orders and then count them.", {{"Sentence_0.1", {}, {"Show"}, {"orders"}, {}}, {"Sentence_0.2", {}, {"count"}, {"them"}, {"then"}}}}},
      "the two verbs share their objects: 'them' is an object of 'Show' and 'orders' one of 'count'"},
@@ -157,6 +163,12 @@ const std::vector<AskCase>& ask_cases() {
     {"es", "Muestra los clientes y crea un gráfico de sus ventas.",
      {{"Muestra los clientes", {{"Sentence_0.1", {}, {"Muestra"}, {"clientes"}, {}}}},
       {"crea un gráfico de sus ventas", {{"Sentence_0.1", {}, {"crea"}, {"ventas"}, {}}}}}},
+    // a chart noun's "para" phrase names what the chart draws, with the
+    // words coordinated with it
+    {"es", "Dibuja un gráfico de barras para todos los clientes y el segmento.",
+     {{"Dibuja un gráfico de barras para todos los clientes y el segmento.", {{"Sentence_0.1", {}, {"Dibuja"}, {"clientes", "segmento"}, {}}}}}},
+    {"es", "Visualiza un gráfico de cascada para todas las Ciudades y el Nombre de la ciudad.",
+     {{"Visualiza un gráfico de cascada para todas las Ciudades y el Nombre de la ciudad.", {{"Sentence_0.1", {}, {"Visualiza"}, {"Ciudades", "Nombre"}, {}}}}}},
     {"es", "Muestra las facturas vencidas antes de 2024.",
      {{"Muestra las facturas vencidas antes de 2024.", {{"Sentence_0.1", {}, {"Muestra"}, {"facturas"}, {"2024", "antes", "de", "vencidas"}}}}}},
     {"es", "Suma los importes de las facturas pagadas.",

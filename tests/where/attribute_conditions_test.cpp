@@ -210,3 +210,29 @@ TEST(AttributeConditions, ValueNamingAnotherAttributeComparesTheTwoColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list of labels ("group by the Status and the Unit Cost" left on an
+// attribute) mentions attributes and asks to group: neither a label, a word
+// of one nor the word of grouping is a value; a value beside them still is.
+TEST(AttributeConditions, LabelsOfOtherAttributesAreNoValues) {
+  struct Case {
+    ConditionCase input;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {{"Product", "product_name", {{"Unit Cost", "and", "Stock Quantity"}}}, ""},
+      {{"Product", "product_name", {{"unit cost", "and", "stock_quantity"}}}, ""},
+      {{"Customer", "segment", {{"Credit Limit", "and", "Retail"}}},
+       "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) "},
+      // a word of grouping left beside the last label of a list
+      {{"Customer", "segment", {{"group"}}}, ""},
+      {{"Customer", "segment", {{"Group"}}}, ""},
+      {{"Customer", "segment", {{"agrupa"}}, "SQL", SqlDialect::Sqlite, 0, "es"}, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(condition_of(c.input).where_clause_expression_condition, c.expected) << c.input.attribute;
+}
+
+}  // namespace

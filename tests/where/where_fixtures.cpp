@@ -52,6 +52,8 @@ yesterday,yesterday,special_date_operand,
 tomorrow,tomorrow,special_date_operand,
 limit,top,limit_operand,
 their,my,possessive_pronoun,
+group,group,group_type,
+group,agrupa,group_type,
 )",
       "where-test"));
   return table;

@@ -11,6 +11,7 @@ void ConversionState::reset_candidate_working_state() {
   schema_relation_sequence = 1;
   SRO_sentence_schemas_in_one_sentence.clear();
   entity_types_joined_for_values.clear();
+  words_read_as_superlatives.clear();
   composition_refusals.clear();
   for (ElementListRef* list : {&sentence_schema_subjects, &sentence_schema_relations, &sentence_schema_objects,
                                &sentence_schema_attributes, &sentence_schema_orders, &sentence_schema_groups,

@@ -233,11 +233,24 @@ EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, con
   if (out.name == kUnresolvedName && schema_entity_types) {
     detail::log_lines(1, {"", detail::line({"SO_element Subject:", SO_name, "->", detail::lower(SO_name)}), ""});
     if (index && synonyms_df->rows() > 0) fuzzy_synonym_tier(out, SO_name, *index, match_probability_threshold);
+    // A near synonym of one entity type gives way to a closer name or label
+    // of another: "Actions" is the entity type named Action, not the one
+    // whose synonym "nations" it resembles.
+    if (out.name != kUnresolvedName) {
+      TierOutcome by_name;
+      name_and_label_tiers(by_name, SO_name, *schema_entity_types, match_probability_threshold);
+      if (by_name.matching_rows.rows() > 0 && by_name.probability > out.probability &&
+          detail::lower(detail::cell_text(by_name.matching_rows.at(0, "ENTITY_TYPE_NAME"))) != detail::lower(out.name))
+        out = std::move(by_name);
+    }
     // A near synonym names the entity type as the vocabulary spells it, like an
     // exact one: without the schema's spelling a later mention of the same table
     // counts as a second entity type and the select names the table twice.
     if (out.name != kUnresolvedName) take_the_schemas_spelling(out, *schema_entity_types);
-    if (out.name == kUnresolvedName) {
+    if (out.name == kUnresolvedName && out.matching_rows.rows() > 0) {
+      out.name = detail::cell_text(out.matching_rows.at(0, "ENTITY_TYPE_NAME"));
+      out.label = detail::cell_text(out.matching_rows.at(0, "ENTITY_TYPE_NAME_LOCALE"));
+    } else if (out.name == kUnresolvedName) {
       name_and_label_tiers(out, SO_name, *schema_entity_types, match_probability_threshold);
       if (out.matching_rows.rows() == 0) semantic_tier(out, SO_name, *schema_entity_types, synonyms_df, options);
       if (out.matching_rows.rows() > 0) {

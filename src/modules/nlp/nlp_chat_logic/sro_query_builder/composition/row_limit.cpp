@@ -36,6 +36,13 @@ bool holds_a_limit_word(const ConversionState& state, std::string_view locale, c
   return false;
 }
 
+bool only_limit_words(const ConversionState& state, std::string_view locale, const std::vector<std::string>& words) {
+  if (words.empty()) return false;
+  for (const std::string& word : words)
+    if (!is_limit_word(state, locale, word)) return false;
+  return true;
+}
+
 // The group's last numeric word as a whole number, or 1 (not counted) when
 // it holds none. A numeral that is no decimal number (a fraction sign, a
 // superscript) or a number beyond a row count throws, as an integer reading
@@ -54,7 +61,8 @@ RowLimitRequest group_row_limit(const std::vector<std::string>& words) {
 // decides. So "top 5 customers with the highest credit limit" ([highest],
 // [top, 5]) and "the 10 customers with the highest credit limit" ([highest],
 // [10]) read their number from the last group, while a group of other words
-// after the number ([top, 5], [red]) leaves one row.
+// after the number ([top, 5], [red]) leaves one row. Limit words alone after
+// the number ([10], [highest]; [top, 10], [top]) keep it.
 std::optional<RowLimitRequest> read_row_limit_request(const ConversionState& state, const ModifierListPtr& modifiers,
                                                       std::string_view locale) {
   if (!modifiers) return std::nullopt;
@@ -62,7 +70,12 @@ std::optional<RowLimitRequest> read_row_limit_request(const ConversionState& sta
   if (!holds_a_limit_word(state, locale, groups)) return std::nullopt;
   std::optional<RowLimitRequest> request;
   for (const ModifierItem& group : groups) {
-    request = group_row_limit(words_of(group));
+    const std::vector<std::string> words = words_of(group);
+    // A group of limit words alone after a counted one ("the 10 customers
+    // with the highest credit limit": [10], [highest]) says which end the
+    // counted rows come from; it keeps their number.
+    if (request && request->counted && only_limit_words(state, locale, words)) continue;
+    request = group_row_limit(words);
     hostkit::pn_log(1, {"limit_modifiers is True.", "row_limit:", std::to_string(request->rows)});
   }
   return request;

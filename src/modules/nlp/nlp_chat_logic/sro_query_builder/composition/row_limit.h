@@ -15,7 +15,8 @@ namespace zembrota::sro_query_builder {
 // None when no word of any group is a limit keyword (type "limit_operand",
 // full match, lower-cased). Otherwise the number of the last group: its last
 // numeric word, or 1 when it holds none ("best customer"); every group is
-// read, from the first, and each starts again at 1. Throws (compat::ValueError)
+// read, from the first, and each starts again at 1, except a group of limit
+// words alone after a group that wrote a number, which keeps it. Throws (compat::ValueError)
 // for a numeric word that has no whole-number reading (a fraction sign) or
 // does not fit 64 bits.
 std::optional<std::int64_t> detect_row_limit_from_schema_element_modifiers(

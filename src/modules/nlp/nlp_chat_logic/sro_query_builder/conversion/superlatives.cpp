@@ -17,6 +17,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
@@ -134,6 +135,11 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
   return std::nullopt;
 }
 
+bool is_date_type(const std::string& type) {
+  const std::string t = ascii_lower(type);
+  return t.find("date") != std::string::npos || t.find("time") != std::string::npos;
+}
+
 bool is_measure_type(const std::string& type) {
   std::string t = ascii_lower(type);
   for (const char* kind : {"int", "num", "dec", "real", "float", "double", "money", "date", "time", "year"})
@@ -174,6 +180,7 @@ std::optional<std::string> measured_attribute(const ConversionRun& run, const st
   struct Candidate {
     std::string name;
     std::vector<std::string> words;
+    bool dated = false;  // holds dates or moments
   };
   std::vector<Candidate> candidates;
   for (std::size_t i = 0; i < attributes.rows(); ++i) {
@@ -184,7 +191,7 @@ std::optional<std::string> measured_attribute(const ConversionRun& run, const st
     if ((key.is_bool() && key.as_bool()) || (foreign.is_bool() && foreign.as_bool())) continue;
     std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
     std::vector<std::string> words = schema_loader::read_name(name).singular_words;
-    candidates.push_back({std::move(name), std::move(words)});
+    candidates.push_back({std::move(name), std::move(words), is_date_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")))});
   }
   const auto& lex = Lexicon::instance();
   for (const std::string& word : measured) {
@@ -193,7 +200,38 @@ std::optional<std::string> measured_attribute(const ConversionRun& run, const st
       for (const std::string& part : candidate.words)
         if (part == word || base == part) return candidate.name;
   }
+  // An adjective of time ("recent", "late") measures a date however the
+  // schema names it ("raised_at"): the entity type's first attribute of dates.
+  if (std::find(measured.begin(), measured.end(), "date") != measured.end())
+    for (const Candidate& candidate : candidates)
+      if (candidate.dated) return candidate.name;
   return std::nullopt;
+}
+
+// The name of the entity type's key when it is a whole number: records
+// numbered as they are added, the order of their keys is the order they came in.
+std::optional<std::string> numbered_key(const ConversionRun& run, const std::string& entity_type) {
+  if (!run.state.schema_entity_types) return std::nullopt;
+  const std::string table = entity_type_table_name(*run.state.schema_entity_types, entity_type);
+  const auto column = entity_type_key_column(run.state, table, entity_type);
+  if (!column) return std::nullopt;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  const char* db_name = attributes.has_column("ENTITY_ATTR_DB_NAME") ? "ENTITY_ATTR_DB_NAME" : "ENTITY_ATTR_NAME";
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type ||
+        detail::cell_text(attributes.at(i, db_name)) != *column)
+      continue;
+    const std::string type = ascii_lower(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")));
+    if (type.find("int") == std::string::npos && type.find("serial") == std::string::npos) return std::nullopt;
+    return detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
+  }
+  return std::nullopt;
+}
+
+// True when the adjective measures time ("recent", "new", "old").
+bool measures_time(const std::string& adjective) {
+  const std::vector<std::string> measured = measured_words(adjective);
+  return std::find(measured.begin(), measured.end(), "date") != measured.end();
 }
 
 std::vector<std::string> group_words_of(const ModifierItem& item) {
@@ -347,7 +385,14 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     std::optional<schema_attribute_class> record =
         attribute ? exact_attribute_record(run, entity_type.schema_entity_type_name, *attribute)
                   : attribute_named_by_a_group(run, entity_type, g);
+    // "the most recent 10 actions" of records that keep no date: the latest
+    // are the ones added last, the highest numbers of their key.
+    if (!record && measures_time(found->adjectives.front()))
+      if (const auto key = numbered_key(run, entity_type.schema_entity_type_name))
+        record = exact_attribute_record(run, entity_type.schema_entity_type_name, *key);
     if (!record) continue;
+    for (std::size_t i = found->first_word; i <= found->word && i < words.size(); ++i)
+      run.state.words_read_as_superlatives.insert(ascii_lower(words[i]));
     attribute = record->schema_attribute_name;
     const std::string limit_word =
         first_synonym_of_term(run.synonyms_df, "limit_operand", found->high ? "top" : "bottom");

@@ -214,7 +214,8 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
                                               const std::vector<SRO_sentence_schema_class>& schemas) {
   const WordJudge judge{state, state.candidate_synonyms_df ? state.candidate_synonyms_df : state.synonyms_df,
                         data_substrate::date_languages_for(state.locale)};
-  const std::unordered_set<std::string> used = words_the_elements_use(schemas);
+  std::unordered_set<std::string> used = words_the_elements_use(schemas);
+  used.insert(state.words_read_as_superlatives.begin(), state.words_read_as_superlatives.end());
   std::vector<std::string> unused;
   auto judge_word = [&](const std::string& word, const std::string& entity_type) {
     if (used.count(detail::lower(word)) || !judge.is_content_word(word)) return;

@@ -76,6 +76,17 @@ struct KeywordsOfModifier {
   Words non_keywords;
 };
 
+// The words joined by single spaces, an underscore read as a space.
+std::string join_words(const Words& words) {
+  std::string out;
+  for (const std::string& word : words) {
+    std::string spaced = word;
+    std::replace(spaced.begin(), spaced.end(), '_', ' ');
+    out += (out.empty() ? "" : " ") + spaced;
+  }
+  return out;
+}
+
 KeywordsOfModifier operand_keywords(const AttributeConditionRequest& request, const std::string& modifier) {
   const auto found = identify_keywords(
       request.locale, modifier,
@@ -139,6 +150,20 @@ Words without_aggregate_words(const AttributeConditionRequest& request, const Wo
     const auto found = identify_keywords(request.locale, ascii_lower(candidate),
                                          {.match_probability_threshold = 100,
                                           .include_keyword_types = {"attribute_aggregate_modifier"},
+                                          .synonyms_df = request.synonyms_df});
+    if (strip(found.keywords).empty() || !found.non_keywords.empty()) kept.push_back(candidate);
+  }
+  return kept;
+}
+
+// A word of grouping ("group", "agrupa") left beside a label ("the Severity,
+// group by ...") asks to group the rows, never for a value.
+Words without_grouping_words(const AttributeConditionRequest& request, const Words& candidates) {
+  Words kept;
+  for (const std::string& candidate : candidates) {
+    const auto found = identify_keywords(request.locale, ascii_lower(candidate),
+                                         {.match_probability_threshold = 100,
+                                          .include_keyword_types = {"group_type"},
                                           .synonyms_df = request.synonyms_df});
     if (strip(found.keywords).empty() || !found.non_keywords.empty()) kept.push_back(candidate);
   }
@@ -240,6 +265,22 @@ Words words_of_list(const ModifierItem& item) {
   return {item.word().is_text() ? item.word().as_text() : compat::py_str(item.word())};
 }
 
+// A modifier of several words that is the name or label of an attribute of
+// the schema ("Raised At", "Exception Name" of "group by the Status and the
+// Raised At") mentions that attribute: no value of the one it modifies.
+bool names_an_attribute(const AttributeConditionRequest& request, const std::string& modifier) {
+  const Words words = word_runs(modifier);
+  if (words.size() < 2 || !request.schema_entity_attributes) return false;
+  const Frame& attributes = *request.schema_entity_attributes;
+  const std::string written = join_words(words);
+  for (const char* column : {"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"}) {
+    if (!attributes.has_column(column)) continue;
+    for (const Value& cell : attributes.column(column))
+      if (cell.is_text() && join_words(word_runs(cell.as_text())) == written) return true;
+  }
+  return false;
+}
+
 bool schema_knows(const AttributeConditionRequest& request) {
   static const Frame empty;
   const Value subject = request.schema_subject_name ? Value(*request.schema_subject_name) : Value();
@@ -306,6 +347,14 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
   for (const ModifierItem& item : *request.schema_attribute_modifiers) {
     ModifierListAnalysis list = shared;
     list.raw_schema_attribute_modifiers_list = words_of_list(item);
+    // Beside a comparison an attribute's name is what it is compared with
+    // ("greater than the unit cost"); in a list without one it is a mention.
+    const bool compares = std::any_of(
+        list.raw_schema_attribute_modifiers_list.begin(), list.raw_schema_attribute_modifiers_list.end(),
+        [&](const std::string& modifier) { return is_comparison_word(operand_keywords(request, modifier).keyword_text); });
+    if (!compares)
+      std::erase_if(list.raw_schema_attribute_modifiers_list,
+                    [&](const std::string& modifier) { return names_an_attribute(request, modifier); });
     list.schema_attribute_modifiers_list = data_substrate::pn_unique_list(list.raw_schema_attribute_modifiers_list);
     std::vector<KeywordsOfModifier> keywords;
     for (const std::string& modifier : list.schema_attribute_modifiers_list) {
@@ -332,6 +381,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     Words candidates = without_function_words(request, list, list.schema_attribute_modifiers_possibly_being_values);
     candidates = without_self_references(candidates, request.schema_subject_name);
     candidates = without_aggregate_words(request, candidates);
+    candidates = without_grouping_words(request, candidates);
     candidates = without_parts_of_longer_values(candidates);
     candidates = without_possessive_pronouns(request, candidates);
     list.schema_attribute_modifiers_possibly_being_values = candidates;

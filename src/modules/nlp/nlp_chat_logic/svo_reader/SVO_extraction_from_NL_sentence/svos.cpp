@@ -136,9 +136,15 @@ bool is_term(const Token& t, const std::set<std::string>& pos) {
 // the term it stands for (the products of "the number of products").
 void add_with_conjuncts(const Token& t, const std::set<std::string>& pos, Tokens& out) {
   if (!is_term(t, pos)) return;
-  add_unique(out, requested_term(t));
+  const Token term = requested_term(t);
+  add_unique(out, term);
   for (const auto& c : t.children())
     if (c != t && c.dep_() == "conj") add_with_conjuncts(c, pos, out);
+  // "a chart for the actions and the action name": the words coordinated
+  // with what the chart draws are drawn too.
+  if (term != t)
+    for (const auto& c : term.children())
+      if (c != term && c.dep_() == "conj") add_with_conjuncts(c, pos, out);
 }
 
 Tokens subjects_of(const Token& verb) {

@@ -149,10 +149,13 @@ bool is_chart_noun(const Token& t) {
 // Spanish names a chart's kind in a "de" phrase after the chart noun
 // ("gráfico de barras", "gráfico de líneas"): a drawing, not what is drawn.
 bool is_chart_kind_noun(const Token& t) {
-  static const std::set<std::string> s = {"barra",   "línea",   "linea",  "columna", "tarta",     "sector",
-                                          "pastel",  "área",    "area",   "burbuja", "dispersión", "dispersion",
-                                          "caja",    "bigote",  "anillo", "dona",    "donut",     "radar",
-                                          "embudo",  "cascada", "calor",  "puntos",  "punto"};
+  static const std::set<std::string> s = {
+      "barra",     "línea",     "linea",     "columna",        "tarta",     "sector",    "pastel",
+      "área",      "area",      "burbuja",   "dispersión",     "dispersion", "caja",     "bigote",
+      "anillo",    "dona",      "donut",     "dónut",          "radar",     "embudo",    "cascada",
+      "calor",     "puntos",    "punto",     "tendencia",      "tendencias", "evolución", "evolucion",
+      "histograma", "telaraña", "rosquilla", "quesito",        "nube",      "mapa",      "tabla",
+      "contingencia", "estacionalidad"};
   return in(s, lower_lemma(t));
 }
 
@@ -161,33 +164,53 @@ bool is_partitive_word(const Token& t) {
   return word == "of" || word == "de" || word == "del";
 }
 
-// The nouns a word's "of" phrases introduce, in order: "of the products"
-// (English: a preposition over its object), "de los productos" (UD: the noun
-// with its case marker).
-Tokens of_phrase_nouns(const Token& t) {
+// "for", "para": what a chart is drawn for ("a bar chart for the invoices").
+bool is_purpose_word(const Token& t) {
+  const std::string word = lower_ascii(t.text());
+  return word == "for" || word == "para";
+}
+
+using PrepositionTest = bool (*)(const Token&);
+
+// The nouns a word's phrases of the preposition introduce, in order: "of the
+// products" (English: a preposition over its object), "de los productos" (UD:
+// the noun with its case marker).
+Tokens phrase_nouns(const Token& t, PrepositionTest preposition) {
   Tokens out;
   for (const auto& c : t.children()) {
     if (c == t) continue;
-    if (c.dep_() == "prep" && is_partitive_word(c)) {
+    if (c.dep_() == "prep" && preposition(c)) {
       for (const auto& p : c.children())
         if (p != c && p.dep_() == "pobj" && (p.pos_() == "NOUN" || p.pos_() == "PROPN")) out.push_back(p);
     } else if (c.dep_() == "nmod" && (c.pos_() == "NOUN" || c.pos_() == "PROPN")) {
       auto marker = case_child(c);
-      if (marker && is_partitive_word(*marker)) out.push_back(c);
+      if (marker && preposition(*marker)) out.push_back(c);
     }
   }
   return out;
 }
 
+Tokens of_phrase_nouns(const Token& t) { return phrase_nouns(t, is_partitive_word); }
+
 // What a chart noun draws: the first "of" noun that is no kind of chart,
 // looked for also behind a kind ("gráfico de barras del número de ...", where
-// the parser hangs the rest on the kind).
+// the parser hangs the rest on the kind); else what it is drawn for.
 std::optional<Token> drawn_noun(const Token& chart) {
   for (const auto& noun : of_phrase_nouns(chart)) {
     if (!is_chart_kind_noun(noun)) return noun;
     for (const auto& behind : of_phrase_nouns(noun))
       if (!is_chart_kind_noun(behind)) return behind;
   }
+  // "a waterfall chart for the first 10 actions": the parser may hang the
+  // records drawn on the chart noun rather than on the verb.
+  for (const auto& noun : phrase_nouns(chart, is_purpose_word))
+    if (!is_chart_kind_noun(noun)) return noun;
+  // "un gráfico de cascada para todas las facturas": the parser may hang
+  // them on the chart's kind instead.
+  for (const auto& kind : of_phrase_nouns(chart))
+    if (is_chart_kind_noun(kind))
+      for (const auto& noun : phrase_nouns(kind, is_purpose_word))
+        if (!is_chart_kind_noun(noun)) return noun;
   return std::nullopt;
 }
 
