@@ -143,6 +143,44 @@ TEST_F(RegistryRoutes, TheNarrowEditSetsRolesAsTextsAndIgnoresOtherShapes) {
   EXPECT_EQ(call("PATCH", "/api/api-tools/crm", "[1]").status, 422);
 }
 
+// The registry text with its save time stamp blanked: every save stamps it.
+std::string without_save_stamp(std::string text) {
+  const std::string member = "\"updated_at\": \"";
+  if (auto at = text.find(member); at != std::string::npos) {
+    const std::size_t start = at + member.size();
+    text.replace(start, text.find('"', start) - start, "");
+  }
+  return text;
+}
+
+TEST_F(RegistryRoutes, TheNarrowEditWritesOnlyWhatItWasGiven) {
+  ordered_json registry = ordered_json::parse(kRegistry);
+  registry["tools"]["legacy"] = {{"path", "/legacy"}, {"summary", "written before roles existed"}};
+  write_host_copy(registry.dump());
+  // A first edit that changes nothing merges the discovered routes in.
+  ASSERT_EQ(call("PATCH", "/api/api-tools/legacy", R"({"allowed_roles": "not a list"})").status, 200);
+  const std::string before = without_save_stamp(stored_text());
+  struct Case {
+    std::string body;
+    ordered_json answer;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"{}", {{"tool_key", "legacy"}, {"enabled", false}, {"allowed_roles", ordered_json::array()}}},
+           {R"({"allowed_roles": 7})", {{"tool_key", "legacy"}, {"enabled", false}, {"allowed_roles", ordered_json::array()}}},
+           {R"({"other": true})", {{"tool_key", "legacy"}, {"enabled", false}, {"allowed_roles", ordered_json::array()}}}}) {
+    auto answered = call("PATCH", "/api/api-tools/legacy", c.body);
+    ASSERT_EQ(answered.status, 200) << c.body << ": " << answered.text;
+    EXPECT_EQ(answered.body, c.answer) << c.body;
+    EXPECT_EQ(without_save_stamp(stored_text()), before) << c.body;
+  }
+  EXPECT_FALSE(stored_tool("legacy").contains("enabled"));
+  EXPECT_FALSE(stored_tool("legacy").contains("allowed_roles"));
+  auto roles = call("PATCH", "/api/api-tools/legacy", R"({"allowed_roles": ["R"]})");
+  EXPECT_EQ(roles.body["allowed_roles"], ordered_json({"R"}));
+  EXPECT_EQ(stored_tool("legacy"), ordered_json({{"path", "/legacy"}, {"summary", "written before roles existed"},
+                                                 {"allowed_roles", {"R"}}}));
+}
+
 TEST_F(RegistryRoutes, TheFullEditKeepsHiddenSecretsAndTheFieldsItDoesNotOwn) {
   auto edited = call("PUT", "/api/api-tools/crm",
                      R"({"auth": {"type": "bearer", "token": "********"}, "status": "orphaned", "source": "mine",
@@ -303,6 +341,24 @@ TEST_F(RegistryRoutes, EveryRegistryWriteDropsTheAgentsToolCache) {
     EXPECT_EQ(call(method, path, body).status, 200) << method << " " << path;
     EXPECT_NE(zembrota::tool_scanner::cache_generation(), generation) << method << " " << path;
   }
+}
+
+TEST_F(RegistryRoutes, ReadsThatWriteNothingKeepTheAgentsToolCache) {
+  const testsupport::ScopedEnv prefixes("ZEMBROTA_EXTRA_MODULE_PREFIXES", "apitest_cache.modules");
+  ASSERT_EQ(call("GET", "/api/api-tools").status, 200);  // merges the routes in and saves
+  const auto generation = zembrota::tool_scanner::cache_generation();
+  for (const std::string path : {"/api/api-tools", "/api/api-tools?search=crm", "/api/api-tools/crm", "/api/api-tools/found",
+                                 "/api/api-tools/nope", "/api/api-tools/check-usage/crm"})
+    call("GET", path);
+  EXPECT_EQ(zembrota::tool_scanner::cache_generation(), generation) << "nothing was written";
+  static const hostkit::http::Router router = [] {
+    hostkit::http::Router r;
+    r.get("/cache-arrival", [](hostkit::http::Request&) { return hostkit::http::Response::json_text("{}"); });
+    return r;
+  }();
+  hostkit::register_module({.name = "apitest_cache.modules.late.api", .router = []() -> const hostkit::http::Router& { return router; }});
+  ASSERT_EQ(call("GET", "/api/api-tools/crm").status, 200);
+  EXPECT_NE(zembrota::tool_scanner::cache_generation(), generation) << "the read saved a newly discovered route";
 }
 
 TEST_F(RegistryRoutes, TheCandidateRoutesListReadAndPromote) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "endpoints/console_fixture.h"
 #include "modules/nlp/nl_endpoints/plan_ai_assist.h"
 #include "modules/nlp/nl_endpoints/plan_records.h"
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/frame.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "support/scripted_llm_server.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
@@ -481,6 +483,39 @@ TEST_F(PlanAiAssist, ProposalsRepairedCheckedAndNeverSaved) {
   EXPECT_NE(no_llm.body.find("No LLM is configured"), std::string::npos);
   EXPECT_EQ(bytes(registry()), before);
   EXPECT_EQ(bytes(candidates()), "<none>");
+}
+
+TEST_F(PlanAiAssist, AProviderThatDoesNotAnswerInTimeIsNotTakenForNoModel) {
+  root_.write("work/config/pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\n"
+                                           "deepseek_base_url = " + provider_.base_url() + "/v1\n"
+                                           "[nlp]\nask_suggester_llm_timeout_seconds = 0.05\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  zembrota::ask_suggester::set_chat_llm_source([release] {
+    while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return zembrota::ask_suggester::LlmProbe{};
+  });
+  const std::string late = "The LLM provider did not answer in time: obtain_chat_llm() did not respond within 0.05s "
+                           "(is the LLM provider reachable?)";
+  for (int i = 0; i < 6; ++i) {
+    const Json status = call("GET", "/api/deterministic-plans/llm-status");
+    EXPECT_EQ(status, Json({{"llm_available", false}, {"detail", late}}));
+    const auto assist = raw("POST", "/api/deterministic-plans/ai-assist", R"({"prompt": "p"})");
+    EXPECT_EQ(assist.status, 504) << assist.body;
+    EXPECT_EQ(Json::parse(assist.body)["detail"], late);
+  }
+  *release = true;
+  zembrota::ask_suggester::set_chat_llm_source({});
+  root_.write("work/config/pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\n"
+                                           "deepseek_base_url = " + provider_.base_url() + "/v1\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  // The released probe may still be finishing with its stand-in answer; the
+  // next one builds the configured client.
+  Json status;
+  for (int i = 0; i < 50 && status != Json({{"llm_available", true}}); ++i)
+    status = call("GET", "/api/deterministic-plans/llm-status");
+  EXPECT_EQ(status, Json({{"llm_available", true}}));
+  EXPECT_TRUE(provider_.requests().empty());
 }
 
 // The measurement is one real run of the workflow agent with the chat model:

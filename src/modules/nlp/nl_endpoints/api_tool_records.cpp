@@ -11,8 +11,8 @@
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
+#include "modules/nlp/platform/api_origins.h"
 #include "modules/nlp/platform/compat.h"
-#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/http_address.h"
 #include "modules/nlp/platform/py_text.h"
 
@@ -183,14 +183,10 @@ std::vector<std::string> _plans_using_tool(const std::string& tool_key) {
   return names;
 }
 
-std::string own_base_url() {
-  std::string base =
-      data_substrate::pn_obtain_config()->get("nlp", "api_tool_local_base_url", "http://127.0.0.1:8000");
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base;
-}
+std::string own_base_url() { return api_origins::own_base_url(); }
 
 void require_allowed_origin(const std::string& url) {
+  if (http_address::carries_user_info(url)) throw HttpError(400, kCredentialsInAddress);
   http_address::HttpAddress address;
   try {
     address = http_address::split_http_address(url);
@@ -198,11 +194,7 @@ void require_allowed_origin(const std::string& url) {
   } catch (const http_address::UnusableAddress&) {
     return;
   }
-  if (http_address::same_origin(url, own_base_url())) return;
-  const auto allowed = http_address::address_list(
-      data_substrate::pn_obtain_config()->get("nlp", "api_tool_allowed_base_urls", ""));
-  for (const auto& base : allowed)
-    if (http_address::same_origin(url, base)) return;
+  if (api_origins::origin_reachable(url)) return;
   throw HttpError(400, "Not an allowed base URL: " + address.origin);
 }
 

@@ -54,10 +54,16 @@ std::vector<std::string> _plans_using_tool(const std::string& tool_key);
 
 // The host's own base URL ([nlp] api_tool_local_base_url), without trailing "/".
 std::string own_base_url();
-// Throws HttpError 400 "Not an allowed base URL: <origin>" unless `url` is on
-// the own base URL's origin or one of [nlp] api_tool_allowed_base_urls
-// (scheme, host and port compared). An address that cannot be read is left
-// to the caller's client, which refuses it without connecting.
+// The refusal of an address that carries user information; the address
+// itself is never repeated (it holds a credential).
+inline constexpr const char* kCredentialsInAddress =
+    "The address must not hold credentials (user:password@host): give them in the tool's \"auth\" settings instead";
+// Throws HttpError 400 kCredentialsInAddress for an address with user
+// information, and 400 "Not an allowed base URL: <origin>" unless `url` is
+// on an origin api_origins::origin_reachable accepts (the own base URL or one
+// of [nlp] api_tool_allowed_base_urls; scheme, host and port compared). Any
+// other address that cannot be read is left to the caller's client, which
+// refuses it without connecting.
 void require_allowed_origin(const std::string& url);
 
 // Sets up a client of one outbound request: each phase bounded by

@@ -13,6 +13,7 @@
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/http_address.h"
 #include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/regex.h"
 
@@ -90,6 +91,15 @@ struct ToolCacheDrop {
   bool armed = false;
   ~ToolCacheDrop() {
     if (armed) tool_scanner::invalidate_api_tools_cache();
+  }
+};
+
+// For readers: the merge behind a list or a read saves the registry only
+// when discovery changed it, and only then do the agents rebuild their tools.
+struct ToolCacheDropWhenSaved {
+  const std::uint64_t saves_at_start = tool_scanner::registry_save_count();
+  ~ToolCacheDropWhenSaved() {
+    if (tool_scanner::registry_save_count() != saves_at_start) tool_scanner::invalidate_api_tools_cache();
   }
 };
 
@@ -174,7 +184,7 @@ const ordered_json& text_list(const ordered_json& value, const std::string& fiel
 
 Response list_api_tools(Request&, const Args& args) {
   if (!bound(kScannerModule)) return Response::json({{"data", ordered_json::array()}, {"total", 0}});
-  ToolCacheDrop drop{true};
+  ToolCacheDropWhenSaved drop;
   const std::shared_ptr<const ordered_json> registry = discovered_and_merged();
   const std::string needle = args.text("search") ? py_text::lower(*args.text("search")) : "";
   // The matching tools; records are made for the page only.
@@ -200,7 +210,7 @@ Response list_api_tools(Request&, const Args& args) {
 Response get_api_tool(Request&, const Args& args) {
   const std::string key = *args.text("tool_key");
   if (!bound(kScannerModule)) throw HttpError(404, "API tools not available");
-  ToolCacheDrop drop{true};
+  ToolCacheDropWhenSaved drop;
   const std::shared_ptr<const ordered_json> registry = discovered_and_merged();
   const ordered_json& tools = tools_in(*registry);
   auto entry = tools.find(key);
@@ -224,7 +234,12 @@ Response update_api_tool(Request&, const Args& args) {
     }
     if (body.contains("allowed_roles") && body["allowed_roles"].is_array())
       entry["allowed_roles"] = role_list(body["allowed_roles"]);
-    answer = {{"tool_key", key}, {"enabled", entry["enabled"]}, {"allowed_roles", entry["allowed_roles"]}};
+    // Read through a const view: a member the entry lacks must not be
+    // written into the file as null by the lookup.
+    const ordered_json& stored = entry;
+    answer = {{"tool_key", key},
+              {"enabled", member_or(stored, "enabled", false)},
+              {"allowed_roles", member_or(stored, "allowed_roles", ordered_json::array())}};
   });
   return Response::json(answer);
 }
@@ -453,6 +468,7 @@ Response discover_api_spec(Request&, const Args& args) {
       throw HttpError(400, e.what());
     }
   } else if (!spec_url.empty()) {
+    if (http_address::carries_user_info(spec_url)) throw HttpError(400, kCredentialsInAddress);
     // A URL typed without a scheme is read as https, both for the hint and
     // for the fetch (it could not be fetched otherwise).
     const std::string fetch_url = spec_url.find("://") == std::string::npos ? "https://" + spec_url : spec_url;
