@@ -505,6 +505,11 @@ TEST_F(ConnectionTest, SqliteAndTheFieldsThatCannotConnect) {
   EXPECT_TRUE(log.contains("  Connection URL: sqlite://*****@"));
 
   const fs::path missing = root_.path() / "missing.db";
+  const fs::path not_a_database = root_.path() / "notes.txt";
+  root_.write("notes.txt", "These are meeting notes, not a database.\n");
+  const fs::path random_bytes = root_.path() / "blob.db";
+  root_.write("blob.db", std::string(4096, '\x5a'));
+  const std::string notes_before = testsupport::read_file(not_a_database);
   struct Case {
     std::vector<std::pair<std::string, hostkit::Value>> fields;
     std::string error_type;
@@ -513,6 +518,9 @@ TEST_F(ConnectionTest, SqliteAndTheFieldsThatCannotConnect) {
       {{{"database_server_type", "sqlite"}, {"database_name", missing.string()}}, "OperationalError"},
       // A field holding URL syntax stays a plain name.
       {{{"database_server_type", "sqlite"}, {"database_name", missing.string() + "?mode=rwc"}}, "OperationalError"},
+      // A readable file that is not a database opens read-only all the same.
+      {{{"database_server_type", "sqlite"}, {"database_name", not_a_database.string()}}, "DatabaseError"},
+      {{{"database_server_type", "sqlite"}, {"database_name", random_bytes.string()}}, "DatabaseError"},
       {{{"database_server_type", "teradata"}, {"database_name", "x"}}, "NoSuchModuleError"},
       {{{"database_server_type", " postgres"}, {"database_name", "x"}}, "NoSuchModuleError"},
       {{{"database_server_type", "Oracle"}, {"database_name", "x"}}, "NoSuchModuleError"},
@@ -531,6 +539,7 @@ TEST_F(ConnectionTest, SqliteAndTheFieldsThatCannotConnect) {
   }
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_FALSE(fs::exists(missing.string() + "?mode=rwc"));
+  EXPECT_EQ(testsupport::read_file(not_a_database), notes_before);
   const Json empty_type = test(add_connector({{"database_alias", "e"}, {"database_host_port", closed_port()}}));
   EXPECT_EQ(empty_type["server_type"], "postgres");
   EXPECT_EQ(empty_type["dialect"], "postgresql");

@@ -223,6 +223,25 @@ TEST_F(PlanRoutes, AnUnreadablePlanFileIsNeverOverwritten) {
   EXPECT_EQ(bytes(candidates()), before_candidates);
 }
 
+TEST_F(PlanRoutes, NumbersTheReadersAcceptAreAcceptedByTheWritersToo) {
+  root_.write(std::string("work/") + pl::_REGISTRY_FILE_NAME,
+              R"({"odd": {"description": "kept", "nodes": {},
+                  "full_agentic_tokens": {"input_tokens": NaN, "output_tokens": Infinity}}})");
+  ASSERT_EQ(call("GET", "/api/deterministic-plans")["total"], 1);
+  for (const auto& [method, path, body] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"POST", "/api/deterministic-plans", R"({"name": "new"})"},
+           {"PUT", "/api/deterministic-plans/new", R"({"description": "changed"})"},
+           {"POST", "/api/deterministic-plans/bulk", R"({"action": "deactivate", "keys": ["new"]})"},
+           {"DELETE", "/api/deterministic-plans/new", ""}}) {
+    const auto r = raw(method, path, body);
+    EXPECT_EQ(r.status, 200) << method << " " << path << ": " << r.body;
+  }
+  const std::string stored = bytes(registry());
+  EXPECT_NE(stored.find("\"input_tokens\": NaN"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("\"output_tokens\": Infinity"), std::string::npos) << stored;
+  EXPECT_EQ(pl::load_registry()["odd"]["description"], "kept");
+}
+
 TEST_F(PlanRoutes, CandidatesAreListedDeletedAndPromotedRegistryFirst) {
   root_.write(std::string("work/") + pl::_POTENTIAL_FILE_NAME,
               "# recorded by hand\n\"a\": {\"description\": \"Alpha\", \"nodes\": {\"s\": {\"tool\": \"t\"}},"
