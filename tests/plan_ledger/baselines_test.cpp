@@ -184,7 +184,7 @@ TEST(CandidatePlans, ParameterMappingsFollowTheNamesOfOutputsAndInputs) {
   for (const auto& c : std::vector<Case>{
            {{"Search", "q"}, {"search", "q"}, {}},
            {{"limit", "page_size"}, {"limit", "Page Size"}, {"page_size->Page Size"}},
-           {{"_start", "start"}, {"Start", "_end"}, {"start->Start"}},
+           {{"_start", "start"}, {"Start", "_end"}, {"_start->Start"}},
            {{"order_by"}, {"order by", "order_by"}, {"order_by->order by"}}}) {
     const at::AgentTools pair = {tool("from", c.offered), tool("to", c.taken)};
     std::vector<std::string> got;
