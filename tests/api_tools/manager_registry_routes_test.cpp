@@ -361,6 +361,79 @@ TEST_F(RegistryRoutes, ReadsThatWriteNothingKeepTheAgentsToolCache) {
   EXPECT_NE(zembrota::tool_scanner::cache_generation(), generation) << "the read saved a newly discovered route";
 }
 
+TEST_F(RegistryRoutes, BadInputOnEveryRouteIsRefusedWithADetailAndTheFileUnchanged) {
+  write_catalogue(R"({"candidates": [{"tool_key": "rates", "category": "Finance"}]})");
+  ASSERT_EQ(call("GET", "/api/api-tools").status, 200);  // the discovered routes merged in
+  const std::string before = stored_text();
+  const std::string long_text(1001, 'x'), long_description(10001, 'd'), long_address = "http://h/" + std::string(8200, 'a');
+  const auto with = [](const char* key, const ordered_json& value) { return ordered_json({{key, value}}).dump(); };
+  struct Case {
+    std::string method, path, body;
+    int status;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {"POST", "/api/api-tools", "{not json", 422, ""},
+      {"PATCH", "/api/api-tools/crm", "{\"enabled\": ", 422, ""},
+      {"PUT", "/api/api-tools/crm", "[1]", 422, ""},
+      {"POST", "/api/api-tools/bulk", "\"keys\"", 422, ""},
+      {"POST", "/api/api-tools", with("tool_key", long_text), 422, "'tool_key' must be at most 1000 characters"},
+      {"POST", "/api/api-tools", with("summary", long_text), 422, "'summary' must be at most 1000 characters"},
+      {"POST", "/api/api-tools", with("path", "/" + long_text), 422, "'path' must be at most 1000 characters"},
+      {"POST", "/api/api-tools", with("description", long_description), 422,
+       "'description' must be at most 10000 characters"},
+      {"POST", "/api/api-tools", with("allowed_roles", {long_text}), 422, "'allowed_roles' must be at most 1000 characters"},
+      {"POST", "/api/api-tools", with("allowed_roles", "Admin"), 422, "'allowed_roles'"},
+      {"POST", "/api/api-tools", with("tool_key", 5), 422, "'tool_key' must be a text"},
+      {"POST", "/api/api-tools", with("tool_key", "crm"), 409, "Tool 'crm' already exists"},
+      {"PUT", "/api/api-tools/crm", with("module", long_text), 422, "'module' must be at most 1000 characters"},
+      {"PUT", "/api/api-tools/crm", with("base_url", "https://" + long_text), 422, "'base_url' must be at most"},
+      {"PUT", "/api/api-tools/nope", "{}", 404, "Tool 'nope' not found"},
+      {"PUT", "/api/api-tools/..%2F..%2Fconfig", "{}", 404, "not found"},
+      {"PATCH", "/api/api-tools/crm", with("allowed_roles", {long_text}), 422, "'allowed_roles' must be at most"},
+      {"PATCH", "/api/api-tools/nope", R"({"enabled": false})", 404, "Tool 'nope' not found"},
+      {"PATCH", "/api/api-tools/../crm", R"({"enabled": false})", 404, ""},
+      {"GET", "/api/api-tools/" + long_text, "", 422, "'tool_key' must be at most 1000 characters"},
+      {"GET", "/api/api-tools?search=" + long_text, "", 422, "'search' must be at most 1000 characters"},
+      {"GET", "/api/api-tools?_end=many", "", 422, ""},
+      {"DELETE", "/api/api-tools/" + long_text, "", 422, "'tool_key' must be at most"},
+      {"DELETE", "/api/api-tools/..%2Fcrm", "", 404, "not found"},
+      {"DELETE", "/api/api-tools/nope", "", 404, "Tool 'nope' not found"},
+      {"GET", "/api/api-tools/check-usage/" + long_text, "", 422, "'tool_key' must be at most"},
+      {"POST", "/api/api-tools/bulk", R"({"action": "disable", "keys": [")" + long_text + "\"]}", 422,
+       "'keys' must be at most 1000 characters"},
+      {"POST", "/api/api-tools/bulk", R"({"action": "disable", "keys": {"crm": 1}})", 422, "'keys' must be a list"},
+      {"POST", "/api/api-tools/bulk-create", R"({"operations": {"a": 1}})", 422, "'operations'"},
+      {"POST", "/api/api-tools-candidates/promote", R"({"tool_keys": [")" + long_text + "\"]}", 422,
+       "'tool_keys' must be at most 1000 characters"},
+      {"POST", "/api/api-tools-candidates/promote", R"({"tool_keys": "rates"})", 422, "'tool_keys' must be a list"},
+      {"GET", "/api/api-tools-candidates/nope", "", 404, "Candidate 'nope' not found"},
+      {"POST", "/api/api-tools/test", with("path", "/" + long_text), 422, "'path' must be at most 1000 characters"},
+      {"POST", "/api/api-tools/test", R"({"path": "/x", "base_url": 7})", 422, "'base_url' must be a text"},
+      {"POST", "/api/api-tools/test", "{oops", 422, ""},
+      {"POST", "/api/api-tools/discover", with("url", long_address), 422, "'url' must be at most 8192 characters"},
+      {"POST", "/api/api-tools/discover", with("url", 12), 422, "'url' must be a text"},
+      {"POST", "/api/api-tools/discover", "[]", 422, ""},
+  };
+  for (const auto& c : cases) {
+    auto refused = call(c.method, c.path, c.body);
+    EXPECT_EQ(refused.status, c.status) << c.method << " " << c.path.substr(0, 60) << " " << c.body.substr(0, 80) << ": "
+                                        << refused.text.substr(0, 200);
+    EXPECT_TRUE(refused.body.is_object() && refused.body.contains("detail")) << c.method << " " << c.path.substr(0, 60);
+    EXPECT_NE(refused.text.find(c.detail), std::string::npos) << refused.text.substr(0, 200);
+    EXPECT_EQ(stored_text(), before) << c.method << " " << c.path.substr(0, 60) << " " << c.body.substr(0, 80);
+  }
+  // One over-long operation of a bulk creation is reported and nothing else is made.
+  auto bulk = call("POST", "/api/api-tools/bulk-create", ordered_json({{"operations", {{{"tool_key", long_text}}}}}).dump());
+  ASSERT_EQ(bulk.status, 200) << bulk.text.substr(0, 200);
+  EXPECT_EQ(bulk.body["created"], ordered_json::array());
+  EXPECT_EQ(bulk.body["errors"][0]["detail"], "'tool_key' must be at most 1000 characters");
+  auto import_long = import({{"spec_url", long_address}});
+  EXPECT_EQ(import_long.status, 422);
+  EXPECT_EQ(import_long.body["detail"], "'spec_url' must be at most 8192 characters");
+  EXPECT_EQ(stored_text(), before);
+}
+
 TEST_F(RegistryRoutes, TheCandidateRoutesListReadAndPromote) {
   write_catalogue(R"({"candidates": [
     {"tool_key": "rates", "category": "Finance", "summary": "Exchange RATES", "path": "/latest"},

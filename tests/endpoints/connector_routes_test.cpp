@@ -17,6 +17,7 @@
 #include "hostkit/db.h"
 #include "modules/nlp/nl_endpoints/schema_overrides_file.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "support/log_capture.h"
 #include "support/scripted_llm_server.h"
@@ -150,6 +151,15 @@ class ConnectorRoutes : public consoletest::Console {
   }
 
   fs::path overrides_dir() const { return work() / "config" / "db_connectors" / "schema_overrides"; }
+  // Every stored connector row, each column in its text form.
+  static std::string connector_rows() {
+    std::string out;
+    for (const auto& connector : zembrota::data_substrate::pn_get_db_connectors(nullptr)) {
+      for (const auto& value : connector.values()) out += (value.is_null() ? "<null>" : zembrota::compat::py_str(value)) + "|";
+      out += "\n";
+    }
+    return out;
+  }
   std::string path_of(long long id) const { return "/api/dbconnector/" + std::to_string(id); }
 
   fs::path shop_;
@@ -255,6 +265,7 @@ TEST_F(ConnectorRoutes, BadInputChangesNoFile) {
   const std::string base = path_of(shop_id_) + "/schema-overrides";
   call("PUT", base, R"({"overrides": {"entity_types": {"widget": {"description": "kept"}}}})");
   const std::string before = tree(overrides_dir());
+  const std::string rows_before = connector_rows();
   struct Case {
     std::string method, path, body;
     int status;
@@ -290,6 +301,7 @@ TEST_F(ConnectorRoutes, BadInputChangesNoFile) {
     }
   }
   EXPECT_EQ(tree(overrides_dir()), before);
+  EXPECT_EQ(connector_rows(), rows_before);
 }
 
 TEST_F(ConnectorRoutes, ParallelConfirmedSavesLeaveOneFileAndABackupEach) {

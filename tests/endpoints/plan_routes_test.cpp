@@ -192,6 +192,19 @@ TEST_F(PlanRoutes, BadInputLeavesBothFilesAsTheyWere) {
       {"POST", "/api/deterministic-plans/tool-params", R"({"tool_name": 4})", 422, "tool_name"},
       {"POST", "/api/deterministic-plans/auto-detect-mappings", R"({"from_tool_name": "a"})", 400,
        "from_tool_name and to_tool_name are required"},
+      {"POST", "/api/deterministic-plans/ai-assist", Json({{"prompt", std::string(4001, 'p')}}).dump(), 422,
+       "prompt must be at most 4000 characters"},
+      {"POST", "/api/deterministic-plans/ai-assist", R"({"prompt": "p", "plan_key": 5})", 422, "plan_key must be a text"},
+      {"POST", "/api/deterministic-plans/ai-assist", R"({"prompt": "p", "plan_key": ["kept"]})", 422,
+       "plan_key must be a text"},
+      {"GET", "/api/potential-plans/" + long_name, "", 422, "plan_key must be at most 1000 characters"},
+      {"DELETE", "/api/potential-plans/" + long_name, "", 422, "plan_key must be at most 1000 characters"},
+      {"POST", "/api/potential-plans/" + long_name + "/promote", R"({"name": "n"})", 422,
+       "plan_key must be at most 1000 characters"},
+      {"POST", "/api/potential-plans/cand/promote", R"({"name": "n", "description": 5})", 422,
+       "description must be a text"},
+      {"POST", "/api/potential-plans/cand/promote", R"({"name": "n", "description": ["d"]})", 422,
+       "description must be a text"},
   };
   for (const auto& c : cases) {
     const auto r = raw(c.method, c.path, c.body);

@@ -97,6 +97,7 @@ ordered_json role_list(const ordered_json& roles) {
 }
 
 std::pair<std::string, ordered_json> _create_tool_entry(const ordered_json& payload, ordered_json& tools_meta) {
+  check_tool_texts(payload);
   const ordered_json method_value = value_or(payload, "http_method", "GET");
   const std::string method = py_text::upper(text_form(method_value));
   const ordered_json path = value_or(payload, "path", "/");
@@ -181,6 +182,24 @@ std::vector<std::string> _plans_using_tool(const std::string& tool_key) {
   for (const auto& path : {plan_ledger::registry_path(), plan_ledger::sample_registry_path()})
     if (plans_of_file(path, tool_key, names)) break;
   return names;
+}
+
+void check_text_length(const std::string& text, const std::string& field, std::size_t limit) {
+  if (compat::py_len(text) > limit)
+    throw HttpError(422, "'" + field + "' must be at most " + std::to_string(limit) + " characters");
+}
+
+void check_tool_texts(const ordered_json& payload) {
+  if (!payload.is_object()) return;
+  for (const char* field : {"tool_key", "http_method", "path", "base_url", "summary", "module"}) {
+    auto it = payload.find(field);
+    if (it != payload.end() && it->is_string()) check_text_length(it->get<std::string>(), field, kMaxToolTextCharacters);
+  }
+  if (auto it = payload.find("description"); it != payload.end() && it->is_string())
+    check_text_length(it->get<std::string>(), "description", kMaxToolDescriptionCharacters);
+  if (auto roles = payload.find("allowed_roles"); roles != payload.end() && roles->is_array())
+    for (const auto& role : *roles)
+      if (role.is_string()) check_text_length(role.get<std::string>(), "allowed_roles", kMaxToolTextCharacters);
 }
 
 std::string own_base_url() { return api_origins::own_base_url(); }

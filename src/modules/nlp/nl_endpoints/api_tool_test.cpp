@@ -210,6 +210,7 @@ std::optional<std::string> _mutation_note(const std::string& http_method) {
 }
 
 ordered_json test_api_tool(const ordered_json& body) {
+  check_tool_texts(body);
   const Definition d = read_definition(body);
   if (d.path.empty()) throw HttpError(400, "path is required");
   static const std::set<std::string> methods = {"GET", "POST", "PUT", "PATCH", "DELETE"};

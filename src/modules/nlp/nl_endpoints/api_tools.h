@@ -6,6 +6,7 @@
 // allowed.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,6 +50,22 @@ std::pair<std::string, ordered_json> _create_tool_entry(const ordered_json& payl
 // The plans of the deterministic plan registry (the host's file, else the
 // packaged sample) with a node calling `tool_key`, in file order.
 std::vector<std::string> _plans_using_tool(const std::string& tool_key);
+
+// ---- text limits --------------------------------------------------------------------
+
+// The longest texts the routes take, in characters: names, keys, methods,
+// paths, base URLs, summaries, modules and role names; descriptions, which
+// may run over several lines; the addresses given to discovery and import.
+inline constexpr std::size_t kMaxToolTextCharacters = 1000;
+inline constexpr std::size_t kMaxToolDescriptionCharacters = 10000;
+inline constexpr std::size_t kMaxAddressCharacters = 8192;
+// Throws HttpError 422 "'<field>' must be at most <limit> characters".
+void check_text_length(const std::string& text, const std::string& field, std::size_t limit);
+// The same for every text member of a tool payload that the routes store or
+// send ("tool_key", "http_method", "path", "base_url", "summary",
+// "description", "module" and the entries of "allowed_roles"); members of
+// other types are left to the route's own rules.
+void check_tool_texts(const ordered_json& payload);
 
 // ---- outbound requests ------------------------------------------------------------
 
