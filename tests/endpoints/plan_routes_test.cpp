@@ -6,10 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <thread>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "endpoints/console_fixture.h"
 #include "modules/nlp/nl_endpoints/plan_ai_assist.h"
@@ -65,6 +69,29 @@ TEST(PlanRecord, StepsFollowTheDefaultChainThenTheRest) {
             R"("full_agentic_tokens":null,"agentic_planner_tokens":null,"baseline_source":"none"})");
   EXPECT_THROW(ne::_plan_to_record("k", {{"nodes", nullptr}}), std::invalid_argument);
 }
+
+// While it lives no regular file of this process may grow past `bytes`; a
+// write beyond fails with EFBIG (its signal ignored), for root as for anyone.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_limit_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = old_limit_;
+    tight.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_limit_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_limit_{};
+  void (*old_handler_)(int) = nullptr;
+};
 
 class PlanRoutes : public consoletest::Console {
  protected:
@@ -290,16 +317,19 @@ TEST_F(PlanRoutes, CandidatesAreListedDeletedAndPromotedRegistryFirst) {
   EXPECT_EQ(bytes(candidates()), "");
 
   // Registry first: when the registry cannot be written the candidate stays.
-  // (Only a user other than root is refused the write.)
+  // The write fails for every user, root included: no file may grow past a
+  // few bytes while the promotion runs.
   write_candidates({{"d", {{"description", "Delta"}}}});
-  if (::geteuid() != 0) {
-    const std::string candidates_before = bytes(candidates());
-    fs::permissions(work(), fs::perms::owner_write, fs::perm_options::remove);
-    const auto failed = raw("POST", "/api/potential-plans/d/promote", R"({"name": "Delta"})");
-    fs::permissions(work(), fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(failed.status, 500) << failed.body;
-    EXPECT_EQ(bytes(candidates()), candidates_before);
+  const std::string registry_before = bytes(registry()), candidates_before = bytes(candidates());
+  std::optional<hostkit::http::Response> failed;
+  {
+    const FileSizeLimit tiny(8);
+    failed.emplace(raw("POST", "/api/potential-plans/d/promote", R"({"name": "Delta"})"));
   }
+  EXPECT_EQ(failed->status, 500) << failed->body;
+  EXPECT_EQ(bytes(registry()), registry_before);
+  EXPECT_EQ(bytes(candidates()), candidates_before);
+  EXPECT_TRUE(pl::parse_potential_plans().contains("d"));
   EXPECT_EQ(call("DELETE", "/api/potential-plans/d").dump(), R"({"deleted":"d"})");
   EXPECT_EQ(call("POST", "/api/potential-plans/bulk", R"({"keys": ["d"]})").dump(),
             R"({"action":"delete","affected":[],"count":0})");
