@@ -237,16 +237,16 @@ TEST_F(OutboundRoutes, TheHostsOwnBaseUrlIsReachableByEveryOutboundRouteAlike) {
   // tool tests, discovery and imports alike.
   write_settings("api_tool_allowed_base_urls = " + target_.base_url() + "\napi_tool_local_base_url = " + own_.base_url());
   own_.script("/spec", {{.body = R"({"openapi": "3.0.0", "paths": {"/pets": {"get": {"operationId": "listPets"}}}})"}});
-  own_.script("/pets/3", {{.body = R"({"id": 3})"}});
+  own_.script("/users/3", {{.body = R"({"id": 3})"}});
   auto imported = import({{"spec_url", own_.base_url() + "/spec"}});
   ASSERT_EQ(imported.status, 200) << imported.text;
   EXPECT_EQ(imported.body["source"], "openapi_spec") << imported.text;
   EXPECT_EQ(imported.body["operations"][0]["operation_id"], "listPets");
   EXPECT_EQ(imported.body["warnings"], ordered_json::array());
-  auto discovered = call("POST", "/api/api-tools/discover", ordered_json({{"url", own_.base_url() + "/pets/3"}}).dump());
+  auto discovered = call("POST", "/api/api-tools/discover", ordered_json({{"url", own_.base_url() + "/users/3"}}).dump());
   EXPECT_EQ(discovered.status, 200) << discovered.text;
-  EXPECT_EQ(discovered.body["path"], "/pets/{id}");
-  EXPECT_EQ(test_tool({{"path", "/pets/3"}, {"base_url", own_.base_url()}}).body["http_status"], 200);
+  EXPECT_EQ(discovered.body["path"], "/users/{id}");
+  EXPECT_EQ(test_tool({{"path", "/users/3"}, {"base_url", own_.base_url()}}).body["http_status"], 200);
   EXPECT_EQ(own_.requests("/spec").size(), 1u);
 }
 

@@ -160,6 +160,7 @@ TEST_F(RegistryRoutes, TheNarrowEditWritesOnlyWhatItWasGiven) {
   // A first edit that changes nothing merges the discovered routes in.
   ASSERT_EQ(call("PATCH", "/api/api-tools/legacy", R"({"allowed_roles": "not a list"})").status, 200);
   const std::string before = without_save_stamp(stored_text());
+  ordered_json legacy = stored_tool("legacy");
   struct Case {
     std::string body;
     ordered_json answer;
@@ -171,14 +172,14 @@ TEST_F(RegistryRoutes, TheNarrowEditWritesOnlyWhatItWasGiven) {
     auto answered = call("PATCH", "/api/api-tools/legacy", c.body);
     ASSERT_EQ(answered.status, 200) << c.body << ": " << answered.text;
     EXPECT_EQ(answered.body, c.answer) << c.body;
-    EXPECT_EQ(without_save_stamp(stored_text()), before) << c.body;
+    EXPECT_TRUE(without_save_stamp(stored_text()) == before) << c.body << " changed the file";
   }
   EXPECT_FALSE(stored_tool("legacy").contains("enabled"));
   EXPECT_FALSE(stored_tool("legacy").contains("allowed_roles"));
   auto roles = call("PATCH", "/api/api-tools/legacy", R"({"allowed_roles": ["R"]})");
   EXPECT_EQ(roles.body["allowed_roles"], ordered_json({"R"}));
-  EXPECT_EQ(stored_tool("legacy"), ordered_json({{"path", "/legacy"}, {"summary", "written before roles existed"},
-                                                 {"allowed_roles", {"R"}}}));
+  legacy["allowed_roles"] = {"R"};
+  EXPECT_EQ(stored_tool("legacy"), legacy);
 }
 
 TEST_F(RegistryRoutes, TheFullEditKeepsHiddenSecretsAndTheFieldsItDoesNotOwn) {
@@ -421,7 +422,8 @@ TEST_F(RegistryRoutes, BadInputOnEveryRouteIsRefusedWithADetailAndTheFileUnchang
                                         << refused.text.substr(0, 200);
     EXPECT_TRUE(refused.body.is_object() && refused.body.contains("detail")) << c.method << " " << c.path.substr(0, 60);
     EXPECT_NE(refused.text.find(c.detail), std::string::npos) << refused.text.substr(0, 200);
-    EXPECT_EQ(stored_text(), before) << c.method << " " << c.path.substr(0, 60) << " " << c.body.substr(0, 80);
+    EXPECT_TRUE(stored_text() == before) << c.method << " " << c.path.substr(0, 60) << " " << c.body.substr(0, 80)
+                                         << " changed the registry file";
   }
   // One over-long operation of a bulk creation is reported and nothing else is made.
   auto bulk = call("POST", "/api/api-tools/bulk-create", ordered_json({{"operations", {{{"tool_key", long_text}}}}}).dump());
@@ -431,7 +433,7 @@ TEST_F(RegistryRoutes, BadInputOnEveryRouteIsRefusedWithADetailAndTheFileUnchang
   auto import_long = import({{"spec_url", long_address}});
   EXPECT_EQ(import_long.status, 422);
   EXPECT_EQ(import_long.body["detail"], "'spec_url' must be at most 8192 characters");
-  EXPECT_EQ(stored_text(), before);
+  EXPECT_TRUE(stored_text() == before) << "the registry file changed";
 }
 
 TEST_F(RegistryRoutes, TheCandidateRoutesListReadAndPromote) {
