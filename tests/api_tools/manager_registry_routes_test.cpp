@@ -436,6 +436,70 @@ TEST_F(RegistryRoutes, BadInputOnEveryRouteIsRefusedWithADetailAndTheFileUnchang
   EXPECT_TRUE(stored_text() == before) << "the registry file changed";
 }
 
+// A deliverable the routes bind when a request needs it, made unloadable
+// for one scope (it names a module that was never built), then put back.
+class UnloadableModule {
+ public:
+  explicit UnloadableModule(std::string name) : name_(std::move(name)), original_(hostkit::load_module(name_)) {
+    hostkit::register_module({.name = name_, .loads = {"zembrota.test.never_built"}, .requires_every_load = true});
+  }
+  ~UnloadableModule() { hostkit::register_module(original_); }
+  UnloadableModule(const UnloadableModule&) = delete;
+  UnloadableModule& operator=(const UnloadableModule&) = delete;
+
+ private:
+  std::string name_;
+  hostkit::ModuleInfo original_;
+};
+
+TEST_F(RegistryRoutes, RoutesWhoseDeliverableCannotBeLoadedSaySoAndTouchNothing) {
+  write_catalogue(R"({"candidates": [{"tool_key": "rates", "category": "Finance"}]})");
+  const std::string before = stored_text();
+  struct Case {
+    std::string method, path, body;
+    int status;
+    std::string detail;
+  };
+  {
+    const UnloadableModule scanner("zembrota.modules.nlp.nlp_agentic_logic.tool_scanner");
+    for (const auto& c : std::vector<Case>{
+             {"GET", "/api/api-tools", "", 200, R"({"data":[],"total":0})"},
+             {"GET", "/api/api-tools/crm", "", 404, "API tools not available"},
+             {"PATCH", "/api/api-tools/crm", R"({"enabled": false})", 404, "API tools not available"},
+             {"POST", "/api/api-tools/bulk", R"({"action": "disable", "keys": ["crm"]})", 404, "API tools not available"},
+             {"POST", "/api/api-tools/refresh", "", 404, "API tools discovery not available"},
+             {"PUT", "/api/api-tools/crm", R"({"summary": "x"})", 500, ""},
+             {"POST", "/api/api-tools", "{}", 500, ""},
+             {"POST", "/api/api-tools/bulk-create", R"({"operations": [{}]})", 500, ""},
+             {"DELETE", "/api/api-tools/crm", "", 500, ""}}) {
+      auto answered = call(c.method, c.path, c.body);
+      EXPECT_EQ(answered.status, c.status) << c.method << " " << c.path << ": " << answered.text.substr(0, 200);
+      EXPECT_NE(answered.text.find(c.detail), std::string::npos) << c.method << " " << c.path << ": " << answered.text;
+    }
+  }
+  {
+    const UnloadableModule candidates("zembrota.modules.nlp.nlp_agentic_logic.tool_candidates");
+    for (const auto& c : std::vector<Case>{
+             {"GET", "/api/api-tools-candidates", "", 500, "Candidate API tools module not available"},
+             {"GET", "/api/api-tools-candidates/categories", "", 500, "Candidate API tools module not available"},
+             {"GET", "/api/api-tools-candidates/rates", "", 500, "Candidate API tools module not available"},
+             {"POST", "/api/api-tools-candidates/promote", R"({"tool_keys": ["rates"]})", 500,
+              "Candidate API tools module not available"}}) {
+      auto answered = call(c.method, c.path, c.body);
+      EXPECT_EQ(answered.status, c.status) << c.method << " " << c.path << ": " << answered.text.substr(0, 200);
+      EXPECT_NE(answered.text.find(c.detail), std::string::npos) << c.method << " " << c.path << ": " << answered.text;
+    }
+  }
+  {
+    const UnloadableModule reader("zembrota.modules.nlp.nlp_agentic_logic.openapi_reader");
+    EXPECT_EQ(import({{"spec_url", "http://127.0.0.1:1/spec"}}).status, 500);
+  }
+  EXPECT_TRUE(stored_text() == before) << "the registry file changed";
+  // Put back, every route answers again.
+  EXPECT_EQ(call("GET", "/api/api-tools/crm").status, 200);
+  EXPECT_EQ(call("GET", "/api/api-tools-candidates/rates").status, 200);
+}
+
 TEST_F(RegistryRoutes, TheCandidateRoutesListReadAndPromote) {
   write_catalogue(R"({"candidates": [
     {"tool_key": "rates", "category": "Finance", "summary": "Exchange RATES", "path": "/latest"},
