@@ -8,6 +8,8 @@
 
 #include "api_tools/manager_fixture.h"
 #include "modules/nlp/nl_endpoints/api_tools.h"
+#include "modules/nlp/platform/api_origins.h"
+#include "modules/nlp/platform/http_address.h"
 #include "support/scripted_llm_server.h"
 
 namespace {
@@ -248,6 +250,32 @@ TEST_F(OutboundRoutes, TheHostsOwnBaseUrlIsReachableByEveryOutboundRouteAlike) {
   EXPECT_EQ(discovered.body["path"], "/users/{id}");
   EXPECT_EQ(test_tool({{"path", "/users/3"}, {"base_url", own_.base_url()}}).body["http_status"], 200);
   EXPECT_EQ(own_.requests("/spec").size(), 1u);
+}
+
+TEST_F(OutboundRoutes, OneRuleSaysWhichOriginsAreReachable) {
+  write_settings("api_tool_allowed_base_urls = https://API.example.invalid/v1/, http://127.0.0.1:9001\n"
+                 "api_tool_local_base_url = http://127.0.0.1:8123/");
+  struct Case {
+    std::string url;
+    bool reachable, user_info;
+  };
+  for (const auto& c : std::vector<Case>{{"http://127.0.0.1:8123/openapi.json", true, false},
+                                         {"HTTP://127.0.0.1:8123", true, false},
+                                         {"https://api.example.invalid/other/path", true, false},
+                                         {"https://api.example.invalid:443/x", true, false},
+                                         {"http://api.example.invalid/x", false, false},
+                                         {"http://127.0.0.1:9001/a?b=c", true, false},
+                                         {"http://127.0.0.1:9002/a", false, false},
+                                         {"http://localhost:8123/", false, false},
+                                         {"127.0.0.1:8123/x", false, false},
+                                         {"http://me:pw@127.0.0.1:8123/x", false, true},
+                                         {"me:pw@127.0.0.1:8123/x", false, true},
+                                         {"//me@127.0.0.1:8123/x", false, true},
+                                         {"http://127.0.0.1:8123/a@b", true, false}}) {
+    EXPECT_EQ(zembrota::api_origins::origin_reachable(c.url), c.reachable) << c.url;
+    EXPECT_EQ(zembrota::http_address::carries_user_info(c.url), c.user_info) << c.url;
+  }
+  EXPECT_EQ(zembrota::api_origins::own_base_url(), "http://127.0.0.1:8123");
 }
 
 TEST_F(OutboundRoutes, AddressesWithCredentialsAreRefusedAndNeverRepeated) {
