@@ -16,6 +16,7 @@
 #include "modules/nlp/nl_endpoints/reports.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/stamps.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
+#include "modules/nlp/nlp_agentic_logic/usage_overview/overview_report.h"
 
 namespace {
 
@@ -121,6 +122,8 @@ void BM_ReportRoute(benchmark::State& state, const std::string& path, bool range
              : std::vector<std::pair<std::string, std::string>>{};
   std::vector<double> ms;
   for (auto _ : state) {
+    // Each call as the first of its page: no read of an earlier call is used.
+    zembrota::usage_overview::forget_page_rows();
     const auto start = Clock::now();
     const auto response = setting().get(path, query);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -153,6 +156,23 @@ const char* const kRoutes[][2] = {
     {"/deterministic-plans-confidence-by-database-method-type-chart",
      "deterministic_plans_confidence_by_database_method_type_chart"},
 };
+
+// The Executions Usage & Savings page: its summary and three charts, one
+// request after the other as the page asks for them; they share one read.
+void BM_ExecutionsUsagePage(benchmark::State& state) {
+  std::vector<double> ms;
+  for (auto _ : state) {
+    zembrota::usage_overview::forget_page_rows();
+    const auto start = Clock::now();
+    for (const char* path : {"/executions-savings-summary", "/executions-savings-chart", "/executions-savings-by-plan-chart",
+                             "/executions-savings-by-method-chart"})
+      if (setting().get(path, {}).status != 200) state.SkipWithError((std::string(path) + " failed").c_str());
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  state.counters["p50_ms"] = benchsupport::percentile(ms, 0.50);
+  state.counters["p99_ms"] = benchsupport::percentile(ms, 0.99);
+}
+BENCHMARK(BM_ExecutionsUsagePage)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // Registered before main runs: a route whose builder is not bound is left out.
 const bool registered = [] {

@@ -114,6 +114,7 @@ BENCHMARK(BM_AnalyticalQueriesPage)->Unit(benchmark::kMillisecond)->Iterations(9
 void BM_ExecutionsUsagePage(benchmark::State& state) {
   namespace uo = zembrota::usage_overview;
   time_page(state, [] {
+    uo::forget_page_rows();  // a page of its own: the previous page's read is not used
     benchmark::DoNotOptimize(uo::build_execution_overview_summary(kFrom, kTo));
     benchmark::DoNotOptimize(uo::build_execution_overview_chart_html(kFrom, kTo));
     benchmark::DoNotOptimize(uo::build_execution_overview_by_plan_chart_html(kFrom, kTo));
@@ -121,6 +122,23 @@ void BM_ExecutionsUsagePage(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ExecutionsUsagePage)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+// The same page with every call reading the answers afresh (the kept read
+// dropped before each): what the page cost before its calls shared one read.
+void BM_ExecutionsUsagePageReadingEachTime(benchmark::State& state) {
+  namespace uo = zembrota::usage_overview;
+  time_page(state, [] {
+    uo::forget_page_rows();
+    benchmark::DoNotOptimize(uo::build_execution_overview_summary(kFrom, kTo));
+    uo::forget_page_rows();
+    benchmark::DoNotOptimize(uo::build_execution_overview_chart_html(kFrom, kTo));
+    uo::forget_page_rows();
+    benchmark::DoNotOptimize(uo::build_execution_overview_by_plan_chart_html(kFrom, kTo));
+    uo::forget_page_rows();
+    benchmark::DoNotOptimize(uo::build_execution_overview_by_method_chart_html(kFrom, kTo));
+  });
+}
+BENCHMARK(BM_ExecutionsUsagePageReadingEachTime)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void BM_StampOneAnswer(benchmark::State& state) {
   host();

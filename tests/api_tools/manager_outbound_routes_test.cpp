@@ -4,8 +4,12 @@
 // origins nobody allowed never leave.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "api_tools/manager_fixture.h"
 #include "modules/nlp/nl_endpoints/api_tools.h"
+#include "modules/nlp/platform/api_origins.h"
+#include "modules/nlp/platform/http_address.h"
 #include "support/scripted_llm_server.h"
 
 namespace {
@@ -228,6 +232,121 @@ TEST_F(OutboundRoutes, ImportsReadUploadsAndFetchedDocumentsAndFallBackToDiscove
             ordered_json({"Not a recognized OpenAPI/Swagger spec \u2014 used single-endpoint heuristic discovery instead."}));
   EXPECT_EQ(import({{"spec_url", target_.base_url() + "/users/7"}, {"http_method", "head"}}).body["detail"],
             "Unsupported HTTP method: HEAD");
+}
+
+TEST_F(OutboundRoutes, TheHostsOwnBaseUrlIsReachableByEveryOutboundRouteAlike) {
+  // The own base URL is on no allow-list entry here, yet it is allowed for
+  // tool tests, discovery and imports alike.
+  write_settings("api_tool_allowed_base_urls = " + target_.base_url() + "\napi_tool_local_base_url = " + own_.base_url());
+  own_.script("/spec", {{.body = R"({"openapi": "3.0.0", "paths": {"/pets": {"get": {"operationId": "listPets"}}}})"}});
+  own_.script("/users/3", {{.body = R"({"id": 3})"}});
+  auto imported = import({{"spec_url", own_.base_url() + "/spec"}});
+  ASSERT_EQ(imported.status, 200) << imported.text;
+  EXPECT_EQ(imported.body["source"], "openapi_spec") << imported.text;
+  EXPECT_EQ(imported.body["operations"][0]["operation_id"], "listPets");
+  EXPECT_EQ(imported.body["warnings"], ordered_json::array());
+  auto discovered = call("POST", "/api/api-tools/discover", ordered_json({{"url", own_.base_url() + "/users/3"}}).dump());
+  EXPECT_EQ(discovered.status, 200) << discovered.text;
+  EXPECT_EQ(discovered.body["path"], "/users/{id}");
+  EXPECT_EQ(test_tool({{"path", "/users/3"}, {"base_url", own_.base_url()}}).body["http_status"], 200);
+  EXPECT_EQ(own_.requests("/spec").size(), 1u);
+}
+
+TEST_F(OutboundRoutes, OneRuleSaysWhichOriginsAreReachable) {
+  write_settings("api_tool_allowed_base_urls = https://API.example.invalid/v1/, http://127.0.0.1:9001\n"
+                 "api_tool_local_base_url = http://127.0.0.1:8123/");
+  struct Case {
+    std::string url;
+    bool reachable, user_info;
+  };
+  for (const auto& c : std::vector<Case>{{"http://127.0.0.1:8123/openapi.json", true, false},
+                                         {"HTTP://127.0.0.1:8123", true, false},
+                                         {"https://api.example.invalid/other/path", true, false},
+                                         {"https://api.example.invalid:443/x", true, false},
+                                         {"http://api.example.invalid/x", false, false},
+                                         {"http://127.0.0.1:9001/a?b=c", true, false},
+                                         {"http://127.0.0.1:9002/a", false, false},
+                                         {"http://localhost:8123/", false, false},
+                                         {"127.0.0.1:8123/x", false, false},
+                                         {"http://me:pw@127.0.0.1:8123/x", false, true},
+                                         {"me:pw@127.0.0.1:8123/x", false, true},
+                                         {"//me@127.0.0.1:8123/x", false, true},
+                                         {"http://127.0.0.1:8123/a@b", true, false}}) {
+    EXPECT_EQ(zembrota::api_origins::origin_reachable(c.url), c.reachable) << c.url;
+    EXPECT_EQ(zembrota::http_address::carries_user_info(c.url), c.user_info) << c.url;
+  }
+  EXPECT_EQ(zembrota::api_origins::own_base_url(), "http://127.0.0.1:8123");
+}
+
+TEST_F(OutboundRoutes, AddressesWithCredentialsAreRefusedAndNeverRepeated) {
+  target_.script("/x", {{}});
+  const std::string secret = "s3cr%40t-pw";
+  const std::string authority = "user:" + secret + "@127.0.0.1:" + std::to_string(target_.port());
+  struct Case {
+    std::string what;
+    std::function<Reply()> send;
+  };
+  const std::vector<Case> cases = {
+      {"discovery", [&] { return call("POST", "/api/api-tools/discover", ordered_json({{"url", "http://" + authority + "/x"}}).dump()); }},
+      {"discovery without scheme",
+       [&] { return call("POST", "/api/api-tools/discover", ordered_json({{"url", authority + "/x"}}).dump()); }},
+      {"import", [&] { return import({{"spec_url", "http://" + authority + "/x"}}); }},
+      {"import without scheme", [&] { return import({{"spec_url", authority + "/x"}}); }},
+      {"tool test", [&] { return test_tool({{"path", "/x"}, {"base_url", "http://" + authority}}); }},
+      {"held-back tool test",
+       [&] { return test_tool({{"http_method", "DELETE"}, {"path", "/x"}, {"base_url", "http://" + authority}}); }},
+  };
+  for (const auto& c : cases) {
+    const Reply refused = c.send();
+    EXPECT_EQ(refused.status, 400) << c.what << ": " << refused.text;
+    EXPECT_EQ(refused.body["detail"], zembrota::nl_endpoints::kCredentialsInAddress) << c.what;
+    EXPECT_EQ(refused.text.find(secret), std::string::npos) << c.what;
+  }
+  EXPECT_EQ(log_.text().find(secret), std::string::npos);
+  EXPECT_TRUE(target_.requests().empty());
+}
+
+TEST_F(OutboundRoutes, AnOriginNobodyAllowedIsRefusedBeforeConfirmationIsAsked) {
+  for (const char* method : {"POST", "PUT", "PATCH", "DELETE"}) {
+    auto refused = test_tool({{"http_method", method}, {"path", "/x"}, {"base_url", elsewhere_.base_url()}});
+    EXPECT_EQ(refused.status, 400) << method << ": " << refused.text;
+    EXPECT_EQ(refused.body["detail"], "Not an allowed base URL: " + elsewhere_.base_url()) << method;
+  }
+  // An allowed origin still asks first.
+  EXPECT_EQ(test_tool({{"http_method", "PUT"}, {"path", "/x"}, {"base_url", target_.base_url()}}).body["status"], "warning");
+  EXPECT_TRUE(elsewhere_.requests().empty());
+  EXPECT_TRUE(target_.requests().empty());
+}
+
+TEST_F(OutboundRoutes, ASpecUrlWithoutSchemeIsFetchedOverHttps) {
+  testsupport::TempDir dir;
+  const auto certificate = testsupport::make_throwaway_certificate(dir.path());
+  ScriptedLlmServer secure(certificate);
+  testsupport::ScopedEnv store("SSL_CERT_FILE", certificate.cert.string());
+  secure.script("/spec", {{.body = R"({"openapi": "3.0.0", "paths": {"/a": {"get": {}}}})"}});
+  write_settings("api_tool_allowed_base_urls = " + secure.base_url() + "\napi_tool_local_base_url = " + own_.base_url());
+  const std::string schemeless = secure.base_url().substr(std::string("https://").size()) + "/spec";
+  auto imported = import({{"spec_url", schemeless}});
+  ASSERT_EQ(imported.status, 200) << imported.text;
+  EXPECT_EQ(imported.body["source"], "openapi_spec") << imported.text;
+  EXPECT_EQ(imported.body["operations"][0]["base_url"], secure.base_url());
+  EXPECT_EQ(secure.requests("/spec").size(), 1u);
+}
+
+TEST_F(OutboundRoutes, DiscoveryFieldsOfTheWrongTypeAreNamed) {
+  struct Case {
+    ordered_json body;
+    std::string detail;
+  };
+  for (const auto& c : std::vector<Case>{{{{"url", 42}}, "'url' must be a text"},
+                                         {{{"url", {{"a", 1}}}}, "'url' must be a text"},
+                                         {{{"url", ordered_json::array({"http://h/x"})}}, "'url' must be a text"},
+                                         {{{"url", target_.base_url() + "/x"}, {"http_method", 3}}, "'http_method' must be a text"}}) {
+    auto refused = call("POST", "/api/api-tools/discover", c.body.dump());
+    EXPECT_EQ(refused.status, 422) << c.body << ": " << refused.text;
+    EXPECT_EQ(refused.body["detail"], c.detail) << c.body;
+  }
+  EXPECT_TRUE(target_.requests().empty());
 }
 
 }  // namespace

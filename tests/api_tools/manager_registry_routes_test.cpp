@@ -143,6 +143,45 @@ TEST_F(RegistryRoutes, TheNarrowEditSetsRolesAsTextsAndIgnoresOtherShapes) {
   EXPECT_EQ(call("PATCH", "/api/api-tools/crm", "[1]").status, 422);
 }
 
+// The registry text with its save time stamp blanked: every save stamps it.
+std::string without_save_stamp(std::string text) {
+  const std::string member = "\"updated_at\": \"";
+  if (auto at = text.find(member); at != std::string::npos) {
+    const std::size_t start = at + member.size();
+    text.replace(start, text.find('"', start) - start, "");
+  }
+  return text;
+}
+
+TEST_F(RegistryRoutes, TheNarrowEditWritesOnlyWhatItWasGiven) {
+  ordered_json registry = ordered_json::parse(kRegistry);
+  registry["tools"]["legacy"] = {{"path", "/legacy"}, {"summary", "written before roles existed"}};
+  write_host_copy(registry.dump());
+  // A first edit that changes nothing merges the discovered routes in.
+  ASSERT_EQ(call("PATCH", "/api/api-tools/legacy", R"({"allowed_roles": "not a list"})").status, 200);
+  const std::string before = without_save_stamp(stored_text());
+  ordered_json legacy = stored_tool("legacy");
+  struct Case {
+    std::string body;
+    ordered_json answer;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"{}", {{"tool_key", "legacy"}, {"enabled", false}, {"allowed_roles", ordered_json::array()}}},
+           {R"({"allowed_roles": 7})", {{"tool_key", "legacy"}, {"enabled", false}, {"allowed_roles", ordered_json::array()}}},
+           {R"({"other": true})", {{"tool_key", "legacy"}, {"enabled", false}, {"allowed_roles", ordered_json::array()}}}}) {
+    auto answered = call("PATCH", "/api/api-tools/legacy", c.body);
+    ASSERT_EQ(answered.status, 200) << c.body << ": " << answered.text;
+    EXPECT_EQ(answered.body, c.answer) << c.body;
+    EXPECT_TRUE(without_save_stamp(stored_text()) == before) << c.body << " changed the file";
+  }
+  EXPECT_FALSE(stored_tool("legacy").contains("enabled"));
+  EXPECT_FALSE(stored_tool("legacy").contains("allowed_roles"));
+  auto roles = call("PATCH", "/api/api-tools/legacy", R"({"allowed_roles": ["R"]})");
+  EXPECT_EQ(roles.body["allowed_roles"], ordered_json({"R"}));
+  legacy["allowed_roles"] = {"R"};
+  EXPECT_EQ(stored_tool("legacy"), legacy);
+}
+
 TEST_F(RegistryRoutes, TheFullEditKeepsHiddenSecretsAndTheFieldsItDoesNotOwn) {
   auto edited = call("PUT", "/api/api-tools/crm",
                      R"({"auth": {"type": "bearer", "token": "********"}, "status": "orphaned", "source": "mine",
@@ -303,6 +342,162 @@ TEST_F(RegistryRoutes, EveryRegistryWriteDropsTheAgentsToolCache) {
     EXPECT_EQ(call(method, path, body).status, 200) << method << " " << path;
     EXPECT_NE(zembrota::tool_scanner::cache_generation(), generation) << method << " " << path;
   }
+}
+
+TEST_F(RegistryRoutes, ReadsThatWriteNothingKeepTheAgentsToolCache) {
+  const testsupport::ScopedEnv prefixes("ZEMBROTA_EXTRA_MODULE_PREFIXES", "apitest_cache.modules");
+  ASSERT_EQ(call("GET", "/api/api-tools").status, 200);  // merges the routes in and saves
+  const auto generation = zembrota::tool_scanner::cache_generation();
+  for (const std::string path : {"/api/api-tools", "/api/api-tools?search=crm", "/api/api-tools/crm", "/api/api-tools/found",
+                                 "/api/api-tools/nope", "/api/api-tools/check-usage/crm"})
+    call("GET", path);
+  EXPECT_EQ(zembrota::tool_scanner::cache_generation(), generation) << "nothing was written";
+  static const hostkit::http::Router router = [] {
+    hostkit::http::Router r;
+    r.get("/cache-arrival", [](hostkit::http::Request&) { return hostkit::http::Response::json_text("{}"); });
+    return r;
+  }();
+  hostkit::register_module({.name = "apitest_cache.modules.late.api", .router = []() -> const hostkit::http::Router& { return router; }});
+  ASSERT_EQ(call("GET", "/api/api-tools/crm").status, 200);
+  EXPECT_NE(zembrota::tool_scanner::cache_generation(), generation) << "the read saved a newly discovered route";
+}
+
+TEST_F(RegistryRoutes, BadInputOnEveryRouteIsRefusedWithADetailAndTheFileUnchanged) {
+  write_catalogue(R"({"candidates": [{"tool_key": "rates", "category": "Finance"}]})");
+  ASSERT_EQ(call("GET", "/api/api-tools").status, 200);  // the discovered routes merged in
+  const std::string before = stored_text();
+  const std::string long_text(1001, 'x'), long_description(10001, 'd'), long_address = "http://h/" + std::string(8200, 'a');
+  const auto with = [](const char* key, const ordered_json& value) { return ordered_json({{key, value}}).dump(); };
+  struct Case {
+    std::string method, path, body;
+    int status;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {"POST", "/api/api-tools", "{not json", 422, ""},
+      {"PATCH", "/api/api-tools/crm", "{\"enabled\": ", 422, ""},
+      {"PUT", "/api/api-tools/crm", "[1]", 422, ""},
+      {"POST", "/api/api-tools/bulk", "\"keys\"", 422, ""},
+      {"POST", "/api/api-tools", with("tool_key", long_text), 422, "'tool_key' must be at most 1000 characters"},
+      {"POST", "/api/api-tools", with("summary", long_text), 422, "'summary' must be at most 1000 characters"},
+      {"POST", "/api/api-tools", with("path", "/" + long_text), 422, "'path' must be at most 1000 characters"},
+      {"POST", "/api/api-tools", with("description", long_description), 422,
+       "'description' must be at most 10000 characters"},
+      {"POST", "/api/api-tools", with("allowed_roles", {long_text}), 422, "'allowed_roles' must be at most 1000 characters"},
+      {"POST", "/api/api-tools", with("allowed_roles", "Admin"), 422, "'allowed_roles'"},
+      {"POST", "/api/api-tools", with("tool_key", 5), 422, "'tool_key' must be a text"},
+      {"POST", "/api/api-tools", with("tool_key", "crm"), 409, "Tool 'crm' already exists"},
+      {"PUT", "/api/api-tools/crm", with("module", long_text), 422, "'module' must be at most 1000 characters"},
+      {"PUT", "/api/api-tools/crm", with("base_url", "https://" + long_text), 422, "'base_url' must be at most"},
+      {"PUT", "/api/api-tools/nope", "{}", 404, "Tool 'nope' not found"},
+      {"PUT", "/api/api-tools/..%2F..%2Fconfig", "{}", 404, "not found"},
+      {"PATCH", "/api/api-tools/crm", with("allowed_roles", {long_text}), 422, "'allowed_roles' must be at most"},
+      {"PATCH", "/api/api-tools/nope", R"({"enabled": false})", 404, "Tool 'nope' not found"},
+      {"PATCH", "/api/api-tools/../crm", R"({"enabled": false})", 404, ""},
+      {"GET", "/api/api-tools/" + long_text, "", 422, "'tool_key' must be at most 1000 characters"},
+      {"GET", "/api/api-tools?search=" + long_text, "", 422, "'search' must be at most 1000 characters"},
+      {"GET", "/api/api-tools?_end=many", "", 422, ""},
+      {"DELETE", "/api/api-tools/" + long_text, "", 422, "'tool_key' must be at most"},
+      {"DELETE", "/api/api-tools/..%2Fcrm", "", 404, "not found"},
+      {"DELETE", "/api/api-tools/nope", "", 404, "Tool 'nope' not found"},
+      {"GET", "/api/api-tools/check-usage/" + long_text, "", 422, "'tool_key' must be at most"},
+      {"POST", "/api/api-tools/bulk", R"({"action": "disable", "keys": [")" + long_text + "\"]}", 422,
+       "'keys' must be at most 1000 characters"},
+      {"POST", "/api/api-tools/bulk", R"({"action": "disable", "keys": {"crm": 1}})", 422, "'keys' must be a list"},
+      {"POST", "/api/api-tools/bulk-create", R"({"operations": {"a": 1}})", 422, "'operations'"},
+      {"POST", "/api/api-tools-candidates/promote", R"({"tool_keys": [")" + long_text + "\"]}", 422,
+       "'tool_keys' must be at most 1000 characters"},
+      {"POST", "/api/api-tools-candidates/promote", R"({"tool_keys": "rates"})", 422, "'tool_keys' must be a list"},
+      {"GET", "/api/api-tools-candidates/nope", "", 404, "Candidate 'nope' not found"},
+      {"POST", "/api/api-tools/test", with("path", "/" + long_text), 422, "'path' must be at most 1000 characters"},
+      {"POST", "/api/api-tools/test", R"({"path": "/x", "base_url": 7})", 422, "'base_url' must be a text"},
+      {"POST", "/api/api-tools/test", "{oops", 422, ""},
+      {"POST", "/api/api-tools/discover", with("url", long_address), 422, "'url' must be at most 8192 characters"},
+      {"POST", "/api/api-tools/discover", with("url", 12), 422, "'url' must be a text"},
+      {"POST", "/api/api-tools/discover", "[]", 422, ""},
+  };
+  for (const auto& c : cases) {
+    auto refused = call(c.method, c.path, c.body);
+    EXPECT_EQ(refused.status, c.status) << c.method << " " << c.path.substr(0, 60) << " " << c.body.substr(0, 80) << ": "
+                                        << refused.text.substr(0, 200);
+    EXPECT_TRUE(refused.body.is_object() && refused.body.contains("detail")) << c.method << " " << c.path.substr(0, 60);
+    EXPECT_NE(refused.text.find(c.detail), std::string::npos) << refused.text.substr(0, 200);
+    EXPECT_TRUE(stored_text() == before) << c.method << " " << c.path.substr(0, 60) << " " << c.body.substr(0, 80)
+                                         << " changed the registry file";
+  }
+  // One over-long operation of a bulk creation is reported and nothing else is made.
+  auto bulk = call("POST", "/api/api-tools/bulk-create", ordered_json({{"operations", {{{"tool_key", long_text}}}}}).dump());
+  ASSERT_EQ(bulk.status, 200) << bulk.text.substr(0, 200);
+  EXPECT_EQ(bulk.body["created"], ordered_json::array());
+  EXPECT_EQ(bulk.body["errors"][0]["detail"], "'tool_key' must be at most 1000 characters");
+  auto import_long = import({{"spec_url", long_address}});
+  EXPECT_EQ(import_long.status, 422);
+  EXPECT_EQ(import_long.body["detail"], "'spec_url' must be at most 8192 characters");
+  EXPECT_TRUE(stored_text() == before) << "the registry file changed";
+}
+
+// A deliverable the routes bind when a request needs it, made unloadable
+// for one scope (it names a module that was never built), then put back.
+class UnloadableModule {
+ public:
+  explicit UnloadableModule(std::string name) : name_(std::move(name)), original_(hostkit::load_module(name_)) {
+    hostkit::register_module({.name = name_, .loads = {"zembrota.test.never_built"}, .requires_every_load = true});
+  }
+  ~UnloadableModule() { hostkit::register_module(original_); }
+  UnloadableModule(const UnloadableModule&) = delete;
+  UnloadableModule& operator=(const UnloadableModule&) = delete;
+
+ private:
+  std::string name_;
+  hostkit::ModuleInfo original_;
+};
+
+TEST_F(RegistryRoutes, RoutesWhoseDeliverableCannotBeLoadedSaySoAndTouchNothing) {
+  write_catalogue(R"({"candidates": [{"tool_key": "rates", "category": "Finance"}]})");
+  const std::string before = stored_text();
+  struct Case {
+    std::string method, path, body;
+    int status;
+    std::string detail;
+  };
+  {
+    const UnloadableModule scanner("zembrota.modules.nlp.nlp_agentic_logic.tool_scanner");
+    for (const auto& c : std::vector<Case>{
+             {"GET", "/api/api-tools", "", 200, R"({"data":[],"total":0})"},
+             {"GET", "/api/api-tools/crm", "", 404, "API tools not available"},
+             {"PATCH", "/api/api-tools/crm", R"({"enabled": false})", 404, "API tools not available"},
+             {"POST", "/api/api-tools/bulk", R"({"action": "disable", "keys": ["crm"]})", 404, "API tools not available"},
+             {"POST", "/api/api-tools/refresh", "", 404, "API tools discovery not available"},
+             {"PUT", "/api/api-tools/crm", R"({"summary": "x"})", 500, ""},
+             {"POST", "/api/api-tools", "{}", 500, ""},
+             {"POST", "/api/api-tools/bulk-create", R"({"operations": [{}]})", 500, ""},
+             {"DELETE", "/api/api-tools/crm", "", 500, ""}}) {
+      auto answered = call(c.method, c.path, c.body);
+      EXPECT_EQ(answered.status, c.status) << c.method << " " << c.path << ": " << answered.text.substr(0, 200);
+      EXPECT_NE(answered.text.find(c.detail), std::string::npos) << c.method << " " << c.path << ": " << answered.text;
+    }
+  }
+  {
+    const UnloadableModule candidates("zembrota.modules.nlp.nlp_agentic_logic.tool_candidates");
+    for (const auto& c : std::vector<Case>{
+             {"GET", "/api/api-tools-candidates", "", 500, "Candidate API tools module not available"},
+             {"GET", "/api/api-tools-candidates/categories", "", 500, "Candidate API tools module not available"},
+             {"GET", "/api/api-tools-candidates/rates", "", 500, "Candidate API tools module not available"},
+             {"POST", "/api/api-tools-candidates/promote", R"({"tool_keys": ["rates"]})", 500,
+              "Candidate API tools module not available"}}) {
+      auto answered = call(c.method, c.path, c.body);
+      EXPECT_EQ(answered.status, c.status) << c.method << " " << c.path << ": " << answered.text.substr(0, 200);
+      EXPECT_NE(answered.text.find(c.detail), std::string::npos) << c.method << " " << c.path << ": " << answered.text;
+    }
+  }
+  {
+    const UnloadableModule reader("zembrota.modules.nlp.nlp_agentic_logic.openapi_reader");
+    EXPECT_EQ(import({{"spec_url", "http://127.0.0.1:1/spec"}}).status, 500);
+  }
+  EXPECT_TRUE(stored_text() == before) << "the registry file changed";
+  // Put back, every route answers again.
+  EXPECT_EQ(call("GET", "/api/api-tools/crm").status, 200);
+  EXPECT_EQ(call("GET", "/api/api-tools-candidates/rates").status, 200);
 }
 
 TEST_F(RegistryRoutes, TheCandidateRoutesListReadAndPromote) {

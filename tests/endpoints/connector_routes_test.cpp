@@ -17,6 +17,7 @@
 #include "hostkit/db.h"
 #include "modules/nlp/nl_endpoints/schema_overrides_file.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "support/log_capture.h"
 #include "support/scripted_llm_server.h"
@@ -150,6 +151,15 @@ class ConnectorRoutes : public consoletest::Console {
   }
 
   fs::path overrides_dir() const { return work() / "config" / "db_connectors" / "schema_overrides"; }
+  // Every stored connector row, each column in its text form.
+  static std::string connector_rows() {
+    std::string out;
+    for (const auto& connector : zembrota::data_substrate::pn_get_db_connectors(nullptr)) {
+      for (const auto& value : connector.values()) out += (value.is_null() ? "<null>" : zembrota::compat::py_str(value)) + "|";
+      out += "\n";
+    }
+    return out;
+  }
   std::string path_of(long long id) const { return "/api/dbconnector/" + std::to_string(id); }
 
   fs::path shop_;
@@ -255,6 +265,7 @@ TEST_F(ConnectorRoutes, BadInputChangesNoFile) {
   const std::string base = path_of(shop_id_) + "/schema-overrides";
   call("PUT", base, R"({"overrides": {"entity_types": {"widget": {"description": "kept"}}}})");
   const std::string before = tree(overrides_dir());
+  const std::string rows_before = connector_rows();
   struct Case {
     std::string method, path, body;
     int status;
@@ -290,6 +301,7 @@ TEST_F(ConnectorRoutes, BadInputChangesNoFile) {
     }
   }
   EXPECT_EQ(tree(overrides_dir()), before);
+  EXPECT_EQ(connector_rows(), rows_before);
 }
 
 TEST_F(ConnectorRoutes, ParallelConfirmedSavesLeaveOneFileAndABackupEach) {
@@ -505,6 +517,11 @@ TEST_F(ConnectionTest, SqliteAndTheFieldsThatCannotConnect) {
   EXPECT_TRUE(log.contains("  Connection URL: sqlite://*****@"));
 
   const fs::path missing = root_.path() / "missing.db";
+  const fs::path not_a_database = root_.path() / "notes.txt";
+  root_.write("notes.txt", "These are meeting notes, not a database.\n");
+  const fs::path random_bytes = root_.path() / "blob.db";
+  root_.write("blob.db", std::string(4096, '\x5a'));
+  const std::string notes_before = testsupport::read_file(not_a_database);
   struct Case {
     std::vector<std::pair<std::string, hostkit::Value>> fields;
     std::string error_type;
@@ -513,6 +530,9 @@ TEST_F(ConnectionTest, SqliteAndTheFieldsThatCannotConnect) {
       {{{"database_server_type", "sqlite"}, {"database_name", missing.string()}}, "OperationalError"},
       // A field holding URL syntax stays a plain name.
       {{{"database_server_type", "sqlite"}, {"database_name", missing.string() + "?mode=rwc"}}, "OperationalError"},
+      // A readable file that is not a database opens read-only all the same.
+      {{{"database_server_type", "sqlite"}, {"database_name", not_a_database.string()}}, "DatabaseError"},
+      {{{"database_server_type", "sqlite"}, {"database_name", random_bytes.string()}}, "DatabaseError"},
       {{{"database_server_type", "teradata"}, {"database_name", "x"}}, "NoSuchModuleError"},
       {{{"database_server_type", " postgres"}, {"database_name", "x"}}, "NoSuchModuleError"},
       {{{"database_server_type", "Oracle"}, {"database_name", "x"}}, "NoSuchModuleError"},
@@ -531,6 +551,7 @@ TEST_F(ConnectionTest, SqliteAndTheFieldsThatCannotConnect) {
   }
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_FALSE(fs::exists(missing.string() + "?mode=rwc"));
+  EXPECT_EQ(testsupport::read_file(not_a_database), notes_before);
   const Json empty_type = test(add_connector({{"database_alias", "e"}, {"database_host_port", closed_port()}}));
   EXPECT_EQ(empty_type["server_type"], "postgres");
   EXPECT_EQ(empty_type["dialect"], "postgresql");

@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <set>
 #include <thread>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "endpoints/console_fixture.h"
 #include "modules/nlp/nl_endpoints/plan_ai_assist.h"
 #include "modules/nlp/nl_endpoints/plan_records.h"
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/frame.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "support/scripted_llm_server.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
@@ -63,6 +69,29 @@ TEST(PlanRecord, StepsFollowTheDefaultChainThenTheRest) {
             R"("full_agentic_tokens":null,"agentic_planner_tokens":null,"baseline_source":"none"})");
   EXPECT_THROW(ne::_plan_to_record("k", {{"nodes", nullptr}}), std::invalid_argument);
 }
+
+// While it lives no regular file of this process may grow past `bytes`; a
+// write beyond fails with EFBIG (its signal ignored), for root as for anyone.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_limit_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = old_limit_;
+    tight.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_limit_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_limit_{};
+  void (*old_handler_)(int) = nullptr;
+};
 
 class PlanRoutes : public consoletest::Console {
  protected:
@@ -190,6 +219,19 @@ TEST_F(PlanRoutes, BadInputLeavesBothFilesAsTheyWere) {
       {"POST", "/api/deterministic-plans/tool-params", R"({"tool_name": 4})", 422, "tool_name"},
       {"POST", "/api/deterministic-plans/auto-detect-mappings", R"({"from_tool_name": "a"})", 400,
        "from_tool_name and to_tool_name are required"},
+      {"POST", "/api/deterministic-plans/ai-assist", Json({{"prompt", std::string(4001, 'p')}}).dump(), 422,
+       "prompt must be at most 4000 characters"},
+      {"POST", "/api/deterministic-plans/ai-assist", R"({"prompt": "p", "plan_key": 5})", 422, "plan_key must be a text"},
+      {"POST", "/api/deterministic-plans/ai-assist", R"({"prompt": "p", "plan_key": ["kept"]})", 422,
+       "plan_key must be a text"},
+      {"GET", "/api/potential-plans/" + long_name, "", 422, "plan_key must be at most 1000 characters"},
+      {"DELETE", "/api/potential-plans/" + long_name, "", 422, "plan_key must be at most 1000 characters"},
+      {"POST", "/api/potential-plans/" + long_name + "/promote", R"({"name": "n"})", 422,
+       "plan_key must be at most 1000 characters"},
+      {"POST", "/api/potential-plans/cand/promote", R"({"name": "n", "description": 5})", 422,
+       "description must be a text"},
+      {"POST", "/api/potential-plans/cand/promote", R"({"name": "n", "description": ["d"]})", 422,
+       "description must be a text"},
   };
   for (const auto& c : cases) {
     const auto r = raw(c.method, c.path, c.body);
@@ -219,6 +261,25 @@ TEST_F(PlanRoutes, AnUnreadablePlanFileIsNeverOverwritten) {
   EXPECT_EQ(call("GET", "/api/deterministic-plans")["total"], 0);
   EXPECT_EQ(bytes(registry()), before_registry);
   EXPECT_EQ(bytes(candidates()), before_candidates);
+}
+
+TEST_F(PlanRoutes, NumbersTheReadersAcceptAreAcceptedByTheWritersToo) {
+  root_.write(std::string("work/") + pl::_REGISTRY_FILE_NAME,
+              R"({"odd": {"description": "kept", "nodes": {},
+                  "full_agentic_tokens": {"input_tokens": NaN, "output_tokens": Infinity}}})");
+  ASSERT_EQ(call("GET", "/api/deterministic-plans")["total"], 1);
+  for (const auto& [method, path, body] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"POST", "/api/deterministic-plans", R"({"name": "new"})"},
+           {"PUT", "/api/deterministic-plans/new", R"({"description": "changed"})"},
+           {"POST", "/api/deterministic-plans/bulk", R"({"action": "deactivate", "keys": ["new"]})"},
+           {"DELETE", "/api/deterministic-plans/new", ""}}) {
+    const auto r = raw(method, path, body);
+    EXPECT_EQ(r.status, 200) << method << " " << path << ": " << r.body;
+  }
+  const std::string stored = bytes(registry());
+  EXPECT_NE(stored.find("\"input_tokens\": NaN"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("\"output_tokens\": Infinity"), std::string::npos) << stored;
+  EXPECT_EQ(pl::load_registry()["odd"]["description"], "kept");
 }
 
 TEST_F(PlanRoutes, CandidatesAreListedDeletedAndPromotedRegistryFirst) {
@@ -256,16 +317,19 @@ TEST_F(PlanRoutes, CandidatesAreListedDeletedAndPromotedRegistryFirst) {
   EXPECT_EQ(bytes(candidates()), "");
 
   // Registry first: when the registry cannot be written the candidate stays.
-  // (Only a user other than root is refused the write.)
+  // The write fails for every user, root included: no file may grow past a
+  // few bytes while the promotion runs.
   write_candidates({{"d", {{"description", "Delta"}}}});
-  if (::geteuid() != 0) {
-    const std::string candidates_before = bytes(candidates());
-    fs::permissions(work(), fs::perms::owner_write, fs::perm_options::remove);
-    const auto failed = raw("POST", "/api/potential-plans/d/promote", R"({"name": "Delta"})");
-    fs::permissions(work(), fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(failed.status, 500) << failed.body;
-    EXPECT_EQ(bytes(candidates()), candidates_before);
+  const std::string registry_before = bytes(registry()), candidates_before = bytes(candidates());
+  std::optional<hostkit::http::Response> failed;
+  {
+    const FileSizeLimit tiny(8);
+    failed.emplace(raw("POST", "/api/potential-plans/d/promote", R"({"name": "Delta"})"));
   }
+  EXPECT_EQ(failed->status, 500) << failed->body;
+  EXPECT_EQ(bytes(registry()), registry_before);
+  EXPECT_EQ(bytes(candidates()), candidates_before);
+  EXPECT_TRUE(pl::parse_potential_plans().contains("d"));
   EXPECT_EQ(call("DELETE", "/api/potential-plans/d").dump(), R"({"deleted":"d"})");
   EXPECT_EQ(call("POST", "/api/potential-plans/bulk", R"({"keys": ["d"]})").dump(),
             R"({"action":"delete","affected":[],"count":0})");
@@ -481,6 +545,39 @@ TEST_F(PlanAiAssist, ProposalsRepairedCheckedAndNeverSaved) {
   EXPECT_NE(no_llm.body.find("No LLM is configured"), std::string::npos);
   EXPECT_EQ(bytes(registry()), before);
   EXPECT_EQ(bytes(candidates()), "<none>");
+}
+
+TEST_F(PlanAiAssist, AProviderThatDoesNotAnswerInTimeIsNotTakenForNoModel) {
+  root_.write("work/config/pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\n"
+                                           "deepseek_base_url = " + provider_.base_url() + "/v1\n"
+                                           "[nlp]\nask_suggester_llm_timeout_seconds = 0.05\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  zembrota::ask_suggester::set_chat_llm_source([release] {
+    while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return zembrota::ask_suggester::LlmProbe{};
+  });
+  const std::string late = "The LLM provider did not answer in time: obtain_chat_llm() did not respond within 0.05s "
+                           "(is the LLM provider reachable?)";
+  for (int i = 0; i < 6; ++i) {
+    const Json status = call("GET", "/api/deterministic-plans/llm-status");
+    EXPECT_EQ(status, Json({{"llm_available", false}, {"detail", late}}));
+    const auto assist = raw("POST", "/api/deterministic-plans/ai-assist", R"({"prompt": "p"})");
+    EXPECT_EQ(assist.status, 504) << assist.body;
+    EXPECT_EQ(Json::parse(assist.body)["detail"], late);
+  }
+  *release = true;
+  zembrota::ask_suggester::set_chat_llm_source({});
+  root_.write("work/config/pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\n"
+                                           "deepseek_base_url = " + provider_.base_url() + "/v1\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  // The released probe may still be finishing with its stand-in answer; the
+  // next one builds the configured client.
+  Json status;
+  for (int i = 0; i < 50 && status != Json({{"llm_available", true}}); ++i)
+    status = call("GET", "/api/deterministic-plans/llm-status");
+  EXPECT_EQ(status, Json({{"llm_available", true}}));
+  EXPECT_TRUE(provider_.requests().empty());
 }
 
 // The measurement is one real run of the workflow agent with the chat model:

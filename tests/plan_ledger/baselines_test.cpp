@@ -174,8 +174,24 @@ TEST(CandidatePlans, ParameterMappingsFollowTheNamesOfOutputsAndInputs) {
   const auto mappings = pl::compute_param_mappings("GET__customers", "GET__customers__customer_id__orders", "step_1", tools);
   std::vector<std::string> pairs;
   for (const json& m : mappings) pairs.push_back(m["from_param"].get<std::string>() + "->" + m["to_param"].get<std::string>());
-  EXPECT_EQ(pairs, (std::vector<std::string>{"Customer_ID->customer id"})) << "a control name is never offered";
+  // Controls are left out of what the next tool takes, by their exact name:
+  // "Limit" is no control, and whatever the previous step offers may feed it.
+  EXPECT_EQ(pairs, (std::vector<std::string>{"Customer_ID->customer id", "limit->Limit"}));
   EXPECT_EQ(mappings.at(0)["from_step"], "step_1");
+  struct Case {
+    std::vector<std::string> offered, taken, pairs;
+  };
+  for (const auto& c : std::vector<Case>{
+           {{"Search", "q"}, {"search", "q"}, {}},
+           {{"limit", "page_size"}, {"limit", "Page Size"}, {"page_size->Page Size"}},
+           {{"_start", "start"}, {"Start", "_end"}, {"_start->Start"}},
+           {{"order_by"}, {"order by", "order_by"}, {"order_by->order by"}}}) {
+    const at::AgentTools pair = {tool("from", c.offered), tool("to", c.taken)};
+    std::vector<std::string> got;
+    for (const json& m : pl::compute_param_mappings("from", "to", "s", pair))
+      got.push_back(m["from_param"].get<std::string>() + "->" + m["to_param"].get<std::string>());
+    EXPECT_EQ(got, c.pairs) << c.offered.front() << " -> " << c.taken.front();
+  }
   // The consumer's own path names are offered on the producer side.
   const auto own = pl::compute_param_mappings("silent", "GET__customers__customer_id__orders", "", tools);
   ASSERT_EQ(own.size(), 1u);

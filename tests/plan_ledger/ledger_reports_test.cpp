@@ -72,6 +72,7 @@ class LedgerReports : public ::testing::TestWithParam<conntest::Server> {
     std::string why;
     db_ = ledgertest::LedgerDatabase::make(GetParam(), false, why);
     if (!db_) GTEST_SKIP() << why;
+    uo::forget_page_rows();
     const bool text_counts = db_->dialect() == "sqlite";
     for (const LedgerRow& r : kLedger) {
       auto count = [&](const char* v) { return std::string(v) == "abc" ? (text_counts ? "'abc'" : "NULL") : std::string(v); };
@@ -195,6 +196,30 @@ TEST_P(LedgerReports, UsageOverviewSeries) {
   EXPECT_EQ(monthly["months"], json({"Jan-2021", "Dec-2024", "Jan-2025", "Mar-2025", "Apr-2025"}));
   EXPECT_EQ(monthly["baseline_input_total"], ints({3000, 20000, 49800, 15000, 100}));
   EXPECT_EQ(monthly["baseline_output_total"], ints({300, 1500, 3350, 700, 10}));
+}
+
+// A report page is four calls over the same answers: one read serves them
+// all, and any change of the answers is read anew.
+TEST_P(LedgerReports, OneReadServesTheCallsOfAPageUntilTheAnswersChange) {
+  const auto first = uo::page_rows();
+  EXPECT_EQ(uo::page_rows().get(), first.get()) << "the same answers are not read twice";
+  const json summary = uo::build_execution_overview_summary();
+  EXPECT_EQ(uo::page_rows().get(), first.get());
+  struct Change {
+    std::string what, sql;
+  };
+  for (const auto& change : std::vector<Change>{
+           {"a saving", "UPDATE pn_nlanswer SET pn_saved_input_tokens = 19000 WHERE eid = 1"},
+           {"a plan renamed", "UPDATE pn_nlanswer SET pn_executed_plan_name = 'Zetas' WHERE eid = 14"},
+           {"a date moved", "UPDATE pn_nlanswer SET creation_date = '2025-04-02 00:00:00' WHERE eid = 14"},
+           {"a source changed", "UPDATE pn_nlanswer SET pn_baseline_source = 'estimated' WHERE eid = 14"},
+           {"an answer added",
+            "INSERT INTO pn_nlanswer (eid, nl_answer_name, pn_execution_mode) VALUES (50, 'n', 'workflow_agent')"}}) {
+    const auto before = uo::page_rows();
+    db_->run(change.sql);
+    EXPECT_NE(uo::page_rows().get(), before.get()) << change.what;
+  }
+  EXPECT_EQ(uo::build_execution_overview_summary()["total_tokens_saved"], summary["total_tokens_saved"].get<long long>() - 1000);
 }
 
 // Writers upsert candidates with token blocks and stamp answers while a

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/spanish_agreement.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/tools.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
+#include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "suggestions/suggestion_fixture.h"
 #include "support/log_capture.h"
@@ -106,6 +108,48 @@ TEST_F(GuardedCall, AtMostFourAbandonedWorkersThenCallsFailAtOnce) {
   for (int i = 0; i < 200 && abandoned_workers_alive() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(abandoned_workers_alive(), 0);
   EXPECT_EQ(_run_with_timeout<int>([] { return 3; }, "LLM call"), 3);
+}
+
+TEST_F(GuardedCall, OneProbeInFlightIsSharedAndAHangingProviderSaysSo) {
+  settings("ask_suggester_llm_timeout_seconds = 0.05");
+  zembrota::data_substrate::Config config;
+  config.read_string("[LLM]\n", "t.ini");
+  const provider_catalog::LlmClientPtr client =
+      provider_catalog::PROVIDER_REGISTRY().at("deepseek").chat_factory("m", 0.1, std::string("k"), config);
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto builds = std::make_shared<std::atomic<int>>(0);
+  set_chat_llm_source([release, builds, client] {
+    ++*builds;
+    while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return LlmProbe{client, true, std::nullopt};
+  });
+  const std::string late = "obtain_chat_llm() did not respond within 0.05s (is the LLM provider reachable?)";
+  // More callers than abandoned workers were ever allowed, one after the
+  // other and at once: all wait for the one probe and say it is late.
+  for (int i = 0; i < kMaxAbandonedWorkers + 2; ++i) {
+    const LlmProbe probe = _llm_and_availability();
+    EXPECT_FALSE(probe.available());
+    EXPECT_EQ(probe.timed_out.value_or("<none>"), late);
+  }
+  std::vector<std::thread> callers;
+  std::atomic<int> late_answers{0};
+  for (int i = 0; i < 6; ++i)
+    callers.emplace_back([&] {
+      if (_llm_and_availability().timed_out) ++late_answers;
+    });
+  for (auto& t : callers) t.join();
+  EXPECT_EQ(late_answers, 6);
+  EXPECT_EQ(*builds, 1) << "no second probe while the first one hangs";
+
+  *release = true;
+  settings("ask_suggester_llm_timeout_seconds = 5");
+  const LlmProbe ready = _llm_and_availability();
+  EXPECT_TRUE(ready.available());
+  EXPECT_FALSE(ready.timed_out);
+  const int before = *builds;
+  EXPECT_TRUE(_llm_and_availability().available());
+  EXPECT_EQ(*builds, before + 1) << "a finished probe is not kept: the next caller probes anew";
+  set_chat_llm_source({});
 }
 
 TEST_F(GuardedCall, ProbesWithoutCredentialOrWeight) {

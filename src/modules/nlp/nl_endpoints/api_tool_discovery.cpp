@@ -366,9 +366,12 @@ ordered_json discover_api_endpoint(const ordered_json& body) {
     return py_text::strip(it->get<std::string>());
   };
   const std::string url = text_member("url");
+  check_text_length(url, "url", kMaxAddressCharacters);
+  check_text_length(text_member("http_method"), "http_method", kMaxToolTextCharacters);
   std::string method = py_text::upper(text_member("http_method"));
   if (!body.contains("http_method") || !compat::truthy(body["http_method"])) method = "GET";
   if (url.empty()) throw HttpError(400, "url is required");
+  if (http_address::carries_user_info(url)) throw HttpError(400, kCredentialsInAddress);
   static const std::set<std::string> methods = {"GET", "POST", "PUT", "PATCH", "DELETE"};
   if (!methods.count(method)) throw HttpError(400, "Unsupported HTTP method: " + method);
 

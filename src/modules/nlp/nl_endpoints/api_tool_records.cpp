@@ -11,8 +11,8 @@
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
+#include "modules/nlp/platform/api_origins.h"
 #include "modules/nlp/platform/compat.h"
-#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/http_address.h"
 #include "modules/nlp/platform/py_text.h"
 
@@ -97,6 +97,7 @@ ordered_json role_list(const ordered_json& roles) {
 }
 
 std::pair<std::string, ordered_json> _create_tool_entry(const ordered_json& payload, ordered_json& tools_meta) {
+  check_tool_texts(payload);
   const ordered_json method_value = value_or(payload, "http_method", "GET");
   const std::string method = py_text::upper(text_form(method_value));
   const ordered_json path = value_or(payload, "path", "/");
@@ -183,14 +184,28 @@ std::vector<std::string> _plans_using_tool(const std::string& tool_key) {
   return names;
 }
 
-std::string own_base_url() {
-  std::string base =
-      data_substrate::pn_obtain_config()->get("nlp", "api_tool_local_base_url", "http://127.0.0.1:8000");
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base;
+void check_text_length(const std::string& text, const std::string& field, std::size_t limit) {
+  if (compat::py_len(text) > limit)
+    throw HttpError(422, "'" + field + "' must be at most " + std::to_string(limit) + " characters");
 }
 
+void check_tool_texts(const ordered_json& payload) {
+  if (!payload.is_object()) return;
+  for (const char* field : {"tool_key", "http_method", "path", "base_url", "summary", "module"}) {
+    auto it = payload.find(field);
+    if (it != payload.end() && it->is_string()) check_text_length(it->get<std::string>(), field, kMaxToolTextCharacters);
+  }
+  if (auto it = payload.find("description"); it != payload.end() && it->is_string())
+    check_text_length(it->get<std::string>(), "description", kMaxToolDescriptionCharacters);
+  if (auto roles = payload.find("allowed_roles"); roles != payload.end() && roles->is_array())
+    for (const auto& role : *roles)
+      if (role.is_string()) check_text_length(role.get<std::string>(), "allowed_roles", kMaxToolTextCharacters);
+}
+
+std::string own_base_url() { return api_origins::own_base_url(); }
+
 void require_allowed_origin(const std::string& url) {
+  if (http_address::carries_user_info(url)) throw HttpError(400, kCredentialsInAddress);
   http_address::HttpAddress address;
   try {
     address = http_address::split_http_address(url);
@@ -198,11 +213,7 @@ void require_allowed_origin(const std::string& url) {
   } catch (const http_address::UnusableAddress&) {
     return;
   }
-  if (http_address::same_origin(url, own_base_url())) return;
-  const auto allowed = http_address::address_list(
-      data_substrate::pn_obtain_config()->get("nlp", "api_tool_allowed_base_urls", ""));
-  for (const auto& base : allowed)
-    if (http_address::same_origin(url, base)) return;
+  if (api_origins::origin_reachable(url)) return;
   throw HttpError(400, "Not an allowed base URL: " + address.origin);
 }
 

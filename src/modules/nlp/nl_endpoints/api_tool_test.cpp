@@ -210,6 +210,7 @@ std::optional<std::string> _mutation_note(const std::string& http_method) {
 }
 
 ordered_json test_api_tool(const ordered_json& body) {
+  check_tool_texts(body);
   const Definition d = read_definition(body);
   if (d.path.empty()) throw HttpError(400, "path is required");
   static const std::set<std::string> methods = {"GET", "POST", "PUT", "PATCH", "DELETE"};
@@ -219,6 +220,9 @@ ordered_json test_api_tool(const ordered_json& body) {
   std::string path = d.path;
   while (!path.empty() && path.front() == '/') path.erase(0, 1);
   std::string url = without_trailing_slashes(d.base.empty() ? own : d.base) + "/" + path;
+  // A target nobody allowed is refused before anything else: asking to
+  // confirm a request that could never be sent would only mislead.
+  require_allowed_origin(url);
   if (d.method != "GET" && !d.confirmed) return held_back(d.method, url);
 
   for (const auto& used : used_entries(d.parameters, "path"))
@@ -232,7 +236,7 @@ ordered_json test_api_tool(const ordered_json& body) {
     else
       same->second = used.value;
   }
-  require_allowed_origin(url);
+  require_allowed_origin(url);  // again: a filled placeholder may have moved it
 
   const auto started = std::chrono::steady_clock::now();
   const double timeout = test_timeout();

@@ -6,6 +6,7 @@
 // allowed.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,14 +51,36 @@ std::pair<std::string, ordered_json> _create_tool_entry(const ordered_json& payl
 // packaged sample) with a node calling `tool_key`, in file order.
 std::vector<std::string> _plans_using_tool(const std::string& tool_key);
 
+// ---- text limits --------------------------------------------------------------------
+
+// The longest texts the routes take, in characters: names, keys, methods,
+// paths, base URLs, summaries, modules and role names; descriptions, which
+// may run over several lines; the addresses given to discovery and import.
+inline constexpr std::size_t kMaxToolTextCharacters = 1000;
+inline constexpr std::size_t kMaxToolDescriptionCharacters = 10000;
+inline constexpr std::size_t kMaxAddressCharacters = 8192;
+// Throws HttpError 422 "'<field>' must be at most <limit> characters".
+void check_text_length(const std::string& text, const std::string& field, std::size_t limit);
+// The same for every text member of a tool payload that the routes store or
+// send ("tool_key", "http_method", "path", "base_url", "summary",
+// "description", "module" and the entries of "allowed_roles"); members of
+// other types are left to the route's own rules.
+void check_tool_texts(const ordered_json& payload);
+
 // ---- outbound requests ------------------------------------------------------------
 
 // The host's own base URL ([nlp] api_tool_local_base_url), without trailing "/".
 std::string own_base_url();
-// Throws HttpError 400 "Not an allowed base URL: <origin>" unless `url` is on
-// the own base URL's origin or one of [nlp] api_tool_allowed_base_urls
-// (scheme, host and port compared). An address that cannot be read is left
-// to the caller's client, which refuses it without connecting.
+// The refusal of an address that carries user information; the address
+// itself is never repeated (it holds a credential).
+inline constexpr const char* kCredentialsInAddress =
+    "The address must not hold credentials (user:password@host): give them in the tool's \"auth\" settings instead";
+// Throws HttpError 400 kCredentialsInAddress for an address with user
+// information, and 400 "Not an allowed base URL: <origin>" unless `url` is
+// on an origin api_origins::origin_reachable accepts (the own base URL or one
+// of [nlp] api_tool_allowed_base_urls; scheme, host and port compared). Any
+// other address that cannot be read is left to the caller's client, which
+// refuses it without connecting.
 void require_allowed_origin(const std::string& url);
 
 // Sets up a client of one outbound request: each phase bounded by

@@ -4,7 +4,8 @@
 // it took. Only the drivers this host carries get an engine; the connector's
 // fields become URL components as they are (never URL text), so no field can
 // add a driver option; a SQLite file is opened for reading only and never
-// created; every error text is scrubbed of the connector's credentials.
+// created, and a file that is not a database is an error; every error text
+// is scrubbed of the connector's credentials.
 #include <unistd.h>
 
 #include <chrono>
@@ -116,6 +117,16 @@ std::optional<std::string> probe_version(hostkit::db::Connection& connection) {
   }
 }
 
+// Opening a file read-only succeeds for any readable file and SQLite has no
+// version(); reading the schema is what tells a database from another file.
+void require_sqlite_database(hostkit::db::Connection& connection) {
+  try {
+    (void)connection.execute("SELECT count(*) FROM sqlite_master");
+  } catch (const std::exception& e) {
+    throw TestFailure("DatabaseError", e.what());
+  }
+}
+
 // Opens one connection and asks for the version; throws TestFailure.
 std::optional<std::string> attempt(const Target& t, const hostkit::db::Url& url) {
   if (!has_engine(t.driver)) throw TestFailure("NoSuchModuleError", "No database driver is available for '" + t.driver + "'");
@@ -124,9 +135,12 @@ std::optional<std::string> attempt(const Target& t, const hostkit::db::Url& url)
     throw TestFailure("OperationalError", "unable to open database file: no SQLite file at '" + *url.database + "'");
   try {
     auto connection = hostkit::db::Engine(url).connect();
+    if (t.driver == "sqlite") require_sqlite_database(*connection);
     auto version = probe_version(*connection);
     connection->close();
     return version;
+  } catch (const TestFailure&) {
+    throw;
   } catch (const hostkit::db::DatabaseError& e) {
     throw TestFailure("OperationalError", e.what());
   } catch (const std::invalid_argument& e) {

@@ -61,7 +61,11 @@ json load_plan_registry(bool for_update) {
   if (for_update && fs::exists(path)) {
     try {
       const std::string text = hostkit::read_file_bytes(path);
-      if (!compat::is_valid_utf8(text) || !json::parse(text).is_object()) unreadable(path);
+      // The loader's own reading rule (NaN and Infinity included): a file
+      // the reading routes show is a file the writing routes can change.
+      if (!compat::is_valid_utf8(text) || !compat::json_loads(text).is_object()) unreadable(path);
+    } catch (const compat::JSONDecodeError&) {
+      unreadable(path);
     } catch (const json::exception&) {
       unreadable(path);
     } catch (const fs::filesystem_error&) {

@@ -13,6 +13,7 @@
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/http_address.h"
 #include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/regex.h"
 
@@ -93,6 +94,15 @@ struct ToolCacheDrop {
   }
 };
 
+// For readers: the merge behind a list or a read saves the registry only
+// when discovery changed it, and only then do the agents rebuild their tools.
+struct ToolCacheDropWhenSaved {
+  const std::uint64_t saves_at_start = tool_scanner::registry_save_count();
+  ~ToolCacheDropWhenSaved() {
+    if (tool_scanner::registry_save_count() != saves_at_start) tool_scanner::invalidate_api_tools_cache();
+  }
+};
+
 ordered_json member_or(const ordered_json& object, const char* key, const ordered_json& fallback) {
   auto it = object.find(key);
   return it == object.end() ? fallback : *it;
@@ -162,20 +172,31 @@ void edit_merged_tools(const std::function<void(ordered_json& tools)>& edit) {
   tool_scanner::_save_registry(registry);
 }
 
-// A list of texts under `field` (422 naming it otherwise).
+// A list of texts under `field` (422 naming it otherwise), each no longer
+// than a key may be.
 const ordered_json& text_list(const ordered_json& value, const std::string& field) {
   if (!value.is_array()) throw HttpError(422, "'" + field + "' must be a list of texts");
-  for (const auto& item : value)
+  for (const auto& item : value) {
     if (!item.is_string()) throw HttpError(422, "'" + field + "' must be a list of texts");
+    check_text_length(item.get<std::string>(), field, kMaxToolTextCharacters);
+  }
   return value;
+}
+
+// The tool key of the path, no longer than a key may be.
+std::string tool_key_of(const Args& args) {
+  std::string key = *args.text("tool_key");
+  check_text_length(key, "tool_key", kMaxToolTextCharacters);
+  return key;
 }
 
 // ---- browsing and editing ------------------------------------------------------------
 
 Response list_api_tools(Request&, const Args& args) {
   if (!bound(kScannerModule)) return Response::json({{"data", ordered_json::array()}, {"total", 0}});
-  ToolCacheDrop drop{true};
+  ToolCacheDropWhenSaved drop;
   const std::shared_ptr<const ordered_json> registry = discovered_and_merged();
+  if (args.text("search")) check_text_length(*args.text("search"), "search", kMaxToolTextCharacters);
   const std::string needle = args.text("search") ? py_text::lower(*args.text("search")) : "";
   // The matching tools; records are made for the page only.
   std::vector<std::pair<const std::string*, const ordered_json*>> kept;
@@ -198,9 +219,9 @@ Response list_api_tools(Request&, const Args& args) {
 }
 
 Response get_api_tool(Request&, const Args& args) {
-  const std::string key = *args.text("tool_key");
+  const std::string key = tool_key_of(args);
   if (!bound(kScannerModule)) throw HttpError(404, "API tools not available");
-  ToolCacheDrop drop{true};
+  ToolCacheDropWhenSaved drop;
   const std::shared_ptr<const ordered_json> registry = discovered_and_merged();
   const ordered_json& tools = tools_in(*registry);
   auto entry = tools.find(key);
@@ -209,8 +230,9 @@ Response get_api_tool(Request&, const Args& args) {
 }
 
 Response update_api_tool(Request&, const Args& args) {
-  const std::string key = *args.text("tool_key");
+  const std::string key = tool_key_of(args);
   const ordered_json& body = args["body"];
+  check_tool_texts(body);
   if (!bound(kScannerModule)) throw HttpError(404, "API tools not available");
   ordered_json answer;
   edit_merged_tools([&](ordered_json& tools) {
@@ -224,7 +246,12 @@ Response update_api_tool(Request&, const Args& args) {
     }
     if (body.contains("allowed_roles") && body["allowed_roles"].is_array())
       entry["allowed_roles"] = role_list(body["allowed_roles"]);
-    answer = {{"tool_key", key}, {"enabled", entry["enabled"]}, {"allowed_roles", entry["allowed_roles"]}};
+    // Read through a const view: a member the entry lacks must not be
+    // written into the file as null by the lookup.
+    const ordered_json& stored = entry;
+    answer = {{"tool_key", key},
+              {"enabled", member_or(stored, "enabled", false)},
+              {"allowed_roles", member_or(stored, "allowed_roles", ordered_json::array())}};
   });
   return Response::json(answer);
 }
@@ -237,8 +264,9 @@ const std::vector<std::string>& full_update_fields() {
 }
 
 Response update_api_tool_full(Request&, const Args& args) {
-  const std::string key = *args.text("tool_key");
+  const std::string key = tool_key_of(args);
   const ordered_json& body = args["body"];
+  check_tool_texts(body);
   if (!bound(kScannerModule)) throw std::runtime_error("the API tools registry services cannot be loaded");
   ordered_json entry;
   edit_stored_registry([&](ordered_json& registry) {
@@ -331,7 +359,7 @@ Response bulk_create_api_tools(Request&, const Args& args) {
 // ---- deletion, usage, bulk changes and refresh ------------------------------------------
 
 Response delete_api_tool(Request&, const Args& args) {
-  const std::string key = *args.text("tool_key");
+  const std::string key = tool_key_of(args);
   require_registry_services();
   edit_stored_registry([&](ordered_json& registry) {
     auto tools = registry.find("tools");
@@ -350,7 +378,7 @@ Response delete_api_tool(Request&, const Args& args) {
 }
 
 Response check_api_tool_usage(Request&, const Args& args) {
-  const std::string key = *args.text("tool_key");
+  const std::string key = tool_key_of(args);
   return Response::json({{"tool_key", key}, {"used_by", _plans_using_tool(key)}});
 }
 
@@ -409,7 +437,7 @@ Response get_candidate_categories(Request&, const Args&) {
 }
 
 Response get_candidate_api_tool(Request&, const Args& args) {
-  const std::string key = *args.text("tool_key");
+  const std::string key = tool_key_of(args);
   require_candidates();
   auto candidate = tool_candidates::get_candidate(key);
   if (!candidate) throw HttpError(404, "Candidate '" + key + "' not found");
@@ -443,6 +471,8 @@ Response discover_api_spec(Request&, const Args& args) {
   std::string hint;
   const ordered_json& file = args["file"];
   const std::string spec_url = args.text("spec_url") ? py_text::strip(*args.text("spec_url")) : "";
+  check_text_length(spec_url, "spec_url", kMaxAddressCharacters);
+  if (args.text("http_method")) check_text_length(*args.text("http_method"), "http_method", kMaxToolTextCharacters);
   if (!file.is_null()) {
     const std::string name = file.value("filename", "");
     try {
@@ -453,6 +483,7 @@ Response discover_api_spec(Request&, const Args& args) {
       throw HttpError(400, e.what());
     }
   } else if (!spec_url.empty()) {
+    if (http_address::carries_user_info(spec_url)) throw HttpError(400, kCredentialsInAddress);
     // A URL typed without a scheme is read as https, both for the hint and
     // for the fetch (it could not be fetched otherwise).
     const std::string fetch_url = spec_url.find("://") == std::string::npos ? "https://" + spec_url : spec_url;

@@ -12,8 +12,8 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nl_endpoints/connector_ai_assist.h"
 #include "modules/nlp/nl_endpoints/detail.h"
+#include "modules/nlp/nl_endpoints/llm_access.h"
 #include "modules/nlp/nl_endpoints/schema_overrides_file.h"
-#include "modules/nlp/nlp_agentic_logic/ask_suggester/frame.h"
 #include "modules/nlp/nlp_agentic_logic/suggestion_entities/connector_models.h"
 #include "modules/nlp/nlp_agentic_logic/suggestion_entities/labels.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
@@ -107,7 +107,7 @@ Response list_models(Request&, const Args& args) {
 }
 
 Response overrides_llm_status(Request&, const Args&) {
-  return Response::json({{"llm_available", ask_suggester::_llm_and_availability().available()}});
+  return Response::json(llm_status());
 }
 
 Response overrides_file_info(Request&, const Args& args) {
@@ -141,11 +141,10 @@ Response overrides_ai_assist(Request&, const Args& args) {
   const std::string prompt = ai_assist_prompt(args["body"]);
   const auto connector = required_connector(args);
   const std::string key = required_file_key(connector);
-  const auto probe = ask_suggester::_llm_and_availability();
-  if (!probe.available()) throw HttpError(503, "No LLM is configured");
+  const auto llm = required_chat_llm();
   const auto schema = reflected("ai_assist_dbconnector_schema_overrides", *args.integer("connector_id"),
                                 [&] { return schema_loader::schema_loader_data_model_from_db(connector); });
-  return Response::json(propose_schema_overrides(*probe.llm, key, schema, prompt));
+  return Response::json(propose_schema_overrides(*llm, key, schema, prompt));
 }
 
 Param optional_body() {

@@ -10,10 +10,10 @@
 
 #include "modules/nlp/nl_endpoints/connector_ai_assist.h"
 #include "modules/nlp/nl_endpoints/detail.h"
+#include "modules/nlp/nl_endpoints/llm_access.h"
 #include "modules/nlp/nl_endpoints/plan_ai_assist.h"
 #include "modules/nlp/nl_endpoints/plan_records.h"
 #include "modules/nlp/nl_endpoints/plan_tools.h"
-#include "modules/nlp/nlp_agentic_logic/ask_suggester/frame.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/baselines.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
@@ -85,7 +85,7 @@ Response one_record(const Args& args, std::mutex& lock, json (*load)(bool), cons
 Response list_plans(Request&, const Args& args) { return listing(args, pl::_REGISTRY_LOCK(), load_plan_registry); }
 
 Response plans_llm_status(Request&, const Args&) {
-  return Response::json({{"llm_available", ask_suggester::_llm_and_availability().available()}});
+  return Response::json(llm_status());
 }
 
 Response get_plan(Request&, const Args& args) {
@@ -299,9 +299,8 @@ Response ai_assist_plan(Request&, const Args& args) {
   const json& body = args["body"];
   const std::string prompt = ai_assist_prompt(body);
   const std::string plan_key = body_name(body, "plan_key");
-  const auto probe = ask_suggester::_llm_and_availability();
-  if (!probe.available()) throw HttpError(503, "No LLM is configured");
-  return Response::json(propose_plans(*probe.llm, prompt, plan_key));
+  const auto llm = required_chat_llm();
+  return Response::json(propose_plans(*llm, prompt, plan_key));
 }
 
 }  // namespace

@@ -145,4 +145,13 @@ bool same_origin(std::string_view url, std::string_view base) {
   }
 }
 
+bool carries_user_info(std::string_view url) {
+  std::string_view rest = url;
+  const std::size_t scheme_end = rest.find("://");
+  if (scheme_end != std::string_view::npos) rest = rest.substr(scheme_end + 3);
+  else if (rest.rfind("//", 0) == 0) rest = rest.substr(2);
+  const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  return authority.find('@') != std::string_view::npos;
+}
+
 }  // namespace zembrota::http_address

@@ -50,4 +50,9 @@ bool url_within_base(std::string_view url, std::string_view base);
 // True when `url` is on the same scheme, host and port as `base`.
 bool same_origin(std::string_view url, std::string_view base);
 
+// True when the authority of `url` (scheme given or not) holds user
+// information, "user:password@host". Such an address is refused whole and
+// never repeated back: the part before "@" is a credential.
+bool carries_user_info(std::string_view url);
+
 }  // namespace zembrota::http_address

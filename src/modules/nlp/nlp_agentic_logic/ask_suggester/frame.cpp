@@ -110,13 +110,116 @@ void detail::run_guarded(std::function<void()> body, std::string_view what) {
 
 // ---------------------------------------------------------------- LLM probes
 
+namespace {
+
+// The one probe in flight. The probe's thread and every caller waiting for
+// it hold the state; the slot forgets it as soon as the probe has finished.
+struct SharedProbe {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  LlmProbe result;
+  std::optional<std::string> error;
+};
+
+std::mutex& probe_slot_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::shared_ptr<SharedProbe>& probe_slot() {
+  static std::shared_ptr<SharedProbe> slot;
+  return slot;
+}
+
+std::mutex& source_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::function<LlmProbe()>& source_slot() {
+  static std::function<LlmProbe()> source;
+  return source;
+}
+
+LlmProbe build_chat_llm() {
+  std::function<LlmProbe()> source;
+  {
+    std::lock_guard guard(source_mutex());
+    source = source_slot();
+  }
+  if (source) return source();
+  const auto chat = action_executor::obtain_chat_llm();
+  return {chat.client, chat.found, std::nullopt};
+}
+
+// The probe in flight, or a new one started on a detached thread in the
+// caller's context.
+std::shared_ptr<SharedProbe> join_or_start_probe() {
+  std::lock_guard guard(probe_slot_mutex());
+  if (auto running = probe_slot()) return running;
+  auto probe = std::make_shared<SharedProbe>();
+  probe_slot() = probe;
+  std::thread([probe, context = hostkit::Context::capture()]() mutable {
+    name_this_thread("llm-probe");
+    LlmProbe result;
+    std::optional<std::string> error;
+    context.run([&] {
+      try {
+        result = build_chat_llm();
+      } catch (const std::exception& e) {
+        error = e.what();
+      } catch (...) {
+        error = "unknown error";
+      }
+    });
+    {
+      std::lock_guard lock(probe->mutex);
+      probe->result = std::move(result);
+      probe->error = std::move(error);
+      probe->finished = true;
+    }
+    probe->done.notify_all();
+    std::lock_guard slot_guard(probe_slot_mutex());
+    if (probe_slot() == probe) probe_slot().reset();
+  }).detach();
+  return probe;
+}
+
+}  // namespace
+
+void set_chat_llm_source(std::function<LlmProbe()> source) {
+  std::lock_guard guard(source_mutex());
+  source_slot() = std::move(source);
+}
+
 LlmProbe _llm_and_availability() {
+  const char* what = "obtain_chat_llm()";
+  const auto failed = [](const std::string& text) {
+    hostkit::pn_log(1, "ask_suggester._llm_and_availability: obtain_chat_llm() failed: " + text);
+  };
   try {
-    auto chat = _run_with_timeout<action_executor::ChatLlm>([] { return action_executor::obtain_chat_llm(); },
-                                                            "obtain_chat_llm()");
-    return {chat.client, chat.found};
+    const std::shared_ptr<SharedProbe> probe = join_or_start_probe();
+    const double limit = _llm_timeout_seconds();
+    std::unique_lock lock(probe->mutex);
+    const auto finished = [&] { return probe->finished; };
+    if (limit > 1e9) probe->done.wait(lock, finished);
+    else if (limit > 0) probe->done.wait_for(lock, std::chrono::duration<double>(limit), finished);
+    if (!probe->finished) {
+      const std::string text = timeout_message(what, limit);
+      lock.unlock();
+      failed(text);
+      return {nullptr, false, text};
+    }
+    if (probe->error) {
+      const std::string text = *probe->error;
+      lock.unlock();
+      failed(text);
+      return {};
+    }
+    return probe->result;
   } catch (const std::exception& e) {
-    hostkit::pn_log(1, std::string("ask_suggester._llm_and_availability: obtain_chat_llm() failed: ") + e.what());
+    failed(e.what());
     return {};
   }
 }

@@ -105,12 +105,25 @@ int abandoned_workers_alive();
 struct LlmProbe {
   provider_catalog::LlmClientPtr llm;  // null without a usable model
   bool got_llm_api_key = false;
+  // Set when the model could not be had in time: the time-out text. A
+  // caller then says that the provider did not answer, not that no model is
+  // configured.
+  std::optional<std::string> timed_out;
   bool available() const { return got_llm_api_key && llm != nullptr; }
 };
 
 // The chat model built under the time limit (label "obtain_chat_llm()");
 // (none, false) when it fails or overruns, logged. Never throws.
+//
+// One probe runs at a time: callers that ask while it runs wait for that
+// same probe (each at most the time limit) instead of starting their own, so
+// a hanging provider holds one thread, not one per request, and never makes
+// later callers fail at once. A probe that outlives its callers owns its
+// state and ends in its own time; the next caller after it starts anew.
 LlmProbe _llm_and_availability();
+// Replaces what the probe builds (obtain_chat_llm by default; an empty
+// function restores it). For tests of slow or hanging providers.
+void set_chat_llm_source(std::function<LlmProbe()> source);
 // The same for the page generators, (none, false) without building anything
 // when the LLM method's weight is 0 or less.
 LlmProbe _llm_and_availability_for_suggestion_methods();

@@ -3,8 +3,8 @@
 #include <unicode/unistr.h>
 
 #include "modules/nlp/nlp_agentic_logic/openapi_reader/openapi_reader.h"
+#include "modules/nlp/platform/api_origins.h"
 #include "modules/nlp/platform/compat.h"
-#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/http_address.h"
 
 namespace zembrota::openapi_reader {
@@ -18,15 +18,13 @@ struct FetchFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::vector<std::string> allowed_bases() {
-  const auto config = data_substrate::pn_obtain_config();
-  return http_address::address_list(config->get("nlp", "api_tool_allowed_base_urls", ""));
-}
-
-void require_allowed_host(const std::string& url, const std::vector<std::string>& bases) {
-  for (const auto& base : bases)
-    if (http_address::same_origin(url, base)) return;
-  throw FetchFailure("'" + url + "' is on no host of the allowed API tool addresses ([nlp] api_tool_allowed_base_urls)");
+// The same origins every outbound request of the tool manager may reach:
+// the host's own base URL and the allowed API tool addresses.
+void require_allowed_host(const std::string& url) {
+  if (api_origins::origin_reachable(url)) return;
+  throw FetchFailure("'" + url +
+                     "' is on neither the host's own base URL ([nlp] api_tool_local_base_url) nor an allowed API tool "
+                     "address ([nlp] api_tool_allowed_base_urls)");
 }
 
 // The address a redirect's Location names, read against the address asked.
@@ -52,7 +50,6 @@ std::string status_failure(const httplib::Response& response, const std::string&
 }
 
 Fetched fetch(const std::string& url) {
-  const auto bases = allowed_bases();
   std::string current = url;
   for (int hop = 0;; ++hop) {
     http_address::HttpAddress address;
@@ -62,7 +59,7 @@ Fetched fetch(const std::string& url) {
     } catch (const http_address::UnusableAddress& e) {
       throw FetchFailure(e.what());
     }
-    require_allowed_host(current, bases);
+    require_allowed_host(current);
     httplib::Client client(address.origin);
     if (!client.is_valid()) throw FetchFailure("no client can be made for '" + current + "'");
     client.set_connection_timeout(kTimeoutSeconds, 0);

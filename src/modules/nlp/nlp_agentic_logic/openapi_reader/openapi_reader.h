@@ -4,8 +4,9 @@
 // "operation_id" and "tags"). What the import cannot use becomes a warning
 // text; a document that cannot be had at all is an OpenapiReaderError.
 //
-// Fetching reaches only the hosts of the setting [nlp]
-// api_tool_allowed_base_urls (redirects too, five at most), waits 20 seconds
+// Fetching reaches only the origins of api_origins::origin_reachable (the
+// host's own base URL and [nlp] api_tool_allowed_base_urls; redirects too,
+// five at most), waits 20 seconds
 // at most per phase and refuses bodies over 5 MiB.
 //
 // YAML is read with YAML 1.1's plain-scalar typing (yes/no, 0x1F, 1_000,

@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_calls.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
+#include "modules/nlp/platform/api_origins.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/http_address.h"
@@ -48,9 +49,7 @@ bool allowed_request_base(const std::string& base) {
 
 }  // namespace
 
-std::vector<std::string> allowed_tool_bases() {
-  return http_address::address_list(data_substrate::pn_obtain_config()->get("nlp", "api_tool_allowed_base_urls", ""));
-}
+std::vector<std::string> allowed_tool_bases() { return api_origins::allowed_base_urls(); }
 
 ToolBase tool_base_url(const ordered_json& meta) {
   auto given = meta.find("base_url");

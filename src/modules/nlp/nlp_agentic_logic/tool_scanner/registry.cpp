@@ -1,5 +1,6 @@
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -180,11 +181,21 @@ std::shared_ptr<const ordered_json> shared_registry_for_update() {
 
 ordered_json load_registry_for_update() { return *shared_registry_for_update(); }
 
+namespace {
+std::atomic<std::uint64_t>& save_count() {
+  static std::atomic<std::uint64_t> count{0};
+  return count;
+}
+}  // namespace
+
 void _save_registry(ordered_json& registry) {
   registry["updated_at"] = utc_timestamp();
   const std::string text = compat::json_dumps(registry, {.indent = 2, .ensure_ascii = false});
   hostkit::atomic_write_file(_registry_paths().front(), text);
+  ++save_count();
 }
+
+std::uint64_t registry_save_count() { return save_count(); }
 
 std::mutex& _REGISTRY_LOCK() {
   static std::mutex lock;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -59,6 +60,10 @@ ordered_json load_registry_for_update();
 // creating its folder; a failure throws (std::filesystem::filesystem_error)
 // and leaves the previous file in place. Takes no lock.
 void _save_registry(ordered_json& registry);
+// How many times _save_registry has written the host copy in this process:
+// a reader that may have merged (and so saved) compares it before and after
+// to learn whether the file changed.
+std::uint64_t registry_save_count();
 
 // The one process-wide lock of the registry file.
 std::mutex& _REGISTRY_LOCK();

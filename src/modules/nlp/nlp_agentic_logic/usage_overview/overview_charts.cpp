@@ -37,7 +37,7 @@ using Aggregation = json (*)(const std::optional<Frame>&);
 std::string chart(const std::optional<std::string>& start_date, const std::optional<std::string>& end_date,
                   Aggregation aggregate, const char* labels_key, const char* title, const char* axis_title,
                   const char* orientation) {
-  json aggregated = aggregate(plan_ledger::_filter_df_by_date_range(_query_execution_overview_dataframe(), start_date, end_date));
+  json aggregated = aggregate(plan_ledger::_filter_df_by_date_range(*page_rows(), start_date, end_date));
   const auto labels = aggregated[labels_key].get<std::vector<std::string>>();
   aggregated.erase(labels_key);
   const auto [input_rate, output_rate] = get_monetary_rates();

@@ -133,7 +133,7 @@ json aggregate_execution_overview_by_method(const std::optional<Frame>& df) {
 }
 
 json build_execution_overview_summary(const DateBound& start_date, const DateBound& end_date) {
-  const auto df = pl::_filter_df_by_date_range(_query_execution_overview_dataframe(), start_date, end_date);
+  const auto df = pl::_filter_df_by_date_range(*page_rows(), start_date, end_date);
   double used_in = 0, used_out = 0, saved_in = 0, saved_out = 0;
   if (!no_rows(df))
     for (std::size_t r = 0; r < df->rows(); ++r) {

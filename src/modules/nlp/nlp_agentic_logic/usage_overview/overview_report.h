@@ -4,6 +4,7 @@
 // or per answering method, and the KPI totals in tokens and money.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,6 +26,12 @@ const std::vector<std::string>& overview_frame_columns();
 // One row per answer of a bucket's mode; the empty eight-column frame when
 // there is none or the read fails (logged).
 Frame _query_execution_overview_dataframe();
+// The same rows, shared by the calls of one report page: a read is reused
+// while the answers keep their count, last id and token sums, for 5 seconds
+// at most (page_rows.cpp).
+std::shared_ptr<const Frame> page_rows();
+// Drops the kept read (tests that change rows behind the fingerprint's back).
+void forget_page_rows();
 
 // Labels (distinct non-blank texts of `group_col`, by code point) and the 26
 // series of _series_keys, one whole number per label. Rows whose baseline
