@@ -6,6 +6,7 @@
 // descriptions, asked through the plan road) are left out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -30,6 +31,21 @@ const std::vector<std::string>& demo_models() {
   return names;
 }
 
+// The first comparison of the statement's WHERE or HAVING part with a value
+// (a quoted text, a bound parameter or a LIKE), or "" when it compares
+// columns only (the joins).
+std::string compared_value(const std::string& sql) {
+  const auto where = sql.find("WHERE");
+  const auto having = sql.find("HAVING");
+  const auto from = std::min(where, having);
+  if (from == std::string::npos) return "";
+  const std::string conditions = sql.substr(from);
+  for (const char* marker : {"'", " LIKE ", ":"})
+    if (const auto at = conditions.find(marker); at != std::string::npos)
+      return conditions.substr(at >= 30 ? at - 30 : 0, 60);
+  return "";
+}
+
 // Why the native method did not answer the ask, or "".
 std::string unanswered(const std::string& ask, const std::string& locale) {
   const auto answer = ask_answerer::answer_ask_natively(ask, {.locale = locale, .results_row_limit = 1});
@@ -46,6 +62,10 @@ std::string unanswered(const std::string& ask, const std::string& locale) {
       for (const auto& w : s.unused_words) words += " '" + w + "'";
       return "unused words:" + words;
     }
+    // The builder names no value: a statement that compares a column with
+    // one read a word of the sentence as a value (a wrong answer that looks
+    // right).
+    if (const std::string value = compared_value(s.sql); !value.empty()) return "compares with a value: " + value;
   }
   return "";
 }
@@ -53,7 +73,7 @@ std::string unanswered(const std::string& ask, const std::string& locale) {
 // What the native road leaves unanswered today, per language, plus a margin
 // for load: a regression above it fails.
 constexpr std::size_t kKnownUnansweredEnglish = 27 + 4;
-constexpr std::size_t kKnownUnansweredSpanish = 86 + 8;
+constexpr std::size_t kKnownUnansweredSpanish = 96 + 8;
 
 class Answerable : public suggestiontest::SuggestionHost, public ::testing::WithParamInterface<std::string> {};
 
