@@ -154,6 +154,12 @@ struct PerformOutcome {
   std::optional<double> answer_confidence = std::nullopt;
   std::optional<std::string> plan_name = std::nullopt;
   std::string answer_text = {};  // the answer as plain text
+  // Why nothing answered, when the plan run said why (it failed, ran no step
+  // or ended without output).
+  std::optional<std::string> why_not_answered = std::nullopt;
+  // What the answer saved against its plan's baseline (0 without one).
+  long long saved_input_tokens = 0;
+  long long saved_output_tokens = 0;
 };
 // What goal seeking found: the sentence schema lists of the entity types it
 // searched, whether that answers the sentence and, when not, why.
