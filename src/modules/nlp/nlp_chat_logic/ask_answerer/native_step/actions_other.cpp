@@ -184,7 +184,10 @@ void perform(State& s) {
     s.answer_confidence = outcome.answer_confidence;
     s.answering_method = outcome.answering_method;
   } else {
-    s.why_not_answered = "no stored plan or tool chain answered the 'perform' ask";
+    // Nothing answered and nothing else is to: the sentence is not answered
+    // (a plan run that did nothing is no answer).
+    s.why_not_answered = outcome.why_not_answered.value_or("no stored plan or tool chain answered the 'perform' ask");
+    s.action_unavailable = true;
   }
 }
 
