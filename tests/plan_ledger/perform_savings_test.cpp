@@ -11,6 +11,9 @@
 
 #include "confidence_ledger/ledger_fixture.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
+#include "modules/nlp/nlp_agentic_logic/plan_runner/deterministic_answer.h"
+#include "modules/nlp/nlp_agentic_logic/tool_chainer/tool_chainer.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/perform_action.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/stored_figures.h"
 #include "modules/nlp/platform/compat.h"
@@ -197,6 +200,58 @@ TEST_P(PerformOnHostDatabases, AnUnansweredSentenceRecordsNothing) {
     EXPECT_EQ(calls, 0) << registry;
     EXPECT_EQ(answers(), 0) << registry;
   }
+}
+
+// A tool chain saves against the chain's baseline: estimated the first time
+// (and stored on its candidate once), read back after; the answer's savings
+// are the estimate, on the card and the stored row.
+TEST_P(PerformOnHostDatabases, AToolChainSavesItsEstimatedBaselineStoredOnce) {
+  namespace pr = zembrota::plan_runner;
+  write_settings({{"answer_asks_via_tool_chainer", "True"}, {"use_db_query_in_nlp_if_available", "False"}});
+  write_here("deterministic_plan_registry.json", "{}");
+  zembrota::plan_ledger::upsert_candidate_plan(
+      "count_overdue_chain", {{"description", "count the overdue invoices"},
+                              {"start_node", "step_1_count_overdue_tool"},
+                              {"nodes", {{"step_1_count_overdue_tool", {{"id", "step_1_count_overdue_tool"},
+                                                                        {"tool", "count_overdue_tool"}}}}}});
+  // The chain the chainer would build and run, as its answer record.
+  pr::bind_tool_chainer([](const std::string&, const json&, const json&, const at::AgentTools&, const hostkit::Record*) {
+    pr::DeterministicAnswer a;
+    a.messages = {zembrota::provider_catalog::ChatMessage::tool("3 overdue invoices", "c1", "count_overdue_tool"),
+                  zembrota::provider_catalog::ChatMessage::ai("3 overdue invoices")};
+    a.answer = a.output = "3 overdue invoices";
+    a.has_answer = true;
+    a.plan_name = "count_overdue_chain";
+    a.answering_method = "tool_chainer";
+    a.plan_match_confidence = 0.9;
+    a.input_parameters_match_score = 1.0;
+    return std::optional<pr::DeterministicAnswer>(a);
+  });
+  const hostkit::Record entity = sentence_record(10);
+  testsupport::LogCapture log;
+  std::vector<ae::PerformResult> results;
+  for (int run = 0; run < 2; ++run) {
+    zembrota::result_views::ViewContentList views;
+    results.push_back(perform(&entity, {counting_tool(nullptr)}, &views));
+    ASSERT_TRUE(results.back().has_answer);
+    EXPECT_EQ(results.back().answering_method, "tool_chainer");
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].saved_input_tokens, std::optional<double>(static_cast<double>(results.back().saved_input_tokens)));
+  }
+  pr::bind_tool_chainer(zembrota::tool_chainer::answer_ask_using_tool_chainer);
+  ASSERT_TRUE(results[0].savings);
+  EXPECT_EQ((*results[0].savings)["baseline_source"], "estimated");
+  EXPECT_GT(results[0].saved_input_tokens, 0);
+  EXPECT_EQ(results[1].saved_input_tokens, results[0].saved_input_tokens);
+  EXPECT_EQ(results[1].saved_output_tokens, results[0].saved_output_tokens);
+  EXPECT_EQ(log.count("📊 Estimated fully-agentic baseline for the chain 'count_overdue_chain'"), 1u) << log.text();
+  const json candidate = zembrota::plan_ledger::parse_potential_plans()["count_overdue_chain"];
+  EXPECT_EQ(candidate["full_agentic_tokens"]["input_tokens"], results[0].saved_input_tokens);
+  EXPECT_EQ(candidate["baseline_source"], "estimated");
+  EXPECT_EQ(db_->cell("SELECT pn_execution_mode FROM pn_nlanswer WHERE eid = " + std::to_string(*results[1].nlanswer_eid)),
+            Value(std::string("tool_chainer")));
+  EXPECT_EQ(db_->cell("SELECT pn_saved_input_tokens FROM pn_nlanswer WHERE eid = " + std::to_string(*results[1].nlanswer_eid)),
+            Value(results[0].saved_input_tokens));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PerformOnHostDatabases, ::testing::ValuesIn(ledgertest::ledger_servers()),
