@@ -122,6 +122,53 @@ TEST_P(InsertWithRql, APrepareRunsNothing) {
   EXPECT_EQ(count("category"), categories);
 }
 
+// Goal seeking looks for its goal with an RQL query: refused while RQL does
+// not run, on either database, nothing recorded and nothing changed; with a
+// runner in place the entity types it names are searched and the rows found
+// answer the sentence.
+TEST_P(InsertWithRql, GoalSeekingIsRefusedUntilRqlRunsThenFindsItsRows) {
+  const std::string ask = "maximize the sales";
+  auto sentence = this->sentence(ask);
+  const long long answers = count("pn_nlanswer");
+  const long long customers = count("customer");
+  auto refused = answer(sentence, ask);
+  ASSERT_EQ(refused.size(), 1u);
+  ASSERT_EQ(refused[0].sentence_action_to_execute.value_or(""), "goal_seeking");
+  EXPECT_FALSE(refused[0].answered);
+  EXPECT_NE(card_with("pn-insert-not-done").find("Goal seeking needs RQL execution, which is not available yet."),
+            std::string::npos);
+  EXPECT_EQ(count("pn_nlanswer"), answers);
+  EXPECT_EQ(count("customer"), customers);
+
+  std::vector<std::string> commands;
+  ds::testing::set_rql_runner([&commands](const std::string& rql, const hostkit::db::Params&, const std::string& label,
+                                          const std::string&, bool) {
+    commands.push_back(label + ": " + rql);
+    if (label == "distinct_cwetypes_for_goal_seeking_rset")
+      return ds::RqlRun{.rset = ds::PN_Rset(ds::RsetRows{hostkit::db::Row{hostkit::Value(std::string("Customer"))}},
+                                            std::nullopt, rql, 1),
+                        .df = zembrota::Frame()};
+    // The host runs the command without the goal condition only an RQL
+    // engine reads (its first rows: each row's record is looked up).
+    const std::string command = rql.substr(0, rql.rfind(", CUSTOMER has_text"));
+    const auto found = ds::pn_execute_sql("SELECT * FROM (" + command + ") found LIMIT 3");
+    return ds::RqlRun{.rset = found.rset, .df = found.rset.rset_df};
+  });
+  views_.clear();
+  auto found = answer(sentence, ask);
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[0].rfind("distinct_cwetypes_for_goal_seeking_rset: ", 0), 0u);
+  EXPECT_EQ(commands[1].rfind("goal_seeking_rset: SELECT", 0), 0u) << commands[1];
+  EXPECT_NE(commands[1].find(", CUSTOMER has_text %(goal_to_seek)s"), std::string::npos) << commands[1];
+  EXPECT_TRUE(found[0].answered);
+  const std::string card = card_with("<h6>Customer</h6>");
+  EXPECT_NE(card.find("ENTITY URL"), std::string::npos) << card;
+  EXPECT_TRUE(card_with("pn-insert-not-done").empty());
+  EXPECT_EQ(count("pn_nlanswer"), answers) << "goal seeking records nothing";
+  EXPECT_EQ(count("customer"), customers);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, InsertWithRql,
                          ::testing::Values(conntest::Server::Sqlite, conntest::Server::Postgres),
                          [](const auto& info) { return conntest::server_name(info.param); });

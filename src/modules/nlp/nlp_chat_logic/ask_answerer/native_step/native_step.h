@@ -169,6 +169,8 @@ struct GoalSeekingOutcome {
   std::optional<std::string> why_not_answered;
   // The sentence's parse HTML with what was identified (none: unchanged).
   std::optional<std::string> sentence_doc_as_html;
+  // What the searches found: each entity type's name and its rows.
+  std::vector<std::pair<std::string, Frame>> found = {};
 };
 struct ActionExecutors {
   // `objects`: the object terms of the sentence's main sub-sentence.
