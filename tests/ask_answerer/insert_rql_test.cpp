@@ -79,8 +79,8 @@ TEST_P(InsertWithRql, AnInsertIsRefusedUntilRqlRunsThenCreatesItsRecord) {
   // Once RQL runs, the same ask creates the record the command names and
   // shows it.
   std::vector<std::string> commands;
-  ds::testing::set_rql_runner([&commands](const std::string& rql, const hostkit::db::Params&, const std::string& label,
-                                          const std::string&, bool) {
+  ds::testing::set_rql_runner([&commands](const hostkit::Record*, const std::string& rql, const hostkit::db::Params&,
+                                          const std::string& label, const std::string&, bool) {
     commands.push_back(label + ": " + rql);
     const long long eid = ds::pn_execute_sql("SELECT MAX(eid) FROM entities").rset.rset_df.column_at(0).at(0).as_int() + 1;
     hostkit::Record created(*hostkit::find_model("Category"));
@@ -107,8 +107,8 @@ TEST_P(InsertWithRql, AnInsertIsRefusedUntilRqlRunsThenCreatesItsRecord) {
 // "prepare" composes the same command and never runs it.
 TEST_P(InsertWithRql, APrepareRunsNothing) {
   int runs = 0;
-  ds::testing::set_rql_runner([&runs](const std::string&, const hostkit::db::Params&, const std::string&, const std::string&,
-                                      bool) -> ds::RqlRun {
+  ds::testing::set_rql_runner([&runs](const hostkit::Record*, const std::string&, const hostkit::db::Params&,
+                                      const std::string&, const std::string&, bool) -> ds::RqlRun {
     ++runs;
     throw std::runtime_error("not expected");
   });
@@ -141,8 +141,8 @@ TEST_P(InsertWithRql, GoalSeekingIsRefusedUntilRqlRunsThenFindsItsRows) {
   EXPECT_EQ(count("customer"), customers);
 
   std::vector<std::string> commands;
-  ds::testing::set_rql_runner([&commands](const std::string& rql, const hostkit::db::Params&, const std::string& label,
-                                          const std::string&, bool) {
+  ds::testing::set_rql_runner([&commands](const hostkit::Record*, const std::string& rql, const hostkit::db::Params&,
+                                          const std::string& label, const std::string&, bool) {
     commands.push_back(label + ": " + rql);
     if (label == "distinct_cwetypes_for_goal_seeking_rset")
       return ds::RqlRun{.rset = ds::PN_Rset(ds::RsetRows{hostkit::db::Row{hostkit::Value(std::string("Customer"))}},

@@ -68,8 +68,9 @@ TEST_F(GoalSeekingRun, RefusedUntilRqlRunsThenTheFoundRowsComeBack) {
   // search's command on the host without its goal condition (which only an
   // RQL engine reads).
   std::vector<std::string> runs;
-  ds::testing::set_rql_runner([&runs](const std::string& command, const hostkit::db::Params& params, const std::string& label,
-                                      const std::string&, bool) {
+  ds::testing::set_rql_runner([&runs](const hostkit::Record* entity, const std::string& command,
+                                      const hostkit::db::Params& params, const std::string& label, const std::string&, bool) {
+    EXPECT_TRUE(entity && entity->get("eid") == hostkit::Value(7)) << "the run is for the sentence";
     std::string goal;
     for (const auto& p : params)
       if (p.name == "goal_to_seek") goal = p.value.to_text();

@@ -118,8 +118,9 @@ void render_found(const PhraseSearch& p, const std::string& type_name, std::size
                   const Frame& shown) {
   const std::int64_t eid = p.entity.get("eid").is_int() ? p.entity.get("eid").as_int() : 0;
   const std::string tab_id = goal_seeking_tab_id(eid, p.options.SVO_structure_sequence, p.phrase, row);
-  write_on_page(p.self, "<br><h6><i>" + compat::html_escape(p.options.sentence_text) + " - " + compat::html_escape(hostkit::_(p.goal)) + " " +
-                    hostkit::_("using") + " " + compat::html_escape(hostkit::_(type_name)) + "</i> :</h6><hr>");
+  write_on_page(p.self, "<br><h6><i>" + compat::html_escape(p.options.sentence_text) + " - " +
+                            compat::html_escape(hostkit::_(p.goal)) + " " + hostkit::_("using") + " " +
+                            compat::html_escape(hostkit::_(type_name)) + "</i> :</h6><hr>");
   result_views::render_results_details_header(p.self);
   try {
     if (rset.rowcount > 0 && p.self.has_view_writer()) {
@@ -170,9 +171,10 @@ void search_entity_type(const PhraseSearch& p, const std::string& type_name, std
   if (!p.options.execute_pn_commands) return;
   if (filtered) {
     const hostkit::Value eid = p.entity.get("eid");
-    data_substrate::RqlRun run = data_substrate::pn_execute_rql(
-        command, {{"goal_to_seek", hostkit::Value(p.goal)}, {"cwetype", hostkit::Value(type_name)}, {"nlsentence_eid", eid}},
-        "goal_seeking_rset", "", true);
+    const hostkit::db::Params parameters = {
+        {"goal_to_seek", hostkit::Value(p.goal)}, {"cwetype", hostkit::Value(type_name)}, {"nlsentence_eid", eid}};
+    data_substrate::RqlRun run =
+        data_substrate::pn_execute_rql(&p.self, &p.entity, command, parameters, "goal_seeking_rset", "", true);
     add_entity_urls(run.df, run.rset);
     const Frame raw = run.df;
     data_substrate::EntityTitlesResult titles = data_substrate::replace_df_values_with_rset_entity_names(&run.df, &run.rset);
@@ -223,7 +225,7 @@ GoalSeekingResult execute_goal_seeking_type_commands(const hostkit::View& self, 
     try {
       const std::string goal = goal_text(sub_sentences, goal_phrases[phrase]);
       const data_substrate::RqlRun types =
-          data_substrate::pn_execute_rql(distinct_cwetypes_for_goal_seeking_rql,
+          data_substrate::pn_execute_rql(&self, &entity, distinct_cwetypes_for_goal_seeking_rql,
                                          {{"goal_to_seek", hostkit::Value(goal)}, {"nlsentence_eid", entity.get("eid")}},
                                          "distinct_cwetypes_for_goal_seeking_rset", "", true);
       searched = true;

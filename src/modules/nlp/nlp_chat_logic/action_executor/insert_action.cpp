@@ -53,7 +53,7 @@ InsertResult execute_insert_type_commands(const hostkit::View& self, const hostk
   try {
     if (options.executable_command_type == "RQL" && options.execute_insert_command) {
       data_substrate::RqlRun run =
-          data_substrate::pn_execute_rql(executable_insert_command, {}, "insert_command_rset", "");
+          data_substrate::pn_execute_rql(&self, &entity, executable_insert_command, {}, "insert_command_rset", "");
       result.insert_rset = run.rset;
       if (run.rset.rowcount > 0) {
         const data_substrate::PN_Rset related = identity_of(run.rset.get_entity(0, 0));

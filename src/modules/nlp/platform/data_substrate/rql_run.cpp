@@ -15,15 +15,16 @@ RqlRunner& runner_slot() {
 
 }  // namespace
 
-RqlRun pn_execute_rql(const std::string& rql_command, const hostkit::db::Params& parameters, const std::string& pn_action,
-                      const std::string& pn_log_message, bool get_rql_column_names_from_rset) {
+RqlRun pn_execute_rql(const void*, const hostkit::Record* entity, const std::string& rql_command,
+                      const hostkit::db::Params& parameters, const std::string& pn_action, const std::string& pn_log_message,
+                      bool get_rql_column_names_from_rset) {
   RqlRunner runner;
   {
     std::lock_guard lock(runner_mutex);
     runner = runner_slot();
   }
   if (!runner) pn_execute_rql();
-  return runner(rql_command, parameters, pn_action, pn_log_message, get_rql_column_names_from_rset);
+  return runner(entity, rql_command, parameters, pn_action, pn_log_message, get_rql_column_names_from_rset);
 }
 
 namespace testing {
