@@ -257,6 +257,30 @@ TEST_P(PerformOnHostDatabases, AToolChainSavesItsEstimatedBaselineStoredOnce) {
 INSTANTIATE_TEST_SUITE_P(Servers, PerformOnHostDatabases, ::testing::ValuesIn(ledgertest::ledger_servers()),
                          [](const auto& info) { return conntest::server_name(info.param); });
 
+// The citations and follow-ups a tool's answer carries close the recorded
+// content, each escaped (a tool's text is never markup); the card, appended
+// before, shows neither.
+TEST(PerformAnswer, CitationsAndFollowUpsCloseTheContentEscaped) {
+  std::string why;
+  auto db = ledgertest::LedgerDatabase::make(conntest::Server::Sqlite, false, why);
+  ASSERT_TRUE(db) << why;
+  write_settings();
+  write_here("deterministic_plan_registry.json", registry_with(kMeasured));
+  const std::string output =
+      R"({"answer": "3 overdue", "citations": ["<b>ledger</b>"], "follow_ups": ["show <i>them</i>"]})";
+  zembrota::result_views::ViewContentList views;
+  const ae::PerformResult r = perform(nullptr, {counting_tool(nullptr, output)}, &views);
+  ASSERT_TRUE(r.has_answer);
+  const std::string content = r.answer_dict["answer_view_content"].get<std::string>();
+  const std::string closing = "<h5>Answer Citations</h5><li>&lt;b&gt;ledger&lt;/b&gt;</li>"
+                              "<h5>Suggested Follow Ups</h5><li>show &lt;i&gt;them&lt;/i&gt;</li>";
+  ASSERT_GE(content.size(), closing.size());
+  EXPECT_EQ(content.substr(content.size() - closing.size()), closing) << content;
+  ASSERT_EQ(views.size(), 1u);
+  EXPECT_EQ(views[0].element_to_render_as_view.find("Answer Citations"), std::string::npos);
+  EXPECT_EQ(r.answer_text, "3 overdue");
+}
+
 // Where an unanswered sentence goes: the first rule that holds.
 TEST(PerformFallback, TheFirstRuleThatHoldsDecides) {
   std::string why;
