@@ -50,7 +50,7 @@ std::optional<long long> eid_of(const hostkit::Record& entity) {
 // The action words the synonyms table finds in the sentence ("intersect",
 // "unify", "join" among them); none without a table. Only a word written as
 // the table writes it (or its verb's base form) counts: a near one names
-// another thing ("Unit" of "the Unit Cost" is no "unite"), and a combination
+// another thing ("Unit" of "the Unit Weight" is no "unite"), and a combination
 // of the last two results is no answer to an ask that never asked for one.
 std::vector<std::string> action_keywords_of(const std::string& sentence_text, const std::string& locale,
                                             const sro_query_builder::SynonymsTable& synonyms_df) {
