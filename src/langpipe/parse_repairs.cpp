@@ -22,6 +22,12 @@ bool plural(const DocData& doc, const TokenData& t) {
   return text.size() > 2 && (text.back() == 's' || text.back() == 'S');
 }
 
+bool has_dependant(const DocData& doc, int32_t k, std::string_view dep, int32_t begin, int32_t end) {
+  for (int32_t c = begin; c < end; ++c)
+    if (c != k && doc.tokens[static_cast<size_t>(c)].head == k && doc.tokens[static_cast<size_t>(c)].dep == dep) return true;
+  return false;
+}
+
 bool is_noun(const TokenData& t) { return t.pos == "NOUN" || t.pos == "PROPN"; }
 
 // The noun a prepositional modifier belongs to: the head of a UD "nmod", the
@@ -61,10 +67,15 @@ void head_nouns_read_as_adjectives(DocData& doc, int32_t begin, int32_t end) {
     if (!is_noun(tok(n)) || !is_noun(tok(a)) || tok(number).pos != "NUM") continue;
     const std::string& dep = tok(n).dep;
     // Either the noun hangs on the adjective read as a head, as its "amod" or,
-    // capitalised, as a plural name in apposition, and so does the number...
+    // capitalised, as a plural name in apposition (or as a modifier with no
+    // preposition, or a conjunct with no conjunction: "las últimas(a) 10
+    // Acciones(n)" read as "nmod" or "conj"), and the number hangs on the one
+    // or the other...
     const bool under_the_adjective =
-        tok(n).head == a && tok(number).head == a &&
-        (dep == "amod" || (dep == "appos" && plural(doc, tok(n)) && plural(doc, tok(a))));
+        tok(n).head == a && (tok(number).head == a || tok(number).head == n) &&
+        (dep == "amod" || ((dep == "appos" || (dep == "nmod" && !has_dependant(doc, n, "case", begin, end)) ||
+                            (dep == "conj" && !has_dependant(doc, n, "cc", begin, end))) &&
+                           plural(doc, tok(n)) && plural(doc, tok(a))));
     // ...or, in "the bottom(a) 10 Exceptiondefs(n)", the noun with its number
     // is left beside the adjective, with a label no object takes.
     const bool beside_the_adjective = tok(a).head != a && tok(n).head == tok(a).head && tok(number).head == n &&

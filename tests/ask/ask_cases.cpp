@@ -66,6 +66,17 @@ std::vector<AskCase> basic_asks() {
        "SELECT due_date, invoice_number FROM invoice"},
       {"Enséñame todos los Proveedores y el Correo de contacto y el Nombre del proveedor", "es",
        "SELECT contact_email, supplier_name FROM supplier"},
+      // a Spanish label written with its article ("de la", "del") is one name
+      {"Trae todas las Categorías y la Descripción de la categoría", "es",
+       "SELECT category_description FROM category"},
+      {"trae todas las categorías y el nombre de la categoría y la descripción de la categoría", "es",
+       "SELECT category_name, category_description FROM category"},
+      {"muestra todos los países y el nombre del país y la región", "es",
+       "SELECT country_name, region FROM country"},
+      // a chart's "para" phrase names what it draws
+      {"dibuja un gráfico de barras para todos los clientes y el segmento", "es", "SELECT eid, segment FROM customer"},
+      {"Visualizar un gráfico de cascada para todas las Ciudades y el Nombre de la ciudad", "es",
+       "SELECT city_name FROM city"},
       // a list of attributes is a list of things asked for, not a comparison
       {"Show all the Cities and the Suppliers and the City Name and the Supplier Name and the Contact Email", "en",
        "SELECT ci.city_name, s.supplier_name, s.contact_email FROM supplier s JOIN city ci ON ci.eid = s.city_id"},

@@ -167,6 +167,12 @@ TEST(AsksWithCapitalisedLabels, ReadAsTheWordsAndListsTheyAre) {
       Ask{"es", "Enséñame el Nombre del proveedor y el Correo de contacto y el Nombre de la ciudad",
           {"Correo:conj<Nombre", "contacto:nmod<Correo"}},
       Ask{"es", "muestra los clientes de Madrid", {"Madrid:nmod<clientes"}},
+      // the noun after the number heads its phrase also when it was hung on
+      // the adjective as a modifier with no preposition
+      Ask{"es", "Representar un gráfico de tendencias para las últimas 10 Acciones y las Excepciones y el Nombre de la acción.",
+          {"Acciones:nmod<gráfico", "últimas:amod<Acciones", "10:nummod<Acciones", "para:case<Acciones"}},
+      Ask{"es", "Representar un gráfico de tendencias para las últimas 10 Acciones y el Nombre de la acción, agrupa el Nombre de la acción.",
+          {"Acciones:nmod<gráfico", "últimas:amod<Acciones", "10:nummod<Acciones", "para:case<Acciones"}},
       Ask{"en", "Fetch the bottom 10 Orders and the Actions",
           {"Orders:dobj<Fetch", "bottom:amod<Orders", "10:nummod<Orders"}},
       // The number on the noun, the noun on the adjective read as the object.

@@ -54,7 +54,7 @@ std::string unanswered(const std::string& ask, const std::string& locale) {
 // above it fails. English holds the exact count (the asks run with limits no
 // machine's load reaches, below); Spanish keeps a margin for load.
 constexpr std::size_t kKnownUnansweredEnglish = 2;
-constexpr std::size_t kKnownUnansweredSpanish = 113 + 8;
+constexpr std::size_t kKnownUnansweredSpanish = 86 + 8;
 
 // Limits of time that only a loaded machine reaches (the ask's deadline, the
 // reading of the stored values an ask may name) would let the load decide an

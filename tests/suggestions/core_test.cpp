@@ -395,6 +395,24 @@ TEST(Pluraliser, EnglishLastWordsAndSpanishNounPhrases) {
 
 // The words before a Spanish label agree with it: the article by the label's
 // first word, a drawn row-limit word or quantifier by its ending.
+// A Spanish chart names its noun first: a kind that is a noun after "de", an
+// adjective bare after it, a kind that names the noun itself alone.
+TEST(SpanishAgreement, ChartNounBeforeItsKind) {
+  const std::vector<std::tuple<std::string, std::string, std::string>> charts = {
+      {"gráfico", "cascada", "gráfico de cascada"},
+      {"gráfico", "tendencias", "gráfico de tendencias"},
+      {"gráfico", "mapa de calor", "gráfico de mapa de calor"},
+      {"gráfico", "apilado", "gráfico apilado"},
+      {"gráfico", "estacional", "gráfico estacional"},
+      {"gráfico", "mixto", "gráfico mixto"},
+      {"gráfico", "3d", "gráfico 3d"},
+      {"gráfico", "gráfico de barras", "gráfico de barras"},
+      {"gráfico", "Gráfico circular", "Gráfico circular"},
+      {"gráfico", "gráfico", "gráfico"},
+      {"diagrama", "caja y bigotes", "diagrama de caja y bigotes"}};
+  for (const auto& [noun, kind, phrase] : charts) EXPECT_EQ(spanish_chart_phrase(noun, kind), phrase) << kind;
+}
+
 TEST(SpanishAgreement, ArticlesAndAgreeingWordsFollowTheLabel) {
   const std::vector<std::pair<std::string, std::string>> articles = {
       {"Nombre del cliente", "el"}, {"Fecha de pago", "la"},  {"Región", "la"},     {"Gravedad", "la"},

@@ -163,6 +163,12 @@ const std::vector<AskCase>& ask_cases() {
     {"es", "Muestra los clientes y crea un gráfico de sus ventas.",
      {{"Muestra los clientes", {{"Sentence_0.1", {}, {"Muestra"}, {"clientes"}, {}}}},
       {"crea un gráfico de sus ventas", {{"Sentence_0.1", {}, {"crea"}, {"ventas"}, {}}}}}},
+    // a chart noun's "para" phrase names what the chart draws, with the
+    // words coordinated with it
+    {"es", "Dibuja un gráfico de barras para todos los clientes y el segmento.",
+     {{"Dibuja un gráfico de barras para todos los clientes y el segmento.", {{"Sentence_0.1", {}, {"Dibuja"}, {"clientes", "segmento"}, {}}}}}},
+    {"es", "Visualiza un gráfico de cascada para todas las Ciudades y el Nombre de la ciudad.",
+     {{"Visualiza un gráfico de cascada para todas las Ciudades y el Nombre de la ciudad.", {{"Sentence_0.1", {}, {"Visualiza"}, {"Ciudades", "Nombre"}, {}}}}}},
     {"es", "Muestra las facturas vencidas antes de 2024.",
      {{"Muestra las facturas vencidas antes de 2024.", {{"Sentence_0.1", {}, {"Muestra"}, {"facturas"}, {"2024", "antes", "de", "vencidas"}}}}}},
     {"es", "Suma los importes de las facturas pagadas.",

@@ -198,7 +198,10 @@ std::optional<std::string> _build_one_native_syntax_sentence(const ModelOrEntity
     const std::string chart_noun = _first_synonym_for_term(table, "chart_modifier", "object_modifier", locale, _FALLBACK_CHART_NOUN);
     const std::string quantifier = d.limit_synonym ? determiners.agreeing(translated("for the"), model_label)
                                                    : determiners.agreeing(translated("for all"), model_label) + " " + model_article;
-    head = joined({action, translated("a"), *d.chart_synonym, chart_noun, quantifier, subject_core}, " ");
+    // Spanish puts the chart noun before its kind: "un gráfico de cascada".
+    const std::string chart = locale == "es" ? spanish_chart_phrase(chart_noun, *d.chart_synonym)
+                                             : *d.chart_synonym + " " + chart_noun;
+    head = joined({action, translated("a"), chart, quantifier, subject_core}, " ");
   } else {
     const std::string quantifier = d.limit_synonym ? model_article : determiners.agreeing(all, model_label) + " " + model_article;
     head = joined({action, quantifier, subject_core}, " ");

@@ -46,6 +46,18 @@ bool takes_es(std::string_view word) {
   }
 }
 
+// A chart kind written as an adjective that agrees with the (masculine)
+// chart noun: a participle ("apilado", "combinado"), a word in -al
+// ("estacional", "tridimensional"), "mixto", or a figure ("3d"). Feminine
+// endings are left out: "cascada" is a noun.
+bool adjective_chart_kind(std::string_view word) {
+  for (std::string_view ending : {"ado", "ados", "ido", "idos", "al", "ales", "ixto", "ixtos"})
+    if (ends_with(word, ending)) return true;
+  for (char c : word)
+    if (c >= '0' && c <= '9') return true;
+  return false;
+}
+
 }  // namespace
 
 SpanishAgreement spanish_noun_agreement(const std::string& noun_phrase) {
@@ -87,6 +99,14 @@ std::string spanish_agreeing_phrase(const std::string& phrase, SpanishAgreement 
     return agreement.plural || agreement.feminine ? head + word + gendered_ending : phrase;
   if (agreement.plural && takes_es(lower)) return head + word + "es";
   return phrase;
+}
+
+std::string spanish_chart_phrase(const std::string& chart_noun, const std::string& chart_kind) {
+  const std::string noun = similarity_core::text::lower(chart_noun);
+  const std::string kind = similarity_core::text::lower(chart_kind);
+  if (kind == noun || kind.rfind(noun + " ", 0) == 0) return chart_kind;
+  if (kind.find(' ') == std::string::npos && adjective_chart_kind(kind)) return chart_noun + " " + chart_kind;
+  return chart_noun + " de " + chart_kind;
 }
 
 }  // namespace zembrota::ask_suggester

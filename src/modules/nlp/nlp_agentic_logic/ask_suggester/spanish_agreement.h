@@ -28,4 +28,10 @@ std::string spanish_definite_article(SpanishAgreement agreement);
 // ("mejor" -> "mejores"); any other word stays as written.
 std::string spanish_agreeing_phrase(const std::string& phrase, SpanishAgreement agreement);
 
+// A chart named in Spanish order, the noun first: a kind that is a noun
+// follows it with "de" ("gráfico de cascada", "gráfico de tendencias"), one
+// that is an adjective follows it bare ("gráfico apilado"), and a kind that
+// already names the chart noun stands alone ("gráfico de barras").
+std::string spanish_chart_phrase(const std::string& chart_noun, const std::string& chart_kind);
+
 }  // namespace zembrota::ask_suggester

@@ -14,6 +14,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reader_services.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
 namespace conversion_detail {
@@ -151,21 +152,67 @@ bool is_plural(const langpipe::Token& t) {
 
 namespace {
 
-// The bare noun after "de" that may complete a noun into one name: right
-// after "de", itself without article, a common noun in the singular (a
-// plural one names things of their own: "pedidos de clientes").
-std::optional<langpipe::Token> name_completing_noun(const langpipe::Token& noun) {
+// The noun after "de" that may complete a noun into one name, and the name
+// as written. Bare, right after "de", a common noun in the singular (a plural
+// one names things of their own: "pedidos de clientes") completes any noun
+// ("tipos de pago"). With its article ("Nombre de la ciudad", "Nombre del
+// país") it names a thing of its own as well ("el pedido del cliente"), so
+// it completes the noun only when the whole name is a field label of the
+// schema, as screens write it.
+struct CompletingNoun {
+  langpipe::Token noun;
+  std::string name;  // "Nombre de la ciudad"
+  bool with_article = false;
+};
+
+bool is_definite_article(const langpipe::Token& t) {
+  const std::string word = ascii_lower(t.text());
+  return t.dep_() == "det" && (word == "el" || word == "la" || word == "los" || word == "las");
+}
+
+bool has_nmod_child(const langpipe::Token& t, std::optional<langpipe::Token> except = std::nullopt) {
+  for (const auto& c : t.children())
+    if (c != t && c.dep_() == "nmod" && (!except || c != *except)) return true;
+  return false;
+}
+
+std::optional<CompletingNoun> name_completing_noun(const langpipe::Token& noun) {
   for (const auto& c : noun.children()) {
-    if (c == noun || c.dep_() != "nmod" || c.pos_() != "NOUN" || c.i() != noun.i() + 2 || is_plural(c)) continue;
-    bool after_de = false, has_article = false;
+    if (c == noun || c.dep_() != "nmod" || c.pos_() != "NOUN" || is_plural(c)) continue;
+    std::optional<langpipe::Token> marker, article;
+    bool other_dependant = false;
     for (const auto& m : c.children()) {
-      if (m == c) continue;
-      if (m.dep_() == "case" && ascii_lower(m.text()) == "de" && m.i() == noun.i() + 1) after_de = true;
-      if (m.dep_() == "det") has_article = true;
+      if (m == c || m.i() > c.i()) continue;
+      const std::string word = ascii_lower(m.text());
+      if (m.dep_() == "case" && (word == "de" || word == "del") && m.i() == noun.i() + 1) marker = m;
+      else if (is_definite_article(m)) article = m;
+      else other_dependant = true;
     }
-    if (after_de && !has_article) return c;
+    if (!marker || other_dependant) continue;
+    const bool contracted = ascii_lower(marker->text()) == "del";
+    const bool bare = !contracted && !article && c.i() == noun.i() + 2;
+    const bool articled = contracted ? !article && c.i() == noun.i() + 2
+                                     : article && article->i() == noun.i() + 2 && c.i() == noun.i() + 3;
+    if (!bare && !articled) continue;
+    // "el nombre de la ciudad de cada cliente": a name that another phrase
+    // goes on qualifying is one thing's attribute of another's, not a label.
+    if (articled && (has_nmod_child(c) || has_nmod_child(noun, c))) continue;
+    std::string name = std::string(marker->text());
+    if (article) name += " " + std::string(article->text());
+    return CompletingNoun{c, name + " " + std::string(c.text()), !bare};
   }
   return std::nullopt;
+}
+
+// True when `name` is, letter case and accents aside, the label of a field
+// of the schema.
+bool is_field_label(const ConversionRun& run, const std::string& name) {
+  const AttributeTable& attributes = run.state.schema_entity_attributes;
+  if (!attributes || !attributes->has_column("ENTITY_ATTR_NAME_LOCALE")) return false;
+  const std::string wanted = lexicon::folded(name);
+  for (const Value& label : attributes->column("ENTITY_ATTR_NAME_LOCALE"))
+    if (label.is_text() && lexicon::folded(label.as_text()) == wanted) return true;
+  return false;
 }
 
 void drop_modifier_word(svo_reader::ModifierEntries* entries, std::size_t seq, const std::string& word) {
@@ -187,9 +234,11 @@ std::optional<Element> resolve_compound_name(ConversionRun& run, const char* rol
   if (!tokens || tokens->size() <= seq || !terms || terms->size() <= seq) return std::nullopt;
   const langpipe::Token& token = (*tokens)[seq];
   if (token.pos_() != "NOUN" || split_words(term).size() != 1) return std::nullopt;
-  const std::optional<langpipe::Token> complement = name_completing_noun(token);
-  if (!complement) return std::nullopt;
-  const std::string phrase = term + " de " + std::string(complement->text());
+  const std::optional<CompletingNoun> completing = name_completing_noun(token);
+  if (!completing) return std::nullopt;
+  const std::string phrase = term + " " + completing->name;
+  if (completing->with_article && !is_field_label(run, phrase)) return std::nullopt;
+  const std::optional<langpipe::Token> complement = completing->noun;
   const std::vector<std::string> terms_before = *terms;
   const std::optional<svo_reader::ModifierEntries> modifiers_before =
       modifiers ? std::optional<svo_reader::ModifierEntries>(*modifiers) : std::nullopt;

@@ -149,10 +149,13 @@ bool is_chart_noun(const Token& t) {
 // Spanish names a chart's kind in a "de" phrase after the chart noun
 // ("gráfico de barras", "gráfico de líneas"): a drawing, not what is drawn.
 bool is_chart_kind_noun(const Token& t) {
-  static const std::set<std::string> s = {"barra",   "línea",   "linea",  "columna", "tarta",     "sector",
-                                          "pastel",  "área",    "area",   "burbuja", "dispersión", "dispersion",
-                                          "caja",    "bigote",  "anillo", "dona",    "donut",     "radar",
-                                          "embudo",  "cascada", "calor",  "puntos",  "punto"};
+  static const std::set<std::string> s = {
+      "barra",     "línea",     "linea",     "columna",        "tarta",     "sector",    "pastel",
+      "área",      "area",      "burbuja",   "dispersión",     "dispersion", "caja",     "bigote",
+      "anillo",    "dona",      "donut",     "dónut",          "radar",     "embudo",    "cascada",
+      "calor",     "puntos",    "punto",     "tendencia",      "tendencias", "evolución", "evolucion",
+      "histograma", "telaraña", "rosquilla", "quesito",        "nube",      "mapa",      "tabla",
+      "contingencia", "estacionalidad"};
   return in(s, lower_lemma(t));
 }
 
@@ -191,7 +194,7 @@ Tokens of_phrase_nouns(const Token& t) { return phrase_nouns(t, is_partitive_wor
 
 // What a chart noun draws: the first "of" noun that is no kind of chart,
 // looked for also behind a kind ("gráfico de barras del número de ...", where
-// the parser hangs the rest on the kind).
+// the parser hangs the rest on the kind); else what it is drawn for.
 std::optional<Token> drawn_noun(const Token& chart) {
   for (const auto& noun : of_phrase_nouns(chart)) {
     if (!is_chart_kind_noun(noun)) return noun;
@@ -202,6 +205,12 @@ std::optional<Token> drawn_noun(const Token& chart) {
   // records drawn on the chart noun rather than on the verb.
   for (const auto& noun : phrase_nouns(chart, is_purpose_word))
     if (!is_chart_kind_noun(noun)) return noun;
+  // "un gráfico de cascada para todas las facturas": the parser may hang
+  // them on the chart's kind instead.
+  for (const auto& kind : of_phrase_nouns(chart))
+    if (is_chart_kind_noun(kind))
+      for (const auto& noun : phrase_nouns(kind, is_purpose_word))
+        if (!is_chart_kind_noun(noun)) return noun;
   return std::nullopt;
 }
 
