@@ -53,7 +53,7 @@ std::string unanswered(const std::string& ask, const std::string& locale) {
 // What the native road leaves unanswered today, per language: a regression
 // above it fails. English holds the exact count (the asks run with limits no
 // machine's load reaches, below); Spanish keeps a margin for load.
-constexpr std::size_t kKnownUnansweredEnglish = 2;
+constexpr std::size_t kKnownUnansweredEnglish = 1;
 constexpr std::size_t kKnownUnansweredSpanish = 86 + 8;
 
 // Limits of time that only a loaded machine reaches (the ask's deadline, the
@@ -88,8 +88,8 @@ TEST_P(Answerable, EveryNativeSuggestionOfEveryDemoModel) {
       failures += "\n  [" + locale + "] " + ask + "\n      -> " + why;
     }
   // Every suggestion should be answered. The reader does not answer all of
-  // them yet (long lists of labels whose parse breaks, a group-by list read
-  // as one term, Spanish label words the tagger never saw): until it does,
+  // them yet (long lists of labels whose parse breaks, Spanish label words
+  // the tagger never saw): until it does,
   // the test holds the line at what it answers today (for Spanish with room
   // for load) and lists the rest.
   const std::size_t known_unanswered = locale == "en" ? kKnownUnansweredEnglish : kKnownUnansweredSpanish;
