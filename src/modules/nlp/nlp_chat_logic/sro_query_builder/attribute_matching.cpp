@@ -108,9 +108,9 @@ std::unordered_set<std::string> attribute_self_tokens(const schema_attribute_cla
 }
 
 // The positions of the term's words that write a whole name or label of an
-// attribute of the schema ("Order Date" and "Color" of "Order Status and Order
-// Date and Color", read as one term when a list is read so): they mention
-// those attributes and are no value of this one.
+// attribute of the schema ("Opened On" and "Priority" of "Ticket Status and
+// Opened On and Priority", read as one term when a list is read so): they
+// mention those attributes and are no value of this one.
 std::vector<bool> words_of_written_labels(const std::vector<std::string>& term_words, const Frame* schema_entity_attributes) {
   std::vector<bool> covered(term_words.size(), false);
   if (!schema_entity_attributes || term_words.size() < 2) return covered;
@@ -142,8 +142,8 @@ void add_modifier_words(schema_attribute_class& record, std::string_view term, c
   std::vector<std::string> name_white_words;
   for (const auto& w : detail::split_words(record.schema_attribute_name)) name_white_words.push_back(detail::lower(w));
   for (const auto& w : detail::split_words(record.schema_attribute_label)) name_white_words.push_back(detail::lower(w));
-  // A list read as one term ("Order Status and Order Date") holds other
-  // attributes' labels too: only a term that is no such list gives values.
+  // A list read as one term ("Ticket Status and Opened On") holds other
+  // attributes' labels too: their words give no values.
   const std::vector<bool> labelled = words_of_written_labels(term_words, schema_entity_attributes);
   const bool lists_labels = std::any_of(term_words.begin(), term_words.end(), [&](const std::string& w) {
     return is_conjunction_word(w, locale, synonyms_df);
