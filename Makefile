@@ -23,7 +23,9 @@ test: build
 	@scripts/test-services start
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-bench: build
+# The benchmarks are not part of the default build (bench/CMakeLists.txt).
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target all benchmarks
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
