@@ -30,8 +30,14 @@ set(ZEMBROTA_TEST_OPTIMISATION -O0)
 # parses the project headers and instantiates GoogleTest's and the JSON
 # library's templates once for the batch. Measured on test_sro under the same
 # load: 14 sources alone 147 s of CPU, in batches about 40% of that.
+# A batch holds up to ZEMBROTA_TEST_UNITY_BYTES of source, in name order, not
+# a fixed count: most of a batch's time is the instantiations every test file
+# needs (two batches of six test_endpoints sources: 24.5 s + 27.5 s of CPU
+# alone, 35 s as one), so small files share a batch with many others, while a
+# batch of large ones stays as quick to rebuild as the largest of six was
+# (about 100 kB).
 option(ZEMBROTA_TEST_UNITY "Compile each test program's sources in batches" ON)
-set(ZEMBROTA_TEST_UNITY_BATCH 6)
+set(ZEMBROTA_TEST_UNITY_BYTES 80000)
 function(zembrota_test_pch_target)
   if(NOT ZEMBROTA_PCH)
     return()
@@ -48,12 +54,41 @@ endfunction()
 
 function(zembrota_test_speed target)
   target_compile_options(${target} PRIVATE ${ZEMBROTA_TEST_OPTIMISATION})
-  if(ZEMBROTA_TEST_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZEMBROTA_TEST_UNITY_BATCH})
-  endif()
   if(ZEMBROTA_PCH)
     target_precompile_headers(${target} REUSE_FROM test_pch)
   endif()
+endfunction()
+
+# Groups a test program's sources into batches (see ZEMBROTA_TEST_UNITY_BYTES).
+# Called once the program has all its sources. Sources marked
+# SKIP_UNITY_BUILD_INCLUSION compile alone. A source that several programs
+# share (a fixture) keeps the batch number the last of them gave it.
+function(zembrota_test_batches target)
+  if(NOT ZEMBROTA_TEST_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  get_target_property(sources ${target} SOURCES)
+  list(SORT sources)
+  set(batch 0)
+  set(bytes 0)
+  set(count 0)
+  foreach(source IN LISTS sources)
+    get_source_file_property(alone "${source}" SKIP_UNITY_BUILD_INCLUSION)
+    if(alone OR NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(SIZE "${source}" size)
+    math(EXPR after "${bytes} + ${size}")
+    if(count GREATER 0 AND after GREATER ZEMBROTA_TEST_UNITY_BYTES)
+      math(EXPR batch "${batch} + 1")
+      set(after ${size})
+      set(count 0)
+    endif()
+    set(bytes ${after})
+    math(EXPR count "${count} + 1")
+    set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "batch_${batch}")
+  endforeach()
 endfunction()
 
 function(zembrota_library_pch target)
@@ -62,14 +97,14 @@ function(zembrota_library_pch target)
   endif()
 endfunction()
 
-# The NL module's sources compiled a batch at a time, for the same reason as
+# The libraries' sources compiled a batch at a time, for the same reason as
 # the tests': the project's headers and the JSON and standard libraries'
 # templates are instantiated and optimised once per batch instead of once per
 # source (two measured batches of six: 9.7 s of CPU against 19.7 s alone, 7.2 s
 # against 26.2 s). A batch holds up to six sources of one folder, in name
 # order, so that a file compiled alone or a new file regroups only its folder.
 # `alone`: sources whose file-local names clash with a neighbour's.
-option(ZEMBROTA_LIBRARY_UNITY "Compile the NL module's sources in batches" ON)
+option(ZEMBROTA_LIBRARY_UNITY "Compile the libraries' sources in batches" ON)
 set(ZEMBROTA_LIBRARY_UNITY_BATCH 6)
 function(zembrota_library_unity target sources alone)
   if(NOT ZEMBROTA_LIBRARY_UNITY)
