@@ -176,6 +176,49 @@ TEST_F(LlmSuggestions, PagePanelsPromptsAndTheirItemsFirst) {
   }
 }
 
+// The API tools registry of the working directory reaches every prompt that
+// lists tools, before the administrator's own tools, and with only a registry
+// the prompt does not say that no tool is registered.
+TEST_F(LlmSuggestions, RegisteredApiToolsReachEveryPromptThatListsThem) {
+  dir_.write("work/config/api_tools_registry.json", R"({"schema_version": "1.0", "sources": {}, "tools": {
+      "export_invoices": {"enabled": true, "description": "Exports the invoices as CSV"},
+      "import_invoices": {"enabled": true, "description": "Imports invoices",
+                          "parameters": {"query": [{"name": "file", "type": "uploadfile"}]}},
+      "purge_everything": {"enabled": false, "description": "Deletes every row"}}})");
+  const Record sales = chat();
+  const hostkit::Model& invoice = *hostkit::find_model("Invoice");
+  const Value key = session_->execute("SELECT MIN(l.eid_to) FROM alert_applies_to_object l JOIN exceptionalert a "
+                                      "ON a.eid = l.eid_from WHERE a.status = 'Open'")
+                        .rows.at(0)
+                        .at(0);
+  const std::vector<std::pair<std::string, std::function<void()>>> panels = {
+      {"chat", [&] { generate_chat_page_suggestions(sales, *session_, {.locale = "en"}); }},
+      {"model list", [&] { generate_model_list_suggestions(invoice, *session_, {.count = 5}); }},
+      {"model show", [&] { generate_model_show_suggestions(invoice, key, *session_, {.count = 5}); }},
+      {"dashboard", [&] { generate_dashboard_tab_suggestions({&invoice}, *session_, {.count = 5}); }}};
+  const std::string registered = "- export_invoices: Exports the invoices as CSV";
+  for (const bool with_file : {true, false}) {
+    if (!with_file) fs::remove(dir_.path() / "work/config/nl_tools/nl_tools.csv");
+    for (const auto& [panel, run] : panels) {
+      SCOPED_TRACE(panel + (with_file ? " with nl_tools.csv" : " with the registry alone"));
+      server_.script(suggestiontest::kCompletions, {{.body = reply(reply_array(2, "tool_on_model"))}});
+      const std::size_t before = prompts().size();
+      run();
+      const auto sent = prompts();
+      ASSERT_EQ(sent.size(), before + 1);
+      const std::string& prompt = sent.back();
+      const auto at = prompt.find(registered);
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_EQ(prompt.find("(no actionable tools registered)"), std::string::npos);
+      EXPECT_EQ(prompt.find("import_invoices"), std::string::npos) << "a file upload cannot be typed";
+      EXPECT_EQ(prompt.find("purge_everything"), std::string::npos) << "a disabled tool is not offered";
+      const auto own = prompt.find("- weekly_report: Sends the weekly sales report");
+      if (with_file) EXPECT_EQ(own, at + registered.size() + 1) << "the registry's tools come first";
+      else EXPECT_EQ(own, std::string::npos);
+    }
+  }
+}
+
 TEST_F(LlmSuggestions, TheModelListBlockHasItsFixedText) {
   std::string literal = model_list_page_block();
   for (const char* placeholder : {"{model_label}", "{field_labels}", "{candidate_lines}", "{tool_lines}", "{budget_1}",

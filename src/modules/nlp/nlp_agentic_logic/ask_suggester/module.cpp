@@ -13,6 +13,7 @@ const bool registered = hostkit::register_module({
     .name = kModuleName,
     .loads = {"zembrota.modules.nlp.platform.data_substrate", "zembrota.modules.nlp.nlp_agentic_logic.suggestion_entities",
               "zembrota.modules.nlp.nlp_chat_logic.schema_loader", "zembrota.modules.nlp.nlp_agentic_logic.plan_runner",
+              "zembrota.modules.nlp.nlp_agentic_logic.tool_scanner",
               "zembrota.modules.nlp.nlp_chat_logic.action_executor", "zembrota.modules.nlp.nlp_chat_logic.ask_answerer"},
     .on_load =
         [] {
