@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <latch>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -108,6 +109,46 @@ TEST_F(GuardedCall, AtMostFourAbandonedWorkersThenCallsFailAtOnce) {
   for (int i = 0; i < 200 && abandoned_workers_alive() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(abandoned_workers_alive(), 0);
   EXPECT_EQ(_run_with_timeout<int>([] { return 3; }, "LLM call"), 3);
+}
+
+// Calls that arrive together at a hanging model: each takes its slot before
+// it starts a thread, so the cap holds however they interleave.
+TEST_F(GuardedCall, SimultaneousCallsToAHangingModelLeaveAtMostFourBehind) {
+  settings("ask_suggester_llm_timeout_seconds = 0.4");
+  constexpr int kCallers = 16;
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto started = std::make_shared<std::atomic<int>>(0);
+  const auto hang = [release, started] {
+    ++*started;
+    while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 0;
+  };
+  std::latch go(kCallers);
+  std::atomic<int> at_once{0}, after_the_limit{0}, other{0};
+  std::vector<std::thread> callers;
+  for (int i = 0; i < kCallers; ++i)
+    callers.emplace_back([&] {
+      go.arrive_and_wait();
+      const auto begun = std::chrono::steady_clock::now();
+      try {
+        _run_with_timeout<int>(hang, "LLM call");
+        ++other;
+      } catch (const SuggestionTimeout& e) {
+        if (std::string(e.what()) != "LLM call did not respond within 0.4s (is the LLM provider reachable?)") ++other;
+        else if (std::chrono::steady_clock::now() - begun < std::chrono::milliseconds(200)) ++at_once;
+        else ++after_the_limit;
+      }
+    });
+  for (auto& t : callers) t.join();
+  EXPECT_EQ(other, 0);
+  EXPECT_LE(*started, kMaxAbandonedWorkers) << "no more threads than the cap are started";
+  EXPECT_EQ(after_the_limit, *started) << "each started call waits its limit";
+  EXPECT_EQ(at_once, kCallers - *started) << "the rest fail at once";
+  EXPECT_LE(abandoned_workers_alive(), kMaxAbandonedWorkers);
+  *release = true;
+  for (int i = 0; i < 200 && abandoned_workers_alive() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(abandoned_workers_alive(), 0);
+  EXPECT_EQ(_run_with_timeout<int>([] { return 3; }, "LLM call"), 3) << "the slots are given back";
 }
 
 TEST_F(GuardedCall, OneProbeInFlightIsSharedAndAHangingProviderSaysSo) {

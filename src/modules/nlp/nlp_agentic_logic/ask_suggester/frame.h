@@ -6,8 +6,10 @@
 // (cut to the 15 bytes a thread name holds) that shares only a result box with
 // its caller; a worker still running when its caller gives up is abandoned,
 // never stopped. At most kMaxAbandonedWorkers abandoned workers may be alive
-// at once: while that many still hang, a new guarded call fails at once with
-// the time-out error instead of starting another thread.
+// at once: a worker takes its slot when it starts (any running one may end up
+// abandoned) and gives it back when it ends, so while that many run or hang a
+// new guarded call fails at once with the time-out error instead of starting
+// another thread, however many calls arrive together.
 #pragma once
 
 #include <exception>
@@ -69,8 +71,8 @@ inline constexpr int kMaxAbandonedWorkers = 4;
 
 namespace detail {
 // Starts `body` on a detached worker named after `what` and waits at most the
-// time limit for it to finish; throws SuggestionTimeout when it does not (or
-// when too many abandoned workers hang to start one).
+// time limit for it to finish; throws SuggestionTimeout when it does not (or,
+// without starting it, when every worker slot is taken).
 void run_guarded(std::function<void()> body, std::string_view what);
 }  // namespace detail
 
