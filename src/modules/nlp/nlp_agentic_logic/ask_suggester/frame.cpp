@@ -250,14 +250,33 @@ LlmProbe _llm_and_availability() {
   }
 }
 
-double method_weight(const data_substrate::Config& config, const std::string& key, double fallback) {
+namespace {
+
+// The setting read by `read`, or its fallback (logged) when the stored text
+// does not convert.
+template <class Number, class Read>
+Number numeric_setting(const std::string& key, Number fallback, Read read) {
   try {
-    return config.getfloat("nlp", key, fallback);
+    return read();
   } catch (const data_substrate::ConfigValueError& e) {
-    hostkit::pn_log(1, fmt::format("ask_suggester: [nlp] {} does not read as a number, using {:g}: {}", key, fallback,
-                                   e.what()));
+    hostkit::pn_log(1, fmt::format("ask_suggester: [nlp] {} does not read as a number, using {:g}: {}", key,
+                                   static_cast<double>(fallback), e.what()));
     return fallback;
   }
+}
+
+}  // namespace
+
+double float_setting(const data_substrate::Config& config, const std::string& key, double fallback) {
+  return numeric_setting(key, fallback, [&] { return config.getfloat("nlp", key, fallback); });
+}
+
+long long int_setting(const data_substrate::Config& config, const std::string& key, long long fallback) {
+  return numeric_setting(key, fallback, [&] { return config.getint("nlp", key, fallback); });
+}
+
+double method_weight(const data_substrate::Config& config, const std::string& key, double fallback) {
+  return float_setting(config, key, fallback);
 }
 
 LlmProbe _llm_and_availability_for_suggestion_methods() {

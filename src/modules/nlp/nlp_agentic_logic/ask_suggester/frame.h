@@ -130,9 +130,14 @@ void set_chat_llm_source(std::function<LlmProbe()> source);
 // when the LLM method's weight is 0 or less.
 LlmProbe _llm_and_availability_for_suggestion_methods();
 
-// The configured weight of a suggestion method ([nlp] <key>): its fallback
-// when absent, and also (logged) when the value does not read as a number,
-// as the settings console stores "None" for a cleared field.
+// A numeric setting of [nlp]: its fallback when absent, and also when the
+// value does not read as a number (the settings console stores "None" for a
+// cleared field), then with one log line per read.
+double float_setting(const data_substrate::Config& config, const std::string& key, double fallback);
+long long int_setting(const data_substrate::Config& config, const std::string& key, long long fallback);
+
+// The configured weight of a suggestion method ([nlp] <key>), read as
+// float_setting reads it.
 double method_weight(const data_substrate::Config& config, const std::string& key, double fallback);
 
 // [nlp] ask_suggester_count, 5 when absent or not an integer.
