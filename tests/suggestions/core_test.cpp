@@ -193,6 +193,36 @@ TEST_F(GuardedCall, OneProbeInFlightIsSharedAndAHangingProviderSaysSo) {
   set_chat_llm_source({});
 }
 
+// A caller that joins a probe in flight waits for what is left of that
+// probe's limit, not a full limit of its own: a page whose route and
+// generator both probe a hanging provider costs one limit.
+TEST_F(GuardedCall, AJoinedProbeWaitsOnlyForWhatIsLeftOfItsLimit) {
+  settings("ask_suggester_llm_timeout_seconds = 1");
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  set_chat_llm_source([release] {
+    while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return LlmProbe{};
+  });
+  using Clock = std::chrono::steady_clock;
+  const auto started = Clock::now();
+  std::thread first([] { EXPECT_TRUE(_llm_and_availability().timed_out); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  const auto joined = Clock::now();
+  const LlmProbe late = _llm_and_availability();
+  const auto answered = Clock::now();
+  first.join();
+  EXPECT_EQ(late.timed_out.value_or("<none>"), "obtain_chat_llm() did not respond within 1s (is the LLM provider reachable?)");
+  EXPECT_LT(answered - joined, std::chrono::milliseconds(750)) << "about 0.4 s were left of the probe's limit";
+  EXPECT_GE(answered - started, std::chrono::milliseconds(950)) << "the probe's own limit still holds";
+  // Once the limit has passed, a caller that joins learns it at once.
+  const auto again = Clock::now();
+  EXPECT_TRUE(_llm_and_availability().timed_out);
+  EXPECT_LT(Clock::now() - again, std::chrono::milliseconds(200));
+  *release = true;
+  set_chat_llm_source({});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the probe's thread lets go of its slot
+}
+
 TEST_F(GuardedCall, ProbesWithoutCredentialOrWeight) {
   testsupport::LogCapture log;
   settings("ask_suggester_llm_proportion = 0");

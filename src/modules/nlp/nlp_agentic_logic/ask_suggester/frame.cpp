@@ -141,6 +141,9 @@ namespace {
 // The one probe in flight. The probe's thread and every caller waiting for
 // it hold the state; the slot forgets it as soon as the probe has finished.
 struct SharedProbe {
+  // When the probe began: its time limit runs from here for every caller,
+  // so one that joins late waits only for what is left of it.
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::mutex mutex;
   std::condition_variable done;
   bool finished = false;
@@ -229,8 +232,13 @@ LlmProbe _llm_and_availability() {
     const double limit = _llm_timeout_seconds();
     std::unique_lock lock(probe->mutex);
     const auto finished = [&] { return probe->finished; };
-    if (limit > 1e9) probe->done.wait(lock, finished);
-    else if (limit > 0) probe->done.wait_for(lock, std::chrono::duration<double>(limit), finished);
+    if (limit > 1e9) {
+      probe->done.wait(lock, finished);
+    } else if (limit > 0) {
+      const auto deadline =
+          probe->started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(limit));
+      probe->done.wait_until(lock, deadline, finished);
+    }
     if (!probe->finished) {
       const std::string text = timeout_message(what, limit);
       lock.unlock();

@@ -118,10 +118,12 @@ struct LlmProbe {
 // (none, false) when it fails or overruns, logged. Never throws.
 //
 // One probe runs at a time: callers that ask while it runs wait for that
-// same probe (each at most the time limit) instead of starting their own, so
-// a hanging provider holds one thread, not one per request, and never makes
-// later callers fail at once. A probe that outlives its callers owns its
-// state and ends in its own time; the next caller after it starts anew.
+// same probe instead of starting their own, so a hanging provider holds one
+// thread, not one per request. Its time limit runs from its start for every
+// caller: one that joins late waits only for what is left of it, so a page
+// whose route and generator both probe a hanging provider waits one limit,
+// not two. A probe that outlives its callers owns its state and ends in its
+// own time; the next caller after it starts anew.
 LlmProbe _llm_and_availability();
 // Replaces what the probe builds (obtain_chat_llm by default; an empty
 // function restores it). For tests of slow or hanging providers.
