@@ -508,6 +508,21 @@ TEST(Pluraliser, EnglishLastWordsAndSpanishNounPhrases) {
   for (const auto& [label, locale, plural] : cases) EXPECT_EQ(_pluralize_model_label(label, locale), plural) << label;
 }
 
+// A Spanish word of several syllables ending in -s or -x, not stressed on
+// its last one, is its own plural; a stressed last syllable or a single one
+// takes -es, and the accent rules hold as before.
+TEST(Pluraliser, SpanishUnstressedWordsEndingInSOrXStayAsTheyAre) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Análisis", "Análisis"},      {"Estatus", "Estatus"},       {"Tórax", "Tórax"},
+      {"Lunes", "Lunes"},            {"Crisis", "Crisis"},         {"ANÁLISIS", "ANÁLISIS"},
+      {"Análisis de ventas", "Análisis de ventas"}, {"Estatus del pedido", "Estatus del pedido"},
+      {"Mes", "Meses"},              {"Fax", "Faxes"},             {"Inglés", "Ingleses"},
+      {"Acción", "Acciones"},        {"Menú", "Menús"},            {"Ciudad", "Ciudades"},
+      {"Factura", "Facturas"},       {"Línea de pedido", "Líneas de pedido"}};
+  for (const auto& [label, plural] : cases) EXPECT_EQ(_pluralize_model_label(label, "es"), plural) << label;
+  EXPECT_EQ(_pluralize_model_label("Status", "en"), "Statuses") << "English keeps its own rule";
+}
+
 // The words before a Spanish label agree with it: the article by the label's
 // first word, a drawn row-limit word or quantifier by its ending.
 // A Spanish chart names its noun first: a kind that is a noun after "de", an
