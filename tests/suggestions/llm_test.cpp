@@ -12,6 +12,7 @@
 #include "build_paths.h"
 #include "hostkit/db.h"
 #include "hostkit/exception_alerts.h"
+#include "hostkit/http.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/ask_suggester.h"
@@ -217,6 +218,77 @@ TEST_F(LlmSuggestions, RegisteredApiToolsReachEveryPromptThatListsThem) {
       else EXPECT_EQ(own, std::string::npos);
     }
   }
+}
+
+// The records a page prompt shows are those the asker may see: the sample
+// records of a dashboard tab and the record of a show page keep to the
+// user's own chats, never another user's.
+TEST_F(LlmSuggestions, AnotherUsersRowsNeverReachAPrompt) {
+  const auto& m = hostkit::host_models();
+  const auto chat_of = [&](const std::string& name, const std::string& owner) {
+    Record chat(m.NLChat);
+    chat.set("nl_chat_name", name);
+    chat.set("created_by", owner);
+    session_->insert(chat);
+    return chat;
+  };
+  chat_of("Ana's pipeline review", "ana");
+  const Record own = chat_of("Ana's quarterly close", "ana");
+  const Record others = chat_of("Bob's salary plans", "bob");
+  session_->commit();
+  const hostkit::http::User ana{.eid = 7, .login = "ana", .role = "User"};
+  const hostkit::http::User admin{.eid = 1, .login = "root", .role = "Admin"};
+  const auto next_prompt = [&](const std::function<void()>& run) -> std::optional<std::string> {
+    server_.script(suggestiontest::kCompletions, {{.body = reply(reply_array(2, "interesting_fact"))}});
+    const std::size_t before = prompts().size();
+    run();
+    const auto sent = prompts();
+    if (sent.size() == before) return std::nullopt;
+    return sent.back();
+  };
+
+  const auto dashboard = [&](const hostkit::http::User* user) {
+    return next_prompt([&] { generate_dashboard_tab_suggestions({&m.NLChat}, *session_, {.count = 5, .user = user}, 50); });
+  };
+  const auto for_ana = dashboard(&ana);
+  ASSERT_TRUE(for_ana);
+  EXPECT_NE(for_ana->find("Ana's pipeline review"), std::string::npos);
+  EXPECT_NE(for_ana->find("Ana's quarterly close"), std::string::npos);
+  EXPECT_EQ(for_ana->find("Bob's salary plans"), std::string::npos) << *for_ana;
+  const auto for_admin = dashboard(&admin);
+  ASSERT_TRUE(for_admin);
+  EXPECT_NE(for_admin->find("Bob's salary plans"), std::string::npos) << "an Admin sees every chat";
+
+  const auto show = [&](const Record& chat, const hostkit::http::User* user) {
+    Suggestions got;
+    auto prompt = next_prompt([&] { got = generate_model_show_suggestions(m.NLChat, chat.get("eid"), *session_, {.count = 5, .user = user}); });
+    return std::make_pair(prompt, got);
+  };
+  const auto [own_prompt, own_items] = show(own, &ana);
+  ASSERT_TRUE(own_prompt);
+  EXPECT_NE(own_prompt->find("Ana's quarterly close"), std::string::npos);
+  const auto [other_prompt, other_items] = show(others, &ana);
+  EXPECT_FALSE(other_prompt) << "no prompt about another user's record: " << other_prompt.value_or("");
+  EXPECT_TRUE(other_items.empty());
+  const auto [admin_prompt, admin_items] = show(others, &admin);
+  ASSERT_TRUE(admin_prompt);
+  EXPECT_NE(admin_prompt->find("Bob's salary plans"), std::string::npos);
+}
+
+// The rephrasing's model call runs under the guard: a provider that never
+// answers costs the time limit, is logged, and gives no rephrasing.
+TEST_F(LlmSuggestions, AHangingRephrasingCallEndsAtTheTimeLimit) {
+  settings("ask_suggester_llm_timeout_seconds = 0.5", true);
+  server_.script(suggestiontest::kCompletions, {{.hang = true}});
+  const Frame types = Frame::from_columns({{"ENTITY_TYPE_NAME", {"Customer"}}});
+  testsupport::LogCapture log;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(generate_native_syntax_alternative("who buys the most?", &types, "en"), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+  EXPECT_EQ(log.count("ask_suggester.generate_native_syntax_alternative: LLM call failed: LLM call did not respond within "
+                      "0.5s (is the LLM provider reachable?)"),
+            1u);
+  EXPECT_EQ(prompts().size(), 1u) << "the call was made, and abandoned";
 }
 
 TEST_F(LlmSuggestions, TheModelListBlockHasItsFixedText) {
