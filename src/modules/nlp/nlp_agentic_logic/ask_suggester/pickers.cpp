@@ -16,7 +16,11 @@ namespace {
 
 using suggestion_entities::_FieldRef;
 
-std::string cell_text(const Value& v) { return v.is_text() ? v.as_text() : std::string(); }
+// A cell's text, read in place: the pickers scan whole synonyms tables.
+const std::string& cell_text(const Value& v) {
+  static const std::string empty;
+  return v.is_text() ? v.as_text() : empty;
+}
 
 std::vector<std::string> matching_synonyms(const Frame* table, const std::string& term, const std::string& keyword_type) {
   std::vector<std::string> out;
