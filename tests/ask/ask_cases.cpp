@@ -35,6 +35,11 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       {{"what is the average color of the products?", "en", ""}, {"average"}},
       // a number the reading lost is listed, not silently dropped
       {{"¿qué 3 categorías tienen más productos?", "es", ""}, {"3"}},
+      // a phrase taken whole for one attribute does not explain a name in
+      // it: the city the parser hung on it filters nothing
+      {{"how many orders did Madrid customers place in 2024?", "en", ""}, {"Madrid"}},
+      {{"orders of customers from Madrid in 2024", "en", ""}, {"Madrid"}},
+      {{"list the products of the Purple category", "en", ""}, {"Purple"}},
   };
 }
 

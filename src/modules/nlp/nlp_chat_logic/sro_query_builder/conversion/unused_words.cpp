@@ -51,7 +51,8 @@ Words words_of_groups(const ModifierListPtr& groups) {
 // schema's command compares (a modifier that became no condition filters
 // nothing: "the best partner for a new product line" left "new" on an
 // attribute whose command has no WHERE).
-std::unordered_set<std::string> words_the_elements_use(const std::vector<SRO_sentence_schema_class>& schemas) {
+std::unordered_set<std::string> words_the_elements_use(const std::vector<SRO_sentence_schema_class>& schemas,
+                                                       bool with_attribute_names = true) {
   std::unordered_set<std::string> used;
   auto add_words = [&](const std::string& text) {
     for (const std::string& word : detail::split_words(text)) used.insert(detail::lower(word));
@@ -63,7 +64,7 @@ std::unordered_set<std::string> words_the_elements_use(const std::vector<SRO_sen
       each_record(*list, [&](const Element& element) {
         const schema_attribute_class* attribute = element.attribute();
         if (!attribute) return;
-        add_words(attribute->svo_name);
+        if (with_attribute_names) add_words(attribute->svo_name);
         for (const std::string& text : words_of_groups(attribute->schema_attribute_modifiers))
           for (const std::string& word : detail::split_words(text))
             if (command.find(detail::lower(word)) != std::string::npos) used.insert(detail::lower(word));
@@ -100,6 +101,20 @@ bool is_admissible_value(const ConversionState& state, const std::string& entity
     }
   }
   return false;
+}
+
+// The words the parser tagged as proper names in the sentence's parses.
+std::unordered_set<std::string> proper_names_of_the_parse(const ConversionState& state) {
+  std::unordered_set<std::string> names;
+  for (const svo_reader::SVO_sub_sentence_class& record : state.SVO_sub_sentences_structures_in_a_sentence) {
+    if (!record.parses) continue;
+    for (const svo_reader::ParseHandle& parse : *record.parses) {
+      if (!parse) continue;
+      for (int32_t i = 0; i < parse->size(); ++i)
+        if ((*parse)[i].pos_() == "PROPN") names.insert(std::string((*parse)[i].text()));
+    }
+  }
+  return names;
 }
 
 ModifierListPtr modifiers_of_element(const Element& element) {
@@ -217,10 +232,19 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   std::unordered_set<std::string> used = words_the_elements_use(schemas);
   used.insert(state.words_read_as_superlatives.begin(), state.words_read_as_superlatives.end());
   std::vector<std::string> unused;
-  auto judge_word = [&](const std::string& word, const std::string& entity_type) {
-    if (used.count(detail::lower(word)) || !judge.is_content_word(word)) return;
+  const std::unordered_set<std::string> proper_names = proper_names_of_the_parse(state);
+  std::unordered_set<std::string> used_apart_from_attribute_phrases =
+      words_the_elements_use(schemas, /*with_attribute_names=*/false);
+  used_apart_from_attribute_phrases.insert(state.words_read_as_superlatives.begin(),
+                                           state.words_read_as_superlatives.end());
+  auto judge_word_apart_from = [&](const std::string& word, const std::string& entity_type,
+                                   const std::unordered_set<std::string>& used_words) {
+    if (used_words.count(detail::lower(word)) || !judge.is_content_word(word)) return;
     if (!entity_type.empty() && is_admissible_value(state, entity_type, word)) return;
     if (std::find(unused.begin(), unused.end(), word) == unused.end()) unused.push_back(word);
+  };
+  auto judge_word = [&](const std::string& word, const std::string& entity_type) {
+    judge_word_apart_from(word, entity_type, used);
   };
   // A number no command writes filters nothing ("10000" cut off its
   // comparison); the number of a period is the period's.
@@ -295,6 +319,23 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
           }
       }
     });
+    // The names in the phrase an attribute was found for: the matcher may
+    // take a whole phrase for one attribute ("Madrid customers place" for
+    // the customer's name), and a name in it that is no name of the schema,
+    // no value the command compares and no value of the attribute's entity
+    // type filters nothing, though the phrase found an attribute. Only names
+    // are judged: the other words of such a phrase are mostly the verbs and
+    // period words the phrase took along ("invoices issued", "shipped last
+    // year"), which the attribute does explain.
+    for (const auto* list : {&schema.sentence_schema_attributes, &schema.sentence_schema_orders,
+                             &schema.sentence_schema_groups})
+      each_record(*list, [&](const Element& element) {
+        const schema_attribute_class* attribute = element.attribute();
+        if (!attribute) return;
+        for (const std::string& word : detail::split_words(attribute->svo_name))
+          if (proper_names.count(word) && command.find(detail::lower(word)) == std::string::npos)
+            judge_word_apart_from(word, attribute->schema_attribute_subject_name, used_apart_from_attribute_phrases);
+      });
     each_record(schema.sentence_schema_unmatched_svo_terms, [&](const Element& element) {
       const PyValue* term = element.value();
       if (!term || term->kind() != PyValue::Kind::Str) return;
