@@ -28,8 +28,9 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       // not searched there, and said so rather than counting every customer
       {{"how many customers are in Spain?", "en", ""}, {"Spain"}},
       // a limit word with nothing to order the rows by names no row; the
-      // words that name nothing of the data are listed with it
-      {{"which of them would be the best partner for a new product line?", "en", ""}, {"new", "best", "partner"}},
+      // words that name nothing of the data (and the products no statement
+      // touches) are listed with it
+      {{"which of them would be the best partner for a new product line?", "en", ""}, {"new", "best", "partner", "product"}},
       {{"show the best supplier", "en", ""}, {"best"}},
       // an average of a text is no answer: nothing is averaged
       {{"what is the average color of the products?", "en", ""}, {"average"}},
@@ -37,9 +38,13 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       {{"¿qué 3 categorías tienen más productos?", "es", ""}, {"3"}},
       // a phrase taken whole for one attribute does not explain a name in
       // it: the city the parser hung on it filters nothing
-      {{"how many orders did Madrid customers place in 2024?", "en", ""}, {"Madrid"}},
+      // (the orders the question counts are no part of that reading either)
+      {{"how many orders did Madrid customers place in 2024?", "en", ""}, {"Madrid", "orders"}},
       {{"orders of customers from Madrid in 2024", "en", ""}, {"Madrid"}},
-      {{"list the products of the Purple category", "en", ""}, {"Purple"}},
+      {{"list the products of the Purple category", "en", ""}, {"Purple", "category"}},
+      // a word naming a table or an attribute that no statement touches
+      {{"customers without orders", "en", ""}, {"orders"}},
+      {{"which products are out of stock?", "en", ""}, {"stock"}},
   };
 }
 

@@ -28,12 +28,7 @@ void declare(Router& router, const std::string& method, const std::string& path,
 void declare_answering(Router& router, const std::string& method, const std::string& path, const std::string& name,
                        const std::string& tag, std::vector<Param> params, TypedHandler handler);
 
-// A route whose handler answers 501 {"detail": "Not implemented yet: <feature>"}.
-void declare_pending(Router& router, const std::string& method, const std::string& path, const std::string& name,
-                     const std::string& tag, std::vector<Param> params, const std::string& feature,
-                     const std::string& summary = {});
-
-// The features the pending routes wait for.
+// The parts a host may leave out, named by the 501 of their routes.
 inline constexpr const char* kSuggestions = "suggested sentences (the suggestion generators)";
 inline constexpr const char* kConnectorEndpoints = "database connector endpoints";
 inline constexpr const char* kPlansManager = "plans manager endpoints";

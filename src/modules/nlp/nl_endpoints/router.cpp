@@ -29,17 +29,6 @@ void declare_answering(Router& router, const std::string& method, const std::str
   router.route({method, path, name, std::move(params), std::move(options)}, std::move(handler));
 }
 
-void declare_pending(Router& router, const std::string& method, const std::string& path, const std::string& name,
-                     const std::string& tag, std::vector<Param> params, const std::string& feature,
-                     const std::string& summary) {
-  declare(
-      router, method, path, name, tag, std::move(params),
-      [detail = "Not implemented yet: " + feature](Request&, const Args&) -> Response {
-        throw hostkit::http::HttpError(501, detail);
-      },
-      0, summary);
-}
-
 std::vector<Param> report_params() {
   namespace p = hostkit::http::param;
   return {p::request(), p::query("lang", "Optional[str]"), p::query("start_date", "Optional[str]"),

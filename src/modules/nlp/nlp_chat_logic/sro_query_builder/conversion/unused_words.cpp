@@ -151,6 +151,38 @@ struct WordJudge {
     return !data_substrate::read_period(word, {.languages = date_languages}).has_value();
   }
 
+  // True when the word names an entity type of the schema (by its name, in
+  // the singular or plural) or an attribute or entity type through the
+  // vocabulary ("stock" for a stock quantity), and the commands hold
+  // neither the word nor the name it stands for.
+  bool names_an_unused_schema_element(const std::string& word, const std::string& commands) const {
+    if (is_function_word(state.locale, word) || !state.schema_entity_attributes) return false;
+    const std::string lowered = detail::lower(word);
+    if (commands.find(lowered) != std::string::npos || commands.find(without_plural_ending(lowered)) != std::string::npos)
+      return false;
+    if (names_an_entity_type(lowered)) return true;
+    const auto named = identify_keywords(state.locale, lowered,
+                                         {.match_probability_threshold = 100,
+                                          .include_keyword_types = {"attribute", "entity_type"},
+                                          .synonyms_df = synonyms});
+    if (named.keywords.empty() || named.keywords == " ") return false;
+    if (data_substrate::read_period(word, {.languages = date_languages}).has_value()) return false;
+    for (const std::string& name : detail::split_words(named.keywords))
+      if (commands.find(detail::lower(name)) != std::string::npos) return false;
+    return true;
+  }
+
+  bool names_an_entity_type(const std::string& lowered) const {
+    const Frame& attributes = *state.schema_entity_attributes;
+    if (!attributes.has_column("ENTITY_TYPE_NAME")) return false;
+    const std::string one = without_plural_ending(lowered);
+    for (const Value& cell : attributes.column("ENTITY_TYPE_NAME")) {
+      const std::string name = detail::lower(detail::cell_text(cell));
+      if (name == lowered || name == one) return true;
+    }
+    return false;
+  }
+
   // A group of words that read as a period ("last 3 months"): its number is
   // the period's, not a value the command must write.
   bool names_a_period(const Words& texts) const {
@@ -232,6 +264,9 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   std::unordered_set<std::string> used = words_the_elements_use(schemas);
   used.insert(state.words_read_as_superlatives.begin(), state.words_read_as_superlatives.end());
   std::vector<std::string> unused;
+  std::string commands;
+  for (const SRO_sentence_schema_class& schema : schemas)
+    commands += detail::lower(schema.sentence_executable_command.value_or("")) + "\n";
   const std::unordered_set<std::string> proper_names = proper_names_of_the_parse(state);
   std::unordered_set<std::string> used_apart_from_attribute_phrases =
       words_the_elements_use(schemas, /*with_attribute_names=*/false);
@@ -240,7 +275,11 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   auto judge_word_apart_from = [&](const std::string& word, const std::string& entity_type,
                                    const std::unordered_set<std::string>& used_words) {
     if (used_words.count(detail::lower(word)) || !judge.is_content_word(word)) return;
-    if (!entity_type.empty() && is_admissible_value(state, entity_type, word)) return;
+    // A value of the entity type explains the word where a command compares
+    // it: "invoices not paid" with no condition on the status is no answer.
+    if (!entity_type.empty() && is_admissible_value(state, entity_type, word) &&
+        commands.find(detail::lower(word)) != std::string::npos)
+      return;
     if (std::find(unused.begin(), unused.end(), word) == unused.end()) unused.push_back(word);
   };
   auto judge_word = [&](const std::string& word, const std::string& entity_type) {
@@ -344,14 +383,24 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   }
   // A number of the ask that no command writes and no period of the ask
   // holds ("las 3 categorías" read without its 3) was dropped on the way.
-  std::string commands;
-  for (const SRO_sentence_schema_class& schema : schemas)
-    commands += detail::lower(schema.sentence_executable_command.value_or("")) + "\n";
   const Words text = detail::letter_digit_words(state.original_sentence_text);
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (!detail::is_numeric_word(text[i]) || holds_number(commands, text[i])) continue;
     if (judge.number_of_a_period(text, i)) continue;
     if (std::find(unused.begin(), unused.end(), text[i]) == unused.end()) unused.push_back(text[i]);
+  }
+  // A word that names a table or a column of the schema ("orders" in
+  // "customers without orders", "stock" in "products out of stock") while
+  // no command touches anything of that name was dropped on the way too:
+  // the answer would stand for the ask without what the word asked.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::string& word = text[i];
+    if (!detail::has_letter(word) || detail::is_numeric_word(word)) continue;
+    // "cantidad de", "number of": the word opens a keyword of its own.
+    if (i + 1 < text.size() && judge.is_keyword_phrase({word, text[i + 1]})) continue;
+    if (!judge.names_an_unused_schema_element(word, commands)) continue;
+    if (used.count(detail::lower(word))) continue;
+    if (std::find(unused.begin(), unused.end(), word) == unused.end()) unused.push_back(word);
   }
   return unused;
 }

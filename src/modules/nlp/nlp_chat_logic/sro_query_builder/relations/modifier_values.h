@@ -56,4 +56,9 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
 // or plural: such a word names the schema, it is no value.
 bool names_schema_element(const std::string& word, const Frame& attributes);
 
+// The word without a final plural "s" / "es" of English and Spanish: the
+// form names_schema_element compares ("invoices" -> "invoic", a prefix of
+// the name it matches).
+std::string without_plural_ending(const std::string& word);
+
 }  // namespace zembrota::sro_query_builder

@@ -162,13 +162,6 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
 
 namespace {
 
-// The word without a final plural "s" / "es" of English and Spanish.
-std::string singular(const std::string& word) {
-  if (word.size() > 3 && word.ends_with("es") && !word.ends_with("ses")) return word.substr(0, word.size() - 2);
-  if (word.size() > 2 && word.ends_with("s") && !word.ends_with("ss")) return word.substr(0, word.size() - 1);
-  return word;
-}
-
 // The blank-separated words of one modifier group.
 std::vector<std::string> group_words(const ModifierItem& item) {
   std::vector<std::string> texts;
@@ -305,7 +298,7 @@ std::vector<FoundModifierValue> find_modifier_values(const ValueSegment& segment
                               segment.negation_word};
   };
   std::vector<std::string> tries{detail::join(words, " ")};
-  if (const std::string one = singular(words.back()); one != words.back()) {
+  if (const std::string one = without_plural_ending(words.back()); one != words.back()) {
     std::vector<std::string> with_singular(words.begin(), words.end() - 1);
     with_singular.push_back(one);
     tries.push_back(detail::join(with_singular, " "));
@@ -443,9 +436,15 @@ std::optional<schema_attribute_class> attribute_record(const std::string& entity
 
 }  // namespace
 
+std::string without_plural_ending(const std::string& word) {
+  if (word.size() > 3 && word.ends_with("es") && !word.ends_with("ses")) return word.substr(0, word.size() - 2);
+  if (word.size() > 2 && word.ends_with("s") && !word.ends_with("ss")) return word.substr(0, word.size() - 1);
+  return word;
+}
+
 bool names_schema_element(const std::string& word, const Frame& attributes) {
   const std::string lowered = detail::lower(word);
-  const std::string one = singular(lowered);
+  const std::string one = without_plural_ending(lowered);
   auto same = [&](const std::string& name) { return name == lowered || name == one; };
   for (const char* column : {"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME"}) {
     if (!attributes.has_column(column)) continue;
