@@ -30,10 +30,7 @@ void declare_answering(Router& router, const std::string& method, const std::str
 
 // The parts a host may leave out, named by the 501 of their routes.
 inline constexpr const char* kSuggestions = "suggested sentences (the suggestion generators)";
-inline constexpr const char* kConnectorEndpoints = "database connector endpoints";
-inline constexpr const char* kPlansManager = "plans manager endpoints";
 inline constexpr const char* kReports = "savings and confidence reports";
-inline constexpr const char* kApiTools = "API tools manager endpoints";
 
 // The report parameter set: request, lang, start_date, end_date.
 std::vector<Param> report_params();
