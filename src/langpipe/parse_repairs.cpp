@@ -41,7 +41,116 @@ int32_t modified_noun(const DocData& doc, int32_t modifier) {
   return preposition.head == m.head ? -1 : preposition.head;
 }
 
+bool is_comma(const DocData& doc, int32_t k) { return text_of(doc, doc.tokens[static_cast<size_t>(k)]) == ","; }
+
+// The conjunction ("and") that hangs on `head` and stands right before the
+// phrase of `k` (only articles and compound words between them); -1 when none.
+int32_t conjunction_before(const DocData& doc, int32_t k, int32_t head, int32_t begin) {
+  for (int32_t c = k - 1; c >= begin; --c) {
+    const TokenData& t = doc.tokens[static_cast<size_t>(c)];
+    if (t.head == head && t.dep == "cc") return c;
+    if (t.head != k && t.head != c + 1) return -1;
+  }
+  return -1;
+}
+
 }  // namespace
+
+void root_the_leading_imperative(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  TokenData& first = tok(begin);
+  const int32_t root = first.head;
+  if (first.pos != "VERB" || first.dep != "csubj" || root <= begin + 1 || root >= end) return;
+  if (tok(root).head != root || tok(root).pos != "VERB" || !is_comma(doc, root - 1)) return;
+  for (int32_t k = begin + 1; k < root - 1; ++k) {
+    TokenData& subject = tok(k);
+    if (subject.head != root || (subject.dep != "nsubj" && subject.dep != "nsubjpass") || !is_noun(subject)) continue;
+    const int32_t cc = conjunction_before(doc, k, root, begin);
+    if (cc <= begin || !is_noun(tok(cc - 1))) return;  // no list it continues: leave the parse as it is
+    subject.head = cc - 1;
+    subject.dep = "conj";
+    tok(cc).head = cc - 1;
+  }
+  tok(root - 1).head = root;
+  first.head = begin;
+  first.dep = "ROOT";
+  first.tag = "VB";
+  tok(root).head = begin;
+  tok(root).dep = "conj";
+  doc.invalidate();
+}
+
+namespace {
+
+// A bare lower-case singular noun that a preposition with an object follows
+// ("group by the Status"): the shape of an imperative verb read as a noun.
+bool bare_word_before_its_preposition(const DocData& doc, int32_t k, int32_t begin, int32_t end) {
+  const TokenData& word = doc.tokens[static_cast<size_t>(k)];
+  if (k + 1 >= end || word.pos != "NOUN" || word.tag != "NN") return false;
+  if (!text::is_lower_word(text_of(doc, word)) || has_determiner(doc, k, begin, end)) return false;
+  const TokenData& preposition = doc.tokens[static_cast<size_t>(k + 1)];
+  if (preposition.pos != "ADP") return false;
+  for (int32_t c = k + 2; c < end; ++c)
+    if (doc.tokens[static_cast<size_t>(c)].head == k + 1 && doc.tokens[static_cast<size_t>(c)].dep == "pobj")
+      return has_determiner(doc, c, begin, end);
+  return false;
+}
+
+void make_verb(DocData& doc, int32_t k, int32_t head, const char* dep) {
+  TokenData& word = doc.tokens[static_cast<size_t>(k)];
+  word.pos = "VERB";
+  word.tag = "VB";
+  word.morph = "VerbForm=Inf";
+  word.head = head;
+  word.dep = dep;
+  doc.tokens[static_cast<size_t>(k + 1)].head = k;
+  doc.tokens[static_cast<size_t>(k + 1)].dep = "prep";
+}
+
+// Conjuncts after the clause verb `verb` (up to the next comma) whose head
+// lies before it continue the clause's own list: each becomes a conjunct of
+// the noun before its conjunction.
+void keep_conjuncts_in_their_clause(DocData& doc, int32_t verb, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t j = verb + 2; j < end && !is_comma(doc, j); ++j) {
+    if (tok(j).dep != "conj" || tok(j).head >= verb || !is_noun(tok(j))) continue;
+    const int32_t cc = conjunction_before(doc, j, tok(j).head, verb);
+    if (cc <= verb + 2 || !is_noun(tok(cc - 1))) continue;
+    tok(j).head = cc - 1;
+    tok(cc).head = cc - 1;
+  }
+}
+
+}  // namespace
+
+void verbs_read_as_nouns_after_a_comma(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  int32_t root = -1;
+  bool has_verb = false;
+  for (int32_t k = begin; k < end; ++k) {
+    if (tok(k).head == k) root = k;
+    if (tok(k).pos == "VERB" || tok(k).pos == "AUX") has_verb = true;
+  }
+  if (root < 0) return;
+  if (!has_verb && root == begin && bare_word_before_its_preposition(doc, begin, begin, end)) {
+    make_verb(doc, begin, begin, "ROOT");
+    doc.invalidate();
+    return;
+  }
+  if (tok(root).pos != "VERB") return;
+  for (int32_t k = begin + 1; k + 1 < end; ++k) {
+    TokenData& word = tok(k);
+    if (k <= root || word.dep != "conj" || !is_comma(doc, k - 1)) continue;
+    if (!bare_word_before_its_preposition(doc, k, begin, end)) continue;
+    // The list it was read into names things with their article (or it was
+    // read as a noun coordinated with the root verb itself).
+    if (word.head < begin || (word.head != root && !has_determiner(doc, word.head, begin, end))) continue;
+    make_verb(doc, k, root, "conj");
+    tok(k - 1).head = k;
+    keep_conjuncts_in_their_clause(doc, k, end);
+  }
+  doc.invalidate();
+}
 
 void lift_capitalised_conjuncts(DocData& doc, int32_t begin, int32_t end) {
   for (int32_t k = begin; k < end; ++k) {

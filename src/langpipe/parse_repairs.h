@@ -29,4 +29,23 @@ void head_nouns_read_as_adjectives(DocData& doc, int32_t begin, int32_t end);
 // the conjunction then hangs on the noun it introduces.
 void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
 
+// An imperative ask is rooted at its first verb: in "Graph a trends chart for
+// the 10 Categories and the Contact Name, order by the Unit Cost" the parser
+// may take the clause after the comma as the main one, its verb as the root,
+// the first verb as its clausal subject and the labels listed before the
+// comma as its subjects. The first verb then becomes the root again, the
+// later verb a conjunct of it, and each such subject rejoins the list it
+// continues (a conjunct of the noun before its conjunction). English scheme.
+void root_the_leading_imperative(DocData& doc, int32_t begin, int32_t end);
+
+// A bare lower-case word after a comma that a preposition follows (", group
+// by the Status") starts a clause of its own in a list of labels that each
+// have their article: the parser may read it as one more noun of the list.
+// It becomes a verb, a conjunct of the root verb, with the preposition
+// hanging on it; a label listed after its object ("by the Status and the
+// Date") that the parser hung on the list before the comma joins the
+// clause's own list. The same word opening a sentence that has no verb
+// ("group by the Status") is that sentence's imperative verb. English scheme.
+void verbs_read_as_nouns_after_a_comma(DocData& doc, int32_t begin, int32_t end);
+
 }  // namespace langpipe

@@ -26,7 +26,7 @@ bool sentence_names_a_summary_function(const ConversionState& state, const AnyCl
         const ModifierListPtr* lists = element_modifier_lists(element);
         if (!lists || !*lists) continue;
         for (const ModifierItem& list : **lists)
-          if (!identify_summary_function(state, list, command_type).empty()) return true;
+          if (!element_summary_function(state, element, list, command_type).empty()) return true;
       }
     }
   }

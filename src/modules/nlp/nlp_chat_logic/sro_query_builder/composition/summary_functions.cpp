@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <set>
 
 #include "hostkit/i18n.h"
@@ -69,11 +70,40 @@ void set_rounded(SummaryDecision& d, const ConversionState& state, const std::st
   d.aggregate_function_suffix = ")" + std::string(ROUNDED_AGGREGATE_SUFFIX);
 }
 
-SummaryFunction first_summary_function(const ConversionState& state, const ModifierListPtr* lists,
-                                       std::string_view command_type) {
+// The lower-case words of a name or label, cut at every character that is
+// no letter or digit ("total_amount", "Total Amount": total, amount).
+void add_name_words(std::string_view name, std::set<std::string>& words) {
+  std::string word;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || u >= 0x80) {
+      word += static_cast<char>(std::tolower(u));
+    } else if (!word.empty()) {
+      words.insert(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.insert(word);
+}
+
+bool names_only_the_attribute_itself(const Element& element, const ModifierItem& list) {
+  const schema_attribute_class* attribute = element.attribute();
+  if (!attribute) return false;
+  std::set<std::string> own;
+  add_name_words(attribute->schema_attribute_name, own);
+  add_name_words(attribute->schema_attribute_label, own);
+  const std::vector<std::string> texts =
+      list.is_group() ? modifier_words(list.group()) : std::vector<std::string>{detail::cell_text(list.word())};
+  std::set<std::string> written;
+  for (const std::string& text : texts) add_name_words(text, written);
+  return !written.empty() && std::includes(own.begin(), own.end(), written.begin(), written.end());
+}
+
+SummaryFunction first_summary_function(const ConversionState& state, const Element& element,
+                                       const ModifierListPtr* lists, std::string_view command_type) {
   if (!lists || !*lists) return {};
   for (const ModifierItem& list : **lists) {
-    SummaryFunction f = identify_summary_function(state, list, command_type);
+    SummaryFunction f = element_summary_function(state, element, list, command_type);
     if (!f.empty()) return f;
   }
   return {};
@@ -99,8 +129,8 @@ std::optional<std::string> attribute_type_of(const Frame& attributes, const std:
 
 // Numeric attributes outside the deciding group: summed without modifiers,
 // averaged when no modifier names a function, else the named function.
-void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& state, const schema_attribute_class& attr,
-                                  const Frame& attributes, const std::string& subject_name,
+void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& state, const Element& element,
+                                  const schema_attribute_class& attr, const Frame& attributes, const std::string& subject_name,
                                   const std::string& attribute_name, const std::vector<std::string>& group_names,
                                   std::string_view command_type) {
   const auto type = attribute_type_of(attributes, subject_name, attribute_name);
@@ -122,6 +152,8 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
   set_numeric("SUM", label_suffix("sum"));
   if (!attr.schema_attribute_modifiers) return;
   for (const ModifierItem& list : *attr.schema_attribute_modifiers) {
+    // The label's own words modify nothing: no reason to average.
+    if (names_only_the_attribute_itself(element, list)) continue;
     const SummaryFunction f = identify_summary_function(state, list, command_type);
     d.include_element_in_any_clause = true;
     if (!f.empty()) {
@@ -229,6 +261,13 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
   return {};
 }
 
+SummaryFunction element_summary_function(const ConversionState& state, const Element& element,
+                                         const ModifierItem& attribute_modifier_list,
+                                         std::string_view executable_command_type) {
+  if (names_only_the_attribute_itself(element, attribute_modifier_list)) return {};
+  return identify_summary_function(state, attribute_modifier_list, executable_command_type);
+}
+
 bool has_populated_group(const ElementList& sentence_schema_groups) {
   for (const Element& group : sentence_schema_groups) {
     const ElementList* items = group.items();
@@ -266,7 +305,7 @@ SummaryDecision apply_group_by_logic_to_any_element(
       d.include_element_in_any_clause = true;
       if (last_group_names.empty()) {
         clear(d);
-      } else if (SummaryFunction f = first_summary_function(state, modifier_lists, executable_command_type);
+      } else if (SummaryFunction f = first_summary_function(state, schema_element, modifier_lists, executable_command_type);
                  !f.empty()) {
         set_plain(d, f.function_name, f.term);
       } else {
@@ -276,7 +315,7 @@ SummaryDecision apply_group_by_logic_to_any_element(
       d.include_element_in_any_clause = false;
     }
     if (const auto* attribute = schema_element.attribute()) {
-      apply_numeric_attribute_rule(d, state, *attribute, schema_entity_attributes,
+      apply_numeric_attribute_rule(d, state, schema_element, *attribute, schema_entity_attributes,
                                    schema_attribute_subject_entity_type_name.value_or(""), schema_entity_type_name,
                                    last_group_names, executable_command_type);
     }
@@ -286,7 +325,7 @@ SummaryDecision apply_group_by_logic_to_any_element(
       !names_contain(last_group_names, schema_entity_type_var_name)) {
     if (modifier_lists && *modifier_lists) {
       for (const ModifierItem& list : **modifier_lists) {
-        const SummaryFunction f = identify_summary_function(state, list, executable_command_type);
+        const SummaryFunction f = element_summary_function(state, schema_element, list, executable_command_type);
         if (!f.empty()) {
           set_plain(d, f.function_name, f.term);
           d.include_element_in_any_clause = true;

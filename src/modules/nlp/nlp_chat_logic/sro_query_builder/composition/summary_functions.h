@@ -42,6 +42,14 @@ struct SummaryFunction {
 SummaryFunction identify_summary_function(const ConversionState& state, const ModifierItem& attribute_modifier_list,
                                           std::string_view executable_command_type);
 
+// The summary function one modifier list of an element names. A list made
+// only of words of the attribute's own name or label ("Total" of a column
+// labelled "Total Amount", "total" of "importe_total") names the column, not
+// a summary of it: none then.
+SummaryFunction element_summary_function(const ConversionState& state, const Element& element,
+                                         const ModifierItem& attribute_modifier_list,
+                                         std::string_view executable_command_type);
+
 struct SummaryDecision {
   std::string aggregate_function_prefix;
   std::string aggregate_function_suffix;
