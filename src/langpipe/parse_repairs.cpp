@@ -123,6 +123,29 @@ void keep_conjuncts_in_their_clause(DocData& doc, int32_t verb, int32_t end) {
 
 }  // namespace
 
+void imperatives_read_as_names(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  if (end - begin < 3) return;
+  for (int32_t k = begin; k < end; ++k)
+    if (tok(k).pos == "VERB" || tok(k).pos == "AUX") return;
+  TokenData& first = tok(begin);
+  const int32_t noun = first.head;
+  if (!is_noun(first) || !text::is_title(text_of(doc, first)) || noun <= begin || noun >= end) return;
+  if (first.dep != "nsubj" && first.dep != "compound" && first.dep != "npadvmod") return;
+  if (tok(noun).head != noun || !is_noun(tok(noun)) || tok(begin + 1).pos != "DET") return;
+  first.pos = "VERB";
+  first.tag = "VB";
+  first.morph = "VerbForm=Inf";
+  first.head = begin;
+  first.dep = "ROOT";
+  tok(noun).head = begin;
+  tok(noun).dep = "dobj";
+  // What hung on the noun as the sentence's own (its final stop) hangs on the verb.
+  for (int32_t k = begin + 1; k < end; ++k)
+    if (tok(k).head == noun && tok(k).dep == "punct" && k == end - 1) tok(k).head = begin;
+  doc.invalidate();
+}
+
 void verbs_read_as_nouns_after_a_comma(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   int32_t root = -1;

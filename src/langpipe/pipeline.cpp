@@ -225,7 +225,10 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
         convert_to_english_scheme(d, s.start(), s.end());
       if (impl_->parser && options.labels_written_with_capitals) {
         const bool english_scheme = options.english_labels && impl_->info.lang == "en";
-        if (english_scheme) root_the_leading_imperative(d, s.start(), s.end());
+        if (english_scheme) {
+          root_the_leading_imperative(d, s.start(), s.end());
+          imperatives_read_as_names(d, s.start(), s.end());
+        }
         attach_nouns_hung_on_conjunctions(d, s.start(), s.end(), english_scheme);
         if (english_scheme) verbs_read_as_nouns_after_a_comma(d, s.start(), s.end());
         head_nouns_read_as_adjectives(d, s.start(), s.end());

@@ -22,9 +22,12 @@ std::string lower_text(std::string text) {
 // lower case, every run of other characters than letters and digits one space.
 std::string label_key(const std::string& label) {
   std::string out;
-  for (const char c : label) {
-    if (std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80)
-      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    const auto c = static_cast<unsigned char>(label[i]);
+    // A class name's words ("OrderLine") are words too.
+    if (std::isupper(c) && i > 0 && std::islower(static_cast<unsigned char>(label[i - 1]))) out += ' ';
+    if (std::isalnum(c) || c >= 0x80)
+      out += static_cast<char>(std::tolower(c));
     else if (!out.empty() && out.back() != ' ')
       out += ' ';
   }
@@ -49,10 +52,14 @@ class LabelColumns {
     entity_labels.insert(entity_labels.end(), suggestion.related_labels.begin(), suggestion.related_labels.end());
     const auto& types = schema.entity_types;
     for (std::size_t row = 0; row < types.rows(); ++row) {
-      const std::string label = label_key(types.at(row, col::ENTITY_TYPE_NAME_LOCALE).to_text());
-      const std::string plural = zembrota::ask_suggester::_pluralize_model_label(label, locale);
+      std::set<std::string> keys;
+      for (const char* column : {col::ENTITY_TYPE_NAME_LOCALE, col::ENTITY_TYPE_NAME, col::ENTITY_TYPE_DB_NAME}) {
+        const std::string label = label_key(types.at(row, column).to_text());
+        keys.insert(label);
+        keys.insert(zembrota::ask_suggester::_pluralize_model_label(label, locale));
+      }
       for (const auto& named : entity_labels)
-        if (label_key(named) == plural || label_key(named) == label) {
+        if (keys.count(label_key(named))) {
           const std::string name = types.at(row, col::ENTITY_TYPE_NAME).to_text();
           const std::string table = lower_text(types.at(row, col::ENTITY_TYPE_DB_NAME).to_text());
           tables_of_label_[label_key(named)].insert(table);
