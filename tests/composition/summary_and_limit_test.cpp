@@ -74,6 +74,39 @@ TEST_F(SummaryTest, OutcomesByGroupsWordsAndColumnType) {
   expect(decide(attribute("Item", "weight", "W"), {by_vendor}), {"MAX(", ")", true, "(max)"});
 }
 
+// A word of the attribute's own label ("Total" of a column labelled "Total
+// Price") names the column; the same word beside another column asks for
+// its summary.
+TEST_F(SummaryTest, TheWordsOfAnAttributesOwnLabelAskNoSummary) {
+  struct Case {
+    const char* label;
+    Groups modifiers;
+    const char* function;  // "" for none
+  };
+  const std::vector<Case> cases = {
+      {"Total Price", {{"Total"}}, ""},
+      {"Total Price", {{"Total", "Price"}}, ""},
+      {"total_price", {{"total"}}, ""},
+      {"Price", {{"total"}}, "SUM"},
+      {"Total Price", {{"average"}}, "AVG"},
+      {"Total Price", {{"Total", "average"}}, "AVG"},
+  };
+  for (const Case& c : cases) {
+    const Element price = attribute("Item", "price", "P", c.label, c.modifiers);
+    const ModifierListPtr& lists = *element_modifier_lists(price);
+    std::string found;
+    for (const ModifierItem& list : *lists)
+      if (const auto f = element_summary_function(state, price, list, "SQL"); !f.empty() && found.empty())
+        found = f.function_name;
+    EXPECT_EQ(found, c.function) << c.label;
+  }
+  // Grouped by something else, the column is summed as one without words,
+  // not averaged as one whose words name no function.
+  const Element by_vendor = entry({subject("Vendor", "V")});
+  expect(decide(attribute("Item", "price", "P", "Total Price", {{"Total"}, {"Total", "Price"}}), {by_vendor}),
+         {"ROUND(CAST(SUM(", kRoundedSuffix, true, "(sum)"});
+}
+
 TEST_F(SummaryTest, ForcedSummaryKeepsOnlyElementsWithTheirOwnWord) {
   expect(decide(attribute("Item", "price", "P", "", {{"total"}}), {}, "SQL", true), {"SUM(", ")", true, "(sum)"});
   expect(decide(subject("Item", "X"), {}, "SQL", true), {"MAX(", ")", false, "(max)"});

@@ -199,3 +199,42 @@ TEST(AsksWithCapitalisedLabels, ReadAsTheWordsAndListsTheyAre) {
     }
   }
 }
+
+// The clauses an ask adds after its list of labels (", group by ...", ",
+// order by ...") are clauses of the ask's verb, whatever the parser first
+// made of them: their verb a conjunct of the root, the labels after it its
+// own, the root the ask's first verb.
+TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
+  const std::vector<Ask> asks = {
+      // "group" read as one more noun of the list; its labels hung on the list before the comma
+      Ask{"en", "Draw a waterfall chart for all the Actions and the Action Title, group by the Action Name.",
+          {"Draw:ROOT", "group:conj<Draw", "by:prep<group", "Name:pobj<by"}},
+      Ask{"en", "See the latest 10 Orders and the Order Status and the Total Amount, group by the Order Status and the Order Date, order by the ascending Total Amount.",
+          {"See:ROOT", "group:conj<See", "Date:conj<Status", "order:conj<See"}},
+      Ask{"en", "show all the orders and the status, group by the status",
+          {"show:ROOT", "group:conj<show", "by:prep<group"}},
+      // the clause after the comma taken as the main one, the first verb as its clausal subject
+      Ask{"en", "Graph a trends chart for the most recent 10 Categories and the Products and the Category Name and the Unit Cost, group by the Category Name, order by the ascending Unit Cost.",
+          {"Graph:ROOT", "chart:dobj<Graph", "Products:conj<Categories", "group:conj<Graph", "order:conj<Graph"}},
+      // a verbless sentence opening with a capitalised word read as a name
+      Ask{"en", "Summarize all the Orders and the Shipped Date and the Order Number, group by the Shipped Date.",
+          {"Summarize:ROOT", "Orders:dobj<Summarize", "group:conj<Summarize"}},
+      // an ordering or grouping step on its own
+      Ask{"en", "group by the Action Name and the Order Date.", {"group:ROOT", "by:prep<group", "Name:pobj<by"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+  // What is no such clause keeps the parser's reading: a noun with its own
+  // article, a plural, a label, a phrase whose object has no article.
+  const std::vector<Ask> unchanged = {
+      Ask{"en", "show orders grouped by status", {"grouped:acl<orders"}},
+      Ask{"en", "revenue by region", {"revenue:ROOT"}},
+      Ask{"en", "Show all the Orders and the Order Status, the Total by the Order Status", {"Total:conj<Orders"}},
+      Ask{"en", "Paris the capital", {}},
+  };
+  for (const Ask& ask : unchanged) {
+    const langpipe::Doc doc = nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true});
+    expect_arcs(ask, doc);
+    for (auto t : doc) EXPECT_FALSE(t.pos_() == "VERB" && t.text() != "show" && t.text() != "grouped" && t.text() != "Show")
+        << ask.text << ": " << arc_of(t);
+  }
+}

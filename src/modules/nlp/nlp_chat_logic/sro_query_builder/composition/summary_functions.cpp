@@ -86,17 +86,29 @@ void add_name_words(std::string_view name, std::set<std::string>& words) {
   if (!word.empty()) words.insert(word);
 }
 
-bool names_only_the_attribute_itself(const Element& element, const ModifierItem& list) {
+std::vector<std::string> texts_of(const ModifierItem& list) {
+  return list.is_group() ? modifier_words(list.group()) : std::vector<std::string>{detail::cell_text(list.word())};
+}
+
+// The texts of a modifier list that are no words of the element's own name
+// or label; all of them for an element other than an attribute.
+std::vector<std::string> texts_beside_the_own_label(const Element& element, const ModifierItem& list) {
+  std::vector<std::string> texts = texts_of(list);
   const schema_attribute_class* attribute = element.attribute();
-  if (!attribute) return false;
+  if (!attribute) return texts;
   std::set<std::string> own;
   add_name_words(attribute->schema_attribute_name, own);
   add_name_words(attribute->schema_attribute_label, own);
-  const std::vector<std::string> texts =
-      list.is_group() ? modifier_words(list.group()) : std::vector<std::string>{detail::cell_text(list.word())};
-  std::set<std::string> written;
-  for (const std::string& text : texts) add_name_words(text, written);
-  return !written.empty() && std::includes(own.begin(), own.end(), written.begin(), written.end());
+  std::erase_if(texts, [&](const std::string& text) {
+    std::set<std::string> written;
+    add_name_words(text, written);
+    return !written.empty() && std::includes(own.begin(), own.end(), written.begin(), written.end());
+  });
+  return texts;
+}
+
+bool names_only_the_attribute_itself(const Element& element, const ModifierItem& list) {
+  return !texts_of(list).empty() && texts_beside_the_own_label(element, list).empty();
 }
 
 SummaryFunction first_summary_function(const ConversionState& state, const Element& element,
@@ -154,7 +166,7 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
   for (const ModifierItem& list : *attr.schema_attribute_modifiers) {
     // The label's own words modify nothing: no reason to average.
     if (names_only_the_attribute_itself(element, list)) continue;
-    const SummaryFunction f = identify_summary_function(state, list, command_type);
+    const SummaryFunction f = element_summary_function(state, element, list, command_type);
     d.include_element_in_any_clause = true;
     if (!f.empty()) {
       set_numeric(f.function_name, sql ? "(" + f.term + ")" : label_suffix(f.term));
@@ -264,8 +276,11 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
 SummaryFunction element_summary_function(const ConversionState& state, const Element& element,
                                          const ModifierItem& attribute_modifier_list,
                                          std::string_view executable_command_type) {
-  if (names_only_the_attribute_itself(element, attribute_modifier_list)) return {};
-  return identify_summary_function(state, attribute_modifier_list, executable_command_type);
+  const std::vector<std::string> texts = texts_beside_the_own_label(element, attribute_modifier_list);
+  if (texts.size() == texts_of(attribute_modifier_list).size())
+    return identify_summary_function(state, attribute_modifier_list, executable_command_type);
+  if (texts.empty()) return {};
+  return identify_summary_function(state, ModifierItem(new_modifier_group(texts)), executable_command_type);
 }
 
 bool has_populated_group(const ElementList& sentence_schema_groups) {
