@@ -82,22 +82,55 @@ void root_the_leading_imperative(DocData& doc, int32_t begin, int32_t end) {
 
 namespace {
 
-// A bare lower-case singular noun that a preposition with an object follows
-// ("group by the Status"): the shape of an imperative verb read as a noun.
-bool bare_word_before_its_preposition(const DocData& doc, int32_t k, int32_t begin, int32_t end) {
-  const TokenData& word = doc.tokens[static_cast<size_t>(k)];
-  if (k + 1 >= end || word.pos != "NOUN" || word.tag != "NN") return false;
-  if (!text::is_lower_word(text_of(doc, word)) || has_determiner(doc, k, begin, end)) return false;
-  const TokenData& preposition = doc.tokens[static_cast<size_t>(k + 1)];
-  if (preposition.pos != "ADP") return false;
-  for (int32_t c = k + 2; c < end; ++c)
-    if (doc.tokens[static_cast<size_t>(c)].head == k + 1 && doc.tokens[static_cast<size_t>(c)].dep == "pobj")
-      return has_determiner(doc, c, begin, end);
-  return false;
+// The object of the preposition at `p`: its "pobj", or the noun after it
+// that the parser hung the preposition on; -1 when none.
+int32_t object_of_preposition(const DocData& doc, int32_t p, int32_t end) {
+  for (int32_t c = p + 1; c < end; ++c)
+    if (doc.tokens[static_cast<size_t>(c)].head == p && doc.tokens[static_cast<size_t>(c)].dep == "pobj") return c;
+  const int32_t head = doc.tokens[static_cast<size_t>(p)].head;
+  return head > p && head < end && is_noun(doc.tokens[static_cast<size_t>(head)]) ? head : -1;
 }
 
-void make_verb(DocData& doc, int32_t k, int32_t head, const char* dep) {
+// A bare lower-case singular noun that a preposition with an object follows
+// ("group by the Status"): the shape of an imperative verb read as a noun. An
+// article before the word (before a comma that precedes it) is not its own.
+bool bare_word_before_its_preposition(const DocData& doc, int32_t k, int32_t begin, int32_t end) {
+  const TokenData& word = doc.tokens[static_cast<size_t>(k)];
+  if (k + 1 >= end || word.pos != "NOUN" || word.tag != "NN" || !text::is_lower_word(text_of(doc, word))) return false;
+  for (int32_t c = k + 1; c < end; ++c)
+    if (doc.tokens[static_cast<size_t>(c)].head == k && doc.tokens[static_cast<size_t>(c)].dep == "det") return false;
+  if (doc.tokens[static_cast<size_t>(k + 1)].pos != "ADP") return false;
+  const int32_t object = object_of_preposition(doc, k + 1, end);
+  return object > k + 1 && has_determiner(doc, object, begin, end);
+}
+
+// Words before the comma at `comma` that the parser hung on the word after
+// it belong to the list item they stand in ("and the Raised At , group":
+// "the" and "Raised" hung on "group"): the item's last word heads them and
+// becomes a conjunct of the item before its conjunction.
+void return_words_to_their_item(DocData& doc, int32_t comma, int32_t word, int32_t begin) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  int32_t cc = -1;
+  for (int32_t c = comma - 1; c > begin && cc < 0; --c)
+    if (tok(c).dep == "cc") cc = c;
+  const int32_t last = comma - 1;
+  if (cc < 0 || last <= cc || !is_noun(tok(last))) return;
+  bool moved = false;
+  for (int32_t c = cc + 1; c < comma; ++c)
+    if (tok(c).head == word) {
+      tok(c).head = c == last ? tok(cc).head : last;
+      moved = true;
+    }
+  if (!moved) return;
+  tok(last).head = tok(cc).head;
+  tok(last).dep = "conj";
+  for (int32_t c = cc + 1; c < last; ++c)
+    if (tok(c).head == last && tok(c).dep == "conj") tok(c).dep = "compound";
+}
+
+void make_verb(DocData& doc, int32_t k, int32_t head, const char* dep, int32_t end) {
   TokenData& word = doc.tokens[static_cast<size_t>(k)];
+  const int32_t object = object_of_preposition(doc, k + 1, end);
   word.pos = "VERB";
   word.tag = "VB";
   word.morph = "VerbForm=Inf";
@@ -105,6 +138,8 @@ void make_verb(DocData& doc, int32_t k, int32_t head, const char* dep) {
   word.dep = dep;
   doc.tokens[static_cast<size_t>(k + 1)].head = k;
   doc.tokens[static_cast<size_t>(k + 1)].dep = "prep";
+  doc.tokens[static_cast<size_t>(object)].head = k + 1;
+  doc.tokens[static_cast<size_t>(object)].dep = "pobj";
 }
 
 // Conjuncts after the clause verb `verb` (up to the next comma) whose head
@@ -156,7 +191,7 @@ void verbs_read_as_nouns_after_a_comma(DocData& doc, int32_t begin, int32_t end)
   }
   if (root < 0) return;
   if (!has_verb && root == begin && bare_word_before_its_preposition(doc, begin, begin, end)) {
-    make_verb(doc, begin, begin, "ROOT");
+    make_verb(doc, begin, begin, "ROOT", end);
     doc.invalidate();
     return;
   }
@@ -168,7 +203,8 @@ void verbs_read_as_nouns_after_a_comma(DocData& doc, int32_t begin, int32_t end)
     // The list it was read into names things with their article (or it was
     // read as a noun coordinated with the root verb itself).
     if (word.head < begin || (word.head != root && !has_determiner(doc, word.head, begin, end))) continue;
-    make_verb(doc, k, root, "conj");
+    return_words_to_their_item(doc, k - 1, k, begin);
+    make_verb(doc, k, root, "conj", end);
     tok(k - 1).head = k;
     keep_conjuncts_in_their_clause(doc, k, end);
   }

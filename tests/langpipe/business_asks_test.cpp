@@ -219,6 +219,11 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
       // a verbless sentence opening with a capitalised word read as a name
       Ask{"en", "Summarize all the Orders and the Shipped Date and the Order Number, group by the Shipped Date.",
           {"Summarize:ROOT", "Orders:dobj<Summarize", "group:conj<Summarize"}},
+      // the preposition hung on its object; an item's words before the comma hung on the clause word
+      Ask{"en", "Summarize all the Countries and the Region and the Country Code, group by the Area and the Country Code.",
+          {"group:conj<Summarize", "by:prep<group", "Area:pobj<by"}},
+      Ask{"en", "See all the Exceptionalerts and the Alert Title and the Raised At, group by the Alert Title.",
+          {"Raised:compound<At", "At:conj<Title", "group:conj<See", "by:prep<group"}},
       // an ordering or grouping step on its own
       Ask{"en", "group by the Action Name and the Order Date.", {"group:ROOT", "by:prep<group", "Name:pobj<by"}},
   };
