@@ -211,6 +211,32 @@ void verbs_read_as_nouns_after_a_comma(DocData& doc, int32_t begin, int32_t end)
   doc.invalidate();
 }
 
+void subjects_before_a_comma_rejoin_their_list(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t v = begin + 2; v < end; ++v) {
+    if (tok(v).pos != "VERB" || !is_comma(doc, v - 1)) continue;
+    for (int32_t k = begin + 1; k < v - 1; ++k) {
+      TokenData& subject = tok(k);
+      if (subject.head != v || (subject.dep != "nsubj" && subject.dep != "nsubjpass") || !is_noun(subject)) continue;
+      // The conjunction right before the subject's phrase (only its own words between).
+      int32_t cc = -1;
+      for (int32_t c = k - 1; c > begin; --c) {
+        if (tok(c).dep == "cc") {
+          cc = c;
+          break;
+        }
+        if (tok(c).head != k && tok(c).head != c + 1) break;
+      }
+      if (cc < 0 || !is_noun(tok(cc - 1))) continue;
+      subject.head = cc - 1;
+      subject.dep = "conj";
+      tok(cc).head = cc - 1;
+      if (tok(v - 1).head == k || tok(v - 1).head < v - 1) tok(v - 1).head = v;
+    }
+  }
+  doc.invalidate();
+}
+
 void lift_capitalised_conjuncts(DocData& doc, int32_t begin, int32_t end) {
   for (int32_t k = begin; k < end; ++k) {
     TokenData& conjunct = doc.tokens[static_cast<size_t>(k)];

@@ -54,4 +54,11 @@ void imperatives_read_as_names(DocData& doc, int32_t begin, int32_t end);
 // ("group by the Status") is that sentence's imperative verb. English scheme.
 void verbs_read_as_nouns_after_a_comma(DocData& doc, int32_t begin, int32_t end);
 
+// A verb after a comma takes no subject from before the comma: in "..., group
+// by the Phone and the Segment, order by the Limit" the parser may make
+// "Segment" the subject of "order". Such a noun, introduced by a
+// conjunction, is a conjunct of the noun before that conjunction. English
+// scheme.
+void subjects_before_a_comma_rejoin_their_list(DocData& doc, int32_t begin, int32_t end);
+
 }  // namespace langpipe

@@ -224,6 +224,9 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
           {"group:conj<Summarize", "by:prep<group", "Area:pobj<by"}},
       Ask{"en", "See all the Exceptionalerts and the Alert Title and the Raised At, group by the Alert Title.",
           {"Raised:compound<At", "At:conj<Title", "group:conj<See", "by:prep<group"}},
+      // a label before the comma taken as the subject of the clause after it
+      Ask{"en", "See the first 10 Customers and the Phone and the Credit Limit, group by the Phone and the Segment, order by the descending Credit Limit.",
+          {"group:conj<See", "Segment:conj<Phone", "order:conj<See"}},
       // an ordering or grouping step on its own
       Ask{"en", "group by the Action Name and the Order Date.", {"group:ROOT", "by:prep<group", "Name:pobj<by"}},
   };
