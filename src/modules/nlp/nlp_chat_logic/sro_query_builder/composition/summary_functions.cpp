@@ -96,14 +96,7 @@ std::vector<std::string> texts_beside_the_own_label(const Element& element, cons
   std::vector<std::string> texts = texts_of(list);
   const schema_attribute_class* attribute = element.attribute();
   if (!attribute) return texts;
-  std::set<std::string> own;
-  add_name_words(attribute->schema_attribute_name, own);
-  add_name_words(attribute->schema_attribute_label, own);
-  std::erase_if(texts, [&](const std::string& text) {
-    std::set<std::string> written;
-    add_name_words(text, written);
-    return !written.empty() && std::includes(own.begin(), own.end(), written.begin(), written.end());
-  });
+  std::erase_if(texts, [&](const std::string& text) { return is_own_label_text(*attribute, text); });
   return texts;
 }
 
@@ -271,6 +264,20 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
     hostkit::pn_log(1, {"Summary function not offered by the target, ignored:", term}, "YELLOW");
   }
   return {};
+}
+
+bool is_own_label_text(const schema_attribute_class& attribute, const std::string& text) {
+  std::set<std::string> own, term, written;
+  add_name_words(attribute.schema_attribute_name, own);
+  add_name_words(attribute.schema_attribute_label, own);
+  add_name_words(attribute.svo_name, term);
+  add_name_words(text, written);
+  // Only a part of the longer term that named the attribute: "the total" of
+  // a column labelled "Total" still asks for its sum, and so does "total"
+  // beside the term ("by total order amount").
+  return !written.empty() && written.size() < term.size() &&
+         std::includes(term.begin(), term.end(), written.begin(), written.end()) &&
+         std::includes(own.begin(), own.end(), written.begin(), written.end());
 }
 
 SummaryFunction element_summary_function(const ConversionState& state, const Element& element,

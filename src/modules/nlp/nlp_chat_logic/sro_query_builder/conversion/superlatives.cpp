@@ -18,6 +18,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
@@ -646,7 +647,9 @@ std::optional<RankingMeasure> ranking_measure(ConversionRun& run, schema_entity_
       continue;
     for (const ModifierItem& item : *attribute->schema_attribute_modifiers)
       for (const std::string& word : group_words_of(item))
-        if (exact_keyword(run, word, "attribute_aggregate_modifier")) return RankingMeasure{e, false};
+        // "Total" of a column labelled "Total Amount" names the column.
+        if (exact_keyword(run, word, "attribute_aggregate_modifier") && !is_own_label_text(*attribute, word))
+          return RankingMeasure{e, false};
   }
   return std::nullopt;
 }
