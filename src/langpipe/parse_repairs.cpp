@@ -211,6 +211,27 @@ void verbs_read_as_nouns_after_a_comma(DocData& doc, int32_t begin, int32_t end)
   doc.invalidate();
 }
 
+void nouns_coordinated_with_a_verb(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t k = begin + 2; k < end; ++k) {
+    TokenData& noun = tok(k);
+    const int32_t verb = noun.head;
+    if (!is_noun(noun) || noun.dep != "conj" || verb < begin || verb >= k || tok(verb).pos != "VERB") continue;
+    int32_t cc = -1;
+    for (int32_t c = k - 1; c > verb; --c) {
+      if (tok(c).dep == "cc") {
+        cc = c;
+        break;
+      }
+      if (tok(c).head != k && tok(c).head != c + 1) break;
+    }
+    if (cc < 0 || tok(cc).head != verb || !is_noun(tok(cc - 1)) || cc - 1 <= verb) continue;
+    noun.head = cc - 1;
+    tok(cc).head = cc - 1;
+  }
+  doc.invalidate();
+}
+
 void subjects_before_a_comma_rejoin_their_list(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t v = begin + 2; v < end; ++v) {

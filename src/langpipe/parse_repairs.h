@@ -54,6 +54,12 @@ void imperatives_read_as_names(DocData& doc, int32_t begin, int32_t end);
 // ("group by the Status") is that sentence's imperative verb. English scheme.
 void verbs_read_as_nouns_after_a_comma(DocData& doc, int32_t begin, int32_t end);
 
+// A noun is never a conjunct of a verb: in "Select the first 10 Customers and
+// the Email" the parser may coordinate "Email" with "Select". Such a noun,
+// whose conjunction hangs on the verb too, continues the list of the noun
+// before its conjunction. English scheme.
+void nouns_coordinated_with_a_verb(DocData& doc, int32_t begin, int32_t end);
+
 // A verb after a comma takes no subject from before the comma: in "..., group
 // by the Phone and the Segment, order by the Limit" the parser may make
 // "Segment" the subject of "order". Such a noun, introduced by a

@@ -232,6 +232,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
         attach_nouns_hung_on_conjunctions(d, s.start(), s.end(), english_scheme);
         if (english_scheme) {
           verbs_read_as_nouns_after_a_comma(d, s.start(), s.end());
+          nouns_coordinated_with_a_verb(d, s.start(), s.end());
           subjects_before_a_comma_rejoin_their_list(d, s.start(), s.end());
         }
         head_nouns_read_as_adjectives(d, s.start(), s.end());

@@ -227,8 +227,12 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
       // a label before the comma taken as the subject of the clause after it
       Ask{"en", "See the first 10 Customers and the Phone and the Credit Limit, group by the Phone and the Segment, order by the descending Credit Limit.",
           {"group:conj<See", "Segment:conj<Phone", "order:conj<See"}},
+      // a label coordinated with the verb
+      Ask{"en", "Select the first 10 Customers and the Email and the Phone, group by the Segment.",
+          {"Customers:dobj<Select", "Email:conj<Customers", "and:cc<Customers", "Phone:conj<Email"}},
       // an ordering or grouping step on its own
       Ask{"en", "group by the Action Name and the Order Date.", {"group:ROOT", "by:prep<group", "Name:pobj<by"}},
+      Ask{"en", "group by the Raised At and the Status.", {"group:ROOT", "At:pobj<by", "Status:conj<At"}},
   };
   for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
   // What is no such clause keeps the parser's reading: a noun with its own
