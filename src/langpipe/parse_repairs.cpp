@@ -164,10 +164,22 @@ void imperatives_read_as_names(DocData& doc, int32_t begin, int32_t end) {
   for (int32_t k = begin; k < end; ++k)
     if (tok(k).pos == "VERB" || tok(k).pos == "AUX") return;
   TokenData& first = tok(begin);
-  const int32_t noun = first.head;
-  if (!is_noun(first) || !text::is_title(text_of(doc, first)) || noun <= begin || noun >= end) return;
-  if (first.dep != "nsubj" && first.dep != "compound" && first.dep != "npadvmod") return;
-  if (tok(noun).head != noun || !is_noun(tok(noun)) || tok(begin + 1).pos != "DET") return;
+  if (!is_noun(first) || !text::is_title(text_of(doc, first)) || tok(begin + 1).pos != "DET") return;
+  int32_t noun = first.head;
+  if (noun == begin) {
+    // The word read as the root, the noun its apposition or object.
+    noun = -1;
+    for (int32_t k = begin + 2; k < end && noun < 0; ++k)
+      if (tok(k).head == begin && is_noun(tok(k)) && (tok(k).dep == "appos" || tok(k).dep == "dobj")) noun = k;
+    // A name with its apposition ("Paris the capital") lists nothing: an
+    // ask lists what it wants ("all the Cities and the City Name").
+    if (noun < 0 || tok(begin + 1).head != noun) return;
+    if (!has_dependant(doc, noun, "conj", begin, end) && tok(begin + 1).dep != "predet") return;
+  } else {
+    if (noun <= begin || noun >= end) return;
+    if (first.dep != "nsubj" && first.dep != "compound" && first.dep != "npadvmod") return;
+    if (tok(noun).head != noun || !is_noun(tok(noun))) return;
+  }
   first.pos = "VERB";
   first.tag = "VB";
   first.morph = "VerbForm=Inf";

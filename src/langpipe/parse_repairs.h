@@ -40,8 +40,9 @@ void root_the_leading_imperative(DocData& doc, int32_t begin, int32_t end);
 
 // An ask without a verb whose first, capitalised word the parser reads as a
 // name heading the noun after it ("Summarize all the Cities and the City
-// Name" read as a subject named Summarize) opens with its imperative: that
-// word becomes the root verb and the noun its object. English scheme.
+// Name" read as a subject named Summarize), or as a root name with the noun
+// in apposition, opens with its imperative: that word becomes the root verb
+// and the noun its object. English scheme.
 void imperatives_read_as_names(DocData& doc, int32_t begin, int32_t end);
 
 // A bare lower-case word after a comma that a preposition follows (", group

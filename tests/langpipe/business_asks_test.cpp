@@ -230,6 +230,8 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
       // a label coordinated with the verb
       Ask{"en", "Select the first 10 Customers and the Email and the Phone, group by the Segment.",
           {"Customers:dobj<Select", "Email:conj<Customers", "and:cc<Customers", "Phone:conj<Email"}},
+      Ask{"en", "Summarize all the Exceptiondefs and the Exception Name and the Exception Description, group by the Exception Name and the Exception Title.",
+          {"Summarize:ROOT", "Exceptiondefs:dobj<Summarize", "group:conj<Summarize", "Title:conj<Name"}},
       // an ordering or grouping step on its own
       Ask{"en", "group by the Action Name and the Order Date.", {"group:ROOT", "by:prep<group", "Name:pobj<by"}},
       Ask{"en", "group by the Raised At and the Status.", {"group:ROOT", "At:pobj<by", "Status:conj<At"}},
@@ -242,6 +244,7 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
       Ask{"en", "revenue by region", {"revenue:ROOT"}},
       Ask{"en", "Show all the Orders and the Order Status, the Total by the Order Status", {"Total:conj<Orders"}},
       Ask{"en", "Paris the capital", {}},
+      Ask{"en", "Paris the capital of France", {}},
   };
   for (const Ask& ask : unchanged) {
     const langpipe::Doc doc = nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true});
