@@ -60,7 +60,7 @@ void root_the_leading_imperative(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   TokenData& first = tok(begin);
   const int32_t root = first.head;
-  if (first.pos != "VERB" || first.dep != "csubj" || root <= begin + 1 || root >= end) return;
+  if (first.pos != "VERB" || (first.dep != "csubj" && first.dep != "advcl") || root <= begin + 1 || root >= end) return;
   if (tok(root).head != root || tok(root).pos != "VERB" || !is_comma(doc, root - 1)) return;
   for (int32_t k = begin + 1; k < root - 1; ++k) {
     TokenData& subject = tok(k);

@@ -32,7 +32,7 @@ void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end,
 // An imperative ask is rooted at its first verb: in "Graph a trends chart for
 // the 10 Categories and the Contact Name, order by the Unit Cost" the parser
 // may take the clause after the comma as the main one, its verb as the root,
-// the first verb as its clausal subject and the labels listed before the
+// the first verb as its clausal subject or adverbial clause and the labels listed before the
 // comma as its subjects. The first verb then becomes the root again, the
 // later verb a conjunct of it, and each such subject rejoins the list it
 // continues (a conjunct of the noun before its conjunction). English scheme.

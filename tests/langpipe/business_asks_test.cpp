@@ -216,6 +216,9 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
       // the clause after the comma taken as the main one, the first verb as its clausal subject
       Ask{"en", "Graph a trends chart for the most recent 10 Categories and the Products and the Category Name and the Unit Cost, group by the Category Name, order by the ascending Unit Cost.",
           {"Graph:ROOT", "chart:dobj<Graph", "Products:conj<Categories", "group:conj<Graph", "order:conj<Graph"}},
+      // ... or as an adverbial clause of it
+      Ask{"en", "Graph a trends chart for the most recent 10 Products and the Categories and the Product Name and the Color and the Category Name and the Stock Quantity, group by the Product Name and the Color, order by the ascending Stock Quantity.",
+          {"Graph:ROOT", "chart:dobj<Graph", "group:conj<Graph", "order:conj<Graph"}},
       // a verbless sentence opening with a capitalised word read as a name
       Ask{"en", "Summarize all the Orders and the Shipped Date and the Order Number, group by the Shipped Date.",
           {"Summarize:ROOT", "Orders:dobj<Summarize", "group:conj<Summarize"}},

@@ -8,6 +8,7 @@
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/classification.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
@@ -204,12 +205,39 @@ bool is_key_attribute(const Frame& attributes, const std::string& subject_name, 
   return false;
 }
 
+// True when the attribute is the key column of its entity type's table (on
+// the host's models, whose schema carries no key flags, the model's key).
+bool is_table_key(const ConversionState& state, const schema_attribute_class& attribute) {
+  if (!state.schema_entity_types || !state.schema_entity_attributes) return false;
+  const std::string table = entity_type_table_name(*state.schema_entity_types, attribute.schema_attribute_subject_name);
+  const auto key = entity_type_key_column(state, table, attribute.schema_attribute_subject_name);
+  if (!key) return false;
+  if (*key == attribute.schema_attribute_name) return true;
+  try {
+    return *key == attribute_column_name(*state.schema_entity_attributes, attribute.schema_attribute_subject_name,
+                                         attribute.schema_attribute_name);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// True when one of the element's modifier lists names a summary function.
+bool element_asks_a_summary(const ConversionState& state, const Element& element) {
+  const ModifierListPtr* lists = element_modifier_lists(element);
+  if (!lists || !*lists) return false;
+  for (const ModifierItem& list : **lists)
+    if (!element_summary_function(state, element, list, "SQL").empty()) return true;
+  return false;
+}
+
 // A sum or an average adds numbers: of an entity type (its title or key
 // columns), of a text, date or key column it is no answer ("the average
 // name"). Such an element is selected as it is; the aggregate word, written
-// into no command, is then listed as unused.
-void refuse_arithmetic_on_what_is_no_measure(SummaryDecision& d, const Element& element, const Frame& attributes,
-                                             const std::optional<std::string>& subject_name,
+// into no command, is then listed as unused. A key outside the groups
+// (records numbered as they come, ranking "the most recent") stands for the
+// group's latest record: its maximum.
+void refuse_arithmetic_on_what_is_no_measure(SummaryDecision& d, const ConversionState& state, const Element& element,
+                                             const Frame& attributes, const std::optional<std::string>& subject_name,
                                              const std::string& name) {
   const std::string& prefix = d.aggregate_function_prefix;
   const bool arithmetic = prefix.find("SUM(") != std::string::npos || prefix.find("AVG(") != std::string::npos;
@@ -217,7 +245,12 @@ void refuse_arithmetic_on_what_is_no_measure(SummaryDecision& d, const Element& 
   if (const auto* attribute = element.attribute(); attribute && subject_name) {
     const auto type = attribute_type_of(attributes, *subject_name, name);
     const bool numeric = type && (is_numeric_attribute_type(*type) || schema_loader::_is_numeric_column_type(std::string_view(*type)));
-    if (numeric && !is_key_attribute(attributes, *subject_name, name)) return;
+    const bool key = is_key_attribute(attributes, *subject_name, name) || is_table_key(state, *attribute);
+    if (numeric && !key) return;
+    if (key && !element_asks_a_summary(state, element)) {
+      set_plain(d, "MAX", "max");
+      return;
+    }
   } else if (!element.entity_type()) {
     return;
   }
@@ -362,7 +395,7 @@ SummaryDecision apply_group_by_logic_to_any_element(
       d.include_element_in_any_clause = false;
     }
   }
-  refuse_arithmetic_on_what_is_no_measure(d, schema_element, schema_entity_attributes,
+  refuse_arithmetic_on_what_is_no_measure(d, state, schema_element, schema_entity_attributes,
                                           schema_attribute_subject_entity_type_name, schema_entity_type_name);
   return d;
 }

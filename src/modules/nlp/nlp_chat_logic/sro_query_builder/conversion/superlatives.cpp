@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
@@ -366,6 +367,26 @@ void take_predicate_superlatives(ConversionRun& run) {
     }
 }
 
+// Other elements may hold a copy of the phrase the superlative was read
+// from among the groups they took from the sentence (a chart's "for" phrase
+// hands its words to the labels it lists): the phrase is the ranked
+// records', so those copies go, and a later sentence that takes these
+// elements over finds no word of it left to explain.
+void forget_copies_of_the_superlative(ConversionRun& run, const ModifierList& own_groups,
+                                      const std::set<std::string>& superlative_words) {
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects, run.sentence_schema_attributes})
+    for (const Element& e : *list) {
+      const ModifierListPtr groups = modifiers_of(e);
+      if (!groups || groups.get() == &own_groups) continue;
+      std::erase_if(*groups, [&](const ModifierItem& item) {
+        if (!item.is_group() || !item.group()) return false;
+        std::set<std::string> held;
+        for (const std::string& word : group_words_of(item)) held.insert(ascii_lower(word));
+        return std::includes(held.begin(), held.end(), superlative_words.begin(), superlative_words.end());
+      });
+    }
+}
+
 // "the 5 longest calls": the entity type's group names the limit word of
 // its end instead of the adjective, and an attribute record of what the
 // adjective measures orders the rows. "the most expensive products", several
@@ -392,8 +413,11 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
       if (const auto key = numbered_key(run, entity_type.schema_entity_type_name))
         record = exact_attribute_record(run, entity_type.schema_entity_type_name, *key);
     if (!record) continue;
+    std::set<std::string> superlative_words;
     for (std::size_t i = found->first_word; i <= found->word && i < words.size(); ++i)
-      run.state.words_read_as_superlatives.insert(ascii_lower(words[i]));
+      superlative_words.insert(ascii_lower(words[i]));
+    run.state.words_read_as_superlatives.insert(superlative_words.begin(), superlative_words.end());
+    forget_copies_of_the_superlative(run, groups, superlative_words);
     attribute = record->schema_attribute_name;
     const std::string limit_word =
         first_synonym_of_term(run.synonyms_df, "limit_operand", found->high ? "top" : "bottom");
