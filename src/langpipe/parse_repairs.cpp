@@ -193,6 +193,21 @@ void imperatives_read_as_names(DocData& doc, int32_t begin, int32_t end) {
   doc.invalidate();
 }
 
+void objects_read_as_adverbial_nouns(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  const int32_t verb = begin;
+  if (tok(verb).head != verb || tok(verb).pos != "VERB" || tok(verb).tag != "VB") return;
+  for (int32_t k = begin + 1; k < end; ++k)
+    if (tok(k).head == verb && (tok(k).dep == "dobj" || tok(k).dep == "obj")) return;
+  for (int32_t k = begin + 1; k < end; ++k) {
+    TokenData& noun = tok(k);
+    if (noun.head != verb || noun.dep != "npadvmod" || !is_noun(noun) || !has_determiner(doc, k, begin, end)) continue;
+    noun.dep = "dobj";
+    break;
+  }
+  doc.invalidate();
+}
+
 void verbs_read_as_nouns_after_a_comma(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   int32_t root = -1;
@@ -210,7 +225,7 @@ void verbs_read_as_nouns_after_a_comma(DocData& doc, int32_t begin, int32_t end)
   if (tok(root).pos != "VERB") return;
   for (int32_t k = begin + 1; k + 1 < end; ++k) {
     TokenData& word = tok(k);
-    if (k <= root || word.dep != "conj" || !is_comma(doc, k - 1)) continue;
+    if (k <= root || (word.dep != "conj" && word.dep != "appos") || !is_comma(doc, k - 1)) continue;
     if (!bare_word_before_its_preposition(doc, k, begin, end)) continue;
     // The list it was read into names things with their article (or it was
     // read as a noun coordinated with the root verb itself).

@@ -45,9 +45,15 @@ void root_the_leading_imperative(DocData& doc, int32_t begin, int32_t end);
 // and the noun its object. English scheme.
 void imperatives_read_as_names(DocData& doc, int32_t begin, int32_t end);
 
+// The first noun with its article after an imperative that has no object is
+// its object: in "Sum up all the Exceptiondefs and the Name" the parser may
+// read it as an adverbial noun ("npadvmod"). English scheme.
+void objects_read_as_adverbial_nouns(DocData& doc, int32_t begin, int32_t end);
+
 // A bare lower-case word after a comma that a preposition follows (", group
 // by the Status") starts a clause of its own in a list of labels that each
-// have their article: the parser may read it as one more noun of the list.
+// have their article: the parser may read it as one more noun of the list
+// (or in apposition to one).
 // It becomes a verb, a conjunct of the root verb, with the preposition
 // hanging on it; a label listed after its object ("by the Status and the
 // Date") that the parser hung on the list before the comma joins the

@@ -228,6 +228,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
         if (english_scheme) {
           root_the_leading_imperative(d, s.start(), s.end());
           imperatives_read_as_names(d, s.start(), s.end());
+          objects_read_as_adverbial_nouns(d, s.start(), s.end());
         }
         attach_nouns_hung_on_conjunctions(d, s.start(), s.end(), english_scheme);
         if (english_scheme) {

@@ -235,6 +235,11 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
           {"Customers:dobj<Select", "Email:conj<Customers", "and:cc<Customers", "Phone:conj<Email"}},
       Ask{"en", "Summarize all the Exceptiondefs and the Exception Name and the Exception Description, group by the Exception Name and the Exception Title.",
           {"Summarize:ROOT", "Exceptiondefs:dobj<Summarize", "group:conj<Summarize", "Title:conj<Name"}},
+      // "group" read in apposition; the object of "Sum up" read as an adverbial noun
+      Ask{"en", "Draw a waterfall chart for all the Exceptionalerts and the Raised At and the Severity, group by the Raised At and the Status.",
+          {"group:conj<Draw", "by:prep<group", "Status:conj<At"}},
+      Ask{"en", "Sum up all the Exceptiondefs and the Exception Name, group by the Exception Name.",
+          {"Sum:ROOT", "Exceptiondefs:dobj<Sum", "group:conj<Sum"}},
       // an ordering or grouping step on its own
       Ask{"en", "group by the Action Name and the Order Date.", {"group:ROOT", "by:prep<group", "Name:pobj<by"}},
       Ask{"en", "group by the Raised At and the Status.", {"group:ROOT", "At:pobj<by", "Status:conj<At"}},
