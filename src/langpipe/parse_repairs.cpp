@@ -170,7 +170,9 @@ void imperatives_read_as_names(DocData& doc, int32_t begin, int32_t end) {
     // The word read as the root, the noun its apposition or object.
     noun = -1;
     for (int32_t k = begin + 2; k < end && noun < 0; ++k)
-      if (tok(k).head == begin && is_noun(tok(k)) && (tok(k).dep == "appos" || tok(k).dep == "dobj")) noun = k;
+      if (tok(k).head == begin && is_noun(tok(k)) &&
+          (tok(k).dep == "appos" || tok(k).dep == "dobj" || tok(k).dep == "parataxis"))
+        noun = k;
     // A name with its apposition ("Paris the capital") lists nothing: an
     // ask lists what it wants ("all the Cities and the City Name").
     if (noun < 0 || tok(begin + 1).head != noun) return;

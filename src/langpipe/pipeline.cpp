@@ -231,12 +231,14 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
           objects_read_as_adverbial_nouns(d, s.start(), s.end());
         }
         attach_nouns_hung_on_conjunctions(d, s.start(), s.end(), english_scheme);
+        // The head of the listed phrase first: the clause repairs look for
+        // the ask's root verb.
+        head_nouns_read_as_adjectives(d, s.start(), s.end());
         if (english_scheme) {
           verbs_read_as_nouns_after_a_comma(d, s.start(), s.end());
           nouns_coordinated_with_a_verb(d, s.start(), s.end());
           subjects_before_a_comma_rejoin_their_list(d, s.start(), s.end());
         }
-        head_nouns_read_as_adjectives(d, s.start(), s.end());
         lift_capitalised_conjuncts(d, s.start(), s.end());
       }
     }

@@ -240,6 +240,10 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
           {"group:conj<Draw", "by:prep<group", "Status:conj<At"}},
       Ask{"en", "Sum up all the Exceptiondefs and the Exception Name, group by the Exception Name.",
           {"Sum:ROOT", "Exceptiondefs:dobj<Sum", "group:conj<Sum"}},
+      Ask{"en", "Summarize all the Exceptionalerts and the Exceptiondefs and the Actions and the Raised At and the Severity and the Exception Description and the Exception Name and the Action Name, group by the Raised At.",
+          {"Summarize:ROOT", "Exceptionalerts:dobj<Summarize", "group:conj<Summarize"}},
+      Ask{"en", "Fetch the bottom 10 Exceptionalerts and the Exceptiondefs and the Actions and the Severity and the Raised At and the Exception Name and the Exception Description and the Action Name, group by the Severity.",
+          {"Fetch:ROOT", "group:conj<Fetch", "by:prep<group"}},
       // an ordering or grouping step on its own
       Ask{"en", "group by the Action Name and the Order Date.", {"group:ROOT", "by:prep<group", "Name:pobj<by"}},
       Ask{"en", "group by the Raised At and the Status.", {"group:ROOT", "At:pobj<by", "Status:conj<At"}},

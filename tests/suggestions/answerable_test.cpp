@@ -90,7 +90,7 @@ std::string unanswered(const NativeSyntaxSentence& suggestion, const std::string
 // What the native road leaves unanswered today, per language: a regression
 // above it fails. English holds the exact count (the asks run with limits no
 // machine's load reaches, below); Spanish keeps a margin for load.
-constexpr std::size_t kKnownUnansweredEnglish = 2;
+constexpr std::size_t kKnownUnansweredEnglish = 0;
 constexpr std::size_t kKnownUnansweredSpanish = 197 + 8;
 
 // Limits of time that only a loaded machine reaches (the ask's deadline, the
