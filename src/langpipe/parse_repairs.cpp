@@ -80,7 +80,7 @@ void head_nouns_read_as_adjectives(DocData& doc, int32_t begin, int32_t end) {
     // is left beside the adjective, with a label no object takes.
     const bool beside_the_adjective = tok(a).head != a && tok(n).head == tok(a).head && tok(number).head == n &&
                                       (dep == "npadvmod" || dep == "appos") && has_determiner(doc, a, begin, end);
-    // ...or, in "Fetch the bottom(a) 10 Products(n)", the adjective is read as
+    // ...or, in "Fetch the bottom(a) 10 Tickets(n)", the adjective is read as
     // the object and the noun, holding its number, hangs on it as a measure.
     const bool measure_of_the_adjective = tok(n).head == a && tok(number).head == n &&
                                           (dep == "npadvmod" || dep == "appos") && has_determiner(doc, a, begin, end);

@@ -23,8 +23,8 @@ void lift_capitalised_conjuncts(DocData& doc, int32_t begin, int32_t end);
 // the sentence is its.
 void head_nouns_read_as_adjectives(DocData& doc, int32_t begin, int32_t end);
 
-// A conjunction heads nothing: in "the first 10 Actions and the Action Name"
-// the parser may hang "Name" on "and". Such a noun becomes a conjunct of the
+// A conjunction heads nothing: in "the first 10 Tickets and the Ticket Title"
+// the parser may hang "Title" on "and". Such a noun becomes a conjunct of the
 // word the conjunction coordinates (the earlier conjunct), and in UD labels
 // the conjunction then hangs on the noun it introduces.
 void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end, bool english_scheme);

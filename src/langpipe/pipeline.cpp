@@ -93,7 +93,7 @@ int proper_noun_class(const Tagger& tagger) {
 
 bool nominal(const std::string& upos) { return upos == "NOUN" || upos == "PROPN" || upos == "ADJ" || upos == "NUM"; }
 
-// English labels as a screen shows them ("the Raised At", "the Shipped
+// English labels as a screen shows them ("the Opened At", "the Closed
 // Date"): after an article, two or more capitalised words in a row inside a
 // sentence name one thing, though a word of them alone reads as a verb or a
 // preposition. Such a run is tagged as a name, its words as proper nouns.

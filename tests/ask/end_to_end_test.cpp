@@ -130,6 +130,24 @@ TEST(AskTableOnSqlite, WordsThatNameNothingAreReportedAndLowerTheMatch) {
   }
 }
 
+// A word that only resembles a set-operation verb ("Unit" of "the Unit
+// Price" and "unite") asks for no combination: a sentence the native road
+// answers only in part is not answered by unifying the two results before it.
+TEST(AskTableOnSqlite, ANearWordOfASetOperationVerbCombinesNothing) {
+  QuietLog quiet;
+  const DemoHost& host = sqlite_host();
+  for (const char* ask : {"List the customers from Madrid. List the Wholesale customers. Show the Unit Price of the "
+                          "Purple products.",
+                          "list the customers from Madrid. list the Wholesale customers. show the unit price of the "
+                          "purple products"}) {
+    const sqb::NativeAskAnswer answer = answer_on(host, {ask, "en", ""});
+    ASSERT_EQ(answer.sentences.size(), 3u) << asktest::describe(answer);
+    const auto& third = answer.sentences[2];
+    EXPECT_NE(third.answering_method, "dataset_set_operation") << asktest::describe(answer);
+    EXPECT_FALSE(third.unused_words.empty()) << asktest::describe(answer);
+  }
+}
+
 // The whole table on a test server, skipped when the server is absent.
 void expect_every_list_on_server(DemoHost* (*host_of)(std::string&), const char* server) {
   QuietLog quiet;

@@ -70,10 +70,16 @@ std::string unanswered(const std::string& ask, const std::string& locale) {
   return "";
 }
 
-// What the native road leaves unanswered today, per language, plus a margin
-// for load: a regression above it fails.
-constexpr std::size_t kKnownUnansweredEnglish = 27 + 4;
+// What the native road leaves unanswered today, per language: a regression
+// above it fails. English holds the exact count (the asks run with limits no
+// machine's load reaches, below); Spanish keeps a margin for load.
+constexpr std::size_t kKnownUnansweredEnglish = 2;
 constexpr std::size_t kKnownUnansweredSpanish = 96 + 8;
+
+// Limits of time that only a loaded machine reaches (the ask's deadline, the
+// reading of the stored values an ask may name) would let the load decide an
+// answer: the asks run with limits far above what they take.
+const char* const kLimitsNoLoadReaches = "\nask_deadline_seconds = 3600\nvalue_index_max_build_ms = 3600000";
 
 class Answerable : public suggestiontest::SuggestionHost, public ::testing::WithParamInterface<std::string> {};
 
@@ -84,7 +90,7 @@ TEST_P(Answerable, EveryNativeSuggestionOfEveryDemoModel) {
   for (const char* limit : {"0", "1"})
     for (int related = 0; related <= 2; ++related) {
       settings("ask_suggester_limit_operand_probability = " + std::string(limit) +
-               "\nnative_maximum_related_models_to_suggest = " + std::to_string(related));
+               "\nnative_maximum_related_models_to_suggest = " + std::to_string(related) + kLimitsNoLoadReaches);
       for (const auto& name : demo_models()) {
         const hostkit::Model* model = hostkit::find_model(name);
         ASSERT_NE(model, nullptr) << name;
@@ -102,12 +108,10 @@ TEST_P(Answerable, EveryNativeSuggestionOfEveryDemoModel) {
       failures += "\n  [" + locale + "] " + ask + "\n      -> " + why;
     }
   // Every suggestion should be answered. The reader does not answer all of
-  // them yet (long lists of labels whose parse breaks, a label word read as a
-  // value, Spanish label words the tagger never saw, "the most recent N"
-  // without a date, readings that would join tables without a link and are
-  // refused): until it
-  // does, the test holds the line at what it answers today, with room for
-  // the few asks that a loaded machine's deadlines decide, and lists the rest.
+  // them yet (long lists of labels whose parse breaks, a group-by list read
+  // as one term, Spanish label words the tagger never saw): until it does,
+  // the test holds the line at what it answers today (for Spanish with room
+  // for load) and lists the rest.
   const std::size_t known_unanswered = locale == "en" ? kKnownUnansweredEnglish : kKnownUnansweredSpanish;
   EXPECT_LE(failed, known_unanswered) << failed << " of " << asks.size()
                                       << " suggestions were not answered natively:" << failures;

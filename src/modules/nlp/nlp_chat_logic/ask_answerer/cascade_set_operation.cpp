@@ -48,12 +48,16 @@ std::optional<long long> eid_of(const hostkit::Record& entity) {
 }
 
 // The action words the synonyms table finds in the sentence ("intersect",
-// "unify", "join" among them); none without a table.
+// "unify", "join" among them); none without a table. Only a word written as
+// the table writes it (or its verb's base form) counts: a near one names
+// another thing ("Unit" of "the Unit Weight" is no "unite"), and a combination
+// of the last two results is no answer to an ask that never asked for one.
 std::vector<std::string> action_keywords_of(const std::string& sentence_text, const std::string& locale,
                                             const sro_query_builder::SynonymsTable& synonyms_df) {
   if (!synonyms_df) return {};
   const auto found = sro_query_builder::identify_keywords(
-      locale, sentence_text, {.include_keyword_types = {"action_to_execute"}, .synonyms_df = synonyms_df});
+      locale, sentence_text,
+      {.match_probability_threshold = 100, .include_keyword_types = {"action_to_execute"}, .synonyms_df = synonyms_df});
   return similarity_core::text::split(found.keywords);
 }
 

@@ -97,7 +97,7 @@ struct ConversionState {
   // not name them, so the answer does not show them.
   std::set<std::string> entity_types_joined_for_values;
   // The words (lower case) of superlatives that became an order of the rows
-  // ("most recent" of "the most recent 10 invoices"): the order reads them,
+  // ("most recent" of "the most recent 10 tickets"): the order reads them,
   // though no command writes them.
   std::set<std::string> words_read_as_superlatives;
   // Why commands composed for the candidate were refused (never run), once

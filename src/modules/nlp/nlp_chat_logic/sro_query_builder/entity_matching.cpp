@@ -234,8 +234,8 @@ EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, con
     detail::log_lines(1, {"", detail::line({"SO_element Subject:", SO_name, "->", detail::lower(SO_name)}), ""});
     if (index && synonyms_df->rows() > 0) fuzzy_synonym_tier(out, SO_name, *index, match_probability_threshold);
     // A near synonym of one entity type gives way to a closer name or label
-    // of another: "Actions" is the entity type named Action, not the one
-    // whose synonym "nations" it resembles.
+    // of another: "Tasks" is the entity type named Task, not the one whose
+    // synonym "masks" it resembles.
     if (out.name != kUnresolvedName) {
       TierOutcome by_name;
       name_and_label_tiers(by_name, SO_name, *schema_entity_types, match_probability_threshold);

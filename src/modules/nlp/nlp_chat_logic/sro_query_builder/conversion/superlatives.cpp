@@ -201,7 +201,7 @@ std::optional<std::string> measured_attribute(const ConversionRun& run, const st
         if (part == word || base == part) return candidate.name;
   }
   // An adjective of time ("recent", "late") measures a date however the
-  // schema names it ("raised_at"): the entity type's first attribute of dates.
+  // schema names it ("opened_at"): the entity type's first attribute of dates.
   if (std::find(measured.begin(), measured.end(), "date") != measured.end())
     for (const Candidate& candidate : candidates)
       if (candidate.dated) return candidate.name;
@@ -385,7 +385,7 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     std::optional<schema_attribute_class> record =
         attribute ? exact_attribute_record(run, entity_type.schema_entity_type_name, *attribute)
                   : attribute_named_by_a_group(run, entity_type, g);
-    // "the most recent 10 actions" of records that keep no date: the latest
+    // "the most recent 10 tickets" of records that keep no date: the latest
     // are the ones added last, the highest numbers of their key.
     if (!record && measures_time(found->adjectives.front()))
       if (const auto key = numbered_key(run, entity_type.schema_entity_type_name))

@@ -156,7 +156,7 @@ Words without_aggregate_words(const AttributeConditionRequest& request, const Wo
   return kept;
 }
 
-// A word of grouping ("group", "agrupa") left beside a label ("the Severity,
+// A word of grouping ("group", "agrupa") left beside a label ("the Priority,
 // group by ...") asks to group the rows, never for a value.
 Words without_grouping_words(const AttributeConditionRequest& request, const Words& candidates) {
   Words kept;
@@ -266,8 +266,8 @@ Words words_of_list(const ModifierItem& item) {
 }
 
 // A modifier of several words that is the name or label of an attribute of
-// the schema ("Raised At", "Exception Name" of "group by the Status and the
-// Raised At") mentions that attribute: no value of the one it modifies.
+// the schema ("Opened At", "Ticket Title" of "group by the Status and the
+// Opened At") mentions that attribute: no value of the one it modifies.
 bool names_an_attribute(const AttributeConditionRequest& request, const std::string& modifier) {
   const Words words = word_runs(modifier);
   if (words.size() < 2 || !request.schema_entity_attributes) return false;
@@ -348,7 +348,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     ModifierListAnalysis list = shared;
     list.raw_schema_attribute_modifiers_list = words_of_list(item);
     // Beside a comparison an attribute's name is what it is compared with
-    // ("greater than the unit cost"); in a list without one it is a mention.
+    // ("greater than the list price"); in a list without one it is a mention.
     const bool compares = std::any_of(
         list.raw_schema_attribute_modifiers_list.begin(), list.raw_schema_attribute_modifiers_list.end(),
         [&](const std::string& modifier) { return is_comparison_word(operand_keywords(request, modifier).keyword_text); });

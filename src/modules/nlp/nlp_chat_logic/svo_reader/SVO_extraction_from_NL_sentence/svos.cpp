@@ -140,7 +140,7 @@ void add_with_conjuncts(const Token& t, const std::set<std::string>& pos, Tokens
   add_unique(out, term);
   for (const auto& c : t.children())
     if (c != t && c.dep_() == "conj") add_with_conjuncts(c, pos, out);
-  // "a chart for the actions and the action name": the words coordinated
+  // "a chart for the tickets and the ticket title": the words coordinated
   // with what the chart draws are drawn too.
   if (term != t)
     for (const auto& c : term.children())

@@ -164,7 +164,7 @@ bool is_partitive_word(const Token& t) {
   return word == "of" || word == "de" || word == "del";
 }
 
-// "for", "para": what a chart is drawn for ("a bar chart for the invoices").
+// "for", "para": what a chart is drawn for ("a bar chart for the tickets").
 bool is_purpose_word(const Token& t) {
   const std::string word = lower_ascii(t.text());
   return word == "for" || word == "para";
@@ -201,7 +201,7 @@ std::optional<Token> drawn_noun(const Token& chart) {
     for (const auto& behind : of_phrase_nouns(noun))
       if (!is_chart_kind_noun(behind)) return behind;
   }
-  // "a waterfall chart for the first 10 actions": the parser may hang the
+  // "a waterfall chart for the first 10 tickets": the parser may hang the
   // records drawn on the chart noun rather than on the verb.
   for (const auto& noun : phrase_nouns(chart, is_purpose_word))
     if (!is_chart_kind_noun(noun)) return noun;
