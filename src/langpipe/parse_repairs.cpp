@@ -113,4 +113,64 @@ void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end,
   doc.invalidate();
 }
 
+namespace {
+
+bool inside(int32_t k, int32_t first, int32_t last) { return k >= first && k < last; }
+
+// The number of steps from `k` up to the root; -1 when the heads loop.
+int depth_of(const DocData& doc, int32_t k) {
+  int steps = 0;
+  for (int32_t at = k; doc.tokens[static_cast<size_t>(at)].head != at; at = doc.tokens[static_cast<size_t>(at)].head)
+    if (++steps > static_cast<int>(doc.tokens.size())) return -1;
+  return steps;
+}
+
+// True when, going up from `k`, the heads reach a token of [first, last)
+// before the root: the word stands inside the phrase's subtree.
+bool hangs_under(const DocData& doc, int32_t k, int32_t first, int32_t last) {
+  int steps = 0;
+  for (int32_t at = k; doc.tokens[static_cast<size_t>(at)].head != at; at = doc.tokens[static_cast<size_t>(at)].head) {
+    if (inside(doc.tokens[static_cast<size_t>(at)].head, first, last)) return true;
+    if (++steps > static_cast<int>(doc.tokens.size())) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool join_as_one_name(DocData& doc, int32_t first, int32_t last) {
+  if (last - first < 2 || first < 0 || static_cast<size_t>(last) > doc.tokens.size()) return false;
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  // The part that stands highest in the sentence: its place goes to the head.
+  int32_t highest = -1;
+  int highest_depth = 0;
+  for (int32_t k = first; k < last; ++k) {
+    if (inside(tok(k).head, first, last) && tok(k).head != k) continue;
+    const int depth = depth_of(doc, k);
+    if (depth < 0) return false;
+    if (highest < 0 || depth < highest_depth) {
+      highest = k;
+      highest_depth = depth;
+    }
+  }
+  if (highest < 0) return false;
+  const bool root = tok(highest).head == highest;
+  const int32_t place = tok(highest).head;
+  // A word the phrase hangs on that itself hangs on a part would loop.
+  if (!root && hangs_under(doc, place, first, last)) return false;
+  const std::string dep = tok(highest).dep;
+  for (size_t k = 0; k < doc.tokens.size(); ++k) {
+    const int32_t at = static_cast<int32_t>(k);
+    if (!inside(at, first, last) && inside(tok(at).head, first, last)) tok(at).head = first;
+  }
+  tok(first).head = root ? first : place;
+  tok(first).dep = dep;
+  for (int32_t k = first + 1; k < last; ++k) {
+    tok(k).head = first;
+    tok(k).dep = "flat";
+  }
+  doc.invalidate();
+  return true;
+}
+
 }  // namespace langpipe

@@ -29,4 +29,13 @@ void head_nouns_read_as_adjectives(DocData& doc, int32_t begin, int32_t end);
 // the conjunction then hangs on the noun it introduces.
 void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
 
+// Tokens [first, last) name one thing ("la Fecha del pedido", "el Precio
+// unitario", "las Líneas de pedido", names the caller knows): the first token
+// heads them, the others hang on it as parts of its name ("flat"), what hung on
+// a part hangs on the head, and the head takes the place in the sentence of
+// the part that stood highest. Nothing changes when the word that part hangs
+// on itself hangs on one of the parts (the tokens form no phrase of their
+// own). Returns whether the tokens were joined.
+bool join_as_one_name(DocData& doc, int32_t first, int32_t last);
+
 }  // namespace langpipe

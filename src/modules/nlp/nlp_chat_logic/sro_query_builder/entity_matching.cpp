@@ -239,9 +239,19 @@ EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, con
     if (out.name != kUnresolvedName) {
       TierOutcome by_name;
       name_and_label_tiers(by_name, SO_name, *schema_entity_types, match_probability_threshold);
-      if (by_name.matching_rows.rows() > 0 && by_name.probability > out.probability &&
-          detail::lower(detail::cell_text(by_name.matching_rows.at(0, "ENTITY_TYPE_NAME"))) != detail::lower(out.name))
-        out = std::move(by_name);
+      if (by_name.matching_rows.rows() > 0 && by_name.probability > out.probability) {
+        const std::string named = detail::cell_text(by_name.matching_rows.at(0, "ENTITY_TYPE_NAME"));
+        if (detail::lower(named) != detail::lower(out.name)) {
+          out = std::move(by_name);
+        } else {
+          // The name itself ("Category", the term a synonym stands for) names
+          // the entity type the near synonym found, and more closely: the
+          // match is as good as the name's, with the schema's label.
+          out.probability = by_name.probability;
+          out.name = named;
+          out.label = detail::cell_text(by_name.matching_rows.at(0, "ENTITY_TYPE_NAME_LOCALE"));
+        }
+      }
     }
     // A near synonym names the entity type as the vocabulary spells it, like an
     // exact one: without the schema's spelling a later mention of the same table

@@ -109,16 +109,21 @@ bool run_object_pass(ConversionRun& run, const std::string& term, bool semantic_
       words.pop_back();
       continue;
     }
+    const bool entity_type_named_before = run.term_named_entity_type;
     run.schema_object_added =
         resolve_phrase(run, run.schema_subject_name, phrase, "Object", run.object_element_seq, semantic_pass);
-    if (run.schema_object_added) {
+    // A phrase that names an entity type comes back as nothing, the entity
+    // type appended: the phrase is resolved, and its words are not read
+    // again one fewer at a time ("Order Lines" is no "Order").
+    const bool named_an_entity_type = !entity_type_named_before && run.term_named_entity_type;
+    if (run.schema_object_added || named_an_entity_type) {
       auto& objects = *run.SVO_sub_sentence->objects;
       const std::vector<std::string> term_words = split_words(term);
       objects[run.object_element_seq] = join_words(term_words, words.size());
       if (words.size() < all_words)
         objects.push_back(join_words(std::vector<std::string>(term_words.begin() + words.size(), term_words.end()),
                                      all_words - words.size()));
-      run.last_schema_object_added = run.schema_object_added;
+      if (run.schema_object_added) run.last_schema_object_added = run.schema_object_added;
       run.object_term_resolved = true;
       return true;
     }
