@@ -113,6 +113,22 @@ void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end,
   doc.invalidate();
 }
 
+void attach_nominal_conjuncts_hung_on_verbs(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t k = begin; k < end; ++k) {
+    TokenData& noun = tok(k);
+    const int32_t verb = noun.head;
+    if (!is_noun(noun) || noun.dep != "conj" || verb == k || verb < begin || verb >= end) continue;
+    if (tok(verb).pos != "VERB" || !has_dependant(doc, k, "cc", begin, end)) continue;
+    int32_t earlier = -1;
+    for (int32_t c = verb + 1; c < k; ++c)
+      if (tok(c).head == verb && is_noun(tok(c)) && tok(c).dep != "conj") earlier = c;
+    if (earlier < 0) continue;
+    noun.head = earlier;
+  }
+  doc.invalidate();
+}
+
 namespace {
 
 bool inside(int32_t k, int32_t first, int32_t last) { return k >= first && k < last; }

@@ -29,6 +29,12 @@ void head_nouns_read_as_adjectives(DocData& doc, int32_t begin, int32_t end);
 // the conjunction then hangs on the noun it introduces.
 void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
 
+// A noun is no conjunct of a verb: in "Enséñame las Categorías y el Nombre"
+// the parser may hang "Nombre" on the verb as its conjunct. Such a noun,
+// introduced by its conjunction, becomes a conjunct of the nearest noun
+// before it that depends on that verb (the earlier item of the list).
+void attach_nominal_conjuncts_hung_on_verbs(DocData& doc, int32_t begin, int32_t end);
+
 // Tokens [first, last) name one thing ("la Fecha del pedido", "el Precio
 // unitario", "las Líneas de pedido", names the caller knows): the first token
 // heads them, the others hang on it as parts of its name ("flat"), what hung on

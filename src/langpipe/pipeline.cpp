@@ -255,6 +255,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
                                           options.english_labels && impl_->info.lang == "en");
         head_nouns_read_as_adjectives(d, s.start(), s.end());
         lift_capitalised_conjuncts(d, s.start(), s.end());
+        attach_nominal_conjuncts_hung_on_verbs(d, s.start(), s.end());
       }
       if (impl_->parser)
         for (const auto& [first, last] : options.names_written_as_one)

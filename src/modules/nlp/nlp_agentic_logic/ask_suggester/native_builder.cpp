@@ -169,6 +169,9 @@ std::optional<std::string> _build_one_native_syntax_sentence(const ModelOrEntity
   if (d.categorical_labels.empty() && d.numeric_labels.empty() && d.related.empty()) return std::nullopt;
 
   const auto translated = [&](const char* text) { return hostkit::translate(text, locale); };
+  const auto synonyms_of = [&](const char* term, const char* keyword_type) {
+    return _synonym_candidates(table, term, keyword_type, locale);
+  };
   const std::string conjunction = _first_synonym_for_term(table, "and", "conjunction_operand", locale, _FALLBACK_CONJUNCTION);
   const std::string the = translated("the");
   const std::string all = translated("all");
@@ -209,16 +212,24 @@ std::optional<std::string> _build_one_native_syntax_sentence(const ModelOrEntity
   std::string sentence = head + " " + joined(and_the, " ");
 
   std::vector<std::string> clauses;
-  if (!d.categorical_labels.empty())
-    clauses.push_back(_first_synonym_for_term(table, "group", "group_type", locale, _FALLBACK_GROUP_WORD) + " " +
-                      listed(d.categorical_labels, d.categorical_labels));
+  if (!d.categorical_labels.empty()) {
+    const std::string group_word = locale == "es" ? spanish_clause_lead(synonyms_of("group", "group_type"), model_label)
+                                                  : _first_synonym_for_term(table, "group", "group_type", locale,
+                                                                            _FALLBACK_GROUP_WORD);
+    clauses.push_back(group_word + " " + listed(d.categorical_labels, d.categorical_labels));
+  }
   if (d.limit_synonym && !d.numeric_labels.empty()) {
     const std::string direction_key = d.descending ? "descending" : "ascending";
     const std::string direction = _first_synonym_for_term(table, direction_key, "order_type", locale, direction_key);
+    // The direction qualifies each label: before it in English ("the
+    // descending Amount"), after it in Spanish ("el Importe descendente").
     std::vector<std::string> items;
-    for (const auto& label : d.numeric_labels) items.push_back(direction + " " + label);
-    clauses.push_back(_first_synonym_for_term(table, "order", "order_type", locale, _FALLBACK_ORDERING_VERB) + " " +
-                      listed(d.numeric_labels, items));
+    for (const auto& label : d.numeric_labels)
+      items.push_back(locale == "es" ? label + " " + direction : direction + " " + label);
+    const std::string ordering_verb = locale == "es" ? spanish_clause_lead(synonyms_of("order", "order_type"), model_label)
+                                                     : _first_synonym_for_term(table, "order", "order_type", locale,
+                                                                               _FALLBACK_ORDERING_VERB);
+    clauses.push_back(ordering_verb + " " + listed(d.numeric_labels, items));
   }
   if (!clauses.empty()) sentence += ", " + joined(clauses, ", ");
   return sentence + ".";

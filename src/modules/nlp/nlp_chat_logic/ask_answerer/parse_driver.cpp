@@ -438,7 +438,7 @@ int print_svo_sentence_records(std::ostream& out, const std::string& text, const
     hostkit::Record sentence(hostkit::host_models().NLSentence);
     sentence.set("nl_sentence", hostkit::Value(text));
     sentence.set("nl_sentence_language", hostkit::Value(lang));
-    auto ask = parse_NL_sentence_into_SVO_structures(nullptr, sentence, text, nullptr, nullptr,
+    auto ask = parse_NL_sentence_into_SVO_structures(nullptr, sentence, text, nullptr, options.schema_entity_attributes,
                                                      {.use_db_query_in_nlp_if_available = false});
     write_sentence_records(out, ask.SVO_structures_in_all_ask_sentences_info_list, options.json);
   } catch (const std::exception& e) {
