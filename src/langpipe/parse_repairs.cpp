@@ -41,6 +41,9 @@ int32_t modified_noun(const DocData& doc, int32_t modifier) {
   return preposition.head == m.head ? -1 : preposition.head;
 }
 
+int depth_of(const DocData& doc, int32_t k);
+bool hangs_under(const DocData& doc, int32_t k, int32_t first, int32_t last);
+
 }  // namespace
 
 void lift_capitalised_conjuncts(DocData& doc, int32_t begin, int32_t end) {
@@ -109,6 +112,41 @@ void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end,
     noun.dep = "conj";
     // UD hangs the conjunction on the conjunct it introduces.
     if (!english_scheme) cc.head = k;
+  }
+  doc.invalidate();
+}
+
+void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t n = begin + 1; n < end; ++n) {
+    if (!is_noun(tok(n)) || tok(n - 1).pos != "NUM") continue;
+    int32_t first = n - 1;
+    while (first - 1 >= begin && tok(first - 1).pos == "ADJ") --first;
+    if (first - 1 >= begin && tok(first - 1).pos == "DET") --first;
+    const auto member = [&](int32_t k) { return k >= first && k < n; };
+    if (!member(tok(n).head)) continue;
+    // The member standing highest, whose place the noun takes.
+    int32_t highest = -1;
+    for (int32_t k = first; k < n; ++k) {
+      const int32_t head = tok(k).head;
+      if (head != k && (member(head) || head == n)) continue;
+      if (highest < 0 || depth_of(doc, k) < depth_of(doc, highest)) highest = k;
+    }
+    if (highest < 0 || depth_of(doc, highest) < 0) continue;
+    const bool root = tok(highest).head == highest;
+    const int32_t place = tok(highest).head;
+    if (!root && (hangs_under(doc, place, first, n + 1) || member(place) || place == n)) continue;
+    const std::string dep = tok(highest).dep;
+    for (size_t k = 0; k < doc.tokens.size(); ++k) {
+      const auto at = static_cast<int32_t>(k);
+      if (!member(at) && at != n && member(tok(at).head)) tok(at).head = n;
+    }
+    tok(n).head = root ? n : place;
+    tok(n).dep = dep;
+    for (int32_t k = first; k < n; ++k) {
+      tok(k).head = n;
+      tok(k).dep = tok(k).pos == "DET" ? "det" : tok(k).pos == "NUM" ? "nummod" : "amod";
+    }
   }
   doc.invalidate();
 }

@@ -29,6 +29,13 @@ void head_nouns_read_as_adjectives(DocData& doc, int32_t begin, int32_t end);
 // the conjunction then hangs on the noun it introduces.
 void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
 
+// A noun after its number heads its phrase: in "Trae los primeros 10 Pagos"
+// the parser may hang "Pagos" on the number or on the article, which then
+// holds the verb's object. The article, the adjectives and the number before
+// the noun hang on it ("det", "amod", "nummod"), and the noun takes the place
+// in the sentence of the word of them that stood highest.
+void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end);
+
 // A noun is no conjunct of a verb: in "Enséñame las Categorías y el Nombre"
 // the parser may hang "Nombre" on the verb as its conjunct. Such a noun,
 // introduced by its conjunction, becomes a conjunct of the nearest noun

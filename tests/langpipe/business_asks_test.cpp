@@ -305,3 +305,16 @@ TEST(AsksWithNamesWrittenAsOne, TheJoinedPhraseTakesThePlaceOfItsHighestPart) {
   EXPECT_FALSE(langpipe::join_as_one_name(data, 0, 1)) << "one word is no name to join";
   EXPECT_FALSE(langpipe::join_as_one_name(data, 0, 5)) << "a range past the tokens";
 }
+
+// A noun after its number heads its phrase, also when the parser hung it on
+// the number and gave the article the verb's object.
+TEST(AsksWithCapitalisedLabels, TheNounAfterItsNumberHeadsThePhrase) {
+  const std::vector<Ask> asks = {
+      Ask{"es", "Trae los primeros 10 Pagos y la Forma de pago",
+          {"Pagos:obj<Trae", "los:det<Pagos", "primeros:amod<Pagos", "10:nummod<Pagos"}},
+      Ask{"es", "trae los primeros 10 pagos",
+          {"pagos:obj<trae", "los:det<pagos", "primeros:amod<pagos", "10:nummod<pagos"}},
+      Ask{"en", "Show the top 10 Payments and the Payment Method", {"the:det<Payments", "10:nummod<Payments"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}

@@ -135,14 +135,14 @@ Verdict judged(const std::string& ask, const std::string& locale, const ColumnsB
 }
 
 // What the native road leaves unanswered today, per language: a regression
-// above it fails. English holds the exact count (the asks run with limits no
-// machine's load reaches, below); Spanish keeps a margin for load.
+// above it fails. Both hold the exact count: the asks run with limits no
+// machine's load reaches (below).
 constexpr std::size_t kKnownUnansweredEnglish = 2;
-constexpr std::size_t kKnownUnansweredSpanish = 35 + 8;
+constexpr std::size_t kKnownUnansweredSpanish = 21;
 // Answers that leave out a label the ask names, counted apart: the line
 // they are held at.
 constexpr std::size_t kKnownLabelsLeftOutEnglish = 35;
-constexpr std::size_t kKnownLabelsLeftOutSpanish = 1 + 4;
+constexpr std::size_t kKnownLabelsLeftOutSpanish = 2;
 
 // Limits of time that only a loaded machine reaches (the ask's deadline, the
 // reading of the stored values an ask may name) would let the load decide an
@@ -179,8 +179,7 @@ TEST_P(Answerable, EveryNativeSuggestionOfEveryDemoModel) {
   // Every suggestion should be answered. The reader does not answer all of
   // them yet (long lists of labels whose parse breaks, a group-by list read
   // as one term, Spanish label words the tagger never saw): until it does,
-  // the test holds the line at what it answers today (for Spanish with room
-  // for load) and lists the rest.
+  // the test holds the line at what it answers today and lists the rest.
   const std::size_t known_unanswered = locale == "en" ? kKnownUnansweredEnglish : kKnownUnansweredSpanish;
   const std::size_t known_left_out = locale == "en" ? kKnownLabelsLeftOutEnglish : kKnownLabelsLeftOutSpanish;
   EXPECT_LE(failed, known_unanswered) << failed << " of " << asks.size()
