@@ -54,6 +54,9 @@ int32_t conjunction_before(const DocData& doc, int32_t k, int32_t head, int32_t 
   return -1;
 }
 
+int depth_of(const DocData& doc, int32_t k);
+bool hangs_under(const DocData& doc, int32_t k, int32_t first, int32_t last);
+
 }  // namespace
 
 void root_the_leading_imperative(DocData& doc, int32_t begin, int32_t end) {
@@ -355,6 +358,117 @@ void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end,
     if (!english_scheme) cc.head = k;
   }
   doc.invalidate();
+}
+
+void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t n = begin + 1; n < end; ++n) {
+    if (!is_noun(tok(n)) || tok(n - 1).pos != "NUM") continue;
+    int32_t first = n - 1;
+    while (first - 1 >= begin && tok(first - 1).pos == "ADJ") --first;
+    if (first - 1 >= begin && tok(first - 1).pos == "DET") --first;
+    const auto member = [&](int32_t k) { return k >= first && k < n; };
+    if (!member(tok(n).head)) continue;
+    // The member standing highest, whose place the noun takes.
+    int32_t highest = -1;
+    for (int32_t k = first; k < n; ++k) {
+      const int32_t head = tok(k).head;
+      if (head != k && (member(head) || head == n)) continue;
+      if (highest < 0 || depth_of(doc, k) < depth_of(doc, highest)) highest = k;
+    }
+    if (highest < 0 || depth_of(doc, highest) < 0) continue;
+    const bool root = tok(highest).head == highest;
+    const int32_t place = tok(highest).head;
+    if (!root && (hangs_under(doc, place, first, n + 1) || member(place) || place == n)) continue;
+    const std::string dep = tok(highest).dep;
+    for (size_t k = 0; k < doc.tokens.size(); ++k) {
+      const auto at = static_cast<int32_t>(k);
+      if (!member(at) && at != n && member(tok(at).head)) tok(at).head = n;
+    }
+    tok(n).head = root ? n : place;
+    tok(n).dep = dep;
+    for (int32_t k = first; k < n; ++k) {
+      tok(k).head = n;
+      tok(k).dep = tok(k).pos == "DET" ? "det" : tok(k).pos == "NUM" ? "nummod" : "amod";
+    }
+  }
+  doc.invalidate();
+}
+
+void attach_nominal_conjuncts_hung_on_verbs(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t k = begin; k < end; ++k) {
+    TokenData& noun = tok(k);
+    const int32_t verb = noun.head;
+    if (!is_noun(noun) || noun.dep != "conj" || verb == k || verb < begin || verb >= end) continue;
+    if (tok(verb).pos != "VERB" || !has_dependant(doc, k, "cc", begin, end)) continue;
+    int32_t earlier = -1;
+    for (int32_t c = verb + 1; c < k; ++c)
+      if (tok(c).head == verb && is_noun(tok(c)) && tok(c).dep != "conj") earlier = c;
+    if (earlier < 0) continue;
+    noun.head = earlier;
+  }
+  doc.invalidate();
+}
+
+namespace {
+
+bool inside(int32_t k, int32_t first, int32_t last) { return k >= first && k < last; }
+
+// The number of steps from `k` up to the root; -1 when the heads loop.
+int depth_of(const DocData& doc, int32_t k) {
+  int steps = 0;
+  for (int32_t at = k; doc.tokens[static_cast<size_t>(at)].head != at; at = doc.tokens[static_cast<size_t>(at)].head)
+    if (++steps > static_cast<int>(doc.tokens.size())) return -1;
+  return steps;
+}
+
+// True when, going up from `k`, the heads reach a token of [first, last)
+// before the root: the word stands inside the phrase's subtree.
+bool hangs_under(const DocData& doc, int32_t k, int32_t first, int32_t last) {
+  int steps = 0;
+  for (int32_t at = k; doc.tokens[static_cast<size_t>(at)].head != at; at = doc.tokens[static_cast<size_t>(at)].head) {
+    if (inside(doc.tokens[static_cast<size_t>(at)].head, first, last)) return true;
+    if (++steps > static_cast<int>(doc.tokens.size())) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool join_as_one_name(DocData& doc, int32_t first, int32_t last) {
+  if (last - first < 2 || first < 0 || static_cast<size_t>(last) > doc.tokens.size()) return false;
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  // The part that stands highest in the sentence: its place goes to the head.
+  int32_t highest = -1;
+  int highest_depth = 0;
+  for (int32_t k = first; k < last; ++k) {
+    if (inside(tok(k).head, first, last) && tok(k).head != k) continue;
+    const int depth = depth_of(doc, k);
+    if (depth < 0) return false;
+    if (highest < 0 || depth < highest_depth) {
+      highest = k;
+      highest_depth = depth;
+    }
+  }
+  if (highest < 0) return false;
+  const bool root = tok(highest).head == highest;
+  const int32_t place = tok(highest).head;
+  // A word the phrase hangs on that itself hangs on a part would loop.
+  if (!root && hangs_under(doc, place, first, last)) return false;
+  const std::string dep = tok(highest).dep;
+  for (size_t k = 0; k < doc.tokens.size(); ++k) {
+    const int32_t at = static_cast<int32_t>(k);
+    if (!inside(at, first, last) && inside(tok(at).head, first, last)) tok(at).head = first;
+  }
+  tok(first).head = root ? first : place;
+  tok(first).dep = dep;
+  for (int32_t k = first + 1; k < last; ++k) {
+    tok(k).head = first;
+    tok(k).dep = "flat";
+  }
+  doc.invalidate();
+  return true;
 }
 
 }  // namespace langpipe

@@ -74,4 +74,26 @@ void nouns_coordinated_with_a_verb(DocData& doc, int32_t begin, int32_t end);
 // scheme.
 void subjects_before_a_comma_rejoin_their_list(DocData& doc, int32_t begin, int32_t end);
 
+// A noun after its number heads its phrase: in "Trae los primeros 10 Pagos"
+// the parser may hang "Pagos" on the number or on the article, which then
+// holds the verb's object. The article, the adjectives and the number before
+// the noun hang on it ("det", "amod", "nummod"), and the noun takes the place
+// in the sentence of the word of them that stood highest.
+void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end);
+
+// A noun is no conjunct of a verb: in "Enséñame las Categorías y el Nombre"
+// the parser may hang "Nombre" on the verb as its conjunct. Such a noun,
+// introduced by its conjunction, becomes a conjunct of the nearest noun
+// before it that depends on that verb (the earlier item of the list).
+void attach_nominal_conjuncts_hung_on_verbs(DocData& doc, int32_t begin, int32_t end);
+
+// Tokens [first, last) name one thing ("la Fecha del pedido", "el Precio
+// unitario", "las Líneas de pedido", names the caller knows): the first token
+// heads them, the others hang on it as parts of its name ("flat"), what hung on
+// a part hangs on the head, and the head takes the place in the sentence of
+// the part that stood highest. Nothing changes when the word that part hangs
+// on itself hangs on one of the parts (the tokens form no phrase of their
+// own). Returns whether the tokens were joined.
+bool join_as_one_name(DocData& doc, int32_t first, int32_t last);
+
 }  // namespace langpipe

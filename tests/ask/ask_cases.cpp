@@ -33,8 +33,9 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       {{"show the best supplier", "en", ""}, {"best"}},
       // an average of a text is no answer: nothing is averaged
       {{"what is the average color of the products?", "en", ""}, {"average"}},
-      // a number the reading lost is listed, not silently dropped
-      {{"¿qué 3 categorías tienen más productos?", "es", ""}, {"3"}},
+      // a number the reading lost (written where no count of rows goes) is
+      // listed, not silently dropped
+      {{"¿qué categorías 4 tienen más productos?", "es", ""}, {"4"}},
   };
 }
 
@@ -147,8 +148,8 @@ std::vector<AskCase> basic_asks() {
       {"¿cuántos empleados hay?", "es", "SELECT COUNT(*) FROM employee"},
       {"¿cuántas ciudades hay?", "es", "SELECT COUNT(*) FROM city"},
       {"¿cuántos clientes tenemos?", "es", "SELECT COUNT(*) FROM customer"},
-      {"muestra las categorías", "es", "SELECT category_name FROM category"},
-      {"lista las categorías", "es", "SELECT category_name FROM category"},
+      {"muestra las categorías", "es", "SELECT eid FROM category"},
+      {"lista las categorías", "es", "SELECT eid FROM category"},
       {"muestra los clientes", "es", "SELECT eid FROM customer"},
       {"muestra los proveedores", "es", "SELECT eid FROM supplier"},
       {"muestra los productos", "es", "SELECT eid FROM product"},

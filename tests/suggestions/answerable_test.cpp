@@ -87,11 +87,11 @@ std::string unanswered(const NativeSyntaxSentence& suggestion, const std::string
   return "";
 }
 
-// What the native road leaves unanswered today, per language: a regression
-// above it fails. English holds the exact count (the asks run with limits no
-// machine's load reaches, below); Spanish keeps a margin for load.
+// What the native road leaves unanswered today, per language, answers of
+// another question included: a regression above it fails. Both hold the exact
+// count: the asks run with limits no machine's load reaches (below).
 constexpr std::size_t kKnownUnansweredEnglish = 0;
-constexpr std::size_t kKnownUnansweredSpanish = 197 + 8;
+constexpr std::size_t kKnownUnansweredSpanish = 38;
 
 // Limits of time that only a loaded machine reaches (the ask's deadline, the
 // reading of the stored values an ask may name) would let the load decide an
@@ -124,11 +124,10 @@ TEST_P(Answerable, EveryNativeSuggestionOfEveryDemoModel) {
       ++failed;
       failures += "\n  [" + locale + "] " + ask + "\n      -> " + why;
     }
-  // Every suggestion should be answered. The reader does not answer all of
-  // them yet (long lists of labels whose parse breaks, Spanish label words
-  // the tagger never saw): until it does,
-  // the test holds the line at what it answers today (for Spanish with room
-  // for load) and lists the rest.
+  // Every suggestion should be answered, and rightly. The Spanish reader does
+  // not answer all of them yet (a limit number left unread, label words the
+  // tagger never saw, groupings by another column): until it does, the test
+  // holds the line at what it answers today and lists the rest.
   const std::size_t known_unanswered = locale == "en" ? kKnownUnansweredEnglish : kKnownUnansweredSpanish;
   EXPECT_LE(failed, known_unanswered) << failed << " of " << asks.size()
                                       << " suggestions were not answered natively:" << failures;

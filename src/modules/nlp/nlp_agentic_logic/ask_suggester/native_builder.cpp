@@ -178,6 +178,9 @@ std::optional<NativeSyntaxSentence> _build_one_native_syntax_sentence_parts(cons
   if (d.categorical_labels.empty() && d.numeric_labels.empty() && d.related.empty()) return std::nullopt;
 
   const auto translated = [&](const char* text) { return hostkit::translate(text, locale); };
+  const auto synonyms_of = [&](const char* term, const char* keyword_type) {
+    return _synonym_candidates(table, term, keyword_type, locale);
+  };
   const std::string conjunction = _first_synonym_for_term(table, "and", "conjunction_operand", locale, _FALLBACK_CONJUNCTION);
   const std::string the = translated("the");
   const std::string all = translated("all");
@@ -228,17 +231,24 @@ std::optional<NativeSyntaxSentence> _build_one_native_syntax_sentence_parts(cons
   built.related_labels.assign(mentions.begin(), mentions.begin() + static_cast<std::ptrdiff_t>(d.related.size()));
   std::vector<std::string> clauses;
   if (!d.categorical_labels.empty()) {
-    built.group_clause = _first_synonym_for_term(table, "group", "group_type", locale, _FALLBACK_GROUP_WORD) + " " +
-                         listed(d.categorical_labels, d.categorical_labels);
+    const std::string group_word = locale == "es" ? spanish_clause_lead(synonyms_of("group", "group_type"), model_label)
+                                                  : _first_synonym_for_term(table, "group", "group_type", locale,
+                                                                            _FALLBACK_GROUP_WORD);
+    built.group_clause = group_word + " " + listed(d.categorical_labels, d.categorical_labels);
     clauses.push_back(built.group_clause);
   }
   if (d.limit_synonym && !d.numeric_labels.empty()) {
     const std::string direction_key = d.descending ? "descending" : "ascending";
     const std::string direction = _first_synonym_for_term(table, direction_key, "order_type", locale, direction_key);
+    // The direction qualifies each label: before it in English ("the
+    // descending Amount"), after it in Spanish ("el Importe descendente").
     std::vector<std::string> items;
-    for (const auto& label : d.numeric_labels) items.push_back(direction + " " + label);
-    built.order_clause = _first_synonym_for_term(table, "order", "order_type", locale, _FALLBACK_ORDERING_VERB) + " " +
-                         listed(d.numeric_labels, items);
+    for (const auto& label : d.numeric_labels)
+      items.push_back(locale == "es" ? label + " " + direction : direction + " " + label);
+    const std::string ordering_verb = locale == "es" ? spanish_clause_lead(synonyms_of("order", "order_type"), model_label)
+                                                     : _first_synonym_for_term(table, "order", "order_type", locale,
+                                                                               _FALLBACK_ORDERING_VERB);
+    built.order_clause = ordering_verb + " " + listed(d.numeric_labels, items);
     clauses.push_back(built.order_clause);
   }
   if (!clauses.empty()) sentence += ", " + joined(clauses, ", ");

@@ -133,6 +133,13 @@ std::optional<std::string> attribute_type_of(const Frame& attributes, const std:
   return std::nullopt;
 }
 
+// The function an aggregate word among the words of a name of several
+// words names ("total" of "Importe total"), by the word alone: the name is
+// the vocabulary's phrase of the attribute, so its words do not stand as an
+// aggregate of their own in the sentence, but they say what the numbers are.
+SummaryFunction summary_function_of_name(const ConversionState& state, const std::string& name,
+                                         std::string_view command_type);
+
 // Numeric attributes outside the deciding group: summed without modifiers,
 // averaged when no modifier names a function, else the named function.
 void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& state, const Element& element,
@@ -156,7 +163,16 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
     }
   };
   set_numeric("SUM", label_suffix("sum"));
-  if (!attr.schema_attribute_modifiers) return;
+  // Without a function of its own, a name that holds an aggregate word
+  // ("Importe total", "Line Total") says what its numbers come to when they
+  // are aggregated: "el importe total de los pedidos por cliente" adds the
+  // amounts up.
+  const SummaryFunction named = summary_function_of_name(state, attr.svo_name, command_type);
+  const auto set_named = [&] { set_numeric(named.function_name, sql ? "(" + named.term + ")" : label_suffix(named.term)); };
+  if (!attr.schema_attribute_modifiers) {
+    if (!named.empty()) set_named();
+    return;
+  }
   for (const ModifierItem& list : *attr.schema_attribute_modifiers) {
     // The label's own words modify nothing: no reason to average.
     if (names_only_the_attribute_itself(element, list)) continue;
@@ -168,6 +184,7 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
     }
     set_numeric("AVG", label_suffix("avg"));
   }
+  if (!named.empty()) set_named();
 }
 
 // The terms of keyword type "attribute_aggregate_modifier" that a text names
@@ -176,6 +193,20 @@ std::string aggregate_term_of(const ConversionState& state, const std::string& t
   return identify_keywords(state.locale, detail::lower(text),
                            {.include_keyword_types = {"attribute_aggregate_modifier"}, .synonyms_df = state.synonyms_df})
       .keywords;
+}
+
+SummaryFunction summary_function_of_name(const ConversionState& state, const std::string& name,
+                                         std::string_view command_type) {
+  const std::vector<std::string> words = detail::split_words(name);
+  if (words.size() < 2) return {};
+  const std::optional<SqlDialect> dialect =
+      is_sql_command_type(command_type) ? std::optional(state.sql_dialect) : std::nullopt;
+  for (const std::string& word : words) {
+    const std::string term = aggregate_term_of(state, word);
+    if (term.empty() || term == " ") continue;
+    if (auto function_name = allowed_summary_function(dialect, term)) return {*function_name, term};
+  }
+  return {};
 }
 
 // False when the aggregate words of the modifier list are all part of
