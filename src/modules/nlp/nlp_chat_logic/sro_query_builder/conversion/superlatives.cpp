@@ -371,13 +371,20 @@ void take_predicate_superlatives(ConversionRun& run) {
 // from among the groups they took from the sentence (a chart's "for" phrase
 // hands its words to the labels it lists): the phrase is the ranked
 // records', so those copies go, and a later sentence that takes these
-// elements over finds no word of it left to explain.
+// elements over finds no word of it left to explain. The attribute the
+// superlative measures keeps it ("the highest unit price"): there the phrase
+// is its own, and it says which way the rows are ranked.
 void forget_copies_of_the_superlative(ConversionRun& run, const ModifierList& own_groups,
-                                      const std::set<std::string>& superlative_words) {
+                                      const std::set<std::string>& superlative_words,
+                                      const schema_attribute_class& measured) {
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects, run.sentence_schema_attributes})
     for (const Element& e : *list) {
       const ModifierListPtr groups = modifiers_of(e);
       if (!groups || groups.get() == &own_groups) continue;
+      if (const schema_attribute_class* attribute = e.attribute();
+          attribute && attribute->schema_attribute_name == measured.schema_attribute_name &&
+          attribute->schema_attribute_subject_name == measured.schema_attribute_subject_name)
+        continue;
       std::erase_if(*groups, [&](const ModifierItem& item) {
         if (!item.is_group() || !item.group()) return false;
         std::set<std::string> held;
@@ -417,7 +424,7 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     for (std::size_t i = found->first_word; i <= found->word && i < words.size(); ++i)
       superlative_words.insert(ascii_lower(words[i]));
     run.state.words_read_as_superlatives.insert(superlative_words.begin(), superlative_words.end());
-    forget_copies_of_the_superlative(run, groups, superlative_words);
+    forget_copies_of_the_superlative(run, groups, superlative_words, *record);
     attribute = record->schema_attribute_name;
     const std::string limit_word =
         first_synonym_of_term(run.synonyms_df, "limit_operand", found->high ? "top" : "bottom");
