@@ -47,6 +47,29 @@ TEST(StatementShape, SelectedGroupedAndLimited) {
   }
 }
 
+TEST(StatementShape, OrderingKeysAndTheirDirection) {
+  struct Case {
+    const char* sql;
+    std::vector<std::pair<std::string, bool>> keys;  // (first column read, descending)
+  };
+  const std::vector<Case> cases = {
+      {"SELECT t.a FROM t", {}},
+      {"SELECT t.a FROM t ORDER BY t.a", {{"t.a", false}}},
+      {"SELECT \"t\".\"a\" FROM \"t\" ORDER BY ROUND(CAST(SUM(\"t\".\"b\") AS DECIMAL(38, 10)), 2) DESC , \"t\".\"a\" asc LIMIT 3",
+       {{"t.b", true}, {"t.a", false}}},
+      // a table's alias; a word that only ends in "desc"
+      {"SELECT x.a FROM t AS x ORDER BY x.a_desc, x.b DESC", {{"t.a_desc", false}, {"t.b", true}}},
+  };
+  for (const Case& c : cases) {
+    const StatementShape shape = read_statement_shape(c.sql);
+    ASSERT_EQ(shape.ordered_by.size(), c.keys.size()) << c.sql;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      EXPECT_EQ(*shape.ordered_by[i].columns.begin(), c.keys[i].first) << c.sql;
+      EXPECT_EQ(shape.ordered_by[i].descending, c.keys[i].second) << c.sql;
+    }
+  }
+}
+
 // A schema of two entity types, labelled as a host schema labels them.
 zembrota::schema_loader::DataSchema small_schema() {
   namespace col = zembrota::schema_loader::col;
@@ -124,6 +147,48 @@ TEST(SuggestedAnswer, NoSummaryOrGroupingTheSentenceDoesNotAsk) {
   NativeSyntaxSentence unknown{.model_label = "Tickets", .numeric_labels = {"Minutes"}};
   EXPECT_NE(wrong_answer(unknown, {{sentence, "SELECT ticket.eid FROM ticket"}}, schema, "en").find("names no attribute"),
             std::string::npos);
+}
+
+// "order by the ascending Hours": the rows are ordered by the label's column,
+// in the direction written; other keys (a limit word's own) may come too.
+TEST(SuggestedAnswer, TheOrderingClauseOrdersByItsLabelsAsWritten) {
+  NativeSyntaxSentence suggestion{.model_label = "Tickets",
+                                  .numeric_labels = {"Hours"},
+                                  .limit_word = "latest",
+                                  .row_limit = 10,
+                                  .descending = false,
+                                  .order_clause = "order by the ascending Hours"};
+  const std::string sentence = "See the latest 10 Tickets and the Hours, order by the ascending Hours";
+  const std::string select = "SELECT ticket.eid, ticket.hours FROM ticket ";
+  struct Case {
+    std::string sql;
+    const char* fault;  // a part of the reason; "" when right
+  };
+  const std::vector<Case> cases = {
+      {select + "ORDER BY ticket.hours LIMIT 10", ""},
+      {select + "ORDER BY ticket.opened_at DESC, ticket.hours ASC LIMIT 10", ""},
+      {select + "ORDER BY ticket.hours DESC LIMIT 10", "orders by 'Hours' descending"},
+      {select + "ORDER BY ticket.opened_at LIMIT 10", "does not order by 'Hours'"},
+      {select + "LIMIT 10", "does not order by 'Hours'"},
+  };
+  const auto schema = small_schema();
+  for (const Case& c : cases) {
+    const std::string why = wrong_answer(suggestion, {{sentence, c.sql}}, schema, "en");
+    if (*c.fault == '\0')
+      EXPECT_EQ(why, "") << c.sql;
+    else
+      EXPECT_NE(why.find(c.fault), std::string::npos) << c.sql << "\n  -> " << why;
+  }
+  // Descending as written: the same key ascending is another question's.
+  suggestion.descending = true;
+  suggestion.order_clause = "order by the descending Hours";
+  EXPECT_EQ(wrong_answer(suggestion, {{sentence, select + "ORDER BY ticket.hours DESC LIMIT 10"}}, schema, "en"), "");
+  EXPECT_NE(wrong_answer(suggestion, {{sentence, select + "ORDER BY ticket.hours LIMIT 10"}}, schema, "en"), "");
+  // A first statement before the clause need not order.
+  const AnsweredStatement listed{"See the latest 10 Tickets and the Hours", select + "LIMIT 10"};
+  EXPECT_EQ(wrong_answer(suggestion, {listed, {"order by the descending Hours", select + "ORDER BY ticket.hours DESC LIMIT 10"}},
+                         schema, "en"),
+            "");
 }
 
 // The reader answers ", group by ..." as a refinement of the sentence before

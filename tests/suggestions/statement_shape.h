@@ -17,8 +17,14 @@ struct SelectedItem {
   bool aggregated = false;          // a summary function (SUM, AVG, MAX, MIN, COUNT) is applied
 };
 
+struct OrderedItem {
+  std::set<std::string> columns;  // the columns the key reads
+  bool descending = false;        // written DESC
+};
+
 struct StatementShape {
   std::vector<SelectedItem> selected;
+  std::vector<OrderedItem> ordered_by;  // the ORDER BY keys, in their order
   std::set<std::string> grouped_by;
   // A summary function outside the select list (ORDER BY, HAVING, WHERE).
   bool aggregates_outside_selection = false;

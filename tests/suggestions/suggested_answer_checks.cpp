@@ -166,6 +166,26 @@ std::string selection_fault(const zembrota::ask_suggester::NativeSyntaxSentence&
   return "";
 }
 
+// The ordering clause: each of its labels orders the rows, in the direction
+// written before it. Other keys may come with them (a limit word such as
+// "latest" ranks by a date of its own), so only the labels' keys are judged.
+std::string ordering_fault(const zembrota::ask_suggester::NativeSyntaxSentence& suggestion, bool order_asked,
+                           const StatementShape& shape, const LabelColumns& labels) {
+  if (suggestion.order_clause.empty() || !order_asked) return "";
+  const char* written = suggestion.descending ? "descending" : "ascending";
+  for (const auto& label : suggestion.numeric_labels) {
+    const auto& columns = labels.columns(label);
+    if (columns.empty()) return "the ordering label '" + label + "' names no attribute of the schema";
+    const auto key = std::find_if(shape.ordered_by.begin(), shape.ordered_by.end(),
+                                  [&](const OrderedItem& item) { return intersects(item.columns, columns); });
+    if (key == shape.ordered_by.end()) return "does not order by '" + label + "' (" + listed(columns) + ")";
+    if (key->descending != suggestion.descending)
+      return std::string("orders by '") + label + "' " + (key->descending ? "descending" : "ascending") +
+             ", the sentence asks " + written;
+  }
+  return "";
+}
+
 std::string row_limit_fault(const zembrota::ask_suggester::NativeSyntaxSentence& suggestion,
                             const StatementShape& shape) {
   if (suggestion.row_limit == 0)
@@ -188,9 +208,13 @@ std::string wrong_answer(const zembrota::ask_suggester::NativeSyntaxSentence& su
     const bool last = i + 1 == statements.size();
     const bool group_asked =
         !suggestion.group_clause.empty() && (last || text_so_far.find(suggestion.group_clause) != std::string::npos);
+    const bool order_asked =
+        !suggestion.order_clause.empty() && (last || text_so_far.find(suggestion.order_clause) != std::string::npos);
     const StatementShape shape = read_statement_shape(statements[i].sql);
-    for (const std::string& fault : {grouping_fault(suggestion, group_asked, shape, labels), summary_fault(shape),
-                                     selection_fault(suggestion, shape, labels), row_limit_fault(suggestion, shape)})
+    for (const std::string& fault :
+         {grouping_fault(suggestion, group_asked, shape, labels), summary_fault(shape),
+          selection_fault(suggestion, shape, labels), ordering_fault(suggestion, order_asked, shape, labels),
+          row_limit_fault(suggestion, shape)})
       if (!fault.empty()) return (statements.size() > 1 ? "statement " + std::to_string(i + 1) + ": " : "") + fault;
   }
   return "";

@@ -30,6 +30,8 @@ struct AnsweredStatement {
 //    ungrouped, and selects no ungrouped column bare;
 //  - every label the sentence names is selected (an entity type's label by a
 //    column of its table);
+//  - each label of the ordering clause orders the rows in the direction
+//    written before it, once the sentence has asked for the ordering;
 //  - the row limit is the suggestion's number, and there is none without one.
 // Every statement is judged; a later statement carries the clauses of the
 // sentences before it (the reader answers ", order by ..." after a first
