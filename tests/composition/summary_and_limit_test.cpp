@@ -114,28 +114,6 @@ TEST_F(SummaryTest, TheWordsOfAnAttributesOwnLabelAskNoSummary) {
   expect(decide(total_price, {by_vendor}), {"ROUND(CAST(SUM(", kRoundedSuffix, true, "(sum)"});
 }
 
-// A list that holds only a direction ("order by the descending Price") says
-// how the rows are ordered: grouped by something else, the column is summed
-// as one without words, the same summary the select list shows, never
-// averaged; a direction beside another word leaves that word its say.
-TEST_F(SummaryTest, ADirectionAsksNoSummary) {
-  const Element by_vendor = entry({subject("Vendor", "V")});
-  struct Case {
-    Groups modifiers;
-    const char* prefix;
-  };
-  const std::vector<Case> cases = {
-      {{{"descending"}}, "ROUND(CAST(SUM("},
-      {{{"ascending"}}, "ROUND(CAST(SUM("},
-      {{{"descending"}, {"average"}}, "ROUND(CAST(AVG("},
-      {{{"descending", "cheap"}}, "ROUND(CAST(AVG("},
-  };
-  for (const Case& c : cases) {
-    const SummaryDecision d = decide(attribute("Item", "price", "P", "Price", c.modifiers), {by_vendor});
-    EXPECT_EQ(d.aggregate_function_prefix, c.prefix) << c.modifiers.front().front();
-  }
-}
-
 TEST_F(SummaryTest, ForcedSummaryKeepsOnlyElementsWithTheirOwnWord) {
   expect(decide(attribute("Item", "price", "P", "", {{"total"}}), {}, "SQL", true), {"SUM(", ")", true, "(sum)"});
   expect(decide(subject("Item", "X"), {}, "SQL", true), {"MAX(", ")", false, "(max)"});

@@ -184,6 +184,17 @@ TEST(SuggestedAnswer, TheOrderingClauseOrdersByItsLabelsAsWritten) {
   suggestion.order_clause = "order by the descending Hours";
   EXPECT_EQ(wrong_answer(suggestion, {{sentence, select + "ORDER BY ticket.hours DESC LIMIT 10"}}, schema, "en"), "");
   EXPECT_NE(wrong_answer(suggestion, {{sentence, select + "ORDER BY ticket.hours LIMIT 10"}}, schema, "en"), "");
+  // Grouped, the label is ordered by the summary it is shown as.
+  NativeSyntaxSentence grouped = suggestion;
+  grouped.categorical_labels = {"Priority"};
+  grouped.group_clause = "group by the Priority";
+  const std::string grouped_sentence = sentence + ", group by the Priority, order by the descending Hours";
+  const std::string grouped_select = "SELECT MAX(ticket.eid), ticket.priority, SUM(ticket.hours) FROM ticket GROUP BY ticket.priority ";
+  EXPECT_EQ(wrong_answer(grouped, {{grouped_sentence, grouped_select + "ORDER BY SUM(ticket.hours) DESC LIMIT 10"}}, schema, "en"),
+            "");
+  EXPECT_NE(wrong_answer(grouped, {{grouped_sentence, grouped_select + "ORDER BY AVG(ticket.hours) DESC LIMIT 10"}}, schema, "en")
+                .find("orders by AVG(ticket.hours), while 'Hours' is shown as SUM(ticket.hours)"),
+            std::string::npos);
   // A first statement before the clause need not order.
   const AnsweredStatement listed{"See the latest 10 Tickets and the Hours", select + "LIMIT 10"};
   EXPECT_EQ(wrong_answer(suggestion, {listed, {"order by the descending Hours", select + "ORDER BY ticket.hours DESC LIMIT 10"}},

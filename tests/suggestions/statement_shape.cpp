@@ -189,8 +189,10 @@ StatementShape read_statement_shape(const std::string& sql) {
   for (const auto& item : split_top_level(section("GROUP BY"), ','))
     for (const auto& column : columns_read(item, aliases)) shape.grouped_by.insert(column);
   static const std::regex descending(R"(\bdesc\s*$)", std::regex::icase);
+  static const std::regex direction(R"(\s+(asc|desc)\s*$)", std::regex::icase);
   for (const auto& item : split_top_level(section("ORDER BY"), ','))
-    shape.ordered_by.push_back({columns_read(item, aliases), std::regex_search(without_values(item), descending)});
+    shape.ordered_by.push_back({trimmed(std::regex_replace(item, direction, "")), columns_read(item, aliases),
+                                std::regex_search(without_values(item), descending)});
   for (const char* keyword : {"WHERE", "HAVING", "ORDER BY"})
     if (applies_summary_function(section(keyword))) shape.aggregates_outside_selection = true;
   static const std::regex number(R"(^\s*(\d+))");

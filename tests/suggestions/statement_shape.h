@@ -18,6 +18,7 @@ struct SelectedItem {
 };
 
 struct OrderedItem {
+  std::string text;               // the key's expression, without its direction
   std::set<std::string> columns;  // the columns the key reads
   bool descending = false;        // written DESC
 };

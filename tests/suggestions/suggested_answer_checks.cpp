@@ -182,6 +182,10 @@ std::string ordering_fault(const zembrota::ask_suggester::NativeSyntaxSentence& 
     if (key->descending != suggestion.descending)
       return std::string("orders by '") + label + "' " + (key->descending ? "descending" : "ascending") +
              ", the sentence asks " + written;
+    // The label is ordered as it is shown: by the same summary of it.
+    for (const auto& item : shape.selected)
+      if (intersects(item.columns, columns) && item.text != key->text)
+        return "orders by " + key->text + ", while '" + label + "' is shown as " + item.text;
   }
   return "";
 }

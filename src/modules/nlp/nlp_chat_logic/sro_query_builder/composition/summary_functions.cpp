@@ -105,19 +105,6 @@ bool names_only_the_attribute_itself(const Element& element, const ModifierItem&
   return !texts_of(list).empty() && texts_beside_the_own_label(element, list).empty();
 }
 
-// A list of nothing but a direction ("descending" of "order by the
-// descending Salary") says how the rows are ordered, nothing of the numbers.
-bool names_only_an_order_direction(const ConversionState& state, const ModifierItem& list) {
-  const std::vector<std::string> texts = texts_of(list);
-  return !texts.empty() && std::all_of(texts.begin(), texts.end(), [&](const std::string& text) {
-    const auto found = identify_keywords(state.locale, detail::lower(text),
-                                         {.match_probability_threshold = 100,
-                                          .include_keyword_types = {"order_type"},
-                                          .synonyms_df = state.synonyms_df});
-    return (found.keywords == "descending" || found.keywords == "ascending") && found.non_keywords.empty();
-  });
-}
-
 SummaryFunction first_summary_function(const ConversionState& state, const Element& element,
                                        const ModifierListPtr* lists, std::string_view command_type) {
   if (!lists || !*lists) return {};
@@ -187,8 +174,8 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
     return;
   }
   for (const ModifierItem& list : *attr.schema_attribute_modifiers) {
-    // The label's own words and a direction modify nothing: no reason to average.
-    if (names_only_the_attribute_itself(element, list) || names_only_an_order_direction(state, list)) continue;
+    // The label's own words modify nothing: no reason to average.
+    if (names_only_the_attribute_itself(element, list)) continue;
     const SummaryFunction f = element_summary_function(state, element, list, command_type);
     d.include_element_in_any_clause = true;
     if (!f.empty()) {
