@@ -41,6 +41,22 @@ int32_t modified_noun(const DocData& doc, int32_t modifier) {
   return preposition.head == m.head ? -1 : preposition.head;
 }
 
+// An adjective, or a participle used as one ("vendidas").
+bool describes_a_noun(const TokenData& t) {
+  return t.pos == "ADJ" || (t.pos == "VERB" && t.morph.find("VerbForm=Part") != std::string::npos);
+}
+
+// A word that may stand between a noun's article and its number: an
+// adjective or participle ("primeros", "menos vendidas") or the adverb that
+// grades it ("más recientes").
+bool grades_the_noun(const TokenData& t) { return describes_a_noun(t) || t.pos == "ADV"; }
+
+// A relation a noun phrase holds to the word it hangs on.
+bool is_nominal(std::string_view dep) {
+  return dep == "obj" || dep == "iobj" || dep == "nsubj" || dep == "nsubj:pass" || dep == "obl" ||
+         dep == "obl:agent" || dep == "nmod" || dep == "appos" || dep == "ROOT" || dep == "root";
+}
+
 int depth_of(const DocData& doc, int32_t k);
 bool hangs_under(const DocData& doc, int32_t k, int32_t first, int32_t last);
 
@@ -121,10 +137,9 @@ void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end) {
   for (int32_t n = begin + 1; n < end; ++n) {
     if (!is_noun(tok(n)) || tok(n - 1).pos != "NUM") continue;
     int32_t first = n - 1;
-    while (first - 1 >= begin && tok(first - 1).pos == "ADJ") --first;
+    while (first - 1 >= begin && grades_the_noun(tok(first - 1))) --first;
     if (first - 1 >= begin && tok(first - 1).pos == "DET") --first;
     const auto member = [&](int32_t k) { return k >= first && k < n; };
-    if (!member(tok(n).head)) continue;
     // The member standing highest, whose place the noun takes.
     int32_t highest = -1;
     for (int32_t k = first; k < n; ++k) {
@@ -135,8 +150,15 @@ void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end) {
     if (highest < 0 || depth_of(doc, highest) < 0) continue;
     const bool root = tok(highest).head == highest;
     const int32_t place = tok(highest).head;
+    // The noun hangs on its phrase, or beside it on the same word.
+    const bool under = member(tok(n).head);
+    if (!under && (root || tok(n).head != place)) continue;
     if (!root && (hangs_under(doc, place, first, n + 1) || member(place) || place == n)) continue;
-    const std::string dep = tok(highest).dep;
+    std::string dep = under ? tok(highest).dep : tok(n).dep;
+    // A relation no noun holds (a number's, a participle read as a verb
+    // joined to the sentence's verb: "Consolida los más vendidos 10 Países")
+    // leaves the phrase the verb's object.
+    if (!root && tok(place).pos == "VERB" && !is_nominal(dep)) dep = "obj";
     for (size_t k = 0; k < doc.tokens.size(); ++k) {
       const auto at = static_cast<int32_t>(k);
       if (!member(at) && at != n && member(tok(at).head)) tok(at).head = n;
@@ -144,9 +166,32 @@ void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end) {
     tok(n).head = root ? n : place;
     tok(n).dep = dep;
     for (int32_t k = first; k < n; ++k) {
-      tok(k).head = n;
-      tok(k).dep = tok(k).pos == "DET" ? "det" : tok(k).pos == "NUM" ? "nummod" : "amod";
+      // An adverb grades the adjective after it ("más recientes").
+      const bool grading = tok(k).pos == "ADV" && k + 1 < n && describes_a_noun(tok(k + 1));
+      tok(k).head = grading ? k + 1 : n;
+      tok(k).dep = tok(k).pos == "DET" ? "det" : tok(k).pos == "NUM" ? "nummod" : grading ? "advmod" : "amod";
     }
+  }
+  doc.invalidate();
+}
+
+void attach_words_hung_on_enclitics(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t p = begin + 1; p < end; ++p) {
+    TokenData& clitic = tok(p);
+    const int32_t verb = p - 1;
+    if (clitic.pos != "PRON" || clitic.morph.find("PronType=Prs") == std::string::npos) continue;
+    if (tok(verb).pos != "VERB" || tok(verb).idx + tok(verb).len != clitic.idx) continue;
+    for (int32_t k = begin; k < end; ++k) {
+      TokenData& word = tok(k);
+      if (k == p || word.head != p) continue;
+      word.head = verb;
+      if (is_noun(word)) word.dep = "obj";
+    }
+    const bool was_root = clitic.head == p;
+    if (was_root) tok(verb).head = verb, tok(verb).dep = clitic.dep;
+    clitic.head = verb;
+    if (clitic.morph.find("Case=Dat") != std::string::npos) clitic.dep = "iobj";
   }
   doc.invalidate();
 }

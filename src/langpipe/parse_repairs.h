@@ -31,10 +31,20 @@ void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end,
 
 // A noun after its number heads its phrase: in "Trae los primeros 10 Pagos"
 // the parser may hang "Pagos" on the number or on the article, which then
-// holds the verb's object. The article, the adjectives and the number before
-// the noun hang on it ("det", "amod", "nummod"), and the noun takes the place
-// in the sentence of the word of them that stood highest.
+// holds the verb's object; in "los más recientes 10 Pedidos" or "las menos
+// vendidas 10 Ciudades" the limit words hang anywhere. The article, the
+// adjectives or participles and the number before the noun hang on it
+// ("det", "amod", "nummod"), an adverb on the adjective it grades ("advmod"),
+// and the noun takes the place in the sentence of the word of them that
+// stood highest (the noun's own, when the parser hung it beside them).
 void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end);
+
+// A pronoun written onto its verb ("Enséña|me", "Muéstra|me") hangs on that
+// verb and heads nothing: the parser may hang the verb's object ("los
+// Clientes", "los primeros 10 Pedidos") or its number on it. Those words
+// hang on the verb (a noun as its object), and a dative pronoun is the
+// verb's indirect object.
+void attach_words_hung_on_enclitics(DocData& doc, int32_t begin, int32_t end);
 
 // A noun is no conjunct of a verb: in "Enséñame las Categorías y el Nombre"
 // the parser may hang "Nombre" on the verb as its conjunct. Such a noun,

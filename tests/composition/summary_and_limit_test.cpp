@@ -181,6 +181,30 @@ TEST(RowLimit, AnyLimitWordLimitsAndTheLastGroupGivesTheNumber) {
   }
 }
 
+// A limit term of two words ("most recent", "least sold"; Spanish "más
+// recientes", "menos vendidas") limits only with both words, whether the
+// parser left the number in its group or in one of its own.
+TEST(RowLimit, ALimitTermOfTwoWordsLimitsWithBothOfThem) {
+  ConversionState state;
+  state.synonyms_df = vocabulary();
+  struct Case {
+    Groups modifiers;
+    std::optional<std::int64_t> expected;
+  };
+  const std::vector<Case> cases = {
+      {{{"most", "recent", "10"}}, 10},
+      {{{"least", "sold"}, {"10"}}, 10},   // "the least sold 10 cities": the number a group of its own
+      {{{"10"}, {"most", "recent"}}, 10},  // the term alone after the counted group keeps its number
+      {{{"10"}, {"least", "sold"}, {"red"}}, 1},
+      {{{"most", "5"}}, std::nullopt},      // a word of the term alone is no limit word
+      {{{"recent", "10"}}, std::nullopt},
+      {{{"sold", "least", "10"}}, std::nullopt},  // the words in another order
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(detect_row_limit_from_schema_element_modifiers(state, new_modifier_list(c.modifiers), "en"), c.expected)
+        << ::testing::PrintToString(c.modifiers);
+}
+
 TEST(RowLimit, ANumeralWithoutAWholeNumberReadingFailsTheConversion) {
   ConversionState state;
   state.synonyms_df = vocabulary();

@@ -315,6 +315,32 @@ TEST(AsksWithCapitalisedLabels, TheNounAfterItsNumberHeadsThePhrase) {
       Ask{"es", "trae los primeros 10 pagos",
           {"pagos:obj<trae", "los:det<pagos", "primeros:amod<pagos", "10:nummod<pagos"}},
       Ask{"en", "Show the top 10 Payments and the Payment Method", {"the:det<Payments", "10:nummod<Payments"}},
+      // Limit words of two: an adverb grading an adjective, a participle.
+      Ask{"es", "Resumir los más recientes 10 Pedidos y los Clientes",
+          {"Pedidos:obj<Resumir", "los:det<Pedidos", "más:advmod<recientes", "recientes:amod<Pedidos",
+           "10:nummod<Pedidos"}},
+      Ask{"es", "Sintetizar las menos vendidas 10 Ciudades y el Nombre de la ciudad",
+          {"Ciudades:obj<Sintetizar", "menos:advmod<vendidas", "vendidas:amod<Ciudades", "10:nummod<Ciudades"}},
+      // The participle read as a conjunct of the verb: its phrase is the
+      // verb's object.
+      Ask{"es", "Consolida los más vendidos 10 Países y la Región",
+          {"Países:obj<Consolida", "vendidos:amod<Países", "10:nummod<Países"}},
+      Ask{"es", "resumir los más recientes 10 clientes",
+          {"recientes:amod<clientes", "más:advmod<recientes", "10:nummod<clientes"}},
+      Ask{"es", "trae los menos vendidos 10 productos", {"productos:obj<trae", "vendidos:amod<productos"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}
+
+// A pronoun written onto its verb heads nothing: the noun the parser hung on
+// it is the verb's object.
+TEST(AsksWithCapitalisedLabels, APronounWrittenOntoItsVerbHeadsNothing) {
+  const std::vector<Ask> asks = {
+      Ask{"es", "Enséñame los primeros 10 Pedidos y el Número de pedido",
+          {"Pedidos:obj<Enséña", "me:iobj<Enséña", "Número:conj<Pedidos"}},
+      Ask{"es", "enséñame los primeros 10 productos", {"productos:obj<enséña", "10:nummod<productos"}},
+      Ask{"es", "Muéstrame los Clientes y el Límite de crédito", {"Clientes:obj<Muéstra", "me:iobj<Muéstra"}},
+      Ask{"es", "muéstrame los clientes con su límite de crédito", {"me:iobj<muéstra"}},
   };
   for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
 }
