@@ -196,6 +196,54 @@ void attach_words_hung_on_enclitics(DocData& doc, int32_t begin, int32_t end) {
   doc.invalidate();
 }
 
+namespace {
+
+// The value of a morphological feature ("Gender", "Number"), or "".
+std::string feature(const TokenData& t, std::string_view name) {
+  const std::string key = std::string(name) + "=";
+  const auto at = t.morph.find(key);
+  if (at == std::string::npos) return "";
+  const auto stop = t.morph.find('|', at);
+  return t.morph.substr(at + key.size(), stop == std::string::npos ? std::string::npos : stop - at - key.size());
+}
+
+// A participle agrees with a noun: the same number (a noun without features
+// by its final "s") and, when both have one, the same gender.
+bool agrees(const DocData& doc, const TokenData& participle, const TokenData& noun) {
+  const bool participle_plural = feature(participle, "Number") == "Plur";
+  if (participle_plural != plural(doc, noun)) return false;
+  const std::string gender = feature(participle, "Gender"), noun_gender = feature(noun, "Gender");
+  return gender.empty() || noun_gender.empty() || gender == noun_gender;
+}
+
+// The object of the sentence's root verb in [begin, end), or -1.
+int32_t root_object(const DocData& doc, int32_t begin, int32_t end) {
+  for (int32_t k = begin; k < end; ++k) {
+    const TokenData& t = doc.tokens[static_cast<size_t>(k)];
+    if (t.dep != "obj" || !is_noun(t) || t.head == k) continue;
+    const TokenData& verb = doc.tokens[static_cast<size_t>(t.head)];
+    if (verb.head == t.head) return k;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void attach_participle_clauses_to_their_noun(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  const int32_t object = root_object(doc, begin, end);
+  if (object < 0) return;
+  for (int32_t k = object + 1; k < end; ++k) {
+    TokenData& participle = tok(k);
+    if (participle.pos != "VERB" || participle.dep != "acl" || feature(participle, "VerbForm") != "Part") continue;
+    if (tok(k - 1).pos != "PUNCT" || participle.head == object || participle.head == k) continue;
+    const TokenData& noun = tok(participle.head);
+    if (!is_noun(noun) || agrees(doc, participle, noun) || !agrees(doc, participle, tok(object))) continue;
+    participle.head = object;
+  }
+  doc.invalidate();
+}
+
 void attach_nominal_conjuncts_hung_on_verbs(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t k = begin; k < end; ++k) {

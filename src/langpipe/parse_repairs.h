@@ -46,6 +46,14 @@ void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end);
 // verb's indirect object.
 void attach_words_hung_on_enclitics(DocData& doc, int32_t begin, int32_t end);
 
+// A participle clause after a comma describes the noun it agrees with: in
+// "Enséñame los primeros 10 Pagos y la Fecha de pago y la Forma de pago, agrupados
+// por la Fecha de pago, ordenados por el Importe" the parser may hang
+// "agrupados" on "Fecha" and "ordenados" on the last label grouped by. Such a
+// clause, when it disagrees in number or gender with that noun and agrees
+// with the object of the root verb, hangs on that object.
+void attach_participle_clauses_to_their_noun(DocData& doc, int32_t begin, int32_t end);
+
 // A noun is no conjunct of a verb: in "Enséñame las Categorías y el Nombre"
 // the parser may hang "Nombre" on the verb as its conjunct. Such a noun,
 // introduced by its conjunction, becomes a conjunct of the nearest noun

@@ -344,3 +344,18 @@ TEST(AsksWithCapitalisedLabels, APronounWrittenOntoItsVerbHeadsNothing) {
   };
   for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
 }
+
+// A participle clause after a comma describes the noun it agrees with, the
+// verb's object, not the label before the comma.
+TEST(AsksWithCapitalisedLabels, AParticipleClauseHangsOnTheNounItAgreesWith) {
+  const std::vector<Ask> asks = {
+      Ask{"es",
+          "Enséñame los primeros 10 Pagos y la Fecha de pago y la Forma de pago y el Importe del pago, agrupados "
+          "por la Fecha de pago y la Forma de pago, ordenados por el Importe del pago descendente.",
+          {"agrupados:acl<Pagos", "ordenados:acl<Pagos"}},
+      Ask{"es", "dame los pedidos y la fecha del pedido, agrupados por la fecha del pedido, ordenados por el importe total",
+          {"agrupados:acl<pedidos", "ordenados:acl<pedidos"}},
+      Ask{"es", "Trae las Facturas y el Cliente, agrupadas por el Cliente", {"agrupadas:acl<Facturas"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}
