@@ -216,13 +216,25 @@ bool agrees(const DocData& doc, const TokenData& participle, const TokenData& no
   return gender.empty() || noun_gender.empty() || gender == noun_gender;
 }
 
-// The object of the sentence's root verb in [begin, end), or -1.
-int32_t root_object(const DocData& doc, int32_t begin, int32_t end) {
-  for (int32_t k = begin; k < end; ++k) {
+// True when no verb but the root stands between the word and the root: the
+// word is part of the main clause, no clause's.
+bool in_the_main_clause(const DocData& doc, int32_t k) {
+  std::size_t steps = 0;
+  for (int32_t at = doc.tokens[static_cast<size_t>(k)].head; ++steps <= doc.tokens.size();
+       at = doc.tokens[static_cast<size_t>(at)].head) {
+    const TokenData& t = doc.tokens[static_cast<size_t>(at)];
+    if (t.head == at) return true;
+    if (t.pos == "VERB") return false;
+  }
+  return false;
+}
+
+// The first noun of the main clause before `participle` it agrees with, or -1.
+int32_t described_noun(const DocData& doc, int32_t begin, int32_t participle) {
+  const TokenData& p = doc.tokens[static_cast<size_t>(participle)];
+  for (int32_t k = begin; k < participle; ++k) {
     const TokenData& t = doc.tokens[static_cast<size_t>(k)];
-    if (t.dep != "obj" || !is_noun(t) || t.head == k) continue;
-    const TokenData& verb = doc.tokens[static_cast<size_t>(t.head)];
-    if (verb.head == t.head) return k;
+    if (is_noun(t) && t.head != k && agrees(doc, p, t) && in_the_main_clause(doc, k)) return k;
   }
   return -1;
 }
@@ -231,15 +243,13 @@ int32_t root_object(const DocData& doc, int32_t begin, int32_t end) {
 
 void attach_participle_clauses_to_their_noun(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
-  const int32_t object = root_object(doc, begin, end);
-  if (object < 0) return;
-  for (int32_t k = object + 1; k < end; ++k) {
+  for (int32_t k = begin + 1; k < end; ++k) {
     TokenData& participle = tok(k);
     if (participle.pos != "VERB" || participle.dep != "acl" || feature(participle, "VerbForm") != "Part") continue;
-    if (tok(k - 1).pos != "PUNCT" || participle.head == object || participle.head == k) continue;
-    const TokenData& noun = tok(participle.head);
-    if (!is_noun(noun) || agrees(doc, participle, noun) || !agrees(doc, participle, tok(object))) continue;
-    participle.head = object;
+    if (tok(k - 1).pos != "PUNCT" || participle.head == k || !is_noun(tok(participle.head))) continue;
+    if (agrees(doc, participle, tok(participle.head)) && in_the_main_clause(doc, participle.head)) continue;
+    const int32_t noun = described_noun(doc, begin, k);
+    if (noun >= 0) participle.head = noun;
   }
   doc.invalidate();
 }

@@ -50,8 +50,10 @@ void attach_words_hung_on_enclitics(DocData& doc, int32_t begin, int32_t end);
 // "Enséñame los primeros 10 Pagos y la Fecha de pago y la Forma de pago, agrupados
 // por la Fecha de pago, ordenados por el Importe" the parser may hang
 // "agrupados" on "Fecha" and "ordenados" on the last label grouped by. Such a
-// clause, when it disagrees in number or gender with that noun and agrees
-// with the object of the root verb, hangs on that object.
+// clause, when it disagrees in number or gender with that noun or the noun
+// stands in another clause, hangs on the first noun of the main clause it
+// agrees with (the verb's object, or in "un gráfico de cascada para los
+// primeros 10 Clientes" the noun the chart is for).
 void attach_participle_clauses_to_their_noun(DocData& doc, int32_t begin, int32_t end);
 
 // A noun is no conjunct of a verb: in "Enséñame las Categorías y el Nombre"

@@ -356,6 +356,12 @@ TEST(AsksWithCapitalisedLabels, AParticipleClauseHangsOnTheNounItAgreesWith) {
       Ask{"es", "dame los pedidos y la fecha del pedido, agrupados por la fecha del pedido, ordenados por el importe total",
           {"agrupados:acl<pedidos", "ordenados:acl<pedidos"}},
       Ask{"es", "Trae las Facturas y el Cliente, agrupadas por el Cliente", {"agrupadas:acl<Facturas"}},
+      // The chart is for the noun the clause agrees with.
+      Ask{"es",
+          "Visualizar un gráfico de cascada para los primeros 10 Clientes y el Segmento y el Nombre del cliente y el "
+          "Límite de crédito, agrupados por el Segmento y el Nombre del cliente, ordenados por el Límite de crédito "
+          "descendente.",
+          {"agrupados:acl<Clientes", "ordenados:acl<Clientes"}},
   };
   for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
 }

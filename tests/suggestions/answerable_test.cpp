@@ -138,11 +138,11 @@ Verdict judged(const std::string& ask, const std::string& locale, const ColumnsB
 // above it fails. Both hold the exact count: the asks run with limits no
 // machine's load reaches (below).
 constexpr std::size_t kKnownUnansweredEnglish = 2;
-constexpr std::size_t kKnownUnansweredSpanish = 5;
+constexpr std::size_t kKnownUnansweredSpanish = 2;
 // Answers that leave out a label the ask names, counted apart: the line
 // they are held at.
 constexpr std::size_t kKnownLabelsLeftOutEnglish = 35;
-constexpr std::size_t kKnownLabelsLeftOutSpanish = 2;
+constexpr std::size_t kKnownLabelsLeftOutSpanish = 0;
 
 // Limits of time that only a loaded machine reaches (the ask's deadline, the
 // reading of the stored values an ask may name) would let the load decide an
