@@ -254,6 +254,22 @@ void attach_participle_clauses_to_their_noun(DocData& doc, int32_t begin, int32_
   doc.invalidate();
 }
 
+void objects_read_as_subjects_of_an_opening_verb(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  if (end - begin < 2 || tok(begin).pos != "VERB" || tok(begin).head != begin) return;
+  // A finite verb in the plural is no imperative of an ask ("Llegan los pedidos").
+  if (feature(tok(begin), "VerbForm") == "Fin" && feature(tok(begin), "Number") == "Plur") return;
+  int32_t subject = -1;
+  for (int32_t k = begin + 1; k < end; ++k) {
+    if (tok(k).head != begin) continue;
+    if (tok(k).dep == "obj") return;  // the verb has its object
+    if (subject < 0 && (tok(k).dep == "nsubj" || tok(k).dep == "nsubj:pass") && is_noun(tok(k))) subject = k;
+  }
+  if (subject < 0 || !has_determiner(doc, subject, begin, end)) return;
+  tok(subject).dep = "obj";
+  doc.invalidate();
+}
+
 void attach_nominal_conjuncts_hung_on_verbs(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t k = begin; k < end; ++k) {

@@ -56,6 +56,13 @@ void attach_words_hung_on_enclitics(DocData& doc, int32_t begin, int32_t end);
 // primeros 10 Clientes" the noun the chart is for).
 void attach_participle_clauses_to_their_noun(DocData& doc, int32_t begin, int32_t end);
 
+// An ask that opens with its verb asks for what follows it: in "Consolida
+// todas las Categorías y los Productos" the parser may read "Categorías" as
+// the verb's subject (a subject after its verb, as Spanish allows). A noun
+// with its article that the opening root verb holds as its subject, when the
+// verb has no object, is its object.
+void objects_read_as_subjects_of_an_opening_verb(DocData& doc, int32_t begin, int32_t end);
+
 // A noun is no conjunct of a verb: in "Enséñame las Categorías y el Nombre"
 // the parser may hang "Nombre" on the verb as its conjunct. Such a noun,
 // introduced by its conjunction, becomes a conjunct of the nearest noun

@@ -365,3 +365,20 @@ TEST(AsksWithCapitalisedLabels, AParticipleClauseHangsOnTheNounItAgreesWith) {
   };
   for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
 }
+
+// An ask that opens with its verb asks for the noun after it, which the
+// parser may have read as a subject after its verb.
+TEST(AsksWithCapitalisedLabels, TheNounAfterAnOpeningVerbIsItsObject) {
+  const std::vector<Ask> asks = {
+      Ask{"es",
+          "Consolida todas las Categorías y los Productos y las Líneas de pedido y la Descripción de la categoría y el "
+          "Nombre de la categoría y el Nombre del producto y el Descatalogado y el Precio unitario y el Coste unitario "
+          "y el Descuento y la Cantidad, agrupadas por la Descripción de la categoría y el Nombre de la categoría y el "
+          "Nombre del producto y el Descatalogado.",
+          {"Categorías:obj<Consolida"}},
+      Ask{"es", "consolida todos los productos y su precio", {"productos:obj<consolida"}},
+      // A plural finite verb is no imperative: its subject stays.
+      Ask{"es", "Quedan los clientes", {"clientes:nsubj<Quedan"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}

@@ -138,7 +138,7 @@ Verdict judged(const std::string& ask, const std::string& locale, const ColumnsB
 // above it fails. Both hold the exact count: the asks run with limits no
 // machine's load reaches (below).
 constexpr std::size_t kKnownUnansweredEnglish = 2;
-constexpr std::size_t kKnownUnansweredSpanish = 2;
+constexpr std::size_t kKnownUnansweredSpanish = 0;
 // Answers that leave out a label the ask names, counted apart: the line
 // they are held at.
 constexpr std::size_t kKnownLabelsLeftOutEnglish = 35;
