@@ -270,6 +270,35 @@ void objects_read_as_subjects_of_an_opening_verb(DocData& doc, int32_t begin, in
   doc.invalidate();
 }
 
+void coordinate_possessed_companions(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t k = begin; k < end; ++k) {
+    TokenData& noun = tok(k);
+    if (!is_noun(noun) || noun.head == k || (noun.dep != "nmod" && noun.dep != "obl")) continue;
+    int32_t preposition = -1;
+    bool possessed = false;
+    for (int32_t c = begin; c < k; ++c) {
+      const TokenData& t = tok(c);
+      if (t.head != k) continue;
+      if (t.dep == "case" && text::to_lower(text_of(doc, t)) == "con") preposition = c;
+      if (t.dep == "det" && t.morph.find("Poss=Yes") != std::string::npos) possessed = true;
+    }
+    if (preposition < 0 || !possessed) continue;
+    // The noun it goes with: the noun it hangs on, or the object of the verb.
+    int32_t companion = noun.head;
+    if (!is_noun(tok(companion))) {
+      companion = -1;
+      for (int32_t c = begin; c < k; ++c)
+        if (tok(c).head == noun.head && tok(c).dep == "obj" && is_noun(tok(c))) companion = c;
+      if (companion < 0) continue;
+    }
+    noun.head = companion;
+    noun.dep = "conj";
+    tok(preposition).dep = "cc";
+  }
+  doc.invalidate();
+}
+
 void attach_nominal_conjuncts_hung_on_verbs(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t k = begin; k < end; ++k) {
