@@ -270,31 +270,58 @@ void objects_read_as_subjects_of_an_opening_verb(DocData& doc, int32_t begin, in
   doc.invalidate();
 }
 
-void coordinate_possessed_companions(DocData& doc, int32_t begin, int32_t end) {
+namespace {
+
+// The noun a companion phrase goes with: `at` itself when it is a noun, else
+// the object of the verb `at` (-1 when it has none before `before`).
+int32_t noun_accompanied(const DocData& doc, int32_t at, int32_t begin, int32_t before, bool english_scheme) {
+  if (is_noun(doc.tokens[static_cast<size_t>(at)])) return at;
+  const char* object = english_scheme ? "dobj" : "obj";
+  int32_t found = -1;
+  for (int32_t c = begin; c < before; ++c) {
+    const TokenData& t = doc.tokens[static_cast<size_t>(c)];
+    if (t.head == at && t.dep == object && is_noun(t)) found = c;
+  }
+  return found;
+}
+
+bool has_possessive(const DocData& doc, int32_t k, int32_t begin, int32_t end) {
+  for (int32_t c = begin; c < end; ++c) {
+    const TokenData& t = doc.tokens[static_cast<size_t>(c)];
+    if (c != k && t.head == k && (t.dep == "poss" || (t.dep == "det" && t.morph.find("Poss=Yes") != std::string::npos)))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void coordinate_possessed_companions(DocData& doc, int32_t begin, int32_t end, bool english_scheme) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  const std::string word = english_scheme ? "with" : "con";
   for (int32_t k = begin; k < end; ++k) {
     TokenData& noun = tok(k);
-    if (!is_noun(noun) || noun.head == k || (noun.dep != "nmod" && noun.dep != "obl")) continue;
-    int32_t preposition = -1;
-    bool possessed = false;
-    for (int32_t c = begin; c < k; ++c) {
-      const TokenData& t = tok(c);
-      if (t.head != k) continue;
-      if (t.dep == "case" && text::to_lower(text_of(doc, t)) == "con") preposition = c;
-      if (t.dep == "det" && t.morph.find("Poss=Yes") != std::string::npos) possessed = true;
-    }
-    if (preposition < 0 || !possessed) continue;
-    // The noun it goes with: the noun it hangs on, or the object of the verb.
-    int32_t companion = noun.head;
-    if (!is_noun(tok(companion))) {
-      companion = -1;
+    if (!is_noun(noun) || noun.head == k || !has_possessive(doc, k, begin, end)) continue;
+    // The preposition: a dependant of the noun (UD) or its head (English scheme).
+    int32_t preposition = -1, over = noun.head;
+    if (english_scheme) {
+      if (noun.dep != "pobj" || text::to_lower(text_of(doc, tok(noun.head))) != word) continue;
+      preposition = noun.head;
+      over = tok(preposition).head;
+      if (over == preposition) continue;
+    } else {
+      if (noun.dep != "nmod" && noun.dep != "obl") continue;
       for (int32_t c = begin; c < k; ++c)
-        if (tok(c).head == noun.head && tok(c).dep == "obj" && is_noun(tok(c))) companion = c;
-      if (companion < 0) continue;
+        if (tok(c).head == k && tok(c).dep == "case" && text::to_lower(text_of(doc, tok(c))) == word) preposition = c;
+      if (preposition < 0) continue;
     }
+    const int32_t companion = noun_accompanied(doc, over, begin, k, english_scheme);
+    if (companion < 0) continue;
     noun.head = companion;
     noun.dep = "conj";
     tok(preposition).dep = "cc";
+    // The English scheme hangs the conjunction on the first conjunct.
+    if (english_scheme) tok(preposition).head = companion;
   }
   doc.invalidate();
 }

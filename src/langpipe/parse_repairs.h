@@ -63,14 +63,14 @@ void attach_participle_clauses_to_their_noun(DocData& doc, int32_t begin, int32_
 // verb has no object, is its object.
 void objects_read_as_subjects_of_an_opening_verb(DocData& doc, int32_t begin, int32_t end);
 
-// "con" before a noun with a possessive asks for that noun beside the one it
-// goes with: "clientes con su límite de crédito" is "clientes y su límite
-// de crédito", "muestra los pedidos con su fecha de envío" lists the date
-// with the orders. Such a noun (hung on the noun as "nmod", or on the verb as "obl")
-// becomes a conjunct of that noun (of the verb's object), "con" its "cc".
-// Without the possessive ("clientes con límite de crédito") the phrase may
-// filter, and keeps its reading. UD scheme.
-void coordinate_possessed_companions(DocData& doc, int32_t begin, int32_t end);
+// "con" / "with" before a noun with a possessive asks for that noun beside
+// the one it goes with: "clientes con su límite de crédito" is "clientes y su
+// límite de crédito", "show the customers with their credit limit" lists the
+// limit with the customers. Such a noun (its phrase hung on the noun, or on
+// the verb) becomes a conjunct of that noun (of the verb's object), the
+// preposition its conjunction. Without the possessive ("customers with a
+// credit limit over 5000") the phrase may filter, and keeps its reading.
+void coordinate_possessed_companions(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
 
 // A noun is no conjunct of a verb: in "Enséñame las Categorías y el Nombre"
 // the parser may hang "Nombre" on the verb as its conjunct. Such a noun,

@@ -383,14 +383,17 @@ TEST(AsksWithCapitalisedLabels, TheNounAfterAnOpeningVerbIsItsObject) {
   for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
 }
 
-// "con" before a noun with a possessive lists that noun with the one it goes
-// with; without the possessive the phrase keeps its reading.
+// "con" / "with" before a noun with a possessive lists that noun with the one
+// it goes with; without the possessive the phrase keeps its reading.
 TEST(AsksWithCapitalisedLabels, ANounWithItsPossessiveAfterConIsListed) {
   const std::vector<Ask> asks = {
       Ask{"es", "clientes con su límite de crédito", {"límite:conj<clientes", "con:cc<límite"}},
       Ask{"es", "muestra los pedidos con su fecha de envío", {"fecha:conj<pedidos", "con:cc<fecha"}},
       Ask{"es", "Trae los Clientes con su Límite de crédito y su Segmento", {"Límite:conj<Clientes"}},
       Ask{"es", "clientes con límite de crédito", {"límite:nmod<clientes", "con:case<límite"}},
+      Ask{"en", "show the customers with their credit limit", {"limit:conj<customers", "with:cc<customers"}},
+      Ask{"en", "customers with their credit limit", {"limit:conj<customers"}},
+      Ask{"en", "customers with a credit limit over 5000", {"limit:pobj<with", "with:prep<customers"}},
   };
   for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
 }
