@@ -132,6 +132,28 @@ void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end,
   doc.invalidate();
 }
 
+void head_nouns_read_as_modifiers_of_a_conjunct(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t k = begin; k < end; ++k) {
+    TokenData& noun = tok(k);
+    const int32_t later = noun.head;
+    if (!is_noun(noun) || later <= k || later >= end || !is_noun(tok(later))) continue;
+    if (noun.dep != "det" && noun.dep != "amod" && noun.dep != "nummod") continue;
+    int32_t conjunction = -1;
+    for (int32_t c = k + 1; c < later; ++c)
+      if (tok(c).pos == "CCONJ" && tok(c).head == later) conjunction = c;
+    if (conjunction < 0) continue;
+    const bool root = tok(later).head == later;
+    noun.head = root ? k : tok(later).head;
+    noun.dep = tok(later).dep;
+    // The label read as a conjunct of the verb leaves the noun its object.
+    if (!root && tok(noun.head).pos == "VERB" && !is_nominal(noun.dep)) noun.dep = "obj";
+    tok(later).head = k;
+    tok(later).dep = "conj";
+  }
+  doc.invalidate();
+}
+
 void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t n = begin + 1; n < end; ++n) {
@@ -245,8 +267,11 @@ void attach_participle_clauses_to_their_noun(DocData& doc, int32_t begin, int32_
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t k = begin + 1; k < end; ++k) {
     TokenData& participle = tok(k);
-    if (participle.pos != "VERB" || participle.dep != "acl" || feature(participle, "VerbForm") != "Part") continue;
+    if (participle.pos != "VERB" || feature(participle, "VerbForm") != "Part") continue;
+    if (participle.dep != "acl" && participle.dep != "conj") continue;
     if (tok(k - 1).pos != "PUNCT" || participle.head == k || !is_noun(tok(participle.head))) continue;
+    // A participle is no conjunct of a noun: it describes one.
+    participle.dep = "acl";
     if (agrees(doc, participle, tok(participle.head)) && in_the_main_clause(doc, participle.head)) continue;
     const int32_t noun = described_noun(doc, begin, k);
     if (noun >= 0) participle.head = noun;

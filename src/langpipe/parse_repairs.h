@@ -29,6 +29,13 @@ void head_nouns_read_as_adjectives(DocData& doc, int32_t begin, int32_t end);
 // the conjunction then hangs on the noun it introduces.
 void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
 
+// A noun is no determiner of the label listed after it: in "Obtén los
+// últimos 10 Pagos y la Forma de pago" the parser may hang "Pagos" on "Forma"
+// ("det", "amod" or "nummod") across the conjunction that introduces
+// "Forma". The noun takes that label's place in the sentence, and the label
+// becomes its conjunct.
+void head_nouns_read_as_modifiers_of_a_conjunct(DocData& doc, int32_t begin, int32_t end);
+
 // A noun after its number heads its phrase: in "Trae los primeros 10 Pagos"
 // the parser may hang "Pagos" on the number or on the article, which then
 // holds the verb's object; in "los más recientes 10 Pedidos" or "las menos
@@ -47,13 +54,14 @@ void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end);
 void attach_words_hung_on_enclitics(DocData& doc, int32_t begin, int32_t end);
 
 // A participle clause after a comma describes the noun it agrees with: in
-// "Enséñame los primeros 10 Pagos y la Fecha de pago y la Forma de pago, agrupados
-// por la Fecha de pago, ordenados por el Importe" the parser may hang
-// "agrupados" on "Fecha" and "ordenados" on the last label grouped by. Such a
-// clause, when it disagrees in number or gender with that noun or the noun
-// stands in another clause, hangs on the first noun of the main clause it
-// agrees with (the verb's object, or in "un gráfico de cascada para los
-// primeros 10 Clientes" the noun the chart is for).
+// "Enséñame los primeros 10 Pagos y la Fecha de pago y la Forma de pago,
+// agrupados por la Fecha de pago, ordenados por el Importe" the parser may
+// hang "agrupados" on "Fecha" and "ordenados" on the last label grouped by,
+// or make "ordenados" a conjunct of the object. A conjunct becomes a clause
+// ("acl") of its noun; a clause, when it disagrees in number or gender with
+// that noun or the noun stands in another clause, hangs on the first noun of
+// the main clause it agrees with (the verb's object, or in "un gráfico de
+// cascada para los primeros 10 Clientes" the noun the chart is for).
 void attach_participle_clauses_to_their_noun(DocData& doc, int32_t begin, int32_t end);
 
 // An ask that opens with its verb asks for what follows it: in "Consolida

@@ -256,6 +256,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
         head_nouns_read_as_adjectives(d, s.start(), s.end());
         attach_words_hung_on_enclitics(d, s.start(), s.end());
         head_nouns_after_their_number(d, s.start(), s.end());
+        head_nouns_read_as_modifiers_of_a_conjunct(d, s.start(), s.end());
         attach_participle_clauses_to_their_noun(d, s.start(), s.end());
         if (impl_->info.lang == "es") objects_read_as_subjects_of_an_opening_verb(d, s.start(), s.end());
         coordinate_possessed_companions(d, s.start(), s.end(), options.english_labels && impl_->info.lang == "en");

@@ -325,6 +325,11 @@ TEST(AsksWithCapitalisedLabels, TheNounAfterItsNumberHeadsThePhrase) {
       // verb's object.
       Ask{"es", "Consolida los más vendidos 10 Países y la Región",
           {"Países:obj<Consolida", "vendidos:amod<Países", "10:nummod<Países"}},
+      // The noun after its number hung on the label listed after it.
+      Ask{"es", "Obtén los últimos 10 Pagos y la Forma de pago y la Fecha de pago",
+          {"Pagos:obj<Obtén", "Forma:conj<Pagos", "10:nummod<Pagos"}},
+      Ask{"es", "Trae los primeros 10 Pedidos y el Estado del pedido y la Fecha de envío",
+          {"Pedidos:obj<Trae", "Estado:conj<Pedidos"}},
       Ask{"es", "resumir los más recientes 10 clientes",
           {"recientes:amod<clientes", "más:advmod<recientes", "10:nummod<clientes"}},
       Ask{"es", "trae los menos vendidos 10 productos", {"productos:obj<trae", "vendidos:amod<productos"}},
@@ -356,6 +361,12 @@ TEST(AsksWithCapitalisedLabels, AParticipleClauseHangsOnTheNounItAgreesWith) {
       Ask{"es", "dame los pedidos y la fecha del pedido, agrupados por la fecha del pedido, ordenados por el importe total",
           {"agrupados:acl<pedidos", "ordenados:acl<pedidos"}},
       Ask{"es", "Trae las Facturas y el Cliente, agrupadas por el Cliente", {"agrupadas:acl<Facturas"}},
+      // The participle read as a conjunct of the object describes it.
+      Ask{"es",
+          "Sintetizar las menos vendidas 10 Facturas y el Estado de la factura y la Fecha de vencimiento y el "
+          "Importe de la factura, agrupadas por el Estado de la factura y la Fecha de vencimiento, ordenadas por el "
+          "Importe de la factura ascendente.",
+          {"agrupadas:acl<Facturas", "ordenadas:acl<Facturas"}},
       // The chart is for the noun the clause agrees with.
       Ask{"es",
           "Visualizar un gráfico de cascada para los primeros 10 Clientes y el Segmento y el Nombre del cliente y el "
