@@ -251,13 +251,20 @@ bool in_the_main_clause(const DocData& doc, int32_t k) {
   return false;
 }
 
-// The first noun of the main clause before `participle` it agrees with, or -1.
-int32_t described_noun(const DocData& doc, int32_t begin, int32_t participle) {
+// A noun a participle clause may describe: one of the main clause with its
+// own article that agrees with the participle. A bare noun of a "de" phrase
+// classifies its head ("gráfico de tendencias"), it is described by nothing.
+bool may_be_described(const DocData& doc, const TokenData& participle, int32_t k, int32_t begin, int32_t end) {
+  const TokenData& t = doc.tokens[static_cast<size_t>(k)];
+  return is_noun(t) && t.head != k && agrees(doc, participle, t) && in_the_main_clause(doc, k) &&
+         has_determiner(doc, k, begin, end);
+}
+
+// The first noun before `participle` it may describe, or -1.
+int32_t described_noun(const DocData& doc, int32_t begin, int32_t end, int32_t participle) {
   const TokenData& p = doc.tokens[static_cast<size_t>(participle)];
-  for (int32_t k = begin; k < participle; ++k) {
-    const TokenData& t = doc.tokens[static_cast<size_t>(k)];
-    if (is_noun(t) && t.head != k && agrees(doc, p, t) && in_the_main_clause(doc, k)) return k;
-  }
+  for (int32_t k = begin; k < participle; ++k)
+    if (may_be_described(doc, p, k, begin, end)) return k;
   return -1;
 }
 
@@ -272,8 +279,8 @@ void attach_participle_clauses_to_their_noun(DocData& doc, int32_t begin, int32_
     if (tok(k - 1).pos != "PUNCT" || participle.head == k || !is_noun(tok(participle.head))) continue;
     // A participle is no conjunct of a noun: it describes one.
     participle.dep = "acl";
-    if (agrees(doc, participle, tok(participle.head)) && in_the_main_clause(doc, participle.head)) continue;
-    const int32_t noun = described_noun(doc, begin, k);
+    if (may_be_described(doc, participle, participle.head, begin, end)) continue;
+    const int32_t noun = described_noun(doc, begin, end, k);
     if (noun >= 0) participle.head = noun;
   }
   doc.invalidate();

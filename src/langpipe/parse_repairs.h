@@ -59,9 +59,10 @@ void attach_words_hung_on_enclitics(DocData& doc, int32_t begin, int32_t end);
 // hang "agrupados" on "Fecha" and "ordenados" on the last label grouped by,
 // or make "ordenados" a conjunct of the object. A conjunct becomes a clause
 // ("acl") of its noun; a clause, when it disagrees in number or gender with
-// that noun or the noun stands in another clause, hangs on the first noun of
-// the main clause it agrees with (the verb's object, or in "un gráfico de
-// cascada para los primeros 10 Clientes" the noun the chart is for).
+// that noun, the noun stands in another clause or has no article of its own
+// ("un gráfico de tendencias para las Excepciones, agrupadas por ..."), hangs
+// on the first noun of the main clause with its article that it agrees with
+// (the verb's object, or the noun a chart is for).
 void attach_participle_clauses_to_their_noun(DocData& doc, int32_t begin, int32_t end);
 
 // An ask that opens with its verb asks for what follows it: in "Consolida

@@ -361,6 +361,12 @@ TEST(AsksWithCapitalisedLabels, AParticipleClauseHangsOnTheNounItAgreesWith) {
       Ask{"es", "dame los pedidos y la fecha del pedido, agrupados por la fecha del pedido, ordenados por el importe total",
           {"agrupados:acl<pedidos", "ordenados:acl<pedidos"}},
       Ask{"es", "Trae las Facturas y el Cliente, agrupadas por el Cliente", {"agrupadas:acl<Facturas"}},
+      // A bare noun of a "de" phrase is described by nothing.
+      Ask{"es",
+          "Representar un gráfico de tendencias para las últimas 10 Excepciones y las Acciones y el Nombre de la "
+          "excepción y la Descripción de la excepción y el Nombre de la acción, agrupadas por el Nombre de la "
+          "excepción y la Descripción de la excepción y el Nombre de la acción.",
+          {"agrupadas:acl<Excepciones"}},
       // The participle read as a conjunct of the object describes it.
       Ask{"es",
           "Sintetizar las menos vendidas 10 Facturas y el Estado de la factura y la Fecha de vencimiento y el "
