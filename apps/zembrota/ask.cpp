@@ -428,11 +428,14 @@ void print_deterministic(nlohmann::ordered_json out, const std::string& ask, con
     out["answer_confidence"] = d.answer_confidence ? nlohmann::ordered_json(*d.answer_confidence) : nlohmann::ordered_json();
     out["input_tokens"] = 0;
     out["output_tokens"] = 0;
+    out["saved_input_tokens"] = d.saved_input_tokens;
+    out["saved_output_tokens"] = d.saved_output_tokens;
     print_json(out);
     return;
   }
-  std::printf("ask: %s\nanswered by %s (plan %s, confidence %.2f, tokens 0 in / 0 out):\n%s\n", ask.c_str(), method.c_str(),
-              d.plan_name.value_or("none").c_str(), d.answer_confidence.value_or(0.0), d.answer_text.c_str());
+  std::printf("ask: %s\nanswered by %s (plan %s, confidence %.2f, tokens 0 in / 0 out, saved %lld in / %lld out):\n%s\n",
+              ask.c_str(), method.c_str(), d.plan_name.value_or("none").c_str(), d.answer_confidence.value_or(0.0),
+              d.saved_input_tokens, d.saved_output_tokens, d.answer_text.c_str());
 }
 
 void print_agents(nlohmann::ordered_json out, const std::string& ask, const aa::AgentAnswerOutcome& agents, bool json) {

@@ -66,7 +66,14 @@ Token read_number(std::string_view s, std::size_t& i) {
   Token t{Tok::Number, std::string(s.substr(start, i - start)), nullptr, start};
   if (t.text == ".") invalid("unexpected '.'", start);
   if (real) {
-    t.literal = std::stod(t.text);
+    // A real past the range of a double is refused like an integer past its
+    // range (no value would stand for it); one too small to represent reads
+    // as the nearest double (0.0), as Python reads it.
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(t.text.c_str(), &end);
+    if (errno == ERANGE && std::isinf(v)) invalid("number out of range", start);
+    t.literal = v;
   } else {
     errno = 0;
     char* end = nullptr;

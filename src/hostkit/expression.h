@@ -26,8 +26,8 @@
 namespace hostkit {
 
 // The text is not a valid expression: a syntax fault, a call, an attribute
-// access, a text too long or nested too deeply. The message says what and
-// where (a character position counted from 0).
+// access, a number out of range, a text too long or nested too deeply. The
+// message says what and where (a character position counted from 0).
 class ExpressionError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -5,6 +5,7 @@
 
 #include "modules/nlp/nlp_chat_logic/action_executor/perform_action.h"
 #include "modules/nlp/platform/frame.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -41,6 +42,33 @@ TEST(PerformValues, ModifiersWithoutOperandWordsAreValues) {
   for (const auto& c : cases) EXPECT_EQ(obtain_attribute_values_from_modifiers(c.modifiers, "en", synonyms), c.values) << c.name;
   // No vocabulary: no keyword is known.
   EXPECT_EQ(obtain_attribute_values_from_modifiers({"greater than", " "}, "en", nullptr), std::vector<std::string>{"greater than"});
+}
+
+// An attribute whose subject is no entity type of the schema is skipped, and
+// the log says which entity types there are; one without a name or subject
+// is skipped too; the others give their values.
+TEST(PerformValues, AttributesOutsideTheSchemaAreSkippedAndTheTypesListed) {
+  namespace sqb = zembrota::sro_query_builder;
+  const auto attribute = [](std::string name, std::string subject, std::vector<std::string> words) {
+    sqb::schema_attribute_class a{.schema_attribute_name = std::move(name), .schema_attribute_subject_name = std::move(subject)};
+    a.schema_attribute_modifiers = sqb::new_modifier_list({words});
+    return a;
+  };
+  sqb::SRO_sentence_schema_class schema;
+  schema.sentence_schema_attributes = sqb::ElementList{
+      sqb::ElementList{attribute("status", "invoice", {"open"}), attribute("", "invoice", {"x"})},
+      sqb::ElementList{attribute("region", "warehouse", {"north"})}};
+  const auto types = std::make_shared<const Frame>(
+      Frame::from_rows({"ENTITY_TYPE_NAME"}, {{hostkit::Value(std::string("invoice"))}, {hostkit::Value(std::string("customer"))}}));
+  testsupport::LogCapture log;
+  const auto values = zembrota::action_executor::perform_attribute_values({schema}, "en", nullptr, types, "ORM SQL");
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0]["schema_attribute_name"], "status");
+  EXPECT_EQ(values[0]["schema_attribute_value"], nlohmann::ordered_json::array({"open"}));
+  EXPECT_EQ(log.count("Skipping unresolved schema attribute (no schema name/subject) in perform-type command:"), 1u);
+  EXPECT_TRUE(log.contains("Skipping schema attribute whose subject is not in schema_entity_types: warehouse "
+                           "| available entity types: ['invoice', 'customer'] | executable_command_type: ORM SQL"))
+      << log.text();
 }
 
 }  // namespace

@@ -291,6 +291,18 @@ TEST_F(AskCommand, AnExplainAskDescribesTheEntityTypeFromTheDataSchema) {
   }
 }
 
+// An "explain" ask is answered by the description, not by a query: its
+// composed command never runs, so none is stored as its answer (a reload
+// would run it instead of describing the entity type).
+TEST_F(AskCommand, AnExplainAskStoresNoQueryAsItsAnswer) {
+  testsupport::ScopedEnv host("HADRELLE_DATABASE_URL", std::nullopt);
+  Outcome text = run_zembrota({"ask", "explain customers"}, cwd_.path());
+  ASSERT_EQ(text.exit_code, 0) << text.out << text.err;
+  EXPECT_NE(text.out.find("entity type Customer:"), std::string::npos) << text.out;  // the host's own models
+  const std::string url = "sqlite:///" + (cwd_.path() / "zembrota.db").string();
+  EXPECT_EQ(count(url, "SELECT COUNT(*) FROM pn_nlanswer WHERE db_query_string IS NOT NULL AND db_query_string <> ''"), 0);
+}
+
 TEST_F(AskCommand, EachCommandOfASentenceComesWithItsOwnRows) {
   const Outcome run = run_zembrota({"ask", "--no-record", "--json", "--db", demo_url_,
                                     "list the customers and the products they ordered, then count them"},

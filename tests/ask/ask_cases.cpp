@@ -121,7 +121,9 @@ std::vector<AskCase> basic_asks() {
       {"break down the suppliers", "en", "SELECT eid FROM supplier"},
       // a capitalised imperative the tagger took for a proper noun is the
       // verb again: no condition comparing one listed column with another
-      {"Summarize all the Countries and the Region and the Country Code, group by the Region and the Country Code.", "en",
+      // (with its grouping clause, the ask is answered in two steps: see
+      // AskTableOnSqlite.AGroupingClauseAfterTheListRefinesItsAnswer)
+      {"Summarize all the Countries and the Region and the Country Code.", "en",
        "SELECT eid, region, country_code FROM country"},
       // ---- comparisons on numbers (a four-digit number after "than" is an
       // amount, never a year of the entity's date)

@@ -72,9 +72,9 @@ TEST_F(InsertChecklist, EarlierRowsFulfilThePrerequisitesAndTheCardSaysWhyNothin
 }
 
 // With nothing mandatory missing the card says the entity is ready to be
-// created; the host's own database composes no insert command (insert
-// commands are RQL), so the card says that instead of claiming a record:
-// the sentence is not answered, nothing is recorded, no table changes.
+// created; insert commands are RQL, which does not run yet, so the card says
+// that instead of claiming a record: the sentence is not answered, nothing
+// is recorded, no table changes.
 TEST_F(InsertChecklist, AnInsertWithNothingMissingCreatesNothingAndSaysWhy) {
   for (const char* action : {"insert", "prepare"}) {
     SCOPED_TRACE(action);
@@ -96,7 +96,12 @@ TEST_F(InsertChecklist, AnInsertWithNothingMissingCreatesNothingAndSaysWhy) {
     EXPECT_FALSE(r.answered);
     const std::string card = checklist_card();
     EXPECT_NE(card.find("READY to insert the  Category"), std::string::npos) << card;
-    EXPECT_NE(card.find("Insert commands are not available for this database dialect."), std::string::npos) << card;
+    // The insert command is RQL: an "insert" is refused naming RQL
+    // execution, a "prepare" composes it without running it.
+    EXPECT_NE(card.find(std::string(action) == "insert" ? "Creating Category needs RQL execution, which is not available yet."
+                                                        : "Insert commands are composed but not executed here."),
+              std::string::npos)
+        << card;
     EXPECT_TRUE(stored_answers(sentence).empty());
     EXPECT_EQ(count(), before);
   }

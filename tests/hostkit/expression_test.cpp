@@ -188,4 +188,26 @@ TEST(Expression, TruthFollowsPython) {
     EXPECT_TRUE(hostkit::expression_truth(ExpressionValue::parse(truthy))) << truthy;
 }
 
+// Reals past the range of a double are bad text, as integers past theirs are
+// (the plans manager's validator answers them as a bad condition, a plan run
+// logs them as an invalid condition); reals too small to represent read as
+// 0.0, as Python reads them.
+TEST(Expression, RealsOutsideTheRangeOfADouble) {
+  const std::vector<std::string> texts = {"1e999", "-1e999", "amount < 1.5e400", "1" + std::string(400, '0') + ".0"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 60));
+    try {
+      hostkit::validate_expression(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const hostkit::ExpressionError& e) {
+      EXPECT_NE(std::string(e.what()).find("number out of range"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(eval(text), hostkit::ExpressionError);
+  }
+  EXPECT_EQ(eval("1e-400 == 0"), ExpressionValue(true));
+  EXPECT_EQ(eval("1e-400"), ExpressionValue(0.0));
+  EXPECT_EQ(eval("1e308 > 1e307"), ExpressionValue(true));
+  EXPECT_NO_THROW(hostkit::validate_expression("amount < 1.7e308"));
+}
+
 }  // namespace

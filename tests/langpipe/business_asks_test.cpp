@@ -201,6 +201,72 @@ TEST(AsksWithCapitalisedLabels, ReadAsTheWordsAndListsTheyAre) {
   }
 }
 
+// The clauses an ask adds after its list of labels (", group by ...", ",
+// order by ...") are clauses of the ask's verb, whatever the parser first
+// made of them: their verb a conjunct of the root, the labels after it its
+// own, the root the ask's first verb.
+TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
+  const std::vector<Ask> asks = {
+      // "group" read as one more noun of the list; its labels hung on the list before the comma
+      Ask{"en", "Draw a waterfall chart for all the Actions and the Action Title, group by the Action Name.",
+          {"Draw:ROOT", "group:conj<Draw", "by:prep<group", "Name:pobj<by"}},
+      Ask{"en", "See the latest 10 Orders and the Order Status and the Total Amount, group by the Order Status and the Order Date, order by the ascending Total Amount.",
+          {"See:ROOT", "group:conj<See", "Date:conj<Status", "order:conj<See"}},
+      Ask{"en", "show all the orders and the status, group by the status",
+          {"show:ROOT", "group:conj<show", "by:prep<group"}},
+      // the clause after the comma taken as the main one, the first verb as its clausal subject
+      Ask{"en", "Graph a trends chart for the most recent 10 Categories and the Products and the Category Name and the Unit Cost, group by the Category Name, order by the ascending Unit Cost.",
+          {"Graph:ROOT", "chart:dobj<Graph", "Products:conj<Categories", "group:conj<Graph", "order:conj<Graph"}},
+      // ... or as an adverbial clause of it
+      Ask{"en", "Graph a trends chart for the most recent 10 Products and the Categories and the Product Name and the Color and the Category Name and the Stock Quantity, group by the Product Name and the Color, order by the ascending Stock Quantity.",
+          {"Graph:ROOT", "chart:dobj<Graph", "group:conj<Graph", "order:conj<Graph"}},
+      // a verbless sentence opening with a capitalised word read as a name
+      Ask{"en", "Summarize all the Orders and the Shipped Date and the Order Number, group by the Shipped Date.",
+          {"Summarize:ROOT", "Orders:dobj<Summarize", "group:conj<Summarize"}},
+      // the preposition hung on its object; an item's words before the comma hung on the clause word
+      Ask{"en", "Summarize all the Countries and the Region and the Country Code, group by the Area and the Country Code.",
+          {"group:conj<Summarize", "by:prep<group", "Area:pobj<by"}},
+      Ask{"en", "See all the Exceptionalerts and the Alert Title and the Raised At, group by the Alert Title.",
+          {"Raised:compound<At", "At:conj<Title", "group:conj<See", "by:prep<group"}},
+      // a label before the comma taken as the subject of the clause after it
+      Ask{"en", "See the first 10 Customers and the Phone and the Credit Limit, group by the Phone and the Segment, order by the descending Credit Limit.",
+          {"group:conj<See", "Segment:conj<Phone", "order:conj<See"}},
+      // a label coordinated with the verb
+      Ask{"en", "Select the first 10 Customers and the Email and the Phone, group by the Segment.",
+          {"Customers:dobj<Select", "Email:conj<Customers", "and:cc<Customers", "Phone:conj<Email"}},
+      Ask{"en", "Summarize all the Exceptiondefs and the Exception Name and the Exception Description, group by the Exception Name and the Exception Title.",
+          {"Summarize:ROOT", "Exceptiondefs:dobj<Summarize", "group:conj<Summarize", "Title:conj<Name"}},
+      // "group" read in apposition; the object of "Sum up" read as an adverbial noun
+      Ask{"en", "Draw a waterfall chart for all the Exceptionalerts and the Raised At and the Severity, group by the Raised At and the Status.",
+          {"group:conj<Draw", "by:prep<group", "Status:conj<At"}},
+      Ask{"en", "Sum up all the Exceptiondefs and the Exception Name, group by the Exception Name.",
+          {"Sum:ROOT", "Exceptiondefs:dobj<Sum", "group:conj<Sum"}},
+      Ask{"en", "Summarize all the Exceptionalerts and the Exceptiondefs and the Actions and the Raised At and the Severity and the Exception Description and the Exception Name and the Action Name, group by the Raised At.",
+          {"Summarize:ROOT", "Exceptionalerts:dobj<Summarize", "group:conj<Summarize"}},
+      Ask{"en", "Fetch the bottom 10 Exceptionalerts and the Exceptiondefs and the Actions and the Severity and the Raised At and the Exception Name and the Exception Description and the Action Name, group by the Severity.",
+          {"Fetch:ROOT", "group:conj<Fetch", "by:prep<group"}},
+      // an ordering or grouping step on its own
+      Ask{"en", "group by the Action Name and the Order Date.", {"group:ROOT", "by:prep<group", "Name:pobj<by"}},
+      Ask{"en", "group by the Raised At and the Status.", {"group:ROOT", "At:pobj<by", "Status:conj<At"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+  // What is no such clause keeps the parser's reading: a noun with its own
+  // article, a plural, a label, a phrase whose object has no article.
+  const std::vector<Ask> unchanged = {
+      Ask{"en", "show orders grouped by status", {"grouped:acl<orders"}},
+      Ask{"en", "revenue by region", {"revenue:ROOT"}},
+      Ask{"en", "Show all the Orders and the Order Status, the Total by the Order Status", {"Total:conj<Orders"}},
+      Ask{"en", "Paris the capital", {}},
+      Ask{"en", "Paris the capital of France", {}},
+  };
+  for (const Ask& ask : unchanged) {
+    const langpipe::Doc doc = nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true});
+    expect_arcs(ask, doc);
+    for (auto t : doc) EXPECT_FALSE(t.pos_() == "VERB" && t.text() != "show" && t.text() != "grouped" && t.text() != "Show")
+        << ask.text << ": " << arc_of(t);
+  }
+}
+
 namespace {
 
 // The token ranges of `names` in the tokens of `doc`, each first occurrence

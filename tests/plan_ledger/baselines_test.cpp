@@ -199,6 +199,17 @@ TEST(CandidatePlans, ParameterMappingsFollowTheNamesOfOutputsAndInputs) {
   EXPECT_TRUE(pl::compute_param_mappings("nope", "silent", "", tools).empty());
 }
 
+// Parameter names are the declared arguments only: a tool whose run
+// operation takes parameters but that declares none offers and takes none.
+TEST(CandidatePlans, OnlyDeclaredArgumentsAreParameterNames) {
+  at::AgentTool undeclared{.name = "GET__orders"};
+  undeclared.run_parameters = std::vector<at::RunParameter>{{.name = "customer_id"}, {.name = "limit", .has_default = true}};
+  EXPECT_TRUE(pl::tool_param_names(undeclared).empty());
+  EXPECT_EQ(pl::tool_param_names(*tool("GET__orders", {"customer_id", "limit"})), (std::set<std::string>{"customer_id", "limit"}));
+  const at::AgentTools tools = {tool("find", {}, {"customer_id"}), std::make_shared<const at::AgentTool>(undeclared)};
+  EXPECT_TRUE(pl::compute_param_mappings("find", "GET__orders", "step_1", tools).empty());
+}
+
 TEST(CandidatePlans, TheToolCallsOfARunBecomeALinearPlan) {
   const at::AgentTools tools = {tool("A", {"x"}, {"id"}, "Finds the thing."), tool("B", {"id"})};
   EXPECT_FALSE(pl::build_candidate_from_tool_calls({}, tools));

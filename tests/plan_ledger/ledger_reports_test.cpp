@@ -138,6 +138,20 @@ TEST_P(LedgerReports, DeterministicSavingsKpisAndSeries) {
                   {"agp_input", json::array()}, {"agp_output", json::array()}, {"baseline_total", json::array()}}));
 }
 
+// The native KPI's baseline is the rows' baseline columns, not what they
+// saved: a native answer whose baseline exceeds its savings counts its whole
+// baseline.
+TEST_P(LedgerReports, TheNativeBaselineIsTheRowsBaseline) {
+  db_->run("INSERT INTO pn_nlanswer (eid, nl_answer_name, creation_date, action_to_execute, pn_execution_mode, "
+           "pn_agentic_baseline_input_tokens, pn_agentic_baseline_output_tokens, pn_saved_input_tokens, "
+           "pn_saved_output_tokens, pn_baseline_source) VALUES (20, 'a', '2025-03-03 08:00:00', NULL, 'native_nl_query', "
+           "1000, 100, 400, 40, 'text_to_query_estimate')");
+  const json summary = ql::build_savings_summary();
+  EXPECT_EQ(summary["total_tokens_saved"], 31400 + 440);
+  EXPECT_EQ(summary["total_baseline_tokens"], 31400 + 1100);
+  EXPECT_EQ(summary["total_queries_answered"], 4);
+}
+
 TEST_P(LedgerReports, NativeQuerySavingsKpisAndSeries) {
   EXPECT_EQ(ql::build_savings_summary(), (json{{"total_tokens_saved", 31400},
                                                {"total_tokens_saved_input", 30000},

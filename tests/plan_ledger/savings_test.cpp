@@ -133,4 +133,43 @@ TEST_F(SavingsStamps, OnlyTheMissingColumnsAreAdded) {
                                                   "pn_consumed_output_tokens"});
 }
 
+// A column check that failed is tried again at the next call: here the table
+// is missing at first and made afterwards.
+TEST(SavingsColumns, AFailedCheckIsTriedAgain) {
+  testsupport::TempDir dir;
+  hostkit::db::configure_host_database("sqlite:///" + (dir.path() / "host.db").string());
+  zembrota::data_substrate::pn_reset_config_cache();
+  hostkit::host_models();
+  testsupport::LogCapture log;
+  pl::ensure_savings_columns();
+  EXPECT_EQ(log.count_colored("⚠️ Could not ensure NLAnswer savings columns: ", "YELLOW"), 1u) << log.text();
+  {
+    auto c = hostkit::db::get_engine()->connect();
+    c->execute("CREATE TABLE pn_nlanswer (eid INTEGER PRIMARY KEY, nl_answer_name TEXT, creation_date TIMESTAMP)");
+    c->commit();
+  }
+  pl::ensure_savings_columns();
+  EXPECT_EQ(log.count_colored("🧱 Added NLAnswer savings columns: pn_executed_plan_name, ", "GREEN"), 1u) << log.text();
+  auto c = hostkit::db::get_engine()->connect();
+  EXPECT_EQ(c->execute("SELECT pn_saved_input_tokens FROM pn_nlanswer").columns.size(), 1u);
+  hostkit::db::configure_host_database("");
+}
+
+// An update the database refuses is no stamp: a warning that says so, no
+// "Stamped" line, nothing written.
+TEST_F(SavingsStamps, AnUpdateThatFailsIsAWarning) {
+  pl::ensure_savings_columns();
+  {
+    auto c = hostkit::db::get_engine()->connect();
+    c->execute("CREATE TRIGGER refuse_updates BEFORE UPDATE ON pn_nlanswer BEGIN SELECT RAISE(ABORT, 'read only'); END");
+    c->commit();
+  }
+  testsupport::LogCapture log;
+  pl::stamp_nlanswer_savings(7, {.plan_name = "p", .execution_mode = "full_deterministic",
+                                 .savings = {{"saved_input_tokens", 5}}});
+  EXPECT_EQ(log.count_colored("⚠️ Could not stamp savings on NLAnswer 7: the update failed", "YELLOW"), 1u) << log.text();
+  EXPECT_EQ(log.count("📊 Stamped savings"), 0u);
+  EXPECT_TRUE(row(7)[0].is_null());
+}
+
 }  // namespace

@@ -450,4 +450,50 @@ TEST_F(PlanGraph, AMalformedPlanDoesNotStopTheOthers) {
       << log.text();
 }
 
+// A run that executed nothing, or whose last step gave no output, answered
+// nothing: it is no answer, with its reason, and the next method runs.
+TEST_F(PlanGraph, ARunThatDidNothingIsNoAnswer) {
+  Calls calls;
+  const at::AgentTools tools = {answering("count_overdue", "{\"overdue_count\": 2}", &calls),
+                                answering("list_overdue", "listed", &calls, {"month"})};
+  struct Case {
+    const char* name;
+    json plan;
+    std::string reason;
+  };
+  const json list_with_paths = node("list", "list_overdue", {{"default", "__end__"}, {"paths", {{{"condition", "False"}, {"target", "count"}}}}});
+  const Case cases[] = {
+      {"a start node that names no node",
+       {{"start_node", "nowhere"}, {"nodes", {{"count", node("count", "count_overdue")}}}},
+       "This automated plan did not run any step. Please contact your administrator."},
+      {"a last step skipped for a missing parameter at a node with paths",
+       {{"start_node", "count"},
+        {"nodes", {{"count", node("count", "count_overdue", {{"default", "list"}})}, {"list", list_with_paths}}}},
+       "This automated plan ended on a step that gave no output. Please contact your administrator."},
+  };
+  for (const Case& c : cases) {
+    dir_.write("deterministic_plan_registry.json", json({{"overdue_invoices_check", c.plan}}).dump());
+    const auto run = pr::answer_ask_using_deterministic_planner_and_executor(
+        "run the overdue invoices check", {{"intent_text", "overdue invoices check"}}, json::array(), tools);
+    EXPECT_FALSE(run.has_answer) << c.name;
+    EXPECT_EQ(run.execution_confidence, std::optional<double>(0.0)) << c.name;
+    EXPECT_EQ(run.error_state, std::optional<std::string>(c.reason)) << c.name;
+    EXPECT_EQ(run.answer, c.reason) << c.name;
+    EXPECT_EQ(run.plan_name, std::optional<std::string>("overdue_invoices_check")) << c.name;
+  }
+}
+
+// A tool's output that reads as a literal which cannot be built (a list for
+// a key) is shown as the text it is; nothing fails.
+TEST_F(PlanGraph, AnOutputThatCannotBeBuiltStaysText) {
+  for (const char* output : {"{[1]: 2}", "{{1}: 2}", "{'a': {[]: 1}}"}) {
+    EXPECT_EQ(pr::unwrapped_tool_answer(output), output);
+    pr::PlanWalkResult run;
+    run.messages = {zembrota::provider_catalog::ChatMessage::tool(output, "c1", "t")};
+    std::string html;
+    EXPECT_NO_THROW(html = pr::extract_final_answer_from_deterministic_executor(run, json::array({{{"tool", "t"}}}))) << output;
+    EXPECT_NE(html.find("formatted-result"), std::string::npos) << html;
+  }
+}
+
 }  // namespace

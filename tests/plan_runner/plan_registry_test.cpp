@@ -69,4 +69,42 @@ TEST_F(PlanRegistry, AMalformedPlanIsLeftOutAndTheOthersStay) {
   }
 }
 
+// A node a run could not execute (no tool to call, no id, mappings that are
+// no mappings) is refused when the file is read, not when an ask reaches it.
+TEST_F(PlanRegistry, APlanWithANodeARunCannotExecuteIsLeftOut) {
+  const std::string good = R"("C": {"nodes": {"n": {"id": "n", "tool": "t"}}})";
+  struct Case {
+    const char* name;
+    std::string node;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"no tool", R"({"id": "n1"})", "plan 'A': its node 'n1' has no \"tool\""},
+      {"a tool that is a number", R"({"id": "n1", "tool": 3})", "plan 'A': the \"tool\" of its node 'n1' is not a tool name"},
+      {"no id", R"({"tool": "t"})", "plan 'A': its node 'n1' has no \"id\""},
+      {"paths that are a mapping", R"({"id": "n1", "tool": "t", "transitions": {"paths": {"target": "n1"}}})",
+       "plan 'A': the \"paths\" of the \"transitions\" of its node 'n1' is not a list"},
+      {"a path that is a text", R"({"id": "n1", "tool": "t", "transitions": {"paths": ["n1"]}})",
+       "plan 'A': path 0 of the \"transitions\" of its node 'n1' is not a JSON object"},
+      {"a path mapping that is a text",
+       R"({"id": "n1", "tool": "t", "transitions": {"paths": [{"condition": "x", "target": "n1", "param_mappings": [{}, "a"]}]}})",
+       "plan 'A': the \"param_mappings\" of path 0 of the \"transitions\" of its node 'n1' element 1 is not a JSON object"},
+      {"default mappings that are a mapping", R"({"id": "n1", "tool": "t", "transitions": {"default_param_mappings": {"a": "b"}}})",
+       "plan 'A': the \"default_param_mappings\" of the \"transitions\" of its node 'n1' is not a list"},
+  };
+  for (const Case& c : cases) {
+    dir_.write("deterministic_plan_registry.json", R"({"A": {"nodes": {"n1": )" + c.node + "}}, " + good + "}");
+    testsupport::LogCapture log;
+    EXPECT_EQ(names(), std::vector<std::string>{"C"}) << c.name;
+    EXPECT_EQ(log.count_colored(c.logged, "RED"), 1u) << c.name << "\n" << log.text();
+    EXPECT_TRUE(log.contains("deterministic_plan_registry.json")) << c.name << ": the line names the file";
+  }
+  // Mappings that are mappings, and empty or absent lists, are fine.
+  dir_.write("deterministic_plan_registry.json",
+             R"({"A": {"nodes": {"n1": {"id": "n1", "tool": "t", "transitions": {"default": "__end__", "default_param_mappings": [],
+                 "paths": [{"condition": "x", "target": "n1", "param_mappings": [{"source": "a", "target": "b"}]}]}}}}, )" +
+                 good + "}");
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "C"}));
+}
+
 }  // namespace

@@ -173,6 +173,22 @@ TEST(AttributeDetermination, ValueWordsNeedASchemaWordInTheTerm) {
   EXPECT_EQ(words_for("order status greater Shipped"), "[['greater', 'Shipped']]");
 }
 
+// A list of labels read as one term ("group by the order status and the
+// order date ...") mentions the other attributes: their words are no values
+// of the attribute the term matched; a value beside a single label still is.
+TEST(AttributeDetermination, LabelsOfAListReadAsOneTermAreNoValues) {
+  srotest::QuietLog quiet;
+  const auto schema = srotest::demo_schema("en");
+  auto words_for = [&](const std::string& term) {
+    return modifier_list_repr(determine_attribute_in_schema("Order", term, 0, nullptr, &schema->entity_attributes,
+                                                            nullptr, nullptr, srotest::vocabulary("en"))
+                                  .SVO_attribute_modifiers_lists);
+  };
+  EXPECT_EQ(words_for("Order Status and Order Date and Shipped Date"), "[['and', 'and']]");
+  EXPECT_EQ(words_for("order status and order date"), "[['and']]");
+  EXPECT_EQ(words_for("order status Shipped"), "[['Shipped']]");
+}
+
 TEST(AttributeDetermination, RowPositionTypesAndElementPositions) {
   srotest::QuietLog quiet;
   const auto schema = srotest::demo_schema("en");

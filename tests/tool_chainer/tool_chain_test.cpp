@@ -7,6 +7,7 @@
 #include <map>
 #include <numeric>
 
+#include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/deterministic_answer.h"
 #include "modules/nlp/nlp_agentic_logic/tool_chainer/tool_chainer.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/embedding_service.h"
@@ -106,6 +107,30 @@ TEST_F(ToolChain, ThePoolHoldsOnlyDiscoveredTools) {
   const at::AgentTools allowed = tc::pool_for_asker(pool, nullptr);
   ASSERT_EQ(allowed.size(), 1u);
   EXPECT_EQ(allowed[0]->name, "a");
+}
+
+// Under a chat scope with modules only the tools of those modules are
+// chained; a chat without modules in its scope keeps the whole pool.
+TEST_F(ToolChain, TheChatsModulesNarrowThePool) {
+  const auto in_module = [](const std::string& name, const std::string& module) {
+    at::AgentTool t{.name = name};
+    t.pn_tool_module = module;
+    return std::make_shared<const at::AgentTool>(std::move(t));
+  };
+  const at::AgentTools pool = {in_module("list_orders", "app.modules.sales"), in_module("list_products", "app.modules.catalog"),
+                               in_module("order_totals", "app.modules.sales")};
+  hostkit::Record chat(hostkit::host_models().NLChat);
+  chat.set("eid", hostkit::Value(5));
+  chat.set("scope_modules", hostkit::Value(std::string("[\"app.modules.sales\"]")));
+  const at::AgentTools scoped = tc::pool_for_asker(pool, &chat);
+  ASSERT_EQ(scoped.size(), 2u);
+  EXPECT_EQ(scoped[0]->name, "list_orders");
+  EXPECT_EQ(scoped[1]->name, "order_totals");
+  hostkit::Record unscoped(hostkit::host_models().NLChat);
+  unscoped.set("eid", hostkit::Value(6));
+  EXPECT_EQ(tc::pool_for_asker(pool, &unscoped).size(), 3u);
+  chat.set("scope_modules", hostkit::Value(std::string("[\"app.modules.billing\"]")));
+  EXPECT_TRUE(tc::pool_for_asker(pool, &chat).empty());
 }
 
 // The inputs a tool cannot be called without, from the first facet that

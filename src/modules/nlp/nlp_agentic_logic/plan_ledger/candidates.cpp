@@ -64,10 +64,9 @@ const agent_tool::AgentTool* tool_named(const agent_tool::AgentTools& tools, con
 std::set<std::string> tool_param_names(const agent_tool::AgentTool& tool) {
   std::set<std::string> names;
   const nlohmann::ordered_json declared = agent_tool::declared_args(tool);
+  // Only what the tool declares as its arguments: a run operation's own
+  // parameters are no promise of what the tool takes as input.
   for (auto it = declared.begin(); it != declared.end(); ++it) names.insert(it.key());
-  if (!names.empty()) return names;
-  for (const auto& parameter : agent_tool::run_signature(tool))
-    if (!agent_tool::_IGNORED_PARAMS().contains(parameter.name)) names.insert(parameter.name);
   return names;
 }
 

@@ -17,8 +17,9 @@
 
 namespace zembrota::plan_ledger {
 
-// The declared parameter names of a tool: its declared arguments, else its
-// run operation's parameters without the framework's plumbing names.
+// The declared parameter names of a tool: the properties of its declared
+// arguments (none for a tool that declares none, whatever its run operation
+// takes).
 std::set<std::string> tool_param_names(const agent_tool::AgentTool& tool);
 
 // {"from_param", "to_param", "from_step"} for each name the producer offers

@@ -167,13 +167,21 @@ DeterministicAnswer deterministic_answer_of_walk(const PlanWalkResult& walk, std
   out.execution_confidence = walk.execution_confidence;
   out.execution_metadata = {.method = method, .plan_length = walk.executed_plan.size(), .logs = walk.tool_outputs};
   out.has_answer = true;
-  if (walk.error_state && !walk.error_state->empty()) {
+  std::optional<std::string> failure = walk.error_state && !walk.error_state->empty() ? walk.error_state : std::nullopt;
+  // A run that executed no step, or whose last step gave no output (skipped
+  // for missing parameters at a node with paths, say), did nothing to answer
+  // with: it is no answer either.
+  if (!failure && walk.executed_plan.empty())
+    failure = hostkit::_("This automated plan did not run any step. Please contact your administrator.");
+  else if (!failure && !walk.last_step_answered)
+    failure = hostkit::_("This automated plan ended on a step that gave no output. Please contact your administrator.");
+  if (failure) {
     // A run that stopped on an error answers nothing: the user sees why, and
     // the next method gets its turn.
-    out.error_state = walk.error_state;
+    out.error_state = failure;
     out.has_answer = false;
     out.execution_confidence = 0.0;
-    final_answer = *walk.error_state;
+    final_answer = *failure;
   }
   out.messages.push_back(ChatMessage::ai(final_answer));
   out.output = final_answer;

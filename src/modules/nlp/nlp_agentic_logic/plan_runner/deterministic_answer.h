@@ -7,8 +7,10 @@
 //
 // Every road gives one DeterministicAnswer. A run that ended in an error state
 // (a loop, a missing last tool or parameter, a critical tool failure) is not
-// an answer: has_answer false, execution confidence 0, the user-facing error
-// as its text, so the perform action goes on to the next method.
+// an answer, nor is one that executed no step or whose last step gave no
+// output: has_answer false, execution confidence 0, the user-facing error as
+// its text (and error_state), so the perform action goes on to the next
+// method.
 #pragma once
 
 #include <functional>
@@ -96,7 +98,8 @@ DeterministicAnswer answer_ask_using_deterministic_planner_and_executor(const st
                                                                         const hostkit::Record* entity = nullptr);
 
 // The record of a walk (shared by both entries): messages plus the closing AI
-// message, the answer, the metadata; an error state makes it no answer.
+// message, the answer, the metadata; an error state, an empty run or a last
+// step without output makes it no answer.
 DeterministicAnswer deterministic_answer_of_walk(const PlanWalkResult& walk, std::string final_answer,
                                                  const std::string& method, const std::string& responding_node);
 

@@ -18,7 +18,7 @@ AnswerReformatter& reformatter_slot() {
 }
 
 // An output text that opens with "{", read as JSON, else in literal
-// notation; none when it is neither (or opens otherwise).
+// notation; none when it is neither, cannot be built, or opens otherwise.
 std::optional<PyValue> parsed_answer(const std::string& raw) {
   const std::string trimmed = py_text::strip(raw);
   if (!trimmed.starts_with("{")) return std::nullopt;
@@ -26,10 +26,11 @@ std::optional<PyValue> parsed_answer(const std::string& raw) {
     return compat::from_json(compat::json_loads(raw));
   } catch (const compat::JSONDecodeError&) {
   }
+  // A tool's output is any text: one that reads as a literal which cannot be
+  // built ({[1]: 2} has a list for a key) is shown as the text it is.
   try {
     return compat::literal_eval(trimmed);
-  } catch (const compat::SyntaxError&) {
-  } catch (const compat::ValueError&) {
+  } catch (const std::exception&) {
   }
   return std::nullopt;
 }

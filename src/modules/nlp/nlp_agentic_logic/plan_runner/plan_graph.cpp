@@ -1,5 +1,6 @@
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_graph.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -120,6 +121,9 @@ PlanWalkResult walk_deterministic_plan_graph(const json& nodes, const json& star
     StepOutcome outcome = _execute_deterministic_step(step, static_cast<std::size_t>(visited_count), terminal, label,
                                                       agent_tools, variables, captured_entity_data, today, ignored,
                                                       _hard_dependency_check);
+    result.last_step_answered = std::any_of(outcome.messages.begin(), outcome.messages.end(), [](const auto& m) {
+      return m.role == provider_catalog::ChatMessage::Role::Tool;
+    });
     for (auto& m : outcome.messages) result.messages.push_back(std::move(m));
     if (outcome.result_line) {
       result.tool_outputs += (any_line ? "\n" : "") + *outcome.result_line;

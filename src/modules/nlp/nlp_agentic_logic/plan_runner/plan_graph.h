@@ -60,6 +60,9 @@ struct PlanWalkResult {
   // The step records of the executed nodes ({"action", "tool", "arguments",
   // "step_id"[, "param_mappings"]}); a node that ran twice is listed twice.
   nlohmann::ordered_json executed_plan = nlohmann::ordered_json::array();
+  // Whether the last executed step called its tool and got an output (a step
+  // skipped for missing parameters, or a failed call, did not).
+  bool last_step_answered = false;
 };
 
 // Walks `nodes` from `start_node`, at most `max_transitions` node executions.

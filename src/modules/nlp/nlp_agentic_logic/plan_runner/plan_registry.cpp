@@ -20,6 +20,33 @@ std::string read_utf8_file(const fs::path& path) {
   return text;
 }
 
+// What is wrong with a list of parameter mappings: each one maps a step's
+// output to the next step's parameter, so each is a JSON object.
+std::optional<std::string> mappings_fault(const ordered_json& mappings) {
+  if (mappings.is_null()) return std::nullopt;
+  if (!mappings.is_array()) return "is not a list";
+  for (std::size_t i = 0; i < mappings.size(); ++i)
+    if (!mappings[i].is_object()) return "element " + std::to_string(i) + " is not a JSON object";
+  return std::nullopt;
+}
+
+std::optional<std::string> transitions_fault(const std::string& node_id, const ordered_json& transitions) {
+  const std::string where = "the \"transitions\" of its node '" + node_id + "'";
+  if (const auto it = transitions.find("default_param_mappings"); it != transitions.end())
+    if (const auto fault = mappings_fault(*it)) return "the \"default_param_mappings\" of " + where + " " + *fault;
+  const auto paths = transitions.find("paths");
+  if (paths == transitions.end() || paths->is_null()) return std::nullopt;
+  if (!paths->is_array()) return "the \"paths\" of " + where + " is not a list";
+  for (std::size_t i = 0; i < paths->size(); ++i) {
+    const ordered_json& path = (*paths)[i];
+    if (!path.is_object()) return "path " + std::to_string(i) + " of " + where + " is not a JSON object";
+    if (const auto it = path.find("param_mappings"); it != path.end())
+      if (const auto fault = mappings_fault(*it))
+        return "the \"param_mappings\" of path " + std::to_string(i) + " of " + where + " " + *fault;
+  }
+  return std::nullopt;
+}
+
 // What keeps a plan from being run; none for a plan of the right shape.
 std::optional<std::string> plan_fault(const ordered_json& plan) {
   if (!plan.is_object()) return "the plan is not a JSON object";
@@ -29,8 +56,17 @@ std::optional<std::string> plan_fault(const ordered_json& plan) {
   for (const auto& [node_id, node] : nodes->items()) {
     if (!node.is_object()) return "its node '" + node_id + "' is not a JSON object";
     const auto transitions = node.find("transitions");
-    if (transitions != node.end() && !transitions->is_object())
+    const bool has_transitions = transitions != node.end() && !transitions->is_null();
+    if (has_transitions && !transitions->is_object())
       return "the \"transitions\" of its node '" + node_id + "' is not a JSON object";
+    // Every step runs a named tool and is known by its id.
+    const auto tool = node.find("tool");
+    if (tool == node.end()) return "its node '" + node_id + "' has no \"tool\"";
+    if (!tool->is_string() || tool->get<std::string>().empty())
+      return "the \"tool\" of its node '" + node_id + "' is not a tool name";
+    if (!node.contains("id")) return "its node '" + node_id + "' has no \"id\"";
+    if (has_transitions)
+      if (const auto fault = transitions_fault(node_id, *transitions)) return fault;
   }
   return std::nullopt;
 }

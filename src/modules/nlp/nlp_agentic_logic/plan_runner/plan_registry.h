@@ -23,7 +23,8 @@ std::filesystem::path packaged_plan_registry_path(const std::string& file_name);
 // unreadable or malformed file is logged and gives no plans; a plan that is
 // not a JSON object, or whose "nodes" or a node's "transitions" is not one, is
 // logged (the file, the plan and the fault) and left out, and the other plans
-// are kept. Only a failure to work out the paths reaches the caller.
+// are kept; so is a plan with a node without "tool" (a tool name) or "id", or
+// with "paths" or parameter mappings that are not lists of JSON objects. Only a failure to work out the paths reaches the caller.
 nlohmann::ordered_json load_plan_registry(const std::string& file_name = "deterministic_plan_registry.json");
 
 }  // namespace zembrota::plan_runner

@@ -73,8 +73,9 @@ std::string chart_of(const json& aggregated, const char* label_key, const char* 
 }  // namespace
 
 const std::vector<std::string>& native_savings_columns() {
-  static const std::vector<std::string> columns = {"creation_date", "action_to_execute", "saved_input_tokens",
-                                                   "saved_output_tokens"};
+  static const std::vector<std::string> columns = {"creation_date",       "action_to_execute",
+                                                   "saved_input_tokens",  "saved_output_tokens",
+                                                   "agentic_baseline_input_tokens", "agentic_baseline_output_tokens"};
   return columns;
 }
 
@@ -99,23 +100,28 @@ Frame& _coerce_saved_columns(Frame& df) {
 
 json build_savings_summary(const DateBound& start_date, const DateBound& end_date) {
   auto df = plan_ledger::_filter_df_by_date_range(_query_native_savings_dataframe(), start_date, end_date);
-  long long input = 0, output = 0, count = 0;
+  long long input = 0, output = 0, count = 0, baseline = 0;
   if (!no_rows(df)) {
     Frame rows = *df;
     _coerce_saved_columns(rows);
-    double in = 0, out = 0;
+    double in = 0, out = 0, base = 0;
     for (const auto& cell : rows.column("saved_input_tokens")) in += cell.as_real();
     for (const auto& cell : rows.column("saved_output_tokens")) out += cell.as_real();
+    // The baseline is what the rows say a text-to-query model run would
+    // have spent, read from their own baseline columns (not assumed equal
+    // to what they saved).
+    for (const char* column : {"agentic_baseline_input_tokens", "agentic_baseline_output_tokens"})
+      for (const auto& cell : rows.column(column)) base += token_number(cell);
     input = truncated(in);
     output = truncated(out);
+    baseline = truncated(base);
     count = static_cast<long long>(rows.rows());
   }
-  // Native answers spend nothing: their baseline is what they saved.
   return {{"total_tokens_saved", input + output},
           {"total_tokens_saved_input", input},
           {"total_tokens_saved_output", output},
           {"total_queries_answered", count},
-          {"total_baseline_tokens", input + output}};
+          {"total_baseline_tokens", baseline}};
 }
 
 json aggregate_savings_by_month(const std::optional<Frame>& df) {

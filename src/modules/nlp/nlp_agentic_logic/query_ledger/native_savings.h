@@ -35,8 +35,7 @@ Frame& _coerce_saved_columns(Frame& df);
 
 // "total_tokens_saved", "total_tokens_saved_input",
 // "total_tokens_saved_output", "total_queries_answered", and
-// "total_baseline_tokens" (what the rows' text-to-query baselines add up to;
-// equal to the savings, since native answers spend no model tokens).
+// "total_baseline_tokens" (what the rows' own baseline columns add up to).
 nlohmann::ordered_json build_savings_summary(const DateBound& start_date = std::nullopt,
                                              const DateBound& end_date = std::nullopt);
 

@@ -1,5 +1,6 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/insert_action.h"
 
+#include "hostkit/db.h"
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/card_front.h"
@@ -15,6 +16,22 @@ using hostkit::_;
 
 void write(const hostkit::View& self, const std::string& html) {
   if (self.has_writer()) self.w(html);
+}
+
+// A record's "identity" relation leads to the record itself.
+data_substrate::PN_Rset identity_of(const std::optional<hostkit::Record>& record) {
+  if (!record) return data_substrate::PN_Rset(data_substrate::RsetRows{}, std::nullopt, "", 0);
+  return data_substrate::PN_Rset(data_substrate::RsetRows{*record}, std::nullopt, "", 1);
+}
+
+hostkit::db::Result rows_of(const data_substrate::PN_Rset& rset) {
+  hostkit::db::Result out{.has_result_set = true, .columns = rset.rset_df.column_names(), .rows = {}, .rowcount = rset.rowcount};
+  for (std::size_t r = 0; r < rset.rset_df.rows(); ++r) {
+    hostkit::db::Row row;
+    for (std::size_t c = 0; c < rset.rset_df.cols(); ++c) row.push_back(rset.rset_df.column_at(c)[r]);
+    out.rows.push_back(std::move(row));
+  }
+  return out;
 }
 
 std::string with_line_breaks(std::string text) {
@@ -36,10 +53,16 @@ InsertResult execute_insert_type_commands(const hostkit::View& self, const hostk
   try {
     if (options.executable_command_type == "RQL" && options.execute_insert_command) {
       data_substrate::RqlRun run =
-          data_substrate::pn_execute_rql(executable_insert_command, {}, "insert_command_rset", "");
+          data_substrate::pn_execute_rql(&self, &entity, executable_insert_command, {}, "insert_command_rset", "");
       result.insert_rset = run.rset;
       if (run.rset.rowcount > 0) {
-        write(self, "<br>" + _("I created this new entity for you:") + "<br>");
+        const data_substrate::PN_Rset related = identity_of(run.rset.get_entity(0, 0));
+        if (related.rowcount > 0) {
+          result.created = related;
+          write(self, "<br>" + _("I created this new entity for you:"));
+          if (self.has_view_writer()) self.wview(options.view_type, rows_of(related), {});
+          write(self, "<br>");
+        }
       } else {
         write(self, "<br>I did not create any new entities yet. Please fulfill the mandatory pre-requisites first.<br>");
       }

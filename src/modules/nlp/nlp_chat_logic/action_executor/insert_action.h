@@ -1,7 +1,9 @@
 // The "insert" and "prepare" actions: the composed insert command shown in a
 // collapsed details section and, for "insert", run. Insert commands are RQL,
 // which this system does not run yet: a run request is refused, reported on
-// the page and to the caller, and nothing is created.
+// the page and to the caller, and nothing is created. Once an RQL runner
+// exists, the record a run created is shown (written and rendered through
+// the page's view writer) and handed to the caller.
 #pragma once
 
 #include <optional>
@@ -28,12 +30,17 @@ struct InsertResult {
   std::optional<data_substrate::PN_Rset> insert_rset;
   // Why the run was refused or failed (the runner's message); none otherwise.
   std::optional<std::string> failure;
+  // The record the run created (its identity: the record itself), when it
+  // created one.
+  std::optional<data_substrate::PN_Rset> created;
 };
 
 // Writes the results header and a collapsed details section (the outcome),
 // runs the command when asked, and appends the support record (the command
 // and, when the sentence shows its composition, its parse) to the view list.
 // A page without a writer gets nothing written and no failure.
+// Reads nothing but the runner's result; the created record is the one the
+// result set names in row 0, column 0.
 InsertResult execute_insert_type_commands(const hostkit::View& self, const hostkit::Record& entity,
                                           const std::string& executable_insert_command, const std::string& sentence_text,
                                           const std::string& sentence_doc_as_html, const InsertOptions& options = {});

@@ -10,14 +10,19 @@
 #include "modules/nlp/nlp_agentic_logic/agent_toolset/toolset_entry.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/attempt_log.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/baselines.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/final_answer.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/agent_answer.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/agent_steps.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/content_html.h"
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/texts.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/intent.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/stored_answers.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/py_text.h"
@@ -69,6 +74,17 @@ std::vector<const sqb::schema_attribute_class*> attributes_of(const std::vector<
   return out;
 }
 
+// The first 60 entity type names of the schema, as a list text.
+std::string available_entity_types(const Frame& schema_entity_types) {
+  PyValue::Items names;
+  if (schema_entity_types.has_column("ENTITY_TYPE_NAME"))
+    for (const auto& name : schema_entity_types.column("ENTITY_TYPE_NAME")) {
+      if (names.size() == 60) break;
+      names.push_back(name.is_text() ? PyValue::str(name.as_text()) : PyValue::str(name.to_text()));
+    }
+  return compat::py_str(PyValue::list(std::move(names)));
+}
+
 std::string deterministic_text(const std::string& text) {
   return colloquial_lexicon::text_for_deterministic_methods(text).value_or(text);
 }
@@ -98,23 +114,86 @@ std::string answer_html(const std::string& answer) {
   return pn_reformat_content_as_html(PyValue::str(answer));
 }
 
-std::string support_html(const plan_runner::DeterministicAnswer& a, const std::string& method, double confidence) {
-  const auto row = [](const std::string& label, PyValue value) { return std::pair{PyValue::str(hostkit::_(label)), std::move(value)}; };
-  std::string node = a.responding_node;
-  std::replace(node.begin(), node.end(), '_', ' ');
-  const PyValue rows = PyValue::dict({
-      row("Answer Success", PyValue::boolean(a.has_answer)),
-      row("Answer Confidence", PyValue::str(percent_text(confidence))),
-      row("Answering Method", PyValue::str(method)),
-      row("Answering Method Type", PyValue::str(cl::METHOD_TYPE_DETERMINISTIC)),
-      row("Plan", PyValue::str(a.plan_name.value_or(""))),
-      row("Input Tokens Consumed", PyValue::integer(0)),
-      row("Output Tokens Consumed", PyValue::integer(0)),
-      row("Responding Node", PyValue::str(py_text::title(node))),
-  });
+// What the answer's last tool output says beyond its text: its success flag,
+// citations and follow-ups, and the node it names as responding. A tool's
+// output is any text; one that cannot be read leaves these empty rather than
+// failing the answer.
+struct AnswerExtras {
+  PyValue success = PyValue::boolean(false);
+  std::vector<std::string> citations;
+  std::vector<std::string> follow_ups;
+  std::optional<std::string> responding_node;
+};
+
+std::vector<std::string> texts_of(const PyValue& list) {
+  std::vector<std::string> out;
+  if (list.kind() != PyValue::Kind::List && list.kind() != PyValue::Kind::Tuple) return out;
+  for (const auto& item : list.items()) out.push_back(item.kind() == PyValue::Kind::Str ? item.as_str() : compat::py_str(item));
+  return out;
+}
+
+AnswerExtras answer_extras(const plan_runner::DeterministicAnswer& a, const std::string& raw_final_output) {
+  AnswerExtras out;
+  out.success = PyValue::boolean(a.has_answer);
+  if (raw_final_output.empty()) return out;
+  try {
+    const AgentAnswer extracted = extract_results_from_langgraph_agent_messages(
+        {provider_catalog::ChatMessage::ai(raw_final_output)}, PyValue::str(raw_final_output));
+    out.success = PyValue::boolean(a.has_answer && compat::truthy(extracted.agent_answer_success));
+    out.citations = texts_of(extracted.answer_citations);
+    out.follow_ups = texts_of(extracted.answer_follow_ups);
+    if (const auto* value = std::get_if<PyValue>(&extracted.agent_answer); value && value->kind() == PyValue::Kind::Dict)
+      if (const PyValue* node = value->find("responding_node"); node && node->kind() == PyValue::Kind::Str)
+        out.responding_node = node->as_str();
+  } catch (const std::exception&) {
+  }
+  return out;
+}
+
+std::string responding_node_text(const std::optional<std::string>& node) {
+  if (!node) return hostkit::_("This answer was provided by the Deterministic Planner and Executor:");
+  std::string text = *node;
+  std::replace(text.begin(), text.end(), '_', ' ');
+  return py_text::title(text);
+}
+
+PyValue text_list(const std::vector<std::string>& texts) {
+  PyValue::Items items;
+  for (const auto& t : texts) items.push_back(PyValue::str(t));
+  return PyValue::list(std::move(items));
+}
+
+std::string support_html(const plan_runner::DeterministicAnswer& a, const std::string& method, double confidence,
+                         const std::optional<json>& savings, const AnswerExtras& extras) {
+  std::vector<std::pair<PyValue, PyValue>> rows;
+  const auto row = [&](const std::string& label, PyValue value) {
+    rows.emplace_back(PyValue::str(hostkit::_(label)), std::move(value));
+  };
+  const auto saved = [&](const char* key) {
+    const auto it = savings->find(key);
+    return PyValue::integer(it == savings->end() ? 0 : plan_ledger::token_count(*it));
+  };
+  row("Answer Success", extras.success);
+  row("Answer Confidence", PyValue::str(percent_text(confidence)));
+  row("Answering Method", PyValue::str(method));
+  row("Answering Method Type", PyValue::str(cl::METHOD_TYPE_DETERMINISTIC));
+  row("Plan", PyValue::str(a.plan_name.value_or("")));
+  if (savings) {
+    row("Input Tokens Consumed", PyValue::integer(0));
+    row("Output Tokens Consumed", PyValue::integer(0));
+    row("Input Tokens Saved", saved("saved_input_tokens"));
+    row("Output Tokens Saved", saved("saved_output_tokens"));
+  }
+  row("Answer Citations", text_list(extras.citations));
+  row("Suggested Follow Ups", text_list(extras.follow_ups));
+  row("Responding Node", PyValue::str(responding_node_text(extras.responding_node)));
   std::string html = "<h4>" + compat::html_escape(hostkit::_("Answer References")) + ":</h4><hr>" +
-                     pn_reformat_content_as_html(rows) + "<hr>";
+                     pn_reformat_content_as_html(PyValue::dict(std::move(rows))) + "<hr>";
   if (!a.execution_metadata.logs.empty()) html += pn_reformat_content_as_html(PyValue::str(a.execution_metadata.logs));
+  try {
+    html += parse_agent_results_steps_as_html(get_agent_intermediate_steps(a.messages));
+  } catch (const std::exception&) {
+  }
   return html;
 }
 
@@ -123,6 +202,41 @@ std::string final_step_result(const plan_runner::DeterministicAnswer& a) {
   for (auto it = a.messages.rbegin(); it != a.messages.rend(); ++it)
     if (it->role == provider_catalog::ChatMessage::Role::Tool) return it->content;
   return "";
+}
+
+bool is_tool_chain(const std::string& answering_method) { return answering_method == cl::METHOD_TOOL_CHAINER; }
+
+const char* execution_mode_of(const std::string& answering_method) {
+  return is_tool_chain(answering_method) ? plan_ledger::EXECUTION_MODE_TOOL_CHAINER
+                                         : plan_ledger::EXECUTION_MODE_FULL_DETERMINISTIC;
+}
+
+// The savings of one answer against the baseline of its own plan: a tool
+// chain's from the chain's baseline (its estimate stored on the candidate the
+// first time), a registered plan's from its registry entry. None when the
+// answer names no plan or the plan carries nothing to read; reading a
+// baseline never fails the answer.
+std::optional<json> savings_of_plan(const std::optional<std::string>& plan_name, const std::string& answering_method) {
+  if (!plan_name || plan_name->empty()) return std::nullopt;
+  try {
+    std::optional<json> plan;
+    if (is_tool_chain(answering_method)) {
+      plan = plan_ledger::baseline_plan_for_tool_chain(*plan_name);
+    } else {
+      const json registry = plan_ledger::load_registry();
+      if (registry.is_object() && registry.contains(*plan_name)) plan = registry.at(*plan_name);
+    }
+    if (!plan || plan->is_null() || (plan->is_object() && plan->empty())) return std::nullopt;
+    return plan_ledger::compute_execution_savings(*plan, execution_mode_of(answering_method));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+long long saved_tokens(const std::optional<json>& savings, const char* key) {
+  if (!savings) return 0;
+  const auto it = savings->find(key);
+  return it == savings->end() ? 0 : plan_ledger::token_count(*it);
 }
 
 std::optional<std::string> fallback_for_unanswered(bool always_fall_back) {
@@ -143,7 +257,7 @@ std::optional<std::string> fallback_for_unanswered(bool always_fall_back) {
 }
 
 std::optional<long long> record_answer(const PerformCall& call, const PerformResult& r,
-                                       const plan_runner::DeterministicAnswer& a) {
+                                       const plan_runner::DeterministicAnswer& a, const std::optional<json>& savings) {
   // A record that was never stored (an ask answered without keeping it) has
   // nothing to hold an answer.
   if (!call.entity || !call.entity->get("eid").is_int()) return std::nullopt;
@@ -153,23 +267,112 @@ std::optional<long long> record_answer(const PerformCall& call, const PerformRes
                               a.input_parameters_match_score.value_or(1.0), r.answer_confidence),
                   "CYAN");
   const hostkit::Value& language = call.entity->get("nl_sentence_language");
+  PyValue::Items specifics;
+  for (const auto& s : call.action_specifics) specifics.push_back(PyValue::str(s));
+  // Stored under the sentence's own action: a reload replays this answer, it
+  // does not run a query.
   const auto stored = sqb::insert_nl_answer_and_associate_connector(
       call.self, *call.entity, call.sentence_text, language.is_text() ? language.as_text() : call.locale,
-      {.nl_answer_content_json = compat::json_dumps(r.answer_dict),
+      {.action_to_execute = call.action_to_execute,
+       .action_specifics = PyValue::list(std::move(specifics)),
+       .nl_answer_content_json = compat::json_dumps(r.answer_dict),
        .answer_confidence = r.answer_confidence,
        .answering_method_type = std::string(cl::METHOD_TYPE_DETERMINISTIC),
        .answering_method = r.answering_method});
   if (!stored || !stored->get("eid").is_int()) return std::nullopt;
   const long long eid = stored->get("eid").as_int();
-  // No model was called: the answer consumed no tokens. Its savings against
-  // the plan's baseline are stamped by the savings ledger.
-  plan_ledger::stamp_nlanswer_savings(
-      eid, {.plan_name = r.plan_name,
-            .execution_mode = r.answering_method == cl::METHOD_TOOL_CHAINER ? plan_ledger::EXECUTION_MODE_TOOL_CHAINER
-                                                                            : plan_ledger::EXECUTION_MODE_FULL_DETERMINISTIC,
-            .consumed_input_tokens = 0,
-            .consumed_output_tokens = 0});
+  // No model was called: the answer consumed no tokens, and saved what its
+  // own plan's baseline says a fully agentic run would have spent.
+  if (a.plan_name && !a.plan_name->empty() && savings) {
+    try {
+      plan_ledger::stamp_nlanswer_savings(eid, {.plan_name = a.plan_name,
+                                                .execution_mode = execution_mode_of(r.answering_method),
+                                                .savings = *savings,
+                                                .consumed_input_tokens = 0,
+                                                .consumed_output_tokens = 0});
+    } catch (const std::exception& e) {
+      hostkit::pn_log(1, std::string("⚠️ Savings stamping skipped: ") + e.what(), "YELLOW");
+    }
+  }
   return eid;
+}
+
+std::string sentence_ask_text(const PerformCall& call) {
+  const hostkit::Value& whole = call.entity ? call.entity->get("nl_sentence") : hostkit::Value();
+  return whole.is_text() && whole.as_text() == call.sentence_text ? "" : call.sentence_text;
+}
+
+std::optional<std::int64_t> maximum_columns(const PerformCall& call) {
+  const hostkit::Value& columns = call.entity ? call.entity->get("maximum_chart_columns") : hostkit::Value();
+  return columns.is_int() ? std::optional<std::int64_t>(columns.as_int()) : 2;
+}
+
+std::optional<double> number_at(const json& mapping, const char* key) {
+  const auto it = mapping.find(key);
+  if (it == mapping.end() || !it->is_number()) return std::nullopt;
+  return it->get<double>();
+}
+
+// The stored answer of this sentence text, replayed when the settings allow
+// reuse: only an answer that holds its content (no query to run again).
+bool replay_stored_answer(const PerformCall& call, PerformResult& r) {
+  if (!call.entity) return false;
+  if (!data_substrate::pn_obtain_config()->getboolean("nlp", "use_db_query_in_nlp_if_available")) return false;
+  const std::optional<hostkit::Record> stored = svo_reader::obtain_existing_db_query_for_sentence(call.self, *call.entity,
+                                                                                                 call.sentence_text);
+  if (!stored) return false;
+  const hostkit::Value& query = stored->get("db_query_string");
+  if (query.is_text() && !py_text::strip(query.as_text()).empty()) return false;
+  auto [content, loaded] = extract_answer_from_NLAnswer(stored);
+  if (!loaded || !content.is_object()) return false;
+  const hostkit::Value& eid = stored->get("eid");
+  for (const char* key : {"answer_confidence", "saved_input_tokens", "saved_output_tokens", "consumed_input_tokens",
+                          "consumed_output_tokens"})
+    content[key] = nullptr;
+  if (call.stored_figures && eid.is_int()) {
+    const json figures = call.stored_figures(eid.as_int());
+    for (auto it = figures.begin(); it != figures.end(); ++it)
+      if (content.contains(it.key())) content[it.key()] = it.value();
+    if (figures.contains("answering_method") && figures["answering_method"].is_string())
+      r.answering_method = figures["answering_method"].get<std::string>();
+  }
+  if (r.answering_method.empty()) r.answering_method = cl::METHOD_DETERMINISTIC_PLAN;
+  r.has_answer = true;
+  r.replayed = true;
+  r.nlanswer_eid = eid.is_int() ? std::optional<long long>(eid.as_int()) : std::nullopt;
+  r.answer_confidence = number_at(content, "answer_confidence").value_or(0.0);
+  r.saved_input_tokens = static_cast<long long>(number_at(content, "saved_input_tokens").value_or(0.0));
+  r.saved_output_tokens = static_cast<long long>(number_at(content, "saved_output_tokens").value_or(0.0));
+  const std::string view = content.value("answer_view_content", std::string());
+  r.answer_text = view;
+  r.answer_dict = std::move(content);
+  hostkit::pn_log(1, "Reusing the stored NLAnswer " + eid.to_text() + " for: " + call.sentence_text, "GREEN");
+  if (call.render_pn_commands_results && call.views)
+    result_views::pn_append_view_content(
+        *call.views, {.sentence_ask_text = sentence_ask_text(call),
+                      .element_to_render_as_view = view,
+                      .element_support_content = r.answer_dict.value("steps_view_content", std::string()),
+                      .maximum_columns_per_row = maximum_columns(call),
+                      .answer_confidence = number_at(r.answer_dict, "answer_confidence"),
+                      .saved_input_tokens = number_at(r.answer_dict, "saved_input_tokens"),
+                      .saved_output_tokens = number_at(r.answer_dict, "saved_output_tokens"),
+                      .consumed_input_tokens = number_at(r.answer_dict, "consumed_input_tokens"),
+                      .consumed_output_tokens = number_at(r.answer_dict, "consumed_output_tokens")});
+  return true;
+}
+
+// The citation and follow-up blocks that close the answer's content (each
+// item escaped: it is a tool's text).
+std::string closing_blocks(const AnswerExtras& extras) {
+  std::string out;
+  const auto block = [&](const char* heading, const std::vector<std::string>& items) {
+    if (items.empty()) return;
+    out += "<h5>" + compat::html_escape(hostkit::_(heading)) + "</h5>";
+    for (const auto& item : items) out += "<li>" + compat::html_escape(item) + "</li>";
+  };
+  block("Answer Citations", extras.citations);
+  block("Suggested Follow Ups", extras.follow_ups);
+  return out;
 }
 
 }  // namespace
@@ -203,6 +406,7 @@ json perform_attribute_values(const std::vector<sqb::SRO_sentence_schema_class>&
     if (schema_entity_types &&
         sqb::obtain_entity_type_metadata(hostkit::Value(a->schema_attribute_subject_name), *schema_entity_types).empty()) {
       hostkit::pn_log(1, {"Skipping schema attribute whose subject is not in schema_entity_types:", a->schema_attribute_subject_name,
+                          "| available entity types:", available_entity_types(*schema_entity_types),
                           "| executable_command_type:", sentence_executable_command_type});
       continue;
     }
@@ -223,6 +427,8 @@ PerformResult execute_perform_type_commands(const PerformCall& call) {
   // toolset (whose discovery rewrites the tools registry) is not built.
   const bool deterministic_on =
       data_substrate::pn_obtain_config()->getboolean("nlp", "answer_asks_via_deterministic_plan_and_execution");
+  PerformResult r;
+  if (replay_stored_answer(call, r)) return r;
   const agent_tool::AgentTools tools =
       call.agent_tools ? *call.agent_tools
       : !deterministic_on ? agent_tool::AgentTools{}
@@ -240,7 +446,8 @@ PerformResult execute_perform_type_commands(const PerformCall& call) {
   const std::string text = deterministic_text(call.sentence_text);
   const std::string intent = svo_reader::identify_sentence_intent_text(text, call.action_to_execute, call.locale,
                                                                        {.synonyms_df = call.synonyms_df});
-  PerformResult r;
+  AnswerExtras extras;
+  std::optional<json> savings;  // the last asked action's, against its own plan
   for (const json& asked : asked_actions(call, text, intent)) {
     plan_runner::DeterministicAnswer a =
         plan_runner::answer_ask_using_deterministic_planner_and_executor(text, asked, attributes_values, tools, call.entity);
@@ -250,32 +457,39 @@ PerformResult execute_perform_type_commands(const PerformCall& call) {
     r.answer_confidence = cl::compute_combined_confidence(a.plan_match_confidence.value_or(1.0),
                                                           a.execution_confidence.value_or(1.0),
                                                           a.input_parameters_match_score.value_or(1.0));
+    const std::string raw_output = final_step_result(a);
+    extras = answer_extras(a, raw_output);
+    // Each action saves against its own plan: an action that names none
+    // saved nothing, whatever an earlier one ran.
+    savings = savings_of_plan(a.plan_name, r.answering_method);
+    r.saved_input_tokens = saved_tokens(savings, "saved_input_tokens");
+    r.saved_output_tokens = saved_tokens(savings, "saved_output_tokens");
+    r.savings = savings;
     const std::string html = answer_html(a.answer);
-    const std::string support = support_html(a, r.answering_method, r.answer_confidence);
-    r.answer_text = a.answer.starts_with("<div class=\"formatted-result\">")
-                        ? plan_runner::unwrapped_tool_answer(final_step_result(a))
-                        : a.answer;
-    r.answer_dict = {{"answer_view_content", html}, {"steps_view_content", support}, {"final_step_result", final_step_result(a)}};
-    if (call.render_pn_commands_results && call.views) {
-      const hostkit::Value& whole = call.entity ? call.entity->get("nl_sentence") : hostkit::Value();
-      const hostkit::Value& columns = call.entity ? call.entity->get("maximum_chart_columns") : hostkit::Value();
+    const std::string support = support_html(a, r.answering_method, r.answer_confidence, savings, extras);
+    r.answer_text = a.answer.starts_with("<div class=\"formatted-result\">") ? plan_runner::unwrapped_tool_answer(raw_output)
+                                                                              : a.answer;
+    r.answer_dict = {{"answer_view_content", html}, {"steps_view_content", support}, {"final_step_result", raw_output}};
+    if (call.render_pn_commands_results && call.views)
       result_views::pn_append_view_content(
-          *call.views, {.sentence_ask_text = whole.is_text() && whole.as_text() == call.sentence_text ? "" : call.sentence_text,
+          *call.views, {.sentence_ask_text = sentence_ask_text(call),
                         .element_to_render_as_view = html,
                         .element_support_content = support,
-                        .maximum_columns_per_row = columns.is_int() ? std::optional<std::int64_t>(columns.as_int()) : 2,
+                        .maximum_columns_per_row = maximum_columns(call),
                         .answer_confidence = r.answer_confidence,
-                        .saved_input_tokens = 0,
-                        .saved_output_tokens = 0,
+                        .saved_input_tokens = static_cast<double>(r.saved_input_tokens),
+                        .saved_output_tokens = static_cast<double>(r.saved_output_tokens),
                         .consumed_input_tokens = 0,
                         .consumed_output_tokens = 0});
-    }
     r.answer = std::move(a);
   }
+  // The last action's citations and follow-ups close the recorded content
+  // (the cards were appended before).
+  r.answer_dict["answer_view_content"] = r.answer_dict.value("answer_view_content", std::string()) + closing_blocks(extras);
   if (!r.has_answer) r.fallback_action = fallback_for_unanswered(call.always_fall_back_to_agentic_action);
   // Only an answer is recorded: a run that answered nothing must not come
   // back later as this sentence's answer.
-  if (r.has_answer && r.answer) r.nlanswer_eid = record_answer(call, r, *r.answer);
+  if (r.has_answer && r.answer) r.nlanswer_eid = record_answer(call, r, *r.answer, savings);
   return r;
 }
 

@@ -3,12 +3,16 @@
 // chain, with no model call. The sentence's literal values (the modifiers of
 // its schema attributes that are no comparison or conjunction words) and its
 // asked actions go to the deterministic entry over the request's agent tools;
-// each answer becomes one card (answer, method, plan, confidence) and is
-// recorded with its method, type "deterministic", the combined confidence of
-// its three scores and no tokens consumed. A sentence left unanswered goes on
-// as "agentic_action" when the settings send it to the agents or the LLM.
+// each answer becomes one card (answer, method, plan, confidence, the tokens
+// its plan saved) and is recorded with its method, type "deterministic", the
+// combined confidence of its three scores, no tokens consumed and the savings
+// against its own plan's baseline. A stored answer of the same sentence is
+// replayed when reuse is on. A sentence left unanswered is not recorded; it
+// goes on as "agentic_action" when the settings send it to the agents or the
+// LLM.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +66,10 @@ struct PerformCall {
   bool always_fall_back_to_agentic_action = false;
   // The tools to answer with; none: the agent toolset of the request.
   std::optional<agent_tool::AgentTools> agent_tools = std::nullopt;
+  // The stored figures of the answer `eid` ("answer_confidence",
+  // "saved_input_tokens", ... and "answering_method") that a replayed card
+  // shows; none: a replay shows none.
+  std::function<nlohmann::ordered_json(long long eid)> stored_figures = {};
 };
 
 struct PerformResult {
@@ -76,11 +84,20 @@ struct PerformResult {
   // The answer as plain text (what the last tool answered, unwrapped), for
   // readers without HTML.
   std::string answer_text;
-  // The stored answer's eid (none when nothing was recorded).
+  // The stored answer's eid (none when nothing was recorded), or the eid of
+  // the stored answer replayed.
   std::optional<long long> nlanswer_eid;
+  bool replayed = false;
+  // What the last asked action saved against its own plan's baseline (none:
+  // its plan carries no baseline, or it named no plan), and the two figures
+  // its card shows.
+  std::optional<nlohmann::ordered_json> savings;
+  long long saved_input_tokens = 0;
+  long long saved_output_tokens = 0;
 };
 
-// Reads [nlp] use_agentic_planner_and_deterministic_executor,
+// Reads [nlp] use_db_query_in_nlp_if_available (with a sentence record),
+// use_agentic_planner_and_deterministic_executor,
 // use_workflow_agent, fallback_from_deterministic_planner_and_executor_to_agentic
 // and answer_asks_via_llm (no fallback) for an unanswered sentence. Throws
 // what the deterministic entry or the recording throws.

@@ -98,6 +98,7 @@ void answer_record_through_cascade(PassState& pass, const ask_answerer::Sentence
   }
   answer.answer_confidence = result.confidence;
   answer.attempts = std::move(result.attempts);
+  answer.sentence_action_to_execute = result.sentence_action_to_execute;
   answer.DF_DataLake = lake;
   answer.DbConnector_entity = pass.DbConnector_entity;
   answer.colloquial_context = record.colloquial_context;

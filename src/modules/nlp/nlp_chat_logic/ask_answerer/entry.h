@@ -41,6 +41,8 @@ struct RecordAnswer {
   std::optional<std::string> answering_method_type;
   std::optional<double> answer_confidence;
   std::vector<MethodAttempt> attempts;  // in the order they were tried
+  // The action the native road determined for it (none: it did not say).
+  std::optional<std::string> sentence_action_to_execute;
   // The tables the record's native queries returned (their commands are in
   // its sentence schemas), in the order they ran.
   std::shared_ptr<sro_query_builder::DataLake> DF_DataLake;

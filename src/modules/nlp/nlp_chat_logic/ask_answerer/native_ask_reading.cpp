@@ -130,6 +130,10 @@ void mark_unanswered(NativeSentenceAnswer& s, const RecordAnswer& r, bool execut
   if (native && native->why == kPastDeadlineText) return stop(NativeAskStage::Convert, kPastDeadlineText, true);
   if (r.sub_sentences == 0) return stop(NativeAskStage::Parse, "the sentence holds no subject, verb or object to match");
   if (native && native->outcome == AttemptOutcome::Failed) return stop(NativeAskStage::Convert, native->why, true);
+  // A "perform" sentence is answered by a plan, not by a schema's query: the
+  // plan's own failure is what the reader needs to hear.
+  if (native && !native->why.empty() && r.sentence_action_to_execute == std::optional<std::string>("perform"))
+    return stop(NativeAskStage::Execute, native->why);
   if (s.sql.empty() && !any_populated(r))
     return stop(NativeAskStage::Convert, "no database schema matches the terms of the sentence");
   if (s.sql.empty()) return stop(NativeAskStage::Compose, "no executable command could be composed");
@@ -197,7 +201,10 @@ std::vector<NativeSentenceAnswer> sentences_of_record(const RecordAnswer& r, con
                                                       const SentenceReading& how) {
   NativeSentenceAnswer base = common_part(r);
   if (read_set_operation(base, r, pool, how)) return {std::move(base)};
-  const std::vector<CommandReading> commands = commands_of(r);
+  // A "perform" sentence is answered by a plan or a tool chain: the query its
+  // schemas composed never ran and is not its answer.
+  const bool answered_by_tools = r.sentence_action_to_execute == std::optional<std::string>("perform");
+  const std::vector<CommandReading> commands = answered_by_tools ? std::vector<CommandReading>{} : commands_of(r);
   const bool on_host = !r.DbConnector_entity || data_substrate::_is_local_connector(r.DbConnector_entity);
   std::vector<NativeSentenceAnswer> out;
   for (std::size_t i = 0; i < std::max<std::size_t>(commands.size(), 1); ++i) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -77,6 +78,14 @@ bool is_keyword(const std::string& word, const std::string& locale, const Synony
   return !contains(found.non_keywords, word);
 }
 
+bool is_conjunction_word(const std::string& word, const std::string& locale, const SynonymsTable& synonyms_df) {
+  const auto found = identify_keywords(locale, detail::lower(word),
+                                       {.match_probability_threshold = 100,
+                                        .include_keyword_types = {"conjunction_operand"},
+                                        .synonyms_df = synonyms_df});
+  return !found.keywords.empty() && found.keywords != " ";
+}
+
 // The lower-cased words that belong to the schema's own vocabulary around the
 // attribute: its name and label, its owner's name, every entity type name and
 // every word of every entity type label of the table.
@@ -98,6 +107,32 @@ std::unordered_set<std::string> attribute_self_tokens(const schema_attribute_cla
   return tokens;
 }
 
+// The positions of the term's words that write a whole name or label of an
+// attribute of the schema ("Opened On" and "Priority" of "Ticket Status and
+// Opened On and Priority", read as one term when a list is read so): they
+// mention those attributes and are no value of this one.
+std::vector<bool> words_of_written_labels(const std::vector<std::string>& term_words, const Frame* schema_entity_attributes) {
+  std::vector<bool> covered(term_words.size(), false);
+  if (!schema_entity_attributes || term_words.size() < 2) return covered;
+  std::vector<std::string> lowered;
+  for (const auto& w : term_words) lowered.push_back(detail::lower(w));
+  std::set<std::vector<std::string>> labels;
+  for (const char* column : {"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"}) {
+    if (!schema_entity_attributes->has_column(column)) continue;
+    for (const Value& cell : schema_entity_attributes->column(column)) {
+      std::string text = detail::lower(detail::cell_text(cell));
+      std::replace(text.begin(), text.end(), '_', ' ');
+      std::vector<std::string> words = detail::split_words(text);
+      if (!words.empty()) labels.insert(std::move(words));
+    }
+  }
+  for (const auto& label : labels)
+    for (std::size_t at = 0; at + label.size() <= lowered.size(); ++at)
+      if (std::equal(label.begin(), label.end(), lowered.begin() + static_cast<std::ptrdiff_t>(at)))
+        for (std::size_t k = at; k < at + label.size(); ++k) covered[k] = true;
+  return covered;
+}
+
 // Moves the term's keyword and value words into the record's first modifier group.
 void add_modifier_words(schema_attribute_class& record, std::string_view term, const Frame* schema_entity_attributes,
                         const std::string& locale, const SynonymsTable& synonyms_df) {
@@ -107,9 +142,16 @@ void add_modifier_words(schema_attribute_class& record, std::string_view term, c
   std::vector<std::string> name_white_words;
   for (const auto& w : detail::split_words(record.schema_attribute_name)) name_white_words.push_back(detail::lower(w));
   for (const auto& w : detail::split_words(record.schema_attribute_label)) name_white_words.push_back(detail::lower(w));
+  // A list read as one term ("Ticket Status and Opened On") holds other
+  // attributes' labels too: their words give no values.
+  const std::vector<bool> labelled = words_of_written_labels(term_words, schema_entity_attributes);
+  const bool lists_labels = std::any_of(term_words.begin(), term_words.end(), [&](const std::string& w) {
+    return is_conjunction_word(w, locale, synonyms_df);
+  });
   std::vector<std::string> candidate_words;
-  for (const auto& w : term_words)
-    if (!contains(name_white_words, detail::lower(w))) candidate_words.push_back(w);
+  for (std::size_t k = 0; k < term_words.size(); ++k)
+    if (!contains(name_white_words, detail::lower(term_words[k])) && !(lists_labels && labelled[k]))
+      candidate_words.push_back(term_words[k]);
 
   std::vector<std::string> name_words = {record.schema_attribute_name};
   if (!record.schema_attribute_name.empty()) name_words = separator_words(record.schema_attribute_name);

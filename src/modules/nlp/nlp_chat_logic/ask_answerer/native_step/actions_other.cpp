@@ -14,9 +14,13 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/info_action.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
+#include "modules/nlp/platform/result_views/pretty_df.h"
 
 namespace zembrota::ask_answerer {
 namespace {
+
+namespace sqb = sro_query_builder;
 
 std::mutex executors_mutex;
 
@@ -38,16 +42,49 @@ std::string info_executor(const NativeStepCall& call, const std::string& command
        .ask_llm = false});
 }
 
+// The native road's query conversion, started from the goal's elements and
+// with fresh copies of the chat's delimit sub-sentences each time.
+action_executor::GoalConversion goal_conversion(const NativeStepCall& call, const std::vector<std::string>& goal_phrases) {
+  return [&call, goal_phrases](SvoList& parts, const SchemaList& start_with) {
+    sqb::QueryDriverOptions driver;
+    const hostkit::Value& language = call.entity->get("nl_sentence_language");
+    driver.locale = language.is_text() ? language.as_text() : call.locale;
+    driver.sentence_text = call.sentence_text;
+    driver.sentence_executable_command_type = call.database.sentence_executable_command_type;
+    driver.SRO_sentence_schema_for_one_sentence_to_start_this_sentence_with = start_with;
+    if (call.SVO_sub_sentences_structures_to_append_to_sentences)
+      for (const auto& part : *call.SVO_sub_sentences_structures_to_append_to_sentences)
+        driver.SVO_sub_sentences_structures_to_append_to_this_sentence.push_back(part.my_copy());
+    driver.sentence_action_to_execute = "goal_seeking";
+    compat::PyValue::Items specifics;
+    for (const auto& phrase : goal_phrases) specifics.push_back(compat::PyValue::str(phrase));
+    driver.sentence_action_specifics = compat::PyValue::list(std::move(specifics));
+    driver.DbConnector_entity = call.database.DbConnector_entity;
+    auto converted = sqb::parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_sentence(
+        call.self, call.entity, parts, call.database.schema_entity_types, call.database.schema_entity_attributes,
+        call.database.schema_relations, call.synonyms_df, driver);
+    return std::pair{std::move(converted.SRO_sentence_schemas), std::move(converted.DbConnector_entity_element)};
+  };
+}
+
 GoalSeekingOutcome goal_seeking_executor(const NativeStepCall& call, const SchemaList&,
                                          const std::vector<std::string>& goal_phrases) {
   static const SvoList none;
-  const auto found = action_executor::execute_goal_seeking_type_commands(
+  auto found = action_executor::execute_goal_seeking_type_commands(
       page_of(call), *call.entity,
       call.SVO_sub_sentences_structures_in_a_sentence ? *call.SVO_sub_sentences_structures_in_a_sentence : none,
-      call.sentence_doc_as_html, goal_phrases);
-  return {.answered = found.answered,
+      call.sentence_doc_as_html, goal_phrases,
+      {.sentence_text = call.sentence_text,
+       .convert = goal_conversion(call, goal_phrases),
+       .execute_pn_commands = call.execute_pn_commands,
+       .ROZ_UraveDozoViza = call.ROZ_UraveDozoViza,
+       .DF_DataLake = call.DF_DataLake,
+       .SVO_structure_sequence = call.SVO_structure_sequence});
+  return {.schema_lists = std::move(found.schema_lists),
+          .answered = found.answered,
           .why_not_answered = found.why_not_answered,
-          .sentence_doc_as_html = found.sentence_doc_as_html};
+          .sentence_doc_as_html = found.sentence_doc_as_html,
+          .found = std::move(found.found)};
 }
 
 ActionExecutors& executors_slot() {
@@ -101,6 +138,15 @@ void add_refusal_card(State& s, const std::string& reason) {
                  .element_to_render_as_view = "<p class=\"pn-insert-not-done\">" + compat::html_escape(hostkit::_(reason)) + "</p>",
                  .maximum_columns_per_row = maximum_chart_columns(*s.call.entity)});
   s.cards_kept_when_unanswered.push_back(s.views->size() - 1);
+}
+
+// A card of the records a goal search found for one entity type.
+void add_found_card(State& s, const std::string& type_name, const Frame& rows) {
+  result_views::pn_append_view_content(
+      *s.views, {.sentence_ask_text = card_ask_text(*s.call.entity, s.call.sentence_text),
+                 .element_to_render_as_view =
+                     "<h6>" + compat::html_escape(hostkit::_(type_name)) + "</h6>" + result_views::pn_pretty_df(rows),
+                 .maximum_columns_per_row = maximum_chart_columns(*s.call.entity)});
 }
 
 // A card with an executor's text (nothing for an empty text).
@@ -184,7 +230,10 @@ void perform(State& s) {
     s.answer_confidence = outcome.answer_confidence;
     s.answering_method = outcome.answering_method;
   } else {
-    s.why_not_answered = "no stored plan or tool chain answered the 'perform' ask";
+    // Nothing answered and nothing else is to: the sentence is not answered
+    // (a plan run that did nothing is no answer).
+    s.why_not_answered = outcome.why_not_answered.value_or("no stored plan or tool chain answered the 'perform' ask");
+    s.action_unavailable = true;
   }
 }
 
@@ -215,6 +264,10 @@ void goal_seeking(State& s) {
     s.why_not_answered = outcome.why_not_answered.value_or("goal seeking found nothing to show");
     s.action_unavailable = true;
     if (s.call.render_pn_commands_results) add_refusal_card(s, *s.why_not_answered);
+  } else if (s.call.render_pn_commands_results) {
+    // The records found, one card per entity type searched.
+    for (const auto& [type_name, rows] : outcome.found)
+      if (rows.rows() > 0) add_found_card(s, type_name, rows);
   }
   const std::string rule(90, '_');
   hostkit::pn_log(1, "");

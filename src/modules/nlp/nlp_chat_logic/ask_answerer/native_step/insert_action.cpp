@@ -6,8 +6,10 @@
 // says why the entity was not created. With nothing mandatory missing, the
 // insert executor shows the command and, for "insert", runs it; insert
 // commands are RQL, which is refused until it can run, so an insert sentence
-// is never reported answered and records nothing; its checklist cards stay on
-// the page when the cascade drops the cards of an unanswered record.
+// is not reported answered and records nothing; its checklist cards stay on
+// the page when the cascade drops the cards of an unanswered record. A run
+// that created its record (once RQL runs) answers the sentence with a card of
+// the new record.
 #include <algorithm>
 
 #include "hostkit/i18n.h"
@@ -26,9 +28,10 @@ namespace sqb = sro_query_builder;
 using hostkit::_;
 
 // Why this entity was not created, for its card.
-std::string reason_for(const sqb::InsertSchemasResult& insert, const ClassifiedRelations& relations) {
+std::string reason_for(const sqb::InsertSchemasResult& insert, const ClassifiedRelations& relations, const std::string& command) {
   if (relations.unfulfilled_mandatory.table.rows() > 0)
     return "Not all mandatory pre-requisites have been fulfilled, so the new entity cannot be created yet.";
+  if (!command.empty()) return std::string(sqb::kInsertCommandsNotExecuted);
   if (!insert.insert_not_executable_reason.empty()) return insert.insert_not_executable_reason;
   return std::string(sqb::kInsertCommandsNotExecuted);
 }
@@ -42,6 +45,38 @@ void add_checklist_card(State& s, const std::string& checklist, const std::strin
   s.cards_kept_when_unanswered.push_back(s.views->size() - 1);
 }
 
+// The insert command of the entity: the composed one, else (the host's own
+// database composes none for its dialect) the RQL text that every insert is
+// run as.
+std::string insert_command_of(const sqb::InsertSchemasResult& insert, const sqb::EntityTypeRecord& record) {
+  const std::string composed = insert.executable_insert_command.value_or("");
+  if (!composed.empty() || !insert.executable_insert_command) return composed;
+  try {
+    return sqb::compose_executable_insert_command(sqb::entity_type_fields(record), insert.required_possible_relations, "RQL");
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"No insert command could be composed:", e.what()}, "YELLOW");
+    return "";
+  }
+}
+
+// The card of an insert that created its record: the record's fields.
+void add_created_card(State& s, const data_substrate::PN_Rset& created) {
+  if (!s.call.render_pn_commands_results) return;
+  const std::string front = "<p class=\"pn-insert-done\">" + compat::html_escape(_("I created this new entity for you:")) +
+                            "</p>" + result_views::pn_pretty_df(created.rset_df);
+  result_views::pn_append_view_content(*s.views, {.sentence_ask_text = card_ask_text(*s.call.entity, s.call.sentence_text),
+                                                  .element_to_render_as_view = front,
+                                                  .maximum_columns_per_row = maximum_chart_columns(*s.call.entity)});
+}
+
+// Why a run that was asked for created nothing.
+std::string reason_for_run(const action_executor::InsertResult& run, const std::string& name) {
+  if (!run.failure) return "The insert command of " + name + " ran and created no record.";
+  if (run.failure->find("RQL execution is disabled") != std::string::npos)
+    return "Creating " + name + " needs RQL execution, which is not available yet.";
+  return "Creating " + name + " failed: " + *run.failure;
+}
+
 }  // namespace
 
 void execute_insert_action(State& s) {
@@ -52,9 +87,9 @@ void execute_insert_action(State& s) {
     return;
   }
   const sqb::InsertSchemasResult& insert = *s.insert;
-  const std::string command = insert.executable_insert_command.value_or("");
   for (const auto& record : insert.schema_SOs_to_insert) {
     const std::string name = sqb::entity_type_fields(record).schema_entity_type_name;
+    const std::string command = insert_command_of(insert, record);
     if (!command.empty())
       s.sentence_doc_as_html += "<br>" + compat::html_escape(command) + "<br>" +
                                 result_views::pn_pretty_df(insert.required_possible_relations.table);
@@ -63,7 +98,7 @@ void execute_insert_action(State& s) {
     // The checklist is shown on its own card (not in the record's view text,
     // which a later no-tools card would repeat).
     const std::string checklist = render_required_possible_relations_fulfillment(relations, false, name, *s.call.self);
-    std::string reason = reason_for(insert, relations);
+    std::string reason = reason_for(insert, relations, command);
     if (relations.unfulfilled_mandatory.table.rows() == 0 && !command.empty()) {
       // Insert commands are RQL; only an "insert" asks for the run.
       const auto run = action_executor::execute_insert_type_commands(
@@ -72,7 +107,15 @@ void execute_insert_action(State& s) {
            .executable_command_type = "RQL",
            .render_pn_commands_results = s.call.render_pn_commands_results,
            .pn_render_views_content = s.views});
-      if (run.failure) reason = "Creating " + name + " needs RQL execution, which is not available yet.";
+      if (run.created) {
+        // Created: the sentence is answered by the new record.
+        s.insert_not_done = false;
+        s.why_not_answered.reset();
+        add_created_card(s, *run.created);
+        hostkit::pn_log(1, {"insert carried out for", name}, "GREEN");
+        continue;
+      }
+      if (run.failure || run.insert_rset) reason = reason_for_run(run, name);
     }
     s.why_not_answered = reason;
     add_checklist_card(s, checklist, reason);

@@ -49,6 +49,20 @@ bool is_recordable_action(const std::optional<std::string>& action) {
   return !query_refiner::is_apply_option_action(a);
 }
 
+// Whether the sentence's own action answers with the queries of its schemas.
+// A "perform" sentence answers with its plan (which records its own answer),
+// an "explain" sentence with the description of the entity type, "play" with
+// nothing, and a sentence handed on to the agents with theirs: the query the
+// schema composed never ran, so storing it as the sentence's answer would
+// have a reload run a query nobody asked for.
+bool sentence_answers_with_its_queries(const std::optional<std::string>& sentence_action) {
+  static const std::vector<std::string> not_query_answers = {"perform", "explain", "play", "agentic_action"};
+  const std::string a = sentence_action.value_or("");
+  for (const auto& n : not_query_answers)
+    if (a == n) return false;
+  return true;
+}
+
 // A stored answer answered again makes no new answer record.
 bool answering_a_stored_answer(const hostkit::Record& entity) {
   return std::string("NLAnswer").find(entity.model().class_name) != std::string::npos;
@@ -121,7 +135,7 @@ void record_native_answer_and_entry(State& s, const MainSubSentence& m) {
     hostkit::pn_log(1, e.what());
   }
   s.native_confidence = confidence;
-  if (confidence && !answering_a_stored_answer(*s.call.entity))
+  if (confidence && !answering_a_stored_answer(*s.call.entity) && sentence_answers_with_its_queries(s.sentence_action_to_execute))
     for (const auto& schema : s.SRO_sentence_schemas_for_one_sentence)
       if (is_recordable_action(schema.sentence_action_to_execute)) record_schema(s, schema, *confidence);
   s.SRO_sentence_schemas_for_all_sentences.push_back({s.SRO_sentence_schemas_for_one_sentence, s.sentence_action_to_execute,

@@ -109,22 +109,24 @@ bool verb_is_a_grouping_word(const svo_reader::SVO_sub_sentence_class& part, con
 // give a second, different command for one ask). A second reading that adds
 // words ("not in" of "the customers that are not in Madrid"), or whose verb
 // asks for something ("then count them"), is kept.
+// Whether `part` reads the clause of `before` again: the same text and
+// objects, and modifiers that add no word.
+bool reads_the_same_clause(const svo_reader::SVO_sub_sentence_class& part, const svo_reader::SVO_sub_sentence_class& before) {
+  const auto earlier_words = object_modifier_words(before);
+  const auto words = object_modifier_words(part);
+  const bool adds_nothing = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+    return std::find(earlier_words.begin(), earlier_words.end(), w) != earlier_words.end();
+  });
+  return part.nl_sub_sentence_text == before.nl_sub_sentence_text && part.objects && before.objects &&
+         *part.objects == *before.objects && adds_nothing;
+}
+
 SvoList without_second_readings(const SvoList& parts, const NativeStepCall& call) {
   SvoList kept;
   std::optional<std::size_t> last_main;
   for (const auto& part : parts) {
     const bool main = part.type.find("Sentence") != std::string::npos;
-    if (main && last_main) {
-      const auto& before = kept[*last_main];
-      const auto earlier_words = object_modifier_words(before);
-      const auto words = object_modifier_words(part);
-      const bool adds_nothing = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
-        return std::find(earlier_words.begin(), earlier_words.end(), w) != earlier_words.end();
-      });
-      if (part.nl_sub_sentence_text == before.nl_sub_sentence_text && part.objects && before.objects &&
-          *part.objects == *before.objects && adds_nothing && verb_is_a_grouping_word(part, call))
-        continue;
-    }
+    if (main && last_main && reads_the_same_clause(part, kept[*last_main]) && verb_is_a_grouping_word(part, call)) continue;
     kept.push_back(part);
     if (main) last_main = kept.size() - 1;
   }
@@ -137,7 +139,13 @@ void handle_main_sub_sentences(State& s) {
   for (std::size_t i = 0; i < all.size(); ++i)
     if (all[i].type.find("Sentence") != std::string::npos && !(!starts.empty() && is_relative_clause(all[i])))
       starts.push_back(i);
+  // The main part last read as "perform": a plan or a tool chain answers it.
+  std::optional<std::size_t> perform_part;
   for (std::size_t k = 0; k < starts.size(); ++k) {
+    // The same clause read again around another word as its verb ("check"
+    // of "run the overdue invoices check") is the ask its plan answers: as
+    // a query it would run and store a command nobody asked for.
+    if (perform_part && reads_the_same_clause(all[starts[k]], all[*perform_part])) continue;
     s.SVO_structure_sequence.enter_main_sub_sentence(static_cast<std::int64_t>(k));
     const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : all.size();
     MainSubSentence m = read_main_sub_sentence(s, SvoList(all.begin() + static_cast<std::ptrdiff_t>(starts[k]),
@@ -151,6 +159,7 @@ void handle_main_sub_sentences(State& s) {
     else
       convert_query_schemas(s, m);
     record_native_answer_and_entry(s, m);
+    if (s.sentence_action_to_execute == "perform") perform_part = starts[k];
   }
 }
 

@@ -154,6 +154,12 @@ struct PerformOutcome {
   std::optional<double> answer_confidence = std::nullopt;
   std::optional<std::string> plan_name = std::nullopt;
   std::string answer_text = {};  // the answer as plain text
+  // Why nothing answered, when the plan run said why (it failed, ran no step
+  // or ended without output).
+  std::optional<std::string> why_not_answered = std::nullopt;
+  // What the answer saved against its plan's baseline (0 without one).
+  long long saved_input_tokens = 0;
+  long long saved_output_tokens = 0;
 };
 // What goal seeking found: the sentence schema lists of the entity types it
 // searched, whether that answers the sentence and, when not, why.
@@ -163,6 +169,8 @@ struct GoalSeekingOutcome {
   std::optional<std::string> why_not_answered;
   // The sentence's parse HTML with what was identified (none: unchanged).
   std::optional<std::string> sentence_doc_as_html;
+  // What the searches found: each entity type's name and its rows.
+  std::vector<std::pair<std::string, Frame>> found = {};
 };
 struct ActionExecutors {
   // `objects`: the object terms of the sentence's main sub-sentence.

@@ -3,6 +3,7 @@
 // agent tools, installed when this library loads unless one is already there.
 #include "modules/nlp/nlp_chat_logic/action_executor/perform_action.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/native_step.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/stored_figures.h"
 
 namespace zembrota::ask_answerer {
 namespace {
@@ -25,9 +26,22 @@ PerformOutcome perform(const NativeStepCall& call, const SchemaList& schemas, co
        .render_pn_commands_results = call.render_pn_commands_results,
        .ROZ_UraveDozoViza = call.ROZ_UraveDozoViza,
        .views = &views,
-       .always_fall_back_to_agentic_action = always_fall_back_to_agentic_action});
+       .always_fall_back_to_agentic_action = always_fall_back_to_agentic_action,
+       .stored_figures = [](long long eid) {
+         nlohmann::ordered_json figures = nlohmann::ordered_json::object();
+         if (auto stored = stored_answer_figures(eid)) {
+           figures = figures_mapping(*stored);
+           if (stored->answering_method) figures["answering_method"] = *stored->answering_method;
+         }
+         return figures;
+       }});
   PerformOutcome outcome{.has_answer = r.has_answer, .fallback_action = r.fallback_action, .plan_name = r.plan_name,
-                         .answer_text = r.answer_text};
+                         .answer_text = r.answer_text,
+                         .saved_input_tokens = r.saved_input_tokens,
+                         .saved_output_tokens = r.saved_output_tokens};
+  if (!r.has_answer && r.answer && r.answer->error_state)
+    outcome.why_not_answered = (r.plan_name ? "the plan '" + *r.plan_name + "' did not answer: " : std::string("the plan run did not answer: ")) +
+                               *r.answer->error_state;
   if (r.has_answer) {
     outcome.answering_method = r.answering_method;
     outcome.answer_confidence = r.answer_confidence;

@@ -580,6 +580,49 @@ std::string direction_written_after(const ConversionRun& run, const std::string&
   return "";
 }
 
+// The direction words that open a term of an order request ("descending" of
+// "the descending Salary": English writes the direction before the label, and
+// the reader leaves it in the term), and the term without them; no words when
+// the term opens with none, or is nothing but them.
+std::pair<std::string, std::string> direction_written_before(const ConversionRun& run, const std::string& term) {
+  const std::vector<std::string> words = split_words(term);
+  std::string phrase;
+  for (std::size_t n = 1; n < words.size() && n <= 3; ++n) {
+    phrase += (phrase.empty() ? "" : " ") + words[n - 1];
+    const auto found = identify_keywords(run.locale, ascii_lower(phrase),
+                                         {.match_probability_threshold = 100,
+                                          .include_keyword_types = {"order_type"},
+                                          .synonyms_df = run.synonyms_df});
+    if ((found.keywords == "descending" || found.keywords == "ascending") && found.non_keywords.empty())
+      return {phrase, join_words(std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(n), words.end()),
+                                 words.size() - n)};
+  }
+  return {"", term};
+}
+
+// "order by the descending Salary", "ordered by the ascending Quantity": a
+// term that opens with a direction asks to order by what the rest of it
+// names, that way. The direction leaves the term (the rest alone is matched,
+// never a near name of the whole) and goes with the order request as its
+// modifier; a term of another request keeps its words.
+void hand_back_directions_opening_terms(const ConversionRun& run, std::vector<HandedBackTerm>& handed_back) {
+  auto& objects = *run.SVO_sub_sentence->objects;
+  for (std::string& term : objects) {
+    const auto [direction, rest] = direction_written_before(run, term);
+    if (direction.empty()) continue;
+    const auto request = std::find_if(handed_back.begin(), handed_back.end(),
+                                      [&](const HandedBackTerm& t) { return t.term == term; });
+    if (request != handed_back.end() && request->request != TermRequest::Order) continue;
+    if (request != handed_back.end()) {
+      request->term = rest;
+      request->modifier_words.push_back(direction);
+    } else {
+      handed_back.push_back({rest, TermRequest::Order, {direction}});
+    }
+    term = rest;
+  }
+}
+
 // The words of a phrase taken out of the object modifier groups they were
 // left in (the first group that holds them all, in a row).
 void take_out_of_object_modifiers(SVO_sub_sentence_class& record, const std::string& phrase) {
@@ -665,6 +708,7 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
       }
     }
   }
+  hand_back_directions_opening_terms(run, handed_back);
   if (!handed_back.empty()) run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(record);
   return handed_back;
 }
