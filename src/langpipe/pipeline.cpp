@@ -261,12 +261,17 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
         // The head of the listed phrase first: the clause repairs look for
         // the ask's root verb.
         head_nouns_read_as_adjectives(d, s.start(), s.end());
+        attach_words_hung_on_enclitics(d, s.start(), s.end());
         head_nouns_after_their_number(d, s.start(), s.end());
+        head_nouns_read_as_modifiers_of_a_conjunct(d, s.start(), s.end());
         if (english_scheme) {
           verbs_read_as_nouns_after_a_comma(d, s.start(), s.end());
           nouns_coordinated_with_a_verb(d, s.start(), s.end());
           subjects_before_a_comma_rejoin_their_list(d, s.start(), s.end());
         }
+        attach_participle_clauses_to_their_noun(d, s.start(), s.end());
+        if (impl_->info.lang == "es") objects_read_as_subjects_of_an_opening_verb(d, s.start(), s.end());
+        coordinate_possessed_companions(d, s.start(), s.end(), english_scheme);
         lift_capitalised_conjuncts(d, s.start(), s.end());
         attach_nominal_conjuncts_hung_on_verbs(d, s.start(), s.end());
       }

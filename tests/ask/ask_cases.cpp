@@ -84,6 +84,10 @@ std::vector<AskCase> basic_asks() {
        "SELECT category_name, category_description FROM category"},
       {"muestra todos los países y el nombre del país y la región", "es",
        "SELECT country_name, region FROM country"},
+      // "con" and a possessive list the attribute with the records
+      {"clientes con su límite de crédito", "es", "SELECT credit_limit FROM customer"},
+      {"muestra los pedidos con su fecha de envío", "es", "SELECT shipped_date FROM \"order\""},
+      {"show the customers with their credit limit", "en", "SELECT credit_limit FROM customer"},
       // a chart's "para" phrase names what it draws
       {"dibuja un gráfico de barras para todos los clientes y el segmento", "es", "SELECT eid, segment FROM customer"},
       {"Visualizar un gráfico de cascada para todas las Ciudades y el Nombre de la ciudad", "es",

@@ -44,6 +44,13 @@ std::vector<AskCase> grouping_asks() {
       // ... and grouped, where it orders by the same summary as the one shown
       {"show the average salary of the employees per job title ordered by the descending salary", "en",
        "SELECT job_title, " ROUNDED("AVG(salary)") " FROM employee GROUP BY job_title ORDER BY AVG(salary) DESC", true},
+      // several labels ordered by, each with its direction after it (the
+      // parser may leave the later ones a group of their own)
+      {"muestra los productos ordenados por el precio unitario descendente y el coste unitario ascendente", "es",
+       "SELECT unit_price, unit_cost FROM product ORDER BY unit_price DESC, unit_cost", true},
+      {"Enséñame las primeras 10 Líneas de pedido y la Cantidad y el Precio unitario, ordenadas por la Cantidad "
+       "descendente y el Precio unitario descendente.",
+       "es", "SELECT quantity, unit_price FROM order_line ORDER BY quantity DESC, unit_price DESC LIMIT 10", true},
       // ---- top N: the limit word gives the direction, the number the rows
       {"list the 10 customers with the highest credit limit", "en",
        "SELECT credit_limit FROM customer ORDER BY credit_limit DESC LIMIT 10", true},

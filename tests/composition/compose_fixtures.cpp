@@ -43,6 +43,8 @@ SynonymsTable vocabulary() {
         {"top", "best", "limit_operand", ""},
         {"last", "last", "limit_operand", ""},
         {"top", "highest", "limit_operand", ""},
+        {"last", "most recent", "limit_operand", ""},
+        {"bottom", "least sold", "limit_operand", ""},
         {"descending", "descending", "order_type", ""},
         {"ascending", "ascending", "order_type", ""},
     };

@@ -6,6 +6,7 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/unused_words.h"
 
 namespace composetest {
 namespace {
@@ -219,6 +220,55 @@ TEST(RowLimit, AnyLimitWordLimitsAndTheLastGroupGivesTheNumber) {
     EXPECT_EQ(detect_row_limit_from_schema_element_modifiers(state, new_modifier_list(c.modifiers), "en"), c.expected)
         << ::testing::PrintToString(c.modifiers);
   }
+}
+
+// A limit term of two words ("most recent", "least sold"; Spanish "más
+// recientes", "menos vendidas") limits only with both words, whether the
+// parser left the number in its group or in one of its own.
+TEST(RowLimit, ALimitTermOfTwoWordsLimitsWithBothOfThem) {
+  ConversionState state;
+  state.synonyms_df = vocabulary();
+  struct Case {
+    Groups modifiers;
+    std::optional<std::int64_t> expected;
+  };
+  const std::vector<Case> cases = {
+      {{{"most", "recent", "10"}}, 10},
+      {{{"least", "sold"}, {"10"}}, 10},   // "the least sold 10 cities": the number a group of its own
+      {{{"10"}, {"most", "recent"}}, 10},  // the term alone after the counted group keeps its number
+      {{{"10"}, {"least", "sold"}, {"red"}}, 1},
+      {{{"most", "5"}}, std::nullopt},      // a word of the term alone is no limit word
+      {{{"recent", "10"}}, std::nullopt},
+      {{{"sold", "least", "10"}}, std::nullopt},  // the words in another order
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(detect_row_limit_from_schema_element_modifiers(state, new_modifier_list(c.modifiers), "en"), c.expected)
+        << ::testing::PrintToString(c.modifiers);
+}
+
+// A number of the ask is read only when the command writes it: the
+// precision and scale the composer gives a rounded summary are not the
+// ask's "10" or "2".
+TEST(RowLimit, TheNumbersOfARoundedSummaryAreNoNumberOfTheAsk) {
+  const std::string rounded = "SELECT ROUND(CAST(SUM(\"t\".\"amount\") AS DECIMAL(38, 10)), 2) FROM \"t\"";
+  const std::string mssql = "SELECT ROUND(SUM(CAST(\"t\".\"amount\" AS DECIMAL(38, 10))), 2) FROM \"t\"";
+  struct Case {
+    std::string command, number;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {rounded, "10", false},
+      {rounded, "2", false},
+      {rounded, "38", false},
+      {mssql, "10", false},
+      {mssql, "2", false},
+      {zembrota::compat::py_lower(rounded), "10", false},  // the lower-cased command the words are judged on
+      {rounded + " LIMIT 10", "10", true},
+      {rounded + " WHERE \"t\".\"amount\" > 2", "2", true},
+      {"SELECT * FROM \"t\" LIMIT 100", "10", false},  // part of a longer number
+      {"SELECT * FROM \"t\" LIMIT 10", "10", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(command_writes_number(c.command, c.number), c.written) << c.command << " / " << c.number;
 }
 
 TEST(RowLimit, ANumeralWithoutAWholeNumberReadingFailsTheConversion) {

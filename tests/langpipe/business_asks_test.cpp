@@ -381,6 +381,102 @@ TEST(AsksWithCapitalisedLabels, TheNounAfterItsNumberHeadsThePhrase) {
       Ask{"es", "trae los primeros 10 pagos",
           {"pagos:obj<trae", "los:det<pagos", "primeros:amod<pagos", "10:nummod<pagos"}},
       Ask{"en", "Show the top 10 Payments and the Payment Method", {"the:det<Payments", "10:nummod<Payments"}},
+      // Limit words of two: an adverb grading an adjective, a participle.
+      Ask{"es", "Resumir los más recientes 10 Pedidos y los Clientes",
+          {"Pedidos:obj<Resumir", "los:det<Pedidos", "más:advmod<recientes", "recientes:amod<Pedidos",
+           "10:nummod<Pedidos"}},
+      Ask{"es", "Sintetizar las menos vendidas 10 Ciudades y el Nombre de la ciudad",
+          {"Ciudades:obj<Sintetizar", "menos:advmod<vendidas", "vendidas:amod<Ciudades", "10:nummod<Ciudades"}},
+      // The participle read as a conjunct of the verb: its phrase is the
+      // verb's object.
+      Ask{"es", "Consolida los más vendidos 10 Países y la Región",
+          {"Países:obj<Consolida", "vendidos:amod<Países", "10:nummod<Países"}},
+      // The noun after its number hung on the label listed after it.
+      Ask{"es", "Obtén los últimos 10 Pagos y la Forma de pago y la Fecha de pago",
+          {"Pagos:obj<Obtén", "Forma:conj<Pagos", "10:nummod<Pagos"}},
+      Ask{"es", "Trae los primeros 10 Pedidos y el Estado del pedido y la Fecha de envío",
+          {"Pedidos:obj<Trae", "Estado:conj<Pedidos"}},
+      Ask{"es", "resumir los más recientes 10 clientes",
+          {"recientes:amod<clientes", "más:advmod<recientes", "10:nummod<clientes"}},
+      Ask{"es", "trae los menos vendidos 10 productos", {"productos:obj<trae", "vendidos:amod<productos"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}
+
+// A pronoun written onto its verb heads nothing: the noun the parser hung on
+// it is the verb's object.
+TEST(AsksWithCapitalisedLabels, APronounWrittenOntoItsVerbHeadsNothing) {
+  const std::vector<Ask> asks = {
+      Ask{"es", "Enséñame los primeros 10 Pedidos y el Número de pedido",
+          {"Pedidos:obj<Enséña", "me:iobj<Enséña", "Número:conj<Pedidos"}},
+      Ask{"es", "enséñame los primeros 10 productos", {"productos:obj<enséña", "10:nummod<productos"}},
+      Ask{"es", "Muéstrame los Clientes y el Límite de crédito", {"Clientes:obj<Muéstra", "me:iobj<Muéstra"}},
+      Ask{"es", "muéstrame los clientes con su límite de crédito", {"me:iobj<muéstra"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}
+
+// A participle clause after a comma describes the noun it agrees with, the
+// verb's object, not the label before the comma.
+TEST(AsksWithCapitalisedLabels, AParticipleClauseHangsOnTheNounItAgreesWith) {
+  const std::vector<Ask> asks = {
+      Ask{"es",
+          "Enséñame los primeros 10 Pagos y la Fecha de pago y la Forma de pago y el Importe del pago, agrupados "
+          "por la Fecha de pago y la Forma de pago, ordenados por el Importe del pago descendente.",
+          {"agrupados:acl<Pagos", "ordenados:acl<Pagos"}},
+      Ask{"es", "dame los pedidos y la fecha del pedido, agrupados por la fecha del pedido, ordenados por el importe total",
+          {"agrupados:acl<pedidos", "ordenados:acl<pedidos"}},
+      Ask{"es", "Trae las Facturas y el Cliente, agrupadas por el Cliente", {"agrupadas:acl<Facturas"}},
+      // A bare noun of a "de" phrase is described by nothing.
+      Ask{"es",
+          "Representar un gráfico de tendencias para las últimas 10 Excepciones y las Acciones y el Nombre de la "
+          "excepción y la Descripción de la excepción y el Nombre de la acción, agrupadas por el Nombre de la "
+          "excepción y la Descripción de la excepción y el Nombre de la acción.",
+          {"agrupadas:acl<Excepciones"}},
+      // The participle read as a conjunct of the object describes it.
+      Ask{"es",
+          "Sintetizar las menos vendidas 10 Facturas y el Estado de la factura y la Fecha de vencimiento y el "
+          "Importe de la factura, agrupadas por el Estado de la factura y la Fecha de vencimiento, ordenadas por el "
+          "Importe de la factura ascendente.",
+          {"agrupadas:acl<Facturas", "ordenadas:acl<Facturas"}},
+      // The chart is for the noun the clause agrees with.
+      Ask{"es",
+          "Visualizar un gráfico de cascada para los primeros 10 Clientes y el Segmento y el Nombre del cliente y el "
+          "Límite de crédito, agrupados por el Segmento y el Nombre del cliente, ordenados por el Límite de crédito "
+          "descendente.",
+          {"agrupados:acl<Clientes", "ordenados:acl<Clientes"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}
+
+// An ask that opens with its verb asks for the noun after it, which the
+// parser may have read as a subject after its verb.
+TEST(AsksWithCapitalisedLabels, TheNounAfterAnOpeningVerbIsItsObject) {
+  const std::vector<Ask> asks = {
+      Ask{"es",
+          "Consolida todas las Categorías y los Productos y las Líneas de pedido y la Descripción de la categoría y el "
+          "Nombre de la categoría y el Nombre del producto y el Descatalogado y el Precio unitario y el Coste unitario "
+          "y el Descuento y la Cantidad, agrupadas por la Descripción de la categoría y el Nombre de la categoría y el "
+          "Nombre del producto y el Descatalogado.",
+          {"Categorías:obj<Consolida"}},
+      Ask{"es", "consolida todos los productos y su precio", {"productos:obj<consolida"}},
+      // A plural finite verb is no imperative: its subject stays.
+      Ask{"es", "Quedan los clientes", {"clientes:nsubj<Quedan"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}
+
+// "con" / "with" before a noun with a possessive lists that noun with the one
+// it goes with; without the possessive the phrase keeps its reading.
+TEST(AsksWithCapitalisedLabels, ANounWithItsPossessiveAfterConIsListed) {
+  const std::vector<Ask> asks = {
+      Ask{"es", "clientes con su límite de crédito", {"límite:conj<clientes", "con:cc<límite"}},
+      Ask{"es", "muestra los pedidos con su fecha de envío", {"fecha:conj<pedidos", "con:cc<fecha"}},
+      Ask{"es", "Trae los Clientes con su Límite de crédito y su Segmento", {"Límite:conj<Clientes"}},
+      Ask{"es", "clientes con límite de crédito", {"límite:nmod<clientes", "con:case<límite"}},
+      Ask{"en", "show the customers with their credit limit", {"limit:conj<customers", "with:cc<customers"}},
+      Ask{"en", "customers with their credit limit", {"limit:conj<customers"}},
+      Ask{"en", "customers with a credit limit over 5000", {"limit:pobj<with", "with:prep<customers"}},
   };
   for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
 }

@@ -169,6 +169,12 @@ const std::vector<AskCase>& ask_cases() {
      {{"Dibuja un gráfico de barras para todos los clientes y el segmento.", {{"Sentence_0.1", {}, {"Dibuja"}, {"clientes", "segmento"}, {}}}}}},
     {"es", "Visualiza un gráfico de cascada para todas las Ciudades y el Nombre de la ciudad.",
      {{"Visualiza un gráfico de cascada para todas las Ciudades y el Nombre de la ciudad.", {{"Sentence_0.1", {}, {"Visualiza"}, {"Ciudades", "Nombre"}, {}}}}}},
+    // what a chart is for is drawn, though its word also names a kind of
+    // chart ("líneas")
+    {"es", "Visualizar un gráfico de cascada para todas las Líneas y el Descuento.",
+     {{"Visualizar un gráfico de cascada para todas las Líneas y el Descuento.", {{"Sentence_0.1", {}, {"Visualizar"}, {"Líneas", "Descuento"}, {}}}}}},
+    {"es", "dibuja un gráfico de barras para las líneas y su descuento",
+     {{"dibuja un gráfico de barras para las líneas y su descuento", {{"Sentence_0.1", {}, {"dibuja"}, {"líneas", "descuento"}, {}}}}}},
     {"es", "Muestra las facturas vencidas antes de 2024.",
      {{"Muestra las facturas vencidas antes de 2024.", {{"Sentence_0.1", {}, {"Muestra"}, {"facturas"}, {"2024", "antes", "de", "vencidas"}}}}}},
     {"es", "Suma los importes de las facturas pagadas.",

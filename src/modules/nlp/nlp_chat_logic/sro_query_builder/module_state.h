@@ -19,6 +19,9 @@ namespace zembrota::sro_query_builder {
 // prefix + aggregate + suffix: ROUND(CAST(SUM(x) AS DECIMAL(38, 10)), 2).
 inline constexpr std::string_view ROUNDED_AGGREGATE_PREFIX = "ROUND(CAST(";
 inline constexpr std::string_view ROUNDED_AGGREGATE_SUFFIX = " AS DECIMAL(38, 10)), 2)";
+// SQL Server casts the column inside the aggregate: ROUND(SUM(CAST(x AS
+// DECIMAL(38, 10))), 2).
+inline constexpr std::string_view MSSQL_ROUNDED_AGGREGATE_SUFFIX = " AS DECIMAL(38, 10))), 2)";
 
 // The keyword types whose terms belong to the structure of a sentence rather
 // than to the data schema, in this order.

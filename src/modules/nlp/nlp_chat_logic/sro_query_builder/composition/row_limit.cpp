@@ -25,21 +25,36 @@ bool is_limit_word(const ConversionState& state, std::string_view locale, const 
   return !keywords.empty() && keywords != " ";
 }
 
+// A limit term of two words starts at `i` ("más recientes", "menos
+// vendidos"): the words are one term only together.
+bool limit_phrase_at(const ConversionState& state, std::string_view locale, const std::vector<std::string>& words,
+                     std::size_t i) {
+  return i + 1 < words.size() && !detail::is_numeric_word(words[i + 1]) &&
+         is_limit_word(state, locale, words[i] + " " + words[i + 1]);
+}
+
 bool holds_a_limit_word(const ConversionState& state, std::string_view locale, const ModifierList& groups) {
   for (const ModifierItem& group : groups) {
     const std::vector<std::string> words = words_of(group);
-    for (std::size_t i = 0; i < words.size(); ++i)
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (limit_phrase_at(state, locale, words, i)) return true;
       if (is_limit_word(state, locale, words[i]) &&
           !(state.schema_entity_attributes && words_begin_an_attribute_name(*state.schema_entity_attributes, words, i)))
         return true;  // no word after it is matched
+    }
   }
   return false;
 }
 
 bool only_limit_words(const ConversionState& state, std::string_view locale, const std::vector<std::string>& words) {
   if (words.empty()) return false;
-  for (const std::string& word : words)
-    if (!is_limit_word(state, locale, word)) return false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (limit_phrase_at(state, locale, words, i)) {
+      ++i;
+      continue;
+    }
+    if (!is_limit_word(state, locale, words[i])) return false;
+  }
   return true;
 }
 

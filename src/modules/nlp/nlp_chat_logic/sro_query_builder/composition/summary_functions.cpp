@@ -64,7 +64,7 @@ void clear(SummaryDecision& d) {
 void set_rounded(SummaryDecision& d, const ConversionState& state, const std::string& function_name) {
   if (state.sql_dialect == SqlDialect::Mssql) {
     d.aggregate_function_prefix = "ROUND(" + function_name + "(CAST(";
-    d.aggregate_function_suffix = " AS DECIMAL(38, 10))), 2)";
+    d.aggregate_function_suffix = std::string(MSSQL_ROUNDED_AGGREGATE_SUFFIX);
     return;
   }
   d.aggregate_function_prefix = std::string(ROUNDED_AGGREGATE_PREFIX) + function_name + "(";

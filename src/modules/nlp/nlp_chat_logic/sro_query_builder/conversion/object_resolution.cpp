@@ -600,6 +600,33 @@ std::pair<std::string, std::string> direction_written_before(const ConversionRun
   return {"", term};
 }
 
+bool is_direction_word(const ConversionRun& run, const std::string& text) {
+  const auto found = identify_keywords(run.locale, ascii_lower(text),
+                                       {.match_probability_threshold = 100,
+                                        .include_keyword_types = {"order_type"},
+                                        .synonyms_df = run.synonyms_df});
+  return (found.keywords == "descending" || found.keywords == "ascending") && found.non_keywords.empty();
+}
+
+// The names a group continues an order request's list with: in "ordenadas por
+// la Cantidad descendente y el Precio unitario descendente" the parser may
+// leave the first name's direction, the conjunction and the next name a group
+// of their own ([descendente, y, Precio unitario]). Nothing when the group
+// holds other words than directions, conjunctions and the names between them.
+std::vector<std::string> names_continuing_an_order(const ConversionRun& run, const std::vector<std::string>& items) {
+  std::size_t i = 0;
+  while (i < items.size() && is_direction_word(run, items[i])) ++i;
+  std::vector<std::string> names;
+  while (i < items.size()) {
+    if (!exact_keyword(run, items[i], "conjunction_operand") || i + 1 >= items.size()) return {};
+    if (is_direction_word(run, items[i + 1]) || exact_keyword(run, items[i + 1], "conjunction_operand")) return {};
+    names.push_back(items[i + 1]);
+    i += 2;
+    while (i < items.size() && is_direction_word(run, items[i])) ++i;
+  }
+  return names;
+}
+
 // "order by the descending Salary", "ordered by the ascending Quantity": a
 // term that opens with a direction asks to order by what the rest of it
 // names, that way. The direction leaves the term (the rest alone is matched,
@@ -684,7 +711,13 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
         continue;
       }
       if (!span || span->what >= words.size()) continue;
-      for (const std::string& term : requested_terms(run, groups[g], words, span->what)) {
+      std::vector<std::string> requested = requested_terms(run, groups[g], words, span->what);
+      if (span->request == TermRequest::Order && g + 1 < groups.size())
+        if (const auto more = names_continuing_an_order(run, groups[g + 1]); !more.empty()) {
+          requested.insert(requested.end(), more.begin(), more.end());
+          groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g + 1));
+        }
+      for (const std::string& term : requested) {
         record.objects->push_back(term);
         std::vector<std::string> modifier_words = span->modifier_words;
         if (span->request == TermRequest::Order)

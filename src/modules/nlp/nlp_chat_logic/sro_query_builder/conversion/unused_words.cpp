@@ -10,6 +10,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
@@ -123,16 +124,17 @@ ModifierListPtr modifiers_of_element(const Element& element) {
   return nullptr;
 }
 
-// True when the command writes the number as a number of its own (not as
-// part of a longer one).
-bool holds_number(const std::string& command, const std::string& number) {
-  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  for (std::size_t at = command.find(number); at != std::string::npos; at = command.find(number, at + 1)) {
-    const bool starts = at == 0 || !is_digit(command[at - 1]);
-    const std::size_t end = at + number.size();
-    if (starts && (end == command.size() || !is_digit(command[end]))) return true;
+// The command without the numbers the composer writes itself: the precision
+// and scale of a rounded summary ("DECIMAL(38, 10)), 2)") are no number of
+// the ask, and would pass off "the first 10" or "the 2 best" as read.
+std::string without_rounding(std::string command) {
+  for (const std::string_view suffix : {MSSQL_ROUNDED_AGGREGATE_SUFFIX, ROUNDED_AGGREGATE_SUFFIX}) {
+    const std::string lowered = detail::lower(std::string(suffix));
+    for (const std::string& written : {std::string(suffix), lowered})
+      for (auto at = command.find(written); at != std::string::npos; at = command.find(written, at))
+        command.replace(at, written.size(), " ");
   }
-  return false;
+  return command;
 }
 
 struct WordJudge {
@@ -288,7 +290,7 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   // A number no command writes filters nothing ("10000" cut off its
   // comparison); the number of a period is the period's.
   auto judge_number = [&](const std::string& word, const std::string& command) {
-    if (!holds_number(command, word) && std::find(unused.begin(), unused.end(), word) == unused.end())
+    if (!command_writes_number(command, word) && std::find(unused.begin(), unused.end(), word) == unused.end())
       unused.push_back(word);
   };
   // The aggregate words of a group whose function no command applies ("the
@@ -385,7 +387,7 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   // holds ("las 3 categorías" read without its 3) was dropped on the way.
   const Words text = detail::letter_digit_words(state.original_sentence_text);
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!detail::is_numeric_word(text[i]) || holds_number(commands, text[i])) continue;
+    if (!detail::is_numeric_word(text[i]) || command_writes_number(commands, text[i])) continue;
     if (judge.number_of_a_period(text, i)) continue;
     if (std::find(unused.begin(), unused.end(), text[i]) == unused.end()) unused.push_back(text[i]);
   }
@@ -403,6 +405,17 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
     if (std::find(unused.begin(), unused.end(), word) == unused.end()) unused.push_back(word);
   }
   return unused;
+}
+
+bool command_writes_number(const std::string& written_command, const std::string& number) {
+  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::string command = without_rounding(written_command);
+  for (std::size_t at = command.find(number); at != std::string::npos; at = command.find(number, at + 1)) {
+    const bool starts = at == 0 || !is_digit(command[at - 1]);
+    const std::size_t end = at + number.size();
+    if (starts && (end == command.size() || !is_digit(command[end]))) return true;
+  }
+  return false;
 }
 
 double match_probability_with_unused_words(double probability, std::size_t unused_words) {

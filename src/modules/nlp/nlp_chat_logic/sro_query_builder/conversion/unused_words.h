@@ -25,6 +25,11 @@ namespace zembrota::sro_query_builder {
 std::vector<std::string> unused_content_words(const ConversionState& state,
                                               const std::vector<SRO_sentence_schema_class>& schemas);
 
+// True when the command writes the number as a number of its own: not as
+// part of a longer one ("10" in "100"), nor as one the composer writes itself
+// (the precision and scale of a rounded summary, "DECIMAL(38, 10)), 2)").
+bool command_writes_number(const std::string& command, const std::string& number);
+
 // The rule: each unused content word halves the probability, and with any
 // unused word it is at most 50, below the driver's default threshold (70)
 // and below the confidence the answering process accepts (0.55), so that

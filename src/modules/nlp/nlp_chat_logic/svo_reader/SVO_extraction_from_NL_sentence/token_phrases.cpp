@@ -202,15 +202,15 @@ std::optional<Token> drawn_noun(const Token& chart) {
       if (!is_chart_kind_noun(behind)) return behind;
   }
   // "a waterfall chart for the first 10 tickets": the parser may hang the
-  // records drawn on the chart noun rather than on the verb.
-  for (const auto& noun : phrase_nouns(chart, is_purpose_word))
-    if (!is_chart_kind_noun(noun)) return noun;
+  // records drawn on the chart noun rather than on the verb. What a chart is
+  // for is drawn, whatever its word ("para las Líneas de pedido" are no
+  // kind of chart).
+  for (const auto& noun : phrase_nouns(chart, is_purpose_word)) return noun;
   // "un gráfico de cascada para todas las facturas": the parser may hang
   // them on the chart's kind instead.
   for (const auto& kind : of_phrase_nouns(chart))
     if (is_chart_kind_noun(kind))
-      for (const auto& noun : phrase_nouns(kind, is_purpose_word))
-        if (!is_chart_kind_noun(noun)) return noun;
+      for (const auto& noun : phrase_nouns(kind, is_purpose_word)) return noun;
   return std::nullopt;
 }
 
