@@ -36,7 +36,7 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       {{"what is the average color of the products?", "en", ""}, {"average"}},
       // a number the reading lost (written where no count of rows goes) is
       // listed, not silently dropped
-      {{"¿qué categorías 4 tienen más productos?", "es", ""}, {"4"}},
+      {{"¿qué categorías 4 tienen más productos?", "es", ""}, {"4", "categorías"}},
       // a phrase taken whole for one attribute does not explain a name in
       // it: the city the parser hung on it filters nothing
       // (the orders the question counts are no part of that reading either)
