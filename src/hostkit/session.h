@@ -41,7 +41,9 @@ class Session {
   // limits on bound values allow (one round trip per few hundred rows
   // instead of one per row). A null integer key is left to the database,
   // as insert() does, but not read back; every record must then leave it
-  // null. Throws std::invalid_argument when the records are of another model.
+  // null. Throws std::invalid_argument, before writing anything, when the
+  // records are of another model or only some leave their key null. On
+  // SQLite, which runs in this process, a prepared INSERT runs per row.
   void insert_many(const Model& model, const std::vector<Record>& records);
   // Updates every column of the row with the record's primary key.
   void update(const Record& record);
