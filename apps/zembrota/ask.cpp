@@ -3,7 +3,7 @@
 // operation, then the fallbacks) and prints the SQL and the first rows of every
 // sentence with the method that answered it, its confidence and the methods
 // tried; what no other method answers goes to the chat LLM when one is
-// configured.
+// configured, and is offered a native-syntax phrasing of it.
 //   zembrota ask [--db URL | --connector ALIAS] [--lang en|es] [--json] [--no-record] [--html FILE [--view TYPE]] "ask"
 // --db answers on that database alone, as a connector that is not registered;
 // --connector on the registered connector of that alias first. Without
@@ -352,6 +352,9 @@ struct LlmCapture {
   std::optional<aa::AgentAnswerOutcome> agents;
   // A "perform" sentence answered by a registered plan or a tool chain.
   std::optional<aa::PerformOutcome> deterministic;
+  // The native-syntax rephrasings offered for sentences the native road left
+  // unanswered, in sentence order.
+  std::vector<std::string> alternatives;
 };
 
 // The cascade's methods for this ask: the installed ones, with the direct LLM
@@ -368,6 +371,12 @@ void install_methods(LlmCapture& capture) {
     if (capture.agents->stamp.answering_method) answer[aa::kAnsweringMethodKey] = *capture.agents->stamp.answering_method;
     return answer;
   };
+  if (methods.native_syntax_alternative)
+    methods.native_syntax_alternative = [&capture, rephrase = methods.native_syntax_alternative](const aa::FallbackRequest& r) {
+      std::optional<std::string> alternative = rephrase(r);
+      if (alternative && !alternative->empty()) capture.alternatives.push_back(*alternative);
+      return alternative;
+    };
   aa::install_cascade_methods(std::move(methods));
   aa::ActionExecutors executors = aa::installed_action_executors();
   if (executors.perform) {
@@ -465,6 +474,13 @@ void print_agents(nlohmann::ordered_json out, const std::string& ask, const aa::
                 agents.answer_text.c_str(), agents.failure ? ("\n(" + *agents.failure + ")").c_str() : "");
 }
 
+// The rephrasings the native road could answer, as the answer page offers
+// them under the answer.
+void print_alternatives(const std::vector<std::string>& alternatives) {
+  for (const auto& alternative : alternatives)
+    std::printf("\nA native-syntax phrasing of your question: %s\n", alternative.c_str());
+}
+
 // An ask of the terminal chat follows its chat's latest recorded answer, as a
 // chat's sentences follow one another on its page: an apply option ("Order
 // the ...") changes that answer's query, on its database.
@@ -550,7 +566,8 @@ int ask_command(const std::vector<std::string>& args) {
       reports.push_back({r.answering_method, r.answer_confidence, r.attempts});
     }
   const int code = exit_code(result.record_answers, answer, llm);
-  const nlohmann::ordered_json out = answer_json(answer, reports, a.schema);
+  nlohmann::ordered_json out = answer_json(answer, reports, a.schema);
+  if (!llm.alternatives.empty()) out["native_syntax_alternatives"] = llm.alternatives;
   if (llm.deterministic) {
     print_deterministic(out, a.ask, *llm.deterministic, a.json);
   } else if (llm.outcome) {
@@ -562,6 +579,7 @@ int ask_command(const std::vector<std::string>& args) {
   } else {
     print_text(answer, reports, a.schema);
   }
+  if (!a.json) print_alternatives(llm.alternatives);
   if (a.html && !write_page(*a.html, answer, a.view, *entity)) return kError;
   if (code == kError && !a.trace) log.show();
   return code;

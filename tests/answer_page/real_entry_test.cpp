@@ -106,6 +106,50 @@ TEST_F(RealEntryPage, TheDirectLlmAnswerIsShownOnTheChatPageAndStoredWithItsToke
   zembrota::action_executor::reset_llm_client_cache();
 }
 
+// The native-syntax rephrasing of an ask the native road cannot answer shows
+// under the model's answer as its block; a degenerate (looping) rephrasing
+// gives no block, while the answer still shows.
+TEST_F(RealEntryPage, ADegenerateRephrasingGivesNoBlockUnderTheAnswer) {
+  testsupport::ScriptedLlmServer server;
+  const nlohmann::json args = {{"answer", "They rest in short naps."}, {"has_answer", true}, {"confidence", 0.9}};
+  server.respond("/v1/chat/completions", [args](const testsupport::RecordedRequest& r) {
+    const std::string prompt = nlohmann::json::parse(r.body).at("messages").back().at("content").get<std::string>();
+    if (prompt.find("A user asked: \"how do zebras sleep\"") != std::string::npos)
+      return testsupport::ScriptedReply{.body = testsupport::openai_reply("Show all the Zebras.")};
+    if (prompt.find("A user asked: \"how do owls sleep\"") != std::string::npos)
+      return testsupport::ScriptedReply{.body = testsupport::openai_reply(
+                                            "Show the Owls by Color, Show the Owls by Color, Show the Owls by Color")};
+    return testsupport::ScriptedReply{.body = testsupport::openai_reply("", {{"submit_final_answer", args.dump()}}, 10, 5)};
+  });
+  testsupport::ScopedEnv env_key("DEEPSEEK_API_KEY", "sk-page-rephrase");
+  dir_.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
+                              "deepseek_base_url = " + server.base_url() + "/v1\n\n"
+                              "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n"
+                              "answer_asks_via_llm = True\ndirect_llm_use_documents = False\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  zembrota::action_executor::reset_llm_client_cache();
+  ap::install_answering_services(ap::default_answering_services());
+
+  const auto zebras = make_chat({"how do zebras sleep"});
+  const std::string offered = ChatContentRoute(zebras).page();
+  EXPECT_NE(offered.find("They rest in short naps."), std::string::npos) << offered.substr(0, 2000);
+  EXPECT_NE(offered.find("<div class=\"pn-native-alt-suggestion\" data-sentence-eid=\"" + sentences_.back().get("eid").to_text() +
+                         "\" data-alt-text=\"Show all the Zebras.\""),
+            std::string::npos)
+      << offered.substr(0, 3000);
+
+  const auto owls = make_chat({"how do owls sleep"});
+  const std::string page = ChatContentRoute(owls).page();
+  EXPECT_NE(page.find("They rest in short naps."), std::string::npos) << page.substr(0, 2000);
+  EXPECT_EQ(page.find("pn-native-alt-suggestion"), std::string::npos) << page.substr(0, 3000);
+  EXPECT_EQ(page.find("Show the Owls by Color"), std::string::npos);
+  bool asked = false;
+  for (const auto& r : server.requests("/v1/chat/completions"))
+    asked = asked || r.body.find("A user asked: \\\"how do owls sleep\\\"") != std::string::npos;
+  EXPECT_TRUE(asked) << "the rephrasing was asked for, and its reply discarded";
+  zembrota::action_executor::reset_llm_client_cache();
+}
+
 // A "perform" ask on the chat page: a stored plan answers it with the chat's
 // in-process tools (its condition evaluated), the card names the method and
 // the plan, the scripted model gets no request, and the stored answer is

@@ -66,6 +66,40 @@ TEST(AskWithLlm, TheLanguageModelAnswersWhatTheNativeRoadCannot) {
   EXPECT_NE(again.out.find("Gross margin is revenue minus"), std::string::npos) << again.out;
 }
 
+// The chat LLM answers the ask, and the rephrasing the native road could
+// answer is shown under the answer, in the text and in the JSON.
+TEST(AskWithLlm, AnAskTheNativeRoadCannotAnswerIsOfferedItsNativePhrasing) {
+  testsupport::TempDir cwd;
+  testsupport::ScriptedLlmServer server;
+  const nlohmann::json args = {{"answer", "Churn is the share of customers who leave."}, {"has_answer", true}};
+  server.respond("/v1/chat/completions", [args](const testsupport::RecordedRequest& r) {
+    const std::string prompt = nlohmann::json::parse(r.body).at("messages").back().at("content").get<std::string>();
+    if (prompt.find("Rephrase the user's question") != std::string::npos)
+      return testsupport::ScriptedReply{.body = testsupport::openai_reply("\"Show all the Customers.\"")};
+    return testsupport::ScriptedReply{.body = testsupport::openai_reply("", {{"submit_final_answer", args.dump()}}, 100, 20)};
+  });
+  cwd.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
+                             "deepseek_base_url = " + server.base_url() + "/v1\n" + kAgentsOff);
+  testsupport::ScopedEnv key("DEEPSEEK_API_KEY", kKey);
+  testsupport::ScopedEnv host("HADRELLE_DATABASE_URL", std::nullopt);
+
+  Outcome text = run_zembrota({"ask", "what does churn mean?"}, cwd.path());
+  ASSERT_EQ(text.exit_code, 0) << text.out << text.err;
+  EXPECT_NE(text.out.find("Churn is the share of customers who leave."), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("A native-syntax phrasing of your question: Show all the Customers.\n"), std::string::npos)
+      << text.out;
+  bool rephrased = false;
+  for (const auto& r : server.requests("/v1/chat/completions"))
+    rephrased = rephrased || r.body.find("A user asked: \\\"what does churn mean?\\\"") != std::string::npos;
+  EXPECT_TRUE(rephrased) << "the rephrasing prompt names the ask";
+
+  Outcome json = run_zembrota({"ask", "--json", "what does attrition mean?"}, cwd.path());
+  ASSERT_EQ(json.exit_code, 0) << json.out << json.err;
+  const auto j = nlohmann::json::parse(json.out);
+  EXPECT_EQ(j["method"], "direct_llm");
+  EXPECT_EQ(j["native_syntax_alternatives"], nlohmann::json::array({"Show all the Customers."}));
+}
+
 TEST(AskWithLlm, AFailedCallExitsWithAnErrorNamingTheProviderAndStatusOnly) {
   testsupport::TempDir cwd;
   testsupport::ScriptedLlmServer server;

@@ -188,6 +188,41 @@ TEST_F(Builder, TheNativeMethodKeepsWhatWasBuiltAndLogsFailures) {
   EXPECT_TRUE(_generate_native_syntax_suggestions(entity(graph_, "Customer"), 0, "en").empty());
 }
 
+// A builder setting the console cleared ("None"), left blank or filled with a
+// word reads as its fallback, with one log line for the one read of a
+// sentence: the sentence is the one the absent setting gives.
+TEST_F(Builder, ClearedOrWordSettingsReadAsTheirFallback) {
+  vocabulary(kWorkedVocabulary);
+  struct Case {
+    std::string key, value, fallback;
+  };
+  const std::vector<Case> cases = {
+      {"ask_suggester_limit_operand_probability", "None", "0.3"},
+      {"ask_suggester_limit_operand_probability", "", "0.3"},
+      {"ask_suggester_limit_operand_probability", "often", "0.3"},
+      {"native_maximum_related_models_to_suggest", "None", "2"},
+      {"native_maximum_related_models_to_suggest", "", "2"},
+      {"native_maximum_related_models_to_suggest", "1.5", "2"},
+      {"native_maximum_models_categorical_fields_to_suggest", "None", "2"},
+      {"native_maximum_models_categorical_fields_to_suggest", "two", "2"},
+      {"native_maximum_models_numeric_fields_to_suggest", "None", "2"},
+      {"native_maximum_models_numeric_fields_to_suggest", "", "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key + " = '" + c.value + "'");
+    for (std::uint64_t seed : {kPlainWithLimitSeed, kChartSeed, std::uint64_t{7}}) {
+      builder_settings("");
+      const std::string absent = build("Customer", seed);
+      builder_settings(c.key + " = " + c.value);
+      testsupport::LogCapture log;
+      EXPECT_EQ(build("Customer", seed), absent);
+      EXPECT_EQ(log.count("ask_suggester: [nlp] " + c.key + " does not read as a number, using " + c.fallback + ": "), 1u);
+      EXPECT_EQ(_generate_native_syntax_suggestions(entity(graph_, "Customer"), 3, "en").size(), 3u);
+      EXPECT_EQ(log.count("_generate_native_syntax_suggestions: failed"), 0u);
+    }
+  }
+}
+
 // The NL system's own tables (mechanisms among them) are outside the schema
 // asks are matched against: no sentence about them, whatever the draws; the
 // demo's business models still get theirs.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <latch>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -110,6 +111,46 @@ TEST_F(GuardedCall, AtMostFourAbandonedWorkersThenCallsFailAtOnce) {
   EXPECT_EQ(_run_with_timeout<int>([] { return 3; }, "LLM call"), 3);
 }
 
+// Calls that arrive together at a hanging model: each takes its slot before
+// it starts a thread, so the cap holds however they interleave.
+TEST_F(GuardedCall, SimultaneousCallsToAHangingModelLeaveAtMostFourBehind) {
+  settings("ask_suggester_llm_timeout_seconds = 0.4");
+  constexpr int kCallers = 16;
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto started = std::make_shared<std::atomic<int>>(0);
+  const auto hang = [release, started] {
+    ++*started;
+    while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 0;
+  };
+  std::latch go(kCallers);
+  std::atomic<int> at_once{0}, after_the_limit{0}, other{0};
+  std::vector<std::thread> callers;
+  for (int i = 0; i < kCallers; ++i)
+    callers.emplace_back([&] {
+      go.arrive_and_wait();
+      const auto begun = std::chrono::steady_clock::now();
+      try {
+        _run_with_timeout<int>(hang, "LLM call");
+        ++other;
+      } catch (const SuggestionTimeout& e) {
+        if (std::string(e.what()) != "LLM call did not respond within 0.4s (is the LLM provider reachable?)") ++other;
+        else if (std::chrono::steady_clock::now() - begun < std::chrono::milliseconds(200)) ++at_once;
+        else ++after_the_limit;
+      }
+    });
+  for (auto& t : callers) t.join();
+  EXPECT_EQ(other, 0);
+  EXPECT_LE(*started, kMaxAbandonedWorkers) << "no more threads than the cap are started";
+  EXPECT_EQ(after_the_limit, *started) << "each started call waits its limit";
+  EXPECT_EQ(at_once, kCallers - *started) << "the rest fail at once";
+  EXPECT_LE(abandoned_workers_alive(), kMaxAbandonedWorkers);
+  *release = true;
+  for (int i = 0; i < 200 && abandoned_workers_alive() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(abandoned_workers_alive(), 0);
+  EXPECT_EQ(_run_with_timeout<int>([] { return 3; }, "LLM call"), 3) << "the slots are given back";
+}
+
 TEST_F(GuardedCall, OneProbeInFlightIsSharedAndAHangingProviderSaysSo) {
   settings("ask_suggester_llm_timeout_seconds = 0.05");
   zembrota::data_substrate::Config config;
@@ -150,6 +191,36 @@ TEST_F(GuardedCall, OneProbeInFlightIsSharedAndAHangingProviderSaysSo) {
   EXPECT_TRUE(_llm_and_availability().available());
   EXPECT_EQ(*builds, before + 1) << "a finished probe is not kept: the next caller probes anew";
   set_chat_llm_source({});
+}
+
+// A caller that joins a probe in flight waits for what is left of that
+// probe's limit, not a full limit of its own: a page whose route and
+// generator both probe a hanging provider costs one limit.
+TEST_F(GuardedCall, AJoinedProbeWaitsOnlyForWhatIsLeftOfItsLimit) {
+  settings("ask_suggester_llm_timeout_seconds = 1");
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  set_chat_llm_source([release] {
+    while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return LlmProbe{};
+  });
+  using Clock = std::chrono::steady_clock;
+  const auto started = Clock::now();
+  std::thread first([] { EXPECT_TRUE(_llm_and_availability().timed_out); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  const auto joined = Clock::now();
+  const LlmProbe late = _llm_and_availability();
+  const auto answered = Clock::now();
+  first.join();
+  EXPECT_EQ(late.timed_out.value_or("<none>"), "obtain_chat_llm() did not respond within 1s (is the LLM provider reachable?)");
+  EXPECT_LT(answered - joined, std::chrono::milliseconds(750)) << "about 0.4 s were left of the probe's limit";
+  EXPECT_GE(answered - started, std::chrono::milliseconds(950)) << "the probe's own limit still holds";
+  // Once the limit has passed, a caller that joins learns it at once.
+  const auto again = Clock::now();
+  EXPECT_TRUE(_llm_and_availability().timed_out);
+  EXPECT_LT(Clock::now() - again, std::chrono::milliseconds(200));
+  *release = true;
+  set_chat_llm_source({});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the probe's thread lets go of its slot
 }
 
 TEST_F(GuardedCall, ProbesWithoutCredentialOrWeight) {
@@ -435,6 +506,21 @@ TEST(Pluraliser, EnglishLastWordsAndSpanishNounPhrases) {
       {"Order  Item", "en", "Order  Items"}, {"Precio unitario", "es", "Precios unitarios"},
       {"Forma de pago", "es", "Formas de pago"}, {"Nombre del cliente", "es", "Nombres del cliente"}};
   for (const auto& [label, locale, plural] : cases) EXPECT_EQ(_pluralize_model_label(label, locale), plural) << label;
+}
+
+// A Spanish word of several syllables ending in -s or -x, not stressed on
+// its last one, is its own plural; a stressed last syllable or a single one
+// takes -es, and the accent rules hold as before.
+TEST(Pluraliser, SpanishUnstressedWordsEndingInSOrXStayAsTheyAre) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Análisis", "Análisis"},      {"Estatus", "Estatus"},       {"Tórax", "Tórax"},
+      {"Lunes", "Lunes"},            {"Crisis", "Crisis"},         {"ANÁLISIS", "ANÁLISIS"},
+      {"Análisis de ventas", "Análisis de ventas"}, {"Estatus del pedido", "Estatus del pedido"},
+      {"Mes", "Meses"},              {"Fax", "Faxes"},             {"Inglés", "Ingleses"},
+      {"Acción", "Acciones"},        {"Menú", "Menús"},            {"Ciudad", "Ciudades"},
+      {"Factura", "Facturas"},       {"Línea de pedido", "Líneas de pedido"}};
+  for (const auto& [label, plural] : cases) EXPECT_EQ(_pluralize_model_label(label, "es"), plural) << label;
+  EXPECT_EQ(_pluralize_model_label("Status", "en"), "Statuses") << "English keeps its own rule";
 }
 
 // The words before a Spanish label agree with it: the article by the label's

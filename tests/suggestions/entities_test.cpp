@@ -3,7 +3,10 @@
 // relations, fields) and the connector model definitions.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -31,10 +34,24 @@ TEST(Humanisers, FieldNamesInTitleCase) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"start_date", "Start Date"}, {"user_ID", "User Id"}, {"created_at", "Created At"}, {"item2name", "Item2Name"},
       {"o'brien", "O'Brien"},       {"ALLCAPS", "Allcaps"}, {"_private", " Private"},     {"a__b", "A  B"},
-      {"straße", "Straße"},         {"ǆungla", "ǅungla"}};
+      {"straße", "Straße"},         {"ǆungla", "ǅungla"}, {"ñandú_élite", "Ñandú Élite"}, {"ßa", "Ssa"}};
   for (const auto& [name, humanised] : cases) EXPECT_EQ(_humanize_field_name(name), humanised) << name;
   EXPECT_EQ(capitalized("show Me"), "Show me");
   EXPECT_EQ(capitalized("ñandú"), "Ñandú");
+}
+
+// Request threads humanise at the same time: each gets the same labels.
+TEST(Humanisers, FieldNamesAlikeOnSeveralThreadsAtOnce) {
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&wrong] {
+      for (int i = 0; i < 200; ++i)
+        if (_humanize_field_name("ñandú_élite_ǆungla") != "Ñandú Élite ǅungla" || _humanize_field_name("start_date") != "Start Date")
+          ++wrong;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(DisplayLabels, TranslateTheHumanisedTextWithTheModelsOwnLabelsFirst) {

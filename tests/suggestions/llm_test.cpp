@@ -12,6 +12,7 @@
 #include "build_paths.h"
 #include "hostkit/db.h"
 #include "hostkit/exception_alerts.h"
+#include "hostkit/http.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/ask_suggester.h"
@@ -174,6 +175,120 @@ TEST_F(LlmSuggestions, PagePanelsPromptsAndTheirItemsFirst) {
     EXPECT_EQ(got[1].text, "Suggestion 2");
     for (std::size_t i = 2; i < got.size(); ++i) EXPECT_TRUE(got[i].category == "native_syntax" || got[i].category == "deterministic_plan") << got[i].category;
   }
+}
+
+// The API tools registry of the working directory reaches every prompt that
+// lists tools, before the administrator's own tools, and with only a registry
+// the prompt does not say that no tool is registered.
+TEST_F(LlmSuggestions, RegisteredApiToolsReachEveryPromptThatListsThem) {
+  dir_.write("work/config/api_tools_registry.json", R"({"schema_version": "1.0", "sources": {}, "tools": {
+      "export_invoices": {"enabled": true, "description": "Exports the invoices as CSV"},
+      "import_invoices": {"enabled": true, "description": "Imports invoices",
+                          "parameters": {"query": [{"name": "file", "type": "uploadfile"}]}},
+      "purge_everything": {"enabled": false, "description": "Deletes every row"}}})");
+  const Record sales = chat();
+  const hostkit::Model& invoice = *hostkit::find_model("Invoice");
+  const Value key = session_->execute("SELECT MIN(l.eid_to) FROM alert_applies_to_object l JOIN exceptionalert a "
+                                      "ON a.eid = l.eid_from WHERE a.status = 'Open'")
+                        .rows.at(0)
+                        .at(0);
+  const std::vector<std::pair<std::string, std::function<void()>>> panels = {
+      {"chat", [&] { generate_chat_page_suggestions(sales, *session_, {.locale = "en"}); }},
+      {"model list", [&] { generate_model_list_suggestions(invoice, *session_, {.count = 5}); }},
+      {"model show", [&] { generate_model_show_suggestions(invoice, key, *session_, {.count = 5}); }},
+      {"dashboard", [&] { generate_dashboard_tab_suggestions({&invoice}, *session_, {.count = 5}); }}};
+  const std::string registered = "- export_invoices: Exports the invoices as CSV";
+  for (const bool with_file : {true, false}) {
+    if (!with_file) fs::remove(dir_.path() / "work/config/nl_tools/nl_tools.csv");
+    for (const auto& [panel, run] : panels) {
+      SCOPED_TRACE(panel + (with_file ? " with nl_tools.csv" : " with the registry alone"));
+      server_.script(suggestiontest::kCompletions, {{.body = reply(reply_array(2, "tool_on_model"))}});
+      const std::size_t before = prompts().size();
+      run();
+      const auto sent = prompts();
+      ASSERT_EQ(sent.size(), before + 1);
+      const std::string& prompt = sent.back();
+      const auto at = prompt.find(registered);
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_EQ(prompt.find("(no actionable tools registered)"), std::string::npos);
+      EXPECT_EQ(prompt.find("import_invoices"), std::string::npos) << "a file upload cannot be typed";
+      EXPECT_EQ(prompt.find("purge_everything"), std::string::npos) << "a disabled tool is not offered";
+      const auto own = prompt.find("- weekly_report: Sends the weekly sales report");
+      if (with_file) EXPECT_EQ(own, at + registered.size() + 1) << "the registry's tools come first";
+      else EXPECT_EQ(own, std::string::npos);
+    }
+  }
+}
+
+// The records a page prompt shows are those the asker may see: the sample
+// records of a dashboard tab and the record of a show page keep to the
+// user's own chats, never another user's.
+TEST_F(LlmSuggestions, AnotherUsersRowsNeverReachAPrompt) {
+  const auto& m = hostkit::host_models();
+  const auto chat_of = [&](const std::string& name, const std::string& owner) {
+    Record chat(m.NLChat);
+    chat.set("nl_chat_name", name);
+    chat.set("created_by", owner);
+    session_->insert(chat);
+    return chat;
+  };
+  chat_of("Ana's pipeline review", "ana");
+  const Record own = chat_of("Ana's quarterly close", "ana");
+  const Record others = chat_of("Bob's salary plans", "bob");
+  session_->commit();
+  const hostkit::http::User ana{.eid = 7, .login = "ana", .role = "User"};
+  const hostkit::http::User admin{.eid = 1, .login = "root", .role = "Admin"};
+  const auto next_prompt = [&](const std::function<void()>& run) -> std::optional<std::string> {
+    server_.script(suggestiontest::kCompletions, {{.body = reply(reply_array(2, "interesting_fact"))}});
+    const std::size_t before = prompts().size();
+    run();
+    const auto sent = prompts();
+    if (sent.size() == before) return std::nullopt;
+    return sent.back();
+  };
+
+  const auto dashboard = [&](const hostkit::http::User* user) {
+    return next_prompt([&] { generate_dashboard_tab_suggestions({&m.NLChat}, *session_, {.count = 5, .user = user}, 50); });
+  };
+  const auto for_ana = dashboard(&ana);
+  ASSERT_TRUE(for_ana);
+  EXPECT_NE(for_ana->find("Ana's pipeline review"), std::string::npos);
+  EXPECT_NE(for_ana->find("Ana's quarterly close"), std::string::npos);
+  EXPECT_EQ(for_ana->find("Bob's salary plans"), std::string::npos) << *for_ana;
+  const auto for_admin = dashboard(&admin);
+  ASSERT_TRUE(for_admin);
+  EXPECT_NE(for_admin->find("Bob's salary plans"), std::string::npos) << "an Admin sees every chat";
+
+  const auto show = [&](const Record& chat, const hostkit::http::User* user) {
+    Suggestions got;
+    auto prompt = next_prompt([&] { got = generate_model_show_suggestions(m.NLChat, chat.get("eid"), *session_, {.count = 5, .user = user}); });
+    return std::make_pair(prompt, got);
+  };
+  const auto [own_prompt, own_items] = show(own, &ana);
+  ASSERT_TRUE(own_prompt);
+  EXPECT_NE(own_prompt->find("Ana's quarterly close"), std::string::npos);
+  const auto [other_prompt, other_items] = show(others, &ana);
+  EXPECT_FALSE(other_prompt) << "no prompt about another user's record: " << other_prompt.value_or("");
+  EXPECT_TRUE(other_items.empty());
+  const auto [admin_prompt, admin_items] = show(others, &admin);
+  ASSERT_TRUE(admin_prompt);
+  EXPECT_NE(admin_prompt->find("Bob's salary plans"), std::string::npos);
+}
+
+// The rephrasing's model call runs under the guard: a provider that never
+// answers costs the time limit, is logged, and gives no rephrasing.
+TEST_F(LlmSuggestions, AHangingRephrasingCallEndsAtTheTimeLimit) {
+  settings("ask_suggester_llm_timeout_seconds = 0.5", true);
+  server_.script(suggestiontest::kCompletions, {{.hang = true}});
+  const Frame types = Frame::from_columns({{"ENTITY_TYPE_NAME", {"Customer"}}});
+  testsupport::LogCapture log;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(generate_native_syntax_alternative("who buys the most?", &types, "en"), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+  EXPECT_EQ(log.count("ask_suggester.generate_native_syntax_alternative: LLM call failed: LLM call did not respond within "
+                      "0.5s (is the LLM provider reachable?)"),
+            1u);
+  EXPECT_EQ(prompts().size(), 1u) << "the call was made, and abandoned";
 }
 
 TEST_F(LlmSuggestions, TheModelListBlockHasItsFixedText) {

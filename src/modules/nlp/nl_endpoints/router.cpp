@@ -3,6 +3,7 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nl_endpoints/detail.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
+#include "modules/nlp/nl_endpoints/suggestions.h"
 
 namespace zembrota::nl_endpoints {
 namespace detail {
@@ -90,7 +91,7 @@ const bool registered = hostkit::register_module({
     .loads = {"zembrota.modules.nlp.platform.data_substrate", "zembrota.modules.nlp.nlp_chat_logic.scope_resolver",
               "zembrota.modules.nlp.nlp_chat_logic.model_lister",
               "zembrota.modules.nlp.nlp_agentic_logic.confidence_ledger", "zembrota.modules.nlp.nl_facade",
-              // Installs the suggestion generators behind the suggestion routes.
+              // Builds the suggestion generators behind the suggestion routes.
               "zembrota.modules.nlp.nlp_agentic_logic.ask_suggester",
               // Installs the native answers' savings stamp; serves the usage report.
               "zembrota.modules.nlp.nlp_agentic_logic.usage_overview"},
@@ -99,6 +100,7 @@ const bool registered = hostkit::register_module({
     .on_load =
         [] {
           router();
+          install_suggestion_generators(ask_suggester_generators());
           NLCHAT_TO_NLSENTENCE_FIELD_MAP();
           _SUPPORTED_LANGUAGES();
           _AI_RELEVANT_SECTIONS();

@@ -1,8 +1,8 @@
 // The suggestion generators behind the suggestion routes: what the routes
 // hand over once they have found the chat, model, record or connector a page
 // is about, and what they get back. The generators themselves (the LLM
-// probe, the chat panel's and the page-scoped generators) are installed by
-// the deliverable that builds them; a generator not installed makes its
+// probe, the chat panel's and the page-scoped generators) are ask_suggester's,
+// installed here when the endpoints load; a generator not installed makes its
 // route answer 501 "Not implemented yet: ..." after the route's own checks.
 #pragma once
 
@@ -65,5 +65,9 @@ SuggestionGenerators suggestion_generators();
 // Installs `generators` whole (empty members: not built) and returns the set
 // it replaces, for a test to put back.
 SuggestionGenerators install_suggestion_generators(SuggestionGenerators generators);
+
+// ask_suggester's generators, adapted to the routes (what the endpoints
+// install when they load).
+SuggestionGenerators ask_suggester_generators();
 
 }  // namespace zembrota::nl_endpoints

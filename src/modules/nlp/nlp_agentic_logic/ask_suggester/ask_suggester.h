@@ -1,8 +1,9 @@
 // Suggested sentences: what a user could ask next on the chat page and on
 // the host's pages, and the native-syntax rephrasing of an ask the native
-// method could not answer. The deliverable installs its generators behind
-// the suggestion routes and its rephrasing into the answering cascade when it
-// loads. The entity adapter's labels and entities are offered here too.
+// method could not answer. The deliverable installs its rephrasing into the
+// answering cascade when it loads (the endpoints put its generators behind
+// their suggestion routes). The entity adapter's labels and entities are
+// offered here too.
 #pragma once
 
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/chat_page.h"
@@ -20,8 +21,8 @@ using suggestion_entities::_display_label;
 
 inline constexpr const char* kModuleName = "zembrota.modules.nlp.nlp_agentic_logic.ask_suggester";
 
-// Puts the generators behind the suggestion routes and the rephrasing (and
-// its block) into the answering cascade's methods; done when the module loads.
-void install_suggestion_services();
+// Puts the rephrasing (and its block) into the answering cascade's methods;
+// done when the module loads.
+void install_into_answering_cascade();
 
 }  // namespace zembrota::ask_suggester

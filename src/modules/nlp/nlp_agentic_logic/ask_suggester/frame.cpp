@@ -22,6 +22,10 @@ namespace zembrota::ask_suggester {
 namespace {
 
 std::atomic<int> abandoned_alive{0};
+// Guarded workers still running, waited for or abandoned: each holds a slot
+// from its start to its end, so that no more than kMaxAbandonedWorkers can
+// ever be left behind.
+std::atomic<int> workers_holding_slot{0};
 
 // What a worker and its caller share; the caller reads the result only after
 // it has seen `finished`.
@@ -84,19 +88,41 @@ std::string timeout_message(std::string_view what, double limit) {
 
 int abandoned_workers_alive() { return abandoned_alive.load(); }
 
+namespace {
+
+// Takes one of the kMaxAbandonedWorkers slots in one step, or none when all
+// are taken: a check followed by a separate start would let simultaneous
+// calls all pass the check and leave a thread each.
+bool reserve_worker_slot() {
+  int taken = workers_holding_slot.load();
+  do {
+    if (taken >= kMaxAbandonedWorkers) return false;
+  } while (!workers_holding_slot.compare_exchange_weak(taken, taken + 1));
+  return true;
+}
+
+}  // namespace
+
 void detail::run_guarded(std::function<void()> body, std::string_view what) {
-  if (abandoned_alive.load() >= kMaxAbandonedWorkers) throw SuggestionTimeout(timeout_message(what, _llm_timeout_seconds()));
+  if (!reserve_worker_slot()) throw SuggestionTimeout(timeout_message(what, _llm_timeout_seconds()));
   auto state = std::make_shared<WorkerState>();
   // The worker runs in the caller's context: the ask's deadline for model
-  // calls, the request's locale and user travel with it.
-  std::thread([state, body = std::move(body), what = std::string(what), context = hostkit::Context::capture()]() mutable {
-    name_this_thread(what);
-    context.run(body);
-    std::lock_guard lock(state->mutex);
-    state->finished = true;
-    if (state->abandoned) --abandoned_alive;
-    state->done.notify_all();
-  }).detach();
+  // calls, the request's locale and user travel with it. It gives its slot
+  // back when it ends, in time or abandoned, before its caller can return.
+  try {
+    std::thread([state, body = std::move(body), what = std::string(what), context = hostkit::Context::capture()]() mutable {
+      name_this_thread(what);
+      context.run(body);
+      std::lock_guard lock(state->mutex);
+      --workers_holding_slot;
+      state->finished = true;
+      if (state->abandoned) --abandoned_alive;
+      state->done.notify_all();
+    }).detach();
+  } catch (...) {
+    --workers_holding_slot;
+    throw;
+  }
   const double limit = _llm_timeout_seconds();
   std::unique_lock lock(state->mutex);
   const auto finished = [&] { return state->finished; };
@@ -115,6 +141,9 @@ namespace {
 // The one probe in flight. The probe's thread and every caller waiting for
 // it hold the state; the slot forgets it as soon as the probe has finished.
 struct SharedProbe {
+  // When the probe began: its time limit runs from here for every caller,
+  // so one that joins late waits only for what is left of it.
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::mutex mutex;
   std::condition_variable done;
   bool finished = false;
@@ -203,8 +232,13 @@ LlmProbe _llm_and_availability() {
     const double limit = _llm_timeout_seconds();
     std::unique_lock lock(probe->mutex);
     const auto finished = [&] { return probe->finished; };
-    if (limit > 1e9) probe->done.wait(lock, finished);
-    else if (limit > 0) probe->done.wait_for(lock, std::chrono::duration<double>(limit), finished);
+    if (limit > 1e9) {
+      probe->done.wait(lock, finished);
+    } else if (limit > 0) {
+      const auto deadline =
+          probe->started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(limit));
+      probe->done.wait_until(lock, deadline, finished);
+    }
     if (!probe->finished) {
       const std::string text = timeout_message(what, limit);
       lock.unlock();
@@ -224,14 +258,33 @@ LlmProbe _llm_and_availability() {
   }
 }
 
-double method_weight(const data_substrate::Config& config, const std::string& key, double fallback) {
+namespace {
+
+// The setting read by `read`, or its fallback (logged) when the stored text
+// does not convert.
+template <class Number, class Read>
+Number numeric_setting(const std::string& key, Number fallback, Read read) {
   try {
-    return config.getfloat("nlp", key, fallback);
+    return read();
   } catch (const data_substrate::ConfigValueError& e) {
-    hostkit::pn_log(1, fmt::format("ask_suggester: [nlp] {} does not read as a number, using {:g}: {}", key, fallback,
-                                   e.what()));
+    hostkit::pn_log(1, fmt::format("ask_suggester: [nlp] {} does not read as a number, using {:g}: {}", key,
+                                   static_cast<double>(fallback), e.what()));
     return fallback;
   }
+}
+
+}  // namespace
+
+double float_setting(const data_substrate::Config& config, const std::string& key, double fallback) {
+  return numeric_setting(key, fallback, [&] { return config.getfloat("nlp", key, fallback); });
+}
+
+long long int_setting(const data_substrate::Config& config, const std::string& key, long long fallback) {
+  return numeric_setting(key, fallback, [&] { return config.getint("nlp", key, fallback); });
+}
+
+double method_weight(const data_substrate::Config& config, const std::string& key, double fallback) {
+  return float_setting(config, key, fallback);
 }
 
 LlmProbe _llm_and_availability_for_suggestion_methods() {

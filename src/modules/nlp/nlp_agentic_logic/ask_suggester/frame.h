@@ -6,8 +6,10 @@
 // (cut to the 15 bytes a thread name holds) that shares only a result box with
 // its caller; a worker still running when its caller gives up is abandoned,
 // never stopped. At most kMaxAbandonedWorkers abandoned workers may be alive
-// at once: while that many still hang, a new guarded call fails at once with
-// the time-out error instead of starting another thread.
+// at once: a worker takes its slot when it starts (any running one may end up
+// abandoned) and gives it back when it ends, so while that many run or hang a
+// new guarded call fails at once with the time-out error instead of starting
+// another thread, however many calls arrive together.
 #pragma once
 
 #include <exception>
@@ -69,8 +71,8 @@ inline constexpr int kMaxAbandonedWorkers = 4;
 
 namespace detail {
 // Starts `body` on a detached worker named after `what` and waits at most the
-// time limit for it to finish; throws SuggestionTimeout when it does not (or
-// when too many abandoned workers hang to start one).
+// time limit for it to finish; throws SuggestionTimeout when it does not (or,
+// without starting it, when every worker slot is taken).
 void run_guarded(std::function<void()> body, std::string_view what);
 }  // namespace detail
 
@@ -116,10 +118,12 @@ struct LlmProbe {
 // (none, false) when it fails or overruns, logged. Never throws.
 //
 // One probe runs at a time: callers that ask while it runs wait for that
-// same probe (each at most the time limit) instead of starting their own, so
-// a hanging provider holds one thread, not one per request, and never makes
-// later callers fail at once. A probe that outlives its callers owns its
-// state and ends in its own time; the next caller after it starts anew.
+// same probe instead of starting their own, so a hanging provider holds one
+// thread, not one per request. Its time limit runs from its start for every
+// caller: one that joins late waits only for what is left of it, so a page
+// whose route and generator both probe a hanging provider waits one limit,
+// not two. A probe that outlives its callers owns its state and ends in its
+// own time; the next caller after it starts anew.
 LlmProbe _llm_and_availability();
 // Replaces what the probe builds (obtain_chat_llm by default; an empty
 // function restores it). For tests of slow or hanging providers.
@@ -128,9 +132,14 @@ void set_chat_llm_source(std::function<LlmProbe()> source);
 // when the LLM method's weight is 0 or less.
 LlmProbe _llm_and_availability_for_suggestion_methods();
 
-// The configured weight of a suggestion method ([nlp] <key>): its fallback
-// when absent, and also (logged) when the value does not read as a number,
-// as the settings console stores "None" for a cleared field.
+// A numeric setting of [nlp]: its fallback when absent, and also when the
+// value does not read as a number (the settings console stores "None" for a
+// cleared field), then with one log line per read.
+double float_setting(const data_substrate::Config& config, const std::string& key, double fallback);
+long long int_setting(const data_substrate::Config& config, const std::string& key, long long fallback);
+
+// The configured weight of a suggestion method ([nlp] <key>), read as
+// float_setting reads it.
 double method_weight(const data_substrate::Config& config, const std::string& key, double fallback);
 
 // [nlp] ask_suggester_count, 5 when absent or not an integer.

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "hostkit/i18n.h"
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/frame.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/pickers.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/spanish_agreement.h"
@@ -71,7 +72,7 @@ Draws draw_sentence(const EntityPtr& entity, const Frame* table, const data_subs
     const auto chart_terms = _distinct_terms_for_keyword_type(table, "chart_type");
     if (!chart_terms.empty()) d.chart_synonym = drawn_word(table, pick(chart_terms), "chart_type", locale);
   }
-  const double probability = config.getfloat("nlp", "ask_suggester_limit_operand_probability", 0.3);
+  const double probability = float_setting(config, "ask_suggester_limit_operand_probability", 0.3);
   if (random_unit() < probability) {
     const auto limit_terms = _distinct_terms_for_keyword_type(table, "limit_operand");
     if (!limit_terms.empty()) {
@@ -81,10 +82,10 @@ Draws draw_sentence(const EntityPtr& entity, const Frame* table, const data_subs
       d.descending = std::find(descending.begin(), descending.end(), limit_term) != descending.end();
     }
   }
-  const long long bound = config.getint("nlp", "native_maximum_related_models_to_suggest", 2);
+  const long long bound = int_setting(config, "native_maximum_related_models_to_suggest", 2);
   d.related = _select_related_models_via_forward_chaining(entity, random_between(0, bound));
-  const long long categorical_max = config.getint("nlp", "native_maximum_models_categorical_fields_to_suggest", 2);
-  const long long numeric_max = config.getint("nlp", "native_maximum_models_numeric_fields_to_suggest", 2);
+  const long long categorical_max = int_setting(config, "native_maximum_models_categorical_fields_to_suggest", 2);
+  const long long numeric_max = int_setting(config, "native_maximum_models_numeric_fields_to_suggest", 2);
   std::vector<EntityPtr> members = {entity};
   members.insert(members.end(), d.related.begin(), d.related.end());
   for (const auto& member : members) {

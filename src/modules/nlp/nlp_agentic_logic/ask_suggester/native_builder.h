@@ -31,8 +31,9 @@ std::vector<EntityPtr> _select_related_models_via_forward_chaining(const ModelOr
 // One sentence ending in ".", or none when the entity offers no field of
 // either kind and no related entity was chosen, or is a host model on one of
 // the NL system's own tables (outside the schema asks are matched against). `locale` is a resolved
-// locale ("en", "es"). Throws on a failure (an unreadable setting, a
-// negative maximum, an entity that cannot list its fields).
+// locale ("en", "es"). A cleared or non-numeric builder setting reads as its
+// fallback (logged). Throws on a failure (a negative maximum, an entity that
+// cannot list its fields).
 std::optional<std::string> _build_one_native_syntax_sentence(const ModelOrEntity& model_cls_or_entity,
                                                              const std::string& locale);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
@@ -15,7 +16,11 @@ namespace {
 
 using suggestion_entities::_FieldRef;
 
-std::string cell_text(const Value& v) { return v.is_text() ? v.as_text() : std::string(); }
+// A cell's text, read in place: the pickers scan whole synonyms tables.
+const std::string& cell_text(const Value& v) {
+  static const std::string empty;
+  return v.is_text() ? v.as_text() : empty;
+}
 
 std::vector<std::string> matching_synonyms(const Frame* table, const std::string& term, const std::string& keyword_type) {
   std::vector<std::string> out;
@@ -61,8 +66,47 @@ UChar32 without_accent(UChar32 c) {
   }
 }
 
+bool spanish_vowel(UChar32 c) {
+  switch (c) {
+    case U'a': case U'e': case U'i': case U'o': case U'u': case U'ü':
+    case U'á': case U'é': case U'í': case U'ó': case U'ú': return true;
+    default: return false;
+  }
+}
+
+// The runs of vowels of a lower-cased word (its syllables, near enough),
+// each true when it carries a written accent.
+std::vector<bool> spanish_vowel_runs(const std::string& lower) {
+  const icu::UnicodeString word = icu::UnicodeString::fromUTF8(lower);
+  std::vector<bool> runs;
+  bool in_run = false;
+  for (int32_t i = 0; i < word.length(); i += U16_LENGTH(word.char32At(i))) {
+    const UChar32 c = word.char32At(i);
+    if (!spanish_vowel(c)) {
+      in_run = false;
+      continue;
+    }
+    if (!in_run) runs.push_back(false);
+    in_run = true;
+    if (without_accent(c) != c) runs.back() = true;
+  }
+  return runs;
+}
+
+// A word of more than one syllable ending in -s or -x whose last syllable
+// is not stressed has the same form in the plural (el Análisis, los
+// Análisis; el Tórax, los Tórax). Without a written accent such a word is
+// stressed before its last syllable; one on the last syllable (Inglés) or
+// a single syllable (Mes) takes -es.
+bool spanish_invariable_plural(const std::string& lower) {
+  if (!ends_with(lower, "s") && !ends_with(lower, "x")) return false;
+  const std::vector<bool> runs = spanish_vowel_runs(lower);
+  return runs.size() >= 2 && !runs.back();
+}
+
 std::string spanish_plural(const icu::UnicodeString& word, const std::string& lower) {
   std::string out;
+  if (spanish_invariable_plural(lower)) return word.toUTF8String(out);
   if (ends_with(lower, "a") || ends_with(lower, "e") || ends_with(lower, "i") || ends_with(lower, "o") ||
       ends_with(lower, "u") || ends_with(lower, "á") || ends_with(lower, "é") || ends_with(lower, "í") ||
       ends_with(lower, "ó") || ends_with(lower, "ú"))

@@ -38,9 +38,11 @@ std::string _first_synonym_for_term(const Frame* synonyms_df, const std::string&
 // label unchanged when that word is empty or holds a character that is not a
 // letter. Spanish ("es"): the words before the first preposition, the noun
 // and its adjectives, take the plural ("Línea de pedido" -> "Líneas de
-// pedido"): a vowel takes "s", an accented vowel takes "s", a
-// final -ón/-án/-én/-ín/-és loses its accent and takes "es" (Acción ->
-// Acciones), anything else takes "es". Otherwise English: a consonant + "y"
+// pedido"): a word of more than one syllable ending in -s or -x whose last
+// syllable carries no written accent stays as it is (Análisis, Tórax), a
+// vowel takes "s", an accented vowel takes "s", a final -ón/-án/-én/-ín/-és
+// loses its accent and takes "es" (Acción -> Acciones), anything else takes
+// "es". Otherwise English: a consonant + "y"
 // becomes "ies", -s/-x/-z/-ch/-sh take "es", anything else "s".
 std::string _pluralize_model_label(const std::string& label, const std::string& locale);
 

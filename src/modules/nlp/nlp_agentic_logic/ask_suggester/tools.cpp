@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -64,6 +65,13 @@ void append_user_defined_tools(const fs::path& file, std::vector<ActionableToolI
   }
 }
 
+// The API tools registry, read under its lock as every reader of the file
+// does, so that a scan saving it at the same time is never seen half done.
+ordered_json registry_as_readers_see_it() {
+  std::lock_guard lock(tool_scanner::_REGISTRY_LOCK());
+  return tool_scanner::_load_registry();
+}
+
 }  // namespace
 
 const std::set<std::string>& _UNSUPPLIABLE_PARAM_TYPES() {
@@ -110,7 +118,7 @@ void append_registry_tools(const ordered_json& registry, std::vector<ActionableT
 std::vector<ActionableToolItem> _load_actionable_tools(std::optional<std::size_t> limit) {
   std::vector<ActionableToolItem> tools;
   try {
-    append_registry_tools(ordered_json::object(), tools);
+    append_registry_tools(registry_as_readers_see_it(), tools);
   } catch (const std::exception& e) {
     hostkit::pn_log(1, std::string("ask_suggester: could not load api_tools_registry.json: ") + e.what());
   }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
@@ -30,7 +31,11 @@ constexpr const char* kNativeSyntaxReference =
     "- NEVER refer to a record as 'this record', 'the current record', or similar page-context language -- a suggested sentence becomes a brand new, standalone question with no memory of which page it was suggested from, so the native parser has nothing to resolve 'this' against and the request silently fails. Always state the model and its primary key value explicitly instead, e.g. 'Find the sales record, which has the eid 1.' or 'Find the product with the ID 3.' or 'Find the product and its ID 7.' -- always spell a primary key field literally named 'id' in UPPERCASE ('ID') even mid-sentence; the parser's tokenizer splits the lowercase word 'id' into two separate letters and can never match it as a field name, but 'ID' and other PK field names like 'eid' tokenize correctly as-is." "\n"
     "Example (English): 'Find the task that have the highest work hours, which have their project, which project's name is similar to website redesign, ordering the team member.'";
 
-std::string cell_text(const Value& v) { return v.is_text() ? v.as_text() : std::string(); }
+// A cell's text, read in place.
+const std::string& cell_text(const Value& v) {
+  static const std::string empty;
+  return v.is_text() ? v.as_text() : empty;
+}
 
 }  // namespace
 
@@ -51,12 +56,17 @@ std::string synonym_vocabulary_block(const Frame* synonyms_df) {
   const auto& types = synonyms_df->column("keyword_type");
   const auto& terms = synonyms_df->column("term");
   const auto& words = synonyms_df->column("synonym");
+  // One pass over the table: per keyword type of the grammar, its terms and
+  // their words in character-code order, each word once.
+  std::map<std::string_view, std::map<std::string, std::set<std::string>>> by_type;
+  for (const char* keyword_type : kGenericKeywordTypes) by_type[keyword_type];
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    const auto type = by_type.find(cell_text(types[i]));
+    if (type != by_type.end()) type->second[cell_text(terms[i])].insert(cell_text(words[i]));
+  }
   std::string lines;
   for (const char* keyword_type : kGenericKeywordTypes) {
-    // Terms and their words in character-code order, each word once.
-    std::map<std::string, std::set<std::string>> by_term;
-    for (std::size_t i = 0; i < types.size(); ++i)
-      if (cell_text(types[i]) == keyword_type) by_term[cell_text(terms[i])].insert(cell_text(words[i]));
+    const auto& by_term = by_type.at(keyword_type);
     if (by_term.empty()) continue;
     std::string terms_text;
     for (const auto& [term, term_words] : by_term) {

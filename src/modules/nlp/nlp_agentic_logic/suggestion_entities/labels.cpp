@@ -1,9 +1,12 @@
 #include "modules/nlp/nlp_agentic_logic/suggestion_entities/labels.h"
 
+#include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
+
+#include <memory>
 
 #include "hostkit/i18n.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/labels.h"
@@ -29,17 +32,31 @@ void for_each_code_point(std::string_view text, Visit&& visit) {
 
 bool is_upper(UChar32 c) { return u_hasBinaryProperty(c, UCHAR_UPPERCASE); }
 
+// The word break iterator title-casing needs, made once per thread: ICU
+// would otherwise build one from its rule data for every character.
+icu::BreakIterator* title_break_iterator() {
+  thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+    return U_FAILURE(status) ? nullptr : std::move(made);
+  }();
+  return iterator.get();
+}
+
 // Full case mappings of one character (one character may map to several).
+// ASCII, most of what labels hold, maps one to one without ICU.
 std::string titlecased(UChar32 c) {
+  if (c >= 0 && c < 0x80) return std::string(1, static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
   icu::UnicodeString u(c);
   // A one-character text is one word: its first letter takes the titlecase
   // mapping, nothing is lower-cased or moved.
-  u.toTitle(nullptr, icu::Locale::getRoot(), U_TITLECASE_NO_LOWERCASE | U_TITLECASE_NO_BREAK_ADJUSTMENT);
+  u.toTitle(title_break_iterator(), icu::Locale::getRoot(), U_TITLECASE_NO_LOWERCASE | U_TITLECASE_NO_BREAK_ADJUSTMENT);
   std::string out;
   return u.toUTF8String(out);
 }
 
 std::string lowercased(UChar32 c) {
+  if (c >= 0 && c < 0x80) return std::string(1, static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
   icu::UnicodeString u(c);
   u.toLower(icu::Locale::getRoot());
   std::string out;
