@@ -114,7 +114,9 @@ function(zembrota_library_unity target sources alone)
   # Every source is a main file of its own when compiled alone; in a batch
   # GCC would flag a type with members of file-local types as if a header
   # declared it.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   foreach(source IN LISTS sources)
     if(source IN_LIST alone)
       continue()

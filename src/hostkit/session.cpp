@@ -1,5 +1,7 @@
 #include "hostkit/session.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace hostkit {
@@ -92,6 +94,76 @@ void Session::insert(Record& record) {
   if (generated) {
     auto id = connection().execute(dialect == "mysql" || dialect == "mariadb" ? "SELECT LAST_INSERT_ID()" : "SELECT @@IDENTITY");
     if (!id.rows.empty()) record.set(generated->name, id.rows.front().front());
+  }
+}
+
+namespace {
+
+// Bound values per statement: well under the smallest limit of the databases
+// we drive (SQLite's 32,766, PostgreSQL's and MariaDB's 65,535), and a
+// statement text of a few hundred kilobytes at most.
+constexpr size_t kValuesPerStatement = 2000;
+
+// The generated key that `records` leave to the database, or none; throws
+// when some set it and others do not.
+const ColumnDef* key_left_to_database(const Model& model, const std::vector<Record>& records) {
+  for (size_t i = 0; i < model.columns.size(); ++i) {
+    const auto& c = model.columns[i];
+    if (!c.primary_key || c.kind != ColumnKind::Integer) continue;
+    size_t nulls = 0;
+    for (const auto& r : records) nulls += r.values()[i].is_null() ? 1 : 0;
+    if (nulls == 0) return nullptr;
+    if (nulls != records.size())
+      throw std::invalid_argument(fmt::format("insert_many: some {} records set their key and others do not", model.class_name));
+    return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Session::insert_many(const Model& model, const std::vector<Record>& records) {
+  if (records.empty()) return;
+  for (const auto& r : records)
+    if (&r.model() != &model)
+      throw std::invalid_argument(fmt::format("insert_many: a {} record among {} records", r.model().class_name, model.class_name));
+  const auto dialect = this->dialect();
+  const ColumnDef* generated = key_left_to_database(model, records);
+  // SQLite runs in this process: a statement per row has no round trip to
+  // save, and one prepared INSERT run again is faster there than long
+  // multi-row texts (the demo company: 0.4 s against 0.9 s).
+  if (dialect == "sqlite") {
+    for (auto r : records) insert(r);
+    return;
+  }
+  std::vector<size_t> columns;
+  std::string names;
+  for (size_t i = 0; i < model.columns.size(); ++i) {
+    if (&model.columns[i] == generated) continue;
+    columns.push_back(i);
+    names += (names.empty() ? "" : ", ") + db::quote_identifier(model.columns[i].name, dialect);
+  }
+  if (columns.empty()) {
+    for (auto r : records) insert(r);
+    return;
+  }
+  const std::string head = fmt::format("INSERT INTO {} ({}) VALUES ", db::quote_identifier(model.table_name, dialect), names);
+  const size_t rows_per_statement = std::max<size_t>(1, kValuesPerStatement / columns.size());
+  for (size_t start = 0; start < records.size(); start += rows_per_statement) {
+    const size_t end = std::min(records.size(), start + rows_per_statement);
+    std::string sql = head;
+    db::Params params;
+    params.reserve((end - start) * columns.size());
+    for (size_t r = start; r < end; ++r) {
+      sql += r > start ? ", (" : "(";
+      for (size_t k = 0; k < columns.size(); ++k) {
+        std::string name = fmt::format("p{}", params.size());
+        sql += (k ? ", :" : ":") + name;
+        params.emplace_back(std::move(name), records[r].values()[columns[k]]);
+      }
+      sql += ")";
+    }
+    connection().execute(sql, params);
   }
 }
 

@@ -37,6 +37,14 @@ class Session {
   // Inserts a record; when its primary key is null and the key is an integer,
   // the database assigns it and the record is updated with the new key.
   void insert(Record& record);
+  // Inserts records of one model in as few statements as the databases'
+  // limits on bound values allow (one round trip per few hundred rows
+  // instead of one per row). A null integer key is left to the database,
+  // as insert() does, but not read back; every record must then leave it
+  // null. Throws std::invalid_argument, before writing anything, when the
+  // records are of another model or only some leave their key null. On
+  // SQLite, which runs in this process, a prepared INSERT runs per row.
+  void insert_many(const Model& model, const std::vector<Record>& records);
   // Updates every column of the row with the record's primary key.
   void update(const Record& record);
   void remove(const Record& record);

@@ -10,7 +10,14 @@ namespace base {
 #include "langpipe/move_kernels.inc"
 }  // namespace base
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__clang__)
+#define LANGPIPE_HAVE_AVX2_KERNELS 1
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+namespace avx2 {
+#include "langpipe/move_kernels.inc"
+}  // namespace avx2
+#pragma clang attribute pop
+#elif defined(__x86_64__) && defined(__GNUC__)
 #define LANGPIPE_HAVE_AVX2_KERNELS 1
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")

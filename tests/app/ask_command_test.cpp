@@ -22,6 +22,7 @@
 #include "app/run_zembrota.h"
 #include "support/servers.h"
 #include "support/test_support.h"
+#include "support/demo_database.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ class AskCommand : public ::testing::Test {
     dir_ = new testsupport::TempDir();
     demo_url_ = "sqlite:///" + (dir_->path() / "demo_company.db").string();
     hostkit::db::Engine engine(hostkit::db::Url::parse(demo_url_));
+    testsupport::copy_demo_database(dir_->path() / "demo_company.db");
     hostkit::demo::ensure_demo_database(engine);
   }
   static void TearDownTestSuite() {

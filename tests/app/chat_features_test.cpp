@@ -22,6 +22,7 @@
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "app/run_zembrota.h"
 #include "support/test_support.h"
+#include "support/demo_database.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ class ChatFeatures : public ::testing::Test {
   static void SetUpTestSuite() {
     demo_dir_ = new testsupport::TempDir();
     hostkit::db::Engine engine(hostkit::db::Url::parse("sqlite:///" + (demo_dir_->path() / "demo.db").string()));
+    testsupport::copy_demo_database(demo_dir_->path() / "demo.db");
     hostkit::demo::ensure_demo_database(engine);
   }
   static void TearDownTestSuite() {

@@ -127,10 +127,10 @@ std::vector<sqb::SRO_sentence_schema_class> previous_schemas() {
   sqb::schema_subject_entity_type_class order;
   order.schema_entity_type_name = "Order";
   sqb::SRO_sentence_schema_class schema;
-  schema.sentence_schema_subjects = sqb::ElementList{sqb::ElementList{order}};
-  schema.sentence_schema_attributes = sqb::ElementList{sqb::ElementList{amount}};
+  schema.sentence_schema_subjects = sqb::ElementList{sqb::Element(sqb::ElementList{order})};
+  schema.sentence_schema_attributes = sqb::ElementList{sqb::Element(sqb::ElementList{amount})};
   schema.sentence_schema_orders = sqb::ElementList{sqb::ElementList{amount}, sqb::ElementList{}};
-  schema.sentence_schema_groups = sqb::ElementList{sqb::ElementList{order}};
+  schema.sentence_schema_groups = sqb::ElementList{sqb::Element(sqb::ElementList{order})};
   schema.sentence_executable_command = "SELECT ...";
   return {schema};
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
+#include "support/demo_database.h"
 #include "support/servers.h"
 
 namespace asktest {
@@ -19,10 +21,6 @@ namespace sqb = zembrota::sro_query_builder;
 
 const char* const kDemoTables[] = {"country", "city",    "customer",   "category", "supplier", "product",
                                    "employee", "\"order\"", "order_line", "invoice",  "payment"};
-
-std::string with_query(const std::string& url, const std::string& query) {
-  return url + (url.find('?') == std::string::npos ? "?" : "&") + query;
-}
 
 // Numbers to six significant digits (sums may be added up in another order,
 // averages rounded by the composed query), the rest by its text.
@@ -65,6 +63,9 @@ std::unique_ptr<DemoHost> DemoHost::sqlite() {
   std::unique_ptr<DemoHost> host(new DemoHost());
   host->dir_ = std::make_unique<testsupport::TempDir>();
   host->url_ = "sqlite:///" + (host->dir_->path() / "demo.db").string();
+  // A copy of the demo file made once per run (generating it took a second
+  // or more per test).
+  std::filesystem::copy_file(testsupport::demo_database_file(), host->dir_->path() / "demo.db");
   host->use_as_host();
   hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
   return host;
@@ -88,17 +89,13 @@ std::unique_ptr<DemoHost> DemoHost::postgres(std::string& why_absent) {
   if (!server) return nullptr;
   std::unique_ptr<DemoHost> host(new DemoHost());
   host->admin_url_ = *server;
-  host->pg_schema_ = "zembrota_ask_" + std::to_string(getpid());
-  try {
-    auto admin = hostkit::db::Engine(hostkit::db::Url::parse(with_query(*server, "connect_timeout=3"))).connect();
-    admin->execute("DROP SCHEMA IF EXISTS " + host->pg_schema_ + " CASCADE");
-    admin->execute("CREATE SCHEMA " + host->pg_schema_);
-    admin->commit();
-  } catch (const std::exception& e) {
-    why_absent = e.what();
-    return nullptr;
-  }
-  host->url_ = with_query(*server, "options=-csearch_path%3D" + host->pg_schema_);
+  // A copy of the demo made once per run: loading it row by row took
+  // seconds per test. Each host made in a process has a database of its own.
+  static std::atomic<int> made{0};
+  host->pg_database_ = conntest::unique_name("zembrota_ask") + "_" + std::to_string(++made);
+  const auto url = testsupport::postgres_demo_copy(host->admin_url_, host->pg_database_, why_absent);
+  if (!url) return nullptr;
+  host->url_ = *url;
   host->use_as_host();
   hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
   return host;
@@ -131,10 +128,9 @@ std::unique_ptr<DemoHost> DemoHost::mariadb(std::string& why_absent) {
 
 DemoHost::~DemoHost() {
   try {
-    if (!pg_schema_.empty()) {
+    if (!pg_database_.empty()) {
       auto admin = hostkit::db::Engine(hostkit::db::Url::parse(admin_url_)).connect();
-      admin->execute("DROP SCHEMA IF EXISTS " + pg_schema_ + " CASCADE");
-      admin->commit();
+      admin->execute("DROP DATABASE IF EXISTS " + pg_database_ + " WITH (FORCE)");
     }
     if (!mariadb_database_.empty()) {
       auto admin = hostkit::db::Engine(hostkit::db::Url::parse(admin_url_)).connect();

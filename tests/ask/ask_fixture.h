@@ -1,5 +1,5 @@
 // Shared pieces of the end-to-end ask tests: the demo company as the host's
-// own database (SQLite file, or a private schema on the PostgreSQL test
+// own database (SQLite file, or a database of its own on the PostgreSQL test
 // server), the rows a hand-written query gives, and the comparison of an
 // answer's rows with them.
 #pragma once
@@ -21,7 +21,8 @@ class DemoHost {
  public:
   // A new SQLite file in a temporary folder.
   static std::unique_ptr<DemoHost> sqlite();
-  // A schema of its own on the PostgreSQL test server (dropped at the end);
+  // A database of its own on the PostgreSQL test server, copied from the
+  // demo made once per run (dropped at the end);
   // no value, with the reason in `why_absent`, when the server is absent.
   static std::unique_ptr<DemoHost> postgres(std::string& why_absent);
   // A database of its own on the MariaDB test server (dropped at the end);
@@ -46,7 +47,7 @@ class DemoHost {
   std::unique_ptr<testsupport::TempDir> dir_;
   std::string url_;
   std::string admin_url_;   // the server URL without the private schema or database
-  std::string pg_schema_;
+  std::string pg_database_;
   std::string mariadb_database_;
 };
 

@@ -11,6 +11,7 @@
 #include "hostkit/models.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/rql_run.h"
+#include "support/demo_database.h"
 #include "support/servers.h"
 
 namespace ds = zembrota::data_substrate;
@@ -23,21 +24,21 @@ class InsertWithRql : public answertest::CascadeHost, public ::testing::WithPara
     CascadeHost::SetUp();
     write_settings("[nlp]\nanswer_asks_via_llm = False\nuse_agentic_planner_and_deterministic_executor = False\n");
     if (GetParam() == conntest::Server::Postgres) {
-      // A schema of its own on the test server, holding the host's tables
+      // A database of its own on the test server, holding the host's tables
       // and the demo company as the application makes them.
       std::string why;
-      schema_ = conntest::PostgresSchema::create(dir_, "zembrota_insert", why);
-      if (!schema_) GTEST_SKIP() << why;
-      hostkit::db::Engine engine(hostkit::db::Url::parse(schema_->url()));
+      demo_copy_ = testsupport::PostgresDemoCopy::create("zembrota_insert", why);
+      if (!demo_copy_) GTEST_SKIP() << why;
+      hostkit::db::Engine engine(hostkit::db::Url::parse(demo_copy_->url()));
       hostkit::demo::ensure_demo_database(engine, false);
-      hostkit::db::configure_host_database(schema_->url());
+      hostkit::db::configure_host_database(demo_copy_->url());
       zembrota::data_substrate::pn_reset_config_cache();
     }
   }
   void TearDown() override {
     ds::testing::set_rql_runner({});
     CascadeHost::TearDown();
-    schema_.reset();  // dropped once the host database is unset
+    demo_copy_.reset();  // dropped once the host database is unset
   }
   static long long count(const std::string& table) {
     return ds::pn_execute_sql("SELECT COUNT(*) FROM " + table).rset.rset_df.column_at(0).at(0).as_int();
@@ -58,7 +59,7 @@ class InsertWithRql : public answertest::CascadeHost, public ::testing::WithPara
     return results.at(0);
   }
 
-  std::unique_ptr<conntest::PostgresSchema> schema_;
+  std::unique_ptr<testsupport::PostgresDemoCopy> demo_copy_;
 };
 
 TEST_P(InsertWithRql, AnInsertIsRefusedUntilRqlRunsThenCreatesItsRecord) {

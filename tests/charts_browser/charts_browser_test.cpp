@@ -22,6 +22,7 @@
 #include "browser_pages.h"
 #include "support/test_support.h"
 #include "build_paths.h"
+#include "support/demo_database.h"
 
 namespace zembrota::result_views {
 namespace {
@@ -37,6 +38,7 @@ hostkit::db::Engine& demo_engine() {
   static testsupport::TempDir dir;
   static hostkit::db::Engine engine = [] {
     hostkit::db::Engine e(hostkit::db::Url::parse("sqlite:///" + (dir.path() / "demo.db").string()));
+    testsupport::copy_demo_database(dir.path() / "demo.db");
     hostkit::demo::ensure_demo_database(e);
     return e;
   }();

@@ -64,8 +64,8 @@ TEST(FrameBuild, EmptyMeansNoRowsOrNoColumns) {
 
 TEST_F(SalesFrame, UnknownColumnIsAnError) {
   EXPECT_THROW(sales.column("nope"), std::out_of_range);
-  EXPECT_THROW(sales.select({"region", "nope"}), std::out_of_range);
-  EXPECT_THROW(sales.sort({{"nope"}}), std::out_of_range);
+  EXPECT_THROW((void)sales.select({"region", "nope"}), std::out_of_range);
+  EXPECT_THROW((void)sales.sort({{"nope"}}), std::out_of_range);
   EXPECT_THROW(sales.row(0)["nope"], std::out_of_range);
 }
 
@@ -126,7 +126,7 @@ TEST_F(SalesFrame, FilterKeepsOriginalLabels) {
   EXPECT_THAT(texts(tea.index()), ElementsAre("0", "1", "3"));
   Frame masked = sales.filter(std::vector<bool>{false, true, false, false, false, true});
   EXPECT_THAT(texts(masked.index()), ElementsAre("1", "5"));
-  EXPECT_THROW(sales.filter(std::vector<bool>{true}), std::invalid_argument);
+  EXPECT_THROW((void)sales.filter(std::vector<bool>{true}), std::invalid_argument);
   EXPECT_EQ(masked.position_of_label(Value(5)), std::optional<std::size_t>(1));
   EXPECT_EQ(masked.position_of_label(Value(0)), std::nullopt);
 }
@@ -136,7 +136,7 @@ TEST_F(SalesFrame, HeadTailTake) {
   EXPECT_THAT(texts(sales.tail(2).index()), ElementsAre("4", "5"));
   EXPECT_EQ(sales.head(100).rows(), 6u);
   EXPECT_THAT(texts(sales.take({5, 0}).index()), ElementsAre("5", "0"));
-  EXPECT_THROW(sales.take({6}), std::out_of_range);
+  EXPECT_THROW((void)sales.take({6}), std::out_of_range);
 }
 
 TEST_F(SalesFrame, SortIsStableWithMissingLast) {
@@ -264,7 +264,7 @@ TEST(FrameGroupBy, SumsTextMeansNumbersOnly) {
   EXPECT_THAT(texts(g.column("t")), ElementsAre("'ab'", "'c'"));
   EXPECT_THAT(texts(g.column("r_sum")), ElementsAre("0", "0"));
   EXPECT_THAT(texts(g.column("r_mean")), ElementsAre("None", "None"));
-  EXPECT_THROW(f.group_by({"k"}, {{"t", Aggregate::Mean}}), std::invalid_argument);
+  EXPECT_THROW((void)f.group_by({"k"}, {{"t", Aggregate::Mean}}), std::invalid_argument);
 }
 
 // ---------------------------------------------------------------- pivot
@@ -310,7 +310,7 @@ TEST(FramePivot, DropsColumnsWithoutValuesAndHandlesSeveralKeys) {
   Frame two = f.pivot({.index = {"a", "b"}, .values = {"m"}, .aggfunc = Aggregate::Sum});
   EXPECT_THAT(two.column_names(), ElementsAre("a", "b", "m"));
   EXPECT_THAT(texts(two.column("b")), ElementsAre("1", "2", "1"));
-  EXPECT_THROW(f.pivot({}), std::invalid_argument);
+  EXPECT_THROW((void)f.pivot({}), std::invalid_argument);
 }
 
 TEST(FramePivot, MarginsAndGroupsWithoutValues) {
@@ -328,8 +328,8 @@ TEST(FramePivot, MarginsAndGroupsWithoutValues) {
   EXPECT_THAT(texts(two.column("a")), ElementsAre("'x'", "'y'", "'All'"));
   EXPECT_THAT(texts(two.column("b")), ElementsAre("'p'", "'p'", "''"));
   EXPECT_THAT(texts(two.column("m")), ElementsAre("1", "3", "4"));
-  EXPECT_THROW(f.pivot({.index = {"a"}, .columns = {"b"}, .values = {"m"}, .margins = true}), std::invalid_argument);
-  EXPECT_THROW(f.pivot({.index = {"a"}, .values = {"a"}}), std::invalid_argument);
+  EXPECT_THROW((void)f.pivot({.index = {"a"}, .columns = {"b"}, .values = {"m"}, .margins = true}), std::invalid_argument);
+  EXPECT_THROW((void)f.pivot({.index = {"a"}, .values = {"a"}}), std::invalid_argument);
 }
 
 // ---------------------------------------------------------------- merge
@@ -368,7 +368,7 @@ TEST_F(MergeFrames, DifferentKeyNamesAndManyToMany) {
   Frame mm = orders.merge(dup, {.on = {"cust"}});
   EXPECT_THAT(texts(mm.column("tag")), ElementsAre("'p'", "'q'", "'p'", "'q'"));
   EXPECT_THAT(texts(mm.column("amount")), ElementsAre("10", "10", "40", "40"));
-  EXPECT_THROW(orders.merge(dup, {.left_on = {"cust"}, .right_on = {}}), std::invalid_argument);
+  EXPECT_THROW((void)orders.merge(dup, {.left_on = {"cust"}, .right_on = {}}), std::invalid_argument);
 }
 
 TEST_F(MergeFrames, CommonColumnsAreTheDefaultKeys) {

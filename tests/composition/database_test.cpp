@@ -8,6 +8,7 @@
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
 #include "support/test_support.h"
+#include "support/demo_database.h"
 
 namespace composetest {
 namespace {
@@ -21,6 +22,7 @@ class DemoDatabaseTest : public ComposeTest {
     hostkit::host_models();
     hostkit::demo::register_demo_models();
     hostkit::db::configure_host_database("sqlite:///" + (dir_->path() / "demo.db").string());
+    testsupport::copy_demo_database(dir_->path() / "demo.db");
     hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
   }
   static void TearDownTestSuite() {

@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
+#include "support/demo_database.h"
 
 namespace convtest {
 
@@ -154,6 +155,7 @@ HostDatabase::HostDatabase() : cwd_(dir_.path()) {
   zembrota::data_substrate::pn_reset_config_cache();
   hostkit::host_models();
   hostkit::demo::register_demo_models();
+  testsupport::copy_demo_database(dir_.path() / "host.db");
   hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
 }
 

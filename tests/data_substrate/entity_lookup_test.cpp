@@ -7,6 +7,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/platform/data_substrate/entity_lookup.h"
 #include "support/test_support.h"
+#include "support/demo_database.h"
 
 using namespace zembrota::data_substrate;
 using hostkit::Value;
@@ -43,6 +44,7 @@ class EntityLookup : public ::testing::Test {
  protected:
   void SetUp() override {
     hostkit::db::configure_host_database("sqlite:///" + (dir.path() / "host.db").string());
+    testsupport::copy_demo_database(dir.path() / "host.db");
     hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
     hostkit::set_log_sink([this](int, const std::string& line, std::string_view) { logged.push_back(line); });
   }

@@ -9,6 +9,7 @@
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
 #include "support/test_support.h"
+#include "support/demo_database.h"
 
 using namespace zembrota;
 using namespace zembrota::data_substrate;
@@ -17,6 +18,7 @@ class EntityTitles : public ::testing::Test {
  protected:
   void SetUp() override {
     hostkit::db::configure_host_database("sqlite:///" + (dir.path() / "host.db").string());
+    testsupport::copy_demo_database(dir.path() / "host.db");
     hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
     auto c = hostkit::db::get_engine()->connect();
     auto rows = c->execute("SELECT eid, customer_name FROM customer ORDER BY eid LIMIT 2").rows;

@@ -61,8 +61,10 @@ TEST_F(Lookups, NamesComeFromTheAppAndEveryReachableConnectorWithErrorsBeside) {
   ASSERT_EQ(response.status, 200) << response.body;
   const Json names = Json::parse(response.body);
   std::vector<std::string> sources;
-  for (const auto& n : names["names"])
-    if (sources.empty() || sources.back() != n["source"]) sources.push_back(n["source"]);
+  for (const auto& n : names["names"]) {
+    const std::string source = n["source"].get<std::string>();
+    if (sources.empty() || sources.back() != source) sources.push_back(source);
+  }
   // local_app_db is the host's own database, already "App database".
   EXPECT_EQ(sources, (std::vector<std::string>{"App database", "warehouse"}));
   EXPECT_NE(std::find(names["names"].begin(), names["names"].end(),

@@ -137,7 +137,7 @@ TEST(NlEndpointConstants, ClassificationFilesAndDashboardTables) {
   EXPECT_EQ(page_keys, (std::vector<std::string>{"__answers_confidence_ledger__", "__nl_analytical_queries_reporting__",
                                                  "__deterministic_plans_savings__"}));
   EXPECT_EQ(meta_keys, page_keys);
-  for (std::size_t i = 0; i < panels.size(); ++i) EXPECT_EQ(urls[i], panels[i]["chart_url"]);
+  for (std::size_t i = 0; i < panels.size(); ++i) EXPECT_EQ(urls[i], panels[i]["chart_url"].get<std::string>());
   EXPECT_EQ(cells["__answers_confidence_ledger__"][0].dump(),
             R"({"id":"confidence-by-month","html_style":"","min_width":null,"max_width":null,"min_height":null,)"
             R"("max_height":null,"row":0,"col":0})");

@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
 #include "relations_fixtures.h"
 #include "support/test_support.h"
+#include "support/demo_database.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ class ValueSearchTerm : public ::testing::Test {
     hostkit::host_models();
     hostkit::demo::register_demo_models();
     hostkit::db::configure_host_database("sqlite:///" + (dir_.path() / "demo.db").string());
+    testsupport::copy_demo_database(dir_.path() / "demo.db");
     hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
     bind_classification_services(searchable({"City", "Country"}, {"city_name", "country_name"}));
     sentence_record_.set("nl_sentence_language", "en");

@@ -14,6 +14,7 @@
 #include "modules/nlp/platform/result_views/cause_effect/chart.h"
 #include "modules/nlp/platform/result_views/cause_effect/graph.h"
 #include "support/test_support.h"
+#include "support/demo_database.h"
 
 namespace zembrota::result_views {
 namespace {
@@ -195,6 +196,7 @@ TEST(CauseEffectLayout, AResultSetLevelTakesTitlesAndAddressesFromItsRecords) {
   hostkit::host_models();
   hostkit::demo::register_demo_models();
   hostkit::db::configure_host_database("sqlite:///" + (dir.path() / "demo.db").string());
+  testsupport::copy_demo_database(dir.path() / "demo.db");
   hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
   auto c = hostkit::db::get_engine()->connect();
   const auto rows = c->execute("SELECT o.eid, o.customer_id FROM \"order\" o ORDER BY o.eid LIMIT 3").rows;

@@ -12,6 +12,7 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/platform/result_views/dashboard.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
+#include "support/demo_database.h"
 #include "support/servers.h"
 #include "support/test_support.h"
 
@@ -23,12 +24,14 @@ class DemoDatabase {
  public:
   static std::unique_ptr<DemoDatabase> make(conntest::Server server, std::string& why_absent) {
     std::unique_ptr<DemoDatabase> d(new DemoDatabase());
+    // Copies of the demo made once per run.
     if (server == conntest::Server::Sqlite) {
       d->url_ = "sqlite:///" + (d->dir_.path() / "demo.db").string();
+      testsupport::copy_demo_database(d->dir_.path() / "demo.db");
     } else {
-      d->schema_ = conntest::PostgresSchema::create(d->dir_, "zembrota_views", why_absent);
-      if (!d->schema_) return nullptr;
-      d->url_ = d->schema_->url();
+      d->copy_ = testsupport::PostgresDemoCopy::create("zembrota_views", why_absent);
+      if (!d->copy_) return nullptr;
+      d->url_ = d->copy_->url();
     }
     hostkit::host_models();
     hostkit::demo::register_demo_models();
@@ -50,7 +53,7 @@ class DemoDatabase {
   DemoDatabase() = default;
   testsupport::TempDir dir_;
   std::string url_;
-  std::unique_ptr<conntest::PostgresSchema> schema_;
+  std::unique_ptr<testsupport::PostgresDemoCopy> copy_;
 };
 
 void check_links(conntest::Server server) {

@@ -97,14 +97,14 @@ TEST(SchemaLookups, RelationArgumentsStarActAsWildcards) {
 TEST(SchemaLookups, PopulatedMeansSubjectsObjectsOrAttributes) {
   EXPECT_FALSE(identify_a_populated_SRO_sentence_schema({}));
   SRO_sentence_schema_class with_attribute;
-  with_attribute.sentence_schema_subjects = ElementList{ElementList{}};
-  with_attribute.sentence_schema_attributes = ElementList{ElementList{attr("a", "A", nullptr)}};
+  with_attribute.sentence_schema_subjects = ElementList{Element(ElementList{})};
+  with_attribute.sentence_schema_attributes = ElementList{Element(ElementList{attr("a", "A", nullptr)})};
   EXPECT_TRUE(identify_a_populated_SRO_sentence_schema({with_attribute}));
 
   SRO_sentence_schema_class only_relations;
   only_relations.sentence_schema_relations =
-      ElementList{ElementList{schema_relation_class{"A", "A", "A", "r", "r", "B", "B", "B"}}};
-  only_relations.sentence_schema_orders = ElementList{ElementList{attr("a", "A", nullptr)}};
+      ElementList{Element(ElementList{schema_relation_class{"A", "A", "A", "r", "r", "B", "B", "B"}})};
+  only_relations.sentence_schema_orders = ElementList{Element(ElementList{attr("a", "A", nullptr)})};
   EXPECT_FALSE(identify_a_populated_SRO_sentence_schema({only_relations}));
   EXPECT_TRUE(identify_a_populated_SRO_sentence_schema({only_relations, with_attribute}));
 }

@@ -12,6 +12,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/embedding_service.h"
 #include "modules/nlp/platform/encoder/sentence_encoder.h"
+#include "support/demo_database.h"
 
 namespace srotest {
 
@@ -115,6 +116,7 @@ DemoDatabase::DemoDatabase() {
   hostkit::host_models();
   hostkit::demo::register_demo_models();
   hostkit::db::configure_host_database(url_);
+  testsupport::copy_demo_database(dir_.path() / "demo.db");
   hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
 }
 

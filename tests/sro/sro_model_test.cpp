@@ -43,18 +43,18 @@ schema_relation_class order_customer() {
 SRO_sentence_schema_class spanish_schema() {
   SRO_sentence_schema_class s;
   s.nl_sentence_text = "Muestra los pedidos de clientes de Málaga 😀 \"ya\"";
-  s.sentence_schema_subjects = ElementList{ElementList{
-      schema_subject_entity_type_class(entity("Order", "ORDER", "Pedido", new_modifier_list(), 85.0, "pedidos"))}};
-  s.sentence_schema_relations = ElementList{ElementList{order_customer()}};
-  s.sentence_schema_objects = ElementList{ElementList{schema_object_entity_type_class(
+  s.sentence_schema_subjects = ElementList{Element(ElementList{
+      schema_subject_entity_type_class(entity("Order", "ORDER", "Pedido", new_modifier_list(), 85.0, "pedidos"))})};
+  s.sentence_schema_relations = ElementList{Element(ElementList{order_customer()})};
+  s.sentence_schema_objects = ElementList{Element(ElementList{schema_object_entity_type_class(
       entity("Customer", "CUSTOMER", "Cliente", new_modifier_list({{"de", "Málaga"}, {}}), MatchProbability::integer(0),
-             "clientes"))}};
-  s.sentence_schema_attributes = ElementList{ElementList{attribute(
-      "total_amount", "ORDER_TOTAL_AMOUNT", "Importe total", new_modifier_list({{"más", "de", "100"}}), 127.5, "importe total")}};
-  s.sentence_schema_unmatched_svo_terms = ElementList{ElementList{"zzz", "ñu"}};
-  s.sentence_schema_modifier_consumed_svo_terms = ElementList{ElementList{}};
+             "clientes"))})};
+  s.sentence_schema_attributes = ElementList{Element(ElementList{attribute(
+      "total_amount", "ORDER_TOTAL_AMOUNT", "Importe total", new_modifier_list({{"más", "de", "100"}}), 127.5, "importe total")})};
+  s.sentence_schema_unmatched_svo_terms = ElementList{Element(ElementList{"zzz", "ñu"})};
+  s.sentence_schema_modifier_consumed_svo_terms = ElementList{Element(ElementList{})};
   s.sentence_schema_orders =
-      ElementList{ElementList{attribute("order_date", "ORDER_ORDER_DATE", "Fecha del pedido", new_modifier_list(), 0.1, "fecha")}};
+      ElementList{Element(ElementList{attribute("order_date", "ORDER_ORDER_DATE", "Fecha del pedido", new_modifier_list(), 0.1, "fecha")})};
   s.sentence_schema_groups = ElementList{};
   s.sentence_executable_command = "SELECT *\nFROM \"order\"\tWHERE x = 'a\\b'";
   s.sentence_executable_command_type = "ORM SQL";
@@ -140,7 +140,7 @@ TEST(SchemaRecords, ModifierGroupsAreSharedByEveryHolder) {
                                 .schema_attribute_label = "a", .schema_attribute_subject_name = "S",
                                 .schema_attribute_subject_var_name = "S", .schema_attribute_modifiers = groups};
   SRO_sentence_schema_class schema;
-  schema.sentence_schema_attributes = ElementList{ElementList{record}};
+  schema.sentence_schema_attributes = ElementList{Element(ElementList{record})};
   SRO_sentence_schema_class copy = schema.copy();
 
   // A word added to the group through the caller's list shows in both schemas.
@@ -170,7 +170,7 @@ TEST(SchemaTextForm, WritesOneEntryPerRecordAndOnlyTheListedFields) {
   s.sentence_executable_command_any_clause_labels = PyValue::list({PyValue::str("Customer")});
   s.sentence_action_to_execute = "list";
   s.sentence_db_connector_entities = PyValue::list({PyValue::none()});
-  s.sentence_schema_unmatched_svo_terms = ElementList{ElementList{"never shown"}};
+  s.sentence_schema_unmatched_svo_terms = ElementList{Element(ElementList{"never shown"})};
   s.SRO_to_SVO_match_probability = 99.0;
   const std::string rule(64, '_');
   EXPECT_EQ(s.str(),
@@ -217,7 +217,7 @@ TEST(SchemaJson, RoundTripsEverySchemaOfTheTable) {
 
   SRO_sentence_schema_class deep;
   deep.nl_sentence_text = "nested";
-  deep.sentence_schema_orders = ElementList{ElementList{ElementList{ElementList{order_customer()}}, "text", PyValue::integer(3)}};
+  deep.sentence_schema_orders = ElementList{Element(ElementList{ElementList{Element(ElementList{order_customer()})}, "text", PyValue::integer(3)})};
   deep.sentence_schema_groups = std::nullopt;
   deep.sentence_action_specifics = PyValue::none();
   deep.SRO_to_SVO_match_probability = MatchProbability::integer(85);

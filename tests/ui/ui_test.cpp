@@ -29,6 +29,7 @@
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
 #include "support/test_support.h"
 #include "build_paths.h"
+#include "support/demo_database.h"
 
 namespace zembrota::result_views {
 namespace {
@@ -137,6 +138,7 @@ TEST(BrowserPages, EveryViewWorksInChromium) {
   hostkit::host_models();
   hostkit::demo::register_demo_models();
   hostkit::db::configure_host_database(url);
+  testsupport::copy_demo_database(dir.path() / "demo.db");
   hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
   Server server(dir.path(), url);
   ASSERT_GT(server.port(), 0) << "zembrota serve did not start";

@@ -8,6 +8,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
+#include "support/demo_database.h"
 
 namespace wheretest {
 
@@ -63,6 +64,7 @@ DemoDatabase::DemoDatabase() {
   hostkit::host_models();
   hostkit::demo::register_demo_models();
   hostkit::db::configure_host_database("sqlite:///" + (dir_.path() / "demo.db").string());
+  testsupport::copy_demo_database(dir_.path() / "demo.db");
   hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
 }
 

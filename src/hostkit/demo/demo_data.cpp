@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -116,9 +118,53 @@ std::string slug(const std::string& s) {
   return out;
 }
 
+// Rows waiting to be inserted, per table, sent as multi-row statements: the
+// demo company is about 30,000 rows, and a statement per row made loading it
+// into a database server take seconds of round trips. Tables are written in
+// the order their first row was staged; the generator stages a referenced row
+// before the rows that point to it, so every foreign key finds its row.
+class StagedRows {
+ public:
+  explicit StagedRows(Session& s) : s_(s) {}
+
+  // The staged copy stays changeable until the next flush (an order's total
+  // is known after its lines).
+  Record& stage(Record r) {
+    const Model* model = &r.model();
+    auto it = std::find_if(tables_.begin(), tables_.end(), [&](const Table& t) { return t.model == model; });
+    if (it == tables_.end()) it = tables_.insert(tables_.end(), Table{model, {}});
+    it->rows.push_back(std::move(r));
+    ++count_;
+    return it->rows.back();
+  }
+
+  // Called where the generator holds no staged copy: bounds the memory.
+  void flush_when_full() {
+    if (count_ >= kRowsPerFlush) flush();
+  }
+
+  void flush() {
+    for (auto& t : tables_) {
+      s_.insert_many(*t.model, std::vector<Record>(t.rows.begin(), t.rows.end()));
+      t.rows.clear();
+    }
+    count_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kRowsPerFlush = 4000;
+  struct Table {
+    const Model* model;
+    std::deque<Record> rows;  // references stay valid while rows are added
+  };
+  Session& s_;
+  std::list<Table> tables_;
+  std::size_t count_ = 0;
+};
+
 class Generator {
  public:
-  explicit Generator(Session& s) : s_(s) {}
+  explicit Generator(Session& s) : s_(s), staged_(s) {}
 
   long long run() {
     countries();
@@ -128,6 +174,7 @@ class Generator {
     customers();
     const long long lines = orders();
     exception_alerts();
+    staged_.flush();
     return lines;
   }
 
@@ -135,15 +182,27 @@ class Generator {
   Record make(const char* model) { return Record(*find_model(model)); }
 
   // Global ids are handed out in one sequence and registered in `entities`.
-  long long add(Record& r) {
+  // Returns the staged copy of the record, which may still be changed.
+  Record& stage(Record& r) {
     long long id = ++next_eid_;
     r.set("eid", id);
-    s_.insert(r);
+    Record& staged = staged_.stage(r);
     Record reg(*find_model("Entities"));
     reg.set("eid", id);
     reg.set("type", r.model().class_name);
-    s_.insert(reg);
-    return id;
+    staged_.stage(std::move(reg));
+    return staged;
+  }
+  long long add(Record& r) { return stage(r).get("eid").as_int(); }
+
+  // "first second", the second word drawn first. Each draw is a statement of
+  // its own: the order in which a compiler evaluates the operands of one
+  // expression is unspecified, and the demo must hold the same rows whatever
+  // compiler built it (GCC drew the right-hand operand first).
+  std::string two_words(const std::vector<std::string>& firsts, const std::vector<std::string>& seconds) {
+    const std::string second = rng_.pick(seconds);
+    const std::string first = rng_.pick(firsts);
+    return first + " " + second;
   }
 
   void countries() {
@@ -202,7 +261,7 @@ class Generator {
                                                     "Account Manager", "Support Agent"};
     for (int i = 0; i < 24; ++i) {
       Record r = make("Employee");
-      r.set("employee_name", rng_.pick(kFirstNames) + " " + rng_.pick(kLastNames));
+      r.set("employee_name", two_words(kFirstNames, kLastNames));
       bool manager = i < 4;
       r.set("job_title", manager ? std::string("Sales Manager") : rng_.pick(titles));
       r.set("hire_date", day_from(sys_days{year{2015} / 1 / 1} + days{rng_.between(0, 2500)}));
@@ -218,13 +277,16 @@ class Generator {
     for (int i = 0; i < 420; ++i) {
       Record r = make("Customer");
       bool company = rng_.between(0, 2) != 0;
-      std::string name = company ? rng_.pick(kCompanyWords) + " " + rng_.pick(kCompanyKinds)
-                                 : rng_.pick(kFirstNames) + " " + rng_.pick(kLastNames);
+      std::string name = company ? two_words(kCompanyWords, kCompanyKinds) : two_words(kFirstNames, kLastNames);
       r.set("customer_name", name);
       r.set("customer_type", company ? "Company" : "Individual");
       r.set("segment", rng_.pick(segments));
       r.set("email", fmt::format("{}{}@{}.example", slug(name), i, company ? "corp" : "mail"));
-      r.set("phone", fmt::format("+34 6{:02d} {:03d} {:03d}", rng_.between(0, 99), rng_.between(0, 999), rng_.between(0, 999)));
+      // Drawn last group first: the numbers the demo has always had.
+      const int line = rng_.between(0, 999);
+      const int exchange = rng_.between(0, 999);
+      const int area = rng_.between(0, 99);
+      r.set("phone", fmt::format("+34 6{:02d} {:03d} {:03d}", area, exchange, line));
       // Madrid and Barcelona hold more customers, as a real company's would.
       size_t city = rng_.between(0, 3) == 0 ? static_cast<size_t>(rng_.between(0, 1))
                                             : static_cast<size_t>(rng_.between(0, static_cast<int>(city_ids_.size()) - 1));
@@ -242,6 +304,7 @@ class Generator {
     const int span = (last - first).count();
     long long lines = 0;
     for (int i = 0; i < 4200; ++i) {
+      staged_.flush_when_full();
       sys_days order_day = first + days{static_cast<int>(static_cast<long long>(i) * span / 4200) + rng_.between(0, 2)};
       if (order_day > last) order_day = last;
       int age = (last - order_day).count();
@@ -257,7 +320,9 @@ class Generator {
       if (status == "Shipped" || status == "Delivered") o.set("shipped_date", day_from(order_day + days{rng_.between(1, 6)}));
       o.set("order_status", status);
       o.set("total_amount", 0.0);
-      long long order_id = add(o);
+      // Filled in below: its staged copy takes the total of its lines.
+      Record& staged_order = stage(o);
+      const long long order_id = staged_order.get("eid").as_int();
 
       double total = 0;
       int n = rng_.between(1, 5);
@@ -277,8 +342,7 @@ class Generator {
         total += line_total;
         ++lines;
       }
-      o.set("total_amount", money(total));
-      s_.update(o);
+      staged_order.set("total_amount", money(total));
       if (status == "Cancelled" || status == "Pending") continue;
 
       Record inv = make("Invoice");
@@ -321,7 +385,7 @@ class Generator {
       Record r(model);
       r.set("eid_from", from);
       r.set("eid_to", to);
-      s_.insert(r);
+      staged_.stage(std::move(r));
     };
     auto named = [&](const Model& model, const char* column, const char* name) {
       Record r(model);
@@ -365,7 +429,7 @@ class Generator {
       applies.set("eid_from", alert_eid);
       applies.set("eid_to", target);
       applies.set("eid_to_model", target_model);
-      s_.insert(applies);
+      staged_.stage(std::move(applies));
     };
     for (std::size_t i = 0; i < overdue_invoice_ids_.size() && i < 4; ++i)
       alert(overdue, "Invoice overdue", i == 0 ? exception_alerts::kSolved : "Open", "High", overdue_invoice_ids_[i], "Invoice");
@@ -374,6 +438,7 @@ class Generator {
   }
 
   Session& s_;
+  StagedRows staged_;
   Random rng_{20240517};
   long long next_eid_ = 0;
   std::vector<long long> country_ids_, city_ids_, supplier_ids_, employee_ids_, customer_ids_;

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -58,18 +60,23 @@ std::string query_value(const Url& url, std::string_view key, std::string_view f
 PositionalSql to_positional(std::string_view sql, const Params& flat_params, bool reuse_positions,
                             std::string (*placeholder)(std::size_t position)) {
   PositionalSql out;
-  std::vector<std::string> names;
+  // Looked up by name rather than scanned: a multi-row INSERT binds
+  // thousands of values, and a scan per placeholder made building its text
+  // take longer than the server took to run it. The last value of a name
+  // wins, as it always has.
+  std::unordered_map<std::string_view, const Param*> by_name;
+  by_name.reserve(flat_params.size());
+  for (const auto& p : flat_params) by_name[p.name] = &p;
+  std::unordered_map<std::string, size_t> positions;
   out.text = rewrite_named_parameters(sql, [&](const std::string& name) {
-    const Param* found = nullptr;
-    for (const auto& p : flat_params)
-      if (p.name == name) found = &p;
-    if (!found) throw DatabaseError(fmt::format("A value is required for bind parameter '{}'", name));
+    const auto found = by_name.find(name);
+    if (found == by_name.end()) throw DatabaseError(fmt::format("A value is required for bind parameter '{}'", name));
     if (reuse_positions) {
-      for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return placeholder(i + 1);
+      const auto known = positions.find(name);
+      if (known != positions.end()) return placeholder(known->second);
     }
-    names.push_back(name);
-    out.values.push_back(&found->value);
+    out.values.push_back(&found->second->value);
+    positions.emplace(name, out.values.size());
     return placeholder(out.values.size());
   });
   return out;

@@ -91,7 +91,7 @@ void store_sentence(hostkit::Session& session, long long mechanism_id, Work&& wo
 
 // ---- texts of the log and the run records -------------------------------------------
 
-std::string text_or_none(const hostkit::Value& v) { return v.is_null() ? "None" : v.to_text(); }
+std::string value_text_or_none(const hostkit::Value& v) { return v.is_null() ? "None" : v.to_text(); }
 
 std::string sentence_label(const hostkit::Record& sentence) {
   for (const char* field : {"nl_sentence_name", "nl_sentence"}) {
@@ -118,7 +118,7 @@ void log_banner(const std::string& title, long long mechanism_id, const hostkit:
                 const std::vector<std::string>& extra_lines = {}) {
   hostkit::pn_log(1, "");
   hostkit::pn_log(1, kSeparator);
-  hostkit::pn_log(1, fmt::format("{} \u2014 eid={} \u2014 {}", title, mechanism_id, text_or_none(mechanism.get("mechanism_name"))));
+  hostkit::pn_log(1, fmt::format("{} \u2014 eid={} \u2014 {}", title, mechanism_id, value_text_or_none(mechanism.get("mechanism_name"))));
   for (const auto& line : extra_lines) hostkit::pn_log(1, line);
   hostkit::pn_log(1, kSeparator);
 }
@@ -245,7 +245,7 @@ hostkit::Record _get_or_create_mechanism_result(hostkit::Session& session, const
   link.set("eid_to", result.get("eid"));
   session.insert(link);
   hostkit::pn_log(1, fmt::format("    Created new MechanismResult for '{}' (eid={}).", entity_type_name,
-                                 text_or_none(result.get("eid"))));
+                                 value_text_or_none(result.get("eid"))));
   return result;
 }
 

@@ -115,7 +115,11 @@ AnswerableSchemas _answerable_schemas(hostkit::Session& session) {
       if (text_field(connector, "database_alias") == "local_app_db") continue;
       std::string label = source_label(connector);
       try {
-        return loaded(std::move(label), schema_loader::schema_loader_data_model_from_db_cached(connector));
+        // Read before the label is handed over: were the label moved first
+        // (a compiler may evaluate the arguments in either order), a failed
+        // read would report its error under an empty name.
+        auto schema = schema_loader::schema_loader_data_model_from_db_cached(connector);
+        return loaded(std::move(label), schema);
       } catch (const std::exception& e) {
         return failed(std::move(label), scrubbed_error(e.what(), connector));
       }

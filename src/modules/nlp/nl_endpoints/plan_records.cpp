@@ -21,7 +21,7 @@ using hostkit::http::HttpError;
 namespace pl = plan_ledger;
 namespace fs = std::filesystem;
 
-const json& member(const json& object, const char* name) {
+const json& plan_member(const json& object, const char* name) {
   static const json none;
   if (!object.is_object()) return none;
   auto it = object.find(name);
@@ -102,12 +102,12 @@ json _plan_to_record(const std::string& key, const json& data) {
   std::set<std::string> seen_tools;
   for (const auto& [id, node] : nodes.items()) {
     if (!node.is_object()) throw std::invalid_argument("the node '" + id + "' of the plan '" + key + "' is not an object");
-    const json& tool = member(node, "tool");
+    const json& tool = plan_member(node, "tool");
     if (compat::truthy(tool) && seen_tools.insert(tool.dump()).second) tools.push_back(tool);
   }
   json steps = json::array();
   std::set<std::string> visited;
-  json current = member(data, "start_node");
+  json current = plan_member(data, "start_node");
   while (current.is_string() && !current.get<std::string>().empty() && current != "__end__" &&
          nodes.contains(current.get<std::string>())) {
     const std::string id = current.get<std::string>();
@@ -116,7 +116,7 @@ json _plan_to_record(const std::string& key, const json& data) {
     steps.push_back(step_entry(node, id));
     const json& transitions = node.contains("transitions") ? node["transitions"] : json::object();
     if (!transitions.is_object()) throw std::invalid_argument("the transitions of the node '" + id + "' are not an object");
-    current = member(transitions, "default");
+    current = plan_member(transitions, "default");
   }
   for (const auto& [id, node] : nodes.items())
     if (!visited.count(id)) steps.push_back(step_entry(node, id));
@@ -138,13 +138,13 @@ void _validate_plan_conditions(const json& nodes) {
   if (!nodes.is_object()) return;
   for (const auto& [id, node] : nodes.items()) {
     if (!node.is_object()) continue;
-    const json& transitions = member(node, "transitions");
+    const json& transitions = plan_member(node, "transitions");
     if (!compat::truthy(transitions) || !transitions.is_object()) continue;
-    const json& paths = member(transitions, "paths");
+    const json& paths = plan_member(transitions, "paths");
     if (!compat::truthy(paths) || !paths.is_array()) continue;
     for (const auto& path : paths) {
       if (!path.is_object()) continue;
-      const json& condition = member(path, "condition");
+      const json& condition = plan_member(path, "condition");
       if (!compat::truthy(condition)) continue;
       if (!condition.is_string()) throw HttpError(422, "The condition on step '" + id + "' must be a text");
       const std::string text = py_text::strip(condition.get<std::string>());
@@ -152,7 +152,7 @@ void _validate_plan_conditions(const json& nodes) {
       try {
         hostkit::validate_expression(text);
       } catch (const hostkit::ExpressionError& e) {
-        const json& target = member(path, "target");
+        const json& target = plan_member(path, "target");
         throw HttpError(400, "Invalid condition on step '" + id + "' \u2192 '" +
                                  (target.is_null() ? "None" : compat::py_str(target)) + "': " + e.what());
       }
@@ -161,7 +161,7 @@ void _validate_plan_conditions(const json& nodes) {
 }
 
 std::string body_name(const json& body, const char* name) {
-  const json& value = member(body, name);
+  const json& value = plan_member(body, name);
   if (!compat::truthy(value)) return "";
   if (!value.is_string()) throw HttpError(422, std::string(name) + " must be a text");
   if (compat::py_len(value.get<std::string>()) > kMaxPlanNameCharacters)
@@ -176,7 +176,7 @@ std::string checked_plan_key(const std::string& key) {
 }
 
 json bulk_keys(const json& body) {
-  const json& keys = member(body, "keys");
+  const json& keys = plan_member(body, "keys");
   if (!compat::truthy(keys)) throw HttpError(400, "keys list is required");
   if (!keys.is_array() || !std::all_of(keys.begin(), keys.end(), [](const json& k) { return k.is_string() || k.is_null(); }))
     throw HttpError(422, "keys must be a list of plan names (texts)");
@@ -199,7 +199,7 @@ json plan_listing(const json& plans, const std::optional<std::string>& search, l
     const json& plan = item.value();
     // A description that is not text counts as empty here.
     if (!needle.empty() && compat::py_lower(item.key()).find(needle) == std::string::npos &&
-        compat::py_lower(text_or_empty(member(plan, "description"))).find(needle) == std::string::npos)
+        compat::py_lower(text_or_empty(plan_member(plan, "description"))).find(needle) == std::string::npos)
       continue;
     kept.emplace_back(&item.key(), &plan);
   }

@@ -145,7 +145,10 @@ class PyValue {
   using Items = std::vector<PyValue>;
   using Pairs = std::vector<std::pair<PyValue, PyValue>>;
 
-  PyValue() = default;  // None
+  // None. Written out rather than defaulted: clang 16 judged the defaulted
+  // one unusable (std::is_default_constructible false), and so every variant
+  // whose first alternative is a PyValue had no default constructor.
+  PyValue() noexcept : kind_(Kind::None) {}
   static PyValue none() { return {}; }
   static PyValue boolean(bool b) { return PyValue(Kind::Bool, b); }
   static PyValue integer(std::int64_t i) { return PyValue(Kind::Int, i); }

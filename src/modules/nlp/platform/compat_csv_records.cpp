@@ -7,9 +7,9 @@ namespace {
 
 bool blank(std::string_view content) { return content.find_first_not_of(" \t") == std::string_view::npos; }
 
-class CsvReader {
+class CsvRecordReader {
  public:
-  CsvReader(std::string_view text, const CsvReadOptions& options) : text_(text), options_(options) {}
+  CsvRecordReader(std::string_view text, const CsvReadOptions& options) : text_(text), options_(options) {}
 
   std::vector<CsvRecord> records() {
     std::vector<CsvRecord> out;
@@ -106,7 +106,7 @@ class CsvReader {
 }  // namespace
 
 std::vector<CsvRecord> read_csv_records(std::string_view text, const CsvReadOptions& options) {
-  return CsvReader(text, options).records();
+  return CsvRecordReader(text, options).records();
 }
 
 }  // namespace zembrota::compat

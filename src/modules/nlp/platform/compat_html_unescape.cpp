@@ -28,7 +28,7 @@ const HtmlEntity* find_entity(std::string_view name) {
   return it != end && it->name == name ? it : nullptr;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+void append_code_point_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -64,7 +64,7 @@ std::string numeric_reference(std::string_view digits, int base) {
   if (std::binary_search(std::begin(kDroppedCodePoints), std::end(kDroppedCodePoints), static_cast<char32_t>(number)))
     return {};
   std::string out;
-  append_utf8(out, static_cast<char32_t>(number));
+  append_code_point_utf8(out, static_cast<char32_t>(number));
   return out;
 }
 

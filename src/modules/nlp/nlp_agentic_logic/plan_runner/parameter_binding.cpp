@@ -17,7 +17,7 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::string text_form(const json& value) { return value.is_string() ? value.get<std::string>() : compat::py_str(value); }
+std::string binding_text_form(const json& value) { return value.is_string() ? value.get<std::string>() : compat::py_str(value); }
 
 const json& member(const json& record, const char* key) {
   static const json absent;
@@ -30,7 +30,7 @@ const json& member(const json& record, const char* key) {
 json final_value(const json& value) {
   if (!value.is_array()) return value;
   std::string joined;
-  for (std::size_t i = 0; i < value.size(); ++i) joined += (i ? " " : "") + text_form(value[i]);
+  for (std::size_t i = 0; i < value.size(); ++i) joined += (i ? " " : "") + binding_text_form(value[i]);
   return joined;
 }
 
@@ -109,10 +109,10 @@ json map_attributes_to_tool_parameters(const json& attributes_values, const std:
   std::map<std::string, std::set<std::string>> value_index;
   for (const json& record : attributes_values) {
     const json value = final_value(member(record, "schema_attribute_value"));
-    if (compat::truthy(value)) value_index[text_form(value)].insert(compat::py_repr(member(record, "schema_attribute_subject_name")));
+    if (compat::truthy(value)) value_index[binding_text_form(value)].insert(compat::py_repr(member(record, "schema_attribute_subject_name")));
   }
   const auto subjects_of = [&](const json& value) {
-    const auto it = value_index.find(text_form(value));
+    const auto it = value_index.find(binding_text_form(value));
     return it == value_index.end() ? std::size_t{0} : it->second.size();
   };
 
@@ -126,11 +126,11 @@ json map_attributes_to_tool_parameters(const json& attributes_values, const std:
     const json& subject = member(record, "schema_attribute_subject_name");
     const json value = final_value(member(record, "schema_attribute_value"));
     if (!compat::truthy(attribute) || !compat::truthy(value)) continue;
-    const std::string attribute_name = text_form(attribute);
-    const std::string subject_name = subject.is_null() ? std::string() : text_form(subject);
+    const std::string attribute_name = binding_text_form(attribute);
+    const std::string subject_name = subject.is_null() ? std::string() : binding_text_form(subject);
     const std::string qualified = subject_name.empty() ? attribute_name : subject_name + " " + attribute_name;
 
-    if (const auto whole_date = _complete_date_text(py_text::strip(text_form(value))); whole_date && !date_parameters.empty())
+    if (const auto whole_date = _complete_date_text(py_text::strip(binding_text_form(value))); whole_date && !date_parameters.empty())
       if (const auto date = iso_date(*whole_date)) {
         result[chosen_date_parameter(date_parameters, qualified)] = *date;
         continue;

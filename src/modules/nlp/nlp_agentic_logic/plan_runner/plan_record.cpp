@@ -15,34 +15,34 @@ const json& empty_mapping() {
   return empty;
 }
 
-const json& null_value() {
+const json& record_null_value() {
   static const json none;
   return none;
 }
 
 // `key` of a mapping when present and true, else an empty list.
-json list_or_empty(const json& mapping, const char* key) {
+json record_list_or_empty(const json& mapping, const char* key) {
   const auto it = mapping.find(key);
   return it != mapping.end() && compat::truthy(*it) ? *it : json::array();
 }
 
-const json& value_or_null(const json& mapping, const char* key) {
+const json& record_value_or_null(const json& mapping, const char* key) {
   const auto it = mapping.find(key);
-  return it == mapping.end() ? null_value() : *it;
+  return it == mapping.end() ? record_null_value() : *it;
 }
 
 }  // namespace
 
-json TransitionsView::default_target() const { return value_or_null(t_, "default"); }
+json TransitionsView::default_target() const { return record_value_or_null(t_, "default"); }
 
-json TransitionsView::default_param_mappings() const { return list_or_empty(t_, "default_param_mappings"); }
+json TransitionsView::default_param_mappings() const { return record_list_or_empty(t_, "default_param_mappings"); }
 
-json TransitionsView::paths() const { return list_or_empty(t_, "paths"); }
+json TransitionsView::paths() const { return record_list_or_empty(t_, "paths"); }
 
 bool TransitionsView::structurally_terminal() const {
-  const json& next = value_or_null(t_, "default");
+  const json& next = record_value_or_null(t_, "default");
   const bool default_ends = !compat::truthy(next) || (next.is_string() && next.get<std::string>() == kPlanEnd);
-  return default_ends && !compat::truthy(value_or_null(t_, "paths"));
+  return default_ends && !compat::truthy(record_value_or_null(t_, "paths"));
 }
 
 json TransitionsView::outgoing_param_mappings() const {
@@ -50,7 +50,7 @@ json TransitionsView::outgoing_param_mappings() const {
   if (!own.is_array()) own = json::array();
   for (const json& path : paths()) {
     if (!path.is_object()) continue;
-    const json mappings = list_or_empty(path, "param_mappings");
+    const json mappings = record_list_or_empty(path, "param_mappings");
     if (mappings.is_array())
       for (const json& m : mappings) own.push_back(m);
   }
@@ -77,12 +77,12 @@ PlanView::PlanView(const json& plan) : p_(plan) {
 }
 
 std::string PlanView::description() const {
-  const json& d = value_or_null(p_, "description");
+  const json& d = record_value_or_null(p_, "description");
   if (!compat::truthy(d)) return "";
   return d.is_string() ? d.get<std::string>() : compat::py_str(d);
 }
 
-json PlanView::start_node() const { return value_or_null(p_, "start_node"); }
+json PlanView::start_node() const { return record_value_or_null(p_, "start_node"); }
 
 const json& PlanView::nodes() const {
   const auto it = p_.find("nodes");
@@ -95,7 +95,7 @@ std::set<std::string> PlanView::node_tools() const {
   std::set<std::string> tools;
   for (const auto& [id, node] : nodes().items()) {
     if (!node.is_object()) continue;
-    const json& tool = value_or_null(node, "tool");
+    const json& tool = record_value_or_null(node, "tool");
     if (compat::truthy(tool)) tools.insert(tool.is_string() ? tool.get<std::string>() : compat::py_str(tool));
   }
   return tools;

@@ -17,11 +17,11 @@ using json = nlohmann::ordered_json;
 using compat::PyValue;
 using provider_catalog::ChatMessage;
 
-const std::string kSeparator(84, '_');
+const std::string kStepLogSeparator(84, '_');
 
 void log(const std::string& message, const char* color = "") { hostkit::pn_log(1, message, color); }
 
-const agent_tool::AgentTool* tool_named(const agent_tool::AgentTools& tools, const std::string& name) {
+const agent_tool::AgentTool* step_tool_named(const agent_tool::AgentTools& tools, const std::string& name) {
   for (const auto& tool : tools)
     if (tool && tool->name == name) return tool.get();
   return nullptr;
@@ -115,12 +115,12 @@ StepOutcome failed_call(const agent_tool::AgentTool& tool, const std::string& er
     const std::string message = hostkit::_(
         "The service '" + display_name(tool.name) +
         "' is currently unavailable. Please try again later or contact your administrator if the issue persists.");
-    log(kSeparator);
+    log(kStepLogSeparator);
     log("❌ CRITICAL FAILURE (step " + step_label + ", tool='" + tool.name + "'): " + error, "RED");
     if (hard_dependency)
       log("   Dependency analysis: outputs " + braced_set(failed_outputs) + " required by later step(s)", "RED");
     log("   User-facing message: " + message, "RED");
-    log(kSeparator);
+    log(kStepLogSeparator);
     log("  📊 Step confidence: 0.00 (failed — critical)", "RED");
     outcome.halt = true;
     outcome.error_state = message;
@@ -130,7 +130,7 @@ StepOutcome failed_call(const agent_tool::AgentTool& tool, const std::string& er
           "' failed but its output is not a hard dependency for subsequent steps — skipping and continuing.",
       "ORANGE");
   log("   Original error: " + error, "ORANGE");
-  log(kSeparator);
+  log(kStepLogSeparator);
   log("  📊 Step confidence: 0.00 (failed — non-critical, skipped)", "ORANGE");
   return outcome;
 }
@@ -149,7 +149,7 @@ StepOutcome _execute_deterministic_step(const PlanStep& step, std::size_t, bool 
                                         const HardDependencyCheck& hard_dependency_check) {
   const json& action = step.at("action");
   const std::string tool_name = action.is_string() ? action.get<std::string>() : compat::py_str(action);
-  const agent_tool::AgentTool* tool = tool_named(agent_tools, tool_name);
+  const agent_tool::AgentTool* tool = step_tool_named(agent_tools, tool_name);
   if (!tool) {
     const std::string text = "Error: Tool " + tool_name + " not found.";
     if (is_last_step) {
@@ -164,9 +164,9 @@ StepOutcome _execute_deterministic_step(const PlanStep& step, std::size_t, bool 
   if (!resolved.missing.empty()) {
     const std::string text = "Skipped '" + tool_name + "' due to missing parameters: " + listed(resolved.missing);
     if (is_last_step) {
-      log(kSeparator);
+      log(kStepLogSeparator);
       log("❌ FINAL STEP FAILED: " + text, "RED");
-      log(kSeparator);
+      log(kStepLogSeparator);
       return {.result_line = text, .halt = true, .error_state = text};
     }
     log("⚠️  " + text, "YELLOW");
@@ -177,9 +177,9 @@ StepOutcome _execute_deterministic_step(const PlanStep& step, std::size_t, bool 
   std::vector<ChatMessage> messages{
       ChatMessage::ai("", {{.id = call_id, .name = tool_name, .args = resolved.call_arguments}})};
   try {
-    log(kSeparator);
+    log(kStepLogSeparator);
     log("Running " + tool_name + " | Inputs: " + compat::py_str(resolved.call_arguments), "BLUE");
-    log(kSeparator);
+    log(kStepLogSeparator);
     const PyValue output = tool->call(resolved.call_arguments);
     const std::string output_text = compat::py_str(output);
     if (output.kind() == PyValue::Kind::Str &&

@@ -164,7 +164,7 @@ void push_unique(ordered_json& list, const ordered_json& name) {
   if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
 }
 
-std::string without_trailing_slashes(std::string text) {
+std::string path_without_trailing_slashes(std::string text) {
   while (!text.empty() && text.back() == '/') text.pop_back();
   return text;
 }
@@ -174,10 +174,10 @@ std::string without_trailing_slashes(std::string text) {
 void link_list_and_detail_routes(ordered_json& tools) {
   for (auto& [list_key, list] : tools.items()) {
     if (list["http_method"] != "GET" || !list["parameters"]["path"].empty()) continue;
-    const std::string list_path = without_trailing_slashes(list["path"].get<std::string>());
+    const std::string list_path = path_without_trailing_slashes(list["path"].get<std::string>());
     for (auto& [detail_key, detail] : tools.items()) {
       if (detail_key == list_key) continue;
-      const std::string detail_path = without_trailing_slashes(detail["path"].get<std::string>());
+      const std::string detail_path = path_without_trailing_slashes(detail["path"].get<std::string>());
       if (detail_path.rfind(list_path + "/", 0) != 0 || detail["parameters"]["path"].empty()) continue;
       for (const auto& record : detail["parameters"]["path"]) {
         push_unique(list["output_fields"], record["name"]);

@@ -26,7 +26,7 @@ bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::string trimmed(const std::string& text) {
+std::string symbol_trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n\f\v");
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t\r\n\f\v") - first + 1);
@@ -118,7 +118,7 @@ std::string _build_execution_overview_figure_html(const std::vector<std::string>
                                                   const json& monetary_series, const OverviewFigureTexts& texts) {
   if (labels.empty()) return report_chart::empty_state_fragment(texts.empty_message);
   const std::string symbol = get_monetary_currency_symbol();
-  const std::string money_title = _("Monetary Value") + " (" + trimmed(symbol) + ") — " +
+  const std::string money_title = _("Monetary Value") + " (" + symbol_trimmed(symbol) + ") — " +
                                   _("estimated from tokens × the configured rate, not a metered cost");
   plotly::Figure fig = plotly::Figure::make_subplots({.rows = 2,
                                                       .cols = 1,
@@ -141,7 +141,7 @@ std::string _build_execution_overview_figure_html(const std::vector<std::string>
                      {"margin", {{"l", 60}, {"r", 20}, {"t", 170}, {"b", 60}}},
                      {"template", report_chart::plotly_white_template()}});
   const json tokens_axis = report_chart::titled_axis(_("Tokens"));
-  json money_axis = report_chart::titled_axis(trimmed(symbol));
+  json money_axis = report_chart::titled_axis(symbol_trimmed(symbol));
   money_axis["tickformat"] = symbol + ",.4f";
   json category_axis = report_chart::titled_axis(texts.xaxis_title);
   category_axis["type"] = "category";

@@ -18,9 +18,9 @@ namespace ds = data_substrate;
 namespace rv = result_views;
 using hostkit::_;
 
-const std::string kSeparator(62, '_');
+const std::string kImportLogSeparator(62, '_');
 
-void write(const hostkit::View& self, const std::string& html) {
+void write_import_html(const hostkit::View& self, const std::string& html) {
   if (self.has_writer()) self.w(html);
 }
 
@@ -54,7 +54,7 @@ bool import_stored_answer(const hostkit::View& self, const hostkit::Record& enti
   result.sentence_doc_as_html += "<br><br><h3>" + _("So I identified and executed:") + "</h3><hr><br>";
   render_results_header(self, entity, sentence_text);
   rv::render_results_details_header(self);
-  write(self, "<br><h4>" + table_html + "</h4>");
+  write_import_html(self, "<br><h4>" + table_html + "</h4>");
   rv::render_results_details_footer(self);
   if (options.ROZ_UraveDozoViza)
     dataset_pool::publish_dataset(options.ROZ_UraveDozoViza, table,
@@ -70,9 +70,9 @@ ImportResult execute_import_type_commands(const hostkit::View& /*self*/, const h
   ImportResult result{.sentence_doc_as_html = sentence_doc_as_html, .ROZ_UraveDozoViza = options.ROZ_UraveDozoViza};
   result.DF_DataLake = sro_query_builder::lake_or_own(options.DF_DataLake, result.own_lake);
   for (const std::string& name : options.action_specifics.value_or(std::vector<std::string>{})) {
-    hostkit::pn_log(1, kSeparator);
+    hostkit::pn_log(1, kImportLogSeparator);
     hostkit::pn_log(1, {"action_specific :", name});
-    hostkit::pn_log(1, kSeparator);
+    hostkit::pn_log(1, kImportLogSeparator);
     if (!options.execute_pn_commands || action_to_execute != "import") continue;
     // The stored answers whose name holds `name` (any letter case) would come
     // from an RQL look-up, which this system does not run.

@@ -14,7 +14,7 @@ namespace {
 
 using hostkit::_;
 
-void write(const hostkit::View& self, const std::string& html) {
+void write_insert_html(const hostkit::View& self, const std::string& html) {
   if (self.has_writer()) self.w(html);
 }
 
@@ -34,7 +34,7 @@ hostkit::db::Result rows_of(const data_substrate::PN_Rset& rset) {
   return out;
 }
 
-std::string with_line_breaks(std::string text) {
+std::string insert_text_with_line_breaks(std::string text) {
   for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 6))
     text.replace(at, 1, "<br />");
   return text;
@@ -59,24 +59,24 @@ InsertResult execute_insert_type_commands(const hostkit::View& self, const hostk
         const data_substrate::PN_Rset related = identity_of(run.rset.get_entity(0, 0));
         if (related.rowcount > 0) {
           result.created = related;
-          write(self, "<br>" + _("I created this new entity for you:"));
+          write_insert_html(self, "<br>" + _("I created this new entity for you:"));
           if (self.has_view_writer()) self.wview(options.view_type, rows_of(related), {});
-          write(self, "<br>");
+          write_insert_html(self, "<br>");
         }
       } else {
-        write(self, "<br>I did not create any new entities yet. Please fulfill the mandatory pre-requisites first.<br>");
+        write_insert_html(self, "<br>I did not create any new entities yet. Please fulfill the mandatory pre-requisites first.<br>");
       }
     }
   } catch (const std::exception& e) {
     result.failure = e.what();
-    write(self, "No results found for this request.");
+    write_insert_html(self, "No results found for this request.");
     hostkit::pn_log(1, "An error has occurred when trying to self.wview(view_type,executable_command_rset)");
     hostkit::pn_log(1, e.what());
   }
   result_views::render_results_details_footer(self);
   if (!options.render_pn_commands_results) return result;
   std::string support = _compose_database_reference_content(nullptr, 0.0);
-  support += "<br><p>" + _("Using this command: ") + "<br />" + with_line_breaks(compat::html_escape(executable_insert_command)) +
+  support += "<br><p>" + _("Using this command: ") + "<br />" + insert_text_with_line_breaks(compat::html_escape(executable_insert_command)) +
              "</p><hr>";
   const bool show_composition = entity.get("show_nl_sentence_composition").is_bool() &&
                                 entity.get("show_nl_sentence_composition").as_bool();

@@ -13,7 +13,7 @@ namespace {
 namespace pc = provider_catalog;
 using hostkit::pn_log;
 
-const std::string kSeparator(67, '_');
+const std::string kLlmLogSeparator(67, '_');
 
 // The two process-wide slots; a slot's client and flag are stored together.
 struct Slot {
@@ -50,7 +50,7 @@ void warn_if_unregistered(const std::string& llm_type) {
 
 ApiKeyLookup obtain_llm_api_key(const std::string& llm_type) {
   pn_log(1, {"Obtaining LLM API Key for LLM of type:", llm_type});
-  pn_log(1, kSeparator);
+  pn_log(1, kLlmLogSeparator);
   const pc::ProviderSpec& spec = pc::get_provider_spec(llm_type);
   if (!spec.requires_api_key) return {std::nullopt, true};
   std::vector<std::string> names;
@@ -70,9 +70,9 @@ ChatLlm obtain_chat_llm() {
     if (g_chat_slot) return {g_chat_slot->client, g_chat_slot->found, s.type};
   }
   pn_log(1, "");
-  pn_log(1, kSeparator);
+  pn_log(1, kLlmLogSeparator);
   pn_log(1, {"Obtaining Chat LLM of type:", s.type, s.model}, "BLUE");
-  pn_log(1, kSeparator);
+  pn_log(1, kLlmLogSeparator);
   warn_if_unregistered(s.type);
   // The client libraries' own loggers that other hosts quieten here do not
   // exist: our clients log nothing of their own.
@@ -90,9 +90,9 @@ ChatLlm obtain_chat_lrm() {
   const std::string lrm_type = config->get("LLM", "lrm_type");
   const std::string lrm_model = config->get("LLM", "lrm_model");
   pn_log(1, "");
-  pn_log(1, kSeparator);
+  pn_log(1, kLlmLogSeparator);
   pn_log(1, "Obtaining Chat LRM of type: " + lrm_type + " | Model: " + lrm_model, "BLUE");
-  pn_log(1, kSeparator);
+  pn_log(1, kLlmLogSeparator);
   const ApiKeyLookup key = obtain_llm_api_key(lrm_type);
   try {
     if (!pc::PROVIDER_REGISTRY().contains(pc::normalize_provider_id(lrm_type)))
@@ -113,7 +113,7 @@ PandasAiLlm obtain_pandasai_llm() {
     if (g_pandasai_slot) return {g_pandasai_slot->client, g_pandasai_slot->found};
   }
   pn_log(1, {"Obtaining pandasai LLM of type:", s.type, s.model}, "BLUE");
-  pn_log(1, kSeparator);
+  pn_log(1, kLlmLogSeparator);
   warn_if_unregistered(s.type);
   const ApiKeyLookup key = obtain_llm_api_key(s.type);
   const pc::ProviderSpec& spec = pc::get_provider_spec(s.type);

@@ -11,7 +11,7 @@ namespace {
 namespace pc = provider_catalog;
 constexpr long long kRowsShownToTheModel = 50;
 
-std::string text_cell(const Frame& f, std::size_t row, const char* column) {
+std::string chain_text_cell(const Frame& f, std::size_t row, const char* column) {
   if (!f.has_column(column)) return {};
   const hostkit::Value& v = f.at(row, column);
   return v.is_text() ? v.as_text() : std::string();
@@ -23,14 +23,14 @@ std::string schema_text(const schema_loader::DataSchema& schema) {
   const Frame& types = schema.entity_types;
   const Frame& attributes = schema.entity_attributes;
   for (std::size_t t = 0; t < types.rows(); ++t) {
-    const std::string type = text_cell(types, t, schema_loader::col::ENTITY_TYPE_NAME);
-    std::string table = text_cell(types, t, schema_loader::col::ENTITY_TYPE_DB_NAME);
+    const std::string type = chain_text_cell(types, t, schema_loader::col::ENTITY_TYPE_NAME);
+    std::string table = chain_text_cell(types, t, schema_loader::col::ENTITY_TYPE_DB_NAME);
     out += (table.empty() ? type : table) + "(";
     bool first = true;
     for (std::size_t a = 0; a < attributes.rows(); ++a) {
-      if (text_cell(attributes, a, schema_loader::col::ENTITY_TYPE_NAME) != type) continue;
-      std::string column = text_cell(attributes, a, schema_loader::col::ENTITY_ATTR_DB_NAME);
-      if (column.empty()) column = text_cell(attributes, a, schema_loader::col::ENTITY_ATTR_NAME);
+      if (chain_text_cell(attributes, a, schema_loader::col::ENTITY_TYPE_NAME) != type) continue;
+      std::string column = chain_text_cell(attributes, a, schema_loader::col::ENTITY_ATTR_DB_NAME);
+      if (column.empty()) column = chain_text_cell(attributes, a, schema_loader::col::ENTITY_ATTR_NAME);
       out += (first ? "" : ", ") + column;
       first = false;
     }

@@ -28,7 +28,7 @@ json record(const std::string& svo_name, json schema_name, json schema_label, js
 
 json zero_record(const std::string& term) { return record(term, nullptr, nullptr, 0); }
 
-const sqb::ElementList& required(const std::optional<sqb::ElementList>& list, const char* field) {
+const sqb::ElementList& required_list(const std::optional<sqb::ElementList>& list, const char* field) {
   if (!list) throw std::invalid_argument(std::string("the sentence schema has no ") + field);
   return *list;
 }
@@ -114,9 +114,9 @@ PerEntityProbabilities _extract_per_entity_probabilities(
     const std::vector<SRO_sentence_schema_class>& SRO_sentence_schemas_for_one_sentence) {
   PerEntityProbabilities out;
   for (const auto& schema : SRO_sentence_schemas_for_one_sentence) {
-    add_entity_types(required(schema.sentence_schema_subjects, "sentence_schema_subjects"), out);
-    add_entity_types(required(schema.sentence_schema_objects, "sentence_schema_objects"), out);
-    add_attributes(required(schema.sentence_schema_attributes, "sentence_schema_attributes"), out);
+    add_entity_types(required_list(schema.sentence_schema_subjects, "sentence_schema_subjects"), out);
+    add_entity_types(required_list(schema.sentence_schema_objects, "sentence_schema_objects"), out);
+    add_attributes(required_list(schema.sentence_schema_attributes, "sentence_schema_attributes"), out);
     add_terms(schema.sentence_schema_unmatched_svo_terms, out);
     if (!composed_command_has_where_clause(schema)) add_terms(schema.sentence_schema_modifier_consumed_svo_terms, out);
   }

@@ -35,7 +35,7 @@ using compat::PyValue;
 namespace cl = confidence_ledger;
 namespace sqb = sro_query_builder;
 
-const std::string kSeparator(84, '_');
+const std::string kPerformLogSeparator(84, '_');
 
 std::vector<std::string> words_of(const std::string& text) {
   std::istringstream in(text);
@@ -250,9 +250,9 @@ std::optional<std::string> fallback_for_unanswered(bool always_fall_back) {
   else if (agents && to_agents) message = "❌ Falling back from Deterministic to Agentic answer.";
   else if (!agents && via_llm) message = "❌ Falling back from Deterministic to the direct LLM answer.";
   else return std::nullopt;
-  hostkit::pn_log(1, kSeparator);
+  hostkit::pn_log(1, kPerformLogSeparator);
   hostkit::pn_log(1, message, "YELLOW");
-  hostkit::pn_log(1, kSeparator);
+  hostkit::pn_log(1, kPerformLogSeparator);
   return "agentic_action";
 }
 

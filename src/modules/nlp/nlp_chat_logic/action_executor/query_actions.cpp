@@ -28,7 +28,7 @@ namespace rv = result_views;
 using compat::html_escape;
 using hostkit::_;
 
-const std::string kSeparator(62, '_');
+const std::string kQueryLogSeparator(62, '_');
 
 bool has(const hostkit::Record& r, const char* field) { return !r.get(field).is_null(); }
 
@@ -290,9 +290,9 @@ QueryActionResult execute_query_type_commands(const hostkit::View& self, const h
     s.command = schemas[position].sentence_executable_command.value_or("");
     s.command_type = schemas[position].sentence_executable_command_type.value_or("");
     s.tab_id = std::to_string(eid * 1000000 + options.SVO_structure_sequence * 1000 + static_cast<long long>(position));
-    hostkit::pn_log(1, kSeparator, "GREEN");
+    hostkit::pn_log(1, kQueryLogSeparator, "GREEN");
     hostkit::pn_log(1, {"Executable command :\n", s.command}, "GREEN");
-    hostkit::pn_log(1, kSeparator, "GREEN");
+    hostkit::pn_log(1, kQueryLogSeparator, "GREEN");
     if (!options.execute_pn_commands) continue;
     result.sentence_doc_as_html += "<br><br><h3>" + _("So I identified and executed:") + "</h3><hr><br>";
     for (const auto& each : schemas) result.sentence_doc_as_html += schema_account(each);

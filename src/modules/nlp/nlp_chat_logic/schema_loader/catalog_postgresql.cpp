@@ -11,7 +11,7 @@ namespace {
 
 // Comments are read by the table's oid: a text-to-regclass cast would fail
 // outright when another session drops a table while the catalogue is read.
-constexpr const char* kTables =
+constexpr const char* kPostgresTables =
     "SELECT t.table_name, obj_description(cl.oid, 'pg_class') "
     "FROM information_schema.tables AS t "
     "JOIN pg_catalog.pg_namespace AS n ON n.nspname = t.table_schema "
@@ -19,7 +19,7 @@ constexpr const char* kTables =
     "WHERE t.table_schema = current_schema() AND t.table_type = 'BASE TABLE' "
     "ORDER BY t.table_name";
 
-constexpr const char* kColumns =
+constexpr const char* kPostgresColumns =
     "SELECT c.table_name, c.column_name, c.data_type, c.udt_schema, c.udt_name, c.character_maximum_length, "
     "       c.numeric_precision, c.numeric_scale, c.column_default, col_description(cl.oid, c.ordinal_position::integer) "
     "FROM information_schema.columns AS c "
@@ -28,14 +28,14 @@ constexpr const char* kColumns =
     "WHERE c.table_schema = current_schema() "
     "ORDER BY c.table_name, c.ordinal_position";
 
-constexpr const char* kEnumLabels =
+constexpr const char* kPostgresEnumLabels =
     "SELECT n.nspname, t.typname, e.enumlabel "
     "FROM pg_catalog.pg_enum AS e "
     "JOIN pg_catalog.pg_type AS t ON t.oid = e.enumtypid "
     "JOIN pg_catalog.pg_namespace AS n ON n.oid = t.typnamespace "
     "ORDER BY n.nspname, t.typname, e.enumsortorder";
 
-constexpr const char* kPrimaryKeys =
+constexpr const char* kPostgresPrimaryKeys =
     "SELECT tc.table_name, kcu.column_name "
     "FROM information_schema.table_constraints AS tc "
     "JOIN information_schema.key_column_usage AS kcu "
@@ -44,7 +44,7 @@ constexpr const char* kPrimaryKeys =
     "WHERE tc.constraint_type = 'PRIMARY KEY' AND tc.table_schema = current_schema() "
     "ORDER BY tc.table_name, kcu.ordinal_position";
 
-constexpr const char* kForeignKeys =
+constexpr const char* kPostgresForeignKeys =
     "SELECT cl.relname, con.conname, a.attname, rcl.relname, ra.attname "
     "FROM pg_catalog.pg_constraint AS con "
     "JOIN pg_catalog.pg_class AS cl ON cl.oid = con.conrelid "
@@ -79,16 +79,16 @@ std::string column_type(const hostkit::db::Row& row,
 DatabaseCatalog read_postgresql_catalog(hostkit::db::Connection& connection) {
   DatabaseCatalog catalog;
   std::map<std::string, std::size_t> position;
-  for (const auto& row : connection.execute(kTables).rows) {
+  for (const auto& row : connection.execute(kPostgresTables).rows) {
     position[text_of(row[0])] = catalog.tables.size();
     catalog.tables.push_back({.name = text_of(row[0]), .comment = optional_text(row[1])});
   }
 
   std::map<std::pair<std::string, std::string>, std::vector<std::string>> enums;
-  for (const auto& row : connection.execute(kEnumLabels).rows)
+  for (const auto& row : connection.execute(kPostgresEnumLabels).rows)
     enums[{text_of(row[0]), text_of(row[1])}].push_back(text_of(row[2]));
 
-  for (const auto& row : connection.execute(kColumns).rows) {
+  for (const auto& row : connection.execute(kPostgresColumns).rows) {
     auto it = position.find(text_of(row[0]));
     if (it == position.end()) continue;  // a view's columns
     catalog.tables[it->second].columns.push_back({.name = text_of(row[1]),
@@ -98,11 +98,11 @@ DatabaseCatalog read_postgresql_catalog(hostkit::db::Connection& connection) {
   }
 
   for (auto& table : catalog.tables) table.primary_key.emplace();
-  for (const auto& row : connection.execute(kPrimaryKeys).rows)
+  for (const auto& row : connection.execute(kPostgresPrimaryKeys).rows)
     if (auto it = position.find(text_of(row[0])); it != position.end())
       catalog.tables[it->second].primary_key->push_back(text_of(row[1]));
 
-  for (const auto& row : connection.execute(kForeignKeys).rows) {
+  for (const auto& row : connection.execute(kPostgresForeignKeys).rows) {
     auto it = position.find(text_of(row[0]));
     if (it == position.end()) continue;
     auto& keys = catalog.tables[it->second].foreign_keys;

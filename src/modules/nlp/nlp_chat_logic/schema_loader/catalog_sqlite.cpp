@@ -7,17 +7,17 @@
 namespace zembrota::schema_loader::detail {
 namespace {
 
-constexpr const char* kTables =
+constexpr const char* kSqliteTables =
     "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
     "ORDER BY name";
 
-constexpr const char* kColumns =
+constexpr const char* kSqliteColumns =
     "SELECT m.name, p.cid, p.name, p.type, p.dflt_value, p.pk "
     "FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
     "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
     "ORDER BY m.name, p.cid";
 
-constexpr const char* kForeignKeys =
+constexpr const char* kSqliteForeignKeys =
     "SELECT m.name, f.id, f.seq, f.\"table\", f.\"from\", f.\"to\" "
     "FROM sqlite_master AS m JOIN pragma_foreign_key_list(m.name) AS f "
     "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
@@ -28,7 +28,7 @@ constexpr const char* kForeignKeys =
 DatabaseCatalog read_sqlite_catalog(hostkit::db::Connection& connection) {
   DatabaseCatalog catalog;
   std::map<std::string, std::size_t> position;
-  for (const auto& row : connection.execute(kTables).rows) {
+  for (const auto& row : connection.execute(kSqliteTables).rows) {
     position[text_of(row[0])] = catalog.tables.size();
     catalog.tables.push_back({.name = text_of(row[0])});
   }
@@ -36,7 +36,7 @@ DatabaseCatalog read_sqlite_catalog(hostkit::db::Connection& connection) {
   // Primary-key columns come with the columns: pk is the column's place in the
   // key (0 for a column outside it).
   std::map<std::string, std::map<long long, std::string>> key_columns;
-  for (const auto& row : connection.execute(kColumns).rows) {
+  for (const auto& row : connection.execute(kSqliteColumns).rows) {
     auto it = position.find(text_of(row[0]));
     if (it == position.end()) continue;
     CatalogTable& table = catalog.tables[it->second];
@@ -54,7 +54,7 @@ DatabaseCatalog read_sqlite_catalog(hostkit::db::Connection& connection) {
 
   std::map<std::pair<std::string, long long>, CatalogForeignKey> keys;
   std::vector<std::pair<std::string, long long>> key_order;
-  for (const auto& row : connection.execute(kForeignKeys).rows) {
+  for (const auto& row : connection.execute(kSqliteForeignKeys).rows) {
     auto id = std::make_pair(text_of(row[0]), int_of(row[1]));
     auto [it, added] = keys.try_emplace(id);
     if (added) {

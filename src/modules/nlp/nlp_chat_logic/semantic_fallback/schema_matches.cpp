@@ -13,10 +13,10 @@
 namespace zembrota::semantic_fallback {
 namespace {
 
-std::string text_of(const Value& v) { return v.is_text() ? v.as_text() : compat::py_str(v); }
+std::string term_text_of(const Value& v) { return v.is_text() ? v.as_text() : compat::py_str(v); }
 
 bool nothing_to_match(const Value& term, const Frame* frame) {
-  return !frame || frame->rows() == 0 || similarity_core::text::strip(text_of(term)).empty();
+  return !frame || frame->rows() == 0 || similarity_core::text::strip(term_text_of(term)).empty();
 }
 
 // Name, locale name and declared synonyms as label texts, without repeats
@@ -24,7 +24,7 @@ bool nothing_to_match(const Value& term, const Frame* frame) {
 std::vector<std::string> labels_of(const Value& name, const Value& locale_name, const DeclaredSynonyms& synonyms) {
   std::vector<std::string> all = {_label_text(name), _label_text(locale_name)};
   if (!synonyms.empty())
-    if (const auto* declared = synonyms.find(similarity_core::_normalize_entity_type_name_for_matching(text_of(name))))
+    if (const auto* declared = synonyms.find(similarity_core::_normalize_entity_type_name_for_matching(term_text_of(name))))
       all.insert(all.end(), declared->begin(), declared->end());
   std::vector<std::string> out;
   std::set<std::string> seen;
@@ -69,7 +69,7 @@ std::vector<AttributeMatch> find_semantic_attribute_matches(const Value& term, c
   const auto& row_labels = schema_entity_attributes->index();
   std::vector<OwnerLabels> owner_labels;
   for (std::size_t r = 0; r < schema_entity_attributes->rows(); ++r) {
-    if (schema_loader::_is_sensitive_field_name(text_of(names[r]))) continue;
+    if (schema_loader::_is_sensitive_field_name(term_text_of(names[r]))) continue;
     owner_labels.push_back({row_labels[r], labels_of(names[r], locale_names[r], synonyms)});
   }
   const auto selected = _select_matches(term, _rank_candidates(term, owner_labels),

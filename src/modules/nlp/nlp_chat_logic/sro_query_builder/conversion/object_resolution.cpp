@@ -330,8 +330,11 @@ bool join_limit_words_read_as_objects(ConversionRun& run) {
 }
 
 void split_comparisons_from_object_modifiers(ConversionRun& run) {
-  const bool joined = join_limit_words_read_as_objects(run) | join_compared_numbers_to_their_attribute(run) |
-                      join_numbers_to_an_attribute_read_as_verb(run);
+  // Every join runs, in this order, whatever the ones before it did.
+  const bool limits = join_limit_words_read_as_objects(run);
+  const bool compared = join_compared_numbers_to_their_attribute(run);
+  const bool numbers = join_numbers_to_an_attribute_read_as_verb(run);
+  const bool joined = limits || compared || numbers;
   if (rejoin_cut_comparisons(run) || joined)
     run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,
