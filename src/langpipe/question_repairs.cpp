@@ -84,6 +84,16 @@ bool find_the_asked_noun(DocData& doc, int32_t end, DoQuestion& q) {
   return true;
 }
 
+// The verb of a run [first, last) of phrase words that holds no word read as
+// a verb: its last word, when that is a lower-case noun (a name is no verb)
+// that leaves a phrase before it, beside the preposition; -1 otherwise.
+int32_t noun_read_for_the_verb(DocData& doc, int32_t first, int32_t last, int32_t preposition) {
+  const int32_t verb = last - 1;
+  if (verb <= first || verb == preposition || verb == preposition + 1) return -1;
+  const TokenData& t = token(doc, verb);
+  return t.pos == "NOUN" && !text::is_title(t.norm) ? verb : -1;
+}
+
 // After "do": the subject phrase (with at most one prepositional phrase),
 // then the verb: the first word read as a verb, or else the phrase's last
 // word when it is a lower-case noun (a name is no verb).
@@ -103,14 +113,11 @@ bool find_the_subject_and_verb(DocData& doc, int32_t end, DoQuestion& q) {
     if (!phrase_word(t)) break;
   }
   if (q.verb < 0) {
-    // No verb after the preposition: it opens a phrase of the verb ("place
-    // in 2024"), which then ends the subject phrase.
-    if (q.preposition >= 0) k = std::exchange(q.preposition, -1);
-    const int32_t last = k - 1;
-    if (last <= first || last == q.preposition) return false;
-    const TokenData& t = token(doc, last);
-    if (t.pos != "NOUN" || text::is_title(t.norm)) return false;
-    q.verb = last;
+    q.verb = noun_read_for_the_verb(doc, first, k, q.preposition);
+    // None after the preposition: it opens a phrase of the verb ("place in
+    // 2024"), which then ends the subject phrase.
+    if (q.verb < 0 && q.preposition >= 0) q.verb = noun_read_for_the_verb(doc, first, std::exchange(q.preposition, -1), -1);
+    if (q.verb < 0) return false;
   }
   const int32_t subject_end = q.preposition >= 0 ? q.preposition : q.verb;
   q.subject = phrase_head(doc, first, subject_end);

@@ -199,3 +199,56 @@ TEST(AsksWithCapitalisedLabels, ReadAsTheWordsAndListsTheyAre) {
     }
   }
 }
+
+// Questions built with "do": the bare verb after "do" is the root, even when
+// the tagger read it as a noun ("place"); "do" is its auxiliary, the phrase
+// between them its subject and the asked-for noun its object. Written as
+// people type them: lower case, with or without the question mark.
+TEST(QuestionsBuiltWithDo, AreRootedAtTheirVerb) {
+  const std::vector<Ask> asks = {
+      Ask{"en", "how many orders did Madrid customers place in 2024?",
+          {"place:ROOT", "did:aux<place", "customers:nsubj<place", "Madrid:compound<customers", "orders:dobj<place",
+           "in:prep<place", "2024:pobj<in"}},
+      Ask{"en", "how many orders did madrid customers place in 2024",
+          {"place:ROOT", "did:aux<place", "customers:nsubj<place", "orders:dobj<place", "in:prep<place"}},
+      Ask{"en", "what orders did Madrid customers place in 2024?",
+          {"place:ROOT", "orders:dobj<place", "what:det<orders", "customers:nsubj<place", "in:prep<place"}},
+      Ask{"en", "how many orders did customers from Madrid place in 2024?",
+          {"place:ROOT", "customers:nsubj<place", "from:prep<customers", "Madrid:pobj<from", "orders:dobj<place",
+           "in:prep<place"}},
+      Ask{"en", "how many orders do customers place",
+          {"place:ROOT", "do:aux<place", "customers:nsubj<place", "orders:dobj<place"}},
+      Ask{"en", "how many invoices did Lisbon customers pay",
+          {"pay:ROOT", "did:aux<pay", "customers:nsubj<pay", "invoices:dobj<pay"}},
+      Ask{"en", "how many products did each supplier deliver",
+          {"deliver:ROOT", "did:aux<deliver", "supplier:nsubj<deliver", "each:det<supplier", "products:dobj<deliver"}},
+      Ask{"en", "which products did customers order in 2024",
+          {"order:ROOT", "products:dobj<order", "customers:nsubj<order", "in:prep<order"}},
+  };
+  for (const Ask& ask : asks) {
+    expect_arcs(ask, nlp(ask.lang)(ask.text));
+    expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+  }
+}
+
+// Sentences that only look like such questions keep the tagger's reading of
+// the word that would be the verb: a name is no verb, and a lone noun after
+// "do" is the subject, with no verb after it.
+TEST(QuestionsBuiltWithDo, NoVerbIsMadeOfANameOrOfALoneSubject) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"how many orders did Madrid", "Madrid"},
+      {"how many orders did customers Madrid", "Madrid"},
+      {"how many orders did customers", "customers"},
+      {"how many orders did customers from Madrid", "Madrid"},
+  };
+  for (const auto& [text, word] : cases) {
+    for (auto t : nlp("en")(text)) {
+      if (t.text() == word) {
+        EXPECT_NE(t.pos_(), "VERB") << text;
+      }
+      if (t.text() == "did") {
+        EXPECT_FALSE(t.dep_() == "aux" && t.head().text() == word) << text;
+      }
+    }
+  }
+}
