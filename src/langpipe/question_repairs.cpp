@@ -129,6 +129,20 @@ bool find_the_subject_and_verb(DocData& doc, int32_t end, DoQuestion& q) {
   return true;
 }
 
+// Inside a sentence English writes its determiners in lower case: a
+// capitalised word of a phrase the tagger read as one ("Atlantis customers")
+// is a name.
+void names_read_as_determiners(DocData& doc, int32_t first, int32_t last) {
+  for (int32_t k = first; k < last; ++k) {
+    TokenData& t = token(doc, k);
+    if (t.pos != "DET" || t.sent_start || !text::is_title(t.norm)) continue;
+    t.pos = "PROPN";
+    t.tag = "NNP";
+    t.lemma = t.norm;
+    t.morph = "Number=Sing";
+  }
+}
+
 void root_at_the_verb(DocData& doc, int32_t end, const DoQuestion& q) {
   TokenData& verb = token(doc, q.verb);
   if (verb.pos != "VERB") {
@@ -175,6 +189,7 @@ void read_questions_built_with_do(DocData& doc, int32_t begin, int32_t end) {
   q.asked_first = after_the_question_words(doc, begin, end);
   if (q.asked_first < 0) return;
   if (!find_the_asked_noun(doc, end, q) || !find_the_subject_and_verb(doc, end, q)) return;
+  names_read_as_determiners(doc, q.aux + 1, q.verb);
   root_at_the_verb(doc, end, q);
   doc.invalidate();
 }

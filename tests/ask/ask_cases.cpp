@@ -36,10 +36,11 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       // a number the reading lost is listed, not silently dropped
       {{"¿qué 3 categorías tienen más productos?", "es", ""}, {"3"}},
       // a phrase taken whole for one attribute does not explain a name in
-      // it: the city the parser hung on it filters nothing
-      {{"how many orders did Madrid customers place in 2024?", "en", ""}, {"Madrid"}},
-      {{"orders of customers from Madrid in 2024", "en", ""}, {"Madrid"}},
+      // it: the value the parser hung on it filters nothing
       {{"list the products of the Purple category", "en", ""}, {"Purple"}},
+      // a name before its noun that names no value stays unexplained
+      {{"how many orders did Atlantis customers place in 2024?", "en", ""}, {"Atlantis"}},
+      {{"orders of customers from Atlantis in 2024", "en", ""}, {"Atlantis"}},
   };
 }
 

@@ -224,6 +224,9 @@ TEST(QuestionsBuiltWithDo, AreRootedAtTheirVerb) {
           {"deliver:ROOT", "did:aux<deliver", "supplier:nsubj<deliver", "each:det<supplier", "products:dobj<deliver"}},
       Ask{"en", "which products did customers order in 2024",
           {"order:ROOT", "products:dobj<order", "customers:nsubj<order", "in:prep<order"}},
+      // a capitalised word the tagger took for a determiner is a name
+      Ask{"en", "how many orders did Atlantis customers place in 2024?",
+          {"place:ROOT", "customers:nsubj<place", "Atlantis:compound<customers"}},
   };
   for (const Ask& ask : asks) {
     expect_arcs(ask, nlp(ask.lang)(ask.text));
