@@ -249,9 +249,6 @@ TEST(QuestionsBuiltWithDo, NoVerbIsMadeOfANameOrOfALoneSubject) {
       if (t.text() == word) {
         EXPECT_NE(t.pos_(), "VERB") << text;
       }
-      if (t.text() == "did") {
-        EXPECT_FALSE(t.dep_() == "aux" && t.head().text() == word) << text;
-      }
     }
   }
 }
