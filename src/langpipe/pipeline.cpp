@@ -226,6 +226,9 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
         convert_to_english_scheme(d, s.start(), s.end());
         read_questions_built_with_do(d, s.start(), s.end());
       }
+      // asks only: running text (and the treebank) keeps the parser's reading
+      if (impl_->parser && options.labels_written_with_capitals && impl_->info.lang == "es")
+        read_spanish_questions_with_the_subject_after_the_verb(d, s.start(), s.end());
       if (impl_->parser && options.labels_written_with_capitals) {
         attach_nouns_hung_on_conjunctions(d, s.start(), s.end(),
                                           options.english_labels && impl_->info.lang == "en");

@@ -194,4 +194,89 @@ void read_questions_built_with_do(DocData& doc, int32_t begin, int32_t end) {
   doc.invalidate();
 }
 
+namespace {
+
+std::string feature(const TokenData& t, std::string_view name) {
+  const std::string key = std::string(name) + "=";
+  const size_t at = t.morph.find(key);
+  if (at == std::string::npos || (at > 0 && t.morph[at - 1] != '|')) return "";
+  const size_t from = at + key.size();
+  return t.morph.substr(from, t.morph.find('|', from) - from);
+}
+
+bool spanish_question_word(const std::string& lower) {
+  return lower == "cuántos" || lower == "cuántas" || lower == "qué";
+}
+
+// A plural noun the tagger read as the participle of a verb ("pedidos"): the
+// noun, its lemma the singular form.
+void participle_read_as_noun(TokenData& t) {
+  if (t.pos != "VERB") return;
+  const std::string number = feature(t, "Number");
+  const std::string gender = feature(t, "Gender");
+  t.pos = "NOUN";
+  t.tag = "NOUN";
+  t.morph = (gender.empty() ? "" : "Gender=" + gender + (number.empty() ? "" : "|")) +
+            (number.empty() ? "" : "Number=" + number);
+  const std::string lower = text::to_lower(t.norm);
+  t.lemma = number == "Plur" && lower.size() > 2 && lower.back() == 's' ? lower.substr(0, lower.size() - 1) : lower;
+}
+
+}  // namespace
+
+void read_spanish_questions_with_the_subject_after_the_verb(DocData& doc, int32_t begin, int32_t end) {
+  int32_t k = begin;
+  while (k < end && token(doc, k).pos == "PUNCT") ++k;
+  const int32_t question = k, asked = k + 1, verb = k + 2;
+  if (verb + 2 >= end || !spanish_question_word(lower_form(doc, question))) return;
+  const TokenData& a = token(doc, asked);
+  const bool asked_is_noun = a.pos == "NOUN" || (a.pos == "VERB" && feature(a, "VerbForm") == "Part");
+  const TokenData& v = token(doc, verb);
+  if (!asked_is_noun || (v.pos != "VERB" && v.pos != "AUX") || feature(v, "VerbForm") != "Fin") return;
+  if (token(doc, verb + 1).pos != "DET") return;
+  int32_t subject = verb + 1;
+  while (subject < end && (token(doc, subject).pos == "DET" || token(doc, subject).pos == "ADJ" ||
+                           token(doc, subject).pos == "NUM"))
+    ++subject;
+  if (subject >= end || token(doc, subject).pos != "NOUN") return;
+  const std::string number = feature(token(doc, subject), "Number");
+  if (number.empty() || number != feature(v, "Number")) return;
+
+  const int32_t old_root = [&] {
+    for (int32_t r = begin; r < end; ++r)
+      if (token(doc, r).head == r) return r;
+    return verb;
+  }();
+  // what hung on the words that change place hangs on the verb
+  for (int32_t t = begin; t < end; ++t) {
+    TokenData& w = token(doc, t);
+    if (t == question || t == asked || t == verb || t == subject) continue;
+    if ((w.head == question || w.head == asked || w.head == old_root) && (t < question || t > subject)) w.head = verb;
+  }
+  TokenData& v2 = token(doc, verb);
+  v2.head = verb;
+  v2.dep = "ROOT";
+  TokenData& x = token(doc, asked);
+  participle_read_as_noun(x);
+  x.head = verb;
+  x.dep = "obj";
+  // "cuántos" qualifies its noun as the tagger reads it in "cuántos
+  // clientes hay", "qué" determines it
+  TokenData& w = token(doc, question);
+  const bool which = lower_form(doc, question) == "qué";
+  w.head = asked;
+  w.dep = which ? "det" : "amod";
+  w.pos = which ? "DET" : "ADJ";
+  w.tag = w.pos;
+  TokenData& y = token(doc, subject);
+  y.head = verb;
+  y.dep = "nsubj";
+  for (int32_t t = verb + 1; t < subject; ++t) {
+    TokenData& d = token(doc, t);
+    d.head = subject;
+    d.dep = d.pos == "DET" ? "det" : d.pos == "ADJ" ? "amod" : "nummod";
+  }
+  doc.invalidate();
+}
+
 }  // namespace langpipe

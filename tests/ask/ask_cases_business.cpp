@@ -160,6 +160,8 @@ std::vector<AskCase> business_asks() {
       {"how many orders did customers from Madrid place in 2024?", "en", kMadridOrdersOf2024Counted},
       {"what orders did Madrid customers place in 2024?", "en", kMadridOrdersOf2024},
       {"how many products did each supplier deliver?", "en", kProductsPerSupplier},
+      // the Spanish question puts the subject after the verb
+      {"¿cuántos pedidos hicieron los clientes de Madrid en 2024?", "es", kMadridOrdersOf2024Counted},
       // a term's phrases keep the related record and its value apart from
       // the period ("customers" + "from Madrid", then "in 2024")
       {"orders of customers from Madrid in 2024", "en", kMadridOrdersOf2024},

@@ -252,3 +252,31 @@ TEST(QuestionsBuiltWithDo, NoVerbIsMadeOfANameOrOfALoneSubject) {
     }
   }
 }
+
+// Spanish questions with the subject after the verb, read as asks are: the
+// asked-for noun is the verb's object (a noun, though the tagger may read it
+// as a participle), the noun phrase after the verb that agrees with it in
+// number its subject.
+TEST(SpanishQuestionsWithTheSubjectAfterTheVerb, TakeTheAskedForNounAsTheObject) {
+  const std::vector<Ask> asks = {
+      Ask{"es", "¿cuántos pedidos hicieron los clientes de Madrid en 2024?",
+          {"hicieron:ROOT", "pedidos:obj<hicieron", "cuántos:amod<pedidos", "clientes:nsubj<hicieron",
+           "Madrid:nmod<clientes", "2024:obl<hicieron"}},
+      Ask{"es", "¿cuántos pedidos tiene cada cliente?",
+          {"tiene:ROOT", "pedidos:obj<tiene", "cliente:nsubj<tiene", "cada:det<cliente"}},
+      Ask{"es", "¿qué productos entregó el proveedor?",
+          {"entregó:ROOT", "productos:obj<entregó", "proveedor:nsubj<entregó"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+  // The asked-for noun stays the subject when no phrase after the verb
+  // agrees with it ("los clientes" is plural, "tiene" singular), or when the
+  // phrase after the verb has no determiner.
+  const std::pair<const char*, const char*> kept[] = {{"¿cuántos pedidos tiene los clientes?", "clientes"},
+                                                       {"¿cuántos clientes compraron productos?", "productos"}};
+  for (const auto& [text, word] : kept) {
+    for (auto t : nlp("es")(text, {.labels_written_with_capitals = true}))
+      if (t.text() == word) {
+        EXPECT_NE(t.dep_(), "nsubj") << text;
+      }
+  }
+}
