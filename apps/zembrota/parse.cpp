@@ -1,5 +1,5 @@
 // zembrota parse: shows what the language pipeline makes of a text.
-//   zembrota parse [--lang en|es] [--json] [--ud] [--labels] "text"
+//   zembrota parse [--lang en|es] [--json] [--ud] [--labels] [--names] "text"
 //   zembrota parse --lang en --conllu < file.conllu > predicted.conllu
 #include <cstdio>
 #include <iostream>
@@ -9,7 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hostkit/demo/demo.h"
+#include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/answering_schema.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
 
 #include "apps/zembrota/commands.h"
 #include "langpipe/conllu.h"
@@ -25,6 +30,7 @@ struct ParseArgs {
   bool ud = false;
   bool svo = false;
   bool labels = false;  // capitalised labels read as the ask road reads them
+  bool names = false;   // the host schema's names of several words read as one, as the ask road reads them
   std::string text;
 };
 
@@ -40,6 +46,7 @@ bool read_args(const std::vector<std::string>& args, ParseArgs& out) {
     else if (a == "--ud") out.ud = true;
     else if (a == "--svo") out.svo = true;
     else if (a == "--labels") out.labels = true;
+    else if (a == "--names") out.names = true;
     else if (!a.empty() && a[0] == '-' && a != "-") {
       usage_error("parse", "unknown option '" + a + "'");
       return false;
@@ -102,12 +109,29 @@ void print_json(const langpipe::Doc& doc) {
   std::printf("%s\n", j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
 }
 
+// The schema asks on the host's own database are answered against (its
+// registered connector "local_app_db", else the host's models), whose names
+// the ask road reads as one.
+schema_loader::SchemaPtr host_schema(const std::string& lang) {
+  hostkit::demo::register_demo_models();
+  hostkit::Record sentence(hostkit::host_models().NLSentence);
+  sentence.set("nl_sentence_language", hostkit::Value(lang));
+  std::optional<hostkit::Record> connector;
+  for (auto& c : data_substrate::pn_get_db_connectors(nullptr))
+    if (const hostkit::Value& alias = c.get("database_alias"); alias.is_text() && alias.as_text() == "local_app_db")
+      connector = c;
+  return ask_answerer::load_answering_schema(nullptr, sentence, connector).schema;
+}
+
 int parse_command(const std::vector<std::string>& args) {
   ParseArgs a;
   if (!read_args(args, a)) return kExitUsage;
+  const schema_loader::SchemaPtr schema = a.names ? host_schema(a.lang) : nullptr;
+  const Frame* attributes = schema ? &schema->entity_attributes : nullptr;
   if (a.svo) {
     if (a.text.empty()) return usage_error("parse", "--svo: give the ask to read");
-    return ask_answerer::print_svo_sentence_records(std::cout, a.text, a.lang, {.json = a.json});
+    return ask_answerer::print_svo_sentence_records(std::cout, a.text, a.lang,
+                                                    {.json = a.json, .schema_entity_attributes = attributes});
   }
   langpipe::Pipeline nlp = langpipe::Pipeline::load_packaged(a.lang);
   if (a.conllu) {
@@ -123,16 +147,21 @@ int parse_command(const std::vector<std::string>& args) {
   langpipe::AnnotateOptions options;
   options.english_labels = !a.ud;
   options.labels_written_with_capitals = a.labels;
-  langpipe::Doc doc = nlp(a.text, options);
+  langpipe::Doc doc = nlp.make_doc(a.text);
+  // As the ask road does, in Spanish only (see svo_reader/written_names.h).
+  if (const auto names = svo_reader::written_names_of_schema(attributes); names && a.lang == "es")
+    options.names_written_as_one = svo_reader::written_name_spans(doc, *names);
+  nlp.annotate(doc, options);
   if (a.json) print_json(doc);
   else print_table(doc);
   return 0;
 }
 
 const bool registered = register_command(
-    {"parse", "[--lang en|es] [--json] [--ud] [--labels] [--conllu] [--svo] TEXT",
+    {"parse", "[--lang en|es] [--json] [--ud] [--labels] [--names] [--conllu] [--svo] TEXT",
      "print the tokens of TEXT with lemma, tags, head and label (--conllu: CoNLL-U from standard input;"
-     " --svo: the subject-verb-object records the reader makes of an ask)",
+     " --svo: the subject-verb-object records the reader makes of an ask; --names: the host database's labels"
+     " of several words read as one name, as asks are read)",
      &parse_command});
 
 }  // namespace

@@ -41,7 +41,254 @@ int32_t modified_noun(const DocData& doc, int32_t modifier) {
   return preposition.head == m.head ? -1 : preposition.head;
 }
 
+bool is_comma(const DocData& doc, int32_t k) { return text_of(doc, doc.tokens[static_cast<size_t>(k)]) == ","; }
+
+// The conjunction ("and") that hangs on `head` and stands right before the
+// phrase of `k` (only articles and compound words between them); -1 when none.
+int32_t conjunction_before(const DocData& doc, int32_t k, int32_t head, int32_t begin) {
+  for (int32_t c = k - 1; c >= begin; --c) {
+    const TokenData& t = doc.tokens[static_cast<size_t>(c)];
+    if (t.head == head && t.dep == "cc") return c;
+    if (t.head != k && t.head != c + 1) return -1;
+  }
+  return -1;
+}
+
+int depth_of(const DocData& doc, int32_t k);
+bool hangs_under(const DocData& doc, int32_t k, int32_t first, int32_t last);
+
 }  // namespace
+
+void root_the_leading_imperative(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  TokenData& first = tok(begin);
+  const int32_t root = first.head;
+  if (first.pos != "VERB" || (first.dep != "csubj" && first.dep != "advcl") || root <= begin + 1 || root >= end) return;
+  if (tok(root).head != root || tok(root).pos != "VERB" || !is_comma(doc, root - 1)) return;
+  for (int32_t k = begin + 1; k < root - 1; ++k) {
+    TokenData& subject = tok(k);
+    if (subject.head != root || (subject.dep != "nsubj" && subject.dep != "nsubjpass") || !is_noun(subject)) continue;
+    const int32_t cc = conjunction_before(doc, k, root, begin);
+    if (cc <= begin || !is_noun(tok(cc - 1))) return;  // no list it continues: leave the parse as it is
+    subject.head = cc - 1;
+    subject.dep = "conj";
+    tok(cc).head = cc - 1;
+  }
+  tok(root - 1).head = root;
+  first.head = begin;
+  first.dep = "ROOT";
+  first.tag = "VB";
+  tok(root).head = begin;
+  tok(root).dep = "conj";
+  doc.invalidate();
+}
+
+namespace {
+
+// The object of the preposition at `p`: its "pobj", or the noun after it
+// that the parser hung the preposition on; -1 when none.
+int32_t object_of_preposition(const DocData& doc, int32_t p, int32_t end) {
+  for (int32_t c = p + 1; c < end; ++c)
+    if (doc.tokens[static_cast<size_t>(c)].head == p && doc.tokens[static_cast<size_t>(c)].dep == "pobj") return c;
+  const int32_t head = doc.tokens[static_cast<size_t>(p)].head;
+  return head > p && head < end && is_noun(doc.tokens[static_cast<size_t>(head)]) ? head : -1;
+}
+
+// A bare lower-case singular noun that a preposition with an object follows
+// ("group by the Status"): the shape of an imperative verb read as a noun. An
+// article before the word (before a comma that precedes it) is not its own.
+bool bare_word_before_its_preposition(const DocData& doc, int32_t k, int32_t begin, int32_t end) {
+  const TokenData& word = doc.tokens[static_cast<size_t>(k)];
+  if (k + 1 >= end || word.pos != "NOUN" || word.tag != "NN" || !text::is_lower_word(text_of(doc, word))) return false;
+  for (int32_t c = k + 1; c < end; ++c)
+    if (doc.tokens[static_cast<size_t>(c)].head == k && doc.tokens[static_cast<size_t>(c)].dep == "det") return false;
+  if (doc.tokens[static_cast<size_t>(k + 1)].pos != "ADP") return false;
+  const int32_t object = object_of_preposition(doc, k + 1, end);
+  return object > k + 1 && has_determiner(doc, object, begin, end);
+}
+
+// Words before the comma at `comma` that the parser hung on the word after
+// it belong to the list item they stand in ("and the Raised At , group":
+// "the" and "Raised" hung on "group"): the item's last word heads them and
+// becomes a conjunct of the item before its conjunction.
+void return_words_to_their_item(DocData& doc, int32_t comma, int32_t word, int32_t begin) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  int32_t cc = -1;
+  for (int32_t c = comma - 1; c > begin && cc < 0; --c)
+    if (tok(c).dep == "cc") cc = c;
+  const int32_t last = comma - 1;
+  if (cc < 0 || last <= cc || !is_noun(tok(last))) return;
+  bool moved = false;
+  for (int32_t c = cc + 1; c < comma; ++c)
+    if (tok(c).head == word) {
+      tok(c).head = c == last ? tok(cc).head : last;
+      moved = true;
+    }
+  if (!moved) return;
+  tok(last).head = tok(cc).head;
+  tok(last).dep = "conj";
+  for (int32_t c = cc + 1; c < last; ++c)
+    if (tok(c).head == last && tok(c).dep == "conj") tok(c).dep = "compound";
+}
+
+void make_verb(DocData& doc, int32_t k, int32_t head, const char* dep, int32_t end) {
+  TokenData& word = doc.tokens[static_cast<size_t>(k)];
+  const int32_t object = object_of_preposition(doc, k + 1, end);
+  word.pos = "VERB";
+  word.tag = "VB";
+  word.morph = "VerbForm=Inf";
+  word.head = head;
+  word.dep = dep;
+  doc.tokens[static_cast<size_t>(k + 1)].head = k;
+  doc.tokens[static_cast<size_t>(k + 1)].dep = "prep";
+  doc.tokens[static_cast<size_t>(object)].head = k + 1;
+  doc.tokens[static_cast<size_t>(object)].dep = "pobj";
+}
+
+// Conjuncts after the clause verb `verb` (up to the next comma) whose head
+// lies before it continue the clause's own list: each becomes a conjunct of
+// the noun before its conjunction.
+void keep_conjuncts_in_their_clause(DocData& doc, int32_t verb, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t j = verb + 2; j < end && !is_comma(doc, j); ++j) {
+    if (tok(j).dep != "conj" || tok(j).head >= verb || !is_noun(tok(j))) continue;
+    const int32_t cc = conjunction_before(doc, j, tok(j).head, verb);
+    if (cc <= verb + 2 || !is_noun(tok(cc - 1))) continue;
+    tok(j).head = cc - 1;
+    tok(cc).head = cc - 1;
+  }
+}
+
+}  // namespace
+
+void imperatives_read_as_names(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  if (end - begin < 3) return;
+  for (int32_t k = begin; k < end; ++k)
+    if (tok(k).pos == "VERB" || tok(k).pos == "AUX") return;
+  TokenData& first = tok(begin);
+  if (!is_noun(first) || !text::is_title(text_of(doc, first)) || tok(begin + 1).pos != "DET") return;
+  int32_t noun = first.head;
+  if (noun == begin) {
+    // The word read as the root, the noun its apposition or object.
+    noun = -1;
+    for (int32_t k = begin + 2; k < end && noun < 0; ++k)
+      if (tok(k).head == begin && is_noun(tok(k)) &&
+          (tok(k).dep == "appos" || tok(k).dep == "dobj" || tok(k).dep == "parataxis"))
+        noun = k;
+    // A name with its apposition ("Paris the capital") lists nothing: an
+    // ask lists what it wants ("all the Cities and the City Name").
+    if (noun < 0 || tok(begin + 1).head != noun) return;
+    if (!has_dependant(doc, noun, "conj", begin, end) && tok(begin + 1).dep != "predet") return;
+  } else {
+    if (noun <= begin || noun >= end) return;
+    if (first.dep != "nsubj" && first.dep != "compound" && first.dep != "npadvmod") return;
+    if (tok(noun).head != noun || !is_noun(tok(noun))) return;
+  }
+  first.pos = "VERB";
+  first.tag = "VB";
+  first.morph = "VerbForm=Inf";
+  first.head = begin;
+  first.dep = "ROOT";
+  tok(noun).head = begin;
+  tok(noun).dep = "dobj";
+  // What hung on the noun as the sentence's own (its final stop) hangs on the verb.
+  for (int32_t k = begin + 1; k < end; ++k)
+    if (tok(k).head == noun && tok(k).dep == "punct" && k == end - 1) tok(k).head = begin;
+  doc.invalidate();
+}
+
+void objects_read_as_adverbial_nouns(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  const int32_t verb = begin;
+  if (tok(verb).head != verb || tok(verb).pos != "VERB" || tok(verb).tag != "VB") return;
+  for (int32_t k = begin + 1; k < end; ++k)
+    if (tok(k).head == verb && (tok(k).dep == "dobj" || tok(k).dep == "obj")) return;
+  for (int32_t k = begin + 1; k < end; ++k) {
+    TokenData& noun = tok(k);
+    if (noun.head != verb || noun.dep != "npadvmod" || !is_noun(noun) || !has_determiner(doc, k, begin, end)) continue;
+    noun.dep = "dobj";
+    break;
+  }
+  doc.invalidate();
+}
+
+void verbs_read_as_nouns_after_a_comma(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  int32_t root = -1;
+  bool has_verb = false;
+  for (int32_t k = begin; k < end; ++k) {
+    if (tok(k).head == k) root = k;
+    if (tok(k).pos == "VERB" || tok(k).pos == "AUX") has_verb = true;
+  }
+  if (root < 0) return;
+  if (!has_verb && root == begin && bare_word_before_its_preposition(doc, begin, begin, end)) {
+    make_verb(doc, begin, begin, "ROOT", end);
+    doc.invalidate();
+    return;
+  }
+  if (tok(root).pos != "VERB") return;
+  for (int32_t k = begin + 1; k + 1 < end; ++k) {
+    TokenData& word = tok(k);
+    if (k <= root || (word.dep != "conj" && word.dep != "appos") || !is_comma(doc, k - 1)) continue;
+    if (!bare_word_before_its_preposition(doc, k, begin, end)) continue;
+    // The list it was read into names things with their article (or it was
+    // read as a noun coordinated with the root verb itself).
+    if (word.head < begin || (word.head != root && !has_determiner(doc, word.head, begin, end))) continue;
+    return_words_to_their_item(doc, k - 1, k, begin);
+    make_verb(doc, k, root, "conj", end);
+    tok(k - 1).head = k;
+    keep_conjuncts_in_their_clause(doc, k, end);
+  }
+  doc.invalidate();
+}
+
+void nouns_coordinated_with_a_verb(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t k = begin + 2; k < end; ++k) {
+    TokenData& noun = tok(k);
+    const int32_t verb = noun.head;
+    if (!is_noun(noun) || noun.dep != "conj" || verb < begin || verb >= k || tok(verb).pos != "VERB") continue;
+    int32_t cc = -1;
+    for (int32_t c = k - 1; c > verb; --c) {
+      if (tok(c).dep == "cc") {
+        cc = c;
+        break;
+      }
+      if (tok(c).head != k && tok(c).head != c + 1) break;
+    }
+    if (cc < 0 || tok(cc).head != verb || !is_noun(tok(cc - 1)) || cc - 1 <= verb) continue;
+    noun.head = cc - 1;
+    tok(cc).head = cc - 1;
+  }
+  doc.invalidate();
+}
+
+void subjects_before_a_comma_rejoin_their_list(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t v = begin + 2; v < end; ++v) {
+    if (tok(v).pos != "VERB" || !is_comma(doc, v - 1)) continue;
+    for (int32_t k = begin + 1; k < v - 1; ++k) {
+      TokenData& subject = tok(k);
+      if (subject.head != v || (subject.dep != "nsubj" && subject.dep != "nsubjpass") || !is_noun(subject)) continue;
+      // The conjunction right before the subject's phrase (only its own words between).
+      int32_t cc = -1;
+      for (int32_t c = k - 1; c > begin; --c) {
+        if (tok(c).dep == "cc") {
+          cc = c;
+          break;
+        }
+        if (tok(c).head != k && tok(c).head != c + 1) break;
+      }
+      if (cc < 0 || !is_noun(tok(cc - 1))) continue;
+      subject.head = cc - 1;
+      subject.dep = "conj";
+      tok(cc).head = cc - 1;
+      if (tok(v - 1).head == k || tok(v - 1).head < v - 1) tok(v - 1).head = v;
+    }
+  }
+  doc.invalidate();
+}
 
 void lift_capitalised_conjuncts(DocData& doc, int32_t begin, int32_t end) {
   for (int32_t k = begin; k < end; ++k) {
@@ -111,6 +358,117 @@ void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end,
     if (!english_scheme) cc.head = k;
   }
   doc.invalidate();
+}
+
+void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t n = begin + 1; n < end; ++n) {
+    if (!is_noun(tok(n)) || tok(n - 1).pos != "NUM") continue;
+    int32_t first = n - 1;
+    while (first - 1 >= begin && tok(first - 1).pos == "ADJ") --first;
+    if (first - 1 >= begin && tok(first - 1).pos == "DET") --first;
+    const auto member = [&](int32_t k) { return k >= first && k < n; };
+    if (!member(tok(n).head)) continue;
+    // The member standing highest, whose place the noun takes.
+    int32_t highest = -1;
+    for (int32_t k = first; k < n; ++k) {
+      const int32_t head = tok(k).head;
+      if (head != k && (member(head) || head == n)) continue;
+      if (highest < 0 || depth_of(doc, k) < depth_of(doc, highest)) highest = k;
+    }
+    if (highest < 0 || depth_of(doc, highest) < 0) continue;
+    const bool root = tok(highest).head == highest;
+    const int32_t place = tok(highest).head;
+    if (!root && (hangs_under(doc, place, first, n + 1) || member(place) || place == n)) continue;
+    const std::string dep = tok(highest).dep;
+    for (size_t k = 0; k < doc.tokens.size(); ++k) {
+      const auto at = static_cast<int32_t>(k);
+      if (!member(at) && at != n && member(tok(at).head)) tok(at).head = n;
+    }
+    tok(n).head = root ? n : place;
+    tok(n).dep = dep;
+    for (int32_t k = first; k < n; ++k) {
+      tok(k).head = n;
+      tok(k).dep = tok(k).pos == "DET" ? "det" : tok(k).pos == "NUM" ? "nummod" : "amod";
+    }
+  }
+  doc.invalidate();
+}
+
+void attach_nominal_conjuncts_hung_on_verbs(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t k = begin; k < end; ++k) {
+    TokenData& noun = tok(k);
+    const int32_t verb = noun.head;
+    if (!is_noun(noun) || noun.dep != "conj" || verb == k || verb < begin || verb >= end) continue;
+    if (tok(verb).pos != "VERB" || !has_dependant(doc, k, "cc", begin, end)) continue;
+    int32_t earlier = -1;
+    for (int32_t c = verb + 1; c < k; ++c)
+      if (tok(c).head == verb && is_noun(tok(c)) && tok(c).dep != "conj") earlier = c;
+    if (earlier < 0) continue;
+    noun.head = earlier;
+  }
+  doc.invalidate();
+}
+
+namespace {
+
+bool inside(int32_t k, int32_t first, int32_t last) { return k >= first && k < last; }
+
+// The number of steps from `k` up to the root; -1 when the heads loop.
+int depth_of(const DocData& doc, int32_t k) {
+  int steps = 0;
+  for (int32_t at = k; doc.tokens[static_cast<size_t>(at)].head != at; at = doc.tokens[static_cast<size_t>(at)].head)
+    if (++steps > static_cast<int>(doc.tokens.size())) return -1;
+  return steps;
+}
+
+// True when, going up from `k`, the heads reach a token of [first, last)
+// before the root: the word stands inside the phrase's subtree.
+bool hangs_under(const DocData& doc, int32_t k, int32_t first, int32_t last) {
+  int steps = 0;
+  for (int32_t at = k; doc.tokens[static_cast<size_t>(at)].head != at; at = doc.tokens[static_cast<size_t>(at)].head) {
+    if (inside(doc.tokens[static_cast<size_t>(at)].head, first, last)) return true;
+    if (++steps > static_cast<int>(doc.tokens.size())) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool join_as_one_name(DocData& doc, int32_t first, int32_t last) {
+  if (last - first < 2 || first < 0 || static_cast<size_t>(last) > doc.tokens.size()) return false;
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  // The part that stands highest in the sentence: its place goes to the head.
+  int32_t highest = -1;
+  int highest_depth = 0;
+  for (int32_t k = first; k < last; ++k) {
+    if (inside(tok(k).head, first, last) && tok(k).head != k) continue;
+    const int depth = depth_of(doc, k);
+    if (depth < 0) return false;
+    if (highest < 0 || depth < highest_depth) {
+      highest = k;
+      highest_depth = depth;
+    }
+  }
+  if (highest < 0) return false;
+  const bool root = tok(highest).head == highest;
+  const int32_t place = tok(highest).head;
+  // A word the phrase hangs on that itself hangs on a part would loop.
+  if (!root && hangs_under(doc, place, first, last)) return false;
+  const std::string dep = tok(highest).dep;
+  for (size_t k = 0; k < doc.tokens.size(); ++k) {
+    const int32_t at = static_cast<int32_t>(k);
+    if (!inside(at, first, last) && inside(tok(at).head, first, last)) tok(at).head = first;
+  }
+  tok(first).head = root ? first : place;
+  tok(first).dep = dep;
+  for (int32_t k = first + 1; k < last; ++k) {
+    tok(k).head = first;
+    tok(k).dep = "flat";
+  }
+  doc.invalidate();
+  return true;
 }
 
 }  // namespace langpipe

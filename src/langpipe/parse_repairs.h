@@ -29,4 +29,71 @@ void head_nouns_read_as_adjectives(DocData& doc, int32_t begin, int32_t end);
 // the conjunction then hangs on the noun it introduces.
 void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
 
+// An imperative ask is rooted at its first verb: in "Graph a trends chart for
+// the 10 Categories and the Contact Name, order by the Unit Cost" the parser
+// may take the clause after the comma as the main one, its verb as the root,
+// the first verb as its clausal subject or adverbial clause and the labels listed before the
+// comma as its subjects. The first verb then becomes the root again, the
+// later verb a conjunct of it, and each such subject rejoins the list it
+// continues (a conjunct of the noun before its conjunction). English scheme.
+void root_the_leading_imperative(DocData& doc, int32_t begin, int32_t end);
+
+// An ask without a verb whose first, capitalised word the parser reads as a
+// name heading the noun after it ("Summarize all the Cities and the City
+// Name" read as a subject named Summarize), or as a root name with the noun
+// in apposition, opens with its imperative: that word becomes the root verb
+// and the noun its object. English scheme.
+void imperatives_read_as_names(DocData& doc, int32_t begin, int32_t end);
+
+// The first noun with its article after an imperative that has no object is
+// its object: in "Sum up all the Exceptiondefs and the Name" the parser may
+// read it as an adverbial noun ("npadvmod"). English scheme.
+void objects_read_as_adverbial_nouns(DocData& doc, int32_t begin, int32_t end);
+
+// A bare lower-case word after a comma that a preposition follows (", group
+// by the Status") starts a clause of its own in a list of labels that each
+// have their article: the parser may read it as one more noun of the list
+// (or in apposition to one).
+// It becomes a verb, a conjunct of the root verb, with the preposition
+// hanging on it; a label listed after its object ("by the Status and the
+// Date") that the parser hung on the list before the comma joins the
+// clause's own list. The same word opening a sentence that has no verb
+// ("group by the Status") is that sentence's imperative verb. English scheme.
+void verbs_read_as_nouns_after_a_comma(DocData& doc, int32_t begin, int32_t end);
+
+// A noun is never a conjunct of a verb: in "Select the first 10 Customers and
+// the Email" the parser may coordinate "Email" with "Select". Such a noun,
+// whose conjunction hangs on the verb too, continues the list of the noun
+// before its conjunction. English scheme.
+void nouns_coordinated_with_a_verb(DocData& doc, int32_t begin, int32_t end);
+
+// A verb after a comma takes no subject from before the comma: in "..., group
+// by the Phone and the Segment, order by the Limit" the parser may make
+// "Segment" the subject of "order". Such a noun, introduced by a
+// conjunction, is a conjunct of the noun before that conjunction. English
+// scheme.
+void subjects_before_a_comma_rejoin_their_list(DocData& doc, int32_t begin, int32_t end);
+
+// A noun after its number heads its phrase: in "Trae los primeros 10 Pagos"
+// the parser may hang "Pagos" on the number or on the article, which then
+// holds the verb's object. The article, the adjectives and the number before
+// the noun hang on it ("det", "amod", "nummod"), and the noun takes the place
+// in the sentence of the word of them that stood highest.
+void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end);
+
+// A noun is no conjunct of a verb: in "Enséñame las Categorías y el Nombre"
+// the parser may hang "Nombre" on the verb as its conjunct. Such a noun,
+// introduced by its conjunction, becomes a conjunct of the nearest noun
+// before it that depends on that verb (the earlier item of the list).
+void attach_nominal_conjuncts_hung_on_verbs(DocData& doc, int32_t begin, int32_t end);
+
+// Tokens [first, last) name one thing ("la Fecha del pedido", "el Precio
+// unitario", "las Líneas de pedido", names the caller knows): the first token
+// heads them, the others hang on it as parts of its name ("flat"), what hung on
+// a part hangs on the head, and the head takes the place in the sentence of
+// the part that stood highest. Nothing changes when the word that part hangs
+// on itself hangs on one of the parts (the tokens form no phrase of their
+// own). Returns whether the tokens were joined.
+bool join_as_one_name(DocData& doc, int32_t first, int32_t last);
+
 }  // namespace langpipe

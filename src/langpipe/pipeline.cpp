@@ -120,7 +120,33 @@ void tag_capitalised_runs_as_names(const Pipeline::Impl& p, const DocData& d, in
   }
 }
 
-void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t end, bool labels_written_with_capitals) {
+// The tagger's first class of a universal tag, or -1 when it has none.
+int class_of(const Tagger& tagger, std::string_view upos) {
+  for (int cls = 0; cls < tagger.n_classes(); ++cls)
+    if (tagger.upos(cls) == upos) return cls;
+  return -1;
+}
+
+// A name the caller knows is a noun phrase: its first word a noun (the
+// tagger may read "Límite" of "el Límite de crédito" as an adjective), none of
+// its words a verb ("pedido" of "la Fecha del pedido" read as a participle).
+void tag_names_written_as_one(const Pipeline::Impl& p, const std::vector<std::pair<int32_t, int32_t>>& names,
+                              int32_t begin, int32_t end, std::vector<int>& tags) {
+  const int noun = class_of(*p.tagger, "NOUN");
+  if (noun < 0) return;
+  for (const auto& [first, last] : names) {
+    if (first < begin || last > end || last - first < 2) continue;
+    for (int32_t k = first; k < last; ++k) {
+      int& tag = tags[static_cast<size_t>(k - begin)];
+      const std::string& upos = p.tagger->upos(tag);
+      const bool head = k == first;
+      if ((head && upos != "NOUN" && upos != "PROPN") || (!head && (upos == "VERB" || upos == "AUX"))) tag = noun;
+    }
+  }
+}
+
+void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t end, bool labels_written_with_capitals,
+                   const std::vector<std::pair<int32_t, int32_t>>& names_written_as_one) {
   size_t n = static_cast<size_t>(end - begin);
   std::vector<std::string> forms(n);
   if (labels_written_with_capitals) forms = forms_for_the_models(p, d, begin, end);
@@ -128,6 +154,7 @@ void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t e
     for (size_t k = 0; k < n; ++k) forms[k] = d.tokens[static_cast<size_t>(begin) + k].norm;
   std::vector<int> tags = p.tagger->predict(forms);
   if (labels_written_with_capitals) tag_capitalised_runs_as_names(p, d, begin, end, tags);
+  tag_names_written_as_one(p, names_written_as_one, begin, end, tags);
   std::vector<ParserWord> words(n);
   for (size_t k = 0; k < n; ++k) {
     TokenData& t = d.tokens[static_cast<size_t>(begin) + k];
@@ -221,7 +248,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
   DocData& d = doc.data();
   if (impl_->tagger) {
     for (const Span& s : doc.sents()) {
-      tag_and_parse(*impl_, d, s.start(), s.end(), options.labels_written_with_capitals);
+      tag_and_parse(*impl_, d, s.start(), s.end(), options.labels_written_with_capitals, options.names_written_as_one);
       if (impl_->parser && options.english_labels && impl_->info.lang == "en") {
         convert_to_english_scheme(d, s.start(), s.end());
         read_questions_built_with_do(d, s.start(), s.end());
@@ -230,11 +257,28 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
       if (impl_->parser && options.labels_written_with_capitals && impl_->info.lang == "es")
         read_spanish_questions_with_the_subject_after_the_verb(d, s.start(), s.end());
       if (impl_->parser && options.labels_written_with_capitals) {
-        attach_nouns_hung_on_conjunctions(d, s.start(), s.end(),
-                                          options.english_labels && impl_->info.lang == "en");
+        const bool english_scheme = options.english_labels && impl_->info.lang == "en";
+        if (english_scheme) {
+          root_the_leading_imperative(d, s.start(), s.end());
+          imperatives_read_as_names(d, s.start(), s.end());
+          objects_read_as_adverbial_nouns(d, s.start(), s.end());
+        }
+        attach_nouns_hung_on_conjunctions(d, s.start(), s.end(), english_scheme);
+        // The head of the listed phrase first: the clause repairs look for
+        // the ask's root verb.
         head_nouns_read_as_adjectives(d, s.start(), s.end());
+        head_nouns_after_their_number(d, s.start(), s.end());
+        if (english_scheme) {
+          verbs_read_as_nouns_after_a_comma(d, s.start(), s.end());
+          nouns_coordinated_with_a_verb(d, s.start(), s.end());
+          subjects_before_a_comma_rejoin_their_list(d, s.start(), s.end());
+        }
         lift_capitalised_conjuncts(d, s.start(), s.end());
+        attach_nominal_conjuncts_hung_on_verbs(d, s.start(), s.end());
       }
+      if (impl_->parser)
+        for (const auto& [first, last] : options.names_written_as_one)
+          if (first >= s.start() && last <= s.end()) join_as_one_name(d, first, last);
     }
     d.tagged = true;
     d.parsed = impl_->parser.has_value();

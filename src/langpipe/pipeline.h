@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "langpipe/conllu.h"
@@ -25,6 +26,11 @@ struct AnnotateOptions {
   // such and the parse repairs of parse_repairs.h are made. Off for running
   // text, where a capital inside a sentence mostly starts a name.
   bool labels_written_with_capitals = false;
+  // Token ranges [first, last) that each name one thing (names of the caller's
+  // own, such as the labels of a data schema: "la Fecha del pedido"): their
+  // first word is tagged a noun and the rest no verb, and after parsing they
+  // are joined into one name (see join_as_one_name).
+  std::vector<std::pair<int32_t, int32_t>> names_written_as_one;
 };
 
 struct ModelInfo {

@@ -241,6 +241,10 @@ void read_spanish_questions_with_the_subject_after_the_verb(DocData& doc, int32_
   if (subject >= end || token(doc, subject).pos != "NOUN") return;
   const std::string number = feature(token(doc, subject), "Number");
   if (number.empty() || number != feature(v, "Number")) return;
+  // Both nouns agreeing with the verb ("¿qué cliente tiene el límite de
+  // crédito más alto?"), the question's own noun stays the subject unless
+  // the tagger read it as no noun at all.
+  if (a.pos == "NOUN" && feature(a, "Number") == number) return;
 
   const int32_t old_root = [&] {
     for (int32_t r = begin; r < end; ++r)

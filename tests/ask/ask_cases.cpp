@@ -33,8 +33,9 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       {{"show the best supplier", "en", ""}, {"best"}},
       // an average of a text is no answer: nothing is averaged
       {{"what is the average color of the products?", "en", ""}, {"average"}},
-      // a number the reading lost is listed, not silently dropped
-      {{"¿qué 3 categorías tienen más productos?", "es", ""}, {"3"}},
+      // a number the reading lost (written where no count of rows goes) is
+      // listed, not silently dropped
+      {{"¿qué categorías 4 tienen más productos?", "es", ""}, {"4"}},
       // a phrase taken whole for one attribute does not explain a name in
       // it: the value the parser hung on it filters nothing
       {{"list the products of the Purple category", "en", ""}, {"Purple"}},
@@ -122,7 +123,9 @@ std::vector<AskCase> basic_asks() {
       {"break down the suppliers", "en", "SELECT eid FROM supplier"},
       // a capitalised imperative the tagger took for a proper noun is the
       // verb again: no condition comparing one listed column with another
-      {"Summarize all the Countries and the Region and the Country Code, group by the Region and the Country Code.", "en",
+      // (with its grouping clause, the ask is answered in two steps: see
+      // AskTableOnSqlite.AGroupingClauseAfterTheListRefinesItsAnswer)
+      {"Summarize all the Countries and the Region and the Country Code.", "en",
        "SELECT eid, region, country_code FROM country"},
       // ---- comparisons on numbers (a four-digit number after "than" is an
       // amount, never a year of the entity's date)
@@ -153,8 +156,8 @@ std::vector<AskCase> basic_asks() {
       {"¿cuántos empleados hay?", "es", "SELECT COUNT(*) FROM employee"},
       {"¿cuántas ciudades hay?", "es", "SELECT COUNT(*) FROM city"},
       {"¿cuántos clientes tenemos?", "es", "SELECT COUNT(*) FROM customer"},
-      {"muestra las categorías", "es", "SELECT category_name FROM category"},
-      {"lista las categorías", "es", "SELECT category_name FROM category"},
+      {"muestra las categorías", "es", "SELECT eid FROM category"},
+      {"lista las categorías", "es", "SELECT eid FROM category"},
       {"muestra los clientes", "es", "SELECT eid FROM customer"},
       {"muestra los proveedores", "es", "SELECT eid FROM supplier"},
       {"muestra los productos", "es", "SELECT eid FROM product"},

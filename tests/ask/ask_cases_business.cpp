@@ -111,6 +111,10 @@ std::vector<AskCase> business_asks() {
        "SELECT " ROUNDED("SUM(o.total_amount)") " FROM customer c JOIN \"order\" o ON o.customer_id = c.eid "
        "GROUP BY c.eid ORDER BY SUM(o.total_amount) DESC LIMIT 5",
        true},
+      {"¿qué 3 categorías tienen más productos?", "es",
+       "SELECT COUNT(p.eid) FROM category c JOIN product p ON p.category_id = c.eid GROUP BY c.eid "
+       "ORDER BY COUNT(p.eid) DESC LIMIT 3",
+       true},
       {"los 3 clientes con más pedidos", "es",
        "SELECT COUNT(o.eid) FROM customer c JOIN \"order\" o ON o.customer_id = c.eid GROUP BY c.eid "
        "ORDER BY COUNT(o.eid) DESC LIMIT 3",

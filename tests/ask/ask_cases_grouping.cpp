@@ -34,6 +34,16 @@ std::vector<AskCase> grouping_asks() {
        "SELECT credit_limit FROM customer ORDER BY credit_limit DESC", true},
       {"list the products sorted by unit price", "en", "SELECT unit_price FROM product ORDER BY unit_price", true},
       {"list the employees ordered by hire date", "en", "SELECT hire_date FROM employee ORDER BY hire_date", true},
+      // the direction written before the label: the label alone names the
+      // column (never a near name of the whole phrase), the direction orders
+      {"show the employees ordered by the descending salary", "en",
+       "SELECT salary FROM employee ORDER BY salary DESC", true},
+      {"Show the Employees ordered by the ascending Salary", "en", "SELECT salary FROM employee ORDER BY salary", true},
+      {"list the products sorted by the descending unit price", "en",
+       "SELECT unit_price FROM product ORDER BY unit_price DESC", true},
+      // ... and grouped, where it orders by the same summary as the one shown
+      {"show the average salary of the employees per job title ordered by the descending salary", "en",
+       "SELECT job_title, " ROUNDED("AVG(salary)") " FROM employee GROUP BY job_title ORDER BY AVG(salary) DESC", true},
       // ---- top N: the limit word gives the direction, the number the rows
       {"list the 10 customers with the highest credit limit", "en",
        "SELECT credit_limit FROM customer ORDER BY credit_limit DESC LIMIT 10", true},

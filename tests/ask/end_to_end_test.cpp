@@ -148,6 +148,44 @@ TEST(AskTableOnSqlite, ANearWordOfASetOperationVerbCombinesNothing) {
   }
 }
 
+// A grouping clause after the list (", group by ...") is a step of its own:
+// the list first, then the same list grouped by exactly the labels the clause
+// names, every other column summarised. An answer that drops the clause, or
+// groups by something else, is another question's.
+TEST(AskTableOnSqlite, AGroupingClauseAfterTheListRefinesItsAnswer) {
+  QuietLog quiet;
+  const DemoHost& host = sqlite_host();
+  struct Case {
+    const char* ask;
+    const char* listed;   // rows of the first step
+    const char* grouped;  // rows of the second
+  };
+  const std::vector<Case> cases = {
+      {"Summarize all the Countries and the Region and the Country Code, group by the Region and the Country Code.",
+       "SELECT eid, region, country_code FROM country",
+       "SELECT MAX(eid), region, country_code FROM country GROUP BY region, country_code"},
+      // as users write it
+      {"summarize all the countries and the region and the country code, group by the region and the country code",
+       "SELECT eid, region, country_code FROM country",
+       "SELECT MAX(eid), region, country_code FROM country GROUP BY region, country_code"},
+      {"show the orders and the order status, group by the order status", "SELECT eid, order_status FROM \"order\"",
+       "SELECT MAX(eid), order_status FROM \"order\" GROUP BY order_status"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    const sqb::NativeAskAnswer answer = answer_on(host, {c.ask, "en", ""});
+    ASSERT_TRUE(answer.answered()) << asktest::describe(answer);
+    ASSERT_EQ(answer.sentences.size(), 2u) << asktest::describe(answer);
+    for (const auto& sentence : answer.sentences)
+      EXPECT_EQ(sentence.unused_words, std::vector<std::string>{}) << asktest::describe(answer);
+    EXPECT_EQ(asktest::compare_rows(host.query(c.listed), answer.sentences[0], false, false), "")
+        << asktest::describe(answer);
+    EXPECT_EQ(asktest::compare_rows(host.query(c.grouped), answer.sentences[1], false, false), "")
+        << asktest::describe(answer);
+    EXPECT_NE(answer.sentences[1].sql.find("GROUP BY"), std::string::npos) << asktest::describe(answer);
+  }
+}
+
 // The whole table on a test server, skipped when the server is absent.
 void expect_every_list_on_server(DemoHost* (*host_of)(std::string&), const char* server) {
   QuietLog quiet;

@@ -83,6 +83,23 @@ TEST_F(ComposeTest, OrderByUsesTheAggregateOfItsSelectItem) {
       << command;
 }
 
+// "..., group by the Color, order by the descending Unit price": the column
+// is shown once, summed, and the ordering's own element of it (whose
+// direction word alone would average it) orders by that same sum.
+TEST_F(ComposeTest, OrderByUsesTheAggregateOfTheColumnShown) {
+  const Element shown = attribute("Product", "unit_price", "U", "Unit price");
+  const Element ordering = attribute("Product", "unit_price", "U", "Unit price", {{"descending"}});
+  const Element color = attribute("Product", "color", "C", "Color");
+  const std::string command = sql({.subjects = {entry({subject("Product", "X")})},
+                                   .attributes = {entry({color, shown, ordering})},
+                                   .orders = {entry({ordering})},
+                                   .groups = {entry({color})}});
+  const std::string sum = R"x(ROUND(CAST(SUM("product"."unit_price") AS DECIMAL(38, 10)), 2))x";
+  EXPECT_NE(command.find(sum + R"x( as "Unit price(sum)")x"), std::string::npos) << command;
+  EXPECT_NE(command.find(" ORDER BY  " + sum + " DESC"), std::string::npos) << command;
+  EXPECT_EQ(command.find("AVG("), std::string::npos) << command;
+}
+
 TEST_F(ComposeTest, JoinedEntityTypesAreListedOnceInTheFromClause) {
   const std::string command =
       sql({.subjects = {entry({subject("Customer", "C")})},

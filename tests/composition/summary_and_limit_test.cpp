@@ -74,6 +74,46 @@ TEST_F(SummaryTest, OutcomesByGroupsWordsAndColumnType) {
   expect(decide(attribute("Item", "weight", "W"), {by_vendor}), {"MAX(", ")", true, "(max)"});
 }
 
+// A word of the attribute's own label ("Total" of a column labelled "Total
+// Price") names the column; the same word beside another column asks for
+// its summary.
+TEST_F(SummaryTest, TheWordsOfAnAttributesOwnLabelAskNoSummary) {
+  struct Case {
+    const char* label;
+    const char* term;  // what the sentence wrote for the attribute
+    Groups modifiers;
+    const char* function;  // "" for none
+  };
+  const std::vector<Case> cases = {
+      {"Total Price", "Total Price", {{"Total"}}, ""},
+      {"Total Price", "Total Price", {{"Total", "Price"}}, ""},
+      {"total_price", "total price", {{"total"}}, ""},
+      {"Price", "total price", {{"total"}}, "SUM"},
+      {"Total Price", "Total Price", {{"average"}}, "AVG"},
+      {"Total Price", "Total Price", {{"Total", "average"}}, "AVG"},
+      // the whole term is the summary word ("the total" of a column Total)
+      {"Total", "total", {{"total"}}, "SUM"},
+      // the word beside the term ("by total item price")
+      {"Total Price", "item price", {{"total"}}, "SUM"},
+  };
+  for (const Case& c : cases) {
+    Element price = attribute("Item", "price", "P", c.label, c.modifiers);
+    price.attribute()->svo_name = c.term;
+    const ModifierListPtr& lists = *element_modifier_lists(price);
+    std::string found;
+    for (const ModifierItem& list : *lists)
+      if (const auto f = element_summary_function(state, price, list, "SQL"); !f.empty() && found.empty())
+        found = f.function_name;
+    EXPECT_EQ(found, c.function) << c.label;
+  }
+  // Grouped by something else, the column is summed as one without words,
+  // not averaged as one whose words name no function.
+  const Element by_vendor = entry({subject("Vendor", "V")});
+  Element total_price = attribute("Item", "price", "P", "Total Price", {{"Total"}, {"Total", "Price"}});
+  total_price.attribute()->svo_name = "Total Price";
+  expect(decide(total_price, {by_vendor}), {"ROUND(CAST(SUM(", kRoundedSuffix, true, "(sum)"});
+}
+
 TEST_F(SummaryTest, ForcedSummaryKeepsOnlyElementsWithTheirOwnWord) {
   expect(decide(attribute("Item", "price", "P", "", {{"total"}}), {}, "SQL", true), {"SUM(", ")", true, "(sum)"});
   expect(decide(subject("Item", "X"), {}, "SQL", true), {"MAX(", ")", false, "(max)"});

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "langpipe/parse_repairs.h"
 #include "langpipe/pipeline.h"
 
 namespace {
@@ -271,12 +272,200 @@ TEST(SpanishQuestionsWithTheSubjectAfterTheVerb, TakeTheAskedForNounAsTheObject)
   // The asked-for noun stays the subject when no phrase after the verb
   // agrees with it ("los clientes" is plural, "tiene" singular), or when the
   // phrase after the verb has no determiner.
-  const std::pair<const char*, const char*> kept[] = {{"¿cuántos pedidos tiene los clientes?", "clientes"},
-                                                       {"¿cuántos clientes compraron productos?", "productos"}};
+  // Nor when both nouns agree with the verb and the asked-for one was read
+  // as a noun: the question's own noun is then its subject.
+  const std::pair<const char*, const char*> kept[] = {
+      {"¿cuántos pedidos tiene los clientes?", "clientes"},
+      {"¿cuántos clientes compraron productos?", "productos"},
+      {"¿qué cliente tiene el límite de crédito más alto?", "límite"}};
   for (const auto& [text, word] : kept) {
     for (auto t : nlp("es")(text, {.labels_written_with_capitals = true}))
       if (t.text() == word) {
         EXPECT_NE(t.dep_(), "nsubj") << text;
       }
   }
+}
+
+// The clauses an ask adds after its list of labels (", group by ...", ",
+// order by ...") are clauses of the ask's verb, whatever the parser first
+// made of them: their verb a conjunct of the root, the labels after it its
+// own, the root the ask's first verb.
+TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
+  const std::vector<Ask> asks = {
+      // "group" read as one more noun of the list; its labels hung on the list before the comma
+      Ask{"en", "Draw a waterfall chart for all the Actions and the Action Title, group by the Action Name.",
+          {"Draw:ROOT", "group:conj<Draw", "by:prep<group", "Name:pobj<by"}},
+      Ask{"en", "See the latest 10 Orders and the Order Status and the Total Amount, group by the Order Status and the Order Date, order by the ascending Total Amount.",
+          {"See:ROOT", "group:conj<See", "Date:conj<Status", "order:conj<See"}},
+      Ask{"en", "show all the orders and the status, group by the status",
+          {"show:ROOT", "group:conj<show", "by:prep<group"}},
+      // the clause after the comma taken as the main one, the first verb as its clausal subject
+      Ask{"en", "Graph a trends chart for the most recent 10 Categories and the Products and the Category Name and the Unit Cost, group by the Category Name, order by the ascending Unit Cost.",
+          {"Graph:ROOT", "chart:dobj<Graph", "Products:conj<Categories", "group:conj<Graph", "order:conj<Graph"}},
+      // ... or as an adverbial clause of it
+      Ask{"en", "Graph a trends chart for the most recent 10 Products and the Categories and the Product Name and the Color and the Category Name and the Stock Quantity, group by the Product Name and the Color, order by the ascending Stock Quantity.",
+          {"Graph:ROOT", "chart:dobj<Graph", "group:conj<Graph", "order:conj<Graph"}},
+      // a verbless sentence opening with a capitalised word read as a name
+      Ask{"en", "Summarize all the Orders and the Shipped Date and the Order Number, group by the Shipped Date.",
+          {"Summarize:ROOT", "Orders:dobj<Summarize", "group:conj<Summarize"}},
+      // the preposition hung on its object; an item's words before the comma hung on the clause word
+      Ask{"en", "Summarize all the Countries and the Region and the Country Code, group by the Area and the Country Code.",
+          {"group:conj<Summarize", "by:prep<group", "Area:pobj<by"}},
+      Ask{"en", "See all the Exceptionalerts and the Alert Title and the Raised At, group by the Alert Title.",
+          {"Raised:compound<At", "At:conj<Title", "group:conj<See", "by:prep<group"}},
+      // a label before the comma taken as the subject of the clause after it
+      Ask{"en", "See the first 10 Customers and the Phone and the Credit Limit, group by the Phone and the Segment, order by the descending Credit Limit.",
+          {"group:conj<See", "Segment:conj<Phone", "order:conj<See"}},
+      // a label coordinated with the verb
+      Ask{"en", "Select the first 10 Customers and the Email and the Phone, group by the Segment.",
+          {"Customers:dobj<Select", "Email:conj<Customers", "and:cc<Customers", "Phone:conj<Email"}},
+      Ask{"en", "Summarize all the Exceptiondefs and the Exception Name and the Exception Description, group by the Exception Name and the Exception Title.",
+          {"Summarize:ROOT", "Exceptiondefs:dobj<Summarize", "group:conj<Summarize", "Title:conj<Name"}},
+      // "group" read in apposition; the object of "Sum up" read as an adverbial noun
+      Ask{"en", "Draw a waterfall chart for all the Exceptionalerts and the Raised At and the Severity, group by the Raised At and the Status.",
+          {"group:conj<Draw", "by:prep<group", "Status:conj<At"}},
+      Ask{"en", "Sum up all the Exceptiondefs and the Exception Name, group by the Exception Name.",
+          {"Sum:ROOT", "Exceptiondefs:dobj<Sum", "group:conj<Sum"}},
+      Ask{"en", "Summarize all the Exceptionalerts and the Exceptiondefs and the Actions and the Raised At and the Severity and the Exception Description and the Exception Name and the Action Name, group by the Raised At.",
+          {"Summarize:ROOT", "Exceptionalerts:dobj<Summarize", "group:conj<Summarize"}},
+      Ask{"en", "Fetch the bottom 10 Exceptionalerts and the Exceptiondefs and the Actions and the Severity and the Raised At and the Exception Name and the Exception Description and the Action Name, group by the Severity.",
+          {"Fetch:ROOT", "group:conj<Fetch", "by:prep<group"}},
+      // an ordering or grouping step on its own
+      Ask{"en", "group by the Action Name and the Order Date.", {"group:ROOT", "by:prep<group", "Name:pobj<by"}},
+      Ask{"en", "group by the Raised At and the Status.", {"group:ROOT", "At:pobj<by", "Status:conj<At"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+  // What is no such clause keeps the parser's reading: a noun with its own
+  // article, a plural, a label, a phrase whose object has no article.
+  const std::vector<Ask> unchanged = {
+      Ask{"en", "show orders grouped by status", {"grouped:acl<orders"}},
+      Ask{"en", "revenue by region", {"revenue:ROOT"}},
+      Ask{"en", "Show all the Orders and the Order Status, the Total by the Order Status", {"Total:conj<Orders"}},
+      Ask{"en", "Paris the capital", {}},
+      Ask{"en", "Paris the capital of France", {}},
+  };
+  for (const Ask& ask : unchanged) {
+    const langpipe::Doc doc = nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true});
+    expect_arcs(ask, doc);
+    for (auto t : doc) EXPECT_FALSE(t.pos_() == "VERB" && t.text() != "show" && t.text() != "grouped" && t.text() != "Show")
+        << ask.text << ": " << arc_of(t);
+  }
+}
+
+namespace {
+
+// The token ranges of `names` in the tokens of `doc`, each first occurrence
+// from the end of the one before.
+std::vector<std::pair<int32_t, int32_t>> ranges_of(const langpipe::Doc& doc, const std::vector<std::string>& names) {
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+  int32_t from = 0;
+  for (const auto& name : names) {
+    std::vector<std::string> words;
+    std::istringstream in(name);
+    for (std::string w; in >> w;) words.push_back(w);
+    for (int32_t at = from; at + static_cast<int32_t>(words.size()) <= static_cast<int32_t>(doc.size()); ++at) {
+      bool all = true;
+      for (std::size_t k = 0; k < words.size() && all; ++k) all = doc[at + static_cast<int32_t>(k)].text() == words[k];
+      if (all) {
+        ranges.emplace_back(at, at + static_cast<int32_t>(words.size()));
+        from = at + static_cast<int32_t>(words.size());
+        break;
+      }
+    }
+  }
+  return ranges;
+}
+
+struct NamedAsk {
+  const char* text;
+  std::vector<std::string> names;
+  // "i:label<head i" arcs by token position (the same word may stand twice)
+  std::vector<std::string> arcs;
+  std::vector<std::string> nouns;  // "i": tagged a noun or a proper noun
+};
+
+std::string positional_arc(const langpipe::Token& t) {
+  std::string s = std::to_string(t.i()) + ":" + t.dep_();
+  if (t.head() != t) s += "<" + std::to_string(t.head().i());
+  return s;
+}
+
+}  // namespace
+
+// Names the caller knows (a schema's labels) are parsed as one: the first
+// word, tagged a noun, heads them, the others hang on it as parts of the name
+// ("flat"), and the list they stand in keeps its shape; a noun of the list
+// the parser hung on the verb as its conjunct joins the earlier item.
+TEST(AsksWithNamesWrittenAsOne, TheNameIsOnePhraseHeadedByItsFirstWord) {
+  const std::vector<NamedAsk> asks = {
+      // 0 Trae 1 todas 2 las 3 Líneas 4 de 5 pedido 6 y 7 la 8 Fecha 9 del 10 pedido
+      {"Trae todas las Líneas de pedido y la Fecha del pedido",
+       {"Líneas de pedido", "Fecha del pedido"},
+       {"3:obj<0", "4:flat<3", "5:flat<3", "8:conj<3", "9:flat<8", "10:flat<8"},
+       {"3", "5", "8", "10"}},
+      // 0 Enséña 1 me 2 el 3 Límite 4 de 5 crédito 6 y 7 el 8 Correo 9 electrónico
+      {"Enséñame el Límite de crédito y el Correo electrónico",
+       {"Límite de crédito", "Correo electrónico"},
+       {"4:flat<3", "5:flat<3", "8:conj<3", "9:flat<8"},
+       {"3", "8"}},
+      // written as users write it: 0 clientes 1 con 2 su 3 límite 4 de 5 crédito
+      {"clientes con su límite de crédito", {"límite de crédito"}, {"4:flat<3", "5:flat<3"}, {"3"}},
+      // 0 Enséña 1 me 2 las 3 primeras 4 10 5 Categorías 6 y 7 el 8 Nombre 9 de 10 la 11 categoría 12 y
+      // 13 la 14 Descripción 15 de 16 la 17 categoría
+      {"Enséñame las primeras 10 Categorías y el Nombre de la categoría y la Descripción de la categoría",
+       {"Nombre de la categoría", "Descripción de la categoría"},
+       {"8:conj<5", "9:flat<8", "11:flat<8", "15:flat<14", "17:flat<14"},
+       {"8", "14"}},
+  };
+  const langpipe::Pipeline& es = nlp("es");
+  for (const NamedAsk& ask : asks) {
+    langpipe::Doc doc = es.make_doc(ask.text);
+    langpipe::AnnotateOptions options;
+    options.labels_written_with_capitals = true;
+    options.names_written_as_one = ranges_of(doc, ask.names);
+    ASSERT_EQ(options.names_written_as_one.size(), ask.names.size()) << ask.text;
+    es.annotate(doc, options);
+    std::ostringstream all;
+    std::map<int32_t, std::string> arcs;
+    for (auto t : doc) {
+      arcs[t.i()] = positional_arc(t);
+      all << t.text() << "=" << positional_arc(t) << ' ';
+    }
+    for (const auto& expected : ask.arcs) {
+      const int32_t at = std::stoi(expected.substr(0, expected.find(':')));
+      EXPECT_EQ(arcs[at], expected) << ask.text << "\n  parse: " << all.str();
+    }
+    for (const auto& noun : ask.nouns) {
+      const auto& pos = doc[std::stoi(noun)].pos_();
+      EXPECT_TRUE(pos == "NOUN" || pos == "PROPN") << ask.text << ": token " << noun << " is " << pos;
+    }
+  }
+}
+
+// The join keeps the tree a tree: the phrase takes the place of the part that
+// stood highest, also when that part is the root.
+TEST(AsksWithNamesWrittenAsOne, TheJoinedPhraseTakesThePlaceOfItsHighestPart) {
+  const langpipe::Pipeline& es = nlp("es");
+  langpipe::Doc doc = es.make_doc("Fecha del pedido");
+  es.annotate(doc, {.names_written_as_one = {{0, 3}}});
+  EXPECT_EQ(doc[0].dep_(), "ROOT");
+  EXPECT_EQ(doc[1].head().i(), 0);
+  EXPECT_EQ(doc[2].head().i(), 0);
+  langpipe::Doc lone = es.make_doc("Fecha");
+  langpipe::DocData& data = lone.data();
+  EXPECT_FALSE(langpipe::join_as_one_name(data, 0, 1)) << "one word is no name to join";
+  EXPECT_FALSE(langpipe::join_as_one_name(data, 0, 5)) << "a range past the tokens";
+}
+
+// A noun after its number heads its phrase, also when the parser hung it on
+// the number and gave the article the verb's object.
+TEST(AsksWithCapitalisedLabels, TheNounAfterItsNumberHeadsThePhrase) {
+  const std::vector<Ask> asks = {
+      Ask{"es", "Trae los primeros 10 Pagos y la Forma de pago",
+          {"Pagos:obj<Trae", "los:det<Pagos", "primeros:amod<Pagos", "10:nummod<Pagos"}},
+      Ask{"es", "trae los primeros 10 pagos",
+          {"pagos:obj<trae", "los:det<pagos", "primeros:amod<pagos", "10:nummod<pagos"}},
+      Ask{"en", "Show the top 10 Payments and the Payment Method", {"the:det<Payments", "10:nummod<Payments"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
 }

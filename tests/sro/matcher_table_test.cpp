@@ -39,18 +39,23 @@ TEST_P(EntityTypeTable, MatchesTheTermToOneEntityType) {
 INSTANTIATE_TEST_SUITE_P(
     Demo, EntityTypeTable,
     ::testing::Values(
-        EntityCase{"en", "customers", "Customer", "Customer", 94}, EntityCase{"en", "Customer", "Customer", "Customer", 100},
+        // A name or label in the plural names its entity type outright.
+        EntityCase{"en", "customers", "Customer", "Customer", 100}, EntityCase{"en", "Customer", "Customer", "Customer", 100},
         EntityCase{"en", "custmer", "Customer", "Customer", 93},
         // Vocabulary synonyms: exact (any case) and close.
         EntityCase{"en", "clients", "Customer", "Customer", 100}, EntityCase{"en", "CLIENTS", "Customer", "Customer", 100},
         EntityCase{"en", "client", "Customer", "Customer", 92}, EntityCase{"en", "purchases", "Order", "Order", 100},
         EntityCase{"en", "order lines", "OrderLine", "OrderLine", 90},
-        EntityCase{"en", "products", "Product", "Product", 93},
+        EntityCase{"en", "products", "Product", "Product", 100},
         EntityCase{"en", "zebras", " ", " ", 0}, EntityCase{"en", "unit price", " ", " ", 0},
-        EntityCase{"es", "clientes", "Customer", "Cliente", 93}, EntityCase{"es", "pedidos", "Order", "Pedido", 92},
-        EntityCase{"es", "líneas de pedido", "OrderLine", "Línea de pedido", 97},
+        EntityCase{"es", "clientes", "Customer", "Cliente", 100}, EntityCase{"es", "pedidos", "Order", "Pedido", 100},
+        EntityCase{"es", "líneas de pedido", "OrderLine", "Línea de pedido", 100},
         EntityCase{"es", "compradores", "Customer", "Customer", 100},
-        EntityCase{"es", "facturas", "Invoice", "Factura", 93}, EntityCase{"es", "jirafas", " ", " ", 0}),
+        EntityCase{"es", "facturas", "Invoice", "Factura", 100}, EntityCase{"es", "jirafas", " ", " ", 0},
+        // a label in the plural, with no synonym, before a near synonym of
+        // another entity type ("acciones" is no "naciones")
+        EntityCase{"es", "acciones", "Action", "Acción", 100}, EntityCase{"es", "Alertas", "Exceptionalert", "Alerta", 100},
+        EntityCase{"en", "actions", "Action", "Action", 100}),
     [](const auto& info) { return info.param.locale + "_" + std::to_string(info.index); });
 
 struct AttributeCase {
@@ -94,15 +99,16 @@ TEST_P(AttributeTable, MatchesTheTermToOneAttribute) {
 INSTANTIATE_TEST_SUITE_P(
     Demo, AttributeTable,
     ::testing::Values(
-        // Multi-word names, and a word that is a declared attribute synonym.
-        AttributeCase{"en", " ", {}, "unit cost", "Product", "unit_cost", 89, "[[]]"},
+        // Multi-word names (written whole, exact: "unit cost" of unit_cost),
+        // and a word that is a declared attribute synonym.
+        AttributeCase{"en", " ", {}, "unit cost", "Product", "unit_cost", 100, "[[]]"},
         AttributeCase{"en", " ", {}, "unit price", "Product", "unit_price", 100, "[[]]"},
         AttributeCase{"en", " ", {}, "price", "Product", "unit_price", 100, "[[]]"},
         AttributeCase{"en", " ", {}, "email", "Customer", "email", 100, "[[]]"},
-        AttributeCase{"en", " ", {}, "credit limit", "Customer", "credit_limit", 92, "[[]]"},
+        AttributeCase{"en", " ", {}, "credit limit", "Customer", "credit_limit", 100, "[[]]"},
         AttributeCase{"en", " ", {}, "average price", "Product", "unit_price", 100, "[['average']]"},
         AttributeCase{"en", " ", {}, "order status Shipped", "Order", "order_status", 92, "[['Shipped']]"},
-        AttributeCase{"en", " ", {}, "total amount", "Order", "total_amount", 87.5, "[[]]"},
+        AttributeCase{"en", " ", {}, "total amount", "Order", "total_amount", 100, "[[]]"},
         // The subject's and the sentence's entity types first, with the factor.
         AttributeCase{"en", "OrderLine", {}, "unit price", "OrderLine", "unit_price", 150, "[[]]"},
         AttributeCase{"en", " ", {"Product", "OrderLine"}, "unit price", "OrderLine", "unit_price", 150, "[[]]"},
@@ -112,9 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
         AttributeCase{"en", " ", {}, "customers", "", "", 0, "[[]]"},
         AttributeCase{"es", " ", {}, "precio unitario", "Product", "unit_price", 100, "[[]]"},
         AttributeCase{"es", " ", {}, "fecha del pedido", "Order", "order_date", 100, "[[]]"},
-        AttributeCase{"es", " ", {}, "importe total", "Order", "total_amount", 88, "[[]]"},
+        AttributeCase{"es", " ", {}, "importe total", "Order", "total_amount", 100, "[[]]"},
         AttributeCase{"es", "Product", {}, "precio medio", "Product", "unit_price", 150, "[['medio']]"},
-        AttributeCase{"es", " ", {}, "jirafa", "", "", 0, "[[]]"}),
+        AttributeCase{"es", " ", {}, "jirafa", "", "", 0, "[[]]"},
+        // a label of several words written whole names its attribute beyond
+        // the sentence's entity types; the employee's own "Ciudad" stays theirs
+        AttributeCase{"es", " ", {"Employee"}, "nombre de la ciudad", "City", "city_name", 100, "[[]]"},
+        AttributeCase{"en", " ", {"Employee"}, "city name", "City", "city_name", 100, "[[]]"},
+        AttributeCase{"es", " ", {"Employee"}, "ciudad", "Employee", "city_id", 150, "[[]]"}),
     [](const auto& info) { return info.param.locale + "_" + std::to_string(info.index); });
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <iostream>
-#include <set>
+#include <map>
 
 #include "hostkit/demo/demo.h"
 #include "hostkit/exception_alerts.h"
@@ -16,6 +16,9 @@
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/native_builder.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "suggestions/suggested_answer_checks.h"
 #include "suggestions/suggestion_fixture.h"
 
 namespace zembrota::ask_suggester {
@@ -46,8 +49,17 @@ std::string compared_value(const std::string& sql) {
   return "";
 }
 
-// Why the native method did not answer the ask, or "".
-std::string unanswered(const std::string& ask, const std::string& locale) {
+// The schema a sentence was answered on, for reading its labels.
+schema_loader::SchemaPtr schema_answered_on(const sro_query_builder::NativeSentenceAnswer& sentence,
+                                            const std::string& locale) {
+  if (sentence.connector_record) return schema_loader::schema_loader_data_model_for_answering(*sentence.connector_record, locale);
+  return schema_loader::schema_loader_data_model_in_memory_db_for_locale(locale);
+}
+
+// Why the native method did not answer the suggestion, or did not answer what
+// it asks; "" when it did.
+std::string unanswered(const NativeSyntaxSentence& suggestion, const std::string& locale) {
+  const std::string& ask = suggestion.text;
   const auto answer = ask_answerer::answer_ask_natively(ask, {.locale = locale, .results_row_limit = 1});
   if (answer.error) return *answer.error;
   if (answer.sentences.empty()) return "no sentence";
@@ -67,14 +79,19 @@ std::string unanswered(const std::string& ask, const std::string& locale) {
     // right).
     if (const std::string value = compared_value(s.sql); !value.empty()) return "compares with a value: " + value;
   }
+  std::vector<suggestiontest::AnsweredStatement> statements;
+  for (const auto& s : answer.sentences) statements.push_back({s.text, s.sql});
+  const auto schema = schema_answered_on(answer.sentences.back(), locale);
+  if (const std::string wrong = suggestiontest::wrong_answer(suggestion, statements, *schema, locale); !wrong.empty())
+    return "answers another question: " + wrong;
   return "";
 }
 
-// What the native road leaves unanswered today, per language: a regression
-// above it fails. English holds the exact count (the asks run with limits no
-// machine's load reaches, below); Spanish keeps a margin for load.
-constexpr std::size_t kKnownUnansweredEnglish = 1;
-constexpr std::size_t kKnownUnansweredSpanish = 96 + 8;
+// What the native road leaves unanswered today, per language, answers of
+// another question included: a regression above it fails. Both hold the exact
+// count: the asks run with limits no machine's load reaches (below).
+constexpr std::size_t kKnownUnansweredEnglish = 0;
+constexpr std::size_t kKnownUnansweredSpanish = 55;
 
 // Limits of time that only a loaded machine reaches (the ask's deadline, the
 // reading of the stored values an ask may name) would let the load decide an
@@ -86,7 +103,7 @@ class Answerable : public suggestiontest::SuggestionHost, public ::testing::With
 TEST_P(Answerable, EveryNativeSuggestionOfEveryDemoModel) {
   use_demo_database();
   const std::string locale = GetParam();
-  std::set<std::pair<std::string, std::string>> asks;  // (locale, sentence)
+  std::map<std::string, NativeSyntaxSentence> asks;  // by the sentence's text
   for (const char* limit : {"0", "1"})
     for (int related = 0; related <= 2; ++related) {
       settings("ask_suggester_limit_operand_probability = " + std::string(limit) +
@@ -96,22 +113,21 @@ TEST_P(Answerable, EveryNativeSuggestionOfEveryDemoModel) {
         ASSERT_NE(model, nullptr) << name;
         for (std::uint64_t seed = 0; seed < 3; ++seed) {
           seed_suggestion_random(seed * 7919 + static_cast<std::uint64_t>(related));
-          if (auto sentence = _build_one_native_syntax_sentence(model, locale)) asks.insert({locale, *sentence});
+          if (auto sentence = _build_one_native_syntax_sentence_parts(model, locale)) asks.emplace(sentence->text, *sentence);
         }
       }
     }
   std::string failures;
   std::size_t failed = 0;
-  for (const auto& [locale, ask] : asks)
-    if (const std::string why = unanswered(ask, locale); !why.empty()) {
+  for (const auto& [ask, suggestion] : asks)
+    if (const std::string why = unanswered(suggestion, locale); !why.empty()) {
       ++failed;
       failures += "\n  [" + locale + "] " + ask + "\n      -> " + why;
     }
-  // Every suggestion should be answered. The reader does not answer all of
-  // them yet (long lists of labels whose parse breaks, Spanish label words
-  // the tagger never saw): until it does,
-  // the test holds the line at what it answers today (for Spanish with room
-  // for load) and lists the rest.
+  // Every suggestion should be answered, and rightly. The Spanish reader does
+  // not answer all of them yet (ordering labels dropped, a limit number left
+  // unread, label words the tagger never saw, groupings by another column): until it does, the test
+  // holds the line at what it answers today and lists the rest.
   const std::size_t known_unanswered = locale == "en" ? kKnownUnansweredEnglish : kKnownUnansweredSpanish;
   EXPECT_LE(failed, known_unanswered) << failed << " of " << asks.size()
                                       << " suggestions were not answered natively:" << failures;

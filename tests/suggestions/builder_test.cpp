@@ -174,6 +174,26 @@ TEST_F(Builder, AChartWithoutChartKindsAndAnAscendingLimit) {
                               "ordering the ascending Revenue."));
 }
 
+// Spanish writes what a grouping or ordering clause asks for after "por",
+// led by the participle that agrees with the records, and the direction after
+// each label: "agrupadas por la Ciudad, ordenadas por el Importe descendente".
+TEST_F(Builder, SpanishClausesAgreeWithTheRecordsAndPutTheDirectionAfterTheLabel) {
+  graph_->nodes["Invoice"] = {"Factura", {"Ciudad"}, {"Importe"}, {}};
+  SuggestionHost::vocabulary("es",
+                             "query,muestra,action_to_execute,\ntop,mejores,limit_operand,\nand,y,conjunction_operand,\n"
+                             "group,agrupa,group_type,\ngroup,agrupado,group_type,\norder,ordenado,order_type,\n"
+                             "descending,descendente,order_type,\nascending,ascendente,order_type,\n");
+  builder_settings("ask_suggester_limit_operand_probability = 1\nnative_maximum_related_models_to_suggest = 0");
+  std::set<std::string> sentences;
+  for (std::uint64_t seed = 0; seed < 30; ++seed) {
+    seed_suggestion_random(seed);
+    sentences.insert(_build_one_native_syntax_sentence(entity(graph_, "Invoice"), "es").value_or("<none>"));
+  }
+  EXPECT_TRUE(sentences.count("Muestra las mejores 10 Facturas y la Ciudad y el Importe, agrupadas por la Ciudad, "
+                              "ordenadas por el Importe descendente."))
+      << *sentences.begin();
+}
+
 TEST_F(Builder, TheNativeMethodKeepsWhatWasBuiltAndLogsFailures) {
   vocabulary(kWorkedVocabulary);
   builder_settings("native_maximum_related_models_to_suggest = -1");

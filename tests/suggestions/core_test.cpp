@@ -543,6 +543,22 @@ TEST(SpanishAgreement, ChartNounBeforeItsKind) {
   for (const auto& [noun, kind, phrase] : charts) EXPECT_EQ(spanish_chart_phrase(noun, kind), phrase) << kind;
 }
 
+// A Spanish grouping or ordering clause after the list of what is asked for
+// is led by the request's participle, agreeing with the records, and "por".
+TEST(SpanishAgreement, ClausesAfterTheListAreLedByAnAgreeingParticiple) {
+  using Words = std::vector<std::string>;
+  const std::vector<std::tuple<Words, std::string, std::string>> leads = {
+      {{"agrupa", "agrupar", "agrupado", "agrupados"}, "Facturas", "agrupadas por"},
+      {{"agrupa", "agrupado"}, "Pedidos", "agrupados por"},
+      {{"ordenado", "ordena"}, "Clientes", "ordenados por"},
+      {{"ordenado"}, "Líneas de pedido", "ordenadas por"},
+      {{"ordenado"}, "País", "ordenado por"},
+      {{"clasificado por", "ordena"}, "Ciudades", "clasificado por"},
+      {{"agrupa"}, "Clientes", "agrupa por"},
+      {{}, "Clientes", "por"}};
+  for (const auto& [words, records, lead] : leads) EXPECT_EQ(spanish_clause_lead(words, records), lead) << records;
+}
+
 TEST(SpanishAgreement, ArticlesAndAgreeingWordsFollowTheLabel) {
   const std::vector<std::pair<std::string, std::string>> articles = {
       {"Nombre del cliente", "el"}, {"Fecha de pago", "la"},  {"Región", "la"},     {"Gravedad", "la"},

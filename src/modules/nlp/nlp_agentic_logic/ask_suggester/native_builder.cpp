@@ -25,6 +25,8 @@ constexpr const char* _FALLBACK_CONJUNCTION = "and";
 constexpr const char* _FALLBACK_CHART_NOUN = "chart";
 constexpr const char* _FALLBACK_GROUP_WORD = "grouping";
 constexpr const char* _FALLBACK_ORDERING_VERB = "ordering";
+// The number a row-limit word asks for.
+constexpr long long kSuggestedRowLimit = 10;
 
 std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
   std::string out;
@@ -161,6 +163,13 @@ std::vector<EntityPtr> _select_related_models_via_forward_chaining(const ModelOr
 
 std::optional<std::string> _build_one_native_syntax_sentence(const ModelOrEntity& model_cls_or_entity,
                                                              const std::string& locale) {
+  auto built = _build_one_native_syntax_sentence_parts(model_cls_or_entity, locale);
+  if (!built) return std::nullopt;
+  return std::move(built->text);
+}
+
+std::optional<NativeSyntaxSentence> _build_one_native_syntax_sentence_parts(const ModelOrEntity& model_cls_or_entity,
+                                                                           const std::string& locale) {
   const EntityPtr entity = _as_identified_entity(model_cls_or_entity);
   if (outside_the_asks_schema(entity)) return std::nullopt;
   const auto config = data_substrate::pn_obtain_config();
@@ -170,6 +179,9 @@ std::optional<std::string> _build_one_native_syntax_sentence(const ModelOrEntity
   if (d.categorical_labels.empty() && d.numeric_labels.empty() && d.related.empty()) return std::nullopt;
 
   const auto translated = [&](const char* text) { return hostkit::translate(text, locale); };
+  const auto synonyms_of = [&](const char* term, const char* keyword_type) {
+    return _synonym_candidates(table, term, keyword_type, locale);
+  };
   const std::string conjunction = _first_synonym_for_term(table, "and", "conjunction_operand", locale, _FALLBACK_CONJUNCTION);
   const std::string the = translated("the");
   const std::string all = translated("all");
@@ -191,7 +203,8 @@ std::optional<std::string> _build_one_native_syntax_sentence(const ModelOrEntity
 
   const std::string model_label = _pluralize_model_label(entity->label(locale), locale);
   const std::string limit_word = d.limit_synonym ? determiners.agreeing(*d.limit_synonym, model_label) : "";
-  const std::string subject_core = d.limit_synonym ? limit_word + " 10 " + model_label : model_label;
+  const std::string subject_core =
+      d.limit_synonym ? limit_word + " " + std::to_string(kSuggestedRowLimit) + " " + model_label : model_label;
   const std::string action = suggestion_entities::capitalized(d.action_synonym);
   const std::string model_article = determiners.article(model_label);
   std::string head;
@@ -209,20 +222,39 @@ std::optional<std::string> _build_one_native_syntax_sentence(const ModelOrEntity
   }
   std::string sentence = head + " " + joined(and_the, " ");
 
+  NativeSyntaxSentence built{.action_term = d.action_term,
+                             .model_label = model_label,
+                             .categorical_labels = d.categorical_labels,
+                             .numeric_labels = d.numeric_labels,
+                             .limit_word = d.limit_synonym ? std::optional<std::string>(limit_word) : std::nullopt,
+                             .row_limit = d.limit_synonym ? kSuggestedRowLimit : 0,
+                             .descending = d.descending};
+  built.related_labels.assign(mentions.begin(), mentions.begin() + static_cast<std::ptrdiff_t>(d.related.size()));
   std::vector<std::string> clauses;
-  if (!d.categorical_labels.empty())
-    clauses.push_back(_first_synonym_for_term(table, "group", "group_type", locale, _FALLBACK_GROUP_WORD) + " " +
-                      listed(d.categorical_labels, d.categorical_labels));
+  if (!d.categorical_labels.empty()) {
+    const std::string group_word = locale == "es" ? spanish_clause_lead(synonyms_of("group", "group_type"), model_label)
+                                                  : _first_synonym_for_term(table, "group", "group_type", locale,
+                                                                            _FALLBACK_GROUP_WORD);
+    built.group_clause = group_word + " " + listed(d.categorical_labels, d.categorical_labels);
+    clauses.push_back(built.group_clause);
+  }
   if (d.limit_synonym && !d.numeric_labels.empty()) {
     const std::string direction_key = d.descending ? "descending" : "ascending";
     const std::string direction = _first_synonym_for_term(table, direction_key, "order_type", locale, direction_key);
+    // The direction qualifies each label: before it in English ("the
+    // descending Amount"), after it in Spanish ("el Importe descendente").
     std::vector<std::string> items;
-    for (const auto& label : d.numeric_labels) items.push_back(direction + " " + label);
-    clauses.push_back(_first_synonym_for_term(table, "order", "order_type", locale, _FALLBACK_ORDERING_VERB) + " " +
-                      listed(d.numeric_labels, items));
+    for (const auto& label : d.numeric_labels)
+      items.push_back(locale == "es" ? label + " " + direction : direction + " " + label);
+    const std::string ordering_verb = locale == "es" ? spanish_clause_lead(synonyms_of("order", "order_type"), model_label)
+                                                     : _first_synonym_for_term(table, "order", "order_type", locale,
+                                                                               _FALLBACK_ORDERING_VERB);
+    built.order_clause = ordering_verb + " " + listed(d.numeric_labels, items);
+    clauses.push_back(built.order_clause);
   }
   if (!clauses.empty()) sentence += ", " + joined(clauses, ", ");
-  return sentence + ".";
+  built.text = sentence + ".";
+  return built;
 }
 
 }  // namespace zembrota::ask_suggester

@@ -28,6 +28,21 @@ const std::vector<std::string>& _DESCENDING_LIMIT_TERMS();
 std::vector<EntityPtr> _select_related_models_via_forward_chaining(const ModelOrEntity& model_cls_or_entity,
                                                                    long long target_count);
 
+// A built sentence with what it names, for the callers that check how it was
+// answered: the labels as the sentence writes them and its two clauses.
+struct NativeSyntaxSentence {
+  std::string text;                              // the sentence, ending in "."
+  std::string action_term;                       // "query", "chart" or "summarize"
+  std::string model_label;                       // the entity's label, in the plural
+  std::vector<std::string> related_labels;       // the related entities' labels, in the plural
+  std::vector<std::string> categorical_labels;   // mentioned, then grouped by
+  std::vector<std::string> numeric_labels;       // mentioned; ordered by when the rows are limited
+  std::optional<std::string> limit_word;         // the row-limit word before the number; none: every row
+  long long row_limit = 0;                       // the number after the limit word; 0 without one
+  bool descending = false;                       // the ordering direction of the limit word
+  std::string group_clause, order_clause;        // as written in the sentence; "" when it has none
+};
+
 // One sentence ending in ".", or none when the entity offers no field of
 // either kind and no related entity was chosen, or is a host model on one of
 // the NL system's own tables (outside the schema asks are matched against). `locale` is a resolved
@@ -36,5 +51,8 @@ std::vector<EntityPtr> _select_related_models_via_forward_chaining(const ModelOr
 // cannot list its fields).
 std::optional<std::string> _build_one_native_syntax_sentence(const ModelOrEntity& model_cls_or_entity,
                                                              const std::string& locale);
+// The same sentence with what it names (the same random draws).
+std::optional<NativeSyntaxSentence> _build_one_native_syntax_sentence_parts(const ModelOrEntity& model_cls_or_entity,
+                                                                           const std::string& locale);
 
 }  // namespace zembrota::ask_suggester

@@ -101,6 +101,17 @@ std::string spanish_agreeing_phrase(const std::string& phrase, SpanishAgreement 
   return phrase;
 }
 
+std::string spanish_clause_lead(const std::vector<std::string>& request_words, const std::string& records_label) {
+  if (request_words.empty()) return "por";
+  for (const auto& word : request_words) {
+    const std::string lower = similarity_core::text::lower(word);
+    if (word.find(' ') == std::string::npos && (ends_with(lower, "ado") || ends_with(lower, "ido")))
+      return spanish_agreeing_phrase(word, spanish_noun_agreement(records_label)) + " por";
+  }
+  const std::string& first = request_words.front();
+  return ends_with(similarity_core::text::lower(first), " por") ? first : first + " por";
+}
+
 std::string spanish_chart_phrase(const std::string& chart_noun, const std::string& chart_kind) {
   const std::string noun = similarity_core::text::lower(chart_noun);
   const std::string kind = similarity_core::text::lower(chart_kind);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zembrota::ask_suggester {
 
@@ -27,6 +28,14 @@ std::string spanish_definite_article(SpanishAgreement agreement);
 // its full form, a word ending in a consonant takes "es" in the plural
 // ("mejor" -> "mejores"); any other word stays as written.
 std::string spanish_agreeing_phrase(const std::string& phrase, SpanishAgreement agreement);
+
+// The words that lead a grouping or ordering clause written after the list
+// of what a Spanish sentence asks for: the first participle among the
+// vocabulary's words for the request ("agrupado", "ordenado"), agreeing with
+// the records asked for, and "por": "Trae las Facturas y ..., agrupadas por el
+// Estado, ordenadas por el Importe descendente". With no participle among
+// them, the first word with "por" (once: "clasificado por" stays as it is).
+std::string spanish_clause_lead(const std::vector<std::string>& request_words, const std::string& records_label);
 
 // A chart named in Spanish order, the noun first: a kind that is a noun
 // follows it with "de" ("gráfico de cascada", "gráfico de tendencias"), one

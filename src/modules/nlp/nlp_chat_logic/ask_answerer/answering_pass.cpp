@@ -14,6 +14,7 @@
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/sentence_context.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::ask_answerer {
@@ -109,6 +110,9 @@ AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit:
   pass.schema = answering.schema;
   pass.sentence_executable_command_type = answering.sentence_executable_command_type;
   pass.DbConnector_entity = answering.DbConnector_entity;
+  // Every parse of the pass, the reading's and any later one of the same
+  // sentences, reads the schema's names of several words as one.
+  const svo_reader::WrittenNamesScope written_names(svo_reader::written_names_of_schema(&pass.schema->entity_attributes));
 
   delimit_context.reset(chat_vorodov_SVO_structures);
 

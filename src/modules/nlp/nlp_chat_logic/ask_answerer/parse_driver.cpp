@@ -19,6 +19,7 @@
 #include "modules/nlp/nlp_chat_logic/svo_reader/normalisation.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/stored_answers.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/transformation.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/py_text.h"
@@ -295,6 +296,10 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
   const bool use_stored = options.use_db_query_in_nlp_if_available.has_value()
                               ? *options.use_db_query_in_nlp_if_available
                               : config->getboolean("nlp", "use_db_query_in_nlp_if_available");
+  // The schema's names of several words are parsed as one while the ask is read.
+  const svo_reader::WrittenNamesScope written_names(schema_entity_attributes
+                                                        ? svo_reader::written_names_of_schema(schema_entity_attributes)
+                                                        : svo_reader::current_written_names());
   ParsedAsk ask;
   const std::string ask_text = doc_to_parse_text.value_or("");
   std::vector<std::string> lines;
@@ -433,7 +438,7 @@ int print_svo_sentence_records(std::ostream& out, const std::string& text, const
     hostkit::Record sentence(hostkit::host_models().NLSentence);
     sentence.set("nl_sentence", hostkit::Value(text));
     sentence.set("nl_sentence_language", hostkit::Value(lang));
-    auto ask = parse_NL_sentence_into_SVO_structures(nullptr, sentence, text, nullptr, nullptr,
+    auto ask = parse_NL_sentence_into_SVO_structures(nullptr, sentence, text, nullptr, options.schema_entity_attributes,
                                                      {.use_db_query_in_nlp_if_available = false});
     write_sentence_records(out, ask.SVO_structures_in_all_ask_sentences_info_list, options.json);
   } catch (const std::exception& e) {

@@ -94,6 +94,9 @@ SplitLines split_lines_to_parse(const hostkit::Record& entity, const std::vector
 struct SvoPrintOptions {
   bool json = false;
   bool show_trace = false;  // false: the reader's trace lines are dropped while it runs
+  // The attributes of the schema the ask is read for (its names of several
+  // words are parsed as one); none: no schema.
+  const Frame* schema_entity_attributes = nullptr;
 };
 
 // Parses `text` as an ask in `lang` ("en" or "es") without stored answers and

@@ -441,6 +441,24 @@ bool words_are_an_attribute_name(const Frame& schema_entity_attributes, const st
   return attribute_names_read(schema_entity_attributes).count(phrase) > 0;
 }
 
+namespace {
+
+// The rows whose name or label is the term, letter case and accents aside.
+Frame rows_named_whole(const Frame& rows, std::string_view term) {
+  if (rows.rows() == 0 || !rows.has_column("ENTITY_ATTR_NAME")) return rows.head(0);
+  const std::string wanted = lexicon::folded(term);
+  if (wanted.empty()) return rows.head(0);
+  const bool labelled = rows.has_column("ENTITY_ATTR_NAME_LOCALE");
+  return rows_where(rows, [&](std::size_t i) {
+    return lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_ATTR_NAME"))) == wanted ||
+           (labelled && lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_ATTR_NAME_LOCALE"))) == wanted);
+  });
+}
+
+bool names_whole(const Frame& rows, std::string_view term) { return rows_named_whole(rows, term).rows() > 0; }
+
+}  // namespace
+
 // ---------------------------------------------------------------- determine_attribute_in_schema
 
 AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_name, std::string_view attribute_name,
@@ -524,6 +542,21 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         take(std::move(r));
         if (had_rows) break;
       }
+
+    // A name or label of several words written whole names its attribute
+    // wherever it is: "el Nombre de la ciudad" is the city's name, not the
+    // near "Ciudad" of the employees already in the sentence. (One word,
+    // "status", is too common a word to reach beyond the sentence.)
+    if (!options.find_exact_attribute_name && detail::split_words(attribute_name).size() >= 2 &&
+        !names_whole(selected, attribute_name)) {
+      Frame whole = rows_where(table, [&](std::size_t i) { return type_ok(i); });
+      whole = rows_named_whole(whole, attribute_name);
+      if (whole.rows() > 0) {
+        if (whole.rows() > 1 && SVO_sub_sentence) whole = owners_named_first(whole, *SVO_sub_sentence, synonyms_df);
+        selected = std::move(whole);
+        best = kExactMatchProbability;
+      }
+    }
 
     // 5.4 the whole schema; of several owners of the attribute found, the
     // one a term of the sub-sentence names first ("the unit price of the

@@ -10,6 +10,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/synonyms_index.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -104,10 +105,40 @@ void fuzzy_synonym_tier(TierOutcome& out, std::string_view SO_name, const Synony
                           ""});
 }
 
+// The plural forms of a name or label, folded.
+std::vector<std::string> folded_plurals(const std::string& name) {
+  std::vector<std::string> words = detail::split_words(lexicon::folded(name));
+  std::vector<std::string> out;
+  if (words.empty()) return out;
+  const auto with = [&](std::size_t at, const std::string& word) {
+    std::vector<std::string> changed = words;
+    changed[at] = word;
+    out.push_back(lexicon::folded(detail::join(changed, " ")));
+  };
+  with(words.size() - 1, lexicon::english_regular_plural(words.back()));
+  for (const std::string& plural : lexicon::spanish_plurals(detail::split_words(name).front())) with(0, plural);
+  return out;
+}
+
+// The row whose name or label the written term is the plural of ("Acciones"
+// of the label "Acción"): the term names that entity type as surely as its
+// name itself, before any near word of another one.
+std::optional<std::size_t> row_named_in_the_plural(std::string_view SO_name, const EntityTypeColumns& columns) {
+  for (std::size_t i = 0; i < columns.names.size(); ++i)
+    for (const std::string* name : {&columns.names[i], &columns.labels[i]})
+      if (written_in_the_plural(SO_name, *name)) return i;
+  return std::nullopt;
+}
+
 // Tiers 3 and 4: names and locale labels of the entity types table.
 void name_and_label_tiers(TierOutcome& out, std::string_view SO_name, const Frame& schema_entity_types,
                           double match_probability_threshold) {
   const EntityTypeColumns columns = entity_type_columns(schema_entity_types);
+  if (const std::optional<std::size_t> row = row_named_in_the_plural(SO_name, columns)) {
+    out.probability = kExactSynonymProbability;
+    out.matching_rows = rows_where(schema_entity_types, [&](std::size_t i) { return i == *row; });
+    return;
+  }
   std::vector<std::string> names_then_labels = columns.names;
   names_then_labels.insert(names_then_labels.end(), columns.labels.begin(), columns.labels.end());
   const BestTextMatch m = best_text_match(SO_name, names_then_labels, match_probability_threshold);
@@ -162,6 +193,12 @@ EntityTypeRecord make_record(std::string_view SO_type, schema_entity_type_class 
 }
 
 }  // namespace
+
+bool written_in_the_plural(std::string_view written, const std::string& name) {
+  if (name.empty() || detail::split_words(name).empty()) return false;
+  const std::vector<std::string> plurals = folded_plurals(name);
+  return std::find(plurals.begin(), plurals.end(), lexicon::folded(written)) != plurals.end();
+}
 
 std::string _normalize_entity_type_name_for_matching(std::string_view name) {
   std::string lowered = detail::lower(name);
@@ -239,9 +276,19 @@ EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, con
     if (out.name != kUnresolvedName) {
       TierOutcome by_name;
       name_and_label_tiers(by_name, SO_name, *schema_entity_types, match_probability_threshold);
-      if (by_name.matching_rows.rows() > 0 && by_name.probability > out.probability &&
-          detail::lower(detail::cell_text(by_name.matching_rows.at(0, "ENTITY_TYPE_NAME"))) != detail::lower(out.name))
-        out = std::move(by_name);
+      if (by_name.matching_rows.rows() > 0 && by_name.probability > out.probability) {
+        const std::string named = detail::cell_text(by_name.matching_rows.at(0, "ENTITY_TYPE_NAME"));
+        if (detail::lower(named) != detail::lower(out.name)) {
+          out = std::move(by_name);
+        } else {
+          // The name itself ("Category", the term a synonym stands for) names
+          // the entity type the near synonym found, and more closely: the
+          // match is as good as the name's, with the schema's label.
+          out.probability = by_name.probability;
+          out.name = named;
+          out.label = detail::cell_text(by_name.matching_rows.at(0, "ENTITY_TYPE_NAME_LOCALE"));
+        }
+      }
     }
     // A near synonym names the entity type as the vocabulary spells it, like an
     // exact one: without the schema's spelling a later mention of the same table

@@ -42,6 +42,11 @@ std::string determine_schema_name_by_synonym(std::string_view possible_schema_ob
 // derived from attribute values ("Wholesale" for the customers of that segment).
 bool names_entity_type(std::string_view written, const SynonymsTable& synonyms_df);
 
+// True when `written` is, folded, the plural of `name` (a name or label of an
+// entity type): English puts its last word in the plural ("Order Lines"),
+// Spanish its first ("Líneas de pedido", "Acciones").
+bool written_in_the_plural(std::string_view written, const std::string& name);
+
 struct EntityTypeMatchOptions {
   // Allows the meaning-based last tier.
   bool use_semantic_matching = false;

@@ -8,6 +8,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/classification.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/model_cache_resolver/model_cache_resolver.h"
 #include "modules/nlp/platform/pipeline_fetcher/pipeline_fetcher.h"
@@ -147,20 +148,30 @@ ParseHandle NlpPipeline::operator()(std::string_view text) const {
   // serial number, never by address: a new pipeline may reuse a freed one's.
   struct Kept {
     std::uint64_t pipeline = 0;
+    std::size_t names = 0;
     std::string text;
     ParseHandle parse;
   };
   constexpr std::size_t kKept = 4;
   thread_local std::array<Kept, kKept> kept;  // most recently used first
+  // The schema's names of several words are read as one in Spanish, whose
+  // names put their head first ("Fecha del pedido"); English ones are
+  // compounds the parser reads whole already ("Order Date").
+  const std::shared_ptr<const WrittenNames> names = lang() == "es" ? current_written_names() : nullptr;
+  const std::size_t names_key = names ? names->key : 0;
   for (std::size_t k = 0; k < kKept; ++k) {
-    if (!kept[k].parse || kept[k].pipeline != serial_ || kept[k].text != text) continue;
+    if (!kept[k].parse || kept[k].pipeline != serial_ || kept[k].names != names_key || kept[k].text != text) continue;
     std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(k), kept.begin() + static_cast<std::ptrdiff_t>(k) + 1);
     return kept.front().parse;
   }
   // Asks write schema labels as the screens show them, capitalised.
-  ParseHandle parse = std::make_shared<const langpipe::Doc>(pipeline_(text, {.labels_written_with_capitals = true}));
+  langpipe::Doc doc = pipeline_.make_doc(text);
+  langpipe::AnnotateOptions options{.labels_written_with_capitals = true};
+  if (names) options.names_written_as_one = written_name_spans(doc, *names);
+  pipeline_.annotate(doc, options);
+  ParseHandle parse = std::make_shared<const langpipe::Doc>(std::move(doc));
   std::rotate(kept.begin(), kept.end() - 1, kept.end());
-  kept.front() = {serial_, std::string(text), parse};
+  kept.front() = {serial_, names_key, std::string(text), parse};
   return parse;
 }
 

@@ -26,7 +26,7 @@ bool sentence_names_a_summary_function(const ConversionState& state, const AnyCl
         const ModifierListPtr* lists = element_modifier_lists(element);
         if (!lists || !*lists) continue;
         for (const ModifierItem& list : **lists)
-          if (!identify_summary_function(state, list, command_type).empty()) return true;
+          if (!element_summary_function(state, element, list, command_type).empty()) return true;
       }
     }
   }
@@ -127,7 +127,10 @@ struct SelectListCall {
 
     if (joined_only_for_a_value(owner ? *owner : *name, *var_name)) return row_limit;
     const SummaryDecision summary = summary_of(owner, element, *name, *var_name);
-    if (options.aggregated_select_elements && !summary.aggregate_function_prefix.empty())
+    // The summary the ORDER BY reuses is the one of the column shown: a later
+    // element of the same column (the ordering's own, with its direction
+    // word) is not shown and does not change it.
+    if (options.aggregated_select_elements && !summary.aggregate_function_prefix.empty() && !any_clause.holds(key))
       (*options.aggregated_select_elements)[key] = {summary.aggregate_function_prefix,
                                                     summary.aggregate_function_suffix};
     if (is_blank_name(*var_name) || any_clause.holds(key) || !summary.include_element_in_any_clause) return row_limit;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <set>
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/classification.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
@@ -69,11 +71,45 @@ void set_rounded(SummaryDecision& d, const ConversionState& state, const std::st
   d.aggregate_function_suffix = ")" + std::string(ROUNDED_AGGREGATE_SUFFIX);
 }
 
-SummaryFunction first_summary_function(const ConversionState& state, const ModifierListPtr* lists,
-                                       std::string_view command_type) {
+// The lower-case words of a name or label, cut at every character that is
+// no letter or digit ("total_amount", "Total Amount": total, amount).
+void add_name_words(std::string_view name, std::set<std::string>& words) {
+  std::string word;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || u >= 0x80) {
+      word += static_cast<char>(std::tolower(u));
+    } else if (!word.empty()) {
+      words.insert(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.insert(word);
+}
+
+std::vector<std::string> texts_of(const ModifierItem& list) {
+  return list.is_group() ? modifier_words(list.group()) : std::vector<std::string>{detail::cell_text(list.word())};
+}
+
+// The texts of a modifier list that are no words of the element's own name
+// or label; all of them for an element other than an attribute.
+std::vector<std::string> texts_beside_the_own_label(const Element& element, const ModifierItem& list) {
+  std::vector<std::string> texts = texts_of(list);
+  const schema_attribute_class* attribute = element.attribute();
+  if (!attribute) return texts;
+  std::erase_if(texts, [&](const std::string& text) { return is_own_label_text(*attribute, text); });
+  return texts;
+}
+
+bool names_only_the_attribute_itself(const Element& element, const ModifierItem& list) {
+  return !texts_of(list).empty() && texts_beside_the_own_label(element, list).empty();
+}
+
+SummaryFunction first_summary_function(const ConversionState& state, const Element& element,
+                                       const ModifierListPtr* lists, std::string_view command_type) {
   if (!lists || !*lists) return {};
   for (const ModifierItem& list : **lists) {
-    SummaryFunction f = identify_summary_function(state, list, command_type);
+    SummaryFunction f = element_summary_function(state, element, list, command_type);
     if (!f.empty()) return f;
   }
   return {};
@@ -97,10 +133,17 @@ std::optional<std::string> attribute_type_of(const Frame& attributes, const std:
   return std::nullopt;
 }
 
+// The function an aggregate word among the words of a name of several
+// words names ("total" of "Importe total"), by the word alone: the name is
+// the vocabulary's phrase of the attribute, so its words do not stand as an
+// aggregate of their own in the sentence, but they say what the numbers are.
+SummaryFunction summary_function_of_name(const ConversionState& state, const std::string& name,
+                                         std::string_view command_type);
+
 // Numeric attributes outside the deciding group: summed without modifiers,
 // averaged when no modifier names a function, else the named function.
-void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& state, const schema_attribute_class& attr,
-                                  const Frame& attributes, const std::string& subject_name,
+void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& state, const Element& element,
+                                  const schema_attribute_class& attr, const Frame& attributes, const std::string& subject_name,
                                   const std::string& attribute_name, const std::vector<std::string>& group_names,
                                   std::string_view command_type) {
   const auto type = attribute_type_of(attributes, subject_name, attribute_name);
@@ -120,9 +163,20 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
     }
   };
   set_numeric("SUM", label_suffix("sum"));
-  if (!attr.schema_attribute_modifiers) return;
+  // Without a function of its own, a name that holds an aggregate word
+  // ("Importe total", "Line Total") says what its numbers come to when they
+  // are aggregated: "el importe total de los pedidos por cliente" adds the
+  // amounts up.
+  const SummaryFunction named = summary_function_of_name(state, attr.svo_name, command_type);
+  const auto set_named = [&] { set_numeric(named.function_name, sql ? "(" + named.term + ")" : label_suffix(named.term)); };
+  if (!attr.schema_attribute_modifiers) {
+    if (!named.empty()) set_named();
+    return;
+  }
   for (const ModifierItem& list : *attr.schema_attribute_modifiers) {
-    const SummaryFunction f = identify_summary_function(state, list, command_type);
+    // The label's own words modify nothing: no reason to average.
+    if (names_only_the_attribute_itself(element, list)) continue;
+    const SummaryFunction f = element_summary_function(state, element, list, command_type);
     d.include_element_in_any_clause = true;
     if (!f.empty()) {
       set_numeric(f.function_name, sql ? "(" + f.term + ")" : label_suffix(f.term));
@@ -130,6 +184,7 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
     }
     set_numeric("AVG", label_suffix("avg"));
   }
+  if (!named.empty()) set_named();
 }
 
 // The terms of keyword type "attribute_aggregate_modifier" that a text names
@@ -138,6 +193,20 @@ std::string aggregate_term_of(const ConversionState& state, const std::string& t
   return identify_keywords(state.locale, detail::lower(text),
                            {.include_keyword_types = {"attribute_aggregate_modifier"}, .synonyms_df = state.synonyms_df})
       .keywords;
+}
+
+SummaryFunction summary_function_of_name(const ConversionState& state, const std::string& name,
+                                         std::string_view command_type) {
+  const std::vector<std::string> words = detail::split_words(name);
+  if (words.size() < 2) return {};
+  const std::optional<SqlDialect> dialect =
+      is_sql_command_type(command_type) ? std::optional(state.sql_dialect) : std::nullopt;
+  for (const std::string& word : words) {
+    const std::string term = aggregate_term_of(state, word);
+    if (term.empty() || term == " ") continue;
+    if (auto function_name = allowed_summary_function(dialect, term)) return {*function_name, term};
+  }
+  return {};
 }
 
 // False when the aggregate words of the modifier list are all part of
@@ -167,12 +236,39 @@ bool is_key_attribute(const Frame& attributes, const std::string& subject_name, 
   return false;
 }
 
+// True when the attribute is the key column of its entity type's table (on
+// the host's models, whose schema carries no key flags, the model's key).
+bool is_table_key(const ConversionState& state, const schema_attribute_class& attribute) {
+  if (!state.schema_entity_types || !state.schema_entity_attributes) return false;
+  const std::string table = entity_type_table_name(*state.schema_entity_types, attribute.schema_attribute_subject_name);
+  const auto key = entity_type_key_column(state, table, attribute.schema_attribute_subject_name);
+  if (!key) return false;
+  if (*key == attribute.schema_attribute_name) return true;
+  try {
+    return *key == attribute_column_name(*state.schema_entity_attributes, attribute.schema_attribute_subject_name,
+                                         attribute.schema_attribute_name);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// True when one of the element's modifier lists names a summary function.
+bool element_asks_a_summary(const ConversionState& state, const Element& element) {
+  const ModifierListPtr* lists = element_modifier_lists(element);
+  if (!lists || !*lists) return false;
+  for (const ModifierItem& list : **lists)
+    if (!element_summary_function(state, element, list, "SQL").empty()) return true;
+  return false;
+}
+
 // A sum or an average adds numbers: of an entity type (its title or key
 // columns), of a text, date or key column it is no answer ("the average
 // name"). Such an element is selected as it is; the aggregate word, written
-// into no command, is then listed as unused.
-void refuse_arithmetic_on_what_is_no_measure(SummaryDecision& d, const Element& element, const Frame& attributes,
-                                             const std::optional<std::string>& subject_name,
+// into no command, is then listed as unused. A key outside the groups
+// (records numbered as they come, ranking "the most recent") stands for the
+// group's latest record: its maximum.
+void refuse_arithmetic_on_what_is_no_measure(SummaryDecision& d, const ConversionState& state, const Element& element,
+                                             const Frame& attributes, const std::optional<std::string>& subject_name,
                                              const std::string& name) {
   const std::string& prefix = d.aggregate_function_prefix;
   const bool arithmetic = prefix.find("SUM(") != std::string::npos || prefix.find("AVG(") != std::string::npos;
@@ -180,7 +276,12 @@ void refuse_arithmetic_on_what_is_no_measure(SummaryDecision& d, const Element& 
   if (const auto* attribute = element.attribute(); attribute && subject_name) {
     const auto type = attribute_type_of(attributes, *subject_name, name);
     const bool numeric = type && (is_numeric_attribute_type(*type) || schema_loader::_is_numeric_column_type(std::string_view(*type)));
-    if (numeric && !is_key_attribute(attributes, *subject_name, name)) return;
+    const bool key = is_key_attribute(attributes, *subject_name, name) || is_table_key(state, *attribute);
+    if (numeric && !key) return;
+    if (key && !element_asks_a_summary(state, element)) {
+      set_plain(d, "MAX", "max");
+      return;
+    }
   } else if (!element.entity_type()) {
     return;
   }
@@ -229,6 +330,30 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
   return {};
 }
 
+bool is_own_label_text(const schema_attribute_class& attribute, const std::string& text) {
+  std::set<std::string> own, term, written;
+  add_name_words(attribute.schema_attribute_name, own);
+  add_name_words(attribute.schema_attribute_label, own);
+  add_name_words(attribute.svo_name, term);
+  add_name_words(text, written);
+  // Only a part of the longer term that named the attribute: "the total" of
+  // a column labelled "Total" still asks for its sum, and so does "total"
+  // beside the term ("by total order amount").
+  return !written.empty() && written.size() < term.size() &&
+         std::includes(term.begin(), term.end(), written.begin(), written.end()) &&
+         std::includes(own.begin(), own.end(), written.begin(), written.end());
+}
+
+SummaryFunction element_summary_function(const ConversionState& state, const Element& element,
+                                         const ModifierItem& attribute_modifier_list,
+                                         std::string_view executable_command_type) {
+  const std::vector<std::string> texts = texts_beside_the_own_label(element, attribute_modifier_list);
+  if (texts.size() == texts_of(attribute_modifier_list).size())
+    return identify_summary_function(state, attribute_modifier_list, executable_command_type);
+  if (texts.empty()) return {};
+  return identify_summary_function(state, ModifierItem(new_modifier_group(texts)), executable_command_type);
+}
+
 bool has_populated_group(const ElementList& sentence_schema_groups) {
   for (const Element& group : sentence_schema_groups) {
     const ElementList* items = group.items();
@@ -266,7 +391,7 @@ SummaryDecision apply_group_by_logic_to_any_element(
       d.include_element_in_any_clause = true;
       if (last_group_names.empty()) {
         clear(d);
-      } else if (SummaryFunction f = first_summary_function(state, modifier_lists, executable_command_type);
+      } else if (SummaryFunction f = first_summary_function(state, schema_element, modifier_lists, executable_command_type);
                  !f.empty()) {
         set_plain(d, f.function_name, f.term);
       } else {
@@ -276,7 +401,7 @@ SummaryDecision apply_group_by_logic_to_any_element(
       d.include_element_in_any_clause = false;
     }
     if (const auto* attribute = schema_element.attribute()) {
-      apply_numeric_attribute_rule(d, state, *attribute, schema_entity_attributes,
+      apply_numeric_attribute_rule(d, state, schema_element, *attribute, schema_entity_attributes,
                                    schema_attribute_subject_entity_type_name.value_or(""), schema_entity_type_name,
                                    last_group_names, executable_command_type);
     }
@@ -286,7 +411,7 @@ SummaryDecision apply_group_by_logic_to_any_element(
       !names_contain(last_group_names, schema_entity_type_var_name)) {
     if (modifier_lists && *modifier_lists) {
       for (const ModifierItem& list : **modifier_lists) {
-        const SummaryFunction f = identify_summary_function(state, list, executable_command_type);
+        const SummaryFunction f = element_summary_function(state, schema_element, list, executable_command_type);
         if (!f.empty()) {
           set_plain(d, f.function_name, f.term);
           d.include_element_in_any_clause = true;
@@ -301,7 +426,7 @@ SummaryDecision apply_group_by_logic_to_any_element(
       d.include_element_in_any_clause = false;
     }
   }
-  refuse_arithmetic_on_what_is_no_measure(d, schema_element, schema_entity_attributes,
+  refuse_arithmetic_on_what_is_no_measure(d, state, schema_element, schema_entity_attributes,
                                           schema_attribute_subject_entity_type_name, schema_entity_type_name);
   return d;
 }

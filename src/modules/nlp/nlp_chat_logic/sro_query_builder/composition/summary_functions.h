@@ -42,6 +42,20 @@ struct SummaryFunction {
 SummaryFunction identify_summary_function(const ConversionState& state, const ModifierItem& attribute_modifier_list,
                                           std::string_view executable_command_type);
 
+// The summary function one modifier list of an element names. Texts that
+// are only a part of the term that named the attribute and words of its own
+// label ("Total" of "the Total Amount" for a column total_amount, "total" of
+// "el Importe total") name the column, not a summary of it: they are left
+// out of the list.
+// True when `text` is only a part of the term that named the attribute and
+// its words are words of the attribute's own name or label ("Total" of the
+// term "Total Amount" for a column total_amount).
+bool is_own_label_text(const schema_attribute_class& attribute, const std::string& text);
+
+SummaryFunction element_summary_function(const ConversionState& state, const Element& element,
+                                         const ModifierItem& attribute_modifier_list,
+                                         std::string_view executable_command_type);
+
 struct SummaryDecision {
   std::string aggregate_function_prefix;
   std::string aggregate_function_suffix;

@@ -109,16 +109,21 @@ bool run_object_pass(ConversionRun& run, const std::string& term, bool semantic_
       words.pop_back();
       continue;
     }
+    const bool entity_type_named_before = run.term_named_entity_type;
     run.schema_object_added =
         resolve_phrase(run, run.schema_subject_name, phrase, "Object", run.object_element_seq, semantic_pass);
-    if (run.schema_object_added) {
+    // A phrase that names an entity type comes back as nothing, the entity
+    // type appended: the phrase is resolved, and its words are not read
+    // again one fewer at a time ("Order Lines" is no "Order").
+    const bool named_an_entity_type = !entity_type_named_before && run.term_named_entity_type;
+    if (run.schema_object_added || named_an_entity_type) {
       auto& objects = *run.SVO_sub_sentence->objects;
       const std::vector<std::string> term_words = split_words(term);
       objects[run.object_element_seq] = join_words(term_words, words.size());
       if (words.size() < all_words)
         objects.push_back(join_words(std::vector<std::string>(term_words.begin() + words.size(), term_words.end()),
                                      all_words - words.size()));
-      run.last_schema_object_added = run.schema_object_added;
+      if (run.schema_object_added) run.last_schema_object_added = run.schema_object_added;
       run.object_term_resolved = true;
       return true;
     }
@@ -512,6 +517,130 @@ bool subject_owns_the_objects(const SVO_sub_sentence_class& record) {
          !record.subject_modifiers->empty();
 }
 
+// The terms a request asks for: the words of the group from `what` on. When
+// they begin a whole item of the group and the group lists several names
+// joined by a conjunction that stands as an item of its own ("agrupadas por",
+// "Nombre de la categoría", "y", "Descripción de la categoría"), each name is
+// a term of the request; otherwise the words are one term.
+std::vector<std::string> requested_terms(const ConversionRun& run, const std::vector<std::string>& items,
+                                         const std::vector<std::string>& words, std::size_t what) {
+  const std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(what), words.end());
+  const std::vector<std::string> whole{join_words(rest, rest.size())};
+  std::size_t at = 0, first_item = items.size();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (at == what) {
+      first_item = i;
+      break;
+    }
+    at += split_words(items[i]).size();
+  }
+  if (first_item == items.size()) return whole;
+  std::vector<std::string> terms;
+  std::vector<std::string> current;
+  for (std::size_t i = first_item; i < items.size(); ++i) {
+    if (exact_keyword(run, items[i], "conjunction_operand")) {
+      if (current.empty()) return whole;
+      terms.push_back(join_words(current, current.size()));
+      current.clear();
+      continue;
+    }
+    current.push_back(items[i]);
+  }
+  if (current.empty()) return whole;
+  terms.push_back(join_words(current, current.size()));
+  return terms;
+}
+
+// The direction word written right after a term of an order request
+// ("ordenados por el Límite de crédito descendente"), or "": Spanish puts it
+// after the label, where the parser hangs it on the request's verb, away from
+// the term it qualifies.
+std::string direction_written_after(const ConversionRun& run, const std::string& term) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.object_tokens || record.object_tokens->empty()) return "";
+  const langpipe::DocData* doc = record.object_tokens->front().doc_data();
+  if (!doc) return "";
+  const std::vector<std::string> words = split_words(ascii_lower(term));
+  const auto size = static_cast<int32_t>(doc->tokens.size());
+  auto text_at = [&](int32_t k) { return ascii_lower(std::string(langpipe::Token(const_cast<langpipe::DocData*>(doc), k).text())); };
+  for (int32_t at = 0; at + static_cast<int32_t>(words.size()) < size; ++at) {
+    bool written = true;
+    for (std::size_t k = 0; k < words.size() && written; ++k) written = text_at(at + static_cast<int32_t>(k)) == words[k];
+    if (!written) continue;
+    std::string phrase;
+    for (int32_t next = at + static_cast<int32_t>(words.size()); next < size && next < at + static_cast<int32_t>(words.size()) + 4; ++next) {
+      phrase += (phrase.empty() ? "" : " ") + text_at(next);
+      const auto found = identify_keywords(run.locale, phrase,
+                                           {.match_probability_threshold = 100,
+                                            .include_keyword_types = {"order_type"},
+                                            .synonyms_df = run.synonyms_df});
+      if ((found.keywords == "descending" || found.keywords == "ascending") && found.non_keywords.empty()) return phrase;
+    }
+  }
+  return "";
+}
+
+// The direction words that open a term of an order request ("descending" of
+// "the descending Salary": English writes the direction before the label, and
+// the reader leaves it in the term), and the term without them; no words when
+// the term opens with none, or is nothing but them.
+std::pair<std::string, std::string> direction_written_before(const ConversionRun& run, const std::string& term) {
+  const std::vector<std::string> words = split_words(term);
+  std::string phrase;
+  for (std::size_t n = 1; n < words.size() && n <= 3; ++n) {
+    phrase += (phrase.empty() ? "" : " ") + words[n - 1];
+    const auto found = identify_keywords(run.locale, ascii_lower(phrase),
+                                         {.match_probability_threshold = 100,
+                                          .include_keyword_types = {"order_type"},
+                                          .synonyms_df = run.synonyms_df});
+    if ((found.keywords == "descending" || found.keywords == "ascending") && found.non_keywords.empty())
+      return {phrase, join_words(std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(n), words.end()),
+                                 words.size() - n)};
+  }
+  return {"", term};
+}
+
+// "order by the descending Salary", "ordered by the ascending Quantity": a
+// term that opens with a direction asks to order by what the rest of it
+// names, that way. The direction leaves the term (the rest alone is matched,
+// never a near name of the whole) and goes with the order request as its
+// modifier; a term of another request keeps its words.
+void hand_back_directions_opening_terms(const ConversionRun& run, std::vector<HandedBackTerm>& handed_back) {
+  auto& objects = *run.SVO_sub_sentence->objects;
+  for (std::string& term : objects) {
+    const auto [direction, rest] = direction_written_before(run, term);
+    if (direction.empty()) continue;
+    const auto request = std::find_if(handed_back.begin(), handed_back.end(),
+                                      [&](const HandedBackTerm& t) { return t.term == term; });
+    if (request != handed_back.end() && request->request != TermRequest::Order) continue;
+    if (request != handed_back.end()) {
+      request->term = rest;
+      request->modifier_words.push_back(direction);
+    } else {
+      handed_back.push_back({rest, TermRequest::Order, {direction}});
+    }
+    term = rest;
+  }
+}
+
+// The words of a phrase taken out of the object modifier groups they were
+// left in (the first group that holds them all, in a row).
+void take_out_of_object_modifiers(SVO_sub_sentence_class& record, const std::string& phrase) {
+  const std::vector<std::string> words = split_words(phrase);
+  if (!record.object_modifiers || words.empty()) return;
+  for (auto& groups : *record.object_modifiers)
+    for (auto g = groups.begin(); g != groups.end(); ++g) {
+      std::vector<std::string> lowered;
+      for (const auto& w : *g) lowered.push_back(ascii_lower(w));
+      const auto found = std::search(lowered.begin(), lowered.end(), words.begin(), words.end());
+      if (found == lowered.end()) continue;
+      const auto first = g->begin() + (found - lowered.begin());
+      g->erase(first, first + static_cast<std::ptrdiff_t>(words.size()));
+      if (g->empty()) groups.erase(g);
+      return;
+    }
+}
+
 // "list the employees ordered by salary", "the average salary of the
 // employees per job title", "the 10 customers with the highest credit limit":
 // the reader leaves the order or group request as one modifier group of the
@@ -555,10 +684,16 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
         continue;
       }
       if (!span || span->what >= words.size()) continue;
-      const std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(span->what), words.end());
-      const std::string term = join_words(rest, rest.size());
-      record.objects->push_back(term);
-      handed_back.push_back({term, span->request, span->modifier_words});
+      for (const std::string& term : requested_terms(run, groups[g], words, span->what)) {
+        record.objects->push_back(term);
+        std::vector<std::string> modifier_words = span->modifier_words;
+        if (span->request == TermRequest::Order)
+          if (const std::string direction = direction_written_after(run, term); !direction.empty()) {
+            modifier_words.push_back(direction);
+            take_out_of_object_modifiers(record, direction);
+          }
+        handed_back.push_back({term, span->request, modifier_words});
+      }
       std::vector<std::string> before(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(span->at));
       // "the customers with the highest credit limit": a limit word left
       // alone with records named in the plural orders them only.
@@ -573,6 +708,7 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
       }
     }
   }
+  hand_back_directions_opening_terms(run, handed_back);
   if (!handed_back.empty()) run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(record);
   return handed_back;
 }

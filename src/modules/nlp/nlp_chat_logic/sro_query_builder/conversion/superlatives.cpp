@@ -13,11 +13,13 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
@@ -365,6 +367,33 @@ void take_predicate_superlatives(ConversionRun& run) {
     }
 }
 
+// Other elements may hold a copy of the phrase the superlative was read
+// from among the groups they took from the sentence (a chart's "for" phrase
+// hands its words to the labels it lists): the phrase is the ranked
+// records', so those copies go, and a later sentence that takes these
+// elements over finds no word of it left to explain. The attribute the
+// superlative measures keeps it ("the highest unit price"): there the phrase
+// is its own, and it says which way the rows are ranked.
+void forget_copies_of_the_superlative(ConversionRun& run, const ModifierList& own_groups,
+                                      const std::set<std::string>& superlative_words,
+                                      const schema_attribute_class& measured) {
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects, run.sentence_schema_attributes})
+    for (const Element& e : *list) {
+      const ModifierListPtr groups = modifiers_of(e);
+      if (!groups || groups.get() == &own_groups) continue;
+      if (const schema_attribute_class* attribute = e.attribute();
+          attribute && attribute->schema_attribute_name == measured.schema_attribute_name &&
+          attribute->schema_attribute_subject_name == measured.schema_attribute_subject_name)
+        continue;
+      std::erase_if(*groups, [&](const ModifierItem& item) {
+        if (!item.is_group() || !item.group()) return false;
+        std::set<std::string> held;
+        for (const std::string& word : group_words_of(item)) held.insert(ascii_lower(word));
+        return std::includes(held.begin(), held.end(), superlative_words.begin(), superlative_words.end());
+      });
+    }
+}
+
 // "the 5 longest calls": the entity type's group names the limit word of
 // its end instead of the adjective, and an attribute record of what the
 // adjective measures orders the rows. "the most expensive products", several
@@ -391,8 +420,11 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
       if (const auto key = numbered_key(run, entity_type.schema_entity_type_name))
         record = exact_attribute_record(run, entity_type.schema_entity_type_name, *key);
     if (!record) continue;
+    std::set<std::string> superlative_words;
     for (std::size_t i = found->first_word; i <= found->word && i < words.size(); ++i)
-      run.state.words_read_as_superlatives.insert(ascii_lower(words[i]));
+      superlative_words.insert(ascii_lower(words[i]));
+    run.state.words_read_as_superlatives.insert(superlative_words.begin(), superlative_words.end());
+    forget_copies_of_the_superlative(run, groups, superlative_words, *record);
     attribute = record->schema_attribute_name;
     const std::string limit_word =
         first_synonym_of_term(run.synonyms_df, "limit_operand", found->high ? "top" : "bottom");
@@ -646,7 +678,9 @@ std::optional<RankingMeasure> ranking_measure(ConversionRun& run, schema_entity_
       continue;
     for (const ModifierItem& item : *attribute->schema_attribute_modifiers)
       for (const std::string& word : group_words_of(item))
-        if (exact_keyword(run, word, "attribute_aggregate_modifier")) return RankingMeasure{e, false};
+        // "Total" of a column labelled "Total Amount" names the column.
+        if (exact_keyword(run, word, "attribute_aggregate_modifier") && !is_own_label_text(*attribute, word))
+          return RankingMeasure{e, false};
   }
   return std::nullopt;
 }

@@ -123,6 +123,18 @@ Frame semantic_choice(RelationWorking& w, const Frame& candidates, const Relatio
   return chosen;
 }
 
+std::optional<std::string> object_named_outright(const Frame& candidates, const RelationTierInput& in) {
+  const std::vector<std::string> names = column_texts(candidates, kObjectName);
+  const std::vector<std::string> labels = column_texts(candidates, kObjectLabel);
+  const std::string by_synonym =
+      determine_schema_name_by_synonym(" ", in.term, {.include_keyword_types = {"entity_type"}, .synonyms_df = in.synonyms_df});
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (!is_blank(by_synonym) && detail::lower(names[i]) == detail::lower(by_synonym)) return names[i];
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (written_in_the_plural(in.term, names[i]) || written_in_the_plural(in.term, labels[i])) return names[i];
+  return std::nullopt;
+}
+
 // Step of the relation tier: the term among the entity types related to the sentence.
 Frame relation_tier(RelationWorking& w, const RelationTierInput& in) {
   hostkit::pn_log(1, ".    ");
@@ -135,6 +147,15 @@ Frame relation_tier(RelationWorking& w, const RelationTierInput& in) {
   if (candidates.rows() == 0) return Frame();
 
   const bool names_present = !in.names_so_far.empty();
+  // A related entity type the term names outright, by a synonym or in the
+  // plural of its name or label ("Ciudades" of "Ciudad"): no near word of
+  // the related ones is closer.
+  if (const std::optional<std::string> named = object_named_outright(candidates, in)) {
+    w.probability = 100;
+    Frame chosen = rows_where_object_is(candidates, *named, false);
+    take_relation_row(w, chosen, names_present);
+    return chosen;
+  }
   std::vector<std::string> texts = column_texts(candidates, kObjectName);
   const std::vector<std::string> object_labels = column_texts(candidates, kObjectLabel);
   texts.insert(texts.end(), object_labels.begin(), object_labels.end());

@@ -1,0 +1,100 @@
+#include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::svo_reader {
+namespace {
+
+thread_local std::shared_ptr<const WrittenNames> current_names;
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(std::move(word));
+  return words;
+}
+
+void add_labels(const Frame& attributes, const char* column, std::set<std::vector<std::string>>& names) {
+  if (!attributes.has_column(column)) return;
+  for (const Value& label : attributes.column(column)) {
+    if (!label.is_text()) continue;
+    std::vector<std::string> words = words_of(lexicon::folded(label.as_text()));
+    if (words.size() >= 2) names.insert(std::move(words));
+  }
+}
+
+// A word of the text stands for a word of a name as it is; the name's head,
+// its first word, also in the plural ("Líneas de pedido"). A later word in the
+// plural names other things: "el número de pedidos" counts orders, it is no
+// "Número de pedido".
+bool stands_for(const std::string& written, const std::string& word, bool head) {
+  if (written == word) return true;
+  if (!head) return false;
+  if (written.size() <= word.size() || written.compare(0, word.size(), word) != 0) return false;
+  const std::string ending = written.substr(word.size());
+  return ending == "s" || ending == "es";
+}
+
+// The number of tokens from `at` that the name takes, or 0 when it does not
+// stand there.
+int32_t length_at(const std::vector<std::string>& folded_tokens, int32_t at, int32_t end,
+                  const std::vector<std::string>& name) {
+  if (static_cast<int32_t>(name.size()) > end - at) return 0;
+  for (std::size_t k = 0; k < name.size(); ++k)
+    if (!stands_for(folded_tokens[static_cast<std::size_t>(at) + k], name[k], k == 0)) return 0;
+  return static_cast<int32_t>(name.size());
+}
+
+}  // namespace
+
+std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_entity_attributes) {
+  if (!schema_entity_attributes) return nullptr;
+  std::set<std::vector<std::string>> names;
+  add_labels(*schema_entity_attributes, "ENTITY_TYPE_NAME_LOCALE", names);
+  add_labels(*schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", names);
+  if (names.empty()) return nullptr;
+  auto out = std::make_shared<WrittenNames>();
+  std::string all;
+  for (const auto& name : names) {
+    for (const auto& word : name) all += word + " ";
+    all += "|";
+    out->names.push_back(name);
+  }
+  out->key = std::hash<std::string>{}(all);
+  return out;
+}
+
+WrittenNamesScope::WrittenNamesScope(std::shared_ptr<const WrittenNames> names) : previous_(current_names) {
+  current_names = std::move(names);
+}
+
+WrittenNamesScope::~WrittenNamesScope() { current_names = std::move(previous_); }
+
+std::shared_ptr<const WrittenNames> current_written_names() { return current_names; }
+
+std::vector<std::pair<int32_t, int32_t>> written_name_spans(const langpipe::Doc& doc, const WrittenNames& names) {
+  std::vector<std::pair<int32_t, int32_t>> spans;
+  if (names.names.empty()) return spans;
+  std::vector<std::string> folded_tokens;
+  for (const auto& token : doc) folded_tokens.push_back(lexicon::folded(token.text()));
+  for (const auto& sentence : doc.sents()) {
+    for (int32_t at = sentence.start(); at < sentence.end();) {
+      int32_t longest = 0;
+      for (const auto& name : names.names) longest = std::max(longest, length_at(folded_tokens, at, sentence.end(), name));
+      if (longest >= 2) {
+        spans.emplace_back(at, at + longest);
+        at += longest;
+      } else {
+        ++at;
+      }
+    }
+  }
+  return spans;
+}
+
+}  // namespace zembrota::svo_reader

@@ -1,0 +1,62 @@
+// Names an ask writes as one, the way screens show them: the labels of the
+// data schema's entity types and fields that hold more than one word ("Fecha
+// del pedido", "Línea de pedido", "Precio unitario"). Written in a sentence
+// ("la Fecha del pedido", "las Líneas de pedido"), each such name is parsed as
+// one noun phrase, so that the reader finds it whole: the field, not a date of
+// something requested ("pedido" read as a participle), nor a price qualified
+// by a value "unitario".
+//
+// The names in use are those of the schema the ask is answered against, set
+// for the thread by a scope while it is read; the parses of the reader's
+// pipeline take them from there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "langpipe/doc.h"
+#include "modules/nlp/platform/frame.h"
+
+namespace zembrota::svo_reader {
+
+struct WrittenNames {
+  // Each name's words, folded (lower case, no accents), two or more per name.
+  std::vector<std::vector<std::string>> names;
+  // Tells one set of names from another (a parse made with other names is
+  // another parse).
+  std::size_t key = 0;
+};
+
+// The multi-word labels of the entity types and fields of the schema's
+// attributes table (ENTITY_TYPE_NAME_LOCALE, ENTITY_ATTR_NAME_LOCALE); null
+// when there is no table or no such label.
+std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_entity_attributes);
+
+// The names the parses of this thread read as one while the scope lives (the
+// scope before it again afterwards).
+class WrittenNamesScope {
+ public:
+  explicit WrittenNamesScope(std::shared_ptr<const WrittenNames> names);
+  ~WrittenNamesScope();
+  WrittenNamesScope(const WrittenNamesScope&) = delete;
+  WrittenNamesScope& operator=(const WrittenNamesScope&) = delete;
+
+ private:
+  std::shared_ptr<const WrittenNames> previous_;
+};
+
+// The names of the innermost live scope of this thread; null outside scopes.
+std::shared_ptr<const WrittenNames> current_written_names();
+
+// Where the names stand in the tokens of `doc`: token ranges [first, last)
+// inside one sentence, the longest name first where several start at the same
+// token, never overlapping. A word of the text matches a word of a name
+// folded; the first also in the plural ("Líneas de pedido" for "Línea de
+// pedido").
+std::vector<std::pair<int32_t, int32_t>> written_name_spans(const langpipe::Doc& doc, const WrittenNames& names);
+
+}  // namespace zembrota::svo_reader
