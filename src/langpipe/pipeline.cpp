@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "langpipe/parse_repairs.h"
+#include "langpipe/question_repairs.h"
 #include "langpipe/english_labels.h"
 #include "langpipe/entity_ruler.h"
 #include "langpipe/form_mapper.h"
@@ -248,8 +249,13 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
   if (impl_->tagger) {
     for (const Span& s : doc.sents()) {
       tag_and_parse(*impl_, d, s.start(), s.end(), options.labels_written_with_capitals, options.names_written_as_one);
-      if (impl_->parser && options.english_labels && impl_->info.lang == "en")
+      if (impl_->parser && options.english_labels && impl_->info.lang == "en") {
         convert_to_english_scheme(d, s.start(), s.end());
+        read_questions_built_with_do(d, s.start(), s.end());
+      }
+      // asks only: running text (and the treebank) keeps the parser's reading
+      if (impl_->parser && options.labels_written_with_capitals && impl_->info.lang == "es")
+        read_spanish_questions_with_the_subject_after_the_verb(d, s.start(), s.end());
       if (impl_->parser && options.labels_written_with_capitals) {
         const bool english_scheme = options.english_labels && impl_->info.lang == "en";
         if (english_scheme) {

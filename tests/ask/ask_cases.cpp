@@ -38,11 +38,11 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       // listed, not silently dropped
       {{"¿qué categorías 4 tienen más productos?", "es", ""}, {"4", "categorías"}},
       // a phrase taken whole for one attribute does not explain a name in
-      // it: the city the parser hung on it filters nothing
-      // (the orders the question counts are no part of that reading either)
-      {{"how many orders did Madrid customers place in 2024?", "en", ""}, {"Madrid", "orders"}},
-      {{"orders of customers from Madrid in 2024", "en", ""}, {"Madrid"}},
+      // it: the value the parser hung on it filters nothing
       {{"list the products of the Purple category", "en", ""}, {"Purple", "category"}},
+      // a name before its noun that names no value stays unexplained
+      {{"how many orders did Atlantis customers place in 2024?", "en", ""}, {"Atlantis"}},
+      {{"orders of customers from Atlantis in 2024", "en", ""}, {"Atlantis"}},
       // a word naming a table or an attribute that no statement touches
       {{"customers without orders", "en", ""}, {"orders"}},
       {{"which products are out of stock?", "en", ""}, {"stock"}},

@@ -44,6 +44,19 @@ const char* const kCategoriesWithTheMostProducts =
 const char* const kCustomersOutsideMadrid =
     "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name <> 'Madrid'";
 
+// The orders whose customer's city is Madrid and whose order date is in 2024.
+#define MADRID_ORDERS_OF_2024                                                                        \
+  "FROM \"order\" o JOIN customer c ON c.eid = o.customer_id JOIN city ci ON ci.eid = c.city_id "      \
+  "WHERE ci.city_name = 'Madrid' AND o.order_date >= '2024-01-01' AND o.order_date < '2025-01-01'"
+
+const char* const kMadridOrdersOf2024Counted = "SELECT COUNT(*) " MADRID_ORDERS_OF_2024;
+const char* const kMadridOrdersOf2024 = "SELECT o.eid " MADRID_ORDERS_OF_2024;
+
+#undef MADRID_ORDERS_OF_2024
+
+const char* const kProductsPerSupplier =
+    "SELECT COUNT(p.eid), s.eid FROM product p JOIN supplier s ON s.eid = p.supplier_id GROUP BY s.eid";
+
 }  // namespace
 
 std::vector<AskCase> business_asks() {
@@ -141,6 +154,23 @@ std::vector<AskCase> business_asks() {
        "SELECT COUNT(*) FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid'"},
       {"muestra los clientes que no están en Madrid", "es", kCustomersOutsideMadrid},
       {"show the customers that are not in Madrid", "en", kCustomersOutsideMadrid},
+      // ---- questions built with "do": the bare verb after it is the
+      // question's verb, the phrase between them its subject, the asked-for
+      // noun what is counted or listed; a name before the subject's noun
+      // ("Madrid customers") filters it as "customers from Madrid" does, and
+      // the period dates what the verb acts on (the orders)
+      {"how many orders did Madrid customers place in 2024?", "en", kMadridOrdersOf2024Counted},
+      {"how many orders did madrid customers place in 2024", "en", kMadridOrdersOf2024Counted},
+      {"how many orders did customers from Madrid place in 2024?", "en", kMadridOrdersOf2024Counted},
+      {"what orders did Madrid customers place in 2024?", "en", kMadridOrdersOf2024},
+      {"how many products did each supplier deliver?", "en", kProductsPerSupplier},
+      // the Spanish question puts the subject after the verb
+      {"¿cuántos pedidos hicieron los clientes de Madrid en 2024?", "es", kMadridOrdersOf2024Counted},
+      // a term's phrases keep the related record and its value apart from
+      // the period ("customers" + "from Madrid", then "in 2024")
+      {"orders of customers from Madrid in 2024", "en", kMadridOrdersOf2024},
+      {"list the Madrid customers", "en",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid'"},
   };
 }
 

@@ -201,6 +201,91 @@ TEST(AsksWithCapitalisedLabels, ReadAsTheWordsAndListsTheyAre) {
   }
 }
 
+// Questions built with "do": the bare verb after "do" is the root, even when
+// the tagger read it as a noun ("place"); "do" is its auxiliary, the phrase
+// between them its subject and the asked-for noun its object. Written as
+// people type them: lower case, with or without the question mark.
+TEST(QuestionsBuiltWithDo, AreRootedAtTheirVerb) {
+  const std::vector<Ask> asks = {
+      Ask{"en", "how many orders did Madrid customers place in 2024?",
+          {"place:ROOT", "did:aux<place", "customers:nsubj<place", "Madrid:compound<customers", "orders:dobj<place",
+           "in:prep<place", "2024:pobj<in"}},
+      Ask{"en", "how many orders did madrid customers place in 2024",
+          {"place:ROOT", "did:aux<place", "customers:nsubj<place", "orders:dobj<place", "in:prep<place"}},
+      Ask{"en", "what orders did Madrid customers place in 2024?",
+          {"place:ROOT", "orders:dobj<place", "what:det<orders", "customers:nsubj<place", "in:prep<place"}},
+      Ask{"en", "how many orders did customers from Madrid place in 2024?",
+          {"place:ROOT", "customers:nsubj<place", "from:prep<customers", "Madrid:pobj<from", "orders:dobj<place",
+           "in:prep<place"}},
+      Ask{"en", "how many orders do customers place",
+          {"place:ROOT", "do:aux<place", "customers:nsubj<place", "orders:dobj<place"}},
+      Ask{"en", "how many invoices did Lisbon customers pay",
+          {"pay:ROOT", "did:aux<pay", "customers:nsubj<pay", "invoices:dobj<pay"}},
+      Ask{"en", "how many products did each supplier deliver",
+          {"deliver:ROOT", "did:aux<deliver", "supplier:nsubj<deliver", "each:det<supplier", "products:dobj<deliver"}},
+      Ask{"en", "which products did customers order in 2024",
+          {"order:ROOT", "products:dobj<order", "customers:nsubj<order", "in:prep<order"}},
+      // a capitalised word the tagger took for a determiner is a name
+      Ask{"en", "how many orders did Atlantis customers place in 2024?",
+          {"place:ROOT", "customers:nsubj<place", "Atlantis:compound<customers"}},
+  };
+  for (const Ask& ask : asks) {
+    expect_arcs(ask, nlp(ask.lang)(ask.text));
+    expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+  }
+}
+
+// Sentences that only look like such questions keep the tagger's reading of
+// the word that would be the verb: a name is no verb, and a lone noun after
+// "do" is the subject, with no verb after it.
+TEST(QuestionsBuiltWithDo, NoVerbIsMadeOfANameOrOfALoneSubject) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"how many orders did Madrid", "Madrid"},
+      {"how many orders did customers Madrid", "Madrid"},
+      {"how many orders did customers", "customers"},
+      {"how many orders did customers from Madrid", "Madrid"},
+  };
+  for (const auto& [text, word] : cases) {
+    for (auto t : nlp("en")(text)) {
+      if (t.text() == word) {
+        EXPECT_NE(t.pos_(), "VERB") << text;
+      }
+    }
+  }
+}
+
+// Spanish questions with the subject after the verb, read as asks are: the
+// asked-for noun is the verb's object (a noun, though the tagger may read it
+// as a participle), the noun phrase after the verb that agrees with it in
+// number its subject.
+TEST(SpanishQuestionsWithTheSubjectAfterTheVerb, TakeTheAskedForNounAsTheObject) {
+  const std::vector<Ask> asks = {
+      Ask{"es", "¿cuántos pedidos hicieron los clientes de Madrid en 2024?",
+          {"hicieron:ROOT", "pedidos:obj<hicieron", "cuántos:amod<pedidos", "clientes:nsubj<hicieron",
+           "Madrid:nmod<clientes", "2024:obl<hicieron"}},
+      Ask{"es", "¿cuántos pedidos tiene cada cliente?",
+          {"tiene:ROOT", "pedidos:obj<tiene", "cliente:nsubj<tiene", "cada:det<cliente"}},
+      Ask{"es", "¿qué productos entregó el proveedor?",
+          {"entregó:ROOT", "productos:obj<entregó", "proveedor:nsubj<entregó"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+  // The asked-for noun stays the subject when no phrase after the verb
+  // agrees with it ("los clientes" is plural, "tiene" singular), or when the
+  // phrase after the verb has no determiner.
+  // Nor when both nouns agree with the verb and the asked-for one was read
+  // as a noun: the question's own noun is then its subject.
+  const std::pair<const char*, const char*> kept[] = {
+      {"¿cuántos pedidos tiene los clientes?", "clientes"},
+      {"¿cuántos clientes compraron productos?", "productos"},
+      {"¿qué cliente tiene el límite de crédito más alto?", "límite"}};
+  for (const auto& [text, word] : kept) {
+    for (auto t : nlp("es")(text, {.labels_written_with_capitals = true}))
+      if (t.text() == word) {
+        EXPECT_NE(t.dep_(), "nsubj") << text;
+      }
+  }
+}
+
 // The clauses an ask adds after its list of labels (", group by ...", ",
 // order by ...") are clauses of the ask's verb, whatever the parser first
 // made of them: their verb a conjunct of the root, the labels after it its

@@ -63,6 +63,8 @@ bool collected(const std::vector<TokenList>& groups, const TokenList& singles, c
   return contains(singles, t);
 }
 
+bool is_period_word(const Token& t) { return t.ent_type_() == "DATE" || t.ent_type_() == "TIME"; }
+
 bool is_comparison(const Token& t) { return svo::MODIFIER_COMPARISON_POS().count(t.pos_()) > 0; }
 bool is_connecting(const Token& t) { return svo::CONJUNCTIONS_POS().count(t.pos_()) > 0; }
 
@@ -282,6 +284,11 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   result.sub_sentence_SVO_structure_text = structure_text;
   auto& groups = result.so_modifiers_lists;
   TokenList singles;
+  // "orders of customers from Madrid in 2024": the words of a period make a
+  // group of their own, apart from the lone words of the term's other
+  // phrases. Together they would read as one name ("customers Madrid 2024")
+  // and lose the related record and its value the other phrases name.
+  TokenList periods;
   for (const auto& j : modifier_adjacent) {
     TokenList surrounding = search.surrounding_modifiers(j);
     for (const auto& s : surrounding) {
@@ -292,7 +299,8 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
     }
     for (const auto& s : surrounding) {
       if (search.surrounding_modifiers(s).size() >= 2) continue;
-      if (!collected(groups, singles, s)) singles.push_back(s);
+      if (collected(groups, singles, s) || contains(periods, s)) continue;
+      (is_period_word(s) ? periods : singles).push_back(s);
     }
     apply_number_rule(j, surrounding, groups, singles);
     hostkit::pn_log(1, "");
@@ -300,6 +308,7 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
     hostkit::pn_log(1, "");
   }
   if (!singles.empty()) groups.push_back(singles);
+  if (!periods.empty()) groups.push_back(periods);
   TokenList flat;
   for (const auto& g : groups) flat.insert(flat.end(), g.begin(), g.end());
   result.so_modifiers = data_substrate::pn_unique_list(flat);

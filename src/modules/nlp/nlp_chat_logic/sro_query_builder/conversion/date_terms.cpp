@@ -107,14 +107,31 @@ std::size_t hint_score(const Words& hints, const Words& vocabulary, const Words&
   return score;
 }
 
+// True when a verb of the sub-sentence has a direct object: "customers
+// placed orders in 2024", "how many orders did customers place in 2024?".
+bool acts_on_a_direct_object(const ConversionRun& run) {
+  const auto& objects = run.SVO_sub_sentence->object_tokens;
+  if (!objects) return false;
+  return std::any_of(objects->begin(), objects->end(), [](const langpipe::Token& t) {
+    return t.valid() && (t.dep_() == "dobj" || t.dep_() == "obj");
+  });
+}
+
 // The date attribute the period is about, among the date attributes of the
-// sentence's entity types: the one the hints name most, else the first.
+// sentence's entity types: the one the hints name most, else the first. A
+// period of an action dates what the action acts on: when the verb has a
+// direct object, the objects' dates come before the subjects' (the orders
+// the customers placed in 2024 are dated by the orders, not by when the
+// customers signed up); otherwise the subject's, as in a passive ("orders
+// placed by customers in 2024") or a verb without object.
 std::optional<schema_attribute_class> date_attribute_for(const ConversionRun& run, const Words& hints) {
   const Frame* attributes = run.state.schema_entity_attributes.get();
   if (!attributes || !attributes->has_column("ATTRIBUTE_TYPE_NAME")) return std::nullopt;
   std::optional<schema_attribute_class> best;
   std::size_t best_score = 0;
-  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects}) {
+  const bool objects_first = acts_on_a_direct_object(run);
+  for (const ElementListRef& list : {objects_first ? run.sentence_schema_objects : run.sentence_schema_subjects,
+                                     objects_first ? run.sentence_schema_subjects : run.sentence_schema_objects}) {
     if (!list) continue;
     for (const Element& element : *list) {
       const schema_entity_type_class* owner = element.entity_type();

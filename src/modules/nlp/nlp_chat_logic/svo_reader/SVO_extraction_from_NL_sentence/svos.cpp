@@ -147,10 +147,21 @@ void add_with_conjuncts(const Token& t, const std::set<std::string>& pos, Tokens
       if (c != term && c.dep_() == "conj") add_with_conjuncts(c, pos, out);
 }
 
+// "each customer" of "how many orders did each customer place?": a subject
+// with a distributive determiner asks for one answer per member, as "per
+// customer" does; it is read as the term the answer is broken down by.
+bool is_distributive_subject(const Token& t) {
+  if (!in(SUBJECT_DEPS(), t.dep_())) return false;
+  for (const auto& c : t.children())
+    if (c != t && c.dep_() == "det" && is_distributive_word(c)) return true;
+  return false;
+}
+
 Tokens subjects_of(const Token& verb) {
   Tokens out;
   for (const auto& c : verb.children())
-    if (c != verb && in(SUBJECT_DEPS(), c.dep_())) add_with_conjuncts(c, SUBJECTS_POS(), out);
+    if (c != verb && in(SUBJECT_DEPS(), c.dep_()) && !is_distributive_subject(c))
+      add_with_conjuncts(c, SUBJECTS_POS(), out);
   return out;
 }
 
@@ -212,6 +223,7 @@ Tokens objects_of(const Token& verb) {
       add_with_conjuncts(c, OBJECTS_POS(), out);
     }
     if (in(SUBJECT_DEPS(), dep)) add_distributive_nouns(c, out);
+    if (is_distributive_subject(c)) add_with_conjuncts(c, OBJECTS_POS(), out);
     if (dep == "prep" || dep == "agent") {
       for (const auto& p : c.children())
         if (p.dep_() == "pobj") add_with_conjuncts(p, OBJECTS_POS(), out);

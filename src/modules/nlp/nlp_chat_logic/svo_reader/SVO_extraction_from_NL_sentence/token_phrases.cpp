@@ -1,5 +1,6 @@
 // Whole entities, predicates, neighbouring words and the word tests.
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "modules/nlp/nlp_chat_logic/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
@@ -42,8 +43,22 @@ bool is_part_of_a_written_title(const Token& t) {
   return true;
 }
 
+// "Madrid customers", "Lisbon customers": a proper name written before the
+// common noun it qualifies names a value of that noun's records (as "the
+// customers from Madrid" does), not a part of the noun's own name. Labels
+// written with capitals ("the Order Date") keep their parts: their head is
+// capitalised too.
+bool is_name_qualifying_a_common_noun(const Token& t) {
+  if (t.dep_() != "compound" || t.pos_() != "PROPN" || t.i() > t.head().i()) return false;
+  const Token noun = t.head();
+  if (noun.pos_() != "NOUN") return false;
+  const std::string_view text = noun.text();
+  return !text.empty() && !std::isupper(static_cast<unsigned char>(text.front()));
+}
+
 bool is_entity_part(const Token& t) {
   if (t.head() == t) return false;
+  if (is_name_qualifying_a_common_noun(t)) return false;
   if (in(entity_part_deps(), t.dep_())) return true;
   if (is_part_of_a_written_title(t)) return true;
   if (is_year_of_a_date(t)) return true;

@@ -1,0 +1,38 @@
+// Repairs of questions built with "do": "how many orders did Madrid
+// customers place in 2024?", "what products does each supplier deliver?".
+//
+// After a form of "do" an English question comes to its verb in the bare
+// form; what stands between them is the verb's subject, and what the
+// question word asks for (counted or listed) is the verb's object. The
+// parser may read such a question otherwise: "did" as a verb of its own (a
+// clause of the counted noun), the bare verb as a noun ("place") and, with
+// it, the subject and the verb as one noun phrase ("Madrid customers place").
+// Works in place on one parsed sentence in the English scheme.
+#pragma once
+#include "langpipe/doc.h"
+
+namespace langpipe {
+
+// Tokens [begin, end) form one parsed sentence. A sentence that opens with
+// "how many"/"how much" or "what"/"which", then the asked-for noun, a form
+// of "do", a subject phrase (nouns, names, adjectives, determiners, one
+// prepositional phrase) and the verb (a word the tagger read as a verb, or
+// else the phrase's last noun) is rooted at that verb: "do" is its
+// auxiliary, the subject phrase's head its "nsubj", the asked-for noun its
+// "dobj", and what follows the verb ("in 2024") hangs on it. Any other
+// sentence is left as it is.
+void read_questions_built_with_do(DocData& doc, int32_t begin, int32_t end);
+
+// Spanish questions that put the subject after the verb: in "¿cuántos
+// pedidos hicieron los clientes de Madrid en 2024?" the asked-for noun is the
+// object and "los clientes" the subject, though the parser may read the
+// question word as the subject, the noun as a participle ("pedidos" of
+// "pedir") and the customers as the object. When "cuántos", "cuántas" or
+// "qué" and one noun open the question, a finite verb follows it, and after
+// the verb a noun phrase with its determiner agrees with the verb in number
+// while the asked-for noun does not (or was read as a participle), that
+// phrase's noun is the verb's "nsubj", the asked-for noun its "obj" and the
+// question word hangs on that noun. UD labels.
+void read_spanish_questions_with_the_subject_after_the_verb(DocData& doc, int32_t begin, int32_t end);
+
+}  // namespace langpipe
