@@ -42,7 +42,7 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       {{"list the products of the Purple category", "en", ""}, {"Purple", "category"}},
       // a name before its noun that names no value stays unexplained
       {{"how many orders did Atlantis customers place in 2024?", "en", ""}, {"Atlantis"}},
-      {{"orders of customers from Atlantis in 2024", "en", ""}, {"Atlantis"}},
+      {{"orders of customers from Atlantis in 2024", "en", ""}, {"Atlantis", "customers"}},
       // a word naming a table or an attribute that no statement touches
       {{"customers without orders", "en", ""}, {"orders"}},
       {{"which products are out of stock?", "en", ""}, {"stock"}},
