@@ -613,10 +613,10 @@ bool only_direction_words(const ConversionRun& run, const std::vector<std::strin
          std::all_of(items.begin(), items.end(), [&](const std::string& item) { return is_direction_word(run, item); });
 }
 
-// The names a group continues an order request's list with: in "ordenadas por
-// la Cantidad descendente y el Precio unitario descendente" the parser may
+// The names a group continues an order request's list with: in "ordenados por
+// la Duración descendente y el Precio descendente" the parser may
 // leave the first name's direction, the conjunction and the next name a group
-// of their own ([descendente, y, Precio unitario]), one such group after the
+// of their own ([descendente, y, Precio]), one such group after the
 // other, the last direction alone ([descendente]). Nothing when the group
 // holds other words than directions, conjunctions and the names between them.
 std::vector<std::string> names_continuing_an_order(const ConversionRun& run, const std::vector<std::string>& items) {
