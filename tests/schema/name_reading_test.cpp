@@ -150,6 +150,22 @@ TEST(Folding, CaseAccentsAndPunctuationAside) {
   EXPECT_EQ(folded("Москва"), "москва");
 }
 
+// Texts of ASCII characters alone take a shorter road: it folds them exactly
+// as the whole one folds the same words with an accent added and removed.
+TEST(Folding, AsciiTextsFoldAsAnyOther) {
+  using zembrota::lexicon::folded;
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"Order Date", "order date"}, {"total_amount", "total amount"}, {"  A-b__C9 ", "a b c9"},
+      {"ORDER", "order"},           {"", ""},                         {"\t\n", ""},
+      {"x", "x"},                   {"Unit Price (USD)", "unit price usd"},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(folded(text), expected) << text;
+    // the same text with one accented letter goes the whole way
+    EXPECT_EQ(folded(std::string(text) + " é"), std::string(expected) + (*expected ? " e" : "e")) << text;
+  }
+}
+
 TEST(SpanishForms, PluralsAndSingulars) {
   using namespace zembrota::lexicon;
   EXPECT_TRUE(has(spanish_plurals("canción"), "canciones"));

@@ -297,9 +297,7 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
                               ? *options.use_db_query_in_nlp_if_available
                               : config->getboolean("nlp", "use_db_query_in_nlp_if_available");
   // The schema's names of several words are parsed as one while the ask is read.
-  const svo_reader::WrittenNamesScope written_names(schema_entity_attributes
-                                                        ? svo_reader::written_names_of_schema(schema_entity_attributes)
-                                                        : svo_reader::current_written_names());
+  const svo_reader::WrittenNamesScope written_names(schema_entity_attributes);
   ParsedAsk ask;
   const std::string ask_text = doc_to_parse_text.value_or("");
   std::vector<std::string> lines;

@@ -10,7 +10,9 @@
 namespace zembrota::svo_reader {
 namespace {
 
-thread_local std::shared_ptr<const WrittenNames> current_names;
+// The names of the innermost scope, read from its schema when first asked
+// for (English asks never ask: their parses need no names).
+thread_local WrittenNamesScope::State current_names;
 
 std::vector<std::string> words_of(const std::string& text) {
   std::istringstream in(text);
@@ -69,13 +71,19 @@ std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_
   return out;
 }
 
-WrittenNamesScope::WrittenNamesScope(std::shared_ptr<const WrittenNames> names) : previous_(current_names) {
-  current_names = std::move(names);
+WrittenNamesScope::WrittenNamesScope(const Frame* schema_entity_attributes) : previous_(current_names) {
+  if (schema_entity_attributes) current_names = {schema_entity_attributes, nullptr, false};
 }
 
 WrittenNamesScope::~WrittenNamesScope() { current_names = std::move(previous_); }
 
-std::shared_ptr<const WrittenNames> current_written_names() { return current_names; }
+std::shared_ptr<const WrittenNames> current_written_names() {
+  if (!current_names.read) {
+    current_names.names = written_names_of_schema(current_names.schema_entity_attributes);
+    current_names.read = true;
+  }
+  return current_names.names;
+}
 
 std::vector<std::pair<int32_t, int32_t>> written_name_spans(const langpipe::Doc& doc, const WrittenNames& names) {
   std::vector<std::pair<int32_t, int32_t>> spans;

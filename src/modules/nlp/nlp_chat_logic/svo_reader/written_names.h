@@ -37,16 +37,25 @@ struct WrittenNames {
 std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_entity_attributes);
 
 // The names the parses of this thread read as one while the scope lives (the
-// scope before it again afterwards).
+// scope before it again afterwards): those of the schema's attributes table,
+// which must outlive the scope, read only when a parse first asks for them;
+// a null table keeps the names of the scope around it.
 class WrittenNamesScope {
  public:
-  explicit WrittenNamesScope(std::shared_ptr<const WrittenNames> names);
+  explicit WrittenNamesScope(const Frame* schema_entity_attributes);
   ~WrittenNamesScope();
   WrittenNamesScope(const WrittenNamesScope&) = delete;
   WrittenNamesScope& operator=(const WrittenNamesScope&) = delete;
 
+  // What a scope holds: its table, and its names once read.
+  struct State {
+    const Frame* schema_entity_attributes = nullptr;
+    std::shared_ptr<const WrittenNames> names;
+    bool read = true;
+  };
+
  private:
-  std::shared_ptr<const WrittenNames> previous_;
+  State previous_;
 };
 
 // The names of the innermost live scope of this thread; null outside scopes.

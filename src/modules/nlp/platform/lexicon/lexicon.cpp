@@ -297,7 +297,35 @@ std::vector<std::string> Lexicon::spanish_lemmas(std::string_view word) const {
 
 // ---------------------------------------------------------------- word forms
 
+namespace {
+
+// The same folding for a text of ASCII characters alone, without the round
+// trip through UTF-16 (most names and labels are such texts).
+std::string folded_ascii(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool pending_blank = false;
+  for (const char ch : text) {
+    const bool upper = ch >= 'A' && ch <= 'Z';
+    if (upper || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')) {
+      if (pending_blank && !out.empty()) out += ' ';
+      pending_blank = false;
+      out += upper ? static_cast<char>(ch - 'A' + 'a') : ch;
+    } else {
+      pending_blank = true;
+    }
+  }
+  return out;
+}
+
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
 std::string folded(std::string_view text) {
+  if (is_ascii(text)) return folded_ascii(text);
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   u.foldCase();
   UErrorCode status = U_ZERO_ERROR;
