@@ -422,7 +422,7 @@ void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end) {
     if (!root && (hangs_under(doc, place, first, n + 1) || member(place) || place == n)) continue;
     std::string dep = under ? tok(highest).dep : tok(n).dep;
     // A relation no noun holds (a number's, a participle read as a verb
-    // joined to the sentence's verb: "Consolida los más vendidos 10 Países")
+    // joined to the sentence's verb: "Consolida los más vendidos 10 Libros")
     // leaves the phrase the verb's object.
     if (!root && tok(place).pos == "VERB" && !is_nominal(dep)) dep = "obj";
     for (size_t k = 0; k < doc.tokens.size(); ++k) {
@@ -533,7 +533,7 @@ void attach_participle_clauses_to_their_noun(DocData& doc, int32_t begin, int32_
 void objects_read_as_subjects_of_an_opening_verb(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   if (end - begin < 2 || tok(begin).pos != "VERB" || tok(begin).head != begin) return;
-  // A finite verb in the plural is no imperative of an ask ("Llegan los pedidos").
+  // A finite verb in the plural is no imperative of an ask ("Llegan los paquetes").
   if (feature(tok(begin), "VerbForm") == "Fin" && feature(tok(begin), "Number") == "Plur") return;
   int32_t subject = -1;
   for (int32_t k = begin + 1; k < end; ++k) {

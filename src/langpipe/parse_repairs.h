@@ -30,9 +30,9 @@ void head_nouns_read_as_adjectives(DocData& doc, int32_t begin, int32_t end);
 void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
 
 // A noun is no determiner of the label listed after it: in "Obtén los
-// últimos 10 Pagos y la Forma de pago" the parser may hang "Pagos" on "Forma"
-// ("det", "amod" or "nummod") across the conjunction that introduces
-// "Forma". The noun takes that label's place in the sentence, and the label
+// últimos 10 Viajes y la Fecha de salida" the parser may hang "Viajes" on
+// "Fecha" ("det", "amod" or "nummod") across the conjunction that introduces
+// "Fecha". The noun takes that label's place in the sentence, and the label
 // becomes its conjunct.
 void head_nouns_read_as_modifiers_of_a_conjunct(DocData& doc, int32_t begin, int32_t end);
 
@@ -83,8 +83,8 @@ void subjects_before_a_comma_rejoin_their_list(DocData& doc, int32_t begin, int3
 
 // A noun after its number heads its phrase: in "Trae los primeros 10 Pagos"
 // the parser may hang "Pagos" on the number or on the article, which then
-// holds the verb's object; in "los más recientes 10 Pedidos" or "las menos
-// vendidas 10 Ciudades" the limit words hang anywhere. The article, the
+// holds the verb's object; in "los más recientes 10 Viajes" or "las menos
+// vendidas 10 Revistas" the limit words hang anywhere. The article, the
 // adjectives or participles and the number before the noun hang on it
 // ("det", "amod", "nummod"), an adverb on the adjective it grades ("advmod"),
 // and the noun takes the place in the sentence of the word of them that
@@ -93,37 +93,37 @@ void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end);
 
 // A pronoun written onto its verb ("Enséña|me", "Muéstra|me") hangs on that
 // verb and heads nothing: the parser may hang the verb's object ("los
-// Clientes", "los primeros 10 Pedidos") or its number on it. Those words
+// Socios", "los primeros 10 Viajes") or its number on it. Those words
 // hang on the verb (a noun as its object), and a dative pronoun is the
 // verb's indirect object.
 void attach_words_hung_on_enclitics(DocData& doc, int32_t begin, int32_t end);
 
 // A participle clause after a comma describes the noun it agrees with: in
-// "Enséñame los primeros 10 Pagos y la Fecha de pago y la Forma de pago,
-// agrupados por la Fecha de pago, ordenados por el Importe" the parser may
+// "Enséñame los primeros 10 Viajes y la Fecha de salida y el Destino,
+// agrupados por la Fecha de salida, ordenados por la Duración" the parser may
 // hang "agrupados" on "Fecha" and "ordenados" on the last label grouped by,
 // or make "ordenados" a conjunct of the object. A conjunct becomes a clause
 // ("acl") of its noun; a clause, when it disagrees in number or gender with
 // that noun, the noun stands in another clause or has no article of its own
-// ("un gráfico de tendencias para las Excepciones, agrupadas por ..."), hangs
+// ("un gráfico de tendencias para las Tareas, agrupadas por ..."), hangs
 // on the first noun of the main clause with its article that it agrees with
 // (the verb's object, or the noun a chart is for).
 void attach_participle_clauses_to_their_noun(DocData& doc, int32_t begin, int32_t end);
 
 // An ask that opens with its verb asks for what follows it: in "Consolida
-// todas las Categorías y los Productos" the parser may read "Categorías" as
+// todas las Tareas y los Proyectos" the parser may read "Tareas" as
 // the verb's subject (a subject after its verb, as Spanish allows). A noun
 // with its article that the opening root verb holds as its subject, when the
 // verb has no object, is its object.
 void objects_read_as_subjects_of_an_opening_verb(DocData& doc, int32_t begin, int32_t end);
 
 // "con" / "with" before a noun with a possessive asks for that noun beside
-// the one it goes with: "clientes con su límite de crédito" is "clientes y su
-// límite de crédito", "show the customers with their credit limit" lists the
-// limit with the customers. Such a noun (its phrase hung on the noun, or on
-// the verb) becomes a conjunct of that noun (of the verb's object), the
-// preposition its conjunction. Without the possessive ("customers with a
-// credit limit over 5000") the phrase may filter, and keeps its reading.
+// the one it goes with: "socios con su cuota" is "socios y su cuota", "show
+// the members with their fee" lists the fee with the members. Such a noun
+// (its phrase hung on the noun, or on the verb) becomes a conjunct of that
+// noun (of the verb's object), the preposition its conjunction. Without the
+// possessive ("members with a fee over 50") the phrase may filter, and keeps
+// its reading.
 void coordinate_possessed_companions(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
 
 // A noun is no conjunct of a verb: in "Enséñame las Categorías y el Nombre"

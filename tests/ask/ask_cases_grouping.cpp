@@ -51,6 +51,10 @@ std::vector<AskCase> grouping_asks() {
       {"Enséñame las primeras 10 Líneas de pedido y la Cantidad y el Precio unitario, ordenadas por la Cantidad "
        "descendente y el Precio unitario descendente.",
        "es", "SELECT quantity, unit_price FROM order_line ORDER BY quantity DESC, unit_price DESC LIMIT 10", true},
+      {"Enséñame los Productos y el Precio unitario y el Coste unitario y las Existencias, ordenados por el Precio "
+       "unitario ascendente y el Coste unitario descendente y las Existencias ascendente.",
+       "es", "SELECT unit_price, unit_cost, stock_quantity FROM product ORDER BY unit_price, unit_cost DESC, stock_quantity",
+       true},
       // ---- top N: the limit word gives the direction, the number the rows
       {"list the 10 customers with the highest credit limit", "en",
        "SELECT credit_limit FROM customer ORDER BY credit_limit DESC LIMIT 10", true},

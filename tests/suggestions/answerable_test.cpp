@@ -91,7 +91,7 @@ std::string unanswered(const NativeSyntaxSentence& suggestion, const std::string
 // another question included: a regression above it fails. Both hold the exact
 // count: the asks run with limits no machine's load reaches (below).
 constexpr std::size_t kKnownUnansweredEnglish = 0;
-constexpr std::size_t kKnownUnansweredSpanish = 7;
+constexpr std::size_t kKnownUnansweredSpanish = 0;
 
 // Limits of time that only a loaded machine reaches (the ask's deadline, the
 // reading of the stored values an ask may name) would let the load decide an

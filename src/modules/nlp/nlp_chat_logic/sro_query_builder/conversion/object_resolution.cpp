@@ -611,10 +611,16 @@ bool is_direction_word(const ConversionRun& run, const std::string& text) {
   return (found.keywords == "descending" || found.keywords == "ascending") && found.non_keywords.empty();
 }
 
-// The names a group continues an order request's list with: in "ordenadas por
-// la Cantidad descendente y el Precio unitario descendente" the parser may
+bool only_direction_words(const ConversionRun& run, const std::vector<std::string>& items) {
+  return !items.empty() &&
+         std::all_of(items.begin(), items.end(), [&](const std::string& item) { return is_direction_word(run, item); });
+}
+
+// The names a group continues an order request's list with: in "ordenados por
+// la Duración descendente y el Precio descendente" the parser may
 // leave the first name's direction, the conjunction and the next name a group
-// of their own ([descendente, y, Precio unitario]). Nothing when the group
+// of their own ([descendente, y, Precio]), one such group after the
+// other, the last direction alone ([descendente]). Nothing when the group
 // holds other words than directions, conjunctions and the names between them.
 std::vector<std::string> names_continuing_an_order(const ConversionRun& run, const std::vector<std::string>& items) {
   std::size_t i = 0;
@@ -715,11 +721,12 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
       }
       if (!span || span->what >= words.size()) continue;
       std::vector<std::string> requested = requested_terms(run, groups[g], words, span->what);
-      if (span->request == TermRequest::Order && g + 1 < groups.size())
-        if (const auto more = names_continuing_an_order(run, groups[g + 1]); !more.empty()) {
-          requested.insert(requested.end(), more.begin(), more.end());
-          groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g + 1));
-        }
+      while (span->request == TermRequest::Order && g + 1 < groups.size()) {
+        const auto more = names_continuing_an_order(run, groups[g + 1]);
+        if (more.empty() && !only_direction_words(run, groups[g + 1])) break;
+        requested.insert(requested.end(), more.begin(), more.end());
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g + 1));
+      }
       for (const std::string& term : requested) {
         record.objects->push_back(term);
         std::vector<std::string> modifier_words = span->modifier_words;

@@ -218,8 +218,8 @@ std::optional<Token> drawn_noun(const Token& chart) {
   }
   // "a waterfall chart for the first 10 tickets": the parser may hang the
   // records drawn on the chart noun rather than on the verb. What a chart is
-  // for is drawn, whatever its word ("para las Líneas de pedido" are no
-  // kind of chart).
+  // for is drawn, whatever its word ("para las Líneas de producción" are
+  // no kind of chart).
   for (const auto& noun : phrase_nouns(chart, is_purpose_word)) return noun;
   // "un gráfico de cascada para todas las facturas": the parser may hang
   // them on the chart's kind instead.
