@@ -74,17 +74,7 @@ void set_rounded(SummaryDecision& d, const ConversionState& state, const std::st
 // The lower-case words of a name or label, cut at every character that is
 // no letter or digit ("total_amount", "Total Amount": total, amount).
 void add_name_words(std::string_view name, std::set<std::string>& words) {
-  std::string word;
-  for (const char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) || u >= 0x80) {
-      word += static_cast<char>(std::tolower(u));
-    } else if (!word.empty()) {
-      words.insert(word);
-      word.clear();
-    }
-  }
-  if (!word.empty()) words.insert(word);
+  for (std::string& word : detail::letter_digit_words(name)) words.insert(std::move(word));
 }
 
 std::vector<std::string> texts_of(const ModifierItem& list) {

@@ -51,12 +51,17 @@ Words words_of_groups(const ModifierListPtr& groups) {
 // records were named with, and the words of their modifiers that their
 // schema's command compares (a modifier that became no condition filters
 // nothing: "the best partner for a new product line" left "new" on an
-// attribute whose command has no WHERE).
-std::unordered_set<std::string> words_the_elements_use(const std::vector<SRO_sentence_schema_class>& schemas,
-                                                       bool with_attribute_names = true) {
-  std::unordered_set<std::string> used;
-  auto add_words = [&](const std::string& text) {
-    for (const std::string& word : detail::split_words(text)) used.insert(detail::lower(word));
+// attribute whose command has no WHERE). `apart_from_attribute_phrases`
+// holds the same without the phrases the attribute records were found for.
+struct UsedWords {
+  std::unordered_set<std::string> all;
+  std::unordered_set<std::string> apart_from_attribute_phrases;
+};
+
+UsedWords words_the_elements_use(const std::vector<SRO_sentence_schema_class>& schemas) {
+  std::unordered_set<std::string> used, attribute_phrase_words;
+  auto add_words = [](const std::string& text, std::unordered_set<std::string>& words) {
+    for (const std::string& word : detail::split_words(text)) words.insert(detail::lower(word));
   };
   for (const SRO_sentence_schema_class& schema : schemas) {
     const std::string command = detail::lower(schema.sentence_executable_command.value_or(""));
@@ -65,7 +70,7 @@ std::unordered_set<std::string> words_the_elements_use(const std::vector<SRO_sen
       each_record(*list, [&](const Element& element) {
         const schema_attribute_class* attribute = element.attribute();
         if (!attribute) return;
-        if (with_attribute_names) add_words(attribute->svo_name);
+        add_words(attribute->svo_name, attribute_phrase_words);
         for (const std::string& text : words_of_groups(attribute->schema_attribute_modifiers))
           for (const std::string& word : detail::split_words(text))
             if (command.find(detail::lower(word)) != std::string::npos) used.insert(detail::lower(word));
@@ -73,10 +78,12 @@ std::unordered_set<std::string> words_the_elements_use(const std::vector<SRO_sen
     }
     for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
       each_record(*list, [&](const Element& element) {
-        if (const schema_entity_type_class* record = element.entity_type()) add_words(record->svo_name);
+        if (const schema_entity_type_class* record = element.entity_type()) add_words(record->svo_name, used);
       });
   }
-  return used;
+  UsedWords words{used, std::move(used)};
+  words.all.insert(attribute_phrase_words.begin(), attribute_phrase_words.end());
+  return words;
 }
 
 // True when the word is an admissible value of one of the entity type's
@@ -263,26 +270,28 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
                                               const std::vector<SRO_sentence_schema_class>& schemas) {
   const WordJudge judge{state, state.candidate_synonyms_df ? state.candidate_synonyms_df : state.synonyms_df,
                         data_substrate::date_languages_for(state.locale)};
-  std::unordered_set<std::string> used = words_the_elements_use(schemas);
-  used.insert(state.words_read_as_superlatives.begin(), state.words_read_as_superlatives.end());
+  UsedWords used_words = words_the_elements_use(schemas);
+  for (auto* words : {&used_words.all, &used_words.apart_from_attribute_phrases})
+    words->insert(state.words_read_as_superlatives.begin(), state.words_read_as_superlatives.end());
+  const std::unordered_set<std::string>& used = used_words.all;
+  const std::unordered_set<std::string>& used_apart_from_attribute_phrases = used_words.apart_from_attribute_phrases;
   std::vector<std::string> unused;
+  auto add_unused = [&](const std::string& word) {
+    if (std::find(unused.begin(), unused.end(), word) == unused.end()) unused.push_back(word);
+  };
   std::string commands;
   for (const SRO_sentence_schema_class& schema : schemas)
     commands += detail::lower(schema.sentence_executable_command.value_or("")) + "\n";
   const std::unordered_set<std::string> proper_names = proper_names_of_the_parse(state);
-  std::unordered_set<std::string> used_apart_from_attribute_phrases =
-      words_the_elements_use(schemas, /*with_attribute_names=*/false);
-  used_apart_from_attribute_phrases.insert(state.words_read_as_superlatives.begin(),
-                                           state.words_read_as_superlatives.end());
   auto judge_word_apart_from = [&](const std::string& word, const std::string& entity_type,
-                                   const std::unordered_set<std::string>& used_words) {
-    if (used_words.count(detail::lower(word)) || !judge.is_content_word(word)) return;
+                                   const std::unordered_set<std::string>& explained) {
+    if (explained.count(detail::lower(word)) || !judge.is_content_word(word)) return;
     // A value of the entity type explains the word where a command compares
     // it: "invoices not paid" with no condition on the status is no answer.
     if (!entity_type.empty() && is_admissible_value(state, entity_type, word) &&
         commands.find(detail::lower(word)) != std::string::npos)
       return;
-    if (std::find(unused.begin(), unused.end(), word) == unused.end()) unused.push_back(word);
+    add_unused(word);
   };
   auto judge_word = [&](const std::string& word, const std::string& entity_type) {
     judge_word_apart_from(word, entity_type, used);
@@ -290,8 +299,7 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   // A number no command writes filters nothing ("10000" cut off its
   // comparison); the number of a period is the period's.
   auto judge_number = [&](const std::string& word, const std::string& command) {
-    if (!command_writes_number(command, word) && std::find(unused.begin(), unused.end(), word) == unused.end())
-      unused.push_back(word);
+    if (!command_writes_number(command, word)) add_unused(word);
   };
   // The aggregate words of a group whose function no command applies ("the
   // average name": a text is not averaged) and that name nothing the command
@@ -304,9 +312,8 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
       if (function.empty() || command.find(detail::lower(function.function_name) + "(") != std::string::npos) continue;
       for (const std::string& text : texts_of_item(item))
         for (const std::string& word : detail::split_words(text))
-          if (!judge.aggregate_term(word).empty() && command.find(detail::lower(word)) == std::string::npos &&
-              std::find(unused.begin(), unused.end(), word) == unused.end())
-            unused.push_back(word);
+          if (!judge.aggregate_term(word).empty() && command.find(detail::lower(word)) == std::string::npos)
+            add_unused(word);
     }
   };
   for (const SRO_sentence_schema_class& schema : schemas) {
@@ -330,7 +337,7 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
           // word names no row of them and answers nothing.
           if (!ordered)
             for (const std::string& word : judge.uncounted_limit_words(texts))
-              if (std::find(unused.begin(), unused.end(), word) == unused.end()) unused.push_back(word);
+              add_unused(word);
           if (judge.is_keyword_phrase(texts)) continue;
           const bool period = judge.names_a_period(texts);
           for (const std::string& text : texts)
@@ -389,7 +396,7 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (!detail::is_numeric_word(text[i]) || command_writes_number(commands, text[i])) continue;
     if (judge.number_of_a_period(text, i)) continue;
-    if (std::find(unused.begin(), unused.end(), text[i]) == unused.end()) unused.push_back(text[i]);
+    add_unused(text[i]);
   }
   // A word that names a table or a column of the schema ("orders" in
   // "customers without orders", "stock" in "products out of stock") while
@@ -400,9 +407,8 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
     if (!detail::has_letter(word) || detail::is_numeric_word(word)) continue;
     // "cantidad de", "number of": the word opens a keyword of its own.
     if (i + 1 < text.size() && judge.is_keyword_phrase({word, text[i + 1]})) continue;
-    if (!judge.names_an_unused_schema_element(word, commands)) continue;
-    if (used.count(detail::lower(word))) continue;
-    if (std::find(unused.begin(), unused.end(), word) == unused.end()) unused.push_back(word);
+    if (used.count(detail::lower(word)) || !judge.names_an_unused_schema_element(word, commands)) continue;
+    add_unused(word);
   }
   return unused;
 }
