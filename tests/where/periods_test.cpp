@@ -118,7 +118,24 @@ INSTANTIATE_TEST_SUITE_P(
                       TrailingCase{{"pedidos", "de", "marzo", "de", "2024"}, 1, "2024-03-01", "2024-04-01"},
                       TrailingCase{{"contratados", "entre", "enero", "y", "marzo"}, 1, "2026-01-01", "2026-04-01"},
                       TrailingCase{{"facturas", "del", "a\xc3\xb1o", "pasado"}, 1, "2025-01-01", "2026-01-01"},
-                      TrailingCase{{"2024"}, 0, "2024-01-01", "2025-01-01"}));
+                      TrailingCase{{"2024"}, 0, "2024-01-01", "2025-01-01"},
+                      // Runs written with every kind of date word: span and
+                      // period words, relative phrases, clock words, ISO times.
+                      TrailingCase{{"orders", "from", "january", "to", "march", "2024"}, 1, "2024-01-01", "2024-04-01"},
+                      TrailingCase{{"pedidos", "a", "partir", "de", "enero", "de", "2025"}, 1, "2025-01-01", "open"},
+                      TrailingCase{{"ventas", "de", "hace", "3", "meses"}, 1, "2026-09-01", "2026-10-01"},
+                      TrailingCase{{"llamadas", "despu\xc3\xa9s", "de", "2023"}, 1, "2024-01-01", "open"},
+                      TrailingCase{{"shipped", "since", "last", "monday"}, 1, "2026-12-14", "open"},
+                      TrailingCase{{"logged", "at", "2024-05-17T10:30"}, 1, "2024-05-17", "2024-05-17"},
+                      TrailingCase{{"citas", "a", "las", "5", "de", "la", "tarde", "del", "17", "de", "mayo"}, 1,
+                                   "2026-05-17", "2026-05-17"},
+                      TrailingCase{{"orders", "of", "the", "17th", "of", "may", "2024"}, 1, "2024-05-17", "2024-05-18"},
+                      TrailingCase{{"pedidos", "del", "lunes", "pasado"}, 1, "2026-12-14", "2026-12-15"},
+                      TrailingCase{{"orders", "placed", "two", "weeks", "ago"}, 2, "2026-11-30", "2026-12-07"},
+                      TrailingCase{{"pedidos", "entre", "el", "1", "de", "enero", "y", "el", "15", "de", "marzo", "de", "2024"},
+                                   1, "2024-01-01", "2024-03-16"},
+                      // A word no date is written with ends what can be read.
+                      TrailingCase{{"hired", "in", "2020", "customers", "2021"}, 4, "2021-01-01", "2022-01-01"}));
 
 // A number below 1000 is a quantity ("top 5", "more than 17") far more often
 // than a day of the current month.

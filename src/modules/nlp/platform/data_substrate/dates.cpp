@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <ctime>
+#include <unordered_set>
 
 #include "modules/nlp/platform/data_substrate/dates_detail.h"
 
@@ -877,21 +878,63 @@ namespace {
 
 // Words that introduce a period or join its ends ("since", "a partir de",
 // "between ... and").
-std::vector<std::string> period_introducing_words() {
-  std::vector<std::string> words;
-  for (const PeriodWords& prefix : period_prefixes()) words.insert(words.end(), prefix.words.begin(), prefix.words.end());
-  for (const SpanWords& span : span_words()) {
-    words.insert(words.end(), span.opening.begin(), span.opening.end());
-    words.insert(words.end(), span.joints.begin(), span.joints.end());
-  }
+const std::vector<std::string>& period_introducing_words() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> all;
+    for (const PeriodWords& prefix : period_prefixes()) all.insert(all.end(), prefix.words.begin(), prefix.words.end());
+    for (const SpanWords& span : span_words()) {
+      all.insert(all.end(), span.opening.begin(), span.opening.end());
+      all.insert(all.end(), span.joints.begin(), span.joints.end());
+    }
+    return all;
+  }();
   return words;
+}
+
+// Every word the reader of any language can take as part of a period: the
+// vocabularies' words, the period words and the zone and ISO letters. A text
+// holding another word never reads as a period, as the reader is strict.
+const std::unordered_set<std::string>& period_vocabulary() {
+  static const std::unordered_set<std::string> vocabulary = [] {
+    std::unordered_set<std::string> words(period_introducing_words().begin(), period_introducing_words().end());
+    words.insert({"t", "z", "utc", "gmt"});
+    auto add_keys = [&](const auto& map) {
+      for (const auto& entry : map) words.insert(entry.first);
+    };
+    auto add_lists = [&](const auto& lists) {
+      for (const auto& list : lists) words.insert(list.begin(), list.end());
+    };
+    for (const std::string& code : dates_detail::lexicon_codes()) {
+      const Lexicon& lex = *dates_detail::lexicon_for(code);
+      add_keys(lex.months);
+      add_keys(lex.weekdays);
+      add_keys(lex.clock_units);
+      add_keys(lex.number_words);
+      add_keys(lex.units);
+      words.insert(lex.fillers.begin(), lex.fillers.end());
+      words.insert(lex.ordinal_suffixes.begin(), lex.ordinal_suffixes.end());
+      add_lists(lex.hour_markers);
+      for (const auto& [half_words, value] : lex.day_halves) words.insert(half_words.begin(), half_words.end());
+      for (const Phrase& phrase : lex.phrases)
+        for (const Phrase::Element& element : phrase.elements) words.insert(element.words.begin(), element.words.end());
+    }
+    return words;
+  }();
+  return vocabulary;
+}
+
+// True when a word of an ask holds a letter run no period is written with.
+bool outside_period_vocabulary(const std::string& word) {
+  for (const Token& token : dates_detail::tokenize(word))
+    if (token.is_word() && !period_vocabulary().count(token.text)) return true;
+  return false;
 }
 
 // True when the words a period's date is written with hold more than a
 // number below 1000: a month or weekday name, a relative word, a year, or a
 // date written with separators ("17/05", "2024-06-01").
 bool holds_more_than_a_small_number(const std::vector<Token>& tokens) {
-  const std::vector<std::string> period_words = period_introducing_words();
+  const std::vector<std::string>& period_words = period_introducing_words();
   for (const Token& token : tokens) {
     if (token.is_number() && token.text.size() >= 4) return true;
     if (!token.is_number() && !token.is_word()) return true;
@@ -906,7 +949,7 @@ bool holds_more_than_a_small_number(const std::vector<Token>& tokens) {
 bool only_period_words(std::string_view text) {
   const auto tokens = dates_detail::tokenize(text);
   if (tokens.empty()) return false;
-  const std::vector<std::string> introducing = period_introducing_words();
+  const std::vector<std::string>& introducing = period_introducing_words();
   for (const Token& token : tokens) {
     if (!token.is_word()) return false;
     if (std::find(introducing.begin(), introducing.end(), token.text) != introducing.end()) continue;
@@ -920,7 +963,12 @@ bool only_period_words(std::string_view text) {
 
 std::optional<TrailingPeriod> read_trailing_period(const std::vector<std::string>& words,
                                                    const DateReadOptions& options) {
-  for (std::size_t first = 0; first < words.size(); ++first) {
+  // Read strictly, only the runs after the last word no period is written
+  // with can read.
+  std::size_t first_readable = 0;
+  for (std::size_t i = 0; !options.fuzzy && i < words.size(); ++i)
+    if (outside_period_vocabulary(words[i])) first_readable = i + 1;
+  for (std::size_t first = first_readable; first < words.size(); ++first) {
     std::string text;
     for (std::size_t i = first; i < words.size(); ++i) text += (i > first ? " " : "") + words[i];
     if (!holds_more_than_a_small_number(dates_detail::tokenize(text))) continue;
