@@ -571,6 +571,7 @@ TEST_F(PlanAiAssist, AProviderThatDoesNotAnswerInTimeIsNotTakenForNoModel) {
   root_.write("work/config/pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\n"
                                            "deepseek_base_url = " + provider_.base_url() + "/v1\n");
   zembrota::data_substrate::pn_reset_config_cache();
+  zembrota::action_executor::reset_llm_client_cache();
   // The released probe may still be finishing with its stand-in answer; the
   // next one builds the configured client.
   Json status;
