@@ -6,6 +6,16 @@
 # object and one library, not the ~40 test and benchmark programs.
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 
+# LLVM's linker with clang when it is installed (scripts/setup installs it):
+# a test program links in 0.3 s instead of GNU ld's 1.2 s, and a fresh build
+# links about sixty times.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  find_program(ZEMBROTA_LLD NAMES ld.lld-16 ld.lld)
+  if(ZEMBROTA_LLD)
+    add_link_options(--ld-path=${ZEMBROTA_LLD})
+  endif()
+endif()
+
 option(ZEMBROTA_PCH "Precompiled headers (off: a compiler cache shared by several checkouts hits more)" ON)
 
 # Standard and third-party headers that most of our sources include, parsed
