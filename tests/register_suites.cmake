@@ -42,10 +42,12 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+# A filter that selects no case fails instead of passing with nothing run.
 function(zembrota_suite_test name filter cost)
   add_test("${name}" "${zembrota_program}" "--gtest_filter=${filter}")
   set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${zembrota_workdir}"
-                       ENVIRONMENT "ZEMBROTA_HOME=${zembrota_home}" COST ${cost})
+                       ENVIRONMENT "ZEMBROTA_HOME=${zembrota_home}" COST ${cost}
+                       FAIL_REGULAR_EXPRESSION "Running 0 tests from 0 test suites")
 endfunction()
 
 list(LENGTH zembrota_long_tests long_entries)
