@@ -164,6 +164,13 @@ std::vector<AskCase> business_asks() {
       {"how many orders did customers from Madrid place in 2024?", "en", kMadridOrdersOf2024Counted},
       {"what orders did Madrid customers place in 2024?", "en", kMadridOrdersOf2024},
       {"how many products did each supplier deliver?", "en", kProductsPerSupplier},
+      // counted through their related records, the subjects are counted
+      // once each, not once per order or product
+      {"how many customers placed orders in 2024?", "en",
+       "SELECT COUNT(DISTINCT customer_id) FROM \"order\" WHERE order_date >= '2024-01-01' AND order_date < "
+       "'2025-01-01'"},
+      {"how many customers have orders?", "en", "SELECT COUNT(DISTINCT customer_id) FROM \"order\""},
+      {"how many suppliers delivered products?", "en", "SELECT COUNT(DISTINCT supplier_id) FROM product"},
       // the Spanish question puts the subject after the verb
       {"¿cuántos pedidos hicieron los clientes de Madrid en 2024?", "es", kMadridOrdersOf2024Counted},
       // a term's phrases keep the related record and its value apart from

@@ -100,6 +100,27 @@ TEST_F(ComposeTest, OrderByUsesTheAggregateOfTheColumnShown) {
   EXPECT_EQ(command.find("AVG("), std::string::npos) << command;
 }
 
+// "how many customers placed orders": joined to its orders, a customer shows
+// in a row per order, so the count counts each customer once, by its key;
+// alone in the FROM clause, the rows are the records.
+TEST_F(ComposeTest, ACountedEntityTypeCountsEachRecordOnceWhenJoined) {
+  const Element customers = subject("Customer", "C", "Customer", {{"number", "of"}});
+  const SchemaLists joined{.subjects = {entry({customers})},
+                           .objects = {entry({object("Order", "O")})},
+                           .relations = {entry({relation("Order", "O", "Customer", "Customer", "C")})},
+                           .orders = {entry({customers})}};
+  for (const bool external : {false, true}) {
+    if (external) state.DbConnector_entity_element = external_connector();
+    const std::string command = sql(joined);
+    EXPECT_NE(command.find(R"x(SELECT  COUNT(DISTINCT "customer"."eid") as )x"), std::string::npos) << command;
+    EXPECT_NE(command.find(R"x(ORDER BY  COUNT(DISTINCT "customer"."eid"))x"), std::string::npos) << command;
+  }
+  state.DbConnector_entity_element = external_connector();
+  const std::string alone = sql({.subjects = {entry({customers})}});
+  EXPECT_NE(alone.find(R"x(SELECT  COUNT("customer"."customer_name") as "C(count)")x"), std::string::npos) << alone;
+  EXPECT_EQ(alone.find("DISTINCT"), std::string::npos) << alone;
+}
+
 TEST_F(ComposeTest, JoinedEntityTypesAreListedOnceInTheFromClause) {
   const std::string command =
       sql({.subjects = {entry({subject("Customer", "C")})},

@@ -31,6 +31,9 @@ struct AnyClauseOptions {
   // Filled with the wrapping of every aggregated entity type or attribute;
   // null: not recorded.
   AggregatedSelectElements* aggregated_select_elements = nullptr;
+  // The FROM clause joins several tables: a count of an entity type counts
+  // its distinct records, not the rows of the join.
+  bool from_joins_tables = false;
 };
 
 // Adds the elements of one entry to the select list. `element_type` is

@@ -83,7 +83,8 @@ void compose_select_list(ConversionState& state, std::string_view type, const Sc
   AnyClauseOptions options{.sentence_schema_groups = &lists.groups,
                            .all_sentence_schema_elements_for_any_clause = {&lists.attributes, &lists.subjects,
                                                                            &lists.objects},
-                           .aggregated_select_elements = &aggregated};
+                           .aggregated_select_elements = &aggregated,
+                           .from_joins_tables = clauses.from.tables.size() > 1};
   AnyClauseOptions relation_options = options;
   relation_options.aggregated_select_elements = nullptr;
 
@@ -208,6 +209,11 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   ComposedClauses clauses;
   AggregatedSelectElements aggregated_select_elements;
 
+  // The tables first: whether they are joined decides how records are counted.
+  for (const Element& entry : lists.subjects) add_schema_element_to_from_clause(state, type, clauses.from, entry, "entity_type");
+  for (const Element& entry : lists.objects) add_schema_element_to_from_clause(state, type, clauses.from, entry, "entity_type");
+  for (const Element& entry : lists.relations)
+    add_schema_element_to_from_clause(state, type, clauses.from, entry, "relation_type");
   compose_select_list(state, type, lists, clauses, aggregated_select_elements);
   for (const Element& entry : lists.orders)
     add_schema_element_to_order_by_clause(state, type, clauses.order_by, entry, types, &aggregated_select_elements,
@@ -216,10 +222,6 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
     add_schema_element_to_group_by_clause(state, type, clauses.group_by, group, types);
   hostkit::pn_log(2, {"sentence_executable_command_any_clause_labels :",
                       compat::py_repr(select_item_labels_as_py_value(clauses.any_clause.labels))});
-  for (const Element& entry : lists.subjects) add_schema_element_to_from_clause(state, type, clauses.from, entry, "entity_type");
-  for (const Element& entry : lists.objects) add_schema_element_to_from_clause(state, type, clauses.from, entry, "entity_type");
-  for (const Element& entry : lists.relations)
-    add_schema_element_to_from_clause(state, type, clauses.from, entry, "relation_type");
   compose_where_clause(state, type, lists, clauses);
 
   // A limit asked for in the sentence's own words wins over its setting.

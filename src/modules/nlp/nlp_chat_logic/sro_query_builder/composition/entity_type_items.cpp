@@ -38,7 +38,15 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
   if (key.is_key_column(title)) title.clear();
 
   std::string item;
-  if (!title.empty() && !on_host_database(state)) {
+  const auto record_key = summary.counts_records_once ? record_key_column(state, table, element.name) : std::nullopt;
+  if (record_key) {
+    // Counted by its key, shown under the title's count label.
+    item = summary.aggregate_function_prefix + qualified_column(state, table, *record_key) +
+           summary.aggregate_function_suffix +
+           alias(state, (title.empty() || on_host_database(state) ? element.label : element.var_name) +
+                            summary.aggregate_function_label_suffix);
+    if (!title.empty() && !on_host_database(state)) any_clause.labels.emplace_back(title, detail::upper(title));
+  } else if (!title.empty() && !on_host_database(state)) {
     // A grouped entity type shows its key beside its title: the groups are
     // records, and titles need not be unique.
     if (summary.aggregate_function_prefix.empty() && is_grouped(sentence_schema_groups, element.name))

@@ -119,6 +119,21 @@ std::optional<std::string> entity_type_key_column(const ConversionState& state, 
   return std::nullopt;
 }
 
+std::optional<std::string> record_key_column(const ConversionState& state, const std::string& table_name,
+                                             const std::string& entity_type_name) {
+  const auto single = [](const std::vector<std::string>& columns) {
+    return columns.size() == 1 ? std::optional<std::string>(columns.front()) : std::nullopt;
+  };
+  const bool on_host = data_substrate::_is_local_connector(state.DbConnector_entity_element);
+  const HostTableKey host = host_table_key_on(state, table_name, entity_type_name);
+  if (on_host && host.first_column()) return single(host.primary_key_columns);
+  if (state.schema_entity_attributes)
+    if (const auto reflected = reflected_key_columns(*state.schema_entity_attributes, entity_type_name);
+        !reflected.empty())
+      return single(reflected);
+  return single(host.primary_key_columns);
+}
+
 std::vector<std::string> reflected_key_columns(const Frame& schema_entity_attributes,
                                                const std::string& entity_type_name) {
   std::vector<std::string> out;

@@ -63,6 +63,12 @@ HostTableKey host_table_key_on(const ConversionState& state, const std::string& 
 std::optional<std::string> entity_type_key_column(const ConversionState& state, const std::string& table_name,
                                                   const std::string& entity_type_name);
 
+// The one column whose values tell an entity type's records apart, found as
+// entity_type_key_column finds it; none when the key has several columns or
+// is not known.
+std::optional<std::string> record_key_column(const ConversionState& state, const std::string& table_name,
+                                             const std::string& entity_type_name);
+
 // The primary-key columns (database names, in table order) of an entity type
 // of a reflected schema; empty for the host's models, whose tables carry no
 // key flags.

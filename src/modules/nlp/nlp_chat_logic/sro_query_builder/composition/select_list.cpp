@@ -49,6 +49,16 @@ struct SelectListCall {
                                                var_name, groups, command_type);
   }
 
+  // "how many customers placed orders": each customer once, however many
+  // orders it has. The ORDER BY reuses the wrapping, around the same key.
+  void count_records_once(SummaryDecision& summary, const std::string& entity_type_name) const {
+    if (summary.aggregate_function_prefix != "COUNT(" || !is_sql_command_type(command_type)) return;
+    const std::string table = entity_type_table_name(schema_entity_types, entity_type_name);
+    if (!record_key_column(state, table, entity_type_name)) return;
+    summary.aggregate_function_prefix = "COUNT(DISTINCT ";
+    summary.counts_records_once = true;
+  }
+
   bool is_grouped_by(const std::string& var_name) const {
     for (const Element& group : groups) {
       const auto names = obtain_all_sentence_elements(group);
@@ -126,7 +136,8 @@ struct SelectListCall {
     }
 
     if (joined_only_for_a_value(owner ? *owner : *name, *var_name)) return row_limit;
-    const SummaryDecision summary = summary_of(owner, element, *name, *var_name);
+    SummaryDecision summary = summary_of(owner, element, *name, *var_name);
+    if (element.entity_type() && options.from_joins_tables) count_records_once(summary, *name);
     // The summary the ORDER BY reuses is the one of the column shown: a later
     // element of the same column (the ordering's own, with its direction
     // word) is not shown and does not change it.

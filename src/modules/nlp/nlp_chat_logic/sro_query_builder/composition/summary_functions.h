@@ -61,6 +61,10 @@ struct SummaryDecision {
   std::string aggregate_function_suffix;
   bool include_element_in_any_clause = true;
   std::string aggregate_function_label_suffix;
+  // An entity type's records are counted once each by their key
+  // ("COUNT(DISTINCT "): joined to another table, a record shows in as many
+  // rows as it has related records.
+  bool counts_records_once = false;
 };
 
 struct GroupByLogicOptions {
