@@ -42,11 +42,14 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-# A filter that selects no case fails instead of passing with nothing run.
+# A filter that selects no case fails instead of passing with nothing run; a
+# suite whose cases were all skipped (no database server) shows as skipped
+# (the programs' main exits with the code named).
 function(zembrota_suite_test name filter cost)
   add_test("${name}" "${zembrota_program}" "--gtest_filter=${filter}")
   set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${zembrota_workdir}"
-                       ENVIRONMENT "ZEMBROTA_HOME=${zembrota_home}" COST ${cost}
+                       ENVIRONMENT "ZEMBROTA_HOME=${zembrota_home};ZEMBROTA_SKIPPED_EXIT_CODE=77"
+                       SKIP_RETURN_CODE 77 COST ${cost}
                        FAIL_REGULAR_EXPRESSION "Running 0 tests from 0 test suites")
 endfunction()
 
