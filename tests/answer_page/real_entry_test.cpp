@@ -68,6 +68,18 @@ TEST_F(RealEntryPage, EachSentenceIsAnsweredIntoCardsAndStored) {
   EXPECT_EQ(ap::open_page_sessions(), 0);
 }
 
+// The real answering services, with the model of a scripted server as the
+// only method besides the native road (no planner, no workflow agent, no
+// documents).
+void answer_through_the_direct_llm(testsupport::TempDir& dir, const std::string& base_url) {
+  dir.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
+                             "deepseek_base_url = " + base_url + "/v1\n\n"
+                             "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n"
+                             "answer_asks_via_llm = True\ndirect_llm_use_documents = False\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  zembrota::action_executor::reset_llm_client_cache();
+  ap::install_answering_services(ap::default_answering_services());
+}
 
 // An ask the native road cannot answer, with a chat model configured (a
 // scripted DeepSeek-style server on 127.0.0.1): the chat page shows the
@@ -80,13 +92,7 @@ TEST_F(RealEntryPage, TheDirectLlmAnswerIsShownOnTheChatPageAndStoredWithItsToke
   server.script("/v1/chat/completions",
                 {{.body = testsupport::openai_reply("", {{"submit_final_answer", args.dump()}}, 33, 12)}});
   testsupport::ScopedEnv env_key("DEEPSEEK_API_KEY", key);
-  dir_.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
-                              "deepseek_base_url = " + server.base_url() + "/v1\n\n"
-                              "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n"
-                              "answer_asks_via_llm = True\ndirect_llm_use_documents = False\n");
-  zembrota::data_substrate::pn_reset_config_cache();
-  zembrota::action_executor::reset_llm_client_cache();
-  ap::install_answering_services(ap::default_answering_services());
+  answer_through_the_direct_llm(dir_, server.base_url());
 
   const auto chat = make_chat({"how do zebras sleep"});
   ChatContentRoute route(chat);
@@ -122,13 +128,7 @@ TEST_F(RealEntryPage, ADegenerateRephrasingGivesNoBlockUnderTheAnswer) {
     return testsupport::ScriptedReply{.body = testsupport::openai_reply("", {{"submit_final_answer", args.dump()}}, 10, 5)};
   });
   testsupport::ScopedEnv env_key("DEEPSEEK_API_KEY", "sk-page-rephrase");
-  dir_.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
-                              "deepseek_base_url = " + server.base_url() + "/v1\n\n"
-                              "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n"
-                              "answer_asks_via_llm = True\ndirect_llm_use_documents = False\n");
-  zembrota::data_substrate::pn_reset_config_cache();
-  zembrota::action_executor::reset_llm_client_cache();
-  ap::install_answering_services(ap::default_answering_services());
+  answer_through_the_direct_llm(dir_, server.base_url());
 
   const auto zebras = make_chat({"how do zebras sleep"});
   const std::string offered = ChatContentRoute(zebras).page();

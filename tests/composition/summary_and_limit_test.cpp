@@ -182,14 +182,22 @@ TEST(PopulatedGroups, OnlyAGroupWithAnElementCounts) {
 
 // ---------------------------------------------------------------- row limits
 
-TEST(RowLimit, AnyLimitWordLimitsAndTheLastGroupGivesTheNumber) {
+// An entity type's modifier groups and the row limit read from them.
+struct RowLimitCase {
+  Groups modifiers;
+  std::optional<std::int64_t> expected;
+};
+
+void expect_row_limits(const std::vector<RowLimitCase>& cases) {
   ConversionState state;
   state.synonyms_df = vocabulary();
-  struct Case {
-    Groups modifiers;
-    std::optional<std::int64_t> expected;
-  };
-  const std::vector<Case> cases = {
+  for (const RowLimitCase& c : cases)
+    EXPECT_EQ(detect_row_limit_from_schema_element_modifiers(state, new_modifier_list(c.modifiers), "en"), c.expected)
+        << ::testing::PrintToString(c.modifiers);
+}
+
+TEST(RowLimit, AnyLimitWordLimitsAndTheLastGroupGivesTheNumber) {
+  expect_row_limits({
       {{}, std::nullopt},
       {{{"cheap", "5"}}, std::nullopt},  // a number without a limit word
       {{{"top", "5"}}, 5},
@@ -215,24 +223,14 @@ TEST(RowLimit, AnyLimitWordLimitsAndTheLastGroupGivesTheNumber) {
       {{{"top", "5"}, {}}, 1},  // an empty group counts as a group
       {{{"top", "0"}}, 0},
       {{{"top", "\u0665"}}, 5},  // an Arabic-Indic five is a decimal digit
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(detect_row_limit_from_schema_element_modifiers(state, new_modifier_list(c.modifiers), "en"), c.expected)
-        << ::testing::PrintToString(c.modifiers);
-  }
+  });
 }
 
 // A limit term of two words ("most recent", "least sold"; Spanish "más
 // recientes", "menos vendidas") limits only with both words, whether the
 // parser left the number in its group or in one of its own.
 TEST(RowLimit, ALimitTermOfTwoWordsLimitsWithBothOfThem) {
-  ConversionState state;
-  state.synonyms_df = vocabulary();
-  struct Case {
-    Groups modifiers;
-    std::optional<std::int64_t> expected;
-  };
-  const std::vector<Case> cases = {
+  expect_row_limits({
       {{{"most", "recent", "10"}}, 10},
       {{{"least", "sold"}, {"10"}}, 10},   // "the least sold 10 cities": the number a group of its own
       {{{"10"}, {"most", "recent"}}, 10},  // the term alone after the counted group keeps its number
@@ -240,10 +238,7 @@ TEST(RowLimit, ALimitTermOfTwoWordsLimitsWithBothOfThem) {
       {{{"most", "5"}}, std::nullopt},      // a word of the term alone is no limit word
       {{{"recent", "10"}}, std::nullopt},
       {{{"sold", "least", "10"}}, std::nullopt},  // the words in another order
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(detect_row_limit_from_schema_element_modifiers(state, new_modifier_list(c.modifiers), "en"), c.expected)
-        << ::testing::PrintToString(c.modifiers);
+  });
 }
 
 // A number of the ask is read only when the command writes it: the
