@@ -38,8 +38,7 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
   if (key.is_key_column(title)) title.clear();
 
   std::string item;
-  const auto record_key = summary.counts_records_once ? record_key_column(state, table, element.name) : std::nullopt;
-  if (record_key) {
+  if (const auto& record_key = summary.record_key_counted) {
     // Counted by its key, shown under the title's count label.
     item = summary.aggregate_function_prefix + qualified_column(state, table, *record_key) +
            summary.aggregate_function_suffix +

@@ -106,32 +106,36 @@ HostTableKey host_table_key_on(const ConversionState& state, const std::string& 
   return key;
 }
 
+namespace {
+
+// The key columns of an entity type's table on the database asked: the host
+// model's on the host's own database, the schema's elsewhere, the host
+// model's when the schema flags none; empty when neither is known.
+std::vector<std::string> entity_type_key_columns(const ConversionState& state, const std::string& table_name,
+                                                 const std::string& entity_type_name) {
+  const bool on_host = data_substrate::_is_local_connector(state.DbConnector_entity_element);
+  HostTableKey host = host_table_key_on(state, table_name, entity_type_name);
+  if (on_host && host.first_column()) return std::move(host.primary_key_columns);
+  if (state.schema_entity_attributes)
+    if (auto reflected = reflected_key_columns(*state.schema_entity_attributes, entity_type_name); !reflected.empty())
+      return reflected;
+  return std::move(host.primary_key_columns);
+}
+
+}  // namespace
+
 std::optional<std::string> entity_type_key_column(const ConversionState& state, const std::string& table_name,
                                                   const std::string& entity_type_name) {
-  const bool on_host = data_substrate::_is_local_connector(state.DbConnector_entity_element);
-  const HostTableKey host = host_table_key_on(state, table_name, entity_type_name);
-  if (on_host && host.first_column()) return *host.first_column();
-  if (state.schema_entity_attributes)
-    if (const auto reflected = reflected_key_columns(*state.schema_entity_attributes, entity_type_name);
-        !reflected.empty())
-      return reflected.front();
-  if (host.first_column()) return *host.first_column();
-  return std::nullopt;
+  const auto columns = entity_type_key_columns(state, table_name, entity_type_name);
+  if (columns.empty()) return std::nullopt;
+  return columns.front();
 }
 
 std::optional<std::string> record_key_column(const ConversionState& state, const std::string& table_name,
                                              const std::string& entity_type_name) {
-  const auto single = [](const std::vector<std::string>& columns) {
-    return columns.size() == 1 ? std::optional<std::string>(columns.front()) : std::nullopt;
-  };
-  const bool on_host = data_substrate::_is_local_connector(state.DbConnector_entity_element);
-  const HostTableKey host = host_table_key_on(state, table_name, entity_type_name);
-  if (on_host && host.first_column()) return single(host.primary_key_columns);
-  if (state.schema_entity_attributes)
-    if (const auto reflected = reflected_key_columns(*state.schema_entity_attributes, entity_type_name);
-        !reflected.empty())
-      return single(reflected);
-  return single(host.primary_key_columns);
+  const auto columns = entity_type_key_columns(state, table_name, entity_type_name);
+  if (columns.size() != 1) return std::nullopt;
+  return columns.front();
 }
 
 std::vector<std::string> reflected_key_columns(const Frame& schema_entity_attributes,

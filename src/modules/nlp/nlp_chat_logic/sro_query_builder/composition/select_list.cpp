@@ -54,9 +54,8 @@ struct SelectListCall {
   void count_records_once(SummaryDecision& summary, const std::string& entity_type_name) const {
     if (summary.aggregate_function_prefix != "COUNT(" || !is_sql_command_type(command_type)) return;
     const std::string table = entity_type_table_name(schema_entity_types, entity_type_name);
-    if (!record_key_column(state, table, entity_type_name)) return;
-    summary.aggregate_function_prefix = "COUNT(DISTINCT ";
-    summary.counts_records_once = true;
+    summary.record_key_counted = record_key_column(state, table, entity_type_name);
+    if (summary.record_key_counted) summary.aggregate_function_prefix = "COUNT(DISTINCT ";
   }
 
   bool is_grouped_by(const std::string& var_name) const {

@@ -61,10 +61,10 @@ struct SummaryDecision {
   std::string aggregate_function_suffix;
   bool include_element_in_any_clause = true;
   std::string aggregate_function_label_suffix;
-  // An entity type's records are counted once each by their key
+  // The key column by which an entity type's records are counted once each
   // ("COUNT(DISTINCT "): joined to another table, a record shows in as many
-  // rows as it has related records.
-  bool counts_records_once = false;
+  // rows as it has related records. None: not counted so.
+  std::optional<std::string> record_key_counted;
 };
 
 struct GroupByLogicOptions {
