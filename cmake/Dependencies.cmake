@@ -53,7 +53,6 @@ target_link_libraries(third_party_direct INTERFACE nlohmann_json::nlohmann_json 
 
 if(ZEMBROTA_TESTS)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
 endif()
 if(ZEMBROTA_BENCH)
   find_package(benchmark REQUIRED)

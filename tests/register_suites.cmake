@@ -53,7 +53,6 @@ function(zembrota_suite_test name filter cost)
                        FAIL_REGULAR_EXPRESSION "Running 0 tests from 0 test suites")
 endfunction()
 
-list(LENGTH zembrota_long_tests long_entries)
 foreach(suite IN LISTS suites)
   set(alone "")
   foreach(case IN LISTS "cases_of_${suite}")
