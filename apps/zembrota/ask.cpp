@@ -32,6 +32,7 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/agent_answering.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_methods.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/direct_llm.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
@@ -331,11 +332,13 @@ void print_text(const sqb::NativeAskAnswer& answer, const std::vector<SentenceRe
 // The page shows each answered sentence's rows as the query actions render
 // them for its action word (a sentence asking for a chart draws it).
 bool write_page(const std::string& file, const sqb::NativeAskAnswer& answer, const std::string& view,
-                const hostkit::Record& entity) {
+                const hostkit::Record& entity, std::vector<MethodCard> method_cards = {}) {
   try {
     const bool stored = &entity.model() == &hostkit::host_models().NLSentence;
     const hostkit::Value& eid = stored ? entity.get("eid") : hostkit::Value();
-    const std::string page = render_ask_page(answer, {.view_type = view, .sentence_eid = eid.is_int() ? eid.as_int() : 0});
+    const std::string page = render_ask_page(answer, {.view_type = view,
+                                                      .sentence_eid = eid.is_int() ? eid.as_int() : 0,
+                                                      .method_cards = std::move(method_cards)});
     hostkit::atomic_write_file(file, page);
     return true;
   } catch (const std::exception& e) {
@@ -355,7 +358,31 @@ struct LlmCapture {
   // The native-syntax rephrasings offered for sentences the native road left
   // unanswered, in sentence order.
   std::vector<std::string> alternatives;
+  // The cards these methods put on the page, for the answer page of --html.
+  std::vector<MethodCard> cards;
 };
+
+// The card of an answer mapping, as the cascade shows it.
+MethodCard mapping_card(const aa::FallbackRequest& r, const aa::AnswerDict& answer) {
+  const auto view = answer.find("answer_view_content");
+  const std::string front = view != answer.end() && view->is_string() ? view->get<std::string>() : "";
+  return {r.sentence_text, r.entity ? aa::answer_mapping_card(*r.entity, r.sentence_text, front, answer)
+                                    : result_views::AppendViewContentOptions{.element_to_render_as_view = front}};
+}
+
+// A card the perform executor appended, as the options that append it again.
+MethodCard appended_card(const std::string& sentence_text, const result_views::ViewContent& card) {
+  return {sentence_text,
+          {.sentence_ask_text = card.sentence_ask_text,
+           .element_to_render_as_view = card.element_to_render_as_view,
+           .element_support_content = card.element_support_content,
+           .maximum_columns_per_row = 1,
+           .answer_confidence = card.answer_confidence,
+           .saved_input_tokens = card.saved_input_tokens,
+           .saved_output_tokens = card.saved_output_tokens,
+           .consumed_input_tokens = card.consumed_input_tokens,
+           .consumed_output_tokens = card.consumed_output_tokens}};
+}
 
 // The cascade's methods for this ask: the installed ones, with the direct LLM
 // and agent answers kept whole for printing.
@@ -363,12 +390,14 @@ void install_methods(LlmCapture& capture) {
   aa::CascadeMethods methods = aa::installed_cascade_methods();
   methods.direct_llm = [&capture](const aa::FallbackRequest& r) -> aa::AnswerDict {
     capture.outcome = aa::direct_llm_outcome(r);
+    capture.cards.push_back(mapping_card(r, capture.outcome->answer_dict));
     return capture.outcome->answer_dict;
   };
   methods.agents = [&capture](const aa::FallbackRequest& r) -> aa::AnswerDict {
     capture.agents = aa::agents_outcome(r);
     aa::AnswerDict answer = capture.agents->answer_dict;
     if (capture.agents->stamp.answering_method) answer[aa::kAnsweringMethodKey] = *capture.agents->stamp.answering_method;
+    capture.cards.push_back(mapping_card(r, answer));
     return answer;
   };
   if (methods.native_syntax_alternative)
@@ -383,8 +412,12 @@ void install_methods(LlmCapture& capture) {
     executors.perform = [&capture, run = executors.perform](const aa::NativeStepCall& call, const aa::SchemaList& schemas,
                                                             const std::vector<std::string>& specifics, bool fall_back,
                                                             result_views::ViewContentList& views) {
+      const std::size_t before = views.size();
       aa::PerformOutcome outcome = run(call, schemas, specifics, fall_back, views);
-      if (outcome.has_answer && !outcome.fallback_action) capture.deterministic = outcome;
+      if (outcome.has_answer && !outcome.fallback_action) {
+        capture.deterministic = outcome;
+        for (std::size_t i = before; i < views.size(); ++i) capture.cards.push_back(appended_card(call.sentence_text, views[i]));
+      }
       return outcome;
     };
     aa::install_action_executors(std::move(executors));
@@ -580,7 +613,7 @@ int ask_command(const std::vector<std::string>& args) {
     print_text(answer, reports, a.schema);
   }
   if (!a.json) print_alternatives(llm.alternatives);
-  if (a.html && !write_page(*a.html, answer, a.view, *entity)) return kError;
+  if (a.html && !write_page(*a.html, answer, a.view, *entity, llm.cards)) return kError;
   if (code == kError && !a.trace) log.show();
   return code;
 }

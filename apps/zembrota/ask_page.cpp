@@ -119,6 +119,15 @@ std::string render_ask_page(const sqb::NativeAskAnswer& answer, const AskPageOpt
   std::string written;
   const hostkit::View view{[&written](std::string_view html) { written += html; }};
   sqb::DataLake lake;
+  std::vector<bool> placed(options.method_cards.size(), false);
+  // The method cards of a sentence, each placed once.
+  const auto add_method_cards = [&](const std::string& text) {
+    for (std::size_t i = 0; i < options.method_cards.size(); ++i)
+      if (!placed[i] && options.method_cards[i].sentence_text == text) {
+        rv::pn_append_view_content(cards, options.method_cards[i].card);
+        placed[i] = true;
+      }
+  };
   long long ordinal = 0;
   for (const auto& s : answer.sentences) {
     const std::size_t before = cards.size();
@@ -130,6 +139,7 @@ std::string render_ask_page(const sqb::NativeAskAnswer& answer, const AskPageOpt
         cards.resize(before);
       }
     }
+    if (cards.size() == before && !s.answered()) add_method_cards(s.text);
     if (cards.size() == before)
       rv::pn_append_view_content(cards, {.sentence_ask_text = s.text,
                                          .element_to_render_as_view = s.answered() ? unshown_front() : error_front(s),
@@ -137,6 +147,9 @@ std::string render_ask_page(const sqb::NativeAskAnswer& answer, const AskPageOpt
                                          .maximum_columns_per_row = 1});
     ++ordinal;
   }
+  // Cards of a method for no sentence the native road read come last.
+  for (std::size_t i = 0; i < options.method_cards.size(); ++i)
+    if (!placed[i]) rv::pn_append_view_content(cards, options.method_cards[i].card);
   nlohmann::ordered_json banner = {{"title", html_escape(answer.ask)}};
   std::string body = rv::pn_banner_content(banner) +
                      rv::pn_render_views(hostkit::View{}, options.sentence_eid, answer.ask, cards) + written;

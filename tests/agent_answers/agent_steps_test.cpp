@@ -1,10 +1,14 @@
-// Agent steps as HTML, the final step result, record enrichment and stored
-// answers read back.
+// Agent steps as HTML, the final step result, record enrichment (with the
+// dashboard's primary view of a demo record) and stored answers read back.
 #include <gtest/gtest.h>
 
+#include "hostkit/db.h"
+#include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/agent_steps.h"
+#include "support/demo_database.h"
 #include "support/log_capture.h"
+#include "support/test_support.h"
 
 namespace ae = zembrota::action_executor;
 using zembrota::compat::PyValue;
@@ -108,12 +112,36 @@ TEST(AgentSteps, EntityIdsComeFromTheShapesThatNameARecord) {
   };
   for (const Case& c : cases) EXPECT_EQ(ae::extract_entity_id_from_result(c.result), c.id) << zembrota::compat::py_repr(c.result);
 
-  ae::set_primary_view_renderer([](long long eid) { return eid == 7 ? std::string("<section>rec 7</section>") : ""; });
+  const ae::PrimaryViewRenderer dashboard =
+      ae::set_primary_view_renderer([](long long eid) { return eid == 7 ? std::string("<section>rec 7</section>") : ""; });
   EXPECT_EQ(ae::render_enriched_agent_answer(nullptr, nullptr, "<p>a</p>", PyValue::integer(7)),
             "<p>a</p><hr><section>rec 7</section><hr>");
   EXPECT_EQ(ae::render_enriched_agent_answer(nullptr, nullptr, "<p>a</p>", PyValue::integer(8)), "<p>a</p>");
   EXPECT_EQ(ae::render_enriched_agent_answer(nullptr, nullptr, "<p>a</p>", text("none")), "<p>a</p>");
   ae::set_primary_view_renderer({});
+  EXPECT_EQ(ae::render_enriched_agent_answer(nullptr, nullptr, "<p>a</p>", PyValue::integer(7)), "<p>a</p>");
+  ae::set_primary_view_renderer(dashboard);
+}
+
+// Nothing installed by the test: a result naming a record of the host's
+// database embeds that record's own page, a result naming none embeds nothing.
+TEST(AgentSteps, TheDashboardsPrimaryViewIsTheRendererInPlace) {
+  testsupport::TempDir dir;
+  testsupport::copy_demo_database(dir.path() / "demo.db");
+  hostkit::host_models();
+  hostkit::demo::register_demo_models();
+  hostkit::db::configure_host_database("sqlite:///" + (dir.path() / "demo.db").string());
+  hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
+  auto c = hostkit::db::get_engine()->connect();
+  const std::string eid = c->execute("SELECT eid FROM customer ORDER BY eid LIMIT 1").rows.at(0).at(0).to_text();
+  c->close();
+  for (const PyValue& result : {text("{'entity_id': " + eid + "}"), dict({{text("entity_data"), dict({{text("entity_id"), text(eid)}})}})}) {
+    const std::string html = ae::render_enriched_agent_answer(nullptr, nullptr, "<p>a</p>", result);
+    EXPECT_EQ(html.rfind("<p>a</p><hr>", 0), 0u) << html.substr(0, 200);
+    EXPECT_TRUE(has(html, "src=\"/embedded/customer/show/" + eid + "\"")) << html.substr(0, 400);
+  }
+  EXPECT_EQ(ae::render_enriched_agent_answer(nullptr, nullptr, "<p>a</p>", PyValue::integer(999999999)), "<p>a</p>");
+  hostkit::db::configure_host_database("");
 }
 
 TEST(AgentSteps, StoredAnswersReadBackAsTheyWereStored) {

@@ -73,6 +73,16 @@ TEST(ContentHtml, ReadsPipeTablesAndCollectsThem) {
   zembrota::result_views::seed_widget_ids(21);
   EXPECT_EQ(html(text(reply)), out) << "without a list nothing is collected, the HTML is the same";
 
+  // Headers are shown humanized, as result tables show them; the collected
+  // table keeps the names as written.
+  tables.clear();
+  const std::string raw = html(text("| region_name | total-sales |\n|---|---|\n| North | 10 |"), &tables);
+  EXPECT_TRUE(has(raw, ">Region name</th>")) << raw;
+  EXPECT_TRUE(has(raw, ">Total sales</th>")) << raw;
+  EXPECT_FALSE(has(raw, "region_name")) << raw;
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].column_names(), (std::vector<std::string>{"region_name", "total-sales"}));
+
   tables.clear();
   html(text("| a | b |\n|---|---|"), &tables);
   EXPECT_TRUE(tables.empty()) << "header and separator only: shown, not collected";

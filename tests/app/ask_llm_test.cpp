@@ -60,10 +60,18 @@ TEST(AskWithLlm, TheLanguageModelAnswersWhatTheNativeRoadCannot) {
   EXPECT_EQ(run.out.find(kKey), std::string::npos);
   EXPECT_EQ(run.err.find(kKey), std::string::npos);
 
-  // Asked again, the stored answer is replayed without a call.
-  Outcome again = run_zembrota({"ask", "what does gross margin mean?"}, cwd.path());
+  // Asked again, the ask is a new sentence of the terminal chat: the model is
+  // asked again (a stored answer is replayed for its own sentence only). The
+  // answer page shows the model's answer as the chat page does.
+  const std::size_t calls = server.requests("/v1/chat/completions").size();
+  const std::string page = (cwd.path() / "answer.html").string();
+  Outcome again = run_zembrota({"ask", "--html", page, "what does gross margin mean?"}, cwd.path());
   EXPECT_EQ(again.exit_code, 0) << again.out << again.err;
   EXPECT_NE(again.out.find("Gross margin is revenue minus"), std::string::npos) << again.out;
+  EXPECT_EQ(server.requests("/v1/chat/completions").size(), 2 * calls) << "the same calls again";
+  const std::string html = testsupport::read_file(page);
+  EXPECT_NE(html.find("Gross margin is revenue minus the cost of goods sold."), std::string::npos) << html.substr(0, 2000);
+  EXPECT_EQ(html.find("No answer found."), std::string::npos);
 }
 
 // The chat LLM answers the ask, and the rephrasing the native road could

@@ -47,8 +47,9 @@ TEST_F(NativeTool, TheRealEngineAnswersOnTheHostDatabase) {
   const long long before = answers();
   aa::NativeToolAnswer out = aa::ask_to_answer_query_requests_via_pn_nl(self, "how many customers are there?",
                                                                         std::nullopt, std::nullopt);
-  EXPECT_EQ(out.query_command.rfind("<hr><br>SELECT", 0), 0u) << out.query_command;
-  EXPECT_TRUE(out.query_command.ends_with("<br><hr><br>"));
+  // The command as plain text: no markup for the agent to read or its card to show.
+  EXPECT_EQ(out.query_command.rfind("SELECT", 0), 0u) << out.query_command;
+  EXPECT_EQ(out.query_command.find('<'), std::string::npos) << out.query_command;
   EXPECT_EQ(out.tool_response.rfind("\n\n| ", 0), 0u) << out.tool_response;
   EXPECT_TRUE(out.tool_response.ends_with("|\n\n"));
   EXPECT_EQ(answers(), before + 1) << "the answer of the populated run stays stored";

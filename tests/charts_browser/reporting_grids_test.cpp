@@ -2,7 +2,8 @@
 // from GET /api/reporting-page-config, every cell filled with the
 // "chart_html" of its chart route (in Spanish), in headless chromium. Every
 // chart draws, plotly.js comes once from the host, nothing is fetched from
-// another origin and the console stays free of errors.
+// another origin and the console stays free of errors. The savings and usage
+// reports fetched with ?lang=es show no English title, axis or label.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -116,6 +117,56 @@ TEST(ReportingGridsInTheBrowser, EveryCellOfTheReportingPagesDraws) {
   for (const auto& container : page["containers"])
     spanish = spanish || container["text"].get<std::string>().find("Probabilidad media") != std::string::npos;
   EXPECT_TRUE(spanish) << "the charts are drawn in the page's language";
+}
+
+// The savings and usage charts as a Spanish page fetches them: what a person
+// reads on the drawn charts is Spanish, no English title, axis or label is left.
+TEST(ReportingGridsInTheBrowser, TheSavingsAndUsageReportsInSpanishHoldNoEnglishText) {
+  const fs::path screenshots = fs::current_path() / "charts_screenshots";
+  fs::create_directories(screenshots);
+  hostkit::load_module("zembrota.modules.nlp.nl_endpoints");
+  Answers answers;
+  const std::vector<std::string> routes = {
+      "/api/deterministic-plans-savings-chart", "/api/deterministic-plans-savings-by-plan-chart",
+      "/api/nl-analytical-queries-savings-by-month-chart", "/api/nl-analytical-queries-savings-by-action-type-chart",
+      "/api/executions-savings-chart", "/api/executions-savings-by-plan-chart", "/api/executions-savings-by-method-chart"};
+  std::string list;
+  for (const auto& route : routes) list += (list.empty() ? "'" : ", '") + route + "'";
+  const std::string page = browserpages::html_page("informes", R"(<script>
+(async () => {
+  let html = '';
+  for (const url of [)" + list + R"(]) html += (await (await fetch(url + '?lang=es')).json()).chart_html;
+  const holder = document.getElementById('answer');
+  holder.innerHTML = html;
+  for (const old of [...holder.querySelectorAll('script')]) {
+    const s = document.createElement('script');
+    for (const a of old.attributes) s.setAttribute(a.name, a.value);
+    s.textContent = old.textContent;
+    old.replaceWith(s);
+  }
+})();
+</script>)");
+  browserpages::PageServer server({{"informes.html", page}}, &zembrota::nl_endpoints::router());
+  const auto report = browserpages::open_in_browser("pages", server.base_url(), {"informes.html"}, screenshots);
+  ASSERT_EQ(report.size(), 1u);
+  browserpages::expect_drawn_cleanly(report[0]);
+  ASSERT_EQ(report[0]["containers"].size(), routes.size());
+  std::string shown;
+  for (const auto& container : report[0]["containers"]) shown += container["text"].get<std::string>() + "\n";
+  for (const char* english :
+       {"Token savings from deterministic plan executions", "Estimated LLM token savings", "Probabilistic and Deterministic",
+        "(by month)", "(by plan)", "(by action type)", "(by answering method)", "Deterministic plan", "Action type",
+        "Answering method", "Month", "Full deterministic", "Agentic planner", "Would have spent", "tokens saved",
+        "Native SVO/SRO", "Deterministic Tool-Chaining", "Hybrid (Agentic", "Workflow Agent", "Direct LLM", "Queries",
+        "Charts", "Monetary Value", "estimated from tokens", " saved"})
+    EXPECT_EQ(shown.find(english), std::string::npos) << "English left: " << english;
+  for (const char* spanish :
+       {"Ahorro de tokens de las ejecuciones de planes deterministas (por mes)", "(por plan)",
+        "Ahorro estimado de tokens de LLM", "(por tipo de acción)", "Uso y ahorro de tokens", "(por método de respuesta)",
+        "Plan determinista", "Tipo de acción", "Método de respuesta", "Mes", "Totalmente determinista",
+        "Tokens de entrada ahorrados", "SVO/SRO nativo", "Encadenamiento determinista de herramientas", "Consultas",
+        "Gráficos", "Valor monetario", "Habría gastado"})
+    EXPECT_NE(shown.find(spanish), std::string::npos) << "not shown: " << spanish;
 }
 
 }  // namespace

@@ -276,9 +276,10 @@ TEST_F(ConnectorRoutes, BadInputChangesNoFile) {
       {"PUT", base, R"({"overrides": [], "confirm": true})", 400, "overrides is required and must be an object"},
       {"PUT", base, R"({"confirm": true})", 400, "overrides is required and must be an object"},
       {"PUT", base, R"({"overrides": {"notes": 1}, "confirm": true})", 400, "Unknown top-level key(s): notes"},
-      // The loader reads names as texts only: a file it would ignore is refused.
-      {"PUT", base, R"({"overrides": {"entity_types": {"w": {"main_attribute_names": [1]}}}, "confirm": true})", 400,
-       "main_attribute_names"},
+      {"PUT", base, R"({"overrides": {"entity_types": {"w": {"main_attribute_names": "label"}}}, "confirm": true})", 400,
+       "entity_types.w.main_attribute_names must be a list"},
+      {"PUT", base, R"({"overrides": {"relations": [{"subject_entity_type": "w", "relation_name": "", "object_entity_type": "x"}]}, "confirm": true})",
+       400, "relations[0].relation_name is required"},
       {"PUT", base, "{not json", 422, ""},
       {"PUT", base, "", 422, ""},
       {"PUT", path_of(999) + "/schema-overrides", R"({"overrides": {}})", 404, "DbConnector not found"},
@@ -302,6 +303,31 @@ TEST_F(ConnectorRoutes, BadInputChangesNoFile) {
   }
   EXPECT_EQ(tree(overrides_dir()), before);
   EXPECT_EQ(connector_rows(), rows_before);
+}
+
+// What the shape check accepts is saved, and the next reflection reads it:
+// names that are not texts in their text form.
+TEST_F(ConnectorRoutes, NamesThatAreNotTextsAreSavedAndRead) {
+  const std::string base = path_of(shop_id_) + "/schema-overrides";
+  const std::string document =
+      R"({"entity_types": {"widget": {"main_attribute_names": [1, null, "label"]}},
+          "relations": [{"subject_entity_type": "widget", "relation_name": 5, "object_entity_type": "crate",
+                         "cardinality": 1}]})";
+  const auto saved = raw("PUT", base, R"({"confirm": true, "overrides": )" + document + "}");
+  ASSERT_EQ(saved.status, 200) << saved.body;
+  EXPECT_EQ(Json::parse(saved.body)["created"], true);
+  EXPECT_EQ(Json::parse(testsupport::read_file(overrides_dir() / "shop.json")), Json::parse(document));
+  // The scaffold is built from the reflection the file was merged into.
+  call("POST", base + "/scaffold", R"({"confirm": true})");
+  const Json merged = Json::parse(testsupport::read_file(overrides_dir() / "shop.json"));
+  EXPECT_EQ(merged["entity_types"]["widget"]["main_attribute_names"], Json::parse(R"(["1", "label"])"));
+  bool found = false;
+  for (const auto& relation : merged["relations"])
+    if (relation["relation_name"] == "5") {
+      found = true;
+      EXPECT_EQ(relation["cardinality"], "1");
+    }
+  EXPECT_TRUE(found) << merged["relations"].dump();
 }
 
 TEST_F(ConnectorRoutes, ParallelConfirmedSavesLeaveOneFileAndABackupEach) {

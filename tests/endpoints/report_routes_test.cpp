@@ -3,11 +3,13 @@
 // PostgreSQL) against what SQL gives; the page's locale from "lang" or
 // Accept-Language and back afterwards, also in parallel requests; dates
 // reaching the builder exactly as sent; a failing builder's exact 500; a
-// route without its builder answering 501.
+// route without its builder answering 501; the console's KPI cards showing
+// the reports' own figures.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 #include <fmt/format.h>
@@ -20,6 +22,7 @@
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nl_endpoints/reports.h"
 #include "support/host_requests.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -209,6 +212,110 @@ TEST_P(ReportRoutes, SummariesAndChartsCarryTheFiguresSqlGives) {
   const std::string english = ordered_json::parse(
       app.get("/nl-answers-confidence-by-method-type-chart", {{"lang", "en"}}, {{"accept-language", "es"}}).body)["chart_html"];
   EXPECT_NE(english.find("Average answer confidence probability"), std::string::npos) << "lang wins over the header";
+}
+
+// The console's cards copy the report routes' summaries: on the same stamped
+// answers each card field equals the field of the report it comes from.
+TEST_P(ReportRoutes, ConsoleCardsShowWhatTheReportsShow) {
+  std::string why;
+  auto db = ledgertest::LedgerDatabase::make(GetParam(), /*old_tables=*/false, why);
+  if (!db) GTEST_SKIP() << "*** " << conntest::server_name(GetParam()) << " is not available: " << why << " ***";
+  fill(*db);
+  db->run("UPDATE pn_nlanswer SET pn_execution_mode = 'full_deterministic', pn_executed_plan_name = 'monthly', "
+          "pn_saved_input_tokens = 12000, pn_saved_output_tokens = 900, pn_agentic_baseline_input_tokens = 15000, "
+          "pn_agentic_baseline_output_tokens = 1000, pn_baseline_source = 'measured' WHERE eid IN (1, 3)");
+  db->run("UPDATE pn_nlanswer SET pn_execution_mode = 'native_nl_query', action_to_execute = 'query', "
+          "pn_saved_input_tokens = 15000, pn_saved_output_tokens = 700, pn_agentic_baseline_input_tokens = 15000, "
+          "pn_agentic_baseline_output_tokens = 700, pn_baseline_source = 'text_to_query_estimate' WHERE eid = 2");
+  db->run("UPDATE pn_nlanswer SET pn_execution_mode = 'workflow_agent', pn_consumed_input_tokens = 4000, "
+          "pn_consumed_output_tokens = 300, pn_agentic_baseline_input_tokens = 4000, "
+          "pn_agentic_baseline_output_tokens = 300, pn_saved_input_tokens = 0, pn_saved_output_tokens = 0, "
+          "pn_baseline_source = 'measured' WHERE eid = 4");
+  ReportServer app;
+  auto json_of = [&](const std::string& path, std::vector<std::pair<std::string, std::string>> query = {}) {
+    const auto response = app.get(path, std::move(query));
+    EXPECT_EQ(response.status, 200) << path << ": " << response.body;
+    return ordered_json::parse(response.body);
+  };
+  const auto copied = [](const ordered_json& card, const ordered_json& report) {
+    for (const auto& [key, value] : card.items()) EXPECT_EQ(value, report.at(key)) << key << " of " << report.dump();
+  };
+  for (const auto& range : std::vector<std::vector<std::pair<std::string, std::string>>>{
+           {}, {{"start_date", "2025-03-01"}, {"end_date", "2025-03-31"}}}) {
+    SCOPED_TRACE(range.empty() ? "whole history" : "March");
+    const ordered_json console = json_of("/ai-wardence/summary", range);
+    const ordered_json queries = json_of("/nl-analytical-queries-savings-summary", range);
+    const ordered_json confidence = json_of("/nl-answers-confidence-summary", range);
+    const ordered_json plans = json_of("/deterministic-plans-savings-summary", range);
+    const ordered_json usage = json_of("/executions-savings-summary", range);
+    copied(console["nl_analytical_queries"], queries);
+    copied(console["answers_confidence"], confidence);
+    copied(console["deterministic_savings"], plans);
+    copied(console["executions_savings"], usage);
+    if (range.empty()) {
+      // Real figures, not the defaults: these stamps saved and used tokens.
+      EXPECT_EQ(console["nl_analytical_queries"]["total_tokens_saved"], 15700);
+      EXPECT_EQ(console["deterministic_savings"]["total_tokens_saved_input"], 24000);
+      EXPECT_EQ(console["deterministic_savings"]["total_executions"], 2);
+      EXPECT_EQ(console["answers_confidence"]["total_answers"], 4);
+      // What the executions used: their baselines less what they saved.
+      EXPECT_EQ(console["executions_savings"]["total_tokens_used"], 2 * 3100 + 4300);
+      EXPECT_GT(console["executions_savings"]["total_tokens_saved"].get<long long>(), 0);
+    } else {
+      EXPECT_EQ(console["deterministic_savings"]["total_executions"], 1) << "the range reaches every card";
+    }
+  }
+  // The plans card covers the whole history, whatever range the page shows.
+  const ordered_json whole = json_of("/deterministic-plans-savings-summary");
+  const ordered_json card = json_of("/ai-config/plans-summary", {{"start_date", "2025-03-01"}});
+  EXPECT_EQ(card, (ordered_json{{"active_plan_count", whole["active_plan_count"]},
+                                {"total_executions", whole["total_executions"]},
+                                {"total_tokens_saved", whole["total_tokens_saved"]}}));
+  EXPECT_EQ(card["total_executions"], 2);
+}
+
+// Before anything is stamped, each savings and usage chart says so in the
+// page's language.
+TEST(ReportFrame, TheEmptySavingsAndUsageChartsSpeakThePagesLanguage) {
+  std::string why;
+  auto db = ledgertest::LedgerDatabase::make(conntest::Server::Sqlite, /*old_tables=*/false, why);
+  ASSERT_TRUE(db) << why;
+  ReportServer app;
+  const std::pair<const char*, const char*> charts[] = {
+      {"/deterministic-plans-savings-chart", "Todavía no hay ejecuciones de planes deterministas"},
+      {"/deterministic-plans-savings-by-plan-chart", "Todavía no hay ejecuciones de planes deterministas"},
+      {"/nl-analytical-queries-savings-by-month-chart", "Todavía no hay respuestas analíticas nativas"},
+      {"/nl-analytical-queries-savings-by-action-type-chart", "Todavía no hay respuestas analíticas nativas"},
+      {"/executions-savings-chart", "Todavía no hay ejecuciones con datos de ahorro de tokens"},
+      {"/executions-savings-by-plan-chart", "Todavía no hay ejecuciones con datos de ahorro de tokens"},
+      {"/executions-savings-by-method-chart", "Todavía no hay ejecuciones con datos de ahorro de tokens"},
+  };
+  for (const auto& [path, spanish] : charts) {
+    const auto response = app.get(path, {{"lang", "es"}});
+    ASSERT_EQ(response.status, 200) << path << ": " << response.body;
+    const std::string html = ordered_json::parse(response.body)["chart_html"];
+    EXPECT_NE(html.find(spanish), std::string::npos) << path << ": " << html;
+    EXPECT_EQ(html.find("No "), std::string::npos) << path << ": " << html;
+    const std::string english = ordered_json::parse(app.get(path, {{"lang", "en"}}).body)["chart_html"];
+    EXPECT_NE(english.find("No "), std::string::npos) << path << ": " << english;
+  }
+}
+
+// The API tools card counts the registry the routes are discovered into.
+TEST(ConsoleCards, TheApiToolsCardCountsTheDiscoveredRegistry) {
+  testsupport::TempDir dir;
+  testsupport::ScopedCwd cwd(dir.path());
+  ReportServer app;
+  const auto response = app.get("/ai-config/api-tools-summary");
+  ASSERT_EQ(response.status, 200) << response.body;
+  const ordered_json card = ordered_json::parse(response.body);
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "config" / "api_tools_registry.json"));
+  const ordered_json registry =
+      ordered_json::parse(testsupport::read_file(dir.path() / "config" / "api_tools_registry.json"));
+  EXPECT_GT(card["total"].get<long long>(), 0);
+  EXPECT_EQ(card["total"].get<std::size_t>(), registry["tools"].size());
+  EXPECT_EQ(card["enabled"].get<long long>() + card["disabled"].get<long long>(), card["total"].get<long long>());
+  EXPECT_GT(card["modules"].get<long long>(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ReportRoutes, ::testing::Values(conntest::Server::Sqlite, conntest::Server::Postgres),

@@ -174,24 +174,36 @@ TEST(CandidatePlans, ParameterMappingsFollowTheNamesOfOutputsAndInputs) {
   const auto mappings = pl::compute_param_mappings("GET__customers", "GET__customers__customer_id__orders", "step_1", tools);
   std::vector<std::string> pairs;
   for (const json& m : mappings) pairs.push_back(m["from_param"].get<std::string>() + "->" + m["to_param"].get<std::string>());
-  // Controls are left out of what the next tool takes, by their exact name:
-  // "Limit" is no control, and whatever the previous step offers may feed it.
-  EXPECT_EQ(pairs, (std::vector<std::string>{"Customer_ID->customer id", "limit->Limit"}));
+  // The producer never offers a control ("limit" here, its parameter and its
+  // output), whatever the consumer takes: no "limit" reaches "Limit".
+  EXPECT_EQ(pairs, (std::vector<std::string>{"Customer_ID->customer id"}));
   EXPECT_EQ(mappings.at(0)["from_step"], "step_1");
   struct Case {
     std::vector<std::string> offered, taken, pairs;
   };
+  // Controls are left out of what the producer offers by their exact name:
+  // one spelled otherwise ("Limit", " limit", "Search") is an ordinary name
+  // and may feed the consumer's control of the same form.
   for (const auto& c : std::vector<Case>{
-           {{"Search", "q"}, {"search", "q"}, {}},
-           {{"limit", "page_size"}, {"limit", "Page Size"}, {"page_size->Page Size"}},
-           {{"_start", "start"}, {"Start", "_end"}, {"_start->Start"}},
-           {{"order_by"}, {"order by", "order_by"}, {"order_by->order by"}}}) {
+           {{"Search", "q"}, {"search", "q"}, {"Search->search"}},
+           {{"limit", "page_size"}, {"limit", "Page Size"}, {}},
+           {{"_start", "start"}, {"Start", "_end"}, {}},
+           {{"order_by"}, {"order by", "order_by"}, {}},
+           {{"Limit"}, {"limit"}, {"Limit->limit"}},
+           {{" limit ", "offset"}, {"limit", "offset"}, {" limit ->limit"}},
+           {{"customer_id", "sort"}, {"Customer ID", "sort"}, {"customer_id->Customer ID"}}}) {
     const at::AgentTools pair = {tool("from", c.offered), tool("to", c.taken)};
     std::vector<std::string> got;
     for (const json& m : pl::compute_param_mappings("from", "to", "s", pair))
       got.push_back(m["from_param"].get<std::string>() + "->" + m["to_param"].get<std::string>());
     EXPECT_EQ(got, c.pairs) << c.offered.front() << " -> " << c.taken.front();
   }
+  // A control among the path names of a tool is not offered either.
+  const at::AgentTools paged = {tool("GET__orders__page", {}), tool("GET__items", {"page", "orders"})};
+  std::vector<std::string> from_path;
+  for (const json& m : pl::compute_param_mappings("GET__orders__page", "GET__items", "s", paged))
+    from_path.push_back(m["from_param"].get<std::string>() + "->" + m["to_param"].get<std::string>());
+  EXPECT_EQ(from_path, std::vector<std::string>{"orders->orders"});
   // The consumer's own path names are offered on the producer side.
   const auto own = pl::compute_param_mappings("silent", "GET__customers__customer_id__orders", "", tools);
   ASSERT_EQ(own.size(), 1u);

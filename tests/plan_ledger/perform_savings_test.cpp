@@ -1,7 +1,9 @@
 // The "perform" executor over in-process tools on host databases (SQLite and
 // PostgreSQL): a plan answer carries the savings of its own plan on its card,
 // its answer references and its stored row; a stored answer is replayed
-// without running the plan again; an unanswered sentence records nothing; and
+// without running the plan again, one that cannot be read gets no second
+// answer beside it; a tool result naming a record shows the record's primary
+// view; an unanswered sentence records nothing; and
 // the fallback rules decide where an unanswered sentence goes.
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/deterministic_answer.h"
 #include "modules/nlp/nlp_agentic_logic/tool_chainer/tool_chainer.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/agent_steps.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/perform_action.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/stored_figures.h"
 #include "modules/nlp/platform/compat.h"
@@ -183,6 +186,58 @@ TEST_P(PerformOnHostDatabases, APlanWithoutMeasuredTokensStoresWhatItsCardShows)
   EXPECT_EQ(db_->cell("SELECT pn_saved_input_tokens FROM pn_nlanswer"), Value(r.saved_input_tokens));
   EXPECT_EQ(db_->cell("SELECT pn_baseline_source FROM pn_nlanswer"),
             Value((*r.savings)["baseline_source"].get<std::string>()));
+}
+
+// A stored answer that is found but whose content does not load still counts
+// as the sentence's answer: the plan answers again on the page, and no second
+// answer is recorded beside the first.
+TEST_P(PerformOnHostDatabases, AStoredAnswerThatDoesNotLoadGetsNoSecondAnswerRecorded) {
+  write_here("deterministic_plan_registry.json", registry_with(kMeasured));
+  int calls = 0;
+  const hostkit::Record entity = sentence_record(10);
+  zembrota::result_views::ViewContentList first;
+  ASSERT_TRUE(perform(&entity, {counting_tool(&calls)}, &first).nlanswer_eid);
+  ASSERT_EQ(answers(), 1);
+  db_->run("UPDATE pn_nlanswer SET nl_answer_content_json = '{\"answer_view_content\": '");
+  zembrota::result_views::ViewContentList views;
+  testsupport::LogCapture log;
+  const ae::PerformResult r = perform(&entity, {counting_tool(&calls)}, &views);
+  EXPECT_EQ(calls, 2) << "the plan answers again";
+  EXPECT_TRUE(r.has_answer);
+  EXPECT_FALSE(r.replayed);
+  EXPECT_FALSE(r.fallback_action);
+  EXPECT_FALSE(r.nlanswer_eid);
+  ASSERT_EQ(views.size(), 1u);
+  EXPECT_EQ(views[0].element_to_render_as_view, first[0].element_to_render_as_view);
+  EXPECT_EQ(answers(), 1) << "no second answer is recorded";
+  EXPECT_EQ(log.count("Error with extract_answer_from_NLAnswer:"), 1u);
+}
+
+// A tool result that names a record shows the record's primary view under
+// the answer, on the card and in the recorded answer.
+TEST_P(PerformOnHostDatabases, AToolResultNamingARecordShowsItsPrimaryView) {
+  write_here("deterministic_plan_registry.json", registry_with(kMeasured));
+  const auto dashboard = ae::set_primary_view_renderer(
+      [](long long eid) { return eid == 7 ? std::string("<section>record seven</section>") : std::string(); });
+  const hostkit::Record entity = sentence_record(10);
+  std::vector<std::pair<std::string, bool>> outputs = {{"{'entity_id': 7, 'status': 'created'}", true},
+                                                       {"7", true},
+                                                       {"{'entity_id': 8}", false},
+                                                       {"3 overdue invoices", false}};
+  for (const auto& [output, shown] : outputs) {
+    SCOPED_TRACE(output);
+    db_->run("DELETE FROM is_interpreted_as");
+    db_->run("DELETE FROM pn_nlanswer");
+    zembrota::result_views::ViewContentList views;
+    const ae::PerformResult r = perform(&entity, {counting_tool(nullptr, output)}, &views);
+    ASSERT_TRUE(r.has_answer);
+    ASSERT_EQ(views.size(), 1u);
+    const std::string front = views[0].element_to_render_as_view;
+    EXPECT_EQ(front.find("<hr><section>record seven</section><hr>") != std::string::npos, shown) << front;
+    const std::string stored = db_->cell("SELECT nl_answer_content_json FROM pn_nlanswer").to_text();
+    EXPECT_EQ(stored.find("record seven") != std::string::npos, shown) << stored;
+  }
+  ae::set_primary_view_renderer(dashboard);
 }
 
 // A run that answered nothing and goes nowhere else is not recorded: it would

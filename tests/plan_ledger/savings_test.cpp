@@ -18,6 +18,7 @@ namespace {
 class SavingsStamps : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
+  testsupport::ScopedCwd cwd{dir.path()};  // its pn_config.ini lies over the packaged one
   void SetUp() override {
     hostkit::db::configure_host_database("sqlite:///" + (dir.path() / "host.db").string());
     zembrota::data_substrate::pn_reset_config_cache();
@@ -116,6 +117,47 @@ TEST_F(SavingsStamps, NativeAnswersAreStampedWithTheirEstimate) {
   EXPECT_EQ(failures.count_colored("⚠️ Could not stamp NL query savings on NLAnswer x42: ", "YELLOW"), 1u);
   EXPECT_EQ(failures.count_colored("⚠️ Could not stamp NL query savings on NLAnswer 999: no such answer", "YELLOW"), 1u);
   EXPECT_EQ(failures.count("📊"), 0u);
+}
+
+// The estimate a native answer is credited with, from the settings: a value
+// that is no whole number, a blank one too, is warned about and the figures
+// read before it stand.
+TEST_F(SavingsStamps, TheEstimateComesFromTheSettingsAndABadValueIsAWarning) {
+  struct Case {
+    const char* settings;
+    const char* action;
+    std::pair<long long, long long> estimate;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"", "query", {15000, 700}, false},
+      {"text_to_query_estimated_input_tokens = 20000\n", "chart", {20000, 700}, false},
+      {"text_to_query_estimated_output_tokens_chart = 1200\n", " Chart ", {15000, 1200}, false},
+      {"text_to_query_estimated_output_tokens_chart = 1200\n", "card", {15000, 700}, false},
+      {"text_to_query_estimated_input_tokens = 0\ntext_to_query_estimated_output_tokens = -5\n", "query", {0, -5}, false},
+      {"text_to_query_estimated_input_tokens =\n", "query", {15000, 700}, true},
+      {"text_to_query_estimated_input_tokens =   \ntext_to_query_estimated_output_tokens = 900\n", "query", {15000, 700}, true},
+      {"text_to_query_estimated_output_tokens =\n", "query", {15000, 700}, true},
+      {"text_to_query_estimated_input_tokens = 9000\ntext_to_query_estimated_input_tokens_summarize = 1200\n"
+       "text_to_query_estimated_output_tokens_summarize =\n", "summarize", {1200, 700}, true},
+      {"text_to_query_estimated_input_tokens = abc\ntext_to_query_estimated_output_tokens = 900\n", "query", {15000, 700}, true},
+  };
+  for (const Case& c : cases) {
+    dir.write("pn_config.ini", std::string("[nlp]\n") + c.settings);
+    zembrota::data_substrate::pn_reset_config_cache();
+    testsupport::LogCapture log;
+    EXPECT_EQ(zembrota::query_ledger::get_estimate_for_action(std::string(c.action)), c.estimate) << c.settings;
+    EXPECT_EQ(log.count_colored("⚠️ Could not read NL query savings estimate from config: ", "YELLOW"), c.warned ? 1u : 0u)
+        << c.settings;
+  }
+  // A blank setting stamps the defaults, never 0.
+  dir.write("pn_config.ini", "[nlp]\ntext_to_query_estimated_input_tokens =\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  zembrota::query_ledger::stamp_native_query_ledger(8, "query");
+  EXPECT_EQ(row(8)[4], hostkit::Value(15000));
+  EXPECT_EQ(row(8)[5], hostkit::Value(700));
+  dir.write("pn_config.ini", "");
+  zembrota::data_substrate::pn_reset_config_cache();
 }
 
 TEST_F(SavingsStamps, OnlyTheMissingColumnsAreAdded) {

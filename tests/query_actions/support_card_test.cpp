@@ -98,8 +98,9 @@ TEST_F(SupportCard, SavingsOnlyForEligibleActions) {
 
   write_settings("[nlp]\ntext_to_query_estimated_input_tokens = 9000\ntext_to_query_estimated_output_tokens_summarize = \n"
                  "text_to_query_estimated_input_tokens_summarize = 1200\n");
+  // The blank output key is no 0: its figure stays the general one.
   EXPECT_EQ(ae::compute_native_answer_badge_metrics(0, {.action_to_execute = "summarize"}),
-            (ae::BadgeMetrics{1.0, 1200, 0, 0, 0}));
+            (ae::BadgeMetrics{1.0, 1200, 700, 0, 0}));
   EXPECT_EQ(ae::compute_native_answer_badge_metrics(0, {.action_to_execute = "query"}), (ae::BadgeMetrics{1.0, 9000, 700, 0, 0}));
   write_settings("[nlp]\ntext_to_query_estimated_output_tokens = many\n");
   EXPECT_EQ(ae::compute_native_answer_badge_metrics(0, {.action_to_execute = "query"}),

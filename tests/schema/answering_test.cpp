@@ -1,4 +1,5 @@
-// The connector schema for answering: cache keys, the time to live, failures
+// The connector schema for answering: cache keys (the connector and the
+// database it reaches), the time to live, failures
 // that are never cached, a malformed locale refused before any file is read,
 // and the module's registration.
 #include <gtest/gtest.h>
@@ -53,6 +54,41 @@ TEST(CachedSchema, ServedWithinItsTimeToLiveAndReflectedAfter) {
   EXPECT_EQ(spanish->entity_types.rows(), 2u);
   // A valid entry serves whatever time to live a later call asks for.
   EXPECT_EQ(schema_loader_data_model_from_db_cached(record, {.ttl_seconds = 0}).get(), first.get());
+}
+
+// A connector id is no database: the same id naming another database (a
+// connector edited, a test database made anew) is reflected anew.
+TEST(CachedSchema, TheSameConnectorIdOnAnotherDatabaseIsReflectedAnew) {
+  TempDir dir;
+  const std::string first_file = (dir.path() / "first.db").string();
+  const std::string second_file = (dir.path() / "second.db").string();
+  schematest::run_sql("sqlite:///" + first_file, {"CREATE TABLE a (id INTEGER PRIMARY KEY)"});
+  schematest::run_sql("sqlite:///" + second_file,
+                      {"CREATE TABLE b (id INTEGER PRIMARY KEY)", "CREATE TABLE c (id INTEGER PRIMARY KEY)"});
+  SchemaPtr first = schema_loader_data_model_from_db_cached(sqlite_connector(first_file, "moved", 9004));
+  SchemaPtr second = schema_loader_data_model_from_db_cached(sqlite_connector(second_file, "moved", 9004));
+  EXPECT_NE(second.get(), first.get());
+  EXPECT_EQ(first->entity_types.rows(), 1u);
+  EXPECT_EQ(second->entity_types.rows(), 2u);
+  EXPECT_EQ(schema_loader_data_model_from_db_cached(sqlite_connector(first_file, "moved", 9004)).get(), first.get())
+      << "each database keeps its own entry";
+
+  struct Case {
+    const char* field;
+    hostkit::Value value;
+  };
+  const hostkit::Record base = sqlite_connector(first_file, "moved", 9004);
+  for (const Case& c : {Case{"database_server_type", hostkit::Value("Postgres")}, Case{"host_name", hostkit::Value("db2")},
+                        Case{"database_host_port", hostkit::Value(5433)}, Case{"database_name", hostkit::Value("x.db")}}) {
+    hostkit::Record changed = base;
+    changed.set(c.field, c.value);
+    EXPECT_NE(connector_database_identity(changed), connector_database_identity(base)) << c.field;
+  }
+  hostkit::Record renamed = base;
+  renamed.set("database_alias", "other alias");
+  renamed.set("database_password", "S3cretPw");
+  EXPECT_EQ(connector_database_identity(renamed), connector_database_identity(base)) << "the database, not the record";
+  EXPECT_EQ(connector_database_identity(renamed).find("S3cretPw"), std::string::npos);
 }
 
 TEST(CachedSchema, NoTimeToLiveReflectsEveryCall) {

@@ -184,6 +184,19 @@ TEST(MergeOverrides, OverrideOrAddCases) {
          EXPECT_EQ(a.relations.at(2, col::CARDINALITY).as_text(), "*1");
          EXPECT_EQ(a.relations.at(2, col::ENTITY_RELATION_DB_NAME).as_text(), "placed_by");
        }},
+      {"names that are not texts are taken in their text form, a null names nothing",
+       R"({"entity_types": {"customer": {"main_attribute_names": [1, null, "customer_name", true]}},
+           "relations": [{"subject_entity_type": "order", "relation_name": 5, "object_entity_type": "customer",
+                          "subject_columns": [7], "cardinality": 1, "composite": null}]})",
+       "relations: 0 merged / 1 added",
+       [](const DataSchema&, const DataSchema& a) {
+         EXPECT_EQ(a.entity_types.at(0, col::ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES).as_text(), R"(["1", "customer_name", "True"])");
+         ASSERT_EQ(a.relations.rows(), 3u);
+         EXPECT_EQ(a.relations.at(2, col::ENTITY_RELATION_NAME).as_text(), "5");
+         EXPECT_EQ(a.relations.at(2, col::SUBJECT_ENTITY_TYPE_COLUMNS).as_text(), R"(["7"])");
+         EXPECT_EQ(a.relations.at(2, col::CARDINALITY).as_text(), "1");
+         EXPECT_EQ(a.relations.at(2, col::COMPOSITE).as_text(), "");
+       }},
       {"a relation added without details", R"({"relations": [{"subject_entity_type": "x", "relation_name": "r", "object_entity_type": "y"}]})",
        "relations: 0 merged / 1 added",
        [](const DataSchema&, const DataSchema& a) {
@@ -215,7 +228,11 @@ TEST(MergeOverrides, MalformedDocumentsAreRefusedBeforeAnythingChanges) {
       {"[1]", "the top level must be a JSON object"},
       {R"({"entity_types": ["customer"]})", "\"entity_types\" must be an object"},
       {R"({"entity_types": {"customer": "Buyers"}})", "\"entity_types\".\"customer\" must be an object"},
-      {R"({"entity_types": {"customer": {"main_attribute_names": "customer_name"}}})", "\"main_attribute_names\" must be a list"},
+      {R"({"entity_types": {"customer": {"main_attribute_names": "customer_name"}}})",
+       "\"main_attribute_names\" must be a list of names, not 'customer_name'"},
+      {R"({"entity_types": {"customer": {"description": 5}}})", "\"description\" must be a text, not 5"},
+      {R"({"relations": [{"subject_entity_type": "a", "relation_name": "", "object_entity_type": "b"}]})",
+       "\"relations\"[0]: \"relation_name\" is missing or empty"},
       {R"({"entity_attributes": {"customer": null}})", "\"entity_attributes\".\"customer\" must be an object"},
       {R"({"entity_attributes": {"customer": {"x": {"valid_values": "Open"}}}})", "\"valid_values\" must be a list"},
       {R"({"relations": {"a": 1}})", "\"relations\" must be a list"},

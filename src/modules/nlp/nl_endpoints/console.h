@@ -131,9 +131,10 @@ Json list_schema_names(const std::string& kind, hostkit::Session& session);
 
 using DateBound = std::optional<std::string>;
 
-// Where the KPI cards take their figures, looked up at each request. A source
-// left empty (its deliverable is not part of this build, or the host has no
-// such piece) and a source that fails give the card's defaults.
+// Where the KPI cards take their figures, looked up at each request: the
+// report builders the report routes call, the tools registry, the host's
+// personalization pieces. A source left empty (the host has no such piece)
+// and a source that fails give the card's defaults.
 struct ConsoleSources {
   // build_savings_summary of plan_ledger, of query_ledger; build_confidence_summary
   // of confidence_ledger; build_execution_overview_summary of usage_overview.

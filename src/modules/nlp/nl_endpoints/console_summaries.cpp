@@ -11,6 +11,11 @@
 #include "modules/nlp/nl_endpoints/console.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/report.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/savings_report.h"
+#include "modules/nlp/nlp_agentic_logic/query_ledger/native_savings.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
+#include "modules/nlp/nlp_agentic_logic/usage_overview/overview_report.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::nl_endpoints {
@@ -18,14 +23,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The builders of this build. plan_ledger's and query_ledger's savings
-// summaries, usage_overview's execution overview, tool_scanner's registry and
-// the host's personalization pieces are not part of it yet: their cards give
-// their defaults until a source is set here.
+// The report builders the cards copy, the same ones the report routes call,
+// so a card and its report always show one figure. The host's
+// personalization pieces are not part of this build: their cards give their
+// defaults until a source is set here.
 ConsoleSources built_in_sources() {
   ConsoleSources sources;
+  sources.plan_savings_summary = [](const DateBound& start_date, const DateBound& end_date) {
+    return plan_ledger::build_savings_summary(start_date, end_date);
+  };
+  sources.query_savings_summary = [](const DateBound& start_date, const DateBound& end_date) {
+    return query_ledger::build_savings_summary(start_date, end_date);
+  };
   sources.confidence_summary = [](const DateBound& start_date, const DateBound& end_date) {
     return confidence_ledger::build_confidence_summary(start_date, end_date);
+  };
+  sources.execution_overview_summary = [](const DateBound& start_date, const DateBound& end_date) {
+    return usage_overview::build_execution_overview_summary(start_date, end_date);
+  };
+  // Reaching the card refreshes the registry file with what the routes offer
+  // now (the discovery is the kept one while no route was registered since).
+  sources.api_tools_registry = [] {
+    return Json(tool_scanner::load_and_merge_registry(tool_scanner::discovered_api_tools_kept()));
   };
   return sources;
 }

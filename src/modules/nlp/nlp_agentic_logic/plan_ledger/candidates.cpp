@@ -79,14 +79,14 @@ std::vector<json> compute_param_mappings(const std::string& from_tool_name, cons
   for (const auto& name : path_params_from_tool_name(from_tool_name)) offered.insert(name);
   for (const auto& name : path_params_from_tool_name(to_tool_name)) offered.insert(name);
   for (const auto& name : producer->output_fields) offered.insert(name);
-  // One name per normalised form on each side (the first in name order).
-  // Paging, sorting and search controls are never fed from another step, so
-  // they are left out of what the next tool takes; what the previous step
-  // offers may be named anything, a "limit" it received included.
+  // Paging, sorting and search controls are never handed on from one step to
+  // the next: the producer does not offer them (by their exact name, so a
+  // "Limit" output stays), whatever the consumer takes. One name per
+  // normalised form on each side (the first in name order).
   std::map<std::string, std::string> producer_index, consumer_index;
-  for (const auto& name : offered) producer_index.emplace(normalized(name), name);
-  for (const auto& name : tool_param_names(*consumer))
-    if (!control_params().contains(name)) consumer_index.emplace(normalized(name), name);
+  for (const auto& name : offered)
+    if (!control_params().contains(name)) producer_index.emplace(normalized(name), name);
+  for (const auto& name : tool_param_names(*consumer)) consumer_index.emplace(normalized(name), name);
   std::vector<json> mappings;
   for (const auto& [form, from_param] : producer_index)
     if (const auto to = consumer_index.find(form); to != consumer_index.end())

@@ -24,7 +24,8 @@ std::set<std::string> tool_param_names(const agent_tool::AgentTool& tool);
 
 // {"from_param", "to_param", "from_step"} for each name the producer offers
 // (its parameters, its output fields, the path names of both tool names; not
-// paging, sorting or search controls) that the consumer declares, compared
+// the paging, sorting or search controls "limit", "offset", "page", ... by
+// their exact name) that the consumer declares, compared
 // without regard to case, underscores or surrounding blanks. Empty when
 // either tool is not in the list.
 std::vector<nlohmann::ordered_json> compute_param_mappings(const std::string& from_tool_name,

@@ -35,11 +35,15 @@ std::string trimmed_lower(std::string text) {
   return text;
 }
 
-// The key's whole number, `current` when absent; blank reads as 0.
+// The key's whole number, `current` when absent. A value that is no whole
+// number, a blank one included, throws: a setting left empty by mistake is
+// warned about and the estimate keeps the figures read so far, it never
+// credits an answer with 0 tokens saved.
 long long tokens_of(const data_substrate::Config& config, const std::string& key, long long current) {
   const std::optional<std::string> text = config.find("nlp", key);
   if (!text) return current;
-  if (text->find_first_not_of(" \t\r\n\f\v") == std::string::npos) return 0;
+  if (text->find_first_not_of(" \t\r\n\f\v") == std::string::npos)
+    throw compat::ValueError("[nlp] " + key + " is empty: it must hold a whole number of tokens");
   return compat::py_int(*text);
 }
 

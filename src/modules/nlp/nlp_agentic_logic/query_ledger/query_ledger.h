@@ -31,9 +31,10 @@ const std::set<std::string>& SAVINGS_ELIGIBLE_ACTIONS();
 // (input, output) tokens a text-to-query answer would spend: [nlp]
 // text_to_query_estimated_input_tokens (15000) and
 // text_to_query_estimated_output_tokens (700), each overridden by the key of
-// the same name followed by "_" and the action (trimmed, lower-cased); a
-// blank value counts as 0. A configuration failure is logged and the figures
-// read so far are returned. Never throws.
+// the same name followed by "_" and the action (trimmed, lower-cased). A
+// value that is no whole number (a blank one too) is logged as a warning and
+// the figures read before it are returned (15000 and 700 when it is the
+// first). Never throws.
 std::pair<long long, long long> get_estimate_for_action(const std::optional<std::string>& action = std::nullopt);
 
 // Stamps the native answer `nlanswer_eid` (an integer or its digit text;

@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/agent_answer.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/content_html.h"
 #include "modules/nlp/platform/regex.h"
+#include "modules/nlp/platform/result_views/dashboard.h"
 
 namespace zembrota::action_executor {
 namespace {
@@ -19,7 +20,10 @@ const char* const kRowStart = R"(<tr style="text-align: left; padding: 8px">)";
 const char* const kCellStart = R"(<td style="text-align: left; padding: 8px; vertical-align: top;">)";
 
 std::mutex g_renderer_mutex;
-PrimaryViewRenderer g_renderer;
+// The dashboard views' primary view of the record (its embedded show page).
+PrimaryViewRenderer g_renderer = [](long long entity_eid) {
+  return result_views::pn_render_entity_as_primary_view_html(hostkit::Value(static_cast<std::int64_t>(entity_eid)));
+};
 
 std::string replace_all(std::string text, std::string_view what, std::string_view with) {
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -175,9 +179,10 @@ std::optional<long long> extract_entity_id_from_result(const PyValue& final_step
   return result;
 }
 
-void set_primary_view_renderer(PrimaryViewRenderer renderer) {
+PrimaryViewRenderer set_primary_view_renderer(PrimaryViewRenderer renderer) {
   std::lock_guard lock(g_renderer_mutex);
-  g_renderer = std::move(renderer);
+  std::swap(g_renderer, renderer);
+  return renderer;
 }
 
 std::string render_enriched_agent_answer(const void*, const hostkit::Record*, const std::string& answer_view_content,

@@ -55,10 +55,12 @@ std::string render_enriched_agent_answer(const void* self, const hostkit::Record
                                          const std::string& answer_view_content,
                                          const compat::PyValue& final_step_result);
 
-// The primary-view renderer of the dashboard views, looked up at the moment
-// of use; the dashboard deliverable installs it (none: no view is embedded).
+// The renderer of a record's primary view, looked up at the moment of use:
+// the dashboard views' own (the record's embedded show page) unless another
+// is installed; an empty one embeds no view.
 using PrimaryViewRenderer = std::function<std::string(long long entity_eid)>;
-void set_primary_view_renderer(PrimaryViewRenderer renderer);
+// Installs `renderer` and returns the one it replaces (to put it back).
+PrimaryViewRenderer set_primary_view_renderer(PrimaryViewRenderer renderer);
 
 // (answer-content mapping, read) of a stored answer: the stored JSON object as
 // it is; a stored non-object as {"answer_view_content": its text,

@@ -207,7 +207,8 @@ class Converter {
     std::string html;
     try {
       frame = read_pipe_table(lines);
-      html = result_views::pn_pretty_df(*frame);
+      // Headers show as the tables of answers show them: "region_name" as "Region name".
+      html = result_views::pn_pretty_df(*frame, {.reformat_column_names = true});
     } catch (const std::exception&) {
       std::string joined;
       for (const auto& line : lines) joined += (joined.empty() ? "" : "<br>") + escape(line);

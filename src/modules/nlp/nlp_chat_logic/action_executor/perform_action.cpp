@@ -204,6 +204,16 @@ std::string final_step_result(const plan_runner::DeterministicAnswer& a) {
   return "";
 }
 
+// The final step result as a value: its literal reading ("{'entity_id': 7}",
+// "7"), else the text itself.
+PyValue final_step_value(const std::string& raw_output) {
+  try {
+    return compat::literal_eval(raw_output);
+  } catch (const std::exception&) {
+    return PyValue::str(raw_output);
+  }
+}
+
 bool is_tool_chain(const std::string& answering_method) { return answering_method == cl::METHOD_TOOL_CHAINER; }
 
 const char* execution_mode_of(const std::string& answering_method) {
@@ -313,18 +323,26 @@ std::optional<double> number_at(const json& mapping, const char* key) {
   return it->get<double>();
 }
 
+// What the lookup of a stored answer of this sentence text found.
+enum class StoredAnswer {
+  None,        // none (or reuse is off): the plan path answers and records
+  Replayed,    // found and shown again: nothing else runs
+  Unloadable,  // found, but its content does not load: the plan path answers,
+               // and nothing is recorded (the sentence has its answer already)
+};
+
 // The stored answer of this sentence text, replayed when the settings allow
 // reuse: only an answer that holds its content (no query to run again).
-bool replay_stored_answer(const PerformCall& call, PerformResult& r) {
-  if (!call.entity) return false;
-  if (!data_substrate::pn_obtain_config()->getboolean("nlp", "use_db_query_in_nlp_if_available")) return false;
+StoredAnswer replay_stored_answer(const PerformCall& call, PerformResult& r) {
+  if (!call.entity) return StoredAnswer::None;
+  if (!data_substrate::pn_obtain_config()->getboolean("nlp", "use_db_query_in_nlp_if_available")) return StoredAnswer::None;
   const std::optional<hostkit::Record> stored = svo_reader::obtain_existing_db_query_for_sentence(call.self, *call.entity,
                                                                                                  call.sentence_text);
-  if (!stored) return false;
+  if (!stored) return StoredAnswer::None;
   const hostkit::Value& query = stored->get("db_query_string");
-  if (query.is_text() && !py_text::strip(query.as_text()).empty()) return false;
+  if (query.is_text() && !py_text::strip(query.as_text()).empty()) return StoredAnswer::None;
   auto [content, loaded] = extract_answer_from_NLAnswer(stored);
-  if (!loaded || !content.is_object()) return false;
+  if (!loaded || !content.is_object()) return StoredAnswer::Unloadable;
   const hostkit::Value& eid = stored->get("eid");
   for (const char* key : {"answer_confidence", "saved_input_tokens", "saved_output_tokens", "consumed_input_tokens",
                           "consumed_output_tokens"})
@@ -358,7 +376,7 @@ bool replay_stored_answer(const PerformCall& call, PerformResult& r) {
                       .saved_output_tokens = number_at(r.answer_dict, "saved_output_tokens"),
                       .consumed_input_tokens = number_at(r.answer_dict, "consumed_input_tokens"),
                       .consumed_output_tokens = number_at(r.answer_dict, "consumed_output_tokens")});
-  return true;
+  return StoredAnswer::Replayed;
 }
 
 // The citation and follow-up blocks that close the answer's content (each
@@ -428,7 +446,8 @@ PerformResult execute_perform_type_commands(const PerformCall& call) {
   const bool deterministic_on =
       data_substrate::pn_obtain_config()->getboolean("nlp", "answer_asks_via_deterministic_plan_and_execution");
   PerformResult r;
-  if (replay_stored_answer(call, r)) return r;
+  const StoredAnswer stored = replay_stored_answer(call, r);
+  if (stored == StoredAnswer::Replayed) return r;
   const agent_tool::AgentTools tools =
       call.agent_tools ? *call.agent_tools
       : !deterministic_on ? agent_tool::AgentTools{}
@@ -465,7 +484,10 @@ PerformResult execute_perform_type_commands(const PerformCall& call) {
     r.saved_input_tokens = saved_tokens(savings, "saved_input_tokens");
     r.saved_output_tokens = saved_tokens(savings, "saved_output_tokens");
     r.savings = savings;
-    const std::string html = answer_html(a.answer);
+    // A tool result that names a record shows that record's primary view
+    // under the answer.
+    const std::string html = render_enriched_agent_answer(call.self, call.entity, answer_html(a.answer),
+                                                          final_step_value(raw_output));
     const std::string support = support_html(a, r.answering_method, r.answer_confidence, savings, extras);
     r.answer_text = a.answer.starts_with("<div class=\"formatted-result\">") ? plan_runner::unwrapped_tool_answer(raw_output)
                                                                               : a.answer;
@@ -488,8 +510,10 @@ PerformResult execute_perform_type_commands(const PerformCall& call) {
   r.answer_dict["answer_view_content"] = r.answer_dict.value("answer_view_content", std::string()) + closing_blocks(extras);
   if (!r.has_answer) r.fallback_action = fallback_for_unanswered(call.always_fall_back_to_agentic_action);
   // Only an answer is recorded: a run that answered nothing must not come
-  // back later as this sentence's answer.
-  if (r.has_answer && r.answer) r.nlanswer_eid = record_answer(call, r, *r.answer, savings);
+  // back later as this sentence's answer. A sentence whose stored answer was
+  // found keeps that one, even when it could not be shown.
+  if (r.has_answer && r.answer && stored == StoredAnswer::None)
+    r.nlanswer_eid = record_answer(call, r, *r.answer, savings);
   return r;
 }
 

@@ -6,8 +6,11 @@
 // each answer becomes one card (answer, method, plan, confidence, the tokens
 // its plan saved) and is recorded with its method, type "deterministic", the
 // combined confidence of its three scores, no tokens consumed and the savings
-// against its own plan's baseline. A stored answer of the same sentence is
-// replayed when reuse is on. A sentence left unanswered is not recorded; it
+// against its own plan's baseline; a tool result naming a record shows the
+// record's primary view under the answer. A stored answer of the same
+// sentence is replayed when reuse is on; one that is found but cannot be
+// read lets the plan answer again, and nothing new is recorded beside it. A
+// sentence left unanswered is not recorded; it
 // goes on as "agentic_action" when the settings send it to the agents or the
 // LLM.
 #pragma once

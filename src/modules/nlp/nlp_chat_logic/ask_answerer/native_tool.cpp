@@ -116,9 +116,14 @@ NativeToolAnswer ask_to_answer_query_requests_via_pn_nl(const hostkit::Record& s
     }
     answer_content += "\n\n" + text + "\n\n";
   }
+  // The commands as plain text, a blank line between two: the agent reads
+  // them and its card shows them as text, so no markup goes in.
   for (const auto& schemas : run.SRO_sentence_schemas_in_all_ask_sentences)
-    for (const auto& schema : schemas)
-      out.query_command += "<hr><br>" + schema.sentence_executable_command.value_or("") + "<br><hr><br>";
+    for (const auto& schema : schemas) {
+      const std::string command = schema.sentence_executable_command.value_or("");
+      if (command.empty()) continue;
+      out.query_command += (out.query_command.empty() ? "" : "\n\n") + command;
+    }
   out.tool_response = response_size_limit && answer_content.size() > 10000 ? out.query_command : answer_content;
   return out;
 }

@@ -64,6 +64,8 @@ using AnsweringEntry = std::function<AnsweringRun(const hostkit::Record& self, c
 void set_answering_entry(AnsweringEntry entry);
 
 struct NativeToolAnswer {
+  // The executable commands of the run's sentence schemas, plain text, a
+  // blank line between two.
   std::string query_command;
   std::string tool_response;
 };

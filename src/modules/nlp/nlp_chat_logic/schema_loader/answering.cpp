@@ -3,7 +3,9 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <tuple>
 
+#include "hostkit/db.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
@@ -15,7 +17,8 @@ struct CacheEntry {
   SchemaPtr schema;
 };
 
-using CacheKey = std::pair<ConnectorCacheKey, std::string>;
+// (connector key, database identity, locale).
+using CacheKey = std::tuple<ConnectorCacheKey, std::string, std::string>;
 
 // Each lookup and each store is one step under the lock; the reflection runs
 // outside it, so two threads that miss together both reflect and the later
@@ -59,9 +62,25 @@ ConnectorCacheKey _db_connector_cache_key(const hostkit::Record& DbConnector_ent
   return std::string("unknown");
 }
 
+std::string connector_database_identity(const hostkit::Record& DbConnector_entity) {
+  const Value& alias = DbConnector_entity.get("database_alias");
+  if (alias.is_text() && alias.as_text() == LOCAL_APP_DB_ALIAS) {
+    try {
+      return "host|" + hostkit::db::get_engine()->url().render(/*hide_password=*/true);
+    } catch (const std::exception&) {
+      return "host|";  // no host database: the reflection itself will say so
+    }
+  }
+  std::string identity = "connector";
+  for (const char* field : {"database_server_type", "host_name", "database_host_port", "database_name"})
+    identity += "|" + DbConnector_entity.get(field).to_text();
+  return identity;
+}
+
 SchemaPtr schema_loader_data_model_from_db_cached(const hostkit::Record& DbConnector_entity,
                                                   const CachedSchemaOptions& options) {
-  const CacheKey key{_db_connector_cache_key(DbConnector_entity), locale_key(options.locale)};
+  const CacheKey key{_db_connector_cache_key(DbConnector_entity), connector_database_identity(DbConnector_entity),
+                     locale_key(options.locale)};
   const double now = monotonic_seconds();
   {
     std::lock_guard lock(cache_mutex());

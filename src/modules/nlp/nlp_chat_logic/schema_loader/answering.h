@@ -19,6 +19,13 @@ namespace zembrota::schema_loader {
 using ConnectorCacheKey = std::variant<long long, std::string>;
 ConnectorCacheKey _db_connector_cache_key(const hostkit::Record& DbConnector_entity);
 
+// The database a connector reaches: its server type, host, port and database
+// name (for the host's own "local_app_db", the host database's address
+// without its password). Cached schemas and value indexes are kept per
+// connector key and this identity together, so a connector record whose id
+// now names another database never gets the schema of the one before.
+std::string connector_database_identity(const hostkit::Record& DbConnector_entity);
+
 struct CachedSchemaOptions {
   long long ttl_seconds = 60;
   std::optional<std::string> locale = std::nullopt;

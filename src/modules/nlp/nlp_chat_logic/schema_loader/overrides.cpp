@@ -55,16 +55,15 @@ std::string json_quoted(std::string_view text) { return compat::json_dumps(json(
 
 std::optional<std::string> text_member_problem(const json& entry, const char* member, const std::string& where) {
   if (entry.contains(member) && !entry[member].is_string())
-    return fmt::format("{}: \"{}\" must be a text", where, member);
+    return fmt::format("{}: \"{}\" must be a text, not {}", where, member, compat::py_repr(entry[member]));
   return std::nullopt;
 }
 
 std::optional<std::string> names_member_problem(const json& entry, const char* member, const std::string& where) {
   if (!entry.contains(member)) return std::nullopt;
   const json& value = entry[member];
-  if (!value.is_array()) return fmt::format("{}: \"{}\" must be a list of names", where, member);
-  for (const auto& item : value)
-    if (!item.is_string()) return fmt::format("{}: \"{}\" must hold names (texts) only", where, member);
+  if (!value.is_array())
+    return fmt::format("{}: \"{}\" must be a list of names, not {}", where, member, compat::py_repr(value));
   return std::nullopt;
 }
 
@@ -105,13 +104,11 @@ std::optional<std::string> relations_problem(const json& relations) {
     const std::string where = fmt::format("\"relations\"[{}]", i);
     if (!entry.is_object()) return where + " must be an object";
     for (const char* name : {"subject_entity_type", "relation_name", "object_entity_type"}) {
-      if (!entry.contains(name) || !entry[name].is_string() || entry[name].get<std::string>().empty())
+      if (!entry.contains(name) || !compat::truthy(entry[name]))
         return fmt::format("{}: \"{}\" is missing or empty", where, name);
     }
     for (const char* name : {"subject_columns", "object_columns"})
       if (auto p = names_member_problem(entry, name, where)) return p;
-    for (const char* name : {"cardinality", "composite"})
-      if (auto p = text_member_problem(entry, name, where)) return p;
   }
   return std::nullopt;
 }
@@ -123,10 +120,23 @@ const json& member_or_null(const json& document, const char* name) {
 
 // ---------------------------------------------------------------- merging
 
+// A name as the schema tables hold it: a text as it is, any other value in
+// its text form (5 as "5", true as "True"), as the file's shape allows them.
+std::string name_text(const json& value) { return value.is_string() ? value.get<std::string>() : compat::py_str(value); }
+
+// The names of a list; a null names nothing and is left out.
 std::vector<std::string> names_of(const json& array) {
   std::vector<std::string> names;
-  for (const auto& item : array) names.push_back(item.get<std::string>());
+  for (const auto& item : array)
+    if (!item.is_null()) names.push_back(name_text(item));
   return names;
+}
+
+// A relation's scalar field (cardinality, composite) in its text form; none
+// when it is absent or null.
+std::optional<std::string> scalar_text(const json& entry, const char* member) {
+  if (!entry.contains(member) || entry[member].is_null()) return std::nullopt;
+  return name_text(entry[member]);
 }
 
 // The first row whose cells in `columns` equal `values`, or no value.
@@ -158,7 +168,7 @@ void append_named_row(Frame& table, const std::map<std::string, Value>& cells) {
 }
 
 std::string text_or_empty(const json& entry, const char* member) {
-  return entry.contains(member) ? entry[member].get<std::string>() : std::string();
+  return entry.contains(member) ? name_text(entry[member]) : std::string();
 }
 
 class OverridesMerge {
@@ -231,10 +241,10 @@ class OverridesMerge {
           set_cell(t_.relations, col::SUBJECT_ENTITY_TYPE_COLUMNS, *row, list_cell(names_of(entry["subject_columns"])));
         if (entry.contains("object_columns"))
           set_cell(t_.relations, col::OBJECT_ENTITY_TYPE_COLUMNS, *row, list_cell(names_of(entry["object_columns"])));
-        if (entry.contains("cardinality"))
-          set_cell(t_.relations, col::CARDINALITY, *row, Value(entry["cardinality"].get<std::string>()));
-        if (entry.contains("composite"))
-          set_cell(t_.relations, col::COMPOSITE, *row, Value(entry["composite"].get<std::string>()));
+        if (const auto cardinality = scalar_text(entry, "cardinality"))
+          set_cell(t_.relations, col::CARDINALITY, *row, Value(*cardinality));
+        if (const auto composite = scalar_text(entry, "composite"))
+          set_cell(t_.relations, col::COMPOSITE, *row, Value(*composite));
         ++merged_relations;
         continue;
       }
@@ -250,9 +260,8 @@ class OverridesMerge {
            {col::OBJECT_ENTITY_TYPE_NAME, Value(object)},
            {col::OBJECT_ENTITY_TYPE_COLUMNS,
             list_cell(entry.contains("object_columns") ? names_of(entry["object_columns"]) : std::vector<std::string>{})},
-           {col::CARDINALITY, Value(entry.contains("cardinality") ? entry["cardinality"].get<std::string>()
-                                                                  : std::string(CARDINALITY_MANY_TO_MANY))},
-           {col::COMPOSITE, Value(text_or_empty(entry, "composite"))},
+           {col::CARDINALITY, Value(scalar_text(entry, "cardinality").value_or(CARDINALITY_MANY_TO_MANY))},
+           {col::COMPOSITE, Value(scalar_text(entry, "composite").value_or(""))},
            {col::SUBJECT_ENTITY_TYPE_NAME_LOCALE, Value(label_for_entity(subject, *catalog_))},
            {col::ENTITY_RELATION_NAME_LOCALE, Value(relation)},
            {col::OBJECT_ENTITY_TYPE_NAME_LOCALE, Value(label_for_entity(object, *catalog_))}});

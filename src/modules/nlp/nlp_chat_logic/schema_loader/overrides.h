@@ -13,7 +13,9 @@
 // Names are the schema's names (ENTITY_TYPE_NAME, ENTITY_ATTR_NAME: table and
 // column names without a leading "cw_"), compared exactly. Every entry is merged
 // by override-or-add: a matching row gets the entry's values, otherwise the
-// entry becomes a new row at the end of its table.
+// entry becomes a new row at the end of its table. A name, relation name,
+// cardinality or composite marker that is not a text (5, true) is taken in
+// its text form ("5", "True"); a null in a list of names names nothing.
 #pragma once
 
 #include <filesystem>

@@ -93,10 +93,12 @@ std::vector<Candidate> text_attributes(const DataSchema& schema) {
   return out;
 }
 
+// The connector key and the database it reaches, as the schema cache keys them.
 std::string registry_key(const hostkit::Record& connector) {
   const ConnectorCacheKey key = _db_connector_cache_key(connector);
-  if (const auto* eid = std::get_if<long long>(&key)) return "#" + std::to_string(*eid);
-  return "@" + std::get<std::string>(key);
+  const std::string database = "\n" + connector_database_identity(connector);
+  if (const auto* eid = std::get_if<long long>(&key)) return "#" + std::to_string(*eid) + database;
+  return "@" + std::get<std::string>(key) + database;
 }
 
 std::mutex g_registry_mutex;
