@@ -1,5 +1,7 @@
 // The two conversion entries on an answer record: the direct-syntax report,
-// the English-ask path with the answering engine's schemas given, and the ORM
+// the English-ask path with the answering engine's schemas given (stored only
+// when the engine claims the ask and keeps its conditions) and with the
+// engine itself on a record without a language, and the ORM
 // spec stored and run through pn_execute_orm with its stored values.
 #include <gtest/gtest.h>
 
@@ -23,13 +25,14 @@ class ConversionEntries : public ::testing::Test {
     own_session = std::make_unique<hostkit::Session>(hostkit::db::get_engine());
   }
 
-  hostkit::Record answer(const std::string& rql, const std::string& language = "") {
+  hostkit::Record answer(const std::string& rql, const std::optional<std::string>& language = "") {
     static long long next = 900;
     const long long eid = ++next;
     auto c = db->connect();
     c->execute("INSERT INTO pn_nlanswer (eid, nl_sentence_language, db_query_string, db_query_dialect, "
                "db_query_string_creation_status) VALUES (:e, :l, :q, 'RQL', 'Query string not yet created')",
-               {{"e", hostkit::Value(eid)}, {"l", hostkit::Value(language)}, {"q", hostkit::Value(rql)}});
+               {{"e", hostkit::Value(eid)}, {"l", language ? hostkit::Value(*language) : hostkit::Value()},
+                {"q", hostkit::Value(rql)}});
     c->commit();
     return *session().get(hostkit::host_models().NLAnswer, hostkit::Value(eid));
   }
@@ -114,6 +117,66 @@ TEST_F(ConversionEntries, TheEnglishAskStoresTheFirstComposedCommandOnly) {
   EXPECT_EQ(asked, "");
 }
 
+// The answering engine itself, on a record without a language: the ask is
+// English; what the engine answers is stored, the language left as it was.
+TEST_F(ConversionEntries, TheEnglishAskOfARecordWithoutALanguageIsEnglish) {
+  for (const std::optional<std::string>& language : {std::optional<std::string>(""), std::optional<std::string>()}) {
+    SCOPED_TRACE(language ? "empty language" : "no language");
+    const hostkit::Record record = answer("Any X WHERE X is Customer", language);
+    const auto [converted, report] = rc::convert_rql_to_sql_query(record, session(), "nlp conversion");
+    EXPECT_EQ(converted.get("db_query_dialect"), hostkit::Value("SQL")) << report;
+    EXPECT_NE(converted.get("db_query_string").to_text().find("cw_customer"), std::string::npos);
+    EXPECT_EQ(converted.get("nl_sentence_language"), record.get("nl_sentence_language"));
+    EXPECT_NE(report.find("<h2>SQL generated:</h2>"), std::string::npos) << report;
+  }
+}
+
+// What the native road does not claim is not stored: an ask it does not
+// answer, words it leaves unused, a command that lost a condition of the RQL.
+// The record stays unconverted and the report says why.
+TEST_F(ConversionEntries, AnEnglishAskTheEngineDoesNotClaimIsNotStored) {
+  const std::string paris = "Any N WHERE X is Customer, X name N, X city 'Paris', X credit > 5000";
+  struct Case {
+    std::string what, rql;
+    rc::EnglishAskAnswerer answerer;  // none: the engine itself
+    std::string why;                  // empty: stored
+  };
+  const auto with = [](std::string command, std::optional<std::string> why = std::nullopt, std::string parameters = "") {
+    return [command, why, parameters](const hostkit::Record&) {
+      SRO_sentence_schema_class schema = composed(command);
+      schema.sentence_executable_command_parameters = parameters;
+      return rc::EnglishAskAnswer({{schema}}, why);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"the engine does not answer", "Any N WHERE X is Customer, X name N, X credit > 1000", {},
+       "the native road did not answer"},
+      {"words left unused", paris, with("SELECT name FROM cw_customer WHERE city = 'Paris' AND credit > 5000", "words the native road left unused: zebra"),
+       "words the native road left unused: zebra"},
+      {"a condition lost", paris, with("SELECT name FROM cw_customer WHERE city = 'Paris'"),
+       "the command lost the condition on 5000"},
+      {"a text condition lost", paris, with("SELECT name FROM cw_customer WHERE credit > 5000"),
+       "the command lost the condition on paris"},
+      {"every condition kept, a value bound", paris,
+       with("SELECT name FROM cw_customer WHERE lower(city) = :p1 AND credit > 5000.0", std::nullopt, R"({"p1": "paris"})"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const hostkit::Record record = answer(c.rql);
+    const auto [converted, report] = rc::convert_rql_to_sql_query(record, session(), "nlp conversion", c.answerer);
+    if (c.why.empty()) {
+      EXPECT_EQ(reloaded(record).get("db_query_dialect"), hostkit::Value("SQL")) << report;
+      EXPECT_EQ(report.find("Nothing was stored"), std::string::npos) << report;
+      continue;
+    }
+    EXPECT_EQ(reloaded(record).values(), record.values()) << "the record stays unconverted";
+    EXPECT_EQ(converted.get("db_query_string_creation_status"), hostkit::Value(std::string(rc::kQueryStringNotYetCreated)));
+    EXPECT_NE(report.find("<div>Nothing was stored: the English ask was not answered as written: "), std::string::npos)
+        << report;
+    EXPECT_NE(report.find(c.why), std::string::npos) << report;
+  }
+}
+
 TEST_F(ConversionEntries, TheOrmSpecIsStoredWithItsValuesAndRuns) {
   db->run("INSERT INTO cw_customer (cw_eid, name, city) VALUES (6, 'Eve', ':x')");
   const hostkit::Record record = answer("Any N WHERE X is Customer, X name N, X city ':x'");
@@ -154,3 +217,4 @@ TEST_F(ConversionEntries, TheOrmReportListsTheJoins) {
 }
 
 }  // namespace
+

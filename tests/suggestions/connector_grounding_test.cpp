@@ -1,8 +1,9 @@
 // The connectors' block of the chat panel's prompt over registered
 // connectors of the host database: each connector's tables in priority
 // order, at most 15 a connector, the alias else the database name else
-// "unknown", a connector that cannot be read logged and left out, and the
-// cap counted on the priority order.
+// "unknown", a connector that cannot be read logged and left out, the cap
+// counted on the priority order, and a connector edited to reach another
+// database read anew.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -84,15 +85,16 @@ TEST_F(ConnectorGrounding, TablesByPriorityCappedAndUnreadableConnectorsLeftOut)
     EXPECT_EQ(log.count("ask_suggester._connector_grounding_context: could not introspect connector 'unknown': "), c.failures)
         << log.text();
   }
-  // A readable connector that lost its name too is "unknown" (its schema
-  // still comes from the cache, which keys it by its eid).
+  // A connector edited to reach another database is read anew: the cache
+  // keeps a schema per connector and database, never the one it reached before.
   const auto stored = data_substrate::pn_get_db_connectors(nullptr);
   ASSERT_EQ(stored.size(), 3u);
+  const std::string other = database_with("other.db", {"gamma"});
   auto db = hostkit::db::get_engine()->connect();
-  db->execute("UPDATE " + hostkit::host_models().DbConnector.table_name + " SET database_name = '' WHERE eid = :eid",
-              {{"eid", stored.front().get("eid")}});
+  db->execute("UPDATE " + hostkit::host_models().DbConnector.table_name + " SET database_name = :name WHERE eid = :eid",
+              {{"name", other}, {"eid", stored.front().get("eid")}});
   db->commit();
-  EXPECT_EQ(_connector_grounding_context(1), "- unknown: alpha, beta");
+  EXPECT_EQ(_connector_grounding_context(1), "- " + other + ": gamma");
 }
 
 }  // namespace

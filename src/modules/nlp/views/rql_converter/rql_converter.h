@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,16 +49,28 @@ class RqlError : public std::invalid_argument {
 // RQL that cannot be converted answers 422 with the fault as "detail".
 const hostkit::http::Router& router();
 
-// The sentence schemas that the answering engine composes for the English ask
-// held in the answer's nl_sentence, one list per sentence of the ask, nothing
-// executed and no stored query reused. Replaceable for tests.
+// What the answering engine makes of the English ask held in the answer's
+// nl_sentence (in its nl_sentence_language), nothing executed and no stored
+// query reused: the sentence schemas it composes, one list per sentence of
+// the ask, and, when it does not claim the ask as written, why (a sentence it
+// did not answer, words it left unused). Replaceable for tests.
 using SchemaGroups = std::vector<std::vector<sro_query_builder::SRO_sentence_schema_class>>;
-using EnglishAskAnswerer = std::function<SchemaGroups(const hostkit::Record& NLAnswer_entity)>;
+struct EnglishAskAnswer {
+  EnglishAskAnswer(SchemaGroups groups = {}, std::optional<std::string> why_not_claimed = std::nullopt)
+      : schema_groups(std::move(groups)), not_claimed(std::move(why_not_claimed)) {}
+  SchemaGroups schema_groups;
+  std::optional<std::string> not_claimed;
+};
+using EnglishAskAnswerer = std::function<EnglishAskAnswer(const hostkit::Record& NLAnswer_entity)>;
 
 // Converts the record's RQL (status "Query string not yet created", dialect
 // "RQL"; any other record gets the refusal report and is left alone) by
 // `conversion_method`: "direct syntax conversion", "nlp conversion", or any
-// other text (no converter runs; the English-ask path with an empty ask).
+// other text (no converter runs; the English-ask path with an empty ask). A
+// record without a language is converted as English. The English-ask path
+// stores the first composed command only when the engine claims the ask and
+// the command keeps every value the RQL's conditions compare with; else the
+// report says why and the record stays unconverted.
 // Stores the SQL in one transaction that only updates a record still waiting
 // for its conversion, so two conversions of one record store once (the one
 // that finds it done reports the refusal). Returns the record (reloaded when
