@@ -87,6 +87,13 @@ TEST(AskWithPlan, AStoredPlanAnswersWithoutAModelCall) {
         << ask << text.out;
     EXPECT_NE(text.out.find("tokens 0 in / 0 out"), std::string::npos) << ask << text.out;
   }
+  // The answer page shows the plan's card, as the chat page does.
+  const std::string page = (cwd.path() / "plan.html").string();
+  Outcome html = run_zembrota({"ask", "--no-record", "--html", page, "perform the overdue invoices check"}, cwd.path());
+  EXPECT_EQ(html.exit_code, 0) << html.out << html.err;
+  const std::string written = testsupport::read_file(page);
+  EXPECT_NE(written.find("overdue_invoices_check"), std::string::npos) << written.substr(0, 2000);
+  EXPECT_EQ(written.find("No answer found."), std::string::npos);
   EXPECT_TRUE(server.requests().empty());
 }
 

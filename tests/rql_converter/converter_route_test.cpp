@@ -107,6 +107,27 @@ TEST_P(ConverterRoute, TheOwnerConvertsAndTheSqlIsStoredWithItsValues) {
   EXPECT_EQ(answer_row(eid), row);
 }
 
+// The English-ask conversion over HTTP of records without a language: no
+// server error; an ask the native road answers is stored, one it does not
+// leaves the record unconverted.
+TEST_P(ConverterRoute, TheNlpConversionOfARecordWithoutALanguage) {
+  ConverterServer server;
+  const long long answered = add_answer("ana", "Any X WHERE X is Customer");
+  db->run("UPDATE pn_nlanswer SET nl_sentence_language = NULL WHERE eid = " + std::to_string(answered));
+  auto r = server.get(path(answered, "?conversion_method=nlp%20conversion"), "ana");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_NE(answer_row(answered).at(0).find("|SQL|Create query string using description|"), std::string::npos);
+
+  const long long unanswered = add_answer("ana", "Any N WHERE X is Customer, X name N, X credit > 1000");
+  const auto before = answer_row(unanswered);
+  r = server.get(path(unanswered, "?conversion_method=nlp%20conversion"), "ana");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_NE(nlohmann::json::parse(r->body)["html"].get<std::string>().find("Nothing was stored"), std::string::npos);
+  EXPECT_EQ(answer_row(unanswered), before);
+}
+
 TEST_P(ConverterRoute, RightsThenTheRecord) {
   const long long eid = add_answer("ana", "Any X WHERE X is Customer");
   const auto before = answer_row(eid);
