@@ -47,23 +47,17 @@ class Answers {
   browserpages::HostDatabase db_;
 };
 
-// The page's script: what the host's front end does with a reporting page.
-std::string grids_page(const std::vector<std::string>& pages) {
+// A page whose script builds its HTML with `build_html` (script statements
+// that add to `html`, reading `names`), puts it in the answer holder and runs
+// its scripts, as the host's front end does with fetched charts.
+std::string fetching_page(const std::string& title, const std::vector<std::string>& names, const std::string& build_html) {
   std::string list;
-  for (const auto& page : pages) list += (list.empty() ? "'" : ", '") + page + "'";
-  return browserpages::html_page("reporting pages", R"(<script>
+  for (const auto& name : names) list += (list.empty() ? "'" : ", '") + name + "'";
+  return browserpages::html_page(title, R"(<script>
 (async () => {
   let html = '';
-  for (const page of [)" + list + R"(]) {
-    const config = await (await fetch('/api/reporting-page-config?page=' + encodeURIComponent(page))).json();
-    html += '<section style="display:grid;grid-template-columns:1fr 1fr">';
-    for (const cell of config.preferences) {
-      const meta = config.chart_meta[cell.id];
-      const chart = await (await fetch(meta.chart_url + '?lang=es')).json();
-      html += '<div style="grid-row:' + (cell.row + 1) + ';grid-column:' + (cell.col + 1) + '">' + chart.chart_html + '</div>';
-    }
-    html += '</section>';
-  }
+  const names = [)" + list + R"(];
+)" + build_html + R"(
   const holder = document.getElementById('answer');
   holder.innerHTML = html;
   for (const old of [...holder.querySelectorAll('script')]) {
@@ -74,6 +68,21 @@ std::string grids_page(const std::vector<std::string>& pages) {
   }
 })();
 </script>)");
+}
+
+// The page's script: what the host's front end does with a reporting page.
+std::string grids_page(const std::vector<std::string>& pages) {
+  return fetching_page("reporting pages", pages, R"(
+  for (const page of names) {
+    const config = await (await fetch('/api/reporting-page-config?page=' + encodeURIComponent(page))).json();
+    html += '<section style="display:grid;grid-template-columns:1fr 1fr">';
+    for (const cell of config.preferences) {
+      const meta = config.chart_meta[cell.id];
+      const chart = await (await fetch(meta.chart_url + '?lang=es')).json();
+      html += '<div style="grid-row:' + (cell.row + 1) + ';grid-column:' + (cell.col + 1) + '">' + chart.chart_html + '</div>';
+    }
+    html += '</section>';
+  })");
 }
 
 // The chart route's handler name from its path ("/api/nl-answers-..." -> "nl_answers_...").
@@ -130,22 +139,8 @@ TEST(ReportingGridsInTheBrowser, TheSavingsAndUsageReportsInSpanishHoldNoEnglish
       "/api/deterministic-plans-savings-chart", "/api/deterministic-plans-savings-by-plan-chart",
       "/api/nl-analytical-queries-savings-by-month-chart", "/api/nl-analytical-queries-savings-by-action-type-chart",
       "/api/executions-savings-chart", "/api/executions-savings-by-plan-chart", "/api/executions-savings-by-method-chart"};
-  std::string list;
-  for (const auto& route : routes) list += (list.empty() ? "'" : ", '") + route + "'";
-  const std::string page = browserpages::html_page("informes", R"(<script>
-(async () => {
-  let html = '';
-  for (const url of [)" + list + R"(]) html += (await (await fetch(url + '?lang=es')).json()).chart_html;
-  const holder = document.getElementById('answer');
-  holder.innerHTML = html;
-  for (const old of [...holder.querySelectorAll('script')]) {
-    const s = document.createElement('script');
-    for (const a of old.attributes) s.setAttribute(a.name, a.value);
-    s.textContent = old.textContent;
-    old.replaceWith(s);
-  }
-})();
-</script>)");
+  const std::string page = fetching_page(
+      "informes", routes, "  for (const url of names) html += (await (await fetch(url + '?lang=es')).json()).chart_html;");
   browserpages::PageServer server({{"informes.html", page}}, &zembrota::nl_endpoints::router());
   const auto report = browserpages::open_in_browser("pages", server.base_url(), {"informes.html"}, screenshots);
   ASSERT_EQ(report.size(), 1u);
