@@ -50,7 +50,12 @@ TEST_F(Settings, EveryConsoleRouteIsForAdminsOnlyAndAnswers) {
     EXPECT_EQ(answer.status, r.method == "PUT" ? 400 : 200) << answer.body;
   }
   EXPECT_EQ(tree(host_config()), "<none>");
-  EXPECT_EQ(tree(work() / "config"), "<none>");
+  // Nothing written but the tools registry, which the API tools card
+  // refreshes with the routes discovered now.
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(work() / "config"))
+    if (entry.is_regular_file()) written.push_back(std::filesystem::relative(entry.path(), work()).string());
+  EXPECT_EQ(written, std::vector<std::string>{"config/api_tools_registry.json"});
 }
 
 TEST_F(Settings, ASaveWritesOnlyDifferencesInTheIniFormAndTheNextReadSeesThem) {
