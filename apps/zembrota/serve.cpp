@@ -1,4 +1,5 @@
-// zembrota serve: the host application with the NL module on 127.0.0.1:8000.
+// zembrota serve: the host application with the NL module on 127.0.0.1:8000
+// (or the --host and --port given).
 #include <pthread.h>
 #include <signal.h>
 
@@ -15,6 +16,7 @@
 #include "hostkit/log.h"
 #include "hostkit/modules.h"
 #include "hostkit/session.h"
+#include "modules/nlp/platform/api_origins.h"
 #include "modules/nlp/platform/data_substrate/connector_secrets.h"
 
 namespace zembrota::app {
@@ -49,6 +51,16 @@ std::optional<ServeOptions> parse_serve_options(const std::vector<std::string>& 
     }
   }
   return o;
+}
+
+// How this process reaches the server it runs: the bound host, or the
+// loopback address when it listens on every address.
+std::string own_address(const std::string& host, int port) {
+  std::string reach = host;
+  if (host == "0.0.0.0" || host.empty()) reach = "127.0.0.1";
+  if (host == "::" || host == "[::]") reach = "[::1]";
+  if (reach.find(':') != std::string::npos && reach.front() != '[') reach = "[" + reach + "]";
+  return "http://" + reach + ":" + std::to_string(port);
 }
 
 // A database without an Admin gets the user "admin"; its password is shown
@@ -101,6 +113,10 @@ int serve_command(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zembrota serve: %s\n", e.what());
     return 1;
   }
+  // The application's API tools and the tokens they carry reach this
+  // server where it listens (unless [nlp] api_tool_local_base_url names
+  // another address), never a default port it may not own.
+  zembrota::api_origins::set_served_base_url(own_address(options->host, port));
   std::printf("zembrota: serving on http://%s:%d/\n", options->host.c_str(), port);
   std::fflush(stdout);
   // Hundreds of log lines per ask: written together, not one write each.

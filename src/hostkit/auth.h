@@ -5,12 +5,17 @@
 // SameSite=Strict cookie and keeps only the token's SHA-256 in
 // pn_auth_session with an expiry; signing out deletes that row.
 //
-// Rights: health, the login route and the sign-in page are public; every
-// other route needs a signed-in user. The link-table routes and the route
-// families "dbconnector", plans, API tools, "ai-management",
-// "personalization" and dashboard writes need the role "Admin". A chat, its
-// sentences and their answers belong to the chat's creator (its created_by
-// holds the creator's login); an Admin may use all of them.
+// Rights, one rule per route family: health, the login route and the
+// sign-in page are public; every other route needs a signed-in user. The
+// link-table routes, every route of one connector (a "dbconnector" or
+// "pn_dbconnector" segment followed by a parameter, whatever its tag), the
+// route families "dbconnector", plans, API tools, "ai-management",
+// "personalization", the report families "executions-savings",
+// "nl-analytical-queries" and "nl-answers-confidence", and dashboard writes
+// need the role "Admin". Record routes and record pages share one rule per
+// model (record_routes_require_admin). A chat, its sentences and their
+// answers belong to the chat's creator (its created_by holds the creator's
+// login); an Admin may use all of them.
 #pragma once
 
 #include <chrono>
@@ -42,9 +47,12 @@ struct NewUser {
   bool admin = false;
   std::string full_name;
 };
+// The shortest password a user may be given.
+constexpr std::size_t kMinPasswordCharacters = 8;
 // Adds a user and commits. Throws std::invalid_argument for a login that is
-// empty, too long or holds blanks or control characters, and for an empty
-// password; std::runtime_error when the login is taken.
+// empty, too long or holds blanks or control characters, and for a password
+// that is empty or shorter than kMinPasswordCharacters; std::runtime_error
+// when the login is taken.
 http::User add_user(Session& session, const NewUser& user);
 std::optional<http::User> find_user(Session& session, std::string_view login);
 
@@ -137,6 +145,11 @@ Access record_access(Session& session, const http::User& user, const Model& mode
 std::optional<std::string> owned_rows_condition(const Model& model, const http::User& user, db::Params& params);
 // True for the models no route may show or take as a target: the users.
 bool is_private_model(const Model& model);
+// The one rule of a model's records, shared by its record routes
+// ("/api/<table>/...") and its record pages ("/<table>/show/<eid>",
+// "/embedded/<table>/show/<eid>"): true for every model but the owned NL
+// records (chats, sentences, answers), whose rule is their owner's.
+bool record_routes_require_admin(const Model& model);
 
 // True when the route is for Admins only (see the header comment).
 bool route_requires_admin(const http::Route& route);

@@ -336,8 +336,7 @@ http::Router create_crud_router(const Model& model, CrudHooks hooks) {
   auto h = std::make_shared<const CrudHooks>(std::move(hooks));
   if (&model == &host_models().User || !model.has_table()) throw std::invalid_argument("Unknown model: " + model.class_name);
   const std::string base = "/" + model.table_name;
-  const bool owned = is_owner_scoped(model);
-  const http::RouteOptions list_options{.tags = {model.table_name}, .requires_admin = !owned};
+  const http::RouteOptions list_options{.tags = {model.table_name}, .requires_admin = auth::record_routes_require_admin(model)};
   // Whose record it is the server's rights check decides before the
   // parameters are checked; the handlers check it again for a server without one.
   http::RouteOptions item_options = list_options;

@@ -110,6 +110,40 @@ std::optional<Response> header_refusal(const httplib::Request& in, const ServerO
   return std::nullopt;
 }
 
+bool is_chunked(const httplib::Request& in) {
+  std::string encoding = in.get_header_value("Transfer-Encoding");
+  for (auto& c : encoding) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return encoding.find("chunked") != std::string::npos;
+}
+
+// How the body of a request is delimited, judged before a byte of it is
+// read, so that a client never holds a worker waiting for a body that will
+// not come: POST, PUT and PATCH need a length (411 without one; a request
+// without any is never read "until the client closes"), and a length must be
+// a plain decimal number a body could have (400 for "-1", "abc", a number
+// past 2^64 or two different lengths). A length over the body limit is left
+// to the library, which answers 413 while it discards what comes.
+std::optional<Response> body_framing_refusal(const httplib::Request& in) {
+  const bool chunked = is_chunked(in);
+  const std::size_t lengths = in.get_header_value_count("Content-Length");
+  if (lengths == 0) {
+    const bool needs_body = in.method == "POST" || in.method == "PUT" || in.method == "PATCH";
+    if (needs_body && !chunked) return Response::error(411, "Length Required: the request has no Content-Length");
+    return std::nullopt;
+  }
+  if (chunked) return Response::error(400, "A request may not carry both Content-Length and Transfer-Encoding");
+  const std::string first = in.get_header_value("Content-Length", 0);
+  for (std::size_t i = 1; i < lengths; ++i)
+    if (in.get_header_value("Content-Length", i) != first)
+      return Response::error(400, "The request carries different Content-Length values");
+  unsigned long long length = 0;
+  const auto [end, error] = std::from_chars(first.data(), first.data() + first.size(), length);
+  if (first.empty() || error != std::errc() || end != first.data() + first.size() || first.front() == '-' ||
+      first.front() == '+')
+    return Response::error(400, "Content-Length must be a whole number of bytes");
+  return std::nullopt;
+}
+
 // Exactly these texts count: "TRUE", "yes" or " 1" leave authentication on.
 bool switch_env_on(const char* name) {
   const char* v = std::getenv(name);
@@ -380,7 +414,7 @@ std::optional<std::string> last_value(const std::vector<std::pair<std::string, s
 }
 
 // The JSON object body of a "dict" parameter, or the failure.
-std::optional<nlohmann::ordered_json> object_body(const std::string& body, Failure& failure) {
+std::optional<nlohmann::ordered_json> object_body(std::string_view body, Failure& failure) {
   bool blank = true;
   for (unsigned char c : body) blank = blank && std::isspace(c);
   if (blank) {
@@ -397,6 +431,11 @@ std::optional<nlohmann::ordered_json> object_body(const std::string& body, Failu
     failure.msg = "is not valid JSON";
     failure.type = "json_invalid";
     return std::nullopt;
+  } catch (const nlohmann::json::exception&) {
+    // A number no double holds ("1e999") is valid JSON text but no value.
+    failure.msg = "holds a number out of range";
+    failure.type = "json_invalid";
+    return std::nullopt;
   }
   if (!value.is_object()) {
     failure.msg = "must be a JSON object";
@@ -404,6 +443,12 @@ std::optional<nlohmann::ordered_json> object_body(const std::string& body, Failu
     return std::nullopt;
   }
   return value;
+}
+
+[[noreturn]] void refuse_parameters(std::vector<Failure>& failures) {
+  nlohmann::ordered_json detail = nlohmann::ordered_json::array();
+  for (auto& f : failures) detail.push_back({{"loc", std::move(f.loc)}, {"msg", std::move(f.msg)}, {"type", std::move(f.type)}});
+  throw HttpError::with_json_detail(422, detail);
 }
 
 }  // namespace
@@ -464,12 +509,26 @@ Args bind_arguments(const Route& route, const Request& request, std::size_t max_
       failures.push_back(std::move(failure));
     }
   }
-  if (!failures.empty()) {
-    nlohmann::ordered_json detail = nlohmann::ordered_json::array();
-    for (auto& f : failures) detail.push_back({{"loc", std::move(f.loc)}, {"msg", std::move(f.msg)}, {"type", std::move(f.type)}});
-    throw HttpError::with_json_detail(422, detail);
-  }
+  if (!failures.empty()) refuse_parameters(failures);
   return args;
+}
+
+void require_members(const nlohmann::ordered_json& body, const std::vector<std::string>& members, std::string_view hint) {
+  std::vector<Failure> failures;
+  for (const auto& member : members)
+    if (!body.is_object() || !body.contains(member))
+      failures.push_back({nlohmann::ordered_json::array({"body", member}),
+                          "is required" + (hint.empty() ? std::string() : "; " + std::string(hint)), "missing"});
+  if (!failures.empty()) refuse_parameters(failures);
+}
+
+nlohmann::ordered_json read_json_object(std::string_view body) {
+  Failure failure;
+  failure.loc = nlohmann::ordered_json::array({"body"});
+  auto value = object_body(body, failure);
+  if (value) return std::move(*value);
+  std::vector<Failure> failures{std::move(failure)};
+  refuse_parameters(failures);
 }
 
 Match match_route(const std::vector<Route>& routes, const Request& request) {
@@ -747,9 +806,14 @@ int Server::bind() {
   svr.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   svr.set_pre_routing_handler([options](const httplib::Request& in, httplib::Response& out) {
     auto refusal = header_refusal(in, options);
+    if (!refusal) refusal = body_framing_refusal(in);
     if (!refusal) return httplib::Server::HandlerResponse::Unhandled;
     out.status = refusal->status;
-    out.set_header("Connection", "close");
+    // The client is told to end the connection with this answer (the library
+    // writes "Connection: close" from the request's own header).
+    auto& request = const_cast<httplib::Request&>(in);
+    request.headers.erase("Connection");
+    request.headers.emplace("Connection", "close");
     out.set_content(refusal->body, refusal->content_type);
     return httplib::Server::HandlerResponse::Handled;
   });

@@ -260,6 +260,18 @@ Match match_route(const std::vector<Route>& routes, const Request& request);
 // declared parameters: the arguments, or throws HttpError 422 (or 413 for a
 // body over `max_body_bytes`) listing every failing parameter.
 Args bind_arguments(const Route& route, const Request& request, std::size_t max_body_bytes = 1024 * 1024);
+// The one reader of JSON request bodies: the JSON object `body` holds, or
+// HttpError 422 with the same detail a declared body parameter gets (an
+// empty body, text that is not JSON, a number no double holds such as 1e999,
+// a value that is not an object).
+nlohmann::ordered_json read_json_object(std::string_view body);
+// Refuses a body object that lacks one of `members` (a route that replaces
+// a file or a list reads only what is sent: a body without its members
+// would otherwise empty it): HttpError 422 with one {"loc": ["body",
+// member], "msg", "type": "missing"} entry per absent member; `hint` ends
+// each "msg" (how to empty the file on purpose, say).
+void require_members(const nlohmann::ordered_json& body, const std::vector<std::string>& members,
+                     std::string_view hint = {});
 
 class Router;
 
@@ -338,7 +350,11 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   int port = 8000;  // 0: any free port
   // Limits that keep one client from holding memory or workers.
-  std::size_t max_body_bytes = 1024 * 1024;  // a larger body: 413, refused before it is read
+  // A larger body: 413, refused before it is read. How a body is framed is
+  // checked before too, and answered at once: 411 for a POST, PUT or PATCH
+  // without Content-Length (or chunks), 400 for a Content-Length that is no
+  // plain number of bytes ("-1") or two that differ, or one beside chunks.
+  std::size_t max_body_bytes = 1024 * 1024;
   std::size_t max_header_count = 100;        // more header lines: 431
   std::size_t max_header_bytes = 32 * 1024;  // all header names and values together; more: 431
   int read_timeout_seconds = 5;              // a client silent this long is dropped

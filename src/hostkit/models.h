@@ -33,6 +33,9 @@ struct ColumnDef {
   std::vector<std::string> declared_values;  // allowed values, when the column is an enumeration
   std::string label;            // English display label ("Unit price"); empty: derived from the name
   std::string label_es;         // Spanish display label
+  // A credential (a password hash, a stored password): never shown on a
+  // page, in any form.
+  bool secret = false;
 };
 
 struct Relationship {

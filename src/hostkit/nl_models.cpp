@@ -26,6 +26,11 @@ ColumnDef with_default(ColumnDef c, Value v) {
   return c;
 }
 
+ColumnDef secret(ColumnDef c) {
+  c.secret = true;
+  return c;
+}
+
 ColumnDef foreign(ColumnDef c, std::string target) {
   c.foreign_key = std::move(target);
   return c;
@@ -55,7 +60,7 @@ HostModels register_all() {
   user.description = "A person who signs in to the application.";
   user.module_path = "hostkit.modules.auth.models";
   user.columns = {eid_column(), col("login", ColumnKind::Text), col("full_name", ColumnKind::Text),
-                  col("password_hash", ColumnKind::Text), with_default(col("role", ColumnKind::Text), "User")};
+                  secret(col("password_hash", ColumnKind::Text)), with_default(col("role", ColumnKind::Text), "User")};
   user.columns.back().declared_values = {"Admin", "User"};
   const Model& User = nl_model(user);
 
@@ -157,7 +162,7 @@ HostModels register_all() {
                        col("host_name", ColumnKind::Text),
                        with_default(col("database_host_port", ColumnKind::Integer), 0),
                        col("database_user_name", ColumnKind::Text),
-                       col("database_password", ColumnKind::Text),
+                       secret(col("database_password", ColumnKind::Text)),
                        with_default(col("database_analytical_db_id", ColumnKind::Integer), 0),
                        with_default(col("database_priority", ColumnKind::Real), 0.0)};
   const Model& DbConnector = nl_model(connector);

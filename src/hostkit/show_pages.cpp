@@ -58,7 +58,7 @@ std::string record_page(const Record& record, bool embedded, const std::string& 
   std::string rows;
   for (std::size_t i = 0; i < model.columns.size(); ++i) {
     const auto& column = model.columns[i];
-    if (is_file && column.name == "cw_data") continue;
+    if ((is_file && column.name == "cw_data") || column.secret) continue;
     rows += "<tr><th>" + escape_html(column_label(column, locale)) + "</th><td>" + escape_html(record.values()[i].to_text()) +
             "</td></tr>";
   }
@@ -81,7 +81,10 @@ http::Response show(http::Request& request, const std::string& resource, bool em
   const Model* model = model_of_resource(resource);
   if (!model) throw http::HttpError(404, "Not Found");
   const long long eid = eid_of(request);
-  if (request.user) {
+  // The rule of the model's record routes: a page shows no more than
+  // GET /api/<table>/<eid> answers the same user.
+  if (request.user && !request.user->is_admin()) {
+    if (auth::record_routes_require_admin(*model)) throw http::HttpError(403, "Not allowed");
     auto session = get_session();
     if (auth::record_access(*session, *request.user, *model, eid) == auth::Access::Forbidden)
       throw http::HttpError(403, "Not allowed");

@@ -189,8 +189,13 @@ TEST_F(Execution, TheBaseUrlOfATool) {
       {"base_url present but empty", {{"base_url", ""}}, local, std::nullopt, local, true},
       {"an outside service", {{"base_url", "https://api.example.com/"}}, local, std::nullopt, "https://api.example.com/", false},
       {"a forged Host", ordered_json::object(), "http://evil.example.com:8000", std::nullopt, local + "/api", true},
-      {"an allowed request base", ordered_json::object(), external_.base_url() + "/v1", std::nullopt,
-       external_.base_url() + "/v1/api", true},
+      // An outside service tools may call is still not this application: its
+      // address as the request's base never takes the own tools (and their
+      // token) there.
+      {"an allowed outside address as the request base", ordered_json::object(), external_.base_url() + "/v1",
+       std::nullopt, local + "/api", true},
+      {"a request on a root path of the own address", ordered_json::object(), local + "/app", std::nullopt,
+       local + "/app/api", true},
   };
   for (const auto& c : cases) {
     testsupport::ScopedEnv prefix("ZEMBROTA_API_PREFIX", c.prefix);

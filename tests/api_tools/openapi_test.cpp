@@ -126,13 +126,18 @@ class OpenapiFetch : public RegistryTest {
   testsupport::ScriptedLlmServer allowed_, elsewhere_;
 };
 
-TEST_F(OpenapiFetch, AnAllowedHostServesTheDocumentRedirectsIncluded) {
+TEST_F(OpenapiFetch, AnAllowedHostServesTheDocumentAndARedirectIsNotFollowed) {
   allowed_.script("/spec.json", {{.body = R"({"openapi": "3.0.0", "paths": {}})"}});
   allowed_.script("/moved", {{.status = 302, .body = "", .headers = {{"Location", "/spec.json"}}}});
   allowed_.script("/latin", {{.body = "openapi: 3.0.0\ninfo: {title: caf\xe9}\n", .content_type = "text/yaml; charset=iso-8859-1"}});
   allowed_.script("/raw", {{.body = "openapi: 3.0.0\ninfo: {title: caf\xe9}\n", .content_type = "text/yaml"}});
   EXPECT_EQ(fetch_spec_from_url(allowed_.base_url() + "/spec.json").first["openapi"], "3.0.0");
-  EXPECT_EQ(fetch_spec_from_url(allowed_.base_url() + "/moved").first["openapi"], "3.0.0");
+  // Even a redirect to the same origin is a failure that names it: the
+  // address it gives is fetched only when asked for itself.
+  EXPECT_EQ(fetch_error(allowed_.base_url() + "/moved"),
+            "Could not fetch spec from '" + allowed_.base_url() + "/moved': Redirect '302' for url '" + allowed_.base_url() +
+                "/moved' (redirects are not followed; give the address it names)");
+  EXPECT_EQ(allowed_.requests("/spec.json").size(), 1u) << "only the direct fetch";
   EXPECT_EQ(fetch_spec_from_url(allowed_.base_url() + "/latin").first["info"]["title"], "caf\u00e9");
   EXPECT_EQ(fetch_spec_from_url(allowed_.base_url() + "/raw").first["info"]["title"], "caf\ufffd");
 }
@@ -146,16 +151,16 @@ TEST_F(OpenapiFetch, FailuresKeepTheirMessageForms) {
   elsewhere_.script("/spec.json", {{.body = R"({"openapi": "3.0.0"})"}});
   EXPECT_EQ(fetch_error(base + "/missing"),
             "Could not fetch spec from '" + base + "/missing': Client error '404 Not Found' for url '" + base + "/missing'");
-  EXPECT_EQ(fetch_error(base + "/loop"), "Could not fetch spec from '" + base + "/loop': Exceeded maximum allowed redirects.");
-  EXPECT_EQ(allowed_.requests("/loop").size(), 6u);
+  EXPECT_NE(fetch_error(base + "/loop").find("Redirect '302'"), std::string::npos);
+  EXPECT_EQ(allowed_.requests("/loop").size(), 1u);
   EXPECT_EQ(fetch_error(base + "/big"), "Could not fetch spec from '" + base + "/big': the document is larger than 5 MiB");
   EXPECT_EQ(fetch_error(base + "/html"), "Content at '" + base + "/html' is not a parseable JSON or YAML OpenAPI/Swagger document.");
   EXPECT_EQ(fetch_error("ftp://example.com/spec"), "Could not fetch spec from 'ftp://example.com/spec': only http and https addresses are used");
-  // Hosts that are not allowed receive nothing, also at the end of a redirect.
+  // Hosts that are not allowed receive nothing, also when a redirect names them.
   const std::string refused = fetch_error(elsewhere_.base_url() + "/spec.json");
   EXPECT_EQ(refused.rfind("Could not fetch spec from '" + elsewhere_.base_url() + "/spec.json': ", 0), 0u) << refused;
   EXPECT_NE(refused.find("api_tool_allowed_base_urls"), std::string::npos) << refused;
-  EXPECT_NE(fetch_error(base + "/away").find("api_tool_allowed_base_urls"), std::string::npos);
+  EXPECT_NE(fetch_error(base + "/away").find("redirects are not followed"), std::string::npos);
   EXPECT_NE(fetch_error("http://user@" + base.substr(7) + "/spec.json"), "no error");
   EXPECT_TRUE(elsewhere_.requests().empty());
 }

@@ -2,6 +2,7 @@
 // JSON answers, exit codes, the database named with --db, and the record of
 // asks in the host's "terminal" chat.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -371,6 +372,56 @@ TEST_F(AskCommand, ConnectorAnswersOnTheRegisteredDatabaseOfThatAlias) {
   ASSERT_EQ(j["sentences"].size(), 1u);
   EXPECT_EQ(j["sentences"][0]["connector"], "demo_copy") << "the caller's connector is tried first";
   EXPECT_EQ(j["sentences"][0]["rows"], nlohmann::json::parse("[[420]]"));
+}
+
+TEST_F(AskCommand, AConnectorWhoseFileIsMissingIsReportedAndNoFileIsCreated) {
+  testsupport::ScopedEnv host_db("HADRELLE_DATABASE_URL", std::nullopt);
+  Outcome made = run_zembrota({"demo-db"}, cwd_.path());
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  hostkit::db::configure_host_database("sqlite:///" + (cwd_.path() / "zembrota.db").string());
+  // A user's file kept in write-ahead-log mode, closed (no log beside it),
+  // and one that was moved away.
+  testsupport::TempDir user_files;
+  const auto kept = user_files.path() / "kept.db", missing = user_files.path() / "moved_away.db";
+  {
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(kept.c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle, "PRAGMA journal_mode=WAL; CREATE TABLE gadget (eid INTEGER PRIMARY KEY, label TEXT);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(handle);
+  }
+  for (const auto& [alias, file] : {std::pair{"ghost", missing}, std::pair{"kept", kept}}) {
+    hostkit::Record connector(hostkit::host_models().DbConnector);
+    connector.set("database_alias", hostkit::Value(alias));
+    connector.set("database_name", hostkit::Value(file.string()));
+    connector.set("database_server_type", hostkit::Value("Sqlite"));
+    zembrota::data_substrate::pn_store_db_connector(connector);
+  }
+  const auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(user_files.path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+
+  // The connectors are tried before the host's own database: the one that
+  // could not be opened is named, and the answer says where it came from.
+  Outcome run = run_zembrota({"ask", "--no-record", "--json", "how many customers are there?"}, cwd_.path());
+  auto j = nlohmann::json::parse(run.out);
+  ASSERT_EQ(j["sentences"].size(), 1u) << run.out;
+  const auto& s = j["sentences"][0];
+  EXPECT_EQ(s["connector"], "local_app_db") << run.out;
+  EXPECT_NE(s["notes"].dump().find(R"(The database connector \"ghost\" is unavailable)"), std::string::npos) << run.out;
+  Outcome plain = run_zembrota({"ask", "--no-record", "how many customers are there?"}, cwd_.path());
+  EXPECT_NE(plain.out.find("note: The database connector \"ghost\" is unavailable"), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find(" on local_app_db"), std::string::npos) << plain.out;
+  // Asked for by name, the connector is an error that names it.
+  Outcome named = run_zembrota({"ask", "--no-record", "--connector", "ghost", "how many customers are there?"}, cwd_.path());
+  EXPECT_NE(named.exit_code, 0);
+  EXPECT_NE((named.out + named.err).find("\"ghost\""), std::string::npos) << named.out << named.err;
+  EXPECT_EQ(files(), std::vector<std::string>{"kept.db"}) << "nothing created, no log left beside the kept file";
 }
 
 }  // namespace

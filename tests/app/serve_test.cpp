@@ -8,8 +8,11 @@
 #include <string>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include "app/run_zembrota.h"
+#include "support/demo_database.h"
+#include "support/scripted_llm_server.h"
 #include "support/test_support.h"
 
 namespace {
@@ -92,4 +95,57 @@ TEST(Serve, BadOptionsAndAnUnusableDatabaseGiveMessagesNotCrashes) {
     fclose(child.out);
     EXPECT_EQ(wait_exit(child.pid), c.exit_code) << c.args.back();
   }
+}
+
+// The address `serve` binds is the application's own one: the Admin's live
+// tool test without a base URL reaches this server with the service token,
+// while a listener on a port the server does not own (allowed as an outside
+// address) receives requests only when they are addressed to it, and never
+// with a token.
+TEST(Serve, ToolTestsAndTheirTokenReachTheBoundAddressOnly) {
+  testsupport::TempDir dir;
+  testsupport::copy_demo_database(dir.path() / "host.db");
+  testsupport::ScriptedLlmServer elsewhere;
+  elsewhere.script("/api/auth/me", {{.body = R"({"login": "not this server"})"}});
+  dir.write("pn_config.ini", "[nlp]\napi_tool_allowed_base_urls = " + elsewhere.base_url() + "\n");
+  testsupport::ScopedEnv secret("AUTH_SECRET", "serve-token-test-secret");
+  Child child = spawn({"serve", "--port", "0", "--db", "sqlite:///" + (dir.path() / "host.db").string()}, dir.path());
+  ASSERT_GT(child.pid, 0);
+  std::string printed, password;
+  int port = 0;
+  char line[512];
+  while (port == 0 && std::fgets(line, sizeof line, child.out)) {
+    const std::string text(line);
+    printed += text;
+    const std::string marker = "with the password ";
+    if (auto at = text.find(marker); at != std::string::npos)
+      password = text.substr(at + marker.size(), text.find('\n', at) - at - marker.size());
+    if (auto at = text.find("serving on http://127.0.0.1:"); at != std::string::npos) port = std::stoi(text.substr(at + 28));
+  }
+  ASSERT_GT(port, 0) << printed;
+  ASSERT_FALSE(password.empty()) << printed;
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(60, 0);
+  auto login = client.Post("/api/auth/login", R"({"login": "admin", "password": ")" + password + "\"}", "application/json");
+  ASSERT_TRUE(login && login->status == 200);
+  const std::string set_cookie = login->get_header_value("Set-Cookie");
+  const httplib::Headers admin{{"Cookie", set_cookie.substr(0, set_cookie.find(';'))}};
+  const auto test_tool = [&](const nlohmann::json& definition) {
+    auto r = client.Post("/api/api-tools/test", admin, definition.dump(), "application/json");
+    EXPECT_TRUE(r && r->status == 200) << (r ? r->body : "no answer");
+    return r ? nlohmann::json::parse(r->body) : nlohmann::json();
+  };
+
+  const auto own = test_tool({{"path", "/api/auth/me"}});
+  EXPECT_EQ(own["url"], "http://127.0.0.1:" + std::to_string(port) + "/api/auth/me");
+  EXPECT_EQ(own["http_status"], 200) << own.dump();
+  EXPECT_EQ(own["body_parsed"]["login"], "zembrota-service") << "the token reached this server";
+  const auto outside = test_tool({{"path", "/api/auth/me"}, {"base_url", elsewhere.base_url()}});
+  EXPECT_EQ(outside["body_parsed"]["login"], "not this server");
+  ASSERT_EQ(elsewhere.requests().size(), 1u);
+  EXPECT_EQ(elsewhere.requests()[0].header("authorization"), "") << "no token to a port this server does not own";
+
+  kill(child.pid, SIGTERM);
+  EXPECT_EQ(wait_exit(child.pid), 0);
+  fclose(child.out);
 }

@@ -4,8 +4,11 @@
 // the routes of a chat, sentence or answer that is not theirs; the owner and
 // an Admin get past the rights check (whatever the route then answers).
 //
-// The expectations come from the rules below, not from the routes'
-// declarations, so a route registered without its rights fails here.
+// The expectations come from the table of route families below (the rules
+// docs/http-api.md states), not from the routes' declarations: a route
+// registered without its family's rights fails here, and so does a route of
+// a family the table has no row for. The record pages are checked model by
+// model, with the rule of that model's record routes.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -15,6 +18,8 @@
 #include <map>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "auth/auth_fixture.h"
 #include "hostkit/models.h"
 
@@ -23,7 +28,14 @@ namespace {
 using authtest::HostDatabase;
 using authtest::RunningApp;
 
-enum class Rule { Public, User, Admin, Owner };
+enum class Rule {
+  Public,
+  User,
+  Admin,
+  Owner,        // the chat's creator (and Admins)
+  OwnedOrUser,  // Owner when the path names a chat, sentence or answer; else User
+  RecordPage,   // by the model the page shows: the rule of its record routes
+};
 
 const char* rule_name(Rule r) {
   switch (r) {
@@ -31,8 +43,73 @@ const char* rule_name(Rule r) {
     case Rule::User: return "signed-in user";
     case Rule::Admin: return "Admin";
     case Rule::Owner: return "owner";
+    case Rule::OwnedOrUser: return "owner of what it names";
+    case Rule::RecordPage: return "record page";
   }
   return "?";
+}
+
+// One row per route family (a route's tag); "*" matches any verb or path.
+// A family that holds routes of two rules has a row for the exception first.
+struct Row {
+  std::string family, method, pattern;
+  Rule rule;
+};
+
+const std::vector<Row>& rights_table() {
+  static const std::vector<Row> rows = {
+      {"health", "*", "*", Rule::Public},
+      {"auth", "POST", "/api/auth/login", Rule::Public},
+      {"auth", "GET", "/login", Rule::Public},
+      {"auth", "*", "*", Rule::User},
+      // Code and fixed texts of npm packages and of the browser application.
+      {"ext", "GET", "*", Rule::Public},
+      {"ui", "GET", "*", Rule::Public},
+      {"pages", "GET", "/{resource}/show/{eid}", Rule::RecordPage},
+      {"pages", "GET", "/embedded/{resource}/show/{eid}", Rule::RecordPage},
+      {"pages", "GET", "/file/{eid}/content", Rule::User},
+      // A connector's tables and columns: the connector family's rule.
+      {"NLP", "GET", "/api/ask-suggester/dbconnector/{connector_id}/data", Rule::Admin},
+      {"NLP", "*", "*", Rule::OwnedOrUser},
+      {"custom", "*", "*", Rule::OwnedOrUser},
+      {"dashboard", "GET", "*", Rule::OwnedOrUser},
+      {"dashboard", "*", "*", Rule::Admin},
+      {"reporting", "*", "*", Rule::User},
+      {"dbconnector", "*", "*", Rule::Admin},
+      {"deterministic-plans", "*", "*", Rule::Admin},
+      {"potential-plans", "*", "*", Rule::Admin},
+      // Everyone's confidence, tokens and costs: the console's reports.
+      {"executions-savings", "*", "*", Rule::Admin},
+      {"nl-analytical-queries", "*", "*", Rule::Admin},
+      {"nl-answers-confidence", "*", "*", Rule::Admin},
+      {"api-tools", "*", "*", Rule::Admin},
+      {"api-tools-candidates", "*", "*", Rule::Admin},
+      {"ai-management", "*", "*", Rule::Admin},
+      {"personalization", "*", "*", Rule::Admin},
+      // The record routes, by table: a list shows the user's own records.
+      {"pn_nlchat", "*", "*", Rule::OwnedOrUser},
+      {"pn_nlsentence", "*", "*", Rule::OwnedOrUser},
+      {"pn_nlanswer", "*", "*", Rule::OwnedOrUser},
+      {"pn_dbconnector", "*", "*", Rule::Admin},
+      {"has_nl_sentence", "*", "*", Rule::Admin},
+      {"is_interpreted_as", "*", "*", Rule::Admin},
+      {"connects_via_db_connection", "*", "*", Rule::Admin},
+  };
+  return rows;
+}
+
+// The row of a route; none when the table lacks its family. Record routes of
+// the host application's own models (a table name as tag) are Admin's.
+std::optional<Rule> rule_of(const hostkit::http::Route& route) {
+  const std::string family = route.options.tags.empty() ? "" : route.options.tags.front();
+  for (const Row& row : rights_table())
+    if (row.family == family && (row.method == "*" || row.method == route.method) &&
+        (row.pattern == "*" || row.pattern == route.pattern))
+      return row.rule;
+  if (const hostkit::Model* model = hostkit::find_model_by_table(family);
+      model && route.pattern.rfind("/api/" + family, 0) == 0)
+    return Rule::Admin;
+  return std::nullopt;
 }
 
 std::vector<std::string> path_segments(const std::string& path) {
@@ -63,33 +140,11 @@ Owned owned(const std::vector<std::string>& parts, std::size_t i) {
   return Owned::None;
 }
 
-// The rights this system promises, route by route.
-Rule expected_rule(const hostkit::http::Route& route) {
-  static const std::set<std::pair<std::string, std::string>> public_routes = {
-      {"GET", "/api/health"}, {"POST", "/api/auth/login"}, {"GET", "/login"}};
-  // Registered connectors (their record routes under "pn_dbconnector") are Admin's too.
-  static const std::set<std::string> admin_tags = {"dbconnector", "pn_dbconnector", "deterministic-plans",
-                                                   "potential-plans", "api-tools", "api-tools-candidates",
-                                                   "ai-management", "personalization"};
-  if (public_routes.count({route.method, route.pattern})) return Rule::Public;
-  // The browser libraries the pages load are files of npm packages.
-  if (route.pattern.rfind("/ext/", 0) == 0 && route.method == "GET") return Rule::Public;
-  // So are the browser application's own files, its catalogues and the
-  // redirect of the site root to it: code and fixed texts, no data.
-  if (route.method == "GET" && (route.pattern == "/" || route.pattern == "/favicon.ico" || route.pattern == "/ui" ||
-                                route.pattern.rfind("/ui/", 0) == 0))
-    return Rule::Public;
-  const auto parts = path_segments(route.pattern);
-  for (const auto& p : parts)
-    if (const auto* model = hostkit::find_model_by_table(p); model && model->column("eid_from") && model->column("eid_to"))
-      return Rule::Admin;  // a link table's routes
-  for (const auto& tag : route.options.tags) {
-    if (admin_tags.count(tag)) return Rule::Admin;
-    if (tag == "dashboard" && route.method != "GET") return Rule::Admin;
-  }
+bool names_owned_record(const std::string& pattern) {
+  const auto parts = path_segments(pattern);
   for (std::size_t i = 0; i < parts.size(); ++i)
-    if (is_parameter(parts[i]) && owned(parts, i) != Owned::None) return Rule::Owner;
-  return Rule::User;
+    if (is_parameter(parts[i]) && owned(parts, i) != Owned::None) return true;
+  return false;
 }
 
 // The route's path with its parameters filled: owned records from `thread`,
@@ -141,6 +196,12 @@ class RightsOverEveryRoute : public ::testing::Test {
     return set.substr(0, set.find(';'));
   }
 
+  httplib::Result get(const std::string& path, const std::string& cookie_header) {
+    httplib::Headers headers;
+    if (!cookie_header.empty()) headers.emplace("Cookie", cookie_header);
+    return client->Get(path, headers);
+  }
+
   int status(const hostkit::http::Route& route, const std::string& cookie_header) {
     httplib::Request request;
     request.method = route.method;
@@ -167,13 +228,24 @@ TEST_F(RightsOverEveryRoute, NobodyGets401AStrangerGets403TheOwnerAndAnAdminGetT
   std::vector<hostkit::http::Route> routes = app->server().routes();
   ASSERT_FALSE(routes.empty());
   std::stable_partition(routes.begin(), routes.end(), [](const auto& r) { return r.pattern != "/api/auth/logout"; });
+  // The record pages are checked by model (RecordPagesFollowTheRecordRoutesRule).
+  std::erase_if(routes, [](const auto& r) { return rule_of(r) == Rule::RecordPage; });
   const std::string root = cookie("root", "root password");
   const std::string ana = cookie("ana", "ana password");
   const std::string bob = cookie("bob", "bob password");
   std::map<Rule, int> seen;
+  const auto effective = [](const hostkit::http::Route& route) {
+    const Rule rule = *rule_of(route);
+    if (rule != Rule::OwnedOrUser) return rule;
+    return names_owned_record(route.pattern) ? Rule::Owner : Rule::User;
+  };
+  for (const auto& route : routes)
+    EXPECT_TRUE(rule_of(route)) << "no row of the rights table for " << route.method << " " << route.pattern << " (family "
+                                << (route.options.tags.empty() ? "none" : route.options.tags.front()) << ")";
+  std::erase_if(routes, [](const auto& r) { return !rule_of(r); });
   // Refusals first: the owner's and the Admin's calls may delete records.
   for (const auto& route : routes) {
-    const Rule rule = expected_rule(route);
+    const Rule rule = effective(route);
     ++seen[rule];
     SCOPED_TRACE(route.method + " " + route.pattern + " (" + rule_name(rule) + ")");
     const int nobody = status(route, "");
@@ -188,7 +260,7 @@ TEST_F(RightsOverEveryRoute, NobodyGets401AStrangerGets403TheOwnerAndAnAdminGetT
       EXPECT_TRUE(stranger != 401 && stranger != 403 && stranger > 0) << stranger;
   }
   for (const auto& route : routes) {
-    const Rule rule = expected_rule(route);
+    const Rule rule = effective(route);
     SCOPED_TRACE(route.method + " " + route.pattern + " (" + rule_name(rule) + ")");
     const int owner = status(route, ana);
     if (rule == Rule::Admin)
@@ -201,41 +273,90 @@ TEST_F(RightsOverEveryRoute, NobodyGets401AStrangerGets403TheOwnerAndAnAdminGetT
   EXPECT_GT(seen[Rule::Public], 0);
   EXPECT_GT(seen[Rule::User], 0);
   EXPECT_GT(seen[Rule::Admin], 0);
+  EXPECT_GT(seen[Rule::Owner], 0);
 }
 
-// The record pages are checked by record: the route's path names the model
-// in a parameter.
-TEST_F(RightsOverEveryRoute, RecordPagesShowOwnRecordsOnlyAndNeverUsers) {
+// Both forms of a record page follow the rule of the model's record routes:
+// the owner's for chats, sentences and answers, Admin's for every other
+// model (the connectors among them), no page at all for the users.
+TEST_F(RightsOverEveryRoute, RecordPagesFollowTheRecordRoutesRule) {
   const std::string ana = cookie("ana", "ana password");
   const std::string bob = cookie("bob", "bob password");
   const std::string root = cookie("root", "root password");
-  const std::string chat = std::to_string(ana_thread.chat);
-  struct Case {
-    std::string path;
-    std::string who;
-    int status;
-  };
-  const Case cases[] = {
-      {"/pn_nlchat/show/" + chat, ana, 200},
-      {"/nlchat/show/" + chat, bob, 403},
-      {"/embedded/NLChat/show/" + chat, bob, 403},
-      {"/pn_nlsentence/show/" + std::to_string(ana_thread.sentence), bob, 403},
-      {"/pn_nlanswer/show/" + std::to_string(ana_thread.answer), bob, 403},
-      {"/pn_nlanswer/show/" + std::to_string(ana_thread.answer), ana, 200},
-      {"/pn_nlchat/show/" + chat, root, 200},
-      {"/pn_user/show/1", root, 404},
-      {"/user/show/2", ana, 404},
-      {"/pn_nlchat/show/" + chat, "", 401},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    httplib::Headers headers;
-    if (!c.who.empty()) headers.emplace("Cookie", c.who);
-    auto r = client->Get(c.path, headers);
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->status, c.status);
-    EXPECT_EQ(r->body.find("pbkdf2"), std::string::npos);
+  const auto& h = hostkit::host_models();
+  const std::map<const hostkit::Model*, long long> ana_records = {
+      {&h.NLChat, ana_thread.chat}, {&h.NLSentence, ana_thread.sentence}, {&h.NLAnswer, ana_thread.answer}};
+  int pages = 0;
+  for (const hostkit::Model* model : hostkit::all_models()) {
+    if (!model->has_table()) continue;
+    const auto owned_record = ana_records.find(model);
+    const std::string eid = owned_record != ana_records.end() ? std::to_string(owned_record->second) : "1";
+    for (const std::string& resource : {model->table_name, model->class_name}) {
+      for (const std::string& form : {"/", "/embedded/"}) {
+        const std::string path = form + resource + "/show/" + eid;
+        SCOPED_TRACE(path);
+        ++pages;
+        auto nobody = get(path, ""), stranger = get(path, bob), owner = get(path, ana), admin = get(path, root);
+        ASSERT_TRUE(nobody && stranger && owner && admin);
+        EXPECT_EQ(nobody->status, 401);
+        if (model == &h.User) {
+          for (const auto* r : {&stranger, &owner, &admin}) EXPECT_EQ((*r)->status, 404) << "users are no page";
+        } else if (owned_record != ana_records.end()) {
+          EXPECT_EQ(stranger->status, 403);
+          EXPECT_EQ(owner->status, 200);
+          EXPECT_EQ(admin->status, 200);
+        } else {
+          EXPECT_EQ(stranger->status, 403);
+          EXPECT_EQ(owner->status, 403);
+          EXPECT_NE(admin->status, 401);
+          EXPECT_NE(admin->status, 403);
+        }
+        for (const auto* r : {&stranger, &owner, &admin}) EXPECT_EQ((*r)->body.find("pbkdf2"), std::string::npos);
+      }
+    }
   }
+  EXPECT_GT(pages, 0);
+  EXPECT_EQ(get("/pn_nlchat/show/" + std::to_string(ana_thread.chat), "")->status, 401);
+}
+
+// The page of a connector never shows its password, in clear or encrypted,
+// to anybody; a plain user gets neither form of the page.
+TEST_F(RightsOverEveryRoute, AConnectorsPageIsTheAdminsAndNeverShowsThePassword) {
+  testsupport::ScopedEnv key("ZEMBROTA_ENCRYPTION_KEY", "a key for the connector password test");
+  const std::string root = cookie("root", "root password");
+  const std::string bob = cookie("bob", "bob password");
+  const std::string clear = "the warehouse's own secret";
+  auto created = client->Post("/api/pn_dbconnector",
+                              httplib::Headers{{"Cookie", root}},
+                              nlohmann::json{{"database_alias", "warehouse"},
+                                             {"database_server_type", "Postgres"},
+                                             {"host_name", "db.internal"},
+                                             {"database_user_name", "reporter"},
+                                             {"database_password", clear}}
+                                  .dump(),
+                              "application/json");
+  ASSERT_TRUE(created);
+  ASSERT_EQ(created->status, 200) << created->body;
+  const std::string eid = std::to_string(nlohmann::json::parse(created->body)["eid"].get<long long>());
+  const std::string stored = db->rows("SELECT database_password FROM pn_dbconnector WHERE eid = " + eid).at(0).at(0).to_text();
+  ASSERT_NE(stored, clear) << "kept encrypted";
+  for (const std::string& path : {"/pn_dbconnector/show/" + eid, "/embedded/pn_dbconnector/show/" + eid,
+                                 "/dbconnector/show/" + eid, "/embedded/DbConnector/show/" + eid}) {
+    SCOPED_TRACE(path);
+    auto refused = get(path, bob);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403);
+    EXPECT_EQ(refused->body.find("db.internal"), std::string::npos);
+    auto shown = get(path, root);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->status, 200);
+    EXPECT_NE(shown->body.find("db.internal"), std::string::npos);
+    for (const std::string& secret : {clear, stored, std::string("database_password"), std::string("Database password")})
+      EXPECT_EQ(shown->body.find(secret), std::string::npos) << secret;
+  }
+  auto record = get("/api/pn_dbconnector/" + eid, bob);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->status, 403) << "the record route's rule, the same";
 }
 
 }  // namespace

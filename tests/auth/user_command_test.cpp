@@ -61,7 +61,7 @@ TEST(UserCommand, AddsUsersWithThePasswordFromStandardInput) {
 TEST(UserCommand, RefusesWhatItCannotDoAndChangesNothing) {
   testsupport::TempDir dir;
   const std::string db = "sqlite:///" + (dir.path() / "host.db").string();
-  ASSERT_EQ(apptest::run_zembrota({"user", "add", "ana", "--db", db}, dir.path(), "pw\n").exit_code, 0);
+  ASSERT_EQ(apptest::run_zembrota({"user", "add", "ana", "--db", db}, dir.path(), "ana password\n").exit_code, 0);
   struct Case {
     std::vector<std::string> args;
     std::string input;
@@ -69,9 +69,11 @@ TEST(UserCommand, RefusesWhatItCannotDoAndChangesNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {{"user", "add", "ana"}, "other\n", 1, "exists already"},
+      {{"user", "add", "ana"}, "another password\n", 1, "exists already"},
       {{"user", "add", "carl"}, "", 1, "no password was read"},
       {{"user", "add", "carl"}, "\n", 2, "the password is empty"},
+      {{"user", "add", "carl"}, "x\n", 2, "at least 8 characters"},
+      {{"user", "add", "carl"}, "1234567\n", 2, "at least 8 characters"},
       {{"user", "add", "two words"}, "pw\n", 2, "blanks"},
       {{"user", "add", "carl", "--password", "pw"}, "pw\n", 2, "never given here"},
       {{"user", "add"}, "pw\n", 2, "missing LOGIN"},
@@ -157,7 +159,7 @@ TEST(FirstAdmin, ANewDatabaseShowsTheAdminPasswordOnceAndItSignsIn) {
 TEST(FirstAdmin, ADatabaseWhoseFirstUserIsAnAdminGetsNoOtherAdmin) {
   testsupport::TempDir dir;
   const std::string db = "sqlite:///" + (dir.path() / "host.db").string();
-  ASSERT_EQ(apptest::run_zembrota({"user", "add", "boss", "--admin", "--db", db}, dir.path(), "pw\n").exit_code, 0);
+  ASSERT_EQ(apptest::run_zembrota({"user", "add", "boss", "--admin", "--db", db}, dir.path(), "boss password\n").exit_code, 0);
   const ServeRun run = serve_once(dir.path(), db, [](const std::string&) { return std::string("x"); });
   EXPECT_EQ(run.printed.find("created the Admin user"), std::string::npos) << run.printed;
   EXPECT_EQ(users_of(dir.path() / "host.db").size(), 1u);

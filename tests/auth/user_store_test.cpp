@@ -41,14 +41,17 @@ TEST_P(UserStore, AddsUsersWithHashesAndRefusesBadOrTakenLogins) {
     auth::NewUser user;
     const char* why;
   };
-  const Case refused[] = {{{.login = "", .password = "x"}, "empty login"},
-                          {{.login = "two words", .password = "x"}, "blank in the login"},
-                          {{.login = "tab\there", .password = "x"}, "control character"},
-                          {{.login = std::string(151, 'a'), .password = "x"}, "too long"},
-                          {{.login = "carl", .password = ""}, "empty password"}};
+  const Case refused[] = {{{.login = "", .password = "long enough"}, "empty login"},
+                          {{.login = "two words", .password = "long enough"}, "blank in the login"},
+                          {{.login = "tab\there", .password = "long enough"}, "control character"},
+                          {{.login = std::string(151, 'a'), .password = "long enough"}, "too long"},
+                          {{.login = "carl", .password = ""}, "empty password"},
+                          {{.login = "carl", .password = "1234567"}, "seven characters"},
+                          {{.login = "carl", .password = "\u00e1\u00e9\u00ed\u00f3\u00fa\u00f1\u00fc"}, "seven letters, fourteen bytes"}};
   for (const Case& c : refused) EXPECT_THROW(auth::add_user(*session, c.user), std::invalid_argument) << c.why;
-  EXPECT_THROW(auth::add_user(*session, {.login = "ana", .password = "other"}), std::runtime_error);
-  EXPECT_EQ(db->rows("SELECT eid FROM pn_user").size(), 2u);
+  EXPECT_THROW(auth::add_user(*session, {.login = "ana", .password = "another secret"}), std::runtime_error);
+  EXPECT_NO_THROW(auth::add_user(*session, {.login = "dora", .password = "12345678"})) << "eight characters are enough";
+  EXPECT_EQ(db->rows("SELECT eid FROM pn_user").size(), 3u);
 
   const std::string stored = db->all_text();
   for (const char* secret : {"first secret", "second secret"}) EXPECT_EQ(stored.find(secret), std::string::npos) << secret;

@@ -96,12 +96,25 @@ TEST(Connections, SqliteConnectorsOpenTheirFileOrAPrivateMemoryDatabase) {
     EXPECT_EQ(c->execute("SELECT count(*) FROM t").rows[0][0], Value(1));
   }
   EXPECT_THROW(pn_connect_to_db(&memory)->execute("SELECT * FROM t"), hostkit::db::DatabaseError);
+  // A named file is the user's: never created, read without writing unless
+  // the caller writes.
   auto path = (dir.path() / "file.db").string();
   DbConnector file = make({"SQLite", Value(), Value(), Value(), Value(), path});
-  auto c = pn_connect_to_db(&file);
-  c->execute("CREATE TABLE t (x INTEGER)");
-  c->commit();
-  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_THROW(pn_connect_to_db(&file), hostkit::db::DatabaseError);
+  EXPECT_THROW(pn_connect_to_db(&file, {.for_writing = true}), hostkit::db::DatabaseError);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  {
+    auto made = hostkit::db::Engine(hostkit::db::Url::parse("sqlite:///" + path)).connect();
+    made->execute("CREATE TABLE t (x INTEGER)");
+    made->commit();
+  }
+  auto writer = pn_connect_to_db(&file, {.for_writing = true});
+  writer->execute("INSERT INTO t VALUES (7)");
+  writer->commit();
+  auto reader = pn_connect_to_db(&file);
+  EXPECT_EQ(reader->execute("SELECT x FROM t").rows.at(0).at(0), Value(7));
+  EXPECT_THROW(reader->execute("INSERT INTO t VALUES (8)"), hostkit::db::DatabaseError) << "read-only";
+  EXPECT_EQ(pn_obtain_db(&file)->connect()->execute("SELECT count(*) FROM t").rows.at(0).at(0), Value(1));
 }
 
 TEST(Connections, AFailedExternalConnectionIsLoggedOnceWithTheAliasOnlyAndRaised) {

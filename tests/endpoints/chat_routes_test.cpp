@@ -162,7 +162,9 @@ TEST_P(ChatRoutes, ScopeIsCheckedAndSavedWithTheClearingOfAnswersAndSentencesLea
             R"({"nl_chat_eid":)" + chat_["eid"].dump() + R"(,"modules":[],"db_connectors":[],"document_urls":[]})");
   for (const std::string body : {R"({"modules": ["no.such.module"]})", R"({"db_connector_eids": [6]})",
                                  R"({"db_connector_eids": ["5"]})", R"({"document_urls": ["http://127.0.0.1/x"]})",
-                                 R"({"modules": "all"})"}) {
+                                 R"({"modules": "all"})",
+                                 // No scope member at all would reset the scope and clear the answers.
+                                 "{}", R"({"x": 1})", R"({"modules": null})", R"({"document_urls": [], "n": 1e999})"}) {
     SCOPED_TRACE(body);
     const std::string before = snapshot();
     auto response = raw("PATCH", chat_path_ + "/scope", "ana", body);
@@ -173,6 +175,15 @@ TEST_P(ChatRoutes, ScopeIsCheckedAndSavedWithTheClearingOfAnswersAndSentencesLea
   EXPECT_EQ(saved["cleared_answer_count"], 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM pn_nlanswer"), 0);
   EXPECT_EQ(call("GET", chat_path_ + "/scope", "ana")["db_connectors"].dump(), R"([{"eid":5,"database_alias":"warehouse"}])");
+  // A member left out stays as it is; an empty list lifts that restriction.
+  add_answer(s);
+  auto modules_only = call("PATCH", chat_path_ + "/scope", "ana", R"({"modules": []})");
+  EXPECT_EQ(modules_only["db_connector_eids"].dump(), "[5]");
+  EXPECT_EQ(modules_only["cleared_answer_count"], 1);
+  EXPECT_EQ(call("GET", chat_path_ + "/scope", "ana")["db_connectors"].dump(), R"([{"eid":5,"database_alias":"warehouse"}])");
+  EXPECT_EQ(call("PATCH", chat_path_ + "/scope", "ana", R"({"db_connector_eids": []})")["db_connector_eids"].dump(), "[]");
+  EXPECT_EQ(call("GET", chat_path_ + "/scope", "ana")["db_connectors"].dump(), "[]");
+  call("PATCH", chat_path_ + "/scope", "ana", R"({"db_connector_eids": [5]})");
   {
     // A connector removed since, and one named twice: each existing one shows once.
     auto c = db::get_engine()->connect();

@@ -29,7 +29,7 @@ TEST_F(Settings, EveryConsoleRouteIsForAdminsOnlyAndAnswers) {
       {"GET", "/api/ai-config/synonyms/en", ""},
       {"PUT", "/api/ai-config/synonyms/fr", "{}"},
       {"GET", "/api/ai-config/classification", ""},
-      {"PUT", "/api/ai-config/classification", R"({"entity_types": "Customer"})"},
+      {"PUT", "/api/ai-config/classification", R"({"entity_types": "Customer", "attribute_types": []})"},
       {"GET", "/api/ai-config/dbconnectors", ""},
       {"GET", "/api/ai-config/entity-type-fields?term=customer", ""},
       {"GET", "/api/ai-config/schema-names?kind=entity_type", ""},

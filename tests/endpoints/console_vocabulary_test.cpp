@@ -59,8 +59,8 @@ TEST_F(Vocabulary, SynonymsRoundTripThroughTheHostsCopy) {
                               Json{{"term", "Order"}, {"synonym", "7"}, {"keyword_type", "entity_type"}, {"interpretation", "True"}},
                               Json{{"term", "Order"}, {"synonym", "line break"}, {"keyword_type", "entity_type"}, {"interpretation", ""}},
                           })));
-  // Without rows: the comment lines and the header row.
-  EXPECT_EQ(call("PUT", "/api/ai-config/synonyms/en", "{}")["rows_written"], 0);
+  // An explicit empty list: the comment lines and the header row.
+  EXPECT_EQ(call("PUT", "/api/ai-config/synonyms/en", R"({"rows": []})")["rows_written"], 0);
   EXPECT_EQ(testsupport::read_file(host_copy),
             std::string("# synonyms (locale: en) -- keyword vocabulary for the deterministic NL parser.\n") + kSynonymsHeader);
   EXPECT_TRUE(temporaries().empty());
@@ -90,6 +90,14 @@ TEST_F(Vocabulary, SynonymsBadInputIsRefusedAndNothingIsWritten) {
        422, R"({"row":1,"column":"synonym","reason":"A cell must not be longer than 1000 characters."})"},
       {"PUT", "/api/ai-config/synonyms/es", R"({"rows": )", 422, "json_invalid"},
       {"PUT", "/api/ai-config/synonyms/es", R"("rows")", 422, "dict_type"},
+      // A body without its rows would empty the vocabulary: only "rows": []
+      // does that.
+      {"PUT", "/api/ai-config/synonyms/es", "{}", 422, R"({"loc":["body","rows"],"msg":"is required; send \"rows\": [] to empty the vocabulary","type":"missing"})"},
+      {"PUT", "/api/ai-config/synonyms/es", R"({"row": [{"term": "Customer", "synonym": "x", "keyword_type": "entity_type"}]})",
+       422, R"("loc":["body","rows"])"},
+      {"PUT", "/api/ai-config/synonyms/es", R"({"rows": [{"term": " ", "synonym": "x", "keyword_type": "entity_type"}, {"x": 1}]})",
+       422, "No row has a term, a synonym and a keyword_type; nothing was saved"},
+      {"PUT", "/api/ai-config/synonyms/es", R"({"rows": [], "n": 1e999})", 422, "holds a number out of range"},
   };
   const std::string before = tree(host_config());
   for (const Case& c : cases) {
@@ -179,19 +187,27 @@ TEST_F(Vocabulary, ClassificationNamesMustExistInTheSchema) {
   auto unknown = [&](Json entity_types, Json attribute_types) {
     return Json{{"message", message}, {"unknown_entity_types", entity_types}, {"unknown_attribute_types", attribute_types}};
   };
+  const Json missing_both = Json::array(
+      {Json{{"loc", {"body", "entity_types"}}, {"msg", "is required; send [] to empty its file"}, {"type", "missing"}},
+       Json{{"loc", {"body", "attribute_types"}}, {"msg", "is required; send [] to empty its file"}, {"type", "missing"}}});
   const Case cases[] = {
-      {R"({"entity_types": null})", 400, "'entity_types' must be an array"},
+      // Both files are replaced by a save: each list is sent, [] to empty one.
+      {"{}", 422, missing_both},
+      {R"({"entity_types": ["Customer"]})", 422, Json::array({missing_both[1]})},
+      {R"({"attribute_types": []})", 422, Json::array({missing_both[0]})},
+      {R"({"entity_types": null, "attribute_types": []})", 400, "'entity_types' must be an array"},
       {R"({"entity_types": "Customer", "attribute_types": 5})", 400, "'entity_types' must be an array"},
-      {R"({"attribute_types": {"a": 1}})", 400, "'attribute_types' must be an array"},
-      {R"({"entity_types": ["customer", "Customer"]})", 422, unknown({"customer"}, Json::array())},
-      {R"({"entity_types": [5, true, null]})", 422, unknown({"5", "True", "None"}, Json::array())},
-      {R"({"attribute_types": ["customer_name"]})", 422, unknown(Json::array(), {"customer_name"})},
+      {R"({"entity_types": [], "attribute_types": {"a": 1}})", 400, "'attribute_types' must be an array"},
+      {R"({"entity_types": ["customer", "Customer"], "attribute_types": []})", 422, unknown({"customer"}, Json::array())},
+      {R"({"entity_types": [5, true, null], "attribute_types": []})", 422, unknown({"5", "True", "None"}, Json::array())},
+      {R"({"entity_types": [], "attribute_types": ["customer_name"]})", 422, unknown(Json::array(), {"customer_name"})},
       {R"({"entity_types": ["Product"], "attribute_types": ["product_name", "customer_name"]})", 422,
        unknown(Json::array(), {"customer_name"})},
       {R"({"entity_types": ["Nope"], "attribute_types": ["nope_name"]})", 422, unknown({"Nope"}, {"nope_name"})},
-      {R"({"entity_types": ["Customer", ")" + std::string(1001, 'C') + R"("]})", 422,
+      {R"({"entity_types": ["Customer", ")" + std::string(1001, 'C') + R"("], "attribute_types": []})", 422,
        unknown({std::string(1001, 'C')}, Json::array())},
       {R"({"entity_types": )", 422, "json_invalid"},
+      {R"({"entity_types": [], "attribute_types": [1e999]})", 422, "holds a number out of range"},
   };
   const std::string before = tree(host_config());
   for (const Case& c : cases) {
@@ -222,8 +238,8 @@ TEST_F(Vocabulary, ClassificationNamesMustExistInTheSchema) {
   const Json shown = call("GET", "/api/ai-config/classification");
   EXPECT_EQ(shown["entity_types"], saved["entity_types"]);
   EXPECT_EQ(shown["attribute_types"], saved["attribute_types"]);
-  // Only entity types: the attribute file is emptied.
-  call("PUT", "/api/ai-config/classification", R"({"entity_types": ["Product"]})");
+  // An explicit empty list empties the attribute file.
+  call("PUT", "/api/ai-config/classification", R"({"entity_types": ["Product"], "attribute_types": []})");
   EXPECT_EQ(testsupport::read_file(folder / "attribute_types_classification.csv"), attribute_file + "attribute_type_name\n");
   EXPECT_TRUE(temporaries().empty());
 }
@@ -245,7 +261,8 @@ TEST_F(Vocabulary, AFailureBetweenTheTwoClassificationWritesChangesNeitherFile) 
 
   // A first save that fails that way leaves no entity file either.
   std::filesystem::remove(folder / "entity_types_classification.csv");
-  EXPECT_EQ(raw("PUT", "/api/ai-config/classification", R"({"entity_types": ["Product"]})").status, 500);
+  EXPECT_EQ(raw("PUT", "/api/ai-config/classification", R"({"entity_types": ["Product"], "attribute_types": []})").status,
+            500);
   EXPECT_FALSE(std::filesystem::exists(folder / "entity_types_classification.csv"));
   EXPECT_TRUE(temporaries().empty());
 }

@@ -87,9 +87,15 @@ TEST(NlRouteTable, TheRightsRuleMakesTheAdminFamiliesAdminOnly) {
     EXPECT_TRUE(r->options.requires_user) << r->pattern;
     if (hostkit::auth::route_requires_admin(*r)) ++admin_by_tag[r->options.tags[0]];
   }
-  EXPECT_EQ(admin_by_tag, (std::map<std::string, int>{{"dbconnector", 8},
+  // All twenty report routes are the console's (Admin); of "NLP", the one
+  // route of a connector (its tables and columns as suggestions).
+  EXPECT_EQ(admin_by_tag, (std::map<std::string, int>{{"NLP", 1},
+                                                      {"dbconnector", 8},
                                                       {"deterministic-plans", 19},
                                                       {"potential-plans", 5},
+                                                      {"executions-savings", 4},
+                                                      {"nl-analytical-queries", 3},
+                                                      {"nl-answers-confidence", 7},
                                                       {"api-tools", 13},
                                                       {"api-tools-candidates", 4},
                                                       {"dashboard", 2},

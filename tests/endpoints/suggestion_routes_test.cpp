@@ -159,9 +159,12 @@ TEST_P(SuggestionRoutes, OwnChecksComeFirstThenTheGeneratorsNotBuiltAnswer501) {
       {"/api/ask-suggester/object/pn_nlchat/" + std::to_string(chat_), {}, "bruno", 403, "Not allowed"},
       {"/api/ask-suggester/dashboard-tab", {{"models", "DbConnector"}}, "ana", 501, pending},
       {"/api/ask-suggester/dashboard-tab", {}, "ana", 422, "missing"},
-      {"/api/ask-suggester/dbconnector/5/data", {}, "ana", 501, pending},
-      {"/api/ask-suggester/dbconnector/6/data", {}, "ana", 404, "DbConnector not found"},
-      {"/api/ask-suggester/dbconnector/x/data", {}, "ana", 422, "int_parsing"},
+      // A connector's tables and columns follow the connector family's rule.
+      {"/api/ask-suggester/dbconnector/5/data", {}, "ana", 403, "Not allowed"},
+      {"/api/ask-suggester/dbconnector/x/data", {}, "ana", 403, "Not allowed"},
+      {"/api/ask-suggester/dbconnector/5/data", {}, "root", 501, pending},
+      {"/api/ask-suggester/dbconnector/6/data", {}, "root", 404, "DbConnector not found"},
+      {"/api/ask-suggester/dbconnector/x/data", {}, "root", 422, "int_parsing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " as " + c.user);
@@ -245,7 +248,9 @@ TEST_P(SuggestionRoutes, PageRoutesHandTheirGeneratorThePagesSubject) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const Reply reply = get(c.path, "ana", c.query);
+    // A connector's own data is the Admin's page.
+    const std::string who = c.path.find("/dbconnector/") != std::string::npos ? "root" : "ana";
+    const Reply reply = get(c.path, who, c.query);
     EXPECT_EQ(reply.status, 200) << reply.body.dump();
     // The model pages answer without an LLM too: the flag only informs.
     EXPECT_EQ(reply.body["llm_available"], false);
@@ -255,7 +260,7 @@ TEST_P(SuggestionRoutes, PageRoutesHandTheirGeneratorThePagesSubject) {
     EXPECT_EQ(received[0].generator, c.generator);
     EXPECT_EQ(received[0].subject, c.subject);
     EXPECT_EQ(received[0].locale, c.locale);
-    EXPECT_EQ(received[0].user, "ana");
+    EXPECT_EQ(received[0].user, who);
   }
   // Another user's chat is no page subject of this user's.
   EXPECT_EQ(get("/api/ask-suggester/object/NLChat/" + chat, "bruno").status, 403);

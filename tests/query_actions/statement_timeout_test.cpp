@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/data_lake.h"
@@ -20,6 +21,7 @@ constexpr const char* kLongCount =
 
 TEST(NativeQueryTimeOut, AQueryPastItsTimeIsStoppedAndNotPublished) {
   testsupport::TempDir dir;
+  std::ofstream(dir.path() / "slow.db").close();  // a connector's file exists before it is read
   const auto connector = sqb::transient_connector_for_url("sqlite:///" + (dir.path() / "slow.db").string(), "slow");
   hostkit::Record sentence(hostkit::host_models().NLSentence);
   sentence.set("nl_sentence", "count");

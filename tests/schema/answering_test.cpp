@@ -4,6 +4,8 @@
 // and the module's registration.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
@@ -107,7 +109,11 @@ TEST(CachedSchema, FailuresAreNotCached) {
   TempDir dir;
   auto record = sqlite_connector((dir.path() / "missing/dir/x.db").string(), "broken", 9002);
   EXPECT_ANY_THROW(schema_loader_data_model_from_db_cached(record));
+  // A connector's file is never created by reading it: the user makes it.
   std::filesystem::create_directories(dir.path() / "missing/dir");
+  EXPECT_ANY_THROW(schema_loader_data_model_from_db_cached(record));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing/dir/x.db"));
+  std::ofstream(dir.path() / "missing/dir/x.db").close();  // an empty file is an empty database
   EXPECT_EQ(schema_loader_data_model_from_db_cached(record)->entity_types.rows(), 0u);
 }
 

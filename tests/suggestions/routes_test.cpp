@@ -77,7 +77,10 @@ class SuggestionPanels : public suggestiontest::SuggestionHost, public ::testing
     int status = -1;
     ordered_json body;
   };
-  Reply get(const std::string& path, const std::string& user = "ana") {
+  // As ana, but a connector's own data panel is the Admin's (the connector
+  // family's rule): as root.
+  Reply get(const std::string& path) { return get(path, path.find("/dbconnector/") != std::string::npos ? "root" : "ana"); }
+  Reply get(const std::string& path, const std::string& user) {
     httplib::Client client("127.0.0.1", port_);
     client.set_read_timeout(60);
     auto r = client.Get(path, {{"x-user", user}});
@@ -143,6 +146,7 @@ TEST_P(SuggestionPanels, WithTheScriptedProviderAllFiveFill) {
             R"({"category":"follow_up","text":"List the orders."}]})");
   EXPECT_EQ(get(chat_path(), "bruno").status, 403);
   EXPECT_EQ(get("/api/ask-suggester/object/NLChat/" + std::to_string(chat_), "bruno").status, 403);
+  EXPECT_EQ(get(page_paths().back(), "ana").status, 403);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SuggestionPanels, ::testing::Values(conntest::Server::Sqlite, conntest::Server::Postgres),

@@ -11,10 +11,13 @@ namespace {
 
 enum class Owned { None, Chat, Sentence, Answer };
 
+// The families that manage the system, and the reports of everyone's
+// answers, confidence, tokens and costs the console shows.
 const std::set<std::string, std::less<>>& admin_tags() {
-  static const std::set<std::string, std::less<>> tags = {"dbconnector",         "deterministic-plans", "potential-plans",
-                                                          "api-tools",           "api-tools-candidates", "ai-management",
-                                                          "personalization"};
+  static const std::set<std::string, std::less<>> tags = {
+      "dbconnector",     "deterministic-plans",  "potential-plans",     "api-tools",
+      "api-tools-candidates", "ai-management",  "personalization",     "executions-savings",
+      "nl-analytical-queries", "nl-answers-confidence"};
   return tags;
 }
 
@@ -57,6 +60,19 @@ bool is_link_table_route(std::string_view pattern) {
   host_models();  // the NL link tables are registered before any route is checked
   for (std::string_view s : segments(pattern))
     if (is_link_table(s)) return true;
+  return false;
+}
+
+// A route of one registered connector: a segment naming connectors followed
+// by a parameter ("/dbconnector/{connector_id}/...",
+// "/ask-suggester/dbconnector/{connector_id}/data", "/pn_dbconnector/{eid}").
+// Whatever family it is registered in, it shows or changes what the
+// connector family guards: its address, user and schema.
+bool is_connector_route(std::string_view pattern) {
+  const auto parts = segments(pattern);
+  const std::string& table = host_models().DbConnector.table_name;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+    if ((parts[i] == "dbconnector" || parts[i] == table) && is_parameter(parts[i + 1])) return true;
   return false;
 }
 
@@ -153,8 +169,13 @@ Access record_access(Session& session, const http::User& user, const Model& mode
 
 bool is_private_model(const Model& model) { return &model == &host_models().User; }
 
+bool record_routes_require_admin(const Model& model) {
+  const auto& h = host_models();
+  return &model != &h.NLChat && &model != &h.NLSentence && &model != &h.NLAnswer;
+}
+
 bool route_requires_admin(const http::Route& route) {
-  if (route.options.requires_admin || is_link_table_route(route.pattern)) return true;
+  if (route.options.requires_admin || is_link_table_route(route.pattern) || is_connector_route(route.pattern)) return true;
   for (const auto& tag : route.options.tags) {
     if (admin_tags().count(tag)) return true;
     if (tag == "dashboard" && route.method != "GET" && route.method != "HEAD") return true;

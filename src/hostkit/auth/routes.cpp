@@ -30,11 +30,10 @@ http::Response validation_error(ordered_json loc, std::string_view msg, std::str
 std::variant<std::pair<std::string, std::string>, http::Response> credentials(const http::Request& request) {
   ordered_json body;
   try {
-    body = ordered_json::parse(request.body);
-  } catch (const nlohmann::json::parse_error& e) {
-    return validation_error(ordered_json::array({"body", e.byte}), "JSON decode error", "json_invalid");
+    body = http::read_json_object(request.body);
+  } catch (const http::HttpError& e) {
+    return e.response();
   }
-  if (!body.is_object()) return validation_error(ordered_json::array({"body"}), "Input should be a valid dictionary", "dict_type");
   std::string fields[2];
   const char* names[2] = {"login", "password"};
   for (int i = 0; i < 2; ++i) {

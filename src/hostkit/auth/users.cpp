@@ -14,6 +14,15 @@ namespace {
 
 constexpr std::size_t kMaxLoginLength = 150;
 
+// Characters of a UTF-8 text (a password of accented letters is no shorter
+// than its letters).
+std::size_t characters(std::string_view text) {
+  std::size_t n = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
 bool table_exists(Session& session, std::string_view table) {
   const std::string dialect = session.dialect();
   const std::string sql =
@@ -74,6 +83,8 @@ void ensure_auth_tables(Session& session) {
 http::User add_user(Session& session, const NewUser& user) {
   check_login(user.login);
   if (user.password.empty()) throw std::invalid_argument("the password is empty");
+  if (characters(user.password) < kMinPasswordCharacters)
+    throw std::invalid_argument("the password must hold at least " + std::to_string(kMinPasswordCharacters) + " characters");
   ensure_auth_tables(session);
   if (find_user(session, user.login)) throw std::runtime_error("the user '" + user.login + "' exists already");
   Record record(host_models().User);

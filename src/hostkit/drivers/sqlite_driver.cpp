@@ -21,6 +21,7 @@
 
 #include "hostkit/drivers/drivers.h"
 #include "hostkit/drivers/sqlite_handles.h"
+#include "hostkit/sqlite_files.h"
 
 namespace hostkit::db::drivers {
 namespace {
@@ -488,10 +489,8 @@ int nap_while_busy(void*, int tries) {
 
 // A new handle on `target` with the driver's busy handler; throws
 // DatabaseError naming `path` when the library cannot open it.
-std::unique_ptr<sqlite_handles::Handle> opened(const char* target, const std::string& path, int flags,
-                                               std::string_view how) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(target, &db, flags, nullptr) != SQLITE_OK) {
+std::unique_ptr<sqlite_handles::Handle> handle_of(sqlite3* db, int result, const std::string& path, std::string_view how) {
+  if (result != SQLITE_OK) {
     std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close_v2(db);
     throw DatabaseError(fmt::format("Cannot open SQLite database '{}'{}: {}", path, how, msg));
@@ -500,6 +499,13 @@ std::unique_ptr<sqlite_handles::Handle> opened(const char* target, const std::st
   sqlite3_busy_handler(db, nap_while_busy, nullptr);
   sqlite3_extended_result_codes(db, 0);
   return handle;
+}
+
+std::unique_ptr<sqlite_handles::Handle> opened(const char* target, const std::string& path, int flags,
+                                               std::string_view how) {
+  sqlite3* db = nullptr;
+  const int result = sqlite3_open_v2(target, &db, flags, nullptr);
+  return handle_of(db, result, path, how);
 }
 
 std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, bool memory) {
@@ -518,8 +524,9 @@ std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, boo
 }
 
 // "mode=ro": the file is opened for reading only; a missing file is an error
-// rather than a new empty database, and nothing (not even the log mode) is
-// written to it. Other options are ignored, as they always were.
+// rather than a new empty database, nothing (not even the log mode) is
+// written to it and no file is created beside it (hostkit/sqlite_files.h).
+// Other options are ignored, as they always were.
 bool wants_read_only(const Url& url) {
   for (const auto& [key, value] : url.query)
     if (key == "mode" && value == "ro") return true;
@@ -527,7 +534,9 @@ bool wants_read_only(const Url& url) {
 }
 
 std::unique_ptr<Connection> open_read_only(const std::string& path) {
-  auto handle = opened(path.c_str(), path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, " for reading");
+  sqlite3* db = nullptr;
+  const int result = open_sqlite_read_only(path, &db, SQLITE_OPEN_NOMUTEX);
+  auto handle = handle_of(db, result, path, " for reading");
   handle->read_only = true;
   return std::make_unique<SqliteConnection>(std::move(handle), false);
 }

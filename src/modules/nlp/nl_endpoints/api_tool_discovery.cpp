@@ -376,6 +376,10 @@ ordered_json discover_api_endpoint(const ordered_json& body) {
   if (!methods.count(method)) throw HttpError(400, "Unsupported HTTP method: " + method);
 
   const SplitUrl parsed = split_url(url.find("://") == std::string::npos ? "http://" + url : url);
+  // A tool calls over HTTP: an address of another scheme (file, gopher, ftp
+  // ...) is no endpoint, and is neither probed nor proposed.
+  if (parsed.scheme != "http" && parsed.scheme != "https")
+    throw HttpError(400, "Only http and https addresses can be discovered, not '" + parsed.scheme + "'");
   const std::string base_url = parsed.scheme + "://" + parsed.netloc;
   const std::string endpoint_path = parsed.path.empty() ? "/" : parsed.path;
   require_allowed_origin(base_url + "/");

@@ -16,6 +16,7 @@
 #include "hostkit/http.h"
 #include "modules/nlp/nl_endpoints/api_tools.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
+#include "modules/nlp/platform/api_origins.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/http_address.h"
 #include "modules/nlp/platform/py_text.h"
@@ -217,6 +218,9 @@ ordered_json test_api_tool(const ordered_json& body) {
   if (!methods.count(d.method)) throw HttpError(400, "Unsupported HTTP method: " + d.method);
 
   const std::string own = own_base_url();
+  if (d.base.empty() && own.empty())
+    throw HttpError(400, "This application's own address is not known here: give the tool a base_url, or set [nlp] "
+                         "api_tool_local_base_url");
   std::string path = d.path;
   while (!path.empty() && path.front() == '/') path.erase(0, 1);
   std::string url = without_trailing_slashes(d.base.empty() ? own : d.base) + "/" + path;
@@ -241,7 +245,9 @@ ordered_json test_api_tool(const ordered_json& body) {
   const auto started = std::chrono::steady_clock::now();
   const double timeout = test_timeout();
   httplib::Headers headers;
-  if (d.base.empty() || without_trailing_slashes(d.base) == own)
+  // The service token goes to this application's own origin only, where it
+  // is checked again; never to an address that merely looks like it.
+  if (api_origins::on_own_origin(url))
     if (auto token = tool_scanner::_get_service_token()) headers.emplace("Authorization", "Bearer " + *token);
 
   http_address::HttpAddress address;

@@ -69,7 +69,8 @@ void check_tool_texts(const ordered_json& payload);
 
 // ---- outbound requests ------------------------------------------------------------
 
-// The host's own base URL ([nlp] api_tool_local_base_url), without trailing "/".
+// The application's own base URL (api_origins::own_base_url), without
+// trailing "/"; empty when neither the setting nor `serve` gives one.
 std::string own_base_url();
 // The refusal of an address that carries user information; the address
 // itself is never repeated (it holds a credential).

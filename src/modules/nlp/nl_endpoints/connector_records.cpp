@@ -27,11 +27,15 @@ long long eid_of(const hostkit::Record& record) {
   return eid.is_int() ? eid.as_int() : static_cast<long long>(eid.number());
 }
 
+// A password this server may not store (no key, and clear text not
+// allowed) is a refused field of the request, and nothing is written.
 std::string encrypted(const std::string& plain, long long eid) {
   try {
     return ds::encrypt_connector_password(plain, eid);
   } catch (const ds::ConnectorSecretError& e) {
-    throw hostkit::http::HttpError(500, e.what());
+    throw hostkit::http::HttpError::with_json_detail(
+        422, nlohmann::ordered_json::array(
+                 {{{"loc", {"body", kPassword}}, {"msg", e.what()}, {"type", "value_error"}}}));
   }
 }
 

@@ -72,8 +72,9 @@ Json get_synonyms(const std::string& locale);
 // Replaces the host's copy with {"rows": [...]}: cells as text with their
 // whitespace collapsed, rows without term, synonym or keyword type dropped;
 // new and changed colloquial terms checked first (one invalid definition:
-// 422, nothing written). {"status", "locale", "rows_written",
-// "colloquial_lexicon"}.
+// 422, nothing written). A body without "rows", or rows none of which is
+// kept, is refused with 422 and nothing written: only "rows": [] empties
+// the file. {"status", "locale", "rows_written", "colloquial_lexicon"}.
 Json update_synonyms(const std::string& locale, const Json& body);
 
 // ---- classification files: GET and PUT /ai-config/classification ------------------
@@ -95,7 +96,8 @@ std::vector<AppSchemaEntityType> _app_schema_entity_types_and_attributes();
 // {"entity_types", "attribute_types", "schema_entity_types", "enabled", "path"}.
 Json get_classification();
 // Saves {"entity_types": [...], "attribute_types": [...]} after checking every
-// name against the schema (422 with the unknown names, nothing written);
+// name against the schema (422 with the unknown names, nothing written; 422
+// too when either member is missing: emptying a file takes its []);
 // both files are staged before either replaces its target, so a failure
 // leaves both as they were. {"status", "entity_types", "attribute_types"}.
 Json update_classification(const Json& body);

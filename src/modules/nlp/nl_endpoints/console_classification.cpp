@@ -157,6 +157,10 @@ Json get_classification() {
 
 Json update_classification(const Json& body) {
   const auto& files = _CLASSIFICATION_FILES();
+  // Both files are replaced by what is sent: emptying one takes its [].
+  std::vector<std::string> kinds;
+  for (const auto& file : files) kinds.push_back(file.kind);
+  hostkit::http::require_members(body, kinds, "send [] to empty its file");
   std::map<std::string, std::vector<std::string>> names;
   for (const auto& file : files) names[file.kind] = requested_names(body, file.kind);
   const std::vector<std::string>& entity_types = names.at("entity_types");

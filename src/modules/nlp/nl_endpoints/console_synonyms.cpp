@@ -105,9 +105,16 @@ Json get_synonyms(const std::string& locale) {
 
 Json update_synonyms(const std::string& locale, const Json& body) {
   require_supported(locale);
-  const Json rows = body.is_object() && body.contains("rows") ? body["rows"] : Json::array();
+  // The file is replaced by what is sent: emptying it takes "rows": [].
+  hostkit::http::require_members(body, {"rows"}, "send \"rows\": [] to empty the vocabulary");
+  const Json& rows = body["rows"];
   if (!rows.is_array()) throw hostkit::http::HttpError(400, "'rows' must be an array");
   auto table = std::make_shared<const Frame>(cleaned_rows(rows));
+  if (!rows.empty() && table->rows() == 0)
+    throw hostkit::http::HttpError::with_json_detail(
+        422, Json{{"message", "No row has a term, a synonym and a keyword_type; nothing was saved (send \"rows\": [] "
+                              "to empty the vocabulary)."},
+                  {"rejected", Json::array()}});
   // The check parses and previews each definition; it holds no lock.
   const auto results = ask_answerer::check_synonyms_save(table, locale);
   Json checked = Json::array();

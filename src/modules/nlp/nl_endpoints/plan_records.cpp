@@ -169,6 +169,21 @@ std::string body_name(const json& body, const char* name) {
   return py_text::strip(value.get<std::string>());
 }
 
+json plan_fields(const json& body) {
+  json fields = json::object();
+  for (const char* name : {"description", "status", "start_node"}) {
+    const json& value = plan_member(body, name);
+    if (!body.contains(name)) continue;
+    if (!value.is_string()) throw HttpError(422, std::string(name) + " must be a text");
+    fields[name] = value;
+  }
+  if (body.contains("nodes") && !body["nodes"].is_null()) {
+    if (!body["nodes"].is_object()) throw HttpError(400, "nodes must be an object");
+    fields["nodes"] = body["nodes"];
+  }
+  return fields;
+}
+
 std::string checked_plan_key(const std::string& key) {
   if (compat::py_len(key) > kMaxPlanNameCharacters)
     throw HttpError(422, "plan_key must be at most " + std::to_string(kMaxPlanNameCharacters) + " characters");

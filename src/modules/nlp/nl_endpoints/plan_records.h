@@ -39,6 +39,12 @@ void _validate_plan_conditions(const nlohmann::ordered_json& nodes);
 // another false value). Throws HttpError 422 naming the member when it is
 // another kind of value or longer than kMaxPlanNameCharacters.
 std::string body_name(const nlohmann::ordered_json& body, const char* member);
+// The plan fields "description", "status" and "start_node" a create or an
+// update body sends, each a text (422 naming the first member of another
+// type, null included), and "nodes" when sent and not null (400 "nodes must
+// be an object" for another kind of value). Members left out are not in the
+// result.
+nlohmann::ordered_json plan_fields(const nlohmann::ordered_json& body);
 // A plan key of a path: 422 when it is longer than kMaxPlanNameCharacters.
 std::string checked_plan_key(const std::string& key);
 

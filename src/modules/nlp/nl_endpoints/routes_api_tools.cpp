@@ -471,6 +471,9 @@ Response discover_api_spec(Request&, const Args& args) {
   std::string hint;
   const ordered_json& file = args["file"];
   const std::string spec_url = args.text("spec_url") ? py_text::strip(*args.text("spec_url")) : "";
+  // A URL typed without a scheme is read as https: for the hint, the fetch
+  // and the single-endpoint fallback alike.
+  const std::string fetch_url = spec_url.find("://") == std::string::npos ? "https://" + spec_url : spec_url;
   check_text_length(spec_url, "spec_url", kMaxAddressCharacters);
   if (args.text("http_method")) check_text_length(*args.text("http_method"), "http_method", kMaxToolTextCharacters);
   if (!file.is_null()) {
@@ -484,9 +487,6 @@ Response discover_api_spec(Request&, const Args& args) {
     }
   } else if (!spec_url.empty()) {
     if (http_address::carries_user_info(spec_url)) throw HttpError(400, kCredentialsInAddress);
-    // A URL typed without a scheme is read as https, both for the hint and
-    // for the fetch (it could not be fetched otherwise).
-    const std::string fetch_url = spec_url.find("://") == std::string::npos ? "https://" + spec_url : spec_url;
     const SplitUrl split = split_url(fetch_url);
     hint = split.scheme + "://" + split.netloc;
     bool allowed = true;
@@ -510,7 +510,9 @@ Response discover_api_spec(Request&, const Args& args) {
     return Response::json({{"source", "openapi_spec"}, {"operations", operations}, {"warnings", warnings}});
   }
   const std::string method = args.text("http_method").value_or("");
-  ordered_json record = discover_api_endpoint({{"url", spec_url}, {"http_method", method.empty() ? "GET" : method}});
+  // The fallback reads the same address the fetch did: https for one typed
+  // without a scheme.
+  ordered_json record = discover_api_endpoint({{"url", fetch_url}, {"http_method", method.empty() ? "GET" : method}});
   record["operation_id"] = member_or(record, "path", "");
   record["tags"] = ordered_json::array();
   warnings.push_back("Not a recognized OpenAPI/Swagger spec \u2014 used single-endpoint heuristic discovery instead.");

@@ -96,12 +96,16 @@ Response create_plan(Request&, const Args& args) {
   const json& body = args["body"];
   const std::string name = body_name(body, "name");
   if (name.empty()) throw HttpError(400, "name is required");
-  json nodes = compat::truthy(member(body, "nodes")) ? body["nodes"] : json::object();
-  if (!nodes.is_object()) throw HttpError(400, "nodes must be an object");
+  // A false "nodes" (null, [] or "") is the empty plan, as it always was.
+  json given = body;
+  if (given.contains("nodes") && !compat::truthy(given["nodes"])) given.erase("nodes");
+  const json fields = plan_fields(given);
+  const auto field = [&](const char* key, json fallback) { return fields.contains(key) ? fields[key] : fallback; };
+  const json nodes = field("nodes", json::object());
   _validate_plan_conditions(nodes);
-  json entry = {{"description", body.contains("description") ? body["description"] : json("")},
-                {"status", body.contains("status") ? body["status"] : json("Active")},
-                {"start_node", body.contains("start_node") ? body["start_node"] : json("")},
+  json entry = {{"description", field("description", "")},
+                {"status", field("status", "Active")},
+                {"start_node", field("start_node", "")},
                 {"nodes", nodes}};
   {
     std::lock_guard lock(pl::_REGISTRY_LOCK());
@@ -117,18 +121,15 @@ Response update_plan(Request&, const Args& args) {
   std::string key = checked_plan_key(*args.text("plan_key"));
   const json& body = args["body"];
   const std::string new_name = body_name(body, "name");
+  const json fields = plan_fields(body);
+  if (fields.contains("nodes")) _validate_plan_conditions(fields["nodes"]);
   json entry;
   {
     std::lock_guard lock(pl::_REGISTRY_LOCK());
     json registry = load_plan_registry(true);
     if (!registry.contains(key)) throw HttpError(404, "Plan not found");
     entry = registry[key];
-    for (const char* field : {"description", "status", "start_node"})
-      if (body.contains(field)) entry[field] = body[field];
-    if (body.contains("nodes") && body["nodes"].is_object()) {
-      _validate_plan_conditions(body["nodes"]);
-      entry["nodes"] = body["nodes"];
-    }
+    for (const auto& [field, value] : fields.items()) entry[field] = value;
     if (!new_name.empty() && new_name != key) {
       if (registry.contains(new_name)) throw HttpError(409, taken(new_name));
       registry.erase(key);

@@ -2,6 +2,8 @@
 // scope picker, a chat's scope read and saved, sentences created in a chat,
 // then the suggestion routes (routes_suggestions.cpp).
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -76,23 +78,37 @@ std::vector<hostkit::Record> stored_connectors(hostkit::Session& session, const 
   return session.select(hostkit::host_models().DbConnector, "eid IN (:ids)", {hostkit::db::list_param("ids", ids)});
 }
 
-// The checked lists of a scope update, or 422 naming each field at fault.
-struct ScopeLists {
-  ordered_json modules = ordered_json::array();
-  ordered_json db_connector_eids = ordered_json::array();
-  ordered_json document_urls = ordered_json::array();
+// The scope columns a PATCH may set, with their payload keys.
+struct ScopeColumn {
+  const char* key;
+  const char* column;
 };
+constexpr ScopeColumn kScopeColumns[] = {{"modules", "scope_modules"},
+                                         {"db_connector_eids", "scope_db_connector_eids"},
+                                         {"document_urls", "scope_document_urls"}};
 
-ScopeLists checked_scope(hostkit::Session& session, const ordered_json& payload) {
-  ScopeLists lists;
+// The checked lists a scope update sends, by payload key; a key left out is
+// absent (its column stays as it is). 422 naming each field at fault: a value
+// that is no list (null included: lifting a restriction takes []), an
+// element that names nothing, a payload that holds none of the three keys.
+std::map<std::string, ordered_json> checked_scope(hostkit::Session& session, const ordered_json& payload) {
+  std::map<std::string, ordered_json> lists;
   ordered_json refusals = ordered_json::array();
-  const auto refuse = [&](const char* field, std::string msg) {
-    refusals.push_back({{"loc", {"body", field}}, {"msg", std::move(msg)}, {"type", "value_error"}});
+  const auto refuse = [&](const char* field, std::string msg, const char* type = "value_error") {
+    refusals.push_back({{"loc", {"body", field}}, {"msg", std::move(msg)}, {"type", type}});
   };
+  bool any = false;
+  for (const auto& [key, column] : kScopeColumns) any = any || payload.contains(key);
+  if (!any) {
+    for (const auto& [key, column] : kScopeColumns)
+      refuse(key, "is required: send at least one of modules, db_connector_eids, document_urls", "missing");
+    throw HttpError::with_json_detail(422, refusals);
+  }
   const auto list_of = [&](const char* field) -> const ordered_json* {
-    if (!payload.contains(field) || payload[field].is_null()) return nullptr;
+    if (!payload.contains(field)) return nullptr;
+    lists[field] = ordered_json::array();
     if (!payload[field].is_array()) {
-      refuse(field, "must be a list");
+      refuse(field, "must be a list (send [] for no restriction)", "list_type");
       return nullptr;
     }
     return &payload[field];
@@ -104,7 +120,7 @@ ScopeLists checked_scope(hostkit::Session& session, const ordered_json& payload)
       if (!m.is_string() || !known.count(m.get<std::string>()))
         refuse("modules", "names no known module: " + m.dump());
       else
-        lists.modules.push_back(m);
+        lists["modules"].push_back(m);
   }
   if (const ordered_json* connectors = list_of("db_connector_eids")) {
     for (const auto& c : *connectors) {
@@ -112,7 +128,7 @@ ScopeLists checked_scope(hostkit::Session& session, const ordered_json& payload)
       if (!whole || session.get(hostkit::host_models().DbConnector, hostkit::Value(c.get<long long>())) == std::nullopt)
         refuse("db_connector_eids", "names no database connector: " + c.dump());
       else
-        lists.db_connector_eids.push_back(c);
+        lists["db_connector_eids"].push_back(c);
     }
   }
   if (const ordered_json* urls = list_of("document_urls")) {
@@ -121,7 +137,7 @@ ScopeLists checked_scope(hostkit::Session& session, const ordered_json& payload)
       if (!u.is_string() || std::find(configured.begin(), configured.end(), u.get<std::string>()) == configured.end())
         refuse("document_urls", "is not a configured document URL: " + u.dump());
       else
-        lists.document_urls.push_back(u);
+        lists["document_urls"].push_back(u);
   }
   if (!refusals.empty()) throw HttpError::with_json_detail(422, refusals);
   return lists;
@@ -197,10 +213,9 @@ void add_scope_and_suggestion_routes(Router& router) {
           {p::path("nl_chat_eid", "int"), p::body("payload"), p::session()}, [](Request&, const Args& args) {
             auto session = hostkit::get_session();
             hostkit::Record chat = require_chat(*session, *args.integer("nl_chat_eid"), true);
-            const ScopeLists lists = checked_scope(*session, args["payload"]);
-            chat.set("scope_modules", hostkit::Value(lists.modules.dump()));
-            chat.set("scope_db_connector_eids", hostkit::Value(lists.db_connector_eids.dump()));
-            chat.set("scope_document_urls", hostkit::Value(lists.document_urls.dump()));
+            const auto lists = checked_scope(*session, args["payload"]);
+            for (const auto& [key, column] : kScopeColumns)
+              if (auto it = lists.find(key); it != lists.end()) chat.set(column, hostkit::Value(it->second.dump()));
             session->update(chat);
             // The new scope and the clearing of the answers given under the old one commit together.
             std::vector<long long> sentences;
@@ -209,11 +224,10 @@ void add_scope_and_suggestion_routes(Router& router) {
               if (row.at(0).is_int()) sentences.push_back(row.at(0).as_int());
             const auto cleared = _clear_db_queries_for_sentences(*session, sentences);
             session->commit();
-            return Response::json({{"nl_chat_eid", chat.pk().as_int()},
-                                   {"modules", lists.modules},
-                                   {"db_connector_eids", lists.db_connector_eids},
-                                   {"document_urls", lists.document_urls},
-                                   {"cleared_answer_count", cleared.size()}});
+            ordered_json answer = {{"nl_chat_eid", chat.pk().as_int()}};
+            for (const auto& [key, column] : kScopeColumns) answer[key] = stored_list(chat.get(column));
+            answer["cleared_answer_count"] = cleared.size();
+            return Response::json(answer);
           });
   declare(router, "POST", "/nlchat/{nl_chat_eid}/nlsentence", "create_nlsentence_for_chat", tag,
           {p::path("nl_chat_eid", "int"), p::body("payload"), p::session()}, [](Request& request, const Args& args) {

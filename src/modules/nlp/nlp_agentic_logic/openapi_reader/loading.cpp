@@ -11,7 +11,6 @@ namespace zembrota::openapi_reader {
 namespace {
 
 constexpr int kTimeoutSeconds = 20;
-constexpr int kMaxRedirects = 5;
 constexpr std::size_t kMaxBodyBytes = 5 * 1024 * 1024;
 
 struct FetchFailure : std::runtime_error {
@@ -27,16 +26,6 @@ void require_allowed_host(const std::string& url) {
                      "address ([nlp] api_tool_allowed_base_urls)");
 }
 
-// The address a redirect's Location names, read against the address asked.
-std::string redirect_target(const std::string& current, const std::string& location) {
-  if (location.find("://") != std::string::npos) return location;
-  const http_address::HttpAddress here = http_address::split_http_address(current);
-  if (location.rfind("//", 0) == 0) return here.origin.substr(0, here.origin.find("://") + 1) + location;
-  if (location.rfind('/', 0) == 0) return here.origin + location;
-  const std::string path = here.target.substr(0, here.target.find('?'));
-  return here.origin + path.substr(0, path.rfind('/') + 1) + location;
-}
-
 struct Fetched {
   std::string body;
   std::string content_type;
@@ -49,49 +38,46 @@ std::string status_failure(const httplib::Response& response, const std::string&
          url + "'";
 }
 
+// One GET, no redirect followed: a document that moved is fetched from where
+// it now is only when that address is given (and allowed) itself.
 Fetched fetch(const std::string& url) {
-  std::string current = url;
-  for (int hop = 0;; ++hop) {
-    http_address::HttpAddress address;
-    try {
-      address = http_address::split_http_address(current);
-      (void)http_address::parse_http_url(current);
-    } catch (const http_address::UnusableAddress& e) {
-      throw FetchFailure(e.what());
-    }
-    require_allowed_host(current);
-    httplib::Client client(address.origin);
-    if (!client.is_valid()) throw FetchFailure("no client can be made for '" + current + "'");
-    client.set_connection_timeout(kTimeoutSeconds, 0);
-    client.set_read_timeout(kTimeoutSeconds, 0);
-    client.set_write_timeout(kTimeoutSeconds, 0);
-    client.set_follow_location(false);
-    client.enable_server_certificate_verification(true);
-    client.set_keep_alive(false);
-    client.set_url_encode(false);
-    std::string body;
-    bool too_large = false;
-    httplib::Result result = client.Get(
-        address.target, httplib::Headers{}, [](const httplib::Response&) { return true; },
-        [&](const char* data, std::size_t length) {
-          if (body.size() + length > kMaxBodyBytes) {
-            too_large = true;
-            return false;
-          }
-          body.append(data, length);
-          return true;
-        });
-    if (too_large) throw FetchFailure("the document is larger than 5 MiB");
-    if (!result) throw FetchFailure(httplib::to_string(result.error()));
-    const int status = result->status;
-    if (status >= 300 && status < 400 && result->has_header("Location")) {
-      if (hop == kMaxRedirects) throw FetchFailure("Exceeded maximum allowed redirects.");
-      current = redirect_target(current, result->get_header_value("Location"));
-      continue;
-    }
-    if (status < 200 || status > 299) throw FetchFailure(status_failure(*result, current));
-    return {std::move(body), result->get_header_value("Content-Type")};
+  http_address::HttpAddress address;
+  try {
+    address = http_address::split_http_address(url);
+    (void)http_address::parse_http_url(url);
+  } catch (const http_address::UnusableAddress& e) {
+    throw FetchFailure(e.what());
   }
+  require_allowed_host(url);
+  httplib::Client client(address.origin);
+  if (!client.is_valid()) throw FetchFailure("no client can be made for '" + url + "'");
+  client.set_connection_timeout(kTimeoutSeconds, 0);
+  client.set_read_timeout(kTimeoutSeconds, 0);
+  client.set_write_timeout(kTimeoutSeconds, 0);
+  client.set_follow_location(false);
+  client.enable_server_certificate_verification(true);
+  client.set_keep_alive(false);
+  client.set_url_encode(false);
+  std::string body;
+  bool too_large = false;
+  httplib::Result result = client.Get(
+      address.target, httplib::Headers{}, [](const httplib::Response&) { return true; },
+      [&](const char* data, std::size_t length) {
+        if (body.size() + length > kMaxBodyBytes) {
+          too_large = true;
+          return false;
+        }
+        body.append(data, length);
+        return true;
+      });
+  if (too_large) throw FetchFailure("the document is larger than 5 MiB");
+  if (!result) throw FetchFailure(httplib::to_string(result.error()));
+  const int status = result->status;
+  if (status >= 300 && status < 400)
+    throw FetchFailure("Redirect '" + std::to_string(status) + "' for url '" + url +
+                       "' (redirects are not followed; give the address it names)");
+  if (status < 200 || status > 299) throw FetchFailure(status_failure(*result, url));
+  return {std::move(body), result->get_header_value("Content-Type")};
 }
 
 // The body as text by its declared character set (UTF-8 when none), bytes

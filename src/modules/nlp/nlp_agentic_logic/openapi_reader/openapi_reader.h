@@ -5,9 +5,9 @@
 // text; a document that cannot be had at all is an OpenapiReaderError.
 //
 // Fetching reaches only the origins of api_origins::origin_reachable (the
-// host's own base URL and [nlp] api_tool_allowed_base_urls; redirects too,
-// five at most), waits 20 seconds
-// at most per phase and refuses bodies over 5 MiB.
+// application's own base URL and [nlp] api_tool_allowed_base_urls), sends
+// one GET and follows no redirect (a 3xx answer is a fetch failure naming
+// it), waits 20 seconds at most per phase and refuses bodies over 5 MiB.
 //
 // YAML is read with YAML 1.1's plain-scalar typing (yes/no, 0x1F, 1_000,
 // ~ ...), member order kept, anchors and merge keys honoured, every mapping

@@ -33,18 +33,13 @@ std::string api_prefix() {
   return prefix;
 }
 
-std::string local_base_url() {
-  return data_substrate::pn_obtain_config()->get("nlp", "api_tool_local_base_url", "http://127.0.0.1:8000");
-}
-
-// A request's base URL counts when it lies under the local address or an
-// allowed one: a Host header of the client's choosing never sends the
-// host's tokens elsewhere.
+// A request's base URL counts when it lies under the application's own
+// address: the own API's tools carry the acting user's token, and a Host
+// header of the client's choosing (an allowed outside service included)
+// never sends it elsewhere.
 bool allowed_request_base(const std::string& base) {
-  if (http_address::url_within_base(base + "/", local_base_url())) return true;
-  for (const auto& allowed : allowed_tool_bases())
-    if (http_address::url_within_base(base + "/", allowed)) return true;
-  return false;
+  const std::string own = api_origins::own_base_url();
+  return !own.empty() && http_address::url_within_base(base + "/", own);
 }
 
 }  // namespace
@@ -58,7 +53,7 @@ ToolBase tool_base_url(const ordered_json& meta) {
   if (auto request = _current_request_base_url().get(); request && !request->empty() && allowed_request_base(*request))
     base = *request;
   else
-    base = local_base_url();
+    base = api_origins::own_base_url();
   if (given == meta.end()) {
     const std::string prefix = api_prefix();
     const std::string trimmed = without_trailing_slashes(base);

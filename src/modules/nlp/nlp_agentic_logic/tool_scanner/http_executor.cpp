@@ -9,6 +9,7 @@
 
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_calls.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
+#include "modules/nlp/platform/api_origins.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/http_address.h"
 #include "modules/nlp/platform/regex.h"
@@ -164,7 +165,10 @@ std::string execute(const ExecutorSettings& settings, const ordered_json& kwargs
     if (!address_allowed(url, settings))
       throw CallFailure("the address is not among the addresses API tools may call ([nlp] api_tool_allowed_base_urls)");
     httplib::Headers headers;
-    if (settings.own_api)
+    // The token goes to the application's own origin as it is now, not as it
+    // was when the tool was built: a tool built before the address changed
+    // calls without it (and the old address refuses the call).
+    if (settings.own_api && api_origins::on_own_origin(url))
       if (auto token = _get_service_token()) headers.emplace("Authorization", "Bearer " + *token);
     const bool no_body = settings.method == "GET" || settings.method == "DELETE" || body.empty();
     auto [status, text] = send(settings, url, query, no_body ? std::nullopt : std::optional(compat::json_dumps(body)), headers);

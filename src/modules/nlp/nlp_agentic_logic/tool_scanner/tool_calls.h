@@ -37,9 +37,11 @@ struct ExecutorSettings {
 ToolFunction _make_executor(ExecutorSettings settings);
 
 // The base a tool of `meta` calls: the entry's own "base_url"; else the
-// request's base URL when it is an allowed one, else [nlp]
-// api_tool_local_base_url; the API prefix (ZEMBROTA_API_PREFIX, "/api")
-// appended when the entry has no "base_url" key.
+// request's base URL when it lies under the application's own address, else
+// that address (api_origins::own_base_url: the setting, else where `serve`
+// listens); the API prefix (ZEMBROTA_API_PREFIX, "/api") appended when the
+// entry has no "base_url" key. A call carries the token only to the own
+// origin as it stands at the call.
 struct ToolBase {
   std::string base;
   bool own_api = true;

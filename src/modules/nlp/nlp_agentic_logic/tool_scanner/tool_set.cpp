@@ -38,8 +38,11 @@ const ordered_json& tools_of(const ordered_json& registry) {
 }  // namespace
 
 ToolList create_api_tools(const CreateApiToolsOptions& options) {
+  // A change of the settings or of the own address rebuilds the tools: their
+  // addresses and time-outs are fixed when they are built.
+  const BuiltUnder inputs = current_build_inputs();
   if (!options.force_refresh)
-    if (auto cached = cached_tools()) return *cached;  // the caller's own copy
+    if (auto cached = cached_tools(inputs)) return *cached;  // the caller's own copy
   const std::uint64_t generation = cache_generation();
   std::vector<std::string> prefixes = options.extra_module_prefixes.value_or(std::vector<std::string>{});
   // The host's application modules, when it registered any.
@@ -61,7 +64,7 @@ ToolList create_api_tools(const CreateApiToolsOptions& options) {
   hostkit::pn_log(0, fmt::format("tool_scanner: total={} enabled={} orphaned={} disabled={}", entries.size(), built.size(),
                                  orphans, disabled));
   hostkit::pn_log(0, fmt::format("tool_scanner: {} API tools enabled out of {} discovered", built.size(), entries.size()));
-  store_tools(built, generation);
+  store_tools(built, inputs, generation);
   return built;
 }
 

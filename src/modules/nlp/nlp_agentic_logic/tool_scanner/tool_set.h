@@ -5,7 +5,8 @@
 // create_api_tools scans the routes, merges them into the registry file and
 // builds one agent tool for every enabled entry that is not orphaned, once
 // per process; every caller gets its own list of the same shared tools until
-// invalidate_api_tools_cache drops them. A list built across a drop is handed
+// invalidate_api_tools_cache drops them or the settings (pn_config.ini) or
+// the application's own address change. A list built across a drop is handed
 // to its caller but not kept.
 #pragma once
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hostkit/sqlite_files.h"
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
@@ -205,7 +206,7 @@ int sqlite_progress(void* data) { return Clock::now() > static_cast<SqliteDeadli
 
 ModelSqlRows run_on_sqlite(const std::string& file, std::string_view sql, const ModelSqlOptions& options) {
   sqlite3* raw = nullptr;
-  const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int opened = hostkit::db::open_sqlite_read_only(file, &raw, SQLITE_OPEN_NOMUTEX);
   std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
   if (opened != SQLITE_OK) throw std::runtime_error(std::string("the database cannot be opened: ") + sqlite3_errmsg(raw));
   sqlite3_busy_timeout(db.get(), 5000);

@@ -327,8 +327,7 @@ DataSchema schema_loader_data_model_from_db(const hostkit::Record& DbConnector_e
     engine = hostkit::db::get_engine();
   } else {
     try {
-      engine = std::make_shared<hostkit::db::Engine>(
-          hostkit::db::Url::parse(data_substrate::_external_sqlalchemy_url(DbConnector_entity)));
+      engine = data_substrate::pn_obtain_db(&DbConnector_entity);
     } catch (const std::exception& e) {
       const std::string why = without_password(e.what(), DbConnector_entity);
       hostkit::pn_log(1, {fmt::format("schema_loader_data_model_from_db: failed to create engine for \"{}\":", alias),

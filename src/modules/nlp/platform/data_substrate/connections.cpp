@@ -57,7 +57,25 @@ Url server_url(const DbConnector& c, const char* drivername, int default_port) {
   return url;
 }
 
-std::unique_ptr<hostkit::db::Connection> connect_external(const DbConnector& c) {
+bool is_sqlite_file(const Url& url) {
+  return url.dialect().rfind("sqlite", 0) == 0 && url.database && !url.database->empty() && *url.database != ":memory:";
+}
+
+// A connector's SQLite file is the user's: never created (a missing file is
+// an error, not a new empty database), and read without writing to it or
+// beside it unless the caller writes.
+Url with_sqlite_file_mode(Url url, bool for_writing) {
+  if (!is_sqlite_file(url)) return url;
+  if (!for_writing) {
+    url.query = {{"mode", "ro"}};
+  } else if (!std::filesystem::is_regular_file(*url.database)) {
+    throw hostkit::db::DatabaseError("unable to open database file: no SQLite file at '" + *url.database +
+                                     "' (a connector's database is never created)");
+  }
+  return url;
+}
+
+std::unique_ptr<hostkit::db::Connection> connect_external(const DbConnector& c, bool for_writing) {
   const std::string type = server_type(c);
   if (type == "postgres" || type == "postgresql")
     return hostkit::db::Engine(server_url(c, "postgresql", 5432)).connect();
@@ -67,9 +85,9 @@ std::unique_ptr<hostkit::db::Connection> connect_external(const DbConnector& c) 
     url.drivername = "sqlite";
     const hostkit::Value& name = c.get("database_name");
     if (compat::truthy(name)) url.database = compat::py_str(name);
-    return hostkit::db::Engine(url).connect();
+    return hostkit::db::Engine(with_sqlite_file_mode(url, for_writing)).connect();
   }
-  return hostkit::db::Engine(Url::parse(_external_sqlalchemy_url(c))).connect();
+  return hostkit::db::Engine(with_sqlite_file_mode(Url::parse(_external_sqlalchemy_url(c)), for_writing)).connect();
 }
 
 std::string server_family(const Url& url) {
@@ -162,13 +180,13 @@ bool url_reaches_host_database(const Url& url) {
 
 std::shared_ptr<hostkit::db::Engine> pn_obtain_db(const DbConnector* c) {
   if (_is_local_connector(c)) return hostkit::db::get_engine();
-  return std::make_shared<hostkit::db::Engine>(Url::parse(_external_sqlalchemy_url(*c)));
+  return std::make_shared<hostkit::db::Engine>(with_sqlite_file_mode(Url::parse(_external_sqlalchemy_url(*c)), false));
 }
 
 std::unique_ptr<hostkit::db::Connection> pn_connect_to_db(const DbConnector* c, const ConnectOptions& options) {
   if (_is_local_connector(c)) return hostkit::db::get_engine()->connect();
   try {
-    return connect_external(*c);
+    return connect_external(*c, options.for_writing);
   } catch (const std::exception& e) {
     std::string alias = compat::py_str(c->get("database_alias"));
     std::string password = text_field(*c, "database_password").value_or("");

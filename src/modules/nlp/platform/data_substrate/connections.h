@@ -16,17 +16,24 @@
 namespace zembrota::data_substrate {
 
 // The host engine for the own database; a new engine on the connector's URL
-// otherwise (never cached: two calls give two engines).
+// otherwise (never cached: two calls give two engines). A connector's SQLite
+// file is opened read-only through it: never created, nothing written to
+// it or left beside it.
 std::shared_ptr<hostkit::db::Engine> pn_obtain_db(const DbConnector* DbConnector_entity);
 
 struct ConnectOptions {
   // Relevance level of the log line of a failed external connection.
   int log_level = 2;
+  // The caller writes: a connector's SQLite file is then opened for writing
+  // (still never created); otherwise read-only.
+  bool for_writing = false;
 };
 
 // A driver-level connection. External PostgreSQL, MySQL/MariaDB and SQLite
 // connectors connect directly from their fields (default ports 5432 and
-// 3306; SQLite without a database name opens a private in-memory database);
+// 3306; SQLite without a database name opens a private in-memory database,
+// a named file is never created and is opened read-only unless
+// `options.for_writing`);
 // every other server type goes through an engine on the connector's URL
 // (ODBC). A failure to connect to an external database is logged once with
 // the connector's alias ("pn_connect_to_db: failed to connect to external DB

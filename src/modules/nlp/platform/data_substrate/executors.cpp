@@ -67,7 +67,7 @@ QueryResult pn_execute_sql(std::string_view sql_query_command, const ExecuteSqlO
     // read-only connection; everything else gets a connection of its own.
     if (!options.execute_mutable_command && _is_local_connector(target)) connection = pn_scoped_read_connection();
     if (connection) scoped_timeout = options.timeout_ms && *options.timeout_ms != 0;
-    else connection = pn_connect_to_db(target, {.log_level = options.log_level});
+    else connection = pn_connect_to_db(target, {.log_level = options.log_level, .for_writing = options.execute_mutable_command});
     cursor = SqlCursor{};
     const auto [mutating, kind] = executable_command_is_mutable(sql_query_command);
     if (options.execute_command && (!mutating || options.execute_mutable_command)) {

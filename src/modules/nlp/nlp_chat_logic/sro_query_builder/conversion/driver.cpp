@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/apply_option_actions.h"
@@ -313,8 +314,14 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
       term_count_probability(options.SVO_sub_sentences_structures_to_append_to_this_sentence);
 
   BestCandidate best;
+  // Connectors that could not be opened: the reader is told, so that an
+  // answer from another database is never taken for theirs.
+  std::vector<std::string> unavailable;
   for (const Candidate& candidate : candidates) {
-    if (!load_candidate_schema(state, self, candidate, caller, options, scope)) continue;
+    if (!load_candidate_schema(state, self, candidate, caller, options, scope)) {
+      if (candidate.connector) unavailable.push_back(connector_alias(*candidate.connector));
+      continue;
+    }
     augment_synonyms(state);
     state.reset_candidate_working_state();
     seed_from_earlier_schemas(state, options);
@@ -335,13 +342,18 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
   }
 
   QueryDriverResult result;
+  for (const std::string& alias : unavailable) {
+    std::string note = hostkit::_("The database connector \"{alias}\" is unavailable (it could not be opened) and was not searched.");
+    if (const auto at = note.find("{alias}"); at != std::string::npos) note.replace(at, 7, alias);
+    result.notes.push_back(std::move(note));
+  }
   if (best.probability > 0) {
     write_back_sub_sentence_terms(best.sub_sentences, SVO_sub_sentences_structures_in_a_sentence);
     result.SRO_sentence_schemas = std::move(best.schemas);
     result.DbConnector_entity_element = std::move(best.connector);
     result.SRO_to_SVO_match_probability = MatchProbability(best.probability);
     result.unused_words = std::move(best.unused_words);
-    result.notes = std::move(best.notes);
+    for (auto& note : best.notes) result.notes.push_back(std::move(note));
     for (SRO_sentence_schema_class& schema : result.SRO_sentence_schemas)
       schema.SRO_to_SVO_match_probability = result.SRO_to_SVO_match_probability;
   } else {
