@@ -34,8 +34,9 @@ void require_colour_and_progress(const CauseEffectNode& node) {
   if (!node.color || !node.progress) throw std::invalid_argument("a cause-effect node lacks its colour or progress");
 }
 
-// A node label keeps its line breaks; any other markup shows as text.
-std::string node_text(const std::string& label) {
+// A label of the chart (a node's or an edge's) keeps its line breaks; any
+// other markup shows as text.
+std::string label_text(const std::string& label) {
   std::string escaped = compat::html_escape(label);
   std::string out;
   static constexpr std::string_view kEscapedBreak = "&lt;br&gt;";
@@ -85,7 +86,7 @@ Json node_trace(const CauseEffectGraph& graph, const CauseEffectChartOptions& o)
     }
     if (node.label) {
       require_colour_and_progress(node);
-      texts.push_back(node_text(*node.label));
+      texts.push_back(label_text(*node.label));
       colors.push_back(value_json(*node.color));
     }
   }
@@ -125,7 +126,7 @@ Json edge_label_annotations(const EdgeLabels& labels) {
     if (text.empty() || (x0 == x1 && y0 == y1)) continue;
     out.push_back({{"x", (x0 + x1) / 2},
                    {"y", (y0 + y1) / 2},
-                   {"text", compat::html_escape(text)},
+                   {"text", label_text(text)},
                    {"font", {{"size", 10}, {"color", "#4a5568"}}},
                    {"showarrow", true},
                    {"arrowhead", 1},
