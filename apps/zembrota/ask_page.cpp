@@ -101,6 +101,14 @@ std::string inline_chart_library(std::string& body) {
   return "<script>" + script + "</script>";
 }
 
+// Where the page's links and pictures lead: [views] local_app_base_url, else
+// the address `zembrota serve` listens on by default (a file has no server
+// of its own to resolve them against).
+std::string server_base_url() {
+  const std::string configured = rv::local_app_base_url();
+  return configured.empty() ? std::string("http://127.0.0.1:8000") : configured;
+}
+
 }  // namespace
 
 std::string render_ask_page(const sqb::NativeAskAnswer& answer, const AskPageOptions& options) {
@@ -142,7 +150,7 @@ std::string render_ask_page(const sqb::NativeAskAnswer& answer, const AskPageOpt
                      rv::pn_render_views(hostkit::View{}, options.sentence_eid, answer.ask, cards) + written;
   const std::string library = inline_chart_library(body);
   return "<!DOCTYPE html><html lang=\"" + html_escape(answer.locale) + "\"><head><meta charset=\"utf-8\"><base href=\"" +
-         html_escape(rv::local_app_base_url() + "/") + "\"><title>" + html_escape(answer.ask) + "</title>" + library +
+         html_escape(server_base_url() + "/") + "\"><title>" + html_escape(answer.ask) + "</title>" + library +
          "</head><body>" + body + "</body></html>";
 }
 
