@@ -130,6 +130,12 @@ std::string render_ask_page(const sqb::NativeAskAnswer& answer, const AskPageOpt
   long long ordinal = 0;
   for (const auto& s : answer.sentences) {
     const std::size_t before = cards.size();
+    // Its question is on the reporting server already; drawing it again
+    // would save it a second time.
+    if (s.answered() && s.action_to_execute == "card") {
+      ++ordinal;
+      continue;
+    }
     if (s.answered() && !s.sentence_schema_json.empty()) {
       try {
         add_sentence_cards(view, sentence, s, ordinal, lake, cards);
@@ -147,7 +153,8 @@ std::string render_ask_page(const sqb::NativeAskAnswer& answer, const AskPageOpt
   }
   nlohmann::ordered_json banner = {{"title", html_escape(answer.ask)}};
   std::string body = rv::pn_banner_content(banner) +
-                     rv::pn_render_views(hostkit::View{}, options.sentence_eid, answer.ask, cards) + written;
+                     rv::pn_render_views(hostkit::View{}, options.sentence_eid, answer.ask, cards) +
+                     options.written_while_answering + written;
   const std::string library = inline_chart_library(body);
   return "<!DOCTYPE html><html lang=\"" + html_escape(answer.locale) + "\"><head><meta charset=\"utf-8\"><base href=\"" +
          html_escape(server_base_url() + "/") + "\"><title>" + html_escape(answer.ask) + "</title>" + library +

@@ -14,12 +14,17 @@ struct AskPageOptions {
   std::string view_type = "table";
   // The stored sentence's id, for card ids; 0 when the ask was not recorded.
   long long sentence_eid = 0;
+  // What the actions wrote to the page while the ask was answered (a card
+  // saved on the reporting server, with its link); shown after the cards.
+  std::string written_while_answering = {};
 };
 
 // The cards of every answered sentence as the query actions render them for
 // its action word (a sentence asking for a chart draws it), with the support
 // card and knowledge graph on their backs; a card saying why for a sentence
-// without an answer. Rendered in the answer's locale.
+// without an answer. A "card" sentence's question was saved on the
+// reporting server while answering: it is not saved again, its announcement
+// is among what was written. Rendered in the answer's locale.
 std::string render_ask_page(const sro_query_builder::NativeAskAnswer& answer, const AskPageOptions& options);
 
 }  // namespace zembrota::app

@@ -92,7 +92,12 @@ std::string render_required_possible_relations_fulfillment(const ClassifiedRelat
   // database writes: it is shown as text, never as markup.
   const std::string shown_name = compat::html_escape(name);
   const std::string translated_name = compat::html_escape(_(name));
-  result_views::render_results_details_header(self, {.shown_by_default = !insert_returned_rows});
+  // The checklist is shown on a card of its own: the details section's
+  // opening and closing, written beside it on the page, would stand empty
+  // there (an empty "Show/Hide" bar), so they are not written.
+  (void)self;
+  const hostkit::View beside_the_card;
+  result_views::render_results_details_header(beside_the_card, {.shown_by_default = !insert_returned_rows});
   std::string text;
   if (r.unfulfilled_mandatory.table.rows() > 0) {
     text += "<br>";
@@ -120,7 +125,7 @@ std::string render_required_possible_relations_fulfillment(const ClassifiedRelat
     text += "<br>" + _("Optionally, you could also define the following data entities for " + translated_name) + "<hr><br>";
     text += "<br>" + result_views::pn_pretty_df(shown(r.unfulfilled_optional, kShownUnfulfilled)) + "<hr><br>";
   }
-  result_views::render_results_details_footer(self);
+  result_views::render_results_details_footer(beside_the_card);
   return text;
 }
 
