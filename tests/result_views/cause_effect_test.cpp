@@ -317,7 +317,7 @@ TEST(CauseEffectChart, DrawsPlacedNodesLinksAndLabels) {
   EXPECT_EQ(annotations[1]["x"], (p1[0] + c1[0]) / 2);
   EXPECT_EQ(annotations[1]["y"], (p1[1] + c1[1]) / 2);
   EXPECT_EQ(annotations[1]["text"], "makes &lt;b&gt;");
-  EXPECT_EQ(annotations[1]["arrowhead"], 1);
+  EXPECT_EQ(annotations[1]["showarrow"], false) << "the label stays on its link";
   // A relation's label keeps its line break, as a node's does: the browser
   // library draws "<br>" as a new line, an escaped one as its letters.
   EXPECT_EQ(annotations[2]["text"], "Sold by<br>(sold_by) ");
