@@ -97,6 +97,22 @@ TEST_F(RealEntryPage, WhatTheActionsWriteReachesThePageAndACardIsMadeOnce) {
   EXPECT_EQ(reporting.cards().size(), 1u) << "a card was made for an answer declined as not understood";
   EXPECT_EQ(refused.find("I have created your dashboard query card."), std::string::npos);
 
+  // A reporting server that cannot be reached: the sentence says so, and
+  // nothing stored claims a card, so the next visit saves it.
+  dir_.write("pn_config.ini", "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n"
+                              "answer_asks_via_llm = False\n[metabase]\nmetabase_url = http://127.0.0.1:1\n"
+                              "metabase_user = analyst\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  const auto unreachable = make_chat({"create a card of the customers per city"});
+  const std::string failed = ChatContentRoute(unreachable).page();
+  EXPECT_NE(failed.find("This sentence could not be answered:"), std::string::npos) << failed.substr(0, 3000);
+  dir_.write("pn_config.ini", "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n"
+                              "answer_asks_via_llm = False\n" + reporting.settings());
+  zembrota::data_substrate::pn_reset_config_cache();
+  const std::string saved = ChatContentRoute(unreachable).page();
+  EXPECT_NE(saved.find("I have created your dashboard query card."), std::string::npos) << saved.substr(0, 3000);
+  EXPECT_EQ(reporting.cards().size(), 2u);
+
   const auto explained = make_chat({"explain customers"});
   const std::string described = ChatContentRoute(explained).page();
   EXPECT_NE(described.find("<h4>Attributes of customer</h4>"), std::string::npos) << described.substr(0, 3000);

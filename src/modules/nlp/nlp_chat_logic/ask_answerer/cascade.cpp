@@ -112,8 +112,10 @@ struct NativeInputs {
 // the record's answer stands: an answer declined (words not understood) or
 // tried again leaves no card behind. A question asked again, whose stored
 // answer is reused, had its card made the first time. A server that fails
-// ends the record as a native step that raises does; false then.
-bool make_dashboard_cards(Call& c, const std::vector<action_executor::DashboardCardRequest>& cards) {
+// ends the record as a native step that raises does, and the answer the
+// attempt stored goes (it would tell a later visit that the card exists);
+// false then.
+bool make_dashboard_cards(Call& c, const std::vector<action_executor::DashboardCardRequest>& cards, const Marks& marks) {
   const bool asked_before = !c.options.existing_SRO_sentence_schemas_in_one_sentence.empty();
   try {
     for (const auto& card : cards) {
@@ -130,6 +132,7 @@ bool make_dashboard_cards(Call& c, const std::vector<action_executor::DashboardC
     c.native_failed = true;
     c.attempt({.method = cl::METHOD_NATIVE_SVO_SRO, .outcome = AttemptOutcome::Failed, .why = e.what()});
     append_failure_card(c, e.what());
+    if (!asked_before) clear_attempt_answers(c, marks);
     return false;
   }
 }
@@ -217,7 +220,7 @@ void native_attempts(Call& c, const NativeInputs& in) {
     undo_attempt(c, marks, in.lake, in.delimit);
     cl::set_current_answer_retries(cl::get_current_answer_retries() + 1);
   }
-  if (c.answered && !last.dashboard_cards.empty() && !make_dashboard_cards(c, last.dashboard_cards)) return;
+  if (c.answered && !last.dashboard_cards.empty() && !make_dashboard_cards(c, last.dashboard_cards, marks)) return;
   // A sentence sent on to the agents or to the earlier answers is answered
   // by them, not by the native road, whatever the road reported.
   if (c.answered) {
