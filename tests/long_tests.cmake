@@ -14,6 +14,7 @@ set(zembrota_long_tests
   "Locales/Answerable.EveryNativeSuggestionOfEveryDemoModel/en" 27
   "AskTableOnMariadb.EveryAskOfTheTable" 19
   "BrowserApp.AConnectorRegisteredByTheAdminAnswersAUsersScopedChat" 38
+  "BrowserViews.CardsGraphsPicturesAndTheChatPagesInEnglishAndSpanish" 30
   "SavingsReportsInTheBrowser.TheThreeReportPagesDraw" 40
   "BrowserSuggestions.PanelClickAndTheRephrasingButtons" 35
   "AskInjection.HostileAsksLeaveThePostgresqlDatabaseUnchanged" 16

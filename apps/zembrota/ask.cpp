@@ -30,6 +30,7 @@
 #include "hostkit/i18n.h"
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
+#include "hostkit/view.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/agent_answering.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
@@ -332,13 +333,15 @@ void print_text(const sqb::NativeAskAnswer& answer, const std::vector<SentenceRe
 // The page shows each answered sentence's rows as the query actions render
 // them for its action word (a sentence asking for a chart draws it).
 bool write_page(const std::string& file, const sqb::NativeAskAnswer& answer, const std::string& view,
-                const hostkit::Record& entity, std::vector<MethodCard> method_cards = {}) {
+                const hostkit::Record& entity, std::vector<MethodCard> method_cards = {},
+                const std::string& written_while_answering = {}) {
   try {
     const bool stored = &entity.model() == &hostkit::host_models().NLSentence;
     const hostkit::Value& eid = stored ? entity.get("eid") : hostkit::Value();
     const std::string page = render_ask_page(answer, {.view_type = view,
                                                       .sentence_eid = eid.is_int() ? eid.as_int() : 0,
-                                                      .method_cards = std::move(method_cards)});
+                                                      .method_cards = std::move(method_cards),
+                                                      .written_while_answering = written_while_answering});
     hostkit::atomic_write_file(file, page);
     return true;
   } catch (const std::exception& e) {
@@ -578,6 +581,10 @@ int ask_command(const std::vector<std::string>& args) {
   install_methods(llm);
   dataset_pool::DatasetPool pool;
   aa::AnsweringResult result;
+  // What the actions write to the page while answering (a card saved on the
+  // reporting server, an entity type's description): the page shows it.
+  std::string written;
+  const hostkit::View page{[&written](std::string_view html) { written += html; }};
   try {
     // A database named with --db is the only one matched: terms it does not
     // hold must not be matched on the host's own models instead.
@@ -585,7 +592,7 @@ int ask_command(const std::vector<std::string>& args) {
                                       .DbConnector_entity = connector,
                                       .native_road = {.only_database_in_use = a.db.has_value()}};
     carry_latest_recorded_answer(*entity, options);
-    result = aa::parse_and_execute_actions_for_all_sentences(nullptr, *entity, std::move(options));
+    result = aa::parse_and_execute_actions_for_all_sentences(&page, *entity, std::move(options));
   } catch (const std::exception& e) {
     log.show();
     std::fprintf(stderr, "zembrota ask: %s\n", e.what());
@@ -613,7 +620,7 @@ int ask_command(const std::vector<std::string>& args) {
     print_text(answer, reports, a.schema);
   }
   if (!a.json) print_alternatives(llm.alternatives);
-  if (a.html && !write_page(*a.html, answer, a.view, *entity, llm.cards)) return kError;
+  if (a.html && !write_page(*a.html, answer, a.view, *entity, llm.cards, written)) return kError;
   if (code == kError && !a.trace) log.show();
   return code;
 }

@@ -101,6 +101,14 @@ std::string inline_chart_library(std::string& body) {
   return "<script>" + script + "</script>";
 }
 
+// Where the page's links and pictures lead: [views] local_app_base_url, else
+// the address `zembrota serve` listens on by default (a file has no server
+// of its own to resolve them against).
+std::string server_base_url() {
+  const std::string configured = rv::local_app_base_url();
+  return configured.empty() ? std::string("http://127.0.0.1:8000") : configured;
+}
+
 }  // namespace
 
 std::string render_ask_page(const sqb::NativeAskAnswer& answer, const AskPageOptions& options) {
@@ -131,6 +139,12 @@ std::string render_ask_page(const sqb::NativeAskAnswer& answer, const AskPageOpt
   long long ordinal = 0;
   for (const auto& s : answer.sentences) {
     const std::size_t before = cards.size();
+    // Its question is on the reporting server already; drawing it again
+    // would save it a second time.
+    if (s.answered() && s.action_to_execute == "card") {
+      ++ordinal;
+      continue;
+    }
     if (s.answered() && !s.sentence_schema_json.empty()) {
       try {
         add_sentence_cards(view, sentence, s, ordinal, lake, cards);
@@ -152,10 +166,11 @@ std::string render_ask_page(const sqb::NativeAskAnswer& answer, const AskPageOpt
     if (!placed[i]) rv::pn_append_view_content(cards, options.method_cards[i].card);
   nlohmann::ordered_json banner = {{"title", html_escape(answer.ask)}};
   std::string body = rv::pn_banner_content(banner) +
-                     rv::pn_render_views(hostkit::View{}, options.sentence_eid, answer.ask, cards) + written;
+                     rv::pn_render_views(hostkit::View{}, options.sentence_eid, answer.ask, cards) +
+                     options.written_while_answering + written;
   const std::string library = inline_chart_library(body);
   return "<!DOCTYPE html><html lang=\"" + html_escape(answer.locale) + "\"><head><meta charset=\"utf-8\"><base href=\"" +
-         html_escape(rv::local_app_base_url() + "/") + "\"><title>" + html_escape(answer.ask) + "</title>" + library +
+         html_escape(server_base_url() + "/") + "\"><title>" + html_escape(answer.ask) + "</title>" + library +
          "</head><body>" + body + "</body></html>";
 }
 

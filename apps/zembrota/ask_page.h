@@ -26,13 +26,18 @@ struct AskPageOptions {
   long long sentence_eid = 0;
   // The cards of the methods that answered after the native road, in order.
   std::vector<MethodCard> method_cards = {};
+  // What the actions wrote to the page while the ask was answered (a card
+  // saved on the reporting server, with its link); shown after the cards.
+  std::string written_while_answering = {};
 };
 
 // The cards of every answered sentence as the query actions render them for
 // its action word (a sentence asking for a chart draws it), with the support
 // card and knowledge graph on their backs; for a sentence the native road did
 // not answer, the cards of the methods that answered it after (as the chat
-// page shows them), else a card saying why. Rendered in the answer's locale.
+// page shows them), else a card saying why. A "card" sentence's question was
+// saved on the reporting server while answering: it is not saved again, its
+// announcement is among what was written. Rendered in the answer's locale.
 std::string render_ask_page(const sro_query_builder::NativeAskAnswer& answer, const AskPageOptions& options);
 
 }  // namespace zembrota::app

@@ -202,49 +202,57 @@ std::string sql_type(const ColumnDef& c, const std::string& dialect) {
 
 }  // namespace
 
-std::vector<std::string> create_table_statements(const std::string& url_dialect,
-                                                 const std::function<bool(const Model&)>& include) {
+std::string create_table_statement(const Model& m, const std::string& url_dialect, const std::string& table_name) {
   // A MariaDB server takes MySQL's statements.
   const std::string dialect = url_dialect == "mariadb" ? "mysql" : url_dialect;
+  std::string sql = "CREATE TABLE IF NOT EXISTS " + db::quote_identifier(table_name, dialect) + " (";
+  bool first = true;
+  auto pk = m.primary_key();
+  for (const auto& c : m.columns) {
+    if (!first) sql += ", ";
+    first = false;
+    sql += db::quote_identifier(c.name, dialect) + " ";
+    bool auto_pk = pk.size() == 1 && c.primary_key && c.kind == ColumnKind::Integer;
+    // SQLite gives a new row the highest id plus one unless the table asks
+    // for AUTOINCREMENT: the id of the last record deleted would be given
+    // again, and an old link would open another record.
+    if (auto_pk && dialect == "sqlite")
+      sql += "INTEGER PRIMARY KEY AUTOINCREMENT";
+    else if (auto_pk && dialect == "postgresql")
+      sql += "BIGSERIAL PRIMARY KEY";
+    else if (auto_pk && dialect == "mysql")
+      sql += "BIGINT AUTO_INCREMENT PRIMARY KEY";
+    else
+      sql += sql_type(c, dialect);
+    if (!c.nullable && !c.primary_key) sql += " NOT NULL";
+  }
+  if (pk.size() > 1) {
+    sql += ", PRIMARY KEY (";
+    for (size_t i = 0; i < pk.size(); ++i) sql += (i ? ", " : "") + db::quote_identifier(pk[i]->name, dialect);
+    sql += ")";
+  }
+  for (const auto& unique : m.unique_columns) {
+    sql += ", UNIQUE (";
+    for (size_t i = 0; i < unique.size(); ++i) sql += (i ? ", " : "") + db::quote_identifier(unique[i], dialect);
+    sql += ")";
+  }
+  for (const auto& c : m.columns) {
+    if (c.foreign_key.empty()) continue;
+    auto dot = c.foreign_key.find('.');
+    sql += ", FOREIGN KEY (" + db::quote_identifier(c.name, dialect) + ") REFERENCES " +
+           db::quote_identifier(c.foreign_key.substr(0, dot), dialect) + " (" +
+           db::quote_identifier(c.foreign_key.substr(dot + 1), dialect) + ")";
+  }
+  sql += ")";
+  return sql;
+}
+
+std::vector<std::string> create_table_statements(const std::string& url_dialect,
+                                                 const std::function<bool(const Model&)>& include) {
   std::vector<std::string> out;
   for (const Model* m : all_models()) {
     if (!m->has_table() || (include && !include(*m))) continue;
-    std::string sql = "CREATE TABLE IF NOT EXISTS " + db::quote_identifier(m->table_name, dialect) + " (";
-    bool first = true;
-    auto pk = m->primary_key();
-    for (const auto& c : m->columns) {
-      if (!first) sql += ", ";
-      first = false;
-      sql += db::quote_identifier(c.name, dialect) + " ";
-      bool auto_pk = pk.size() == 1 && c.primary_key && c.kind == ColumnKind::Integer;
-      if (auto_pk && dialect == "sqlite")
-        sql += "INTEGER PRIMARY KEY";
-      else if (auto_pk && dialect == "postgresql")
-        sql += "BIGSERIAL PRIMARY KEY";
-      else if (auto_pk && dialect == "mysql")
-        sql += "BIGINT AUTO_INCREMENT PRIMARY KEY";
-      else
-        sql += sql_type(c, dialect);
-      if (!c.nullable && !c.primary_key) sql += " NOT NULL";
-    }
-    if (pk.size() > 1) {
-      sql += ", PRIMARY KEY (";
-      for (size_t i = 0; i < pk.size(); ++i) sql += (i ? ", " : "") + db::quote_identifier(pk[i]->name, dialect);
-      sql += ")";
-    }
-    for (const auto& unique : m->unique_columns) {
-      sql += ", UNIQUE (";
-      for (size_t i = 0; i < unique.size(); ++i) sql += (i ? ", " : "") + db::quote_identifier(unique[i], dialect);
-      sql += ")";
-    }
-    for (const auto& c : m->columns) {
-      if (c.foreign_key.empty()) continue;
-      auto dot = c.foreign_key.find('.');
-      sql += ", FOREIGN KEY (" + db::quote_identifier(c.name, dialect) + ") REFERENCES " +
-             db::quote_identifier(c.foreign_key.substr(0, dot), dialect) + " (" + db::quote_identifier(c.foreign_key.substr(dot + 1), dialect) + ")";
-    }
-    sql += ")";
-    out.push_back(std::move(sql));
+    out.push_back(create_table_statement(*m, url_dialect, m->table_name));
   }
   return out;
 }

@@ -114,6 +114,11 @@ std::string get_pk_field_name(const Model& model);
 // "..._name", "title", ...) when set, else "<ClassName> #<pk>".
 std::string build_model_str_label(const Record& record);
 
+// The CREATE TABLE statement of `model` for the dialect, under `table_name`
+// (its own, or another for a table rebuilt in its place). A single integer
+// key is given by the database and never given twice (SQLite:
+// AUTOINCREMENT).
+std::string create_table_statement(const Model& model, const std::string& dialect, const std::string& table_name);
 // CREATE TABLE statements for every registered table model, for the dialect.
 // `include` picks the models (all when empty).
 std::vector<std::string> create_table_statements(const std::string& dialect,

@@ -1,5 +1,7 @@
 #include "langpipe/pipeline.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -26,6 +28,10 @@ namespace langpipe {
 
 struct Pipeline::Impl {
   ModelInfo info;
+  // The model folder loaded, or the payloads the pipeline was rebuilt from
+  // (by file name): what its byte form is made of. Both empty: blank.
+  std::filesystem::path model_dir;
+  std::vector<std::pair<std::string, std::string>> payloads;
   Tokenizer tokenizer;
   SentenceSplitter splitter;
   std::optional<Tagger> tagger;
@@ -36,14 +42,6 @@ struct Pipeline::Impl {
 };
 
 namespace {
-
-template <class T, class Fn>
-T load_component(const std::filesystem::path& file, const char* component, Fn&& read) {
-  ByteReader r = open_model_file(file, component);
-  T value = read(r);
-  r.expect_end();
-  return value;
-}
 
 std::string read_text_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -185,28 +183,117 @@ void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t e
 
 Pipeline Pipeline::blank(std::string_view lang) { return Pipeline(std::make_shared<Impl>(std::string(lang))); }
 
-Pipeline Pipeline::load(const std::filesystem::path& dir) {
-  std::string meta_text = read_text_file(dir / layout::kMeta);
+namespace {
+
+// The component files of a model folder, with their component names.
+constexpr std::array<std::pair<const char*, const char*>, 5> kComponentFiles = {{{layout::kTokenizer, "tokenizer"},
+                                                                                  {layout::kTagger, "tagger"},
+                                                                                  {layout::kLemmatizer, "lemmatizer"},
+                                                                                  {layout::kMorphology, "morphology"},
+                                                                                  {layout::kParser, "parser"}}};
+
+constexpr std::string_view kBundleMagic = "langpipe-pipeline-bytes/1";
+
+std::shared_ptr<Pipeline::Impl> impl_from_meta(const std::string& meta_text, const std::string& what) {
   nlohmann::json meta;
   try {
     meta = nlohmann::json::parse(meta_text);
   } catch (const std::exception& e) {
-    throw ModelError("model file " + (dir / layout::kMeta).string() + " is not valid JSON: " + e.what());
+    throw ModelError(what + " is not valid JSON: " + e.what());
   }
-  if (!meta.is_object() || !meta.contains("lang") || !meta["lang"].is_string())
-    throw ModelError("model file " + (dir / layout::kMeta).string() + " names no language");
-  auto impl = std::make_shared<Impl>(meta["lang"].get<std::string>());
+  if (!meta.is_object() || !meta.contains("lang") || !meta["lang"].is_string()) throw ModelError(what + " names no language");
+  auto impl = std::make_shared<Pipeline::Impl>(meta["lang"].get<std::string>());
   impl->info.name = meta.value("name", "");
   impl->info.version = meta.value("version", "");
   impl->info.meta_json = meta_text;
-  auto words = load_component<std::vector<std::string>>(dir / layout::kTokenizer, "tokenizer",
-                                                        [](ByteReader& r) { return r.strings(); });
-  impl->tokenizer.set_known_words(std::unordered_set<std::string>(words.begin(), words.end()));
-  impl->tagger = load_component<Tagger>(dir / layout::kTagger, "tagger", [](ByteReader& r) { return Tagger::load(r); });
-  impl->lemmas = load_component<FormMapper>(dir / layout::kLemmatizer, "lemmatizer", [](ByteReader& r) { return FormMapper::load(r); });
-  impl->morph = load_component<FormMapper>(dir / layout::kMorphology, "morphology", [](ByteReader& r) { return FormMapper::load(r); });
-  impl->parser = load_component<Parser>(dir / layout::kParser, "parser", [](ByteReader& r) { return Parser::load(r); });
+  return impl;
+}
+
+// Loads the components from a reader per component file.
+template <class Open>
+void load_components(Pipeline::Impl& impl, Open&& open) {
+  auto read = [&](const char* file, const char* component, auto&& load) {
+    ByteReader r = open(file, component);
+    auto value = load(r);
+    r.expect_end();
+    return value;
+  };
+  auto words = read(layout::kTokenizer, "tokenizer", [](ByteReader& r) { return r.strings(); });
+  impl.tokenizer.set_known_words(std::unordered_set<std::string>(words.begin(), words.end()));
+  impl.tagger = read(layout::kTagger, "tagger", [](ByteReader& r) { return Tagger::load(r); });
+  impl.lemmas = read(layout::kLemmatizer, "lemmatizer", [](ByteReader& r) { return FormMapper::load(r); });
+  impl.morph = read(layout::kMorphology, "morphology", [](ByteReader& r) { return FormMapper::load(r); });
+  impl.parser = read(layout::kParser, "parser", [](ByteReader& r) { return Parser::load(r); });
+}
+
+}  // namespace
+
+Pipeline Pipeline::load(const std::filesystem::path& dir) {
+  auto impl = impl_from_meta(read_text_file(dir / layout::kMeta), "model file " + (dir / layout::kMeta).string());
+  impl->model_dir = dir;
+  load_components(*impl, [&](const char* file, const char* component) { return open_model_file(dir / file, component); });
   return Pipeline(std::move(impl));
+}
+
+std::string Pipeline::to_bytes() const {
+  ByteWriter w;
+  w.bytes(kBundleMagic);
+  w.str(impl_->info.lang);
+  std::vector<std::pair<std::string, std::string>> payloads = impl_->payloads;
+  if (!impl_->model_dir.empty()) {
+    payloads.emplace_back(layout::kMeta, impl_->info.meta_json);
+    for (const auto& [file, component] : kComponentFiles)
+      payloads.emplace_back(file, read_model_payload(impl_->model_dir / file, component));
+  }
+  w.varint(payloads.size());
+  for (const auto& [name, payload] : payloads) {
+    w.str(name);
+    w.str(payload);
+  }
+  return std::move(w.buffer());
+}
+
+Pipeline Pipeline::from_bytes(std::string_view bytes) {
+  const std::string what = "pipeline bytes";
+  if (bytes.substr(0, kBundleMagic.size()) != kBundleMagic) throw ModelError(what + ": not a pipeline's byte form");
+  ByteReader r(bytes.substr(kBundleMagic.size()), what);
+  const std::string lang = r.str();
+  std::vector<std::pair<std::string, std::string>> payloads;
+  const size_t count = r.count(16);
+  for (size_t k = 0; k < count; ++k) {
+    std::string name = r.str();
+    payloads.emplace_back(std::move(name), r.str());
+  }
+  r.expect_end();
+  if (payloads.empty()) return blank(lang);
+  auto payload = [&](const std::string& name) -> const std::string& {
+    for (const auto& [file, bytes_of_file] : payloads)
+      if (file == name) return bytes_of_file;
+    throw ModelError(what + ": no " + name);
+  };
+  auto impl = impl_from_meta(payload(layout::kMeta), what + " (" + layout::kMeta + ")");
+  if (impl->info.lang != lang) throw ModelError(what + ": the model's language is not " + lang);
+  load_components(*impl, [&](const char* file, const char* component) {
+    return ByteReader(payload(file), what + " (" + component + ")");
+  });
+  impl->payloads = std::move(payloads);
+  return Pipeline(std::move(impl));
+}
+
+std::string Pipeline::vocabulary_bytes() const {
+  const auto& known = impl_->tokenizer.known_words();
+  std::vector<std::string> words(known.begin(), known.end());
+  std::sort(words.begin(), words.end());
+  ByteWriter w;
+  w.strings(words);
+  return std::move(w.buffer());
+}
+
+std::vector<std::string> read_vocabulary_bytes(std::string_view bytes) {
+  ByteReader r(bytes, "vocabulary bytes");
+  std::vector<std::string> words = r.strings();
+  r.expect_end();
+  return words;
 }
 
 std::filesystem::path find_model_dir(std::string_view lang) {

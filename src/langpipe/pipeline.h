@@ -63,6 +63,16 @@ class Pipeline {
   // predicted lemmas, tags, features, heads and labels in the UD scheme.
   ConlluSentence annotate_conllu(const ConlluSentence& sentence) const;
 
+  // The pipeline as bytes (its model's checked payloads, or only its
+  // language for a blank one) and the pipeline rebuilt from them; the
+  // rebuilt one parses as the original. Throws ModelError for bytes that are
+  // not a pipeline's, truncated or damaged.
+  std::string to_bytes() const;
+  static Pipeline from_bytes(std::string_view bytes);
+  // The words the tokenizer knows, as bytes (read back with
+  // read_vocabulary_bytes).
+  std::string vocabulary_bytes() const;
+
   const std::string& lang() const;
   bool has_parser() const;
   const ModelInfo& info() const;
@@ -82,5 +92,9 @@ class Pipeline {
 // meta.json. Empty when none. (The source tree keeps its files packed; they
 // load through an unpacked copy in the user's cache, made on first use.)
 std::filesystem::path find_model_dir(std::string_view lang);
+
+// The words of Pipeline::vocabulary_bytes; throws ModelError for bytes that
+// are not a vocabulary.
+std::vector<std::string> read_vocabulary_bytes(std::string_view bytes);
 
 }  // namespace langpipe

@@ -305,6 +305,9 @@ bool Tokenizer::split_core(std::string_view text, size_t start, size_t end, std:
     split_chunk(text, start + after, end, out);
     return true;
   }
+  // A number of dimensions is one word: 2D, 3d ("a 3d chart"), not a
+  // number and a unit.
+  if (word.size() == 2 && word[0] >= '2' && word[0] <= '4' && (word[1] == 'd' || word[1] == 'D')) return whole();
   // Number followed by a unit or a time marker: 5pm, 10km, 3x
   if (is_ascii_digit(word[0])) {
     size_t k = 0;

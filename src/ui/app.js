@@ -1,5 +1,6 @@
 // The application: who is signed in, the language, and the views by the
-// address's hash (#/chats, #/chat/ID, #/chat/ID/settings, #/sentence/ID).
+// address's hash (#/chats, #/chat/ID, #/chat/ID/settings, #/chat/ID/sentence/ID,
+// #/sentence/ID).
 import * as api from './api.js';
 import { _, language, preferredLanguage, useLanguage } from './i18n.js';
 import { showChats } from './chats.js';
@@ -31,6 +32,7 @@ function frameTexts() {
 const routes = [
   [/^#\/chat\/(\d+)\/settings$/, m => showSettings(view, Number(m[1]))],
   [/^#\/chat\/(\d+)$/, m => showChat(view, Number(m[1]))],
+  [/^#\/chat\/(\d+)\/sentence\/(\d+)$/, m => showSentence(view, Number(m[2]), Number(m[1]))],
   [/^#\/sentence\/(\d+)$/, m => showSentence(view, Number(m[1]))],
   [/^(#\/chats)?$/, () => showChats(view)],
 ];

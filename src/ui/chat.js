@@ -27,7 +27,7 @@ export async function showChat(view, eid) {
     running = controller;
     page.replaceChildren();
     status.textContent = _('Answering…');
-    const drawer = new PageDrawer(page, (block, sentenceEid) => block.append(sentenceTools(sentenceEid, reload)));
+    const drawer = new PageDrawer(page, (block, sentenceEid) => block.append(sentenceTools(eid, sentenceEid, reload)));
     try {
       await streamInto(`/api/nlchat/${eid}/custom_content/stream?lang=${language()}`, drawer, controller.signal);
       if (running === controller) {
@@ -83,8 +83,8 @@ export async function showChat(view, eid) {
   reload();
 }
 
-function sentenceTools(sentenceEid, reload) {
-  const open = el('a', { href: `#/sentence/${sentenceEid}`, className: 'button' }, _('Open'));
+function sentenceTools(chatEid, sentenceEid, reload) {
+  const open = el('a', { href: `#/chat/${chatEid}/sentence/${sentenceEid}`, className: 'button' }, _('Open'));
   const recompute = el('button', { type: 'button', className: 'sentence-recompute' }, _('Recompute'));
   const remove = el('button', { type: 'button', className: 'danger sentence-delete' }, _('Delete'));
   recompute.addEventListener('click', async () => {

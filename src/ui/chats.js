@@ -1,8 +1,9 @@
 // The list of the user's chats: open, create, delete.
 import * as api from './api.js';
 import { notify } from './app.js';
+import { readableDateTime } from './dates.js';
 import { el } from './dom.js';
-import { _ } from './i18n.js';
+import { _, language } from './i18n.js';
 
 const PAGE = 50;
 
@@ -41,7 +42,8 @@ function chatItem(chat) {
   const remove = el('button', { type: 'button', className: 'danger' }, _('Delete'));
   const item = el('li', { 'data-eid': chat.eid },
     el('a', { href: `#/chat/${chat.eid}` }, title),
-    el('span', { className: 'muted' }, chat.creation_date ? String(chat.creation_date) : ''),
+    el('span', { className: 'muted chat-date', title: chat.creation_date || '' },
+      chat.creation_date ? readableDateTime(chat.creation_date, language()) : ''),
     remove);
   remove.addEventListener('click', async () => {
     if (!confirm(_('Delete the chat "{name}"?', { name: title }))) return;

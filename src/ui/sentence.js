@@ -5,10 +5,13 @@ import { appendTrustedHtml, el } from './dom.js';
 import { saveFieldsOnChange } from './fields.js';
 import { _, language } from './i18n.js';
 
-export async function showSentence(view, eid) {
+// `chatEid`: the chat the page was opened from, where Back leads (the list
+// of chats when the page was opened on its own).
+export async function showSentence(view, eid, chatEid) {
   const page = el('div', { id: 'sentence-page', className: 'answer-page' });
   const title = el('h1', {}, _('Sentence {eid}', { eid }));
-  const back = el('a', { href: '#/chats', className: 'button' }, _('Back'));
+  const back = el('a', { href: chatEid ? `#/chat/${chatEid}` : '#/chats', className: 'button', id: 'sentence-back' },
+    _('Back'));
   view.append(el('div', { className: 'row title' }, title, el('span', { className: 'spacer' }), back), page);
 
   const draw = async () => {

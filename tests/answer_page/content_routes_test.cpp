@@ -11,6 +11,7 @@
 #include "hostkit/i18n.h"
 #include "hostkit/modules.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
 #include "modules/nlp/views/answer_page/fragments.h"
 #include "support/host_requests.h"
@@ -102,6 +103,38 @@ TEST_F(ContentRoutes, SentencePageAndChart) {
   EXPECT_EQ(nlohmann::json::parse(results.body)["html"], answer);
   auto chart = get(base + "/chart");
   EXPECT_EQ(nlohmann::json::parse(chart.body), nlohmann::json({{"chart_html", answer}}));
+}
+
+// A capability the build does not provide (here the agent tools a page
+// builds before answering) gives the sentence routes a notice that their
+// results are not available, with status 200, not a server error; the
+// title follows the record's own.
+TEST_F(ContentRoutes, ANotImplementedFailureShowsTheNotAvailableNotice) {
+  make_chat({"show products"});
+  dir_.write("pn_config.ini", "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = True\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  ap::AnsweringServices failing = ap::answering_services();
+  failing.create_agent_tools = [](const hostkit::Record&, zembrota::dataset_pool::DatasetPool*) -> ap::AgentTools {
+    throw zembrota::data_substrate::NotImplementedError("agent tools are not part of this build");
+  };
+  const ap::AnsweringServices scripted = ap::install_answering_services(failing);
+  const std::string base = "/api/nlsentence/" + sentences_[0].get("eid").to_text();
+  const std::string notice =
+      "<div style=\"padding:8px 12px;border:1px dashed #d9d9d9;border-radius:6px;color:#8c8c8c;font-size:13px;\">"
+      "Natural Language results are not available yet.</div>";
+  auto page = get(base + "/custom_content");
+  ASSERT_EQ(page.status, 200) << page.body;
+  EXPECT_EQ(nlohmann::json::parse(page.body), nlohmann::json({{"html", notice}, {"title", nullptr}}));
+  auto chart = get(base + "/chart");
+  ASSERT_EQ(chart.status, 200) << chart.body;
+  EXPECT_EQ(nlohmann::json::parse(chart.body), nlohmann::json({{"chart_html", notice}}));
+  // Any other failure is still the server's error.
+  failing.create_agent_tools = [](const hostkit::Record&, zembrota::dataset_pool::DatasetPool*) -> ap::AgentTools {
+    throw std::runtime_error("the tool list is damaged");
+  };
+  ap::install_answering_services(failing);
+  EXPECT_EQ(get(base + "/custom_content").status, 500);
+  ap::install_answering_services(scripted);
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
+#include "modules/nlp/platform/result_views/charts/metabase_card.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
 #include "modules/nlp/views/answer_page/fragments.h"
 #include "support/host_requests.h"
+#include "support/reporting_server.h"
 #include "support/scripted_llm_server.h"
 
 namespace pagetest {
@@ -66,6 +68,54 @@ TEST_F(RealEntryPage, EachSentenceIsAnsweredIntoCardsAndStored) {
                                  {{"a", sentences_[0].get("eid")}, {"b", sentences_[1].get("eid")}});
   EXPECT_GE(stored.rows.at(0).at(0).as_int(), 2);
   EXPECT_EQ(ap::open_page_sessions(), 0);
+}
+
+// The page is the view the entry answers for: what the actions write to it
+// reaches the page. A "card" ask saves its question on the reporting server
+// (a scripted one on 127.0.0.1) once and the page links to it; the page
+// shown again does not save it again; an ask declined for words it does not
+// understand saves none; an "explain" ask shows the entity type's tables.
+TEST_F(RealEntryPage, WhatTheActionsWriteReachesThePageAndACardIsMadeOnce) {
+  testsupport::ReportingServer reporting;
+  testsupport::ScopedEnv password(zembrota::result_views::kMetabasePasswordVariable, std::string("pw"));
+  dir_.write("pn_config.ini", "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n"
+                              "answer_asks_via_llm = False\n" + reporting.settings());
+  zembrota::data_substrate::pn_reset_config_cache();
+  ap::install_answering_services(ap::default_answering_services());
+
+  const auto chat = make_chat({"create a card of the products per category"});
+  const std::string page = ChatContentRoute(chat).page();
+  EXPECT_NE(page.find("I have created your dashboard query card."), std::string::npos) << page.substr(0, 3000);
+  EXPECT_NE(page.find("<a href=\"" + reporting.url() + "/question/41\">"), std::string::npos);
+  ASSERT_EQ(reporting.cards().size(), 1u);
+  const std::string again = ChatContentRoute(chat).page();
+  EXPECT_EQ(reporting.cards().size(), 1u) << "the page shown again saved the question again";
+  EXPECT_NE(again.find("was created when this question was first asked"), std::string::npos) << again.substr(0, 3000);
+
+  const auto declined = make_chat({"create a card of the products per category with glittery wombats"});
+  const std::string refused = ChatContentRoute(declined).page();
+  EXPECT_EQ(reporting.cards().size(), 1u) << "a card was made for an answer declined as not understood";
+  EXPECT_EQ(refused.find("I have created your dashboard query card."), std::string::npos);
+
+  // A reporting server that cannot be reached: the sentence says so, and
+  // nothing stored claims a card, so the next visit saves it.
+  dir_.write("pn_config.ini", "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n"
+                              "answer_asks_via_llm = False\n[metabase]\nmetabase_url = http://127.0.0.1:1\n"
+                              "metabase_user = analyst\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  const auto unreachable = make_chat({"create a card of the customers per city"});
+  const std::string failed = ChatContentRoute(unreachable).page();
+  EXPECT_NE(failed.find("This sentence could not be answered:"), std::string::npos) << failed.substr(0, 3000);
+  dir_.write("pn_config.ini", "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n"
+                              "answer_asks_via_llm = False\n" + reporting.settings());
+  zembrota::data_substrate::pn_reset_config_cache();
+  const std::string saved = ChatContentRoute(unreachable).page();
+  EXPECT_NE(saved.find("I have created your dashboard query card."), std::string::npos) << saved.substr(0, 3000);
+  EXPECT_EQ(reporting.cards().size(), 2u);
+
+  const auto explained = make_chat({"explain customers"});
+  const std::string described = ChatContentRoute(explained).page();
+  EXPECT_NE(described.find("<h4>Attributes of customer</h4>"), std::string::npos) << described.substr(0, 3000);
 }
 
 // The real answering services, with the model of a scripted server as the

@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/stamps.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
+#include "modules/nlp/platform/data_substrate/rql_run.h"
 
 namespace zembrota::sro_query_builder::testing_answers {
 namespace {
@@ -197,6 +198,143 @@ TEST_F(Recording, RqlIsComposedButNeverExecuted) {
   EXPECT_THROW(record(sentence(10), "Show the orders.", {.db_query_dialect = "RQL", .answer_confidence = 0.5}),
                data_substrate::NotImplementedError);
   EXPECT_EQ(answers(), 0);
+}
+
+// The commands the RQL branch sends, as a runner would receive them: texts,
+// named values and labels, in order. RQL never runs in this system; a
+// scripted runner stands in for one.
+class RqlRecording : public Recording {
+ protected:
+  struct Sent {
+    std::string rql;
+    hostkit::db::Params params;
+    std::string action;
+  };
+  void TearDown() override {
+    data_substrate::testing::set_rql_runner({});
+    Recording::TearDown();
+  }
+  // Answers each command by its label: `found` rows (the answer record 70)
+  // for the update and the insert, nothing for the links.
+  void script(long long update_rows, long long insert_rows) {
+    data_substrate::testing::set_rql_runner([this, update_rows, insert_rows](
+                                                const hostkit::Record*, const std::string& rql,
+                                                const hostkit::db::Params& params, const std::string& action,
+                                                const std::string&, bool) {
+      sent.push_back({rql, params, action});
+      const long long rows = action == "update_db_query_rset"                   ? update_rows
+                             : action == "insert_db_query_into_NLSentence_rset" ? insert_rows
+                                                                                : 0;
+      data_substrate::RsetRows found;
+      if (rows > 0) found.push_back(record_of(hostkit::host_models().NLAnswer, 70));
+      return data_substrate::RqlRun{data_substrate::PN_Rset(found, std::nullopt, rql, rows), Frame()};
+    });
+  }
+  std::vector<std::string> actions() const {
+    std::vector<std::string> out;
+    for (const auto& s : sent) out.push_back(s.action);
+    return out;
+  }
+  static std::string map_text(const hostkit::db::Params& params) {
+    std::string out;
+    for (const auto& p : params) out += (out.empty() ? "" : ", ") + p.name + "=" + compat::py_repr(p.value);
+    return out;
+  }
+  std::vector<Sent> sent;
+};
+
+TEST_F(RqlRecording, TheCommandsTheirNamedValuesAndTheirOrder) {
+  const std::string update =
+      "SET   DBQUERY nl_answer_name %(nl_answer_name)s , DBQUERY nl_sentence %(nl_sentence)s , DBQUERY "
+      "nl_answer_description %(nl_sentence)s , DBQUERY nl_sentence_language %(nl_sentence_language)s , DBQUERY "
+      "db_query_dialect %(db_query_dialect)s , DBQUERY db_query_string %(db_query_text)s , DBQUERY action_to_execute "
+      "%(action_to_execute)s , DBQUERY nl_answer_labels %(nl_answer_labels)s , DBQUERY nl_answer_content_json "
+      "%(nl_answer_content_json)s    WHERE   DBQUERY is NLAnswer , DBQUERY nl_answer_name %(nl_answer_name)s , DBQUERY "
+      "nl_sentence_language %(nl_sentence_language)s , DBQUERY db_query_dialect %(db_query_dialect)s , DBQUERY "
+      "action_to_execute %(action_to_execute)s , DBQUERY nl_answer_labels %(nl_answer_labels)s ";
+  const std::string insert =
+      "INSERT NLAnswer DBQUERY :   DBQUERY nl_answer_name %(nl_answer_name)s , DBQUERY nl_sentence %(nl_sentence)s , "
+      "DBQUERY nl_answer_description %(nl_sentence)s , DBQUERY nl_sentence_language %(nl_sentence_language)s , DBQUERY "
+      "db_query_dialect %(db_query_dialect)s , DBQUERY db_query_string %(db_query_text)s , DBQUERY action_to_execute "
+      "%(action_to_execute)s , DBQUERY nl_answer_labels %(nl_answer_labels)s , DBQUERY nl_answer_content_json "
+      "%(nl_answer_content_json)s    WHERE   NOT EXISTS (        OTHER_DBQUERY is_instance_of NLAnswer ,      "
+      "OTHER_DBQUERY nl_sentence %(nl_sentence)s ,      OTHER_DBQUERY nl_sentence_language %(nl_sentence_language)s ,  "
+      "    OTHER_DBQUERY db_query_dialect %(db_query_dialect)s ,      OTHER_DBQUERY action_to_execute "
+      "%(action_to_execute)s ";
+  const std::string sentence_link =
+      "SET   NL_SENTENCE is_interpreted_as DBQUERY    WHERE   DBQUERY is NLAnswer , DBQUERY eid %(db_query_eid)s , "
+      "NL_SENTENCE is NLSentence , NL_SENTENCE eid %(nl_sentence_eid)s , NOT EXISTS (        NL_SENTENCE "
+      "is_interpreted_as DBQUERY                ) ";
+  const std::string connector_link =
+      "SET   DBQUERY connects_via_db_connection DB_CONNECTOR   WHERE   DBQUERY is NLAnswer , DBQUERY eid "
+      "%(NLAnswer_entity_eid)s , DB_CONNECTOR is DbConnector , DB_CONNECTOR eid %(DbConnector_entity_eid)s , NOT "
+      "EXISTS (        DBQUERY2 connects_via_db_connection DB_CONNECTOR2 ,      DBQUERY2 eid %(NLAnswer_entity_eid)s ,  "
+      "    DB_CONNECTOR2 eid %(DbConnector_entity_eid)s                ) , NOT EXISTS (        DBQUERY "
+      "connects_via_db_connection DB_CONNECTOR                ) ";
+  const std::string nine =
+      "nl_answer_name='Show the orders.', nl_sentence='Show the orders.', nl_sentence_language='en', "
+      "db_query_text='Any X WHERE X is Order', db_query_dialect='RQL', action_to_execute='[\"query\", []]', "
+      "nl_answer_labels='[]', entity_eid=10, nl_answer_content_json='{}'";
+  const auto warehouse = connector(50);
+  const Options options{.db_query_string = "Any X WHERE X is Order", .db_query_dialect = "RQL",
+                        .DbConnector_entity = &warehouse, .nl_answer_content_json = "{}"};
+
+  // No answer to refresh: the insert, the new answer's sentence link, its
+  // connector link; the update and the duplicate test narrowed to the sentence.
+  script(0, 1);
+  auto answer = record(sentence(10), "Show the orders.", options);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->get("eid"), hostkit::Value(70));
+  ASSERT_EQ(actions(), (std::vector<std::string>{"update_db_query_rset", "insert_db_query_into_NLSentence_rset",
+                                                 "associate_inserted_dbquery_to_nl_sentence_rset",
+                                                 "associate_db_connection_to_db_query_rset"}));
+  EXPECT_EQ(sent[0].rql,
+            update + ", NL_SENTENCE is NLSentence , NL_SENTENCE eid %(entity_eid)s , NL_SENTENCE is_interpreted_as DBQUERY ");
+  EXPECT_EQ(sent[1].rql, insert + ", NL_SENTENCE is NLSentence , NL_SENTENCE eid %(entity_eid)s , NL_SENTENCE "
+                                  "is_interpreted_as OTHER_DBQUERY                ) ");
+  EXPECT_EQ(sent[2].rql, sentence_link);
+  EXPECT_EQ(sent[3].rql, connector_link);
+  EXPECT_EQ(map_text(sent[0].params), nine);
+  EXPECT_EQ(map_text(sent[1].params), nine);
+  EXPECT_EQ(map_text(sent[2].params), "db_query_eid=70, nl_sentence_eid=10");
+  EXPECT_EQ(map_text(sent[3].params), "NLAnswer_entity_eid=70, DbConnector_entity_eid=50");
+
+  // An answer refreshed by the update is not inserted nor linked to the
+  // sentence again; its connector link is still asked for.
+  sent.clear();
+  script(1, 1);
+  EXPECT_TRUE(record(sentence(10), "Show the orders.", options));
+  EXPECT_EQ(actions(),
+            (std::vector<std::string>{"update_db_query_rset", "associate_db_connection_to_db_query_rset"}));
+
+  // The duplicate test refused the insert: no answer, no link.
+  sent.clear();
+  script(0, 0);
+  EXPECT_FALSE(record(sentence(10), "Show the orders.", options));
+  EXPECT_EQ(actions(), (std::vector<std::string>{"update_db_query_rset", "insert_db_query_into_NLSentence_rset"}));
+
+  // Inserting not asked for: only the update; without a connector no link.
+  sent.clear();
+  Options no_insert = options;
+  no_insert.insert_db_query = false;
+  EXPECT_FALSE(record(sentence(10), "Show the orders.", no_insert));
+  EXPECT_EQ(actions(), std::vector<std::string>{"update_db_query_rset"});
+  sent.clear();
+  Options no_connector = options;
+  no_connector.DbConnector_entity = nullptr;
+  script(0, 1);
+  EXPECT_TRUE(record(sentence(10), "Show the orders.", no_connector));
+  EXPECT_EQ(actions(), (std::vector<std::string>{"update_db_query_rset", "insert_db_query_into_NLSentence_rset",
+                                                 "associate_inserted_dbquery_to_nl_sentence_rset"}));
+
+  // A record that is not a sentence: no restriction, no sentence link.
+  sent.clear();
+  EXPECT_TRUE(record(record_of(hostkit::host_models().NLAnswer, 12), "Show the orders.", options));
+  ASSERT_EQ(actions(), (std::vector<std::string>{"update_db_query_rset", "insert_db_query_into_NLSentence_rset",
+                                                 "associate_db_connection_to_db_query_rset"}));
+  EXPECT_EQ(sent[0].rql, update);
+  EXPECT_EQ(sent[1].rql, insert + "               ) ");
+  EXPECT_EQ(answers(), 0) << "the branch writes only through the runner";
 }
 
 TEST_F(Recording, ConfidenceIsClampedAndStampedWithTheMethod) {

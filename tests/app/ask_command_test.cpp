@@ -21,6 +21,7 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "app/run_zembrota.h"
+#include "support/reporting_server.h"
 #include "support/servers.h"
 #include "support/test_support.h"
 #include "support/demo_database.h"
@@ -151,6 +152,23 @@ TEST_F(AskCommand, AChartOfTheNumberOfThingsPerGroupDrawsTheirCounts) {
     EXPECT_NE(html.find(std::string("Show/Hide Chart: ") + c.kind), std::string::npos);
     EXPECT_NE(html.find("(count)"), std::string::npos) << "the chart draws the count column";
   }
+}
+
+// A "card" ask with --html saves its question on the reporting server (a
+// scripted one on 127.0.0.1) once: the page shows the announcement made
+// while answering and does not save the question again to draw itself.
+TEST_F(AskCommand, ACardAskWithItsPageSavesItsQuestionOnce) {
+  testsupport::ReportingServer reporting;
+  testsupport::ScopedEnv password("ZEMBROTA_METABASE_PASSWORD", std::string("pw"));
+  testsupport::ScopedEnv database("HADRELLE_DATABASE_URL", demo_url_);
+  cwd_.write("pn_config.ini", "[nlp]\nanswer_asks_via_llm = False\n" + reporting.settings());
+  const std::string page = (cwd_.path() / "card.html").string();
+  Outcome run = run_zembrota({"ask", "--no-record", "--html", page, "create a card of the products per category"}, cwd_.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(reporting.cards().size(), 1u);
+  const std::string html = testsupport::read_file(page);
+  EXPECT_NE(html.find("I have created your dashboard query card."), std::string::npos) << html.substr(0, 2000);
+  EXPECT_NE(html.find("<a href=\"" + reporting.url() + "/question/41\">"), std::string::npos);
 }
 
 TEST_F(AskCommand, SchemaAndTraceAddToTheAnswerWithoutChangingIt) {

@@ -36,6 +36,33 @@ Child spawn(const std::vector<std::string>& args, const std::filesystem::path& c
   return {pid, fdopen(fds[0], "r")};
 }
 
+// Starts `serve --port 0` in `cwd` without an encryption key, its stdout
+// and stderr on one pipe; what it printed up to its address, then stops it.
+std::string start_up_output(const std::filesystem::path& cwd) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    dup2(fds[1], STDERR_FILENO);
+    close(fds[0]);
+    unsetenv("ZEMBROTA_ENCRYPTION_KEY");
+    apptest::exec_zembrota({"serve", "--port", "0"}, cwd);
+  }
+  close(fds[1]);
+  FILE* out = fdopen(fds[0], "r");
+  std::string text;
+  char line[512];
+  while (std::fgets(line, sizeof line, out)) {
+    text += line;
+    if (text.find("serving on http://") != std::string::npos) break;
+  }
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  fclose(out);
+  return text;
+}
+
 int wait_exit(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
@@ -148,4 +175,19 @@ TEST(Serve, ToolTestsAndTheirTokenReachTheBoundAddressOnly) {
   kill(child.pid, SIGTERM);
   EXPECT_EQ(wait_exit(child.pid), 0);
   fclose(child.out);
+}
+
+// Without a key a connector password is refused unless clear text is
+// allowed: the start says which, and warns of unencrypted passwords only
+// when they would be stored so.
+TEST(Serve, TheStartSaysWhatBecomesOfConnectorPasswordsWithoutAKey) {
+  testsupport::TempDir dir;
+  const std::string refused = start_up_output(dir.path());
+  ASSERT_NE(refused.find("serving on http://"), std::string::npos) << refused;
+  EXPECT_EQ(refused.find("UNENCRYPTED"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("a database connector with a password is refused until it is set"), std::string::npos)
+      << refused;
+  dir.write("pn_config.ini", "[nlp]\nallow_clear_text_connector_passwords = True\n");
+  const std::string allowed = start_up_output(dir.path());
+  EXPECT_NE(allowed.find("database connector passwords are stored UNENCRYPTED"), std::string::npos) << allowed;
 }

@@ -5,6 +5,7 @@
 
 #include "ask_answerer/cascade_fixture.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 #include "support/log_capture.h"
 
 namespace aa = zembrota::ask_answerer;
@@ -121,6 +122,52 @@ TEST_F(InsertChecklist, GoalSeekingIsRefusedUntilRqlRuns) {
   EXPECT_NE(native(r)->why.find("needs RQL execution, which is not available yet."), std::string::npos) << "[" << native(r)->why << "]";
   EXPECT_NE(checklist_card().find("needs RQL execution"), std::string::npos);
   EXPECT_TRUE(stored_answers(sentence).empty());
+}
+
+// The entity type's name comes from a database's schema: in every block of
+// the checklist (ready, missing, fulfilled, optional) it is shown as text.
+TEST(InsertChecklistText, TheEntityNameIsEscapedInEveryBlock) {
+  namespace ns = zembrota::ask_answerer::native_step;
+  const std::string hostile = "<img src=x onerror=alert(1)>";
+  auto relations = [](std::vector<std::optional<std::vector<hostkit::Value>>> values, const char* cardinality) {
+    std::vector<hostkit::Value> column(values.size(), hostkit::Value("x"));
+    std::vector<hostkit::Value> cardinalities(values.size(), hostkit::Value(cardinality));
+    std::vector<hostkit::Value> directions(values.size(), hostkit::Value("to"));
+    zembrota::sro_query_builder::RequiredRelations r;
+    r.table = zembrota::Frame::from_columns({{"SUBJECT_ENTITY_TYPE_NAME", column},
+                                             {"SUBJECT_ENTITY_TYPE_NAME_LOCALE", column},
+                                             {"ENTITY_RELATION_NAME_LOCALE", column},
+                                             {"ENTITY_RELATION_NAME", column},
+                                             {"OBJECT_ENTITY_TYPE_NAME_LOCALE", column},
+                                             {"OBJECT_ENTITY_TYPE_NAME", column},
+                                             {"CARDINALITY", cardinalities},
+                                             {"COMPOSITE", column},
+                                             {"VALUES_TO_INSERT", column},
+                                             {"RELATION_DIRECTION", directions}});
+    r.values_to_insert = std::move(values);
+    return r;
+  };
+  struct Case {
+    const char* title;
+    zembrota::sro_query_builder::RequiredRelations relations;
+    const char* block;
+  };
+  const Case cases[] = {
+      {"nothing missing", relations({}, "1*"), "READY to insert the  "},
+      {"a mandatory relation missing", relations({std::vector<hostkit::Value>{}}, "1*"), "mandatory pre-requisites for"},
+      {"a fulfilled relation", relations({std::vector<hostkit::Value>{hostkit::Value("v")}}, "1*"),
+       "Fulfilled pre-requisites for"},
+      {"an optional relation missing", relations({std::vector<hostkit::Value>{}}, "**"),
+       "Optionally, you could also define"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const auto classified = ns::obtain_required_possible_relation_for_insert(c.relations, c.relations);
+    const std::string html = ns::render_required_possible_relations_fulfillment(classified, false, hostile, {});
+    EXPECT_NE(html.find(c.block), std::string::npos) << html;
+    EXPECT_EQ(html.find("<img"), std::string::npos) << html;
+    EXPECT_NE(html.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos) << html;
+  }
 }
 
 }  // namespace

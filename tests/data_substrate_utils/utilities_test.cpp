@@ -244,6 +244,22 @@ TEST(DetectLanguage, ShortAsks) {
   }
 }
 
+// German and French share words and marks with Spanish ("es", "de", "la",
+// "é"): they are read as what they are, never as Spanish.
+TEST(DetectLanguage, GermanAndFrenchAreNotSpanish) {
+  struct C {
+    const char* text;
+    const char* language;
+  };
+  for (const C& c : {C{"Wie viele Bestellungen gibt es?", "de"}, C{"Zeige mir alle Kunden aus Madrid", "de"},
+                     C{"Welche Produkte wurden im letzten Jahr am meisten verkauft?", "de"},
+                     C{"Combien de clients ont passé une commande ?", "fr"},
+                     C{"Montre-moi les factures de la dernière année", "fr"},
+                     C{"Quels sont les produits les plus vendus ?", "fr"}}) {
+    EXPECT_EQ(ds::detect_language(c.text), c.language) << c.text;
+  }
+}
+
 TEST(DetectLanguage, LongerTextsByTheirStatistics) {
   EXPECT_EQ(ds::detect_language("Necesito conocer la evolución mensual de la facturación durante el ejercicio."),
             "es");

@@ -64,6 +64,10 @@ TEST(NlEndpointConstants, ChatSettingsMapAndLanguages) {
   EXPECT_EQ(_normalize_language(3), "en");
   EXPECT_EQ(_detect_language_from_text("   "), "en");
   EXPECT_EQ(_detect_language_from_text("¿cuántos pedidos hay este año?"), "es");
+  // A language the module does not answer in takes the default, not the
+  // supported language it shares most words with.
+  EXPECT_EQ(_detect_language_from_text("Wie viele Bestellungen gibt es?"), "en");
+  EXPECT_EQ(_detect_language_from_text("Combien de clients ont passé une commande ?"), "en");
 }
 
 TEST(NlEndpointConstants, ApiToolPatternsKeepPythonMeaning) {

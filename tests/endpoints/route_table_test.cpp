@@ -264,4 +264,54 @@ TEST(NlRouteTable, ReportDashboardAndConsoleRoutesCheckTheirParameters) {
   });
 }
 
+// The report and console routes carry their documentation: agents that
+// call them as tools, and the API documentation, read what each one gives.
+TEST(NlRouteTable, ReportAndConsoleRoutesAreDescribed) {
+  struct Described {
+    const char* name;
+    const char* opening;  // what the description starts with; "" for none
+    const char* also;     // what it also says; "" for nothing more
+  };
+  const Described cases[] = {
+      {"deterministic_plans_savings_chart",
+       "Monthly token-savings Plotly chart (HTML) for the Deterministic Plan Manager.", "Accept-Language"},
+      {"nl_analytical_queries_savings_by_month_chart",
+       "Monthly estimated-token-savings Plotly chart (HTML) for the NL Analytical\nQueries Reporting page.",
+       "start_date"},
+      {"nl_answers_confidence_by_database_method_chart",
+       "Average confidence by database \u00d7 specific answering method crosstab Plotly\nchart (HTML).", "ISO date"},
+      {"nl_answers_confidence_summary", "KPI summary for the Answers Confidence Ledger dashboard cards.", "end_date"},
+      {"deterministic_plans_confidence_by_method_type_chart", "", ""},
+      {"deterministic_plans_confidence_by_database_method_type_chart", "", ""},
+      {"get_synonyms",
+       "Return the synonyms CSV rows for a given locale (term, synonym, keyword_type, interpretation).", ""},
+      {"update_synonyms", "Overwrite the host's synonyms CSV for a given locale.", "422"},
+      {"list_dbconnectors", "List all configured external DbConnectors with summary fields.", ""},
+      {"list_entity_type_fields", "", "errors"},
+      {"list_schema_names", "", "errors"},
+      {"personalization_business_rules_summary", "Return KPI summary for the Business Rules section.", ""},
+      {"personalization_journeys_summary", "Return KPI summary for the User Journeys section.", ""},
+      {"personalization_pageconfig_summary", "Return KPI summary for the Page Configuration section.", ""},
+      {"personalization_templates_summary", "Return KPI summary for the Template Builder section.", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Route* route = nullptr;
+    for (const Route* r : module_routes())
+      if (r->name == c.name) route = r;
+    ASSERT_NE(route, nullptr);
+    const std::string& description = route->options.description;
+    if (std::string(c.opening).empty() && std::string(c.also).empty()) {
+      EXPECT_EQ(description, "");
+      continue;
+    }
+    EXPECT_EQ(description.rfind(c.opening, 0), 0u) << description;
+    EXPECT_NE(description.find(c.also), std::string::npos) << description;
+  }
+  // The whole text of the executions summary is its one sentence.
+  for (const Route* r : module_routes())
+    if (r->name == "executions_savings_summary")
+      EXPECT_EQ(r->options.description, "KPI summary for the Executions Usage & Savings dashboard cards.");
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
+#include "hostkit/models.h"
 #include "support/test_support.h"
 
 using namespace hostkit;
@@ -96,4 +97,66 @@ TEST(DemoDatabase, LinkTablesAreLookedUpThroughIndexesAlsoInOlderDatabases) {
   // The demo's own tables are left as they are: their row order is what
   // answers without an ORDER BY show.
   EXPECT_EQ(count(engine, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'order_line'"), 0);
+}
+
+// A chat deleted and a new one made: the new one never takes the old one's
+// id, or an old link would open another chat. Databases made before the
+// ids were kept unique are rebuilt at their next start, rows and links kept.
+TEST(DemoDatabase, ADeletedRecordsIdIsNeverGivenAgainAlsoInOlderDatabases) {
+  testsupport::TempDir dir;
+  auto new_chat = [](db::Engine& engine, const std::string& name) {
+    auto c = engine.connect();
+    const auto eid = c->execute("INSERT INTO pn_nlchat (nl_chat_name) VALUES (:n) RETURNING eid", {{"n", Value(name)}})
+                         .rows.at(0)
+                         .at(0)
+                         .as_int();
+    c->commit();
+    return eid;
+  };
+  auto remove_chat = [](db::Engine& engine, long long eid) {
+    auto c = engine.connect();
+    c->execute("DELETE FROM pn_nlchat WHERE eid = :e", {{"e", Value(eid)}});
+    c->commit();
+  };
+
+  db::Engine fresh(db::Url::parse("sqlite:///" + (dir.path() / "fresh.db").string()));
+  demo::ensure_demo_database(fresh);
+  new_chat(fresh, "first");
+  const long long last = new_chat(fresh, "second");
+  remove_chat(fresh, last);
+  EXPECT_GT(new_chat(fresh, "third"), last);
+
+  // An older database: the host tables as they were made before.
+  db::Engine older(db::Url::parse("sqlite:///" + (dir.path() / "older.db").string()));
+  {
+    auto c = older.connect();
+    for (std::string sql : create_table_statements("sqlite")) {
+      const auto at = sql.find(" AUTOINCREMENT");
+      if (at != std::string::npos) sql.erase(at, 14);
+      c->execute(sql);
+    }
+    c->execute("INSERT INTO pn_nlchat (eid, nl_chat_name) VALUES (1, 'kept'), (2, 'also kept')");
+    c->execute("INSERT INTO pn_nlsentence (eid, nl_sentence) VALUES (7, 'how many orders?')");
+    c->execute("INSERT INTO has_nl_sentence (eid_from, eid_to) VALUES (2, 7)");
+    c->commit();
+  }
+  demo::ensure_demo_database(older);
+  EXPECT_EQ(count(older, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'pn_nlchat' AND sql LIKE '%AUTOINCREMENT%'"), 1);
+  EXPECT_EQ(count(older, "SELECT COUNT(*) FROM pn_nlchat WHERE (eid = 1 AND nl_chat_name = 'kept') OR "
+                         "(eid = 2 AND nl_chat_name = 'also kept')"),
+            2);
+  EXPECT_EQ(count(older, "SELECT COUNT(*) FROM has_nl_sentence l JOIN pn_nlchat c ON c.eid = l.eid_from "
+                         "JOIN pn_nlsentence s ON s.eid = l.eid_to"),
+            1);
+  remove_chat(older, new_chat(older, "made after the rebuild"));  // eid 3
+  EXPECT_EQ(new_chat(older, "next"), 4);
+  // Foreign keys are enforced again, and the link tables keep their indexes.
+  auto c = older.connect();
+  EXPECT_EQ(c->execute("PRAGMA foreign_keys").rows.at(0).at(0).as_int(), 1);
+  EXPECT_THROW(c->execute("INSERT INTO has_nl_sentence (eid_from, eid_to) VALUES (999, 7)"), std::exception);
+  c->rollback();
+  EXPECT_EQ(count(older, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'has_nl_sentence'"), 2);
+  // A second start has nothing to rebuild.
+  demo::ensure_demo_database(older);
+  EXPECT_EQ(count(older, "SELECT COUNT(*) FROM pn_nlchat"), 3);
 }

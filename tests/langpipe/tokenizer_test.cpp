@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         TokCase{"en", "show the customers... and U.S.A. sales...",
                 {"show", "the", "customers", "...", "and", "U.S.A.", "sales", "..."}},
         TokCase{"en", "the 1st and 22nd orders", {"the", "1st", "and", "22nd", "orders"}},
+        // A number of dimensions is a word ("a 3D chart"); a number and a unit are two.
+        TokCase{"en", "a 3d chart, a 2D map and 3km", {"a", "3d", "chart", ",", "a", "2D", "map", "and", "3", "km"}},
+        TokCase{"es", "un gráfico 3D de ventas", {"un", "gráfico", "3D", "de", "ventas"}},
         TokCase{"en", "do n't re-split it 's", {"do", "n't", "re", "-", "split", "it", "'s"}},
         TokCase{"es", "¿Cuántos pedidos hizo cada cliente?", {"¿", "Cuántos", "pedidos", "hizo", "cada", "cliente", "?"}},
         TokCase{"es", "Dámelo ahora", {"Dá", "me", "lo", "ahora"}},

@@ -147,6 +147,22 @@ TEST_F(QueryActions, OneConnectionServesTheCommandTitlesAndLinks) {
   EXPECT_NE(*run.pool.items().front().df, *run.pool.items().front().raw_df) << "ids gave way to titles";
 }
 
+// A result of numbers only is summarised as one "Totals" row, and the
+// published dataset shows the "Totals" column the summary added, as a result
+// without numbers shows its "Count".
+TEST_F(QueryActions, ASummaryOfNumbersOnlyHasItsTotalsColumn) {
+  const AskedSchema asked = schema_of("Show the total amount of the invoices");
+  ActionRun run;
+  run.run(sentence_record("Show the total amount of the invoices"), "summarize", {asked.schema}, asked.match_probability);
+  ASSERT_EQ(run.pool.items().size(), 1u);
+  const auto& published = *run.pool.items().front().df;
+  ASSERT_TRUE(published.has_column("Totals")) << zembrota::compat::json_dumps(nlohmann::ordered_json(published.column_names()));
+  EXPECT_EQ(published.at(0, "Totals"), hostkit::Value("Totals"));
+  EXPECT_FALSE(run.pool.items().front().raw_df->has_column("Totals")) << "the raw frame keeps the query's columns";
+  ASSERT_EQ(run.views.size(), 1u);
+  EXPECT_TRUE(contains(run.views.front().element_to_render_as_view, "Totals"));
+}
+
 TEST_F(QueryActions, RenderingOffStillRunsAndPublishes) {
   const AskedSchema asked = schema_of("Show the total amount of the invoices by customer");
   ActionRun run;

@@ -288,6 +288,7 @@ TEST(CauseEffectChart, DrawsPlacedNodesLinksAndLabels) {
   g.add_edge(Value("c1"), Value("ghost"));  // an end without a position: not drawn
   EdgeLabels labels = {{g.attributes(Value("p1")), g.attributes(Value("c1")), Value("makes <b>")},
                        {g.attributes(Value("p1")), g.attributes(Value("c2")), Value("")},
+                       {g.attributes(Value("c2")), g.attributes(Value("p1")), Value("Sold by<br>(sold_by) ")},
                        {g.attributes(Value("c1")), g.attributes(Value("c1")), Value("same place")}};
   const auto d = draw(g, {.edge_labels = labels, .colorbar_label = "Labels"});
   const Json& edges = d.data[0];
@@ -310,13 +311,16 @@ TEST(CauseEffectChart, DrawsPlacedNodesLinksAndLabels) {
   for (const auto& trace : d.data) EXPECT_EQ(trace["textposition"], "top center");
 
   const Json& annotations = d.layout["annotations"];
-  ASSERT_EQ(annotations.size(), 2u) << "empty labels and labels between one place get none";
+  ASSERT_EQ(annotations.size(), 3u) << "empty labels and labels between one place get none";
   const auto& p1 = *g.attributes(Value("p1"))->position_xy;
   const auto& c1 = *g.attributes(Value("c1"))->position_xy;
   EXPECT_EQ(annotations[1]["x"], (p1[0] + c1[0]) / 2);
   EXPECT_EQ(annotations[1]["y"], (p1[1] + c1[1]) / 2);
   EXPECT_EQ(annotations[1]["text"], "makes &lt;b&gt;");
-  EXPECT_EQ(annotations[1]["arrowhead"], 1);
+  EXPECT_EQ(annotations[1]["showarrow"], false) << "the label stays on its link";
+  // A relation's label keeps its line break, as a node's does: the browser
+  // library draws "<br>" as a new line, an escaped one as its letters.
+  EXPECT_EQ(annotations[2]["text"], "Sold by<br>(sold_by) ");
 }
 
 TEST(CauseEffectChart, MarkersFollowEachNodesDictionary) {

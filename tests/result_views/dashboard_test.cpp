@@ -5,10 +5,12 @@
 
 #include "hostkit/demo/demo.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/result_views/dashboard.h"
 #include "modules/nlp/platform/result_views/constants.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
 #include "modules/nlp/platform/result_views/widget_ids.h"
+#include "support/test_support.h"
 
 namespace zembrota::result_views {
 namespace {
@@ -257,9 +259,19 @@ TEST(Readers, LinksIdsImagesAndLabels) {
   };
   for (const auto& [v, url] : images) EXPECT_EQ(_extract_image_url_candidate(&v), url) << compat::py_repr(v);
 
-  const std::string base = local_app_base_url();
-  EXPECT_EQ(_normalize_gallery_image_url("/file/7/content"), base + "/file/7/content");
-  EXPECT_EQ(_normalize_gallery_image_url("//cdn/x.png"), base + "//cdn/x.png");
+  // Without a base address an address of this application stays relative:
+  // the page's own origin (whatever port serves it) loads it.
+  EXPECT_EQ(local_app_base_url(), "");
+  EXPECT_EQ(_normalize_gallery_image_url("/file/7/content"), "/file/7/content");
+  {
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    dir.write("pn_config.ini", "[views]\nlocal_app_base_url = http://files.test:9000/\n");
+    data_substrate::pn_reset_config_cache();
+    EXPECT_EQ(_normalize_gallery_image_url("/file/7/content"), "http://files.test:9000/file/7/content");
+    EXPECT_EQ(_normalize_gallery_image_url("//cdn/x.png"), "http://files.test:9000//cdn/x.png");
+  }
+  data_substrate::pn_reset_config_cache();
   EXPECT_EQ(_normalize_gallery_image_url("HTTP://x/y.png"), "HTTP://x/y.png");
   EXPECT_EQ(_normalize_gallery_image_url("  "), std::nullopt);
 
@@ -291,9 +303,19 @@ TEST(Readers, RowIdsComeFromIdColumnsOrLinks) {
 
 TEST(Images, CollectionFromFileRows) {
   const std::string base = local_app_base_url();
-  ResultRows r{{"eid", "title"}, {{Value(42), text("A picture")}}};
+  ResultRows r{{"file_eid", "title"}, {{Value(42), text("A picture")}}};
   EXPECT_EQ(_collect_dashboard_image_items(r),
             (std::vector<ImageItem>{{base + "/file/42/content", "/file/show/42", "A picture"}}));
+  // The ids of ordinary records are no file ids: no picture of another
+  // record, no broken one, and no file page for them.
+  for (const ResultRows& ordinary :
+       {ResultRows{{"eid", "title"}, {{Value(42), text("A customer")}}},
+        ResultRows{{"customer__eid", "customer_name"}, {{Value(118), text("Levante")}, {Value(122), text("Ebro")}}},
+        ResultRows{{"id", "name", "total"}, {{Value(5), text("x"), Value(10)}}}})
+    EXPECT_TRUE(_collect_dashboard_image_items(ordinary).empty()) << ordinary.columns[0];
+  ResultRows pictured{{"customer__eid", "photo_url"}, {{Value(118), text("/img/118.png")}}};
+  EXPECT_EQ(_collect_dashboard_image_items(pictured),
+            (std::vector<ImageItem>{{base + "/img/118.png", std::nullopt, "/img/118.png"}}));
   struct Case {
     ResultRows result;
     std::size_t items;
@@ -307,7 +329,7 @@ TEST(Images, CollectionFromFileRows) {
       {{{"eid", "data_name"}, {{Value(42), text("report.pdf")}}}, 0},
       // A stored file's name is no address: its content route shows it.
       {{{"eid", "data_name", "data_format"}, {{Value(42), text("logo.svg"), text("image/svg+xml")}}}, 1},
-      {{{"eid", "title"}, {{Value(42), text("t")}, {Value(42), text("t")}, {Value(42), text("u")}}}, 2},
+      {{{"file_eid", "title"}, {{Value(42), text("t")}, {Value(42), text("t")}, {Value(42), text("u")}}}, 2},
   };
   for (const auto& c : cases) EXPECT_EQ(_collect_dashboard_image_items(c.result).size(), c.items);
   ResultRows named_file{{"eid", "data_name"}, {{Value(42), text("logo.svg")}}};

@@ -8,6 +8,8 @@
 
 #include "modules/nlp/nlp_chat_logic/svo_reader/intent.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/schema_names.h"
+#include "modules/nlp/platform/data_substrate/key_value_store.h"
+#include "support/log_capture.h"
 #include "svo_test_support.h"
 
 namespace zembrota::svo_reader {
@@ -55,6 +57,58 @@ TEST_F(Pipelines, UnknownLocaleFailsAndKeepsTheOthers) {
   EXPECT_ANY_THROW(pipeline("fr"));
   EXPECT_EQ(_loaded_nlp_pipeline("en"), en);
   EXPECT_EQ(_loaded_nlp_pipeline("fr"), nullptr);
+}
+
+// A caller that hands in a key-value store with caching on keeps the
+// pipeline there: three entries, written once in the order pipeline,
+// configuration, vocabulary; a later build of the language rebuilds the
+// stored pipeline (with the classes it was stored with) and writes nothing.
+TEST_F(Pipelines, CachedInAKeyValueStoreAndRebuiltFromIt) {
+  detail::forget_pipelines_for_tests();
+  data_substrate::MemoryKeyValueStore store;
+  const ClassificationData classes = {{"Customer", {"the customers"}}, {"Order", {"the orders"}}};
+  Nlp built;
+  {
+    testsupport::LogCapture log;
+    built = initialize_nlp_model("en", &store, {.cache_nlp = true, .classification_data = classes});
+    EXPECT_TRUE(log.contains("Caching the nlp pipeline in Redis..."));
+  }
+  EXPECT_EQ(store.keys_in_order_set(), (std::vector<std::string>{"nlp_pipeline_en", "nlp_config_en", "nlp_vocab_en"}));
+  const std::optional<std::string> stored = store.get("nlp_pipeline_en");
+  ASSERT_TRUE(stored);
+
+  detail::forget_pipelines_for_tests();
+  testsupport::LogCapture log;
+  Nlp rebuilt = initialize_nlp_model("en", &store, {.cache_nlp = true, .classification_data = {{"Other", {"x"}}}});
+  EXPECT_TRUE(log.contains("Retrieving the existing nlp pipeline in memory for language: en")) << log.text();
+  EXPECT_FALSE(log.contains("Creating the nlp pipeline"));
+  EXPECT_NE(rebuilt, built);
+  EXPECT_EQ(rebuilt->classification_data(), classes) << "the stored component, not the data handed in";
+  EXPECT_EQ(store.keys_in_order_set().size(), 3u);
+  EXPECT_EQ(store.get("nlp_pipeline_en"), stored) << "an entry is never replaced";
+  // The rebuilt pipeline reads an ask as the one it was stored from.
+  const std::string ask = "how many orders did each customer place in 2024?";
+  const ParseHandle a = (*built)(ask), b = (*rebuilt)(ask);
+  ASSERT_EQ(a->size(), b->size());
+  for (int k = 0; k < static_cast<int>(a->size()); ++k) {
+    EXPECT_EQ((*a)[k].tag_(), (*b)[k].tag_()) << k;
+    EXPECT_EQ((*a)[k].dep_(), (*b)[k].dep_()) << k;
+    EXPECT_EQ((*a)[k].head().i(), (*b)[k].head().i()) << k;
+  }
+
+  // A store that lost the configuration entry: the rebuild fails and the
+  // locale is left without a pipeline, as before the call.
+  detail::forget_pipelines_for_tests();
+  data_substrate::MemoryKeyValueStore damaged;
+  damaged.setnx("nlp_pipeline_en", *stored);
+  EXPECT_ANY_THROW(initialize_nlp_model("en", &damaged, {.cache_nlp = true}));
+  EXPECT_EQ(_loaded_nlp_pipeline("en"), nullptr);
+  EXPECT_EQ(damaged.keys_in_order_set(), std::vector<std::string>{"nlp_pipeline_en"}) << "nothing written";
+  // Caching off: the store is neither read nor written.
+  data_substrate::MemoryKeyValueStore unused;
+  EXPECT_TRUE(initialize_nlp_model("en", &unused));
+  EXPECT_TRUE(unused.keys_in_order_set().empty());
+  detail::forget_pipelines_for_tests();
 }
 
 // A text parsed lately is served again, but only by the pipeline that parsed

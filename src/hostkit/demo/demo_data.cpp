@@ -491,6 +491,9 @@ DemoSummary ensure_demo_database(db::Engine& engine, bool count_order_lines) {
     const auto present = s.execute("SELECT * FROM " + db::quote_identifier(t, s.dialect()) + " WHERE 1 = 0").columns;
     for (const auto& sql : add_column_statements(*m, present, s.dialect())) s.execute(sql);
   }
+  s.commit();
+  // Host tables made before their ids were kept unique are rebuilt so.
+  rebuild_tables_reusing_ids(s, is_host_table);
   for (const auto& sql : create_index_statements(s.dialect(), is_host_table)) s.execute(sql);
   s.commit();
   if (!fill && !had_demo) {

@@ -7,6 +7,8 @@
 #include "hostkit/i18n.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nl_facade/nl_facade.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/nl_endpoints/detail.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 
@@ -80,6 +82,26 @@ PageRequest page_request(Request& request, const Args& args, hostkit::Session& s
   return page;
 }
 
+// The record's title for the notice: its "title", else its "name", when
+// present and not empty.
+std::optional<std::string> notice_title(const hostkit::Record& record) {
+  for (const char* attribute : {"title", "name"}) {
+    const hostkit::Value& value = record.get(attribute);
+    if (!value.is_null() && !value.to_text().empty()) return value.to_text();
+  }
+  return std::nullopt;
+}
+
+// What a sentence page shows in place of results a running build cannot
+// give (fixed English, as the host's other pages show it).
+std::string results_not_available_notice(const hostkit::Record& record) {
+  const std::optional<std::string> title = notice_title(record);
+  const std::string suffix = title ? " for \u201c" + compat::html_escape(*title) + "\u201d." : std::string(".");
+  return "<div style=\"padding:8px 12px;border:1px dashed #d9d9d9;border-radius:6px;color:#8c8c8c;font-size:13px;\">"
+         "Natural Language results are not available yet" +
+         suffix + "</div>";
+}
+
 // The sentence page as the sentence and chart routes render it, in the
 // request's locale (put back afterwards, also when rendering fails). With
 // `title`, the record's "title" after rendering goes there (null when the
@@ -92,8 +114,15 @@ std::string sentence_page(Request& request, const Args& args, bool results_only,
   if (!with_targets) page.target_entities.clear();
   std::optional<hostkit::ScopedRequestLocale> locale;
   if (page.locale) locale.emplace(*page.locale);
-  std::string html = zembrota::nl_facade::get_nlsentence_custom_view_content(sentence, session.get(), results_only,
-                                                                             std::move(page.target_entities));
+  std::string html;
+  try {
+    html = zembrota::nl_facade::get_nlsentence_custom_view_content(sentence, session.get(), results_only,
+                                                                   std::move(page.target_entities));
+  } catch (const data_substrate::NotImplementedError&) {
+    // A capability this build does not provide: the page says that its
+    // results are not available rather than failing the request.
+    html = results_not_available_notice(sentence);
+  }
   if (title) {
     const hostkit::Value& value = sentence.get("title");
     *title = value.is_null() ? ordered_json() : ordered_json(value.to_text());

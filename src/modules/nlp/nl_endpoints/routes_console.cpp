@@ -72,9 +72,16 @@ void add_console_routes(Router& router) {
             }
           });
   declare(router, "GET", "/ai-config/synonyms/{locale}", "get_synonyms", tag, {p::path("locale")},
-          answers([](Request&, const Args& args) { return get_synonyms(*args.text("locale")); }));
+          answers([](Request&, const Args& args) { return get_synonyms(*args.text("locale")); }), 0, {},
+          "Return the synonyms CSV rows for a given locale (term, synonym, keyword_type, interpretation).");
   declare(router, "PUT", "/ai-config/synonyms/{locale}", "update_synonyms", tag, {p::path("locale"), p::body()},
-          answers([](Request&, const Args& args) { return update_synonyms(*args.text("locale"), args["body"]); }));
+          answers([](Request&, const Args& args) { return update_synonyms(*args.text("locale"), args["body"]); }), 0,
+          {},
+          "Overwrite the host's synonyms CSV for a given locale.\n\n"
+          "Body: {\"rows\": [{\"term\", \"synonym\", \"keyword_type\", \"interpretation\"}, ...]}. Every "
+          "colloquial_term row is validated first, the way answering will use it (its interpretation parsed and "
+          "queried); one invalid row blocks the whole save with a 422 whose detail lists each row's errors. On "
+          "success the response carries each definition's SQL, matching row count and sample rows.");
   declare(router, "GET", "/ai-config/classification", "get_classification", tag, {},
           answers([](Request&, const Args&) { return get_classification(); }));
   declare(router, "PUT", "/ai-config/classification", "update_classification", tag, {p::body()},
@@ -84,17 +91,32 @@ void add_console_routes(Router& router) {
 void add_schema_and_summary_routes(Router& router) {
   const std::string tag = "ai-management", personal = "personalization";
   declare(router, "GET", "/ai-config/dbconnectors", "list_dbconnectors", tag, {p::session()},
-          answers_with_session([](const Args&, hostkit::Session& session) { return list_dbconnectors(session); }));
+          answers_with_session([](const Args&, hostkit::Session& session) { return list_dbconnectors(session); }), 0,
+          {}, "List all configured external DbConnectors with summary fields.");
   declare(router, "GET", "/ai-config/entity-type-fields", "list_entity_type_fields", tag,
           {std::move(p::required_query("term")).with_min_length(1), p::session()},
           answers_with_session([](const Args& args, hostkit::Session& session) {
             return list_entity_type_fields(*args.text("term"), session);
-          }));
+          }),
+          0, {},
+          "List the fields (attributes) of the entity type named by `term` (letter case and underscores ignored), in "
+          "the application's own models and in every registered connector's database: the suggestions of the "
+          "synonyms editor's Synonym column for rows of keyword type entity_type_from_attribute_values.\n\n"
+          "Answers {\"fields\": [{\"source\", \"entity_type\", \"field\"}], \"errors\": [{\"source\", "
+          "\"error\"}]}; a connector that cannot be reached is listed under \"errors\" instead of failing the "
+          "whole list.");
   declare(router, "GET", "/ai-config/schema-names", "list_schema_names", tag,
           {std::move(p::required_query("kind")).with_pattern("^(entity_type|attribute)$"), p::session()},
           answers_with_session([](const Args& args, hostkit::Session& session) {
             return list_schema_names(*args.text("kind"), session);
-          }));
+          }),
+          0, {},
+          "List every entity type (`kind` entity_type) or attribute (`kind` attribute) name the native parser can "
+          "answer against, in the application's own models and in every registered connector's database: the "
+          "suggestions of the synonyms editor's Term column for rows of keyword type entity_type or attribute.\n\n"
+          "Answers {\"names\": [{\"source\", \"entity_type\", \"field\"}], \"errors\": [{\"source\", "
+          "\"error\"}]} (\"field\" is empty for entity types); a connector that cannot be reached is listed "
+          "under \"errors\" instead of failing the whole list.");
   declare(router, "GET", "/ai-config/plans-summary", "plans_summary", tag, {},
           answers([](Request&, const Args&) { return plans_summary(); }));
   declare(router, "GET", "/ai-config/api-tools-summary", "api_tools_summary", tag, {},
@@ -104,13 +126,17 @@ void add_schema_and_summary_routes(Router& router) {
             return ai_wardence_summary(&request, args.text("lang"), args.text("start_date"), args.text("end_date"));
           }));
   declare(router, "GET", "/personalization-summary/business-rules", "personalization_business_rules_summary", personal,
-          {}, answers([](Request&, const Args&) { return personalization_business_rules_summary(); }));
+          {}, answers([](Request&, const Args&) { return personalization_business_rules_summary(); }), 0, {},
+          "Return KPI summary for the Business Rules section.");
   declare(router, "GET", "/personalization-summary/journeys", "personalization_journeys_summary", personal, {},
-          answers([](Request&, const Args&) { return personalization_journeys_summary(); }));
+          answers([](Request&, const Args&) { return personalization_journeys_summary(); }), 0, {},
+          "Return KPI summary for the User Journeys section.");
   declare(router, "GET", "/personalization-summary/pageconfig", "personalization_pageconfig_summary", personal, {},
-          answers([](Request&, const Args&) { return personalization_pageconfig_summary(); }));
+          answers([](Request&, const Args&) { return personalization_pageconfig_summary(); }), 0, {},
+          "Return KPI summary for the Page Configuration section.");
   declare(router, "GET", "/personalization-summary/templates", "personalization_templates_summary", personal, {},
-          answers([](Request&, const Args&) { return personalization_templates_summary(); }));
+          answers([](Request&, const Args&) { return personalization_templates_summary(); }), 0, {},
+          "Return KPI summary for the Template Builder section.");
 }
 
 }  // namespace detail

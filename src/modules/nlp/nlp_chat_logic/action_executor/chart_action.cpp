@@ -7,11 +7,11 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/card_front.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/column_names.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/dashboard_card.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/query_actions_detail.h"
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/charts/charts.h"
-#include "modules/nlp/platform/result_views/charts/metabase_card.h"
 #include "modules/nlp/platform/result_views/rset_html.h"
 
 namespace zembrota::action_executor {
@@ -19,8 +19,6 @@ namespace {
 
 namespace rv = result_views;
 namespace sqb = sro_query_builder;
-using compat::html_escape;
-using hostkit::_;
 
 constexpr const char* kChartFormat = "width: 100%; min-width: 500px; height: 100%; min-height: 500px; padding: 2px;";
 
@@ -182,24 +180,18 @@ void run_chart_steps(const Call& call, Schema& s) {
 }
 
 void run_card_action(const Call& call, const Schema& s, const std::vector<std::string>& chart_types) {
-  const std::string query_name = compat::py_str(_entity_display_name(call.entity)) + " " + std::to_string(s.position + 1);
-  const std::string query_description = compat::py_str(_entity_display_description(call.entity)) + " : " +
-                                        compat::py_str(_entity_display_sentence(call.entity));
-  hostkit::Value analytical_db;
-  if (call.options.DbConnector_entity) analytical_db = call.options.DbConnector_entity->get("database_analytical_db_id");
-  const std::string address = rv::pn_plot_chart_in_metabase(
-      s.command, chart_types,
-      {.query_name = query_name, .query_description = query_description, .database_analytical_db_id = analytical_db});
-  if (!call.self.has_writer()) return;
-  // The address comes from the reporting server: only a web address is linked.
-  const bool web = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
-  const std::string link = web ? "<a href=\"" + html_escape(address) + "\"> " + html_escape(query_name) + "</a>"
-                               : html_escape(query_name);
-  for (const std::string& part : {std::string("<br>"),
-                                  html_escape(_("I have created your dashboard query card. You can now visit your Analytics:")),
-                                  std::string("<br><br>"), std::string("<li>"), link, std::string("</li>"),
-                                  std::string("<br>"), std::string("<br><hr><br>")})
-    call.self.w(part);
+  DashboardCardRequest card;
+  card.query = s.command;
+  card.chart_types = chart_types;
+  card.query_name = compat::py_str(_entity_display_name(call.entity)) + " " + std::to_string(s.position + 1);
+  card.query_description = compat::py_str(_entity_display_description(call.entity)) + " : " +
+                           compat::py_str(_entity_display_sentence(call.entity));
+  if (call.options.DbConnector_entity)
+    card.database_analytical_db_id = call.options.DbConnector_entity->get("database_analytical_db_id");
+  if (call.options.deferred_dashboard_cards)
+    call.options.deferred_dashboard_cards->push_back(std::move(card));
+  else
+    create_dashboard_query_card(call.self, card);
 }
 
 }  // namespace detail

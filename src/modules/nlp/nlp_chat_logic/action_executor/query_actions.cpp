@@ -155,9 +155,10 @@ void summarize(const Call& call, Schema& s) {
     return;
   }
   Frame& frame = *s.frame;
-  // The summary counts rows of a table without measures, and the published
-  // dataset shows the column it counted.
-  if (frame.numeric_column_names().empty()) frame.set_column("Count", std::vector<hostkit::Value>(frame.rows(), hostkit::Value(std::int64_t{1})));
+  // The summary counts the rows of a table without measures and totals a
+  // table without categories; the published dataset (this very frame) shows
+  // the column the summary added.
+  rv::add_summary_role_columns(frame);
   const std::string summary =
       rv::pn_render_summary_table(call.self, frame, {.plot_the_summary_table = false, .shown_by_default = true});
   append_results_card(call, s, summary);

@@ -19,6 +19,7 @@
 
 #include "hostkit/models.h"
 #include "hostkit/view.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/dashboard_card.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/data_lake.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
@@ -57,6 +58,10 @@ struct QueryActionOptions {
   result_views::ViewContentList* pn_render_views_content = nullptr;
   // Statement time-out of each command; none: no limit.
   std::optional<long long> timeout_ms = std::nullopt;
+  // Set: the card action's questions are collected here instead of being
+  // saved at once, for a caller that creates them only once its answer
+  // stands (a card for an answer then declined would be left behind).
+  std::vector<DashboardCardRequest>* deferred_dashboard_cards = nullptr;
 };
 
 // What became of one sentence schema's command in a call that executes.

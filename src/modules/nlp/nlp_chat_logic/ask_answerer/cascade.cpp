@@ -8,6 +8,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/answer_lookups.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/dashboard_card.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_detail.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
@@ -107,6 +108,35 @@ struct NativeInputs {
   SvoList& delimit;
 };
 
+// The card action's questions, saved on the reporting server only now that
+// the record's answer stands: an answer declined (words not understood) or
+// tried again leaves no card behind. A question asked again, whose stored
+// answer is reused, had its card made the first time. A server that fails
+// ends the record as a native step that raises does, and the answer the
+// attempt stored goes (it would tell a later visit that the card exists);
+// false then.
+bool make_dashboard_cards(Call& c, const std::vector<action_executor::DashboardCardRequest>& cards, const Marks& marks) {
+  const bool asked_before = !c.options.existing_SRO_sentence_schemas_in_one_sentence.empty();
+  try {
+    for (const auto& card : cards) {
+      if (asked_before)
+        action_executor::announce_dashboard_query_card_made_before(c.self, card);
+      else
+        action_executor::create_dashboard_query_card(c.self, card);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"The native road failed for this sentence:", e.what()}, "RED");
+    c.action.reset();
+    c.answered = false;
+    c.native_failed = true;
+    c.attempt({.method = cl::METHOD_NATIVE_SVO_SRO, .outcome = AttemptOutcome::Failed, .why = e.what()});
+    append_failure_card(c, e.what());
+    if (!asked_before) clear_attempt_answers(c, marks);
+    return false;
+  }
+}
+
 void native_attempts(Call& c, const NativeInputs& in) {
   const bool nlsentence = sro_query_builder::entity_is_nlsentence(c.entity);
   const int max_retries = c.options.execute_pn_commands && nlsentence ? cl::get_too_low_answering_confidence_retries() : 0;
@@ -190,6 +220,7 @@ void native_attempts(Call& c, const NativeInputs& in) {
     undo_attempt(c, marks, in.lake, in.delimit);
     cl::set_current_answer_retries(cl::get_current_answer_retries() + 1);
   }
+  if (c.answered && !last.dashboard_cards.empty() && !make_dashboard_cards(c, last.dashboard_cards, marks)) return;
   // A sentence sent on to the agents or to the earlier answers is answered
   // by them, not by the native road, whatever the road reported.
   if (c.answered) {

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/classification.h"
@@ -106,7 +109,91 @@ Nlp build_pipeline(const std::string& locale, bool high_accuracy, const Classifi
   }
 }
 
+nlohmann::ordered_json classification_json(const ClassificationData& data) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (const auto& [label, samples] : data) out[label] = samples;
+  return out;
+}
+
+ClassificationData classification_from_json(const nlohmann::ordered_json& json) {
+  if (!json.is_object()) throw std::invalid_argument("the stored classification data is not a mapping");
+  ClassificationData data;
+  for (const auto& [label, samples] : json.items()) data.emplace_back(label, samples.get<std::vector<std::string>>());
+  return data;
+}
+
+// The stored configuration, checked: the language its pipeline is built for.
+std::string stored_config_language(std::string_view config) {
+  const auto json = nlohmann::ordered_json::parse(config);
+  const auto& lang = json.at("nlp").at("lang");
+  if (!lang.is_string()) throw std::invalid_argument("the stored configuration names no language");
+  return lang.get<std::string>();
+}
+
+// With caching on: the pipeline the store holds for the locale, or null
+// when it holds none.
+Nlp stored_pipeline(const std::string& locale, data_substrate::KeyValueStore& store) {
+  const std::string pipeline_key = "nlp_pipeline_" + locale;
+  if (!store.exists(pipeline_key)) return nullptr;
+  hostkit::pn_log(1, {"Retrieving the existing nlp pipeline in memory for language:", locale});
+  auto entry = [&](const std::string& key) {
+    std::optional<std::string> value = store.get(key);
+    if (!value) throw std::invalid_argument("the key-value store has no entry " + key);
+    return std::move(*value);
+  };
+  StoredPipeline stored;
+  stored.pipeline = entry(pipeline_key);
+  stored.config = entry("nlp_config_" + locale);
+  stored.vocab = entry("nlp_vocab_" + locale);
+  return rebuild_pipeline(locale, stored);
+}
+
+void store_pipeline(const std::string& locale, const NlpPipeline& pipeline, bool high_accuracy,
+                    data_substrate::KeyValueStore& store) {
+  hostkit::pn_log(1, "Caching the nlp pipeline in Redis...");
+  StoredPipeline stored = serialise_pipeline(pipeline, high_accuracy);
+  store.setnx("nlp_pipeline_" + locale, std::move(stored.pipeline));
+  store.setnx("nlp_config_" + locale, std::move(stored.config));
+  store.setnx("nlp_vocab_" + locale, std::move(stored.vocab));
+}
+
 }  // namespace
+
+StoredPipeline serialise_pipeline(const NlpPipeline& pipeline, bool high_accuracy) {
+  const nlohmann::ordered_json data = classification_json(pipeline.classification_data());
+  nlohmann::ordered_json bundle = {{"package", pipeline.package_name()}, {"classy_classification", data}};
+  // The model's bytes go beside the JSON, after a line of their own.
+  StoredPipeline stored;
+  stored.pipeline = bundle.dump() + "\n" + pipeline.pipeline().to_bytes();
+  stored.config = nlohmann::ordered_json{
+      {"nlp", {{"lang", pipeline.lang()}, {"pipeline", pipeline.pipe_names()}}},
+      {"components",
+       {{"classy_classification",
+         {{"data", data},
+          {"model", high_accuracy ? model_cache_resolver::resolve_local_sentence_model(
+                                        model_cache_resolver::DEFAULT_SENTENCE_MODEL_NAME)
+                                  : std::string("spacy")}}}}}}
+                      .dump();
+  stored.vocab = pipeline.pipeline().vocabulary_bytes();
+  return stored;
+}
+
+Nlp rebuild_pipeline(const std::string& locale, const StoredPipeline& stored) {
+  // A blank pipeline of the language the configuration names, then the
+  // stored state; the vocabulary entry must still read, though the rebuilt
+  // pipeline takes its words from the pipeline entry.
+  const std::string lang = stored_config_language(stored.config);
+  (void)langpipe::Pipeline::blank(lang);
+  (void)langpipe::read_vocabulary_bytes(stored.vocab);
+  const std::size_t end_of_json = stored.pipeline.find('\n');
+  if (end_of_json == std::string::npos) throw std::invalid_argument("the stored pipeline entry is damaged");
+  const auto bundle = nlohmann::ordered_json::parse(std::string_view(stored.pipeline).substr(0, end_of_json));
+  langpipe::Pipeline model = langpipe::Pipeline::from_bytes(std::string_view(stored.pipeline).substr(end_of_json + 1));
+  if (model.lang() != lang || lang != locale)
+    throw std::invalid_argument("the stored pipeline is not one of the language " + locale);
+  return std::make_shared<const NlpPipeline>(std::move(model), bundle.at("package").get<std::string>(),
+                                             classification_from_json(bundle.at("classy_classification")));
+}
 
 TextClassifier::TextClassifier(ClassificationData data) : data_(std::move(data)) {
   for (const auto& [label, samples] : data_) {
@@ -189,13 +276,19 @@ std::string spacy_model_name_for_locale(const std::string& locale, bool high_acc
   return "";
 }
 
-Nlp initialize_nlp_model(const std::string& locale, const void* /*redis_db*/, const InitializeNlpModelOptions& options) {
+Nlp initialize_nlp_model(const std::string& locale, data_substrate::KeyValueStore* redis_db,
+                         const InitializeNlpModelOptions& options) {
   const bool high_accuracy = data_substrate::pn_obtain_config()->getboolean("nlp", "enable_nlp_using_external_libraries");
   auto slot = slot_for(locale);
   if (Nlp ready = slot->pipeline.load()) return use_as_current(locale, ready);
   std::lock_guard guard(slot->build_lock);
   if (Nlp ready = slot->pipeline.load()) return use_as_current(locale, ready);
-  Nlp built = build_pipeline(locale, high_accuracy, options.classification_data);
+  const bool caching = options.cache_nlp && redis_db;
+  Nlp built = caching ? stored_pipeline(locale, *redis_db) : nullptr;
+  if (!built) {
+    built = build_pipeline(locale, high_accuracy, options.classification_data);
+    if (caching) store_pipeline(locale, *built, high_accuracy, *redis_db);
+  }
   slot->pipeline.store(built);
   return use_as_current(locale, built);
 }
@@ -214,7 +307,8 @@ Nlp initialize_nlp_model_with_classification(const hostkit::Record* entity, cons
   ClassificationData data = train_entity_types_classification_data(
       entity, locale, schema_entity_attributes, classification_names(*attribute_types, "attribute_type_name"),
       classification_names(*entity_types, "entity_type_name"));
-  return initialize_nlp_model(locale, redis_db, {.cache_nlp = false, .classification_data = std::move(data)});
+  // Caching off: the store is not read here.
+  return initialize_nlp_model(locale, nullptr, {.cache_nlp = false, .classification_data = std::move(data)});
 }
 
 std::pair<Nlp, std::string> initialize_nlp(const hostkit::Record& entity, const void* redis_db,

@@ -17,6 +17,7 @@
 #include "hostkit/models.h"
 #include "langpipe/pipeline.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/svo_record.h"
+#include "modules/nlp/platform/data_substrate/key_value_store.h"
 #include "modules/nlp/platform/frame.h"
 
 namespace zembrota::svo_reader {
@@ -52,6 +53,8 @@ class NlpPipeline {
 
   const std::string& lang() const { return pipeline_.lang(); }
   const std::string& package_name() const { return package_name_; }
+  // The classes and samples its classification component was trained from.
+  const ClassificationData& classification_data() const { return classifier_.data(); }
   const langpipe::Pipeline& pipeline() const { return pipeline_; }
   std::vector<std::string> pipe_names() const;
 
@@ -77,15 +80,33 @@ using Nlp = std::shared_ptr<const NlpPipeline>;
 std::string spacy_model_name_for_locale(const std::string& locale, bool high_accuracy);
 
 struct InitializeNlpModelOptions {
-  bool cache_nlp = false;                    // key-value caching: no store exists here (accepted, unused)
+  // Keep the pipeline in the key-value store handed in (the system's own
+  // callers never do): its entries are "nlp_pipeline_<locale>",
+  // "nlp_config_<locale>" and "nlp_vocab_<locale>", written once with
+  // set-if-absent and never replaced; once the pipeline entry exists, a
+  // build of the locale rebuilds the pipeline stored there.
+  bool cache_nlp = false;
   ClassificationData classification_data;  // empty: the placeholder class "no classification"
 };
 
 // The pipeline of `locale`, built on first use (reads [nlp]
 // enable_nlp_using_external_libraries at every call; a missing key throws).
 // Throws pipeline_fetcher::PipelinePackageError after its RED line when the
-// package cannot be loaded.
-Nlp initialize_nlp_model(const std::string& locale, const void* redis_db, const InitializeNlpModelOptions& options = {});
+// package cannot be loaded; with caching, the store's errors and a stored
+// entry that is missing or damaged (langpipe::ModelError,
+// std::invalid_argument) reach the caller, and nothing is made current.
+Nlp initialize_nlp_model(const std::string& locale, data_substrate::KeyValueStore* redis_db,
+                         const InitializeNlpModelOptions& options = {});
+
+// The three entries of a pipeline in a key-value store, and the pipeline
+// rebuilt from them (its classification component as it was stored).
+struct StoredPipeline {
+  std::string pipeline;  // the whole pipeline: its model and its classification component
+  std::string config;    // its configuration: language, components, classification data
+  std::string vocab;     // the words its tokenizer knows
+};
+StoredPipeline serialise_pipeline(const NlpPipeline& pipeline, bool high_accuracy);
+Nlp rebuild_pipeline(const std::string& locale, const StoredPipeline& stored);
 
 // The pipeline of `locale` trained from the classification vocabularies.
 Nlp initialize_nlp_model_with_classification(const hostkit::Record* entity, const std::string& locale,

@@ -83,18 +83,31 @@ CipherContext new_context() {
   return ctx;
 }
 
-std::atomic<bool> g_warned{false};
+std::atomic<bool> g_warned_unencrypted{false};
+std::atomic<bool> g_noted_refusal{false};
 
 }  // namespace
 
 bool connector_encryption_available() { return !key_material().empty(); }
 
 void pn_warn_if_no_encryption_key() {
-  if (connector_encryption_available() || g_warned.exchange(true)) return;
+  if (connector_encryption_available()) return;
+  // Without a key a password is stored in clear only where the setting
+  // allows it; otherwise it is refused, and saying it is stored unencrypted
+  // would be false.
+  if (clear_text_connector_passwords_allowed()) {
+    if (g_warned_unencrypted.exchange(true)) return;
+    hostkit::pn_log(1,
+                    "WARNING: ZEMBROTA_ENCRYPTION_KEY is not set: database connector passwords are stored "
+                    "UNENCRYPTED. Set it to store them encrypted.",
+                    "RED");
+    return;
+  }
+  if (g_noted_refusal.exchange(true)) return;
   hostkit::pn_log(1,
-                  "WARNING: ZEMBROTA_ENCRYPTION_KEY is not set: database connector passwords are stored "
-                  "UNENCRYPTED. Set it to store them encrypted.",
-                  "RED");
+                  "ZEMBROTA_ENCRYPTION_KEY is not set: a database connector with a password is refused until it is "
+                  "set (passwords are stored only encrypted).",
+                  "YELLOW");
 }
 
 bool connector_password_is_encrypted(std::string_view stored) {

@@ -27,8 +27,10 @@ class ConnectorSecretError : public std::runtime_error {
 // True when ZEMBROTA_ENCRYPTION_KEY is set and not empty.
 bool connector_encryption_available();
 
-// Logs the warning about a missing key (relevance 1, red) the first time it
-// is called without a key; later calls do nothing. For the host's start-up.
+// Without a key, logs once (relevance 1) what becomes of connector
+// passwords: the red warning that they are stored UNENCRYPTED when [nlp]
+// allow_clear_text_connector_passwords allows it, else a note that they are
+// refused. With a key it does nothing. For the host's start-up.
 void pn_warn_if_no_encryption_key();
 
 bool connector_password_is_encrypted(std::string_view stored);

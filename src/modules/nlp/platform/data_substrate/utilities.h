@@ -155,9 +155,11 @@ std::vector<T> pn_unique_list_of_objects(std::initializer_list<T> list_of_object
 
 // ---- language ---------------------------------------------------------------------
 
-// Two-letter code of the language a text is written in: "es" or "en", the
-// languages the module answers in. An absent, empty or blank text, or one
-// without letters, gives "en".
+// Two-letter code of the language a text is written in: "en" or "es", the
+// languages the module answers in, or "de" or "fr" for a text in German or
+// French (callers keep the languages they support and fall back to their
+// default for the others). An absent, empty or blank text, or one without
+// letters, gives "en".
 std::string detect_language(std::optional<std::string_view> text);
 
 }  // namespace zembrota::data_substrate

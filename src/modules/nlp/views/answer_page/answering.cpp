@@ -7,6 +7,7 @@
 #include <mutex>
 #include <typeinfo>
 
+#include "hostkit/view.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/agent_tools.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/delimit_collection.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
@@ -71,10 +72,15 @@ AnsweringServices default_answering_services() {
     options.DbConnector_entity = request.DbConnector_entity;
     options.target_entities = request.target_entities;
     options.SVO_sub_sentences_structures_to_append_to_sentences = request.SVO_sub_sentences_structures_to_append_to_sentences;
+    // The page is the view the entry answers for: what the actions write
+    // to it (a card saved on the reporting server, an entity type's
+    // description) follows the answer's cards.
+    std::string written;
+    const hostkit::View page{[&written](std::string_view html) { written += html; }};
     ask_answerer::AnsweringResult result =
-        ask_answerer::parse_and_execute_actions_for_all_sentences(nullptr, sentence, std::move(options));
+        ask_answerer::parse_and_execute_actions_for_all_sentences(&page, sentence, std::move(options));
     SentenceAnswer answer;
-    answer.view_content = std::move(result.view_content);
+    answer.view_content = std::move(result.view_content) + written;
     answer.SRO_sentence_schemas_in_all_ask_sentences = std::move(result.SRO_sentence_schemas_in_all_ask_sentences);
     answer.SVO_sub_sentences_structures_in_all_ask_sentences = std::move(result.SVO_sub_sentences_structures_in_all_ask_sentences);
     answer.ROZ_UraveDozoViza = result.ROZ_UraveDozoViza;

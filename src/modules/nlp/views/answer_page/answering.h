@@ -47,7 +47,8 @@ struct SentenceAnswerRequest {
 // not give (a null schema list, no pool) makes the result incomplete: the
 // sentence counts as failed (see unpack_sentence_answer).
 struct SentenceAnswer {
-  std::string view_content;                                     // 1: the answer HTML
+  // 1: the answer HTML: the cards, then what the actions wrote to the page
+  std::string view_content;
   std::shared_ptr<SchemaGroups> SRO_sentence_schemas_in_all_ask_sentences;  // 2 and 4
   std::vector<SvoStructures> SVO_sub_sentences_structures_in_all_ask_sentences;  // 3
   dataset_pool::DatasetSink ROZ_UraveDozoViza = {};             // 5

@@ -166,7 +166,8 @@ void run_query_action(State& s, const std::string& view_type, bool with_sequence
        .DF_DataLake = s.lake,
        .SVO_structure_sequence = with_sequence ? s.SVO_structure_sequence.value() : 0,
        .pn_render_views_content = s.views,
-       .timeout_ms = s.call.settings.query_timeout_ms});
+       .timeout_ms = s.call.settings.query_timeout_ms,
+       .deferred_dashboard_cards = &s.dashboard_cards});
   s.query_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   s.sentence_doc_as_html = result.sentence_doc_as_html;
   note_query_action_result(s, result.query_action_row_count, s.SRO_sentence_schemas_for_one_sentence);

@@ -2,6 +2,7 @@
 // sorted into fulfilled (values found in the chat's results), mandatory and
 // still empty, optional and still empty; and their HTML.
 #include "hostkit/i18n.h"
+#include "modules/nlp/platform/compat.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 #include "modules/nlp/platform/result_views/cards/details.h"
 #include "modules/nlp/platform/result_views/pretty_df.h"
@@ -87,35 +88,44 @@ ClassifiedRelations obtain_required_possible_relation_for_insert(const sqb::Requ
 
 std::string render_required_possible_relations_fulfillment(const ClassifiedRelations& r, bool insert_returned_rows,
                                                            const std::string& name, const hostkit::View& self) {
-  result_views::render_results_details_header(self, {.shown_by_default = !insert_returned_rows});
+  // The entity type's name comes from the data schema, which a connector's
+  // database writes: it is shown as text, never as markup.
+  const std::string shown_name = compat::html_escape(name);
+  const std::string translated_name = compat::html_escape(_(name));
+  // The checklist is shown on a card of its own: the details section's
+  // opening and closing, written beside it on the page, would stand empty
+  // there (an empty "Show/Hide" bar), so they are not written.
+  (void)self;
+  const hostkit::View beside_the_card;
+  result_views::render_results_details_header(beside_the_card, {.shown_by_default = !insert_returned_rows});
   std::string text;
   if (r.unfulfilled_mandatory.table.rows() > 0) {
     text += "<br>";
     text += "<h4><i>" +
             _("Not all mandatory pre-requisites have been fulfilled, so the new entity cannot be created yet. See details below:") +
-            "</i> " + name + "</h4>";
+            "</i> " + shown_name + "</h4>";
     text += "<br><br>";
-    text += _("Please define the following mandatory pre-requisites for") + " " + _(name);
+    text += _("Please define the following mandatory pre-requisites for") + " " + translated_name;
     text += "<hr><br>";
     text += "<br>" + result_views::pn_pretty_df(shown(r.unfulfilled_mandatory, kShownUnfulfilled));
     text += "<hr><br>";
   } else {
     text += "<br>";
     text += "<h4><i><b>" +
-            _("READY to insert the  " + _(name) + "! </b></i>" +
+            _("READY to insert the  " + translated_name + "! </b></i>" +
               "All mandatory pre-requisites have been fulfilled, so the new entity can be created with the following:" +
               "</h4>");
     text += "<br>";
   }
   if (r.fulfilled.table.rows() > 0) {
-    text += "<br>" + _("Fulfilled pre-requisites for") + " " + _(name) + "<hr><br>";
+    text += "<br>" + _("Fulfilled pre-requisites for") + " " + translated_name + "<hr><br>";
     text += "<br>" + result_views::pn_pretty_df(shown(r.fulfilled, kShownFulfilled)) + "<hr><br>";
   }
   if (r.unfulfilled_optional.table.rows() > 0) {
-    text += "<br>" + _("Optionally, you could also define the following data entities for " + _(name)) + "<hr><br>";
+    text += "<br>" + _("Optionally, you could also define the following data entities for " + translated_name) + "<hr><br>";
     text += "<br>" + result_views::pn_pretty_df(shown(r.unfulfilled_optional, kShownUnfulfilled)) + "<hr><br>";
   }
-  result_views::render_results_details_footer(self);
+  result_views::render_results_details_footer(beside_the_card);
   return text;
 }
 

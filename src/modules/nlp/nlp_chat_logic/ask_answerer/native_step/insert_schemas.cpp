@@ -40,9 +40,12 @@ NativeSavingsStamp installed_savings_stamp() {
   return savings_slot();
 }
 
+// A "card" answer is recorded: asked again, its stored answer says that its
+// card exists, and the card is not saved on the reporting server again on
+// every visit of the chat.
 bool is_recordable_action(const std::optional<std::string>& action) {
-  static const std::vector<std::string> not_recorded = {"goal_seeking", "include", "prepare", "insert",
-                                                        "card",         "dashboard", "perform"};
+  static const std::vector<std::string> not_recorded = {"goal_seeking", "include",   "prepare",
+                                                        "insert",       "dashboard", "perform"};
   const std::string a = action.value_or("");
   for (const auto& n : not_recorded)
     if (a == n) return false;

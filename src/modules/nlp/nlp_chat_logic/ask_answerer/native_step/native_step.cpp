@@ -51,6 +51,7 @@ NativeStepResult State::result() const {
   r.entity_type_descriptions = entity_type_descriptions;
   r.query_seconds = query_seconds;
   r.command_runs = command_runs;
+  r.dashboard_cards = dashboard_cards;
   return r;
 }
 

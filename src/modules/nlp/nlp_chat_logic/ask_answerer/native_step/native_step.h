@@ -20,6 +20,7 @@
 
 #include "hostkit/models.h"
 #include "hostkit/view.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/dashboard_card.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/data_lake.h"
@@ -129,6 +130,10 @@ struct NativeStepResult {
   // command that failed leaves the record unanswered: a failed statement is
   // never an answer.
   std::vector<CommandRun> command_runs;
+  // The questions the card action asked to save on the reporting server:
+  // made by the cascade only once the record's answer stands, so that an
+  // answer declined (or tried again) leaves no card behind.
+  std::vector<action_executor::DashboardCardRequest> dashboard_cards;
 };
 
 using NativeStep = std::function<NativeStepResult(const NativeStepCall&)>;

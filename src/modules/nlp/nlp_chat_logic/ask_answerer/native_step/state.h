@@ -93,6 +93,7 @@ struct State {
   std::vector<sro_query_builder::EntityTypeDescription> entity_type_descriptions;
   double query_seconds = 0.0;
   std::vector<CommandRun> command_runs;
+  std::vector<action_executor::DashboardCardRequest> dashboard_cards;
   // The first command that failed on the database (or was refused), if any.
   std::optional<std::string> command_failure;
   // An action of an entry could not run here, or an insert was not carried

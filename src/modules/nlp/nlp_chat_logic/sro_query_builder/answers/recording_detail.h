@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "hostkit/db.h"
 #include "hostkit/models.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
 
@@ -30,13 +31,19 @@ struct PreparedAnswer {
 // links. Throws AnswerRecordingError when a write does not land.
 std::optional<hostkit::Record> record_answer_through_orm(const PreparedAnswer& answer);
 
-// The RQL branch: composes its commands; their execution is disabled, so the
-// first one raises.
+// The RQL branch: the update, else the insert and the new answer's sentence
+// link, then the connector link, each through pn_execute_rql. Execution is
+// disabled, so the first command raises (NotImplementedError) and nothing is
+// written. Throws std::invalid_argument for a record without eid.
 std::optional<hostkit::Record> record_answer_through_rql(const PreparedAnswer& answer);
 
 // The RQL texts of the branch (the sentence restriction appended when the
-// record's type is NLSentence).
+// record's type is NLSentence) and the named values of the update and the
+// insert, in the order the commands bind them.
 std::string update_db_query_rql(bool restrict_to_sentence);
 std::string insert_db_query_into_NLSentence_rql(bool restrict_to_sentence);
+std::string associate_inserted_dbquery_to_nl_sentence_rql();
+std::string associate_db_connection_to_db_query_rql();
+hostkit::db::Params answer_rql_parameters(const PreparedAnswer& answer);
 
 }  // namespace zembrota::sro_query_builder::answers_detail

@@ -34,8 +34,9 @@ void require_colour_and_progress(const CauseEffectNode& node) {
   if (!node.color || !node.progress) throw std::invalid_argument("a cause-effect node lacks its colour or progress");
 }
 
-// A node label keeps its line breaks; any other markup shows as text.
-std::string node_text(const std::string& label) {
+// A label of the chart (a node's or an edge's) keeps its line breaks; any
+// other markup shows as text.
+std::string label_text(const std::string& label) {
   std::string escaped = compat::html_escape(label);
   std::string out;
   static constexpr std::string_view kEscapedBreak = "&lt;br&gt;";
@@ -85,7 +86,7 @@ Json node_trace(const CauseEffectGraph& graph, const CauseEffectChartOptions& o)
     }
     if (node.label) {
       require_colour_and_progress(node);
-      texts.push_back(node_text(*node.label));
+      texts.push_back(label_text(*node.label));
       colors.push_back(value_json(*node.color));
     }
   }
@@ -102,6 +103,9 @@ Json node_trace(const CauseEffectGraph& graph, const CauseEffectChartOptions& o)
           {"hoverinfo", "text"},
           {"text", texts},
           {"textposition", "top center"},
+          // A label above a node of the top row stays whole: the axes leave
+          // room for it (see axis_ranges) and it is not cut at their edge.
+          {"cliponaxis", false},
           {"marker",
            {{"showscale", numeric_colors},
             {"colorscale", "Blues"},
@@ -123,39 +127,69 @@ Json edge_label_annotations(const EdgeLabels& labels) {
     const auto& [x1, y1] = position_of(*label.node);
     const std::string text = label.text.to_text();
     if (text.empty() || (x0 == x1 && y0 == y1)) continue;
+    // At the middle of its link, on a ground of its own: an arrow would
+    // carry the label off the link, onto a node.
     out.push_back({{"x", (x0 + x1) / 2},
                    {"y", (y0 + y1) / 2},
-                   {"text", compat::html_escape(text)},
+                   {"text", label_text(text)},
                    {"font", {{"size", 10}, {"color", "#4a5568"}}},
-                   {"showarrow", true},
-                   {"arrowhead", 1},
-                   {"arrowcolor", "lightgray"},
+                   {"showarrow", false},
+                   {"bgcolor", "rgba(255,255,255,0.85)"},
                    {"yshift", 0}});
   }
   return out;
 }
 
-Json chart_layout(const hostkit::Record& entity, const CauseEffectChartOptions& o) {
+// The axes' ranges: the nodes' span with room around it for the markers
+// and, above the top row, for the labels of its nodes (two lines each);
+// none without placed nodes (the library then chooses).
+std::optional<std::pair<Json, Json>> axis_ranges(const CauseEffectGraph& graph) {
+  std::optional<std::array<double, 4>> box;  // x min, x max, y min, y max
+  for (const auto& key : graph.nodes()) {
+    const auto& at = graph.attributes(key)->position_xy;
+    if (!at) continue;
+    if (!box) box = std::array<double, 4>{(*at)[0], (*at)[0], (*at)[1], (*at)[1]};
+    (*box)[0] = std::min((*box)[0], (*at)[0]);
+    (*box)[1] = std::max((*box)[1], (*at)[0]);
+    (*box)[2] = std::min((*box)[2], (*at)[1]);
+    (*box)[3] = std::max((*box)[3], (*at)[1]);
+  }
+  if (!box) return std::nullopt;
+  const double width = std::max((*box)[1] - (*box)[0], 1.0), height = std::max((*box)[3] - (*box)[2], 1.0);
+  return std::make_pair(Json::array({(*box)[0] - 0.12 * width, (*box)[1] + 0.12 * width}),
+                        Json::array({(*box)[2] - 0.15 * height, (*box)[3] + 0.35 * height}));
+}
+
+Json chart_layout(const hostkit::Record& entity, const CauseEffectGraph& graph, const CauseEffectChartOptions& o) {
   const std::string title = o.plot_title ? *o.plot_title : hostkit::_("Cause and effect");
   Json annotations = Json::array();
+  // The caption hangs below the plotting area, in the bottom margin, where
+  // no node stands.
   annotations.push_back({{"text", compat::html_escape(hostkit::build_model_str_label(entity))},
                          {"showarrow", false},
                          {"xref", "paper"},
                          {"yref", "paper"},
                          {"x", 0.005},
-                         {"y", -0.002}});
+                         {"y", -0.002},
+                         {"xanchor", "left"},
+                         {"yanchor", "top"}});
   for (auto& a : edge_label_annotations(o.edge_labels)) annotations.push_back(std::move(a));
   const Json hidden_axis = {{"showgrid", false}, {"zeroline", false}, {"showticklabels", false}};
+  Json xaxis = hidden_axis, yaxis = hidden_axis;
+  if (const auto ranges = axis_ranges(graph)) {
+    xaxis["range"] = ranges->first;
+    yaxis["range"] = ranges->second;
+  }
   return {{"title", {{"text", "<br>" + compat::html_escape(title)}, {"font", {{"size", 16}}}}},
           {"plot_bgcolor", "rgba(0,0,0,0)"},
           {"paper_bgcolor", "rgba(0,0,0,0)"},
           {"font", {{"family", "sans-serif"}, {"size", 12}, {"color", "#4a5568"}}},
           {"showlegend", false},
           {"hovermode", "closest"},
-          {"margin", {{"b", 20}, {"l", 5}, {"r", 5}, {"t", 40}}},
+          {"margin", {{"b", 24}, {"l", 5}, {"r", 5}, {"t", 40}}},
           {"annotations", annotations},
-          {"xaxis", hidden_axis},
-          {"yaxis", hidden_axis}};
+          {"xaxis", xaxis},
+          {"yaxis", yaxis}};
 }
 
 // The figure as a chart container and the script that draws into it; the
@@ -173,7 +207,7 @@ std::string figure_div(const Json& data, const Json& layout) {
 std::string plot_cause_effect_chart(const hostkit::View& self, const hostkit::Record& entity,
                                     const CauseEffectGraph& Graph, const CauseEffectChartOptions& options) {
   const Json data = Json::array({edge_trace(Graph), node_trace(Graph, options)});
-  const std::string html = pn_get_plotly_chart_embeddable_html(figure_div(data, chart_layout(entity, options)));
+  const std::string html = pn_get_plotly_chart_embeddable_html(figure_div(data, chart_layout(entity, Graph, options)));
   if (options.render_plot && !html.empty() && self.has_writer()) self.w(html);
   return html;
 }

@@ -17,23 +17,20 @@ struct SummaryShape {
   std::vector<std::string> row_key;
 };
 
-// Measures and row key of the table, adding the constant "Count" or "Totals"
-// column where a role would be empty.
-SummaryShape shape_of(Frame& df, long long max_key_columns) {
-  SummaryShape s;
+// The measures of a table (its numeric columns) and its category columns.
+std::pair<std::vector<std::string>, std::vector<std::string>> roles_of(const Frame& df) {
+  std::vector<std::string> measures, categories;
   for (std::size_t c = 0; c < df.cols(); ++c)
-    if (is_measure_column(df, c)) s.measures.push_back(df.column_names()[c]);
-  if (s.measures.empty() && !df.has_column("Count")) {
-    df.set_column("Count", std::vector<Value>(df.rows(), Value(1)));
-    s.measures = {"Count"};
-  }
-  std::vector<std::string> categories;
-  for (const auto& name : df.column_names())
-    if (std::find(s.measures.begin(), s.measures.end(), name) == s.measures.end()) categories.push_back(name);
-  if (categories.empty() && !df.has_column("Totals")) {
-    df.set_column("Totals", std::vector<Value>(df.rows(), Value("Totals")));
-    categories = {"Totals"};
-  }
+    (is_measure_column(df, c) ? measures : categories).push_back(df.column_names()[c]);
+  return {measures, categories};
+}
+
+// Measures and row key of a table whose role columns are complete.
+SummaryShape shape_of(Frame& df, long long max_key_columns) {
+  add_summary_role_columns(df);
+  SummaryShape s;
+  auto [measures, categories] = roles_of(df);
+  s.measures = std::move(measures);
   const std::size_t key_size =
       std::min(categories.size(), static_cast<std::size_t>(std::max<long long>(max_key_columns, 0)));
   s.row_key.assign(categories.begin(), categories.begin() + static_cast<std::ptrdiff_t>(key_size));
@@ -49,6 +46,13 @@ std::optional<Frame> summarise(Frame& df, const SummaryShape& shape, const Summa
 }
 
 }  // namespace
+
+void add_summary_role_columns(Frame& df) {
+  if (roles_of(df).first.empty() && !df.has_column("Count"))
+    df.set_column("Count", std::vector<Value>(df.rows(), Value(1)));
+  if (roles_of(df).second.empty() && !df.has_column("Totals"))
+    df.set_column("Totals", std::vector<Value>(df.rows(), Value("Totals")));
+}
 
 std::optional<Frame> summary_pivot_table(const Frame& df_to_summarize, const SummaryTableOptions& options) {
   Frame df = df_to_summarize;

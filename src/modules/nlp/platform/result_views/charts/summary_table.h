@@ -22,6 +22,12 @@ struct SummaryTableOptions {
   Aggregate aggregate_function = Aggregate::Sum;
 };
 
+// Gives a table the columns its summary needs where a role would be empty: a
+// "Count" column of ones when it has no numeric column, a "Totals" column
+// (every cell "Totals") when it has no category column. A table that already
+// has a column of that name keeps it.
+void add_summary_role_columns(Frame& df);
+
 // The summary of `df_to_summarize` (a table without numeric columns counts
 // its rows; one without category columns is one "Totals" row), as HTML; the
 // empty text when nothing could be summarised. Works on a copy of the table.

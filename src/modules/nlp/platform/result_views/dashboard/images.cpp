@@ -85,7 +85,17 @@ std::optional<std::string> image_address_of(const ResultRows& result, const std:
   return std::nullopt;
 }
 
+// Whether the row describes a stored file of the host: it carries a file's
+// attributes, or names its file by a "file_eid" column. The id of any other
+// row (a customer's, an order's) is no file id: read as one it would show
+// another record's picture, or a broken one.
+bool describes_a_file(const ResultRows& result, const std::vector<Value>& row) {
+  return has_field(result, row, "data_format") || has_field(result, row, "data_name") ||
+         has_field(result, row, "file_eid");
+}
+
 std::optional<std::int64_t> file_identifier(const ResultRows& result, const std::vector<Value>& row) {
+  if (!describes_a_file(result, row)) return std::nullopt;
   std::optional<std::int64_t> id;
   for (const char* key : {"file_eid", "eid", "id"}) {
     id = _coerce_eid(cell_named(result, row, key));
@@ -147,6 +157,7 @@ std::vector<ImageItem> _collect_dashboard_image_items(const ResultRows& result) 
       const bool image_like = _is_image_record_like_dynamic_resource(result, row);
       const bool has_data = _record_has_data_like_dynamic_resource(result, row);
       const bool has_file_fields = has_field(result, row, "data_format") || has_field(result, row, "data_name");
+      // A file named only by its id (no attributes to tell) is taken to be a picture.
       if ((image_like && has_data) || !has_file_fields) image_url = "/file/" + std::to_string(*file_eid) + "/content";
     }
     if (!image_url) continue;

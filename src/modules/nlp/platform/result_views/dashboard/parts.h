@@ -136,7 +136,9 @@ std::optional<std::int64_t> _extract_row_eid_candidate(const ResultRows& result,
 std::optional<std::int64_t> _coerce_eid(const Value* raw_value);
 // True for "id", "eid" and names that encode an entity type ("customer_id").
 bool is_id_named_column(std::string_view name);
-// The [views] local_app_base_url setting (http://127.0.0.1:8000 without one).
+// The [views] local_app_base_url setting without its trailing "/"; empty
+// when it is not set (root-relative addresses then stay relative: the page's
+// own origin serves them).
 std::string local_app_base_url();
 
 // ---------------------------------------------------------------- primary

@@ -74,11 +74,14 @@ std::optional<std::string> _extract_image_url_candidate(const Value* value) {
 }
 
 std::string local_app_base_url() {
+  std::string base;
   try {
-    return data_substrate::pn_obtain_config()->get("views", "local_app_base_url", "http://127.0.0.1:8000");
+    base = py_text::strip(data_substrate::pn_obtain_config()->get("views", "local_app_base_url", ""));
   } catch (const std::exception&) {
-    return "http://127.0.0.1:8000";
+    base.clear();
   }
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base;
 }
 
 std::optional<std::string> _normalize_gallery_image_url(std::optional<std::string_view> url) {
@@ -86,6 +89,9 @@ std::optional<std::string> _normalize_gallery_image_url(std::optional<std::strin
   const std::string text = py_text::strip(*url);
   if (text.empty()) return std::nullopt;
   if (text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0 || text.rfind("data:", 0) == 0) return text;
+  // Without a base address the page's own origin serves the address: the
+  // browser resolves it against the server the page came from, whatever
+  // host and port that is.
   if (text.front() == '/') return local_app_base_url() + text;
   return text;
 }
