@@ -132,6 +132,50 @@ TEST_F(RealEntryPage, AStoredQueryRunsAgainOnlyOverTheTablesOfTheSchema) {
   }
 }
 
+// A stored query that names a connector runs there again only while the
+// chat's scope leaves that connector to its asks.
+TEST_F(RealEntryPage, AStoredQueryRunsOnAConnectorOnlyWhileTheChatsScopeAllowsIt) {
+  ap::install_answering_services(ap::default_answering_services());
+  write_nlp_settings("answer_asks_via_pn = True\nanswer_asks_via_llm = False");
+  const std::string workshop = (dir_.path() / "workshop.db").string();
+  {
+    hostkit::db::Engine engine(hostkit::db::Url::parse("sqlite:///" + workshop));
+    auto w = engine.connect();
+    w->execute("CREATE TABLE gizmo (id INTEGER PRIMARY KEY, gizmo_name TEXT)");
+    w->execute("INSERT INTO gizmo (gizmo_name) VALUES ('gizmo-only-the-workshop-holds')");
+    w->commit();
+  }
+  auto c = hostkit::db::get_engine()->connect();
+  c->execute("INSERT INTO pn_dbconnector (eid, database_alias, database_server_type, database_name) "
+             "VALUES (77, 'workshop', 'sqlite', :f)",
+             {{"f", hostkit::Value(workshop)}});
+  c->commit();
+  const auto chat = make_chat({"how many customers are there?"});
+  ChatContentRoute route(chat);
+  route.page();
+  const auto stored = c->execute("SELECT a.eid, a.nl_answer_content_json FROM pn_nlanswer a "
+                                 "JOIN is_interpreted_as i ON i.eid_to = a.eid WHERE i.eid_from = :s",
+                                 {{"s", sentences_[0].get("eid")}});
+  ASSERT_EQ(stored.rows.size(), 1u);
+  const std::string query = R"(SELECT "gizmo"."gizmo_name" as "Gizmo" FROM "gizmo")";
+  nlohmann::json content = nlohmann::json::parse(stored.rows[0][1].to_text());
+  content["sentence_executable_command"] = query;
+  content["sentence_db_connector_entities"] = {77};
+  for (const auto& [scope, runs] : {std::pair<std::string, bool>{"[76]", false}, {"[77]", true}}) {
+    SCOPED_TRACE("the chat's connectors: " + scope);
+    // Planted again each time: the sentence answered anew stores its own answer in its place.
+    c->execute("UPDATE pn_nlanswer SET db_query_string = :q, nl_answer_content_json = :c WHERE eid = :a",
+               {{"q", hostkit::Value(query)}, {"c", hostkit::Value(content.dump())}, {"a", stored.rows[0][0]}});
+    c->execute("UPDATE pn_nlchat SET scope_db_connector_eids = :s WHERE eid = :e",
+               {{"s", hostkit::Value(scope)}, {"e", chat.get("eid")}});
+    c->commit();
+    testsupport::LogCapture log;
+    const std::string page = route.page();
+    EXPECT_EQ(page.find("gizmo-only-the-workshop-holds") != std::string::npos, runs);
+    EXPECT_EQ(log.contains("its database is none the chat's scope allows"), !runs);
+  }
+}
+
 // The real answering services, with the model of a scripted server as the
 // only method besides the native road (no planner, no workflow agent, no
 // documents).

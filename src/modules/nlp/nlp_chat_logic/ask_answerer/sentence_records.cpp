@@ -12,6 +12,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/stored_figures.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
@@ -105,17 +106,25 @@ ReusedDatabase host_database(PassState& pass) {
           std::string(sro_query_builder::native_data_access_dialect), std::nullopt};
 }
 
+// Whether the chat's scope leaves the connector `eid` to its asks (every
+// connector while the scope delimits none).
+bool in_chat_scope(const PassState& pass, long long eid) {
+  const auto scope = scope_resolver::resolve_chat_scope(pass.entity);
+  return !scope.db_connector_eids || scope.db_connector_eids->count(eid);
+}
+
 // The database the reused query was built against: the connector it names,
 // or the host's own database when it names none, none that exists, or one
-// whose schema cannot be read.
-ReusedDatabase database_of_reused_query(PassState& pass, const compat::PyValue& connector_eid) {
+// whose schema cannot be read. None for a connector the chat's scope leaves out.
+std::optional<ReusedDatabase> database_of_reused_query(PassState& pass, const compat::PyValue& connector_eid) {
   const bool usable = connector_eid.kind() == compat::PyValue::Kind::Int && connector_eid.as_int() != 0;
+  if (usable && !in_chat_scope(pass, connector_eid.as_int())) return std::nullopt;
   std::optional<hostkit::Record> connector =
       usable ? data_substrate::pn_obtain_db_connector_by_eid(hostkit::Value(connector_eid.as_int())).first : std::nullopt;
   if (!connector) return host_database(pass);
   try {
-    return {schema_loader::schema_loader_data_model_for_answering(*connector, sentence_language(pass.entity)), "SQL",
-            connector};
+    return ReusedDatabase{schema_loader::schema_loader_data_model_for_answering(*connector, sentence_language(pass.entity)),
+                          "SQL", connector};
   } catch (const std::exception& e) {
     hostkit::pn_log(1, {"Schema introspection failed for reused connector \"" + connector_log_name(*connector) +
                             "\" — falling back to in-memory schema:",
@@ -187,9 +196,11 @@ bool approve_stored_query(PassState& pass, const hostkit::Record& NLAnswer_entit
   }
   const compat::PyValue& connector_eids = reused.schema.sentence_db_connector_entities;
   reused.names_database = connector_eids.kind() == compat::PyValue::Kind::List && !connector_eids.items().empty();
-  ReusedDatabase database = reused.names_database ? database_of_reused_query(pass, connector_eids.items().front())
-                                                  : ReusedDatabase{pass.schema, pass.sentence_executable_command_type,
-                                                                   pass.DbConnector_entity};
+  std::optional<ReusedDatabase> found =
+      reused.names_database ? database_of_reused_query(pass, connector_eids.items().front())
+                            : ReusedDatabase{pass.schema, pass.sentence_executable_command_type, pass.DbConnector_entity};
+  if (!found) return refuse("its database is none the chat's scope allows");
+  ReusedDatabase& database = *found;
   if (auto why = refused_reuse(reused.schema, database)) return refuse(*why);
   reused.database_schema = std::move(database.schema);
   reused.sentence_executable_command_type = std::move(database.sentence_executable_command_type);
