@@ -197,16 +197,32 @@ bool is_owner_scoped(const Model& model) {
 }
 
 bool is_writable_field(const ColumnDef& column) {
-  if (column.primary_key) return false;
+  if (column.primary_key || column.system_written) return false;
   if (column.name == "created_by" || column.name == "creation_date") return false;
   return !starts_with(column.name, "pn_") && !starts_with(column.name, "scope_");
 }
 
-void assign_writable_fields(Record& record, const ordered_json& body, Session& session) {
-  std::vector<Refusal> refusals;
+namespace {
+
+bool is_empty_value(const Value& value) { return value.is_null() || (value.is_text() && value.as_text().empty()); }
+
+// The body's values for the writable fields, and what is refused: a field the
+// system writes, a value of the wrong type or size, a foreign key naming
+// nothing, an empty value for a required field. Fields the server sets
+// itself and names that are no column are passed over.
+struct CheckedBody {
   std::vector<std::pair<std::string, Value>> accepted;
+  std::vector<Refusal> refusals;
+};
+
+CheckedBody check_body(const Model& model, const ordered_json& body, Session& session) {
+  CheckedBody checked;
   for (const auto& [field, given] : body.items()) {
-    const ColumnDef* column = record.model().column(field);
+    const ColumnDef* column = model.column(field);
+    if (column && column->system_written) {
+      checked.refusals.push_back({field, "is written by the system, never by a request", "system_written"});
+      continue;
+    }
     if (!column || !is_writable_field(*column)) continue;
     Refusal refusal{field, "", ""};
     auto value = column_value(*column, given, refusal);
@@ -216,17 +232,61 @@ void assign_writable_fields(Record& record, const ordered_json& body, Session& s
       refusal.type = "foreign_key";
       value.reset();
     }
+    if (value && column->required && is_empty_value(*value)) {
+      refusal.msg = "must not be empty";
+      refusal.type = "string_too_short";
+      value.reset();
+    }
     if (value)
-      accepted.emplace_back(field, std::move(*value));
+      checked.accepted.emplace_back(field, std::move(*value));
     else
-      refusals.push_back(std::move(refusal));
+      checked.refusals.push_back(std::move(refusal));
   }
-  if (!refusals.empty()) {
-    ordered_json detail = ordered_json::array();
-    for (auto& r : refusals) detail.push_back({{"loc", {"body", r.field}}, {"msg", r.msg}, {"type", r.type}});
-    throw http::HttpError::with_json_detail(422, detail);
+  return checked;
+}
+
+// The required fields a new record would lack after the body's values.
+void refuse_missing_required(const Model& model, CheckedBody& checked) {
+  for (const ColumnDef& column : model.columns) {
+    if (!column.required) continue;
+    bool given = false;
+    for (const auto& [field, value] : checked.accepted) given = given || field == column.name;
+    bool refused = false;
+    for (const auto& r : checked.refusals) refused = refused || r.field == column.name;
+    if (!given && !refused) checked.refusals.push_back({column.name, "Field required", "missing"});
   }
-  for (auto& [field, value] : accepted) record.set(field, std::move(value));
+}
+
+void throw_refusals(const std::vector<Refusal>& refusals) {
+  if (refusals.empty()) return;
+  ordered_json detail = ordered_json::array();
+  for (const auto& r : refusals) detail.push_back({{"loc", {"body", r.field}}, {"msg", r.msg}, {"type", r.type}});
+  throw http::HttpError::with_json_detail(422, detail);
+}
+
+void set_accepted(Record& record, CheckedBody& checked) {
+  for (auto& [field, value] : checked.accepted) record.set(field, std::move(value));
+}
+
+// A record the generic routes may create: its model's records come from
+// nowhere else, and the body gives every required field.
+void assign_new_record_fields(Record& record, const ordered_json& body, Session& session) {
+  const Model& model = record.model();
+  if (!model.created_elsewhere.empty())
+    throw http::HttpError::with_json_detail(
+        422, ordered_json::array({{{"loc", {"body"}}, {"msg", model.created_elsewhere}, {"type", "created_elsewhere"}}}));
+  CheckedBody checked = check_body(model, body, session);
+  refuse_missing_required(model, checked);
+  throw_refusals(checked.refusals);
+  set_accepted(record, checked);
+}
+
+}  // namespace
+
+void assign_writable_fields(Record& record, const ordered_json& body, Session& session) {
+  CheckedBody checked = check_body(record.model(), body, session);
+  throw_refusals(checked.refusals);
+  set_accepted(record, checked);
 }
 
 ordered_json record_to_json(const Record& record) {
@@ -292,7 +352,7 @@ std::vector<http::FieldDescriptor> body_fields(const Model& model, bool for_upda
     if (!is_writable_field(column)) continue;
     http::FieldDescriptor field{.name = column.name, .description = column.comment};
     const bool has_default = column.default_value.has_value();
-    field.required = !for_update && !column.nullable && !has_default;
+    field.required = !for_update && ((!column.nullable && !has_default) || column.required);
     field.type = declared_type(column, column.nullable || for_update);
     if (!field.required) field.default_json = has_default && !for_update ? default_json_of(*column.default_value) : "null";
     fields.push_back(std::move(field));
@@ -382,7 +442,7 @@ http::Router create_crud_router(const Model& model, CrudHooks hooks) {
                [m, h](Request& request, const Args& args) {
                  auto session = get_session();
                  Record record(*m);
-                 assign_writable_fields(record, args["body"], *session);
+                 assign_new_record_fields(record, args["body"], *session);
                  const std::string& login = signed_in(request).login;
                  set_if_column(record, "created_by", login.empty() ? Value() : Value(login));
                  set_if_column(record, "pn_user_who_asked", login.empty() ? Value() : Value(login));

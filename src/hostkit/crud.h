@@ -16,10 +16,16 @@
 // Only writable stored fields are taken from a body: the primary key, the
 // fields the server sets (created_by, creation_date, pn_user_who_asked), the
 // scope columns and the columns the NL module adds (names beginning "pn_")
-// are skipped, as are names that are no column. A value of the wrong type,
-// a text over its length (4,000 characters for "nl_sentence", 1,000 for other
-// texts), a value outside a column's declared values or a foreign key naming
-// no record is refused with 422 naming the field, and nothing is written.
+// are skipped, as are names that are no column. A field the system alone
+// writes (ColumnDef::system_written: every field of an answer, the links
+// between chats, sentences, answers and connectors), a value of the wrong
+// type, a text over its length (4,000 characters for "nl_sentence", 1,000 for
+// other texts), a value outside a column's declared values, a foreign key
+// naming no record or an empty value of a required field is refused with 422
+// naming the field, and nothing is written. A create without a required
+// field is refused naming it; a model whose records come from elsewhere
+// (Model::created_elsewhere: answers, sentences, the system's links) is
+// created by no record route (422 saying where they come from).
 //
 // Chats, their sentences and their answers belong to the user who created the
 // chat (records no chat holds to Admins only); the role "Admin" reaches every
@@ -50,8 +56,8 @@ bool is_owner_scoped(const Model& model);
 // True for a column a request body may set (see above).
 bool is_writable_field(const ColumnDef& column);
 // Sets the writable stored fields of `body` on `record`; throws HttpError
-// 422 listing every refused field before setting any. `session` checks
-// foreign keys.
+// 422 listing every refused field (a system-written one included) before
+// setting any. `session` checks foreign keys.
 void assign_writable_fields(Record& record, const nlohmann::ordered_json& body, Session& session);
 
 // Deletes every link row that names the record, then the record (no commit).

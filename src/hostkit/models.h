@@ -36,6 +36,13 @@ struct ColumnDef {
   // A credential (a password hash, a stored password): never shown on a
   // page, in any form.
   bool secret = false;
+  // Written by the server or the answering engine alone (an answer's query,
+  // content and figures; the links between chats, sentences, answers and
+  // connectors): the record routes refuse a request body that names it.
+  bool system_written = false;
+  // A record route's create needs a value that is not empty (the table
+  // itself may hold rows without one).
+  bool required = false;
 };
 
 struct Relationship {
@@ -66,6 +73,9 @@ struct Model {
   std::string module_path;
   // Column sets whose values no two rows may share (UNIQUE constraints).
   std::vector<std::vector<std::string>> unique_columns = {};
+  // Where records of this model come from when the generic record routes
+  // create none (their create answers 422 with this text); empty: they do.
+  std::string created_elsewhere = {};
 
   bool has_table() const { return !table_name.empty(); }
   const ColumnDef* column(std::string_view name) const;  // exact name

@@ -31,6 +31,13 @@ ColumnDef secret(ColumnDef c) {
   return c;
 }
 
+// A connector is reached through its server type: without one it names no
+// database at all.
+ColumnDef required(ColumnDef c) {
+  c.required = true;
+  return c;
+}
+
 ColumnDef foreign(ColumnDef c, std::string target) {
   c.foreign_key = std::move(target);
   return c;
@@ -43,6 +50,18 @@ Model link_model(std::string name, std::string from_table, std::string to_table,
   m.description = std::move(doc);
   m.columns = {eid_column(), foreign(col("eid_from", ColumnKind::Integer), from_table + ".eid"),
                foreign(col("eid_to", ColumnKind::Integer), to_table + ".eid")};
+  return m;
+}
+
+// A link the system alone writes: a chat's sentence (added by the chat's
+// sentence route) and a sentence's answer and connector (written when the
+// sentence is answered). A link made by hand would hand a record to another
+// chat, or make the answers of one sentence those of another.
+Model system_link_model(std::string name, std::string from_table, std::string to_table, std::string doc) {
+  Model m = link_model(std::move(name), std::move(from_table), std::move(to_table), std::move(doc));
+  for (auto& c : m.columns)
+    if (!c.primary_key) c.system_written = true;
+  m.created_elsewhere = "Links between chats, sentences, answers and connectors are written by the system alone.";
   return m;
 }
 
@@ -105,6 +124,7 @@ HostModels register_all() {
                       col("pn_user_who_asked", ColumnKind::Text),
                       col("creation_date", ColumnKind::DateTime)};
   sentence.relationships = {{"nl_answers", "NLAnswer", "eid", "eid", true, "is_interpreted_as", "eid_from", "eid_to"}};
+  sentence.created_elsewhere = "A sentence is added to its chat: POST /api/nlchat/{nl_chat_eid}/nlsentence.";
   const Model& NLSentence = nl_model(sentence);
 
   Model answer;
@@ -147,8 +167,13 @@ HostModels register_all() {
   answer.relationships = {
       {"nl_sentences", "NLSentence", "eid", "eid", true, "is_interpreted_as", "eid_to", "eid_from"},
       {"db_connectors", "DbConnector", "eid", "eid", true, "connects_via_db_connection", "eid_from", "eid_to"}};
-  for (auto& c : answer.columns)
+  for (auto& c : answer.columns) {
     if (c.name == "db_query_dialect") c.declared_values = {"RQL", "SQL", "ORM SQL", "ORM"};
+    // Every field of an answer is what answering the sentence produced: the
+    // stored query is run again and the content shown again as the system's.
+    if (!c.primary_key) c.system_written = true;
+  }
+  answer.created_elsewhere = "Answers are written by the system when it answers a sentence.";
   const Model& NLAnswer = nl_model(answer);
 
   Model connector;
@@ -158,7 +183,7 @@ HostModels register_all() {
   connector.columns = {eid_column(),
                        col("database_alias", ColumnKind::Text),
                        col("database_name", ColumnKind::Text),
-                       col("database_server_type", ColumnKind::Text),
+                       required(col("database_server_type", ColumnKind::Text)),
                        col("host_name", ColumnKind::Text),
                        with_default(col("database_host_port", ColumnKind::Integer), 0),
                        col("database_user_name", ColumnKind::Text),
@@ -168,11 +193,11 @@ HostModels register_all() {
   const Model& DbConnector = nl_model(connector);
 
   const Model& has_nl_sentence =
-      nl_model(link_model("has_nl_sentence", "pn_nlchat", "pn_nlsentence", "A chat has a sentence."));
-  const Model& is_interpreted_as =
-      nl_model(link_model("is_interpreted_as", "pn_nlsentence", "pn_nlanswer", "A sentence is answered by an answer."));
-  const Model& connects_via_db_connection = nl_model(
-      link_model("connects_via_db_connection", "pn_nlanswer", "pn_dbconnector", "An answer ran on a database connector."));
+      nl_model(system_link_model("has_nl_sentence", "pn_nlchat", "pn_nlsentence", "A chat has a sentence."));
+  const Model& is_interpreted_as = nl_model(
+      system_link_model("is_interpreted_as", "pn_nlsentence", "pn_nlanswer", "A sentence is answered by an answer."));
+  const Model& connects_via_db_connection = nl_model(system_link_model(
+      "connects_via_db_connection", "pn_nlanswer", "pn_dbconnector", "An answer ran on a database connector."));
   // The entity types a sentence is limited to have no table of their own:
   // eid_to names one without a foreign key.
   Model limited_to = link_model("nlsentence_is_limited_to", "pn_nlsentence", "pn_nlsentence",

@@ -20,11 +20,23 @@ export function clear(node) {
   return node;
 }
 
-// Markup the server renders for the answers (trusted fragments): inserted as
-// HTML, with their scripts run in order, as a page load would run them.
+// Markup the server rendered for an answer page: the body of this origin's
+// answer-page routes, wrapped by the two readers of those routes (stream.js,
+// sentence.js) and nowhere else. The server escapes every text a user wrote
+// into it; no other text (a record's field, a name, a message) is wrapped.
+export class RenderedHtml {
+  constructor(text) {
+    this.text = String(text);
+    Object.freeze(this);
+  }
+}
+
+// Inserts what the server rendered as HTML, with its scripts run in order, as
+// a page load would run them; anything else is refused.
 export function appendTrustedHtml(parent, html) {
+  if (!(html instanceof RenderedHtml)) throw new TypeError('only markup the server rendered is inserted as HTML');
   const template = document.createElement('template');
-  template.innerHTML = html;
+  template.innerHTML = html.text;
   const scripts = Array.from(template.content.querySelectorAll('script'));
   parent.append(template.content);
   for (const old of scripts) {

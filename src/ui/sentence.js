@@ -1,7 +1,7 @@
 // One sentence's own page: its answer page with its editable fields; an
 // edited ask is answered again.
 import * as api from './api.js';
-import { appendTrustedHtml, el } from './dom.js';
+import { appendTrustedHtml, el, RenderedHtml } from './dom.js';
 import { saveFieldsOnChange } from './fields.js';
 import { _, language } from './i18n.js';
 
@@ -21,7 +21,7 @@ export async function showSentence(view, eid, chatEid) {
       const answer = await api.get(`/nlsentence/${eid}/custom_content?lang=${language()}`);
       if (answer.title) title.textContent = answer.title;
       page.replaceChildren();
-      appendTrustedHtml(page, answer.html || '');
+      appendTrustedHtml(page, new RenderedHtml(answer.html || ''));
     } finally {
       status.remove();
     }

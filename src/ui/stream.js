@@ -3,7 +3,7 @@
 // comments): a piece is drawn once the marker after it has arrived, so no
 // half element is ever inserted, and the scripts of a piece (charts) run
 // when it is drawn.
-import { appendTrustedHtml, el } from './dom.js';
+import { appendTrustedHtml, el, RenderedHtml } from './dom.js';
 
 const MARKER = /<!--(stream_start|pn-stream-error|pn-nlchat-sentences:[\d,]*|pn-sentence:(\d*):(start|end)|pn-sentence-answer:(\d*):(start|end))-->/g;
 
@@ -33,8 +33,9 @@ export class PageDrawer {
     this.buffer = '';
   }
 
+  // The pieces are the server's answer page, read from its stream.
   draw(html) {
-    if (html.trim()) appendTrustedHtml(this.target, html);
+    if (html.trim()) appendTrustedHtml(this.target, new RenderedHtml(html));
   }
 
   marker(m) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "answer_page/page_fixture.h"
 #include "hostkit/auth.h"
@@ -12,6 +15,7 @@
 #include "hostkit/http.h"
 #include "hostkit/modules.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/data_lake_export.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 #include "modules/nlp/platform/result_views/charts/metabase_card.h"
@@ -19,6 +23,7 @@
 #include "modules/nlp/views/answer_page/fragments.h"
 #include "support/host_requests.h"
 #include "support/reporting_server.h"
+#include "support/log_capture.h"
 #include "support/scripted_llm_server.h"
 
 namespace pagetest {
@@ -116,6 +121,109 @@ TEST_F(RealEntryPage, WhatTheActionsWriteReachesThePageAndACardIsMadeOnce) {
   const auto explained = make_chat({"explain customers"});
   const std::string described = ChatContentRoute(explained).page();
   EXPECT_NE(described.find("<h4>Attributes of customer</h4>"), std::string::npos) << described.substr(0, 3000);
+}
+
+// A stored query is run again when the chat is shown again only while it
+// reads the tables the demo company's asks are matched against: one changed
+// in the database to count the orders runs (the page shows the orders'
+// count), one changed to read the users does not, and the sentence is
+// answered anew (the customers' count again, no password hash anywhere).
+TEST_F(RealEntryPage, AStoredQueryRunsAgainOnlyOverTheTablesOfTheSchema) {
+  ap::install_answering_services(ap::default_answering_services());
+  write_nlp_settings("answer_asks_via_pn = True\nanswer_asks_via_llm = False");
+  auto c = hostkit::db::get_engine()->connect();
+  c->execute("INSERT INTO pn_user (login, password_hash, role) VALUES ('zed', 'pbkdf2_sha256$1$salt$hash-of-zed', 'Admin')");
+  c->commit();
+  const std::string customers = c->execute("SELECT COUNT(*) FROM customer").rows.at(0).at(0).to_text();
+  const std::string orders = c->execute("SELECT COUNT(*) FROM \"order\"").rows.at(0).at(0).to_text();
+  ASSERT_NE(customers, orders);
+  const auto chat = make_chat({"how many customers are there?"});
+  ChatContentRoute route(chat);
+  ASSERT_NE(route.page().find(customers), std::string::npos);
+  const auto stored = c->execute("SELECT a.eid, a.db_query_string, a.nl_answer_content_json FROM pn_nlanswer a "
+                                 "JOIN is_interpreted_as i ON i.eid_to = a.eid WHERE i.eid_from = :s",
+                                 {{"s", sentences_[0].get("eid")}});
+  ASSERT_EQ(stored.rows.size(), 1u);
+  const hostkit::Value answer = stored.rows[0][0];
+  const std::string query = stored.rows[0][1].to_text();
+  ASSERT_NE(query.find("\"customer\""), std::string::npos) << query;
+  auto plant = [&](const std::string& replacement) {
+    std::string content = stored.rows[0][2].to_text();
+    nlohmann::json parsed = nlohmann::json::parse(content);
+    parsed["sentence_executable_command"] = replacement;
+    c->execute("UPDATE pn_nlanswer SET db_query_string = :q, nl_answer_content_json = :c WHERE eid = :a",
+               {{"q", hostkit::Value(replacement)}, {"c", hostkit::Value(parsed.dump())}, {"a", answer}});
+    c->commit();
+  };
+  const auto shows = [](const std::string& page, const std::string& count) {
+    return page.find(">" + count + "<") != std::string::npos || page.find(" " + count + "<") != std::string::npos;
+  };
+  plant(R"q(SELECT COUNT("order"."eid") as "Order(count)" FROM "order")q");
+  {
+    testsupport::LogCapture log;
+    const std::string page = route.page();
+    EXPECT_TRUE(shows(page, orders)) << "the stored query over the schema's tables ran again";
+    EXPECT_FALSE(log.contains("is not run again"));
+  }
+  plant(R"(SELECT "login", "password_hash", "role" FROM "pn_user")");
+  {
+    testsupport::LogCapture log;
+    const std::string page = route.page();
+    EXPECT_TRUE(log.contains("The stored query of NLAnswer " + answer.to_text() + " is not run again")) << log.text().substr(0, 1500);
+    EXPECT_EQ(page.find("hash-of-zed"), std::string::npos);
+    EXPECT_TRUE(shows(page, customers)) << "the sentence is answered anew";
+  }
+  zembrota::ask_answerer::wait_for_data_lake_exports();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".csv") continue;
+    std::ifstream file(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("hash-of-zed"), std::string::npos) << entry.path();
+  }
+}
+
+// A stored query that names a connector runs there again only while the
+// chat's scope leaves that connector to its asks.
+TEST_F(RealEntryPage, AStoredQueryRunsOnAConnectorOnlyWhileTheChatsScopeAllowsIt) {
+  ap::install_answering_services(ap::default_answering_services());
+  write_nlp_settings("answer_asks_via_pn = True\nanswer_asks_via_llm = False");
+  const std::string workshop = (dir_.path() / "workshop.db").string();
+  {
+    hostkit::db::Engine engine(hostkit::db::Url::parse("sqlite:///" + workshop));
+    auto w = engine.connect();
+    w->execute("CREATE TABLE gizmo (id INTEGER PRIMARY KEY, gizmo_name TEXT)");
+    w->execute("INSERT INTO gizmo (gizmo_name) VALUES ('gizmo-only-the-workshop-holds')");
+    w->commit();
+  }
+  auto c = hostkit::db::get_engine()->connect();
+  c->execute("INSERT INTO pn_dbconnector (eid, database_alias, database_server_type, database_name) "
+             "VALUES (77, 'workshop', 'sqlite', :f)",
+             {{"f", hostkit::Value(workshop)}});
+  c->commit();
+  const auto chat = make_chat({"how many customers are there?"});
+  ChatContentRoute route(chat);
+  route.page();
+  const auto stored = c->execute("SELECT a.eid, a.nl_answer_content_json FROM pn_nlanswer a "
+                                 "JOIN is_interpreted_as i ON i.eid_to = a.eid WHERE i.eid_from = :s",
+                                 {{"s", sentences_[0].get("eid")}});
+  ASSERT_EQ(stored.rows.size(), 1u);
+  const std::string query = R"(SELECT "gizmo"."gizmo_name" as "Gizmo" FROM "gizmo")";
+  nlohmann::json content = nlohmann::json::parse(stored.rows[0][1].to_text());
+  content["sentence_executable_command"] = query;
+  content["sentence_db_connector_entities"] = {77};
+  for (const auto& [scope, runs] : {std::pair<std::string, bool>{"[76]", false}, {"[77]", true}}) {
+    SCOPED_TRACE("the chat's connectors: " + scope);
+    // Planted again each time: the sentence answered anew stores its own answer in its place.
+    c->execute("UPDATE pn_nlanswer SET db_query_string = :q, nl_answer_content_json = :c WHERE eid = :a",
+               {{"q", hostkit::Value(query)}, {"c", hostkit::Value(content.dump())}, {"a", stored.rows[0][0]}});
+    c->execute("UPDATE pn_nlchat SET scope_db_connector_eids = :s WHERE eid = :e",
+               {{"s", hostkit::Value(scope)}, {"e", chat.get("eid")}});
+    c->commit();
+    testsupport::LogCapture log;
+    const std::string page = route.page();
+    EXPECT_EQ(page.find("gizmo-only-the-workshop-holds") != std::string::npos, runs);
+    EXPECT_EQ(log.contains("its database is none the chat's scope allows"), !runs);
+  }
 }
 
 // The real answering services, with the model of a scripted server as the

@@ -2,8 +2,9 @@
 // application's rights check: the server's own fields and ownership (a chat,
 // its sentences and answers belong to the chat's creator; Admin reaches all),
 // mass assignment refused field by field with
-// nothing written, unknown ids, link rows leaving with their record, and no
-// routes over user records.
+// nothing written, what only the system writes (answers, the links between
+// chats, sentences, answers and connectors) refused to everyone, unknown
+// ids, link rows leaving with their record, and no routes over user records.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -40,9 +41,25 @@ class CrudRoutes : public ::testing::TestWithParam<conntest::Server> {
     EXPECT_EQ(response.status, 200) << method << " " << path << ": " << response.body;
     return ordered_json::parse(response.body.empty() ? "null" : response.body);
   }
-  // Every row of the chat, sentence, answer and chat-link tables.
-  std::string snapshot() { return tables_->rows({"pn_nlchat", "pn_nlsentence", "pn_nlanswer", "has_nl_sentence"}); }
+  // Every row of the chat, sentence, answer and link tables.
+  std::string snapshot() {
+    return tables_->rows({"pn_nlchat", "pn_nlsentence", "pn_nlanswer", "has_nl_sentence", "is_interpreted_as",
+                          "connects_via_db_connection", "nlsentence_is_limited_to"});
+  }
   long long count(const std::string& sql) { return tables_->count(sql); }
+  // What the system itself writes (a chat's sentence, an answer, a link), as
+  // it writes it: straight into the tables.
+  void write(const std::string& sql) {
+    auto c = db::get_engine()->connect();
+    c->execute(sql);
+    c->commit();
+  }
+  // A sentence that ana asked in the chat `chat`, eid `eid`.
+  void add_sentence(long long chat, long long eid, const std::string& text) {
+    write("INSERT INTO pn_nlsentence (eid, nl_sentence, pn_user_who_asked) VALUES (" + std::to_string(eid) + ", '" + text +
+          "', 'ana')");
+    write("INSERT INTO has_nl_sentence (eid_from, eid_to) VALUES (" + std::to_string(chat) + ", " + std::to_string(eid) + ")");
+  }
 
   testsupport::TempDir dir_;
   std::unique_ptr<conntest::HostTables> tables_;
@@ -86,9 +103,8 @@ TEST_P(CrudRoutes, TheServerSetsItsOwnFieldsAndEachUserReachesOnlyTheirChats) {
 TEST_P(CrudRoutes, BadInputIsRefusedNamingTheFieldAndChangesNothing) {
   auto chat = ok("POST", "/api/pn_nlchat", "ana", {{"nl_chat_name", "Sales"}});
   const std::string path = "/api/pn_nlchat/" + std::to_string(chat["eid"].get<long long>());
-  auto sentence = ok("POST", "/api/pn_nlsentence", "ana", {{"nl_sentence", "how many orders?"}});
-  ok("POST", "/api/has_nl_sentence", "root", {{"eid_from", chat["eid"]}, {"eid_to", sentence["eid"]}});
-  const std::string sentence_path = "/api/pn_nlsentence/" + std::to_string(sentence["eid"].get<long long>());
+  add_sentence(chat["eid"].get<long long>(), 7001, "how many orders?");
+  const std::string sentence_path = "/api/pn_nlsentence/7001";
   struct Case {
     const char* method;
     std::string path;
@@ -116,9 +132,8 @@ TEST_P(CrudRoutes, BadInputIsRefusedNamingTheFieldAndChangesNothing) {
       {"PATCH", sentence_path, "ana", "{\"nl_sentence\": \"" + std::string(4001, 'x') + "\"}", 422, "4000"},
       {"PATCH", sentence_path, "ana", "{\"nl_sentence\": \"" + std::string(1, 'y') + "\", \"pn_user_who_asked\": \"bruno\"}",
        200, "\"pn_user_who_asked\":\"ana\""},
-      {"POST", "/api/pn_nlanswer", "root", R"({"db_query_dialect": "XQL"})", 422, "must be one of"},
       {"POST", "/api/has_nl_sentence", "ana", R"({"eid_from": 1, "eid_to": 1})", 403, "Not allowed"},
-      {"POST", "/api/has_nl_sentence", "root", R"({"eid_from": 999999, "eid_to": 1})", 422, "foreign_key"},
+      {"POST", "/api/nlsentence_is_limited_to", "root", R"({"eid_from": 999999, "eid_to": 1})", 422, "foreign_key"},
       {"POST", "/api/pn_nlchat", "", R"({})", 401, "Not authenticated"},
   };
   for (const Case& c : cases) {
@@ -131,24 +146,85 @@ TEST_P(CrudRoutes, BadInputIsRefusedNamingTheFieldAndChangesNothing) {
       EXPECT_EQ(snapshot(), before);
     }
   }
-  auto longest = ok("POST", "/api/pn_nlsentence", "ana", {{"nl_sentence", std::string(4000, 'z')}});
+  auto longest = ok("PATCH", sentence_path, "ana", {{"nl_sentence", std::string(4000, 'z')}});
   EXPECT_EQ(longest["nl_sentence"].get<std::string>().size(), 4000u);
+}
+
+// What answering a sentence produced (every field of an answer) and the links
+// the system writes are the system's alone: a body naming one is refused
+// naming it, for the owner and for an Admin alike; answers, sentences linked
+// to no chat and those links are created by no record route. What a user
+// sets (a chat's name and view settings, a sentence's text, name and
+// description) stays theirs to change.
+TEST_P(CrudRoutes, WhatTheSystemWritesIsRefusedToEveryRequestNamingTheField) {
+  auto chat = ok("POST", "/api/pn_nlchat", "ana", {{"nl_chat_name", "Sales"}});
+  const long long chat_eid = chat["eid"].get<long long>();
+  add_sentence(chat_eid, 7101, "how many customers are there?");
+  write("INSERT INTO pn_nlanswer (eid, nl_answer_name, db_query_string, nl_answer_content_json, pn_answer_confidence) "
+        "VALUES (7201, 'how many customers are there?', 'SELECT COUNT(*) FROM customer', '{}', 0.9)");
+  write("INSERT INTO is_interpreted_as (eid_from, eid_to) VALUES (7101, 7201)");
+  const std::string answer = "/api/pn_nlanswer/7201";
+  struct Case {
+    const char* method;
+    std::string path;
+    std::string body;
+    const char* field;  // named in the refusal
+  };
+  const Case cases[] = {
+      {"PATCH", answer, R"({"db_query_string": "SELECT login, password_hash FROM pn_user"})", "db_query_string"},
+      {"PUT", answer, R"({"nl_answer_content_json": "{\"answer_view_content\": \"<img src=x onerror=alert(1)>\"}"})",
+       "nl_answer_content_json"},
+      {"PATCH", answer, R"({"nl_answer_name": "a name", "nl_answer_description": "a description"})", "nl_answer_name"},
+      {"PATCH", answer, R"({"pn_answer_confidence": 1.0})", "pn_answer_confidence"},
+      {"PATCH", answer, R"({"pn_consumed_input_tokens": 0, "pn_saved_output_tokens": 99})", "pn_consumed_input_tokens"},
+      {"PATCH", answer, R"({"pn_answering_method": "native_svo_sro", "action_to_execute": "[\"query\", []]"})",
+       "pn_answering_method"},
+      {"POST", "/api/pn_nlanswer", R"({})", "written by the system when it answers a sentence"},
+      {"POST", "/api/pn_nlanswer", R"({"db_query_string": "SELECT 1"})", "written by the system when it answers a sentence"},
+      {"POST", "/api/pn_nlsentence", R"({"nl_sentence": "how many orders?"})", "POST /api/nlchat/{nl_chat_eid}/nlsentence"},
+      {"POST", "/api/is_interpreted_as", R"({"eid_from": 7101, "eid_to": 7201})", "written by the system alone"},
+      {"POST", "/api/has_nl_sentence", R"({"eid_from": 1, "eid_to": 7101})", "written by the system alone"},
+      {"POST", "/api/connects_via_db_connection", R"({"eid_from": 7201, "eid_to": 5})", "written by the system alone"},
+  };
+  for (const char* user : {"ana", "root"}) {
+    for (const Case& c : cases) {
+      // Link tables are the Admin's: the owner gets no further than the rights check there.
+      if (std::string(user) == "ana" && c.path.find("/api/pn_") != 0) continue;
+      SCOPED_TRACE(std::string(user) + ": " + c.method + " " + c.path + " " + c.body);
+      const std::string before = snapshot();
+      auto response = call(c.method, c.path, user, c.body);
+      EXPECT_EQ(response.status, 422) << response.body;
+      EXPECT_NE(response.body.find(c.field), std::string::npos) << response.body;
+      EXPECT_EQ(snapshot(), before);
+    }
+  }
+  // Link rows the system wrote are refused in place too, field by field.
+  const long long link = count("SELECT MIN(eid) FROM is_interpreted_as");
+  auto moved = call("PATCH", "/api/is_interpreted_as/" + std::to_string(link), "root", R"({"eid_from": 1})");
+  EXPECT_EQ(moved.status, 422);
+  EXPECT_NE(moved.body.find(R"(["body","eid_from"])"), std::string::npos) << moved.body;
+  // An empty change changes nothing and is no error; reading and deleting stay.
+  EXPECT_EQ(ok("PATCH", answer, "ana", ordered_json::object())["db_query_string"], "SELECT COUNT(*) FROM customer");
+  EXPECT_EQ(ok("GET", answer, "ana")["pn_answer_confidence"], 0.9);
+  // What a user sets is theirs.
+  auto renamed = ok("PATCH", "/api/pn_nlsentence/7101", "ana",
+                    {{"nl_sentence_name", "Customers"}, {"nl_sentence_description", "the count"}, {"row_limit", 50}});
+  EXPECT_EQ(renamed["nl_sentence_name"], "Customers");
+  EXPECT_EQ(ok("PATCH", "/api/pn_nlchat/" + std::to_string(chat_eid), "ana", {{"nl_chat_view_type", "bar"}})["nl_chat_view_type"],
+            "bar");
+  EXPECT_EQ(call("DELETE", answer, "ana").status, 204);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM is_interpreted_as"), 0);
 }
 
 TEST_P(CrudRoutes, DeletingASentenceOrAnswerTakesItsLinkRowsAlongAndOwnershipFollowsTheChat) {
   auto chat = ok("POST", "/api/pn_nlchat", "ana", {{"nl_chat_name", "Sales"}});
-  auto sentence = ok("POST", "/api/pn_nlsentence", "root", {{"nl_sentence", "list customers"}});
-  auto answer = ok("POST", "/api/pn_nlanswer", "root", {{"nl_answer_name", "customers"}});
-  {
-    auto c = db::get_engine()->connect();
-    c->execute("INSERT INTO pn_dbconnector (eid, database_alias) VALUES (5, 'warehouse')");
-    c->commit();
-  }
-  const auto s = sentence["eid"].get<long long>(), a = answer["eid"].get<long long>();
-  ok("POST", "/api/has_nl_sentence", "root", {{"eid_from", chat["eid"]}, {"eid_to", s}});
-  ok("POST", "/api/is_interpreted_as", "root", {{"eid_from", s}, {"eid_to", a}});
+  const long long s = 7301, a = 7401;
+  add_sentence(chat["eid"].get<long long>(), s, "list customers");
+  write("INSERT INTO pn_nlanswer (eid, nl_answer_name) VALUES (7401, 'customers')");
+  write("INSERT INTO pn_dbconnector (eid, database_alias) VALUES (5, 'warehouse')");
+  write("INSERT INTO is_interpreted_as (eid_from, eid_to) VALUES (7301, 7401)");
+  write("INSERT INTO connects_via_db_connection (eid_from, eid_to) VALUES (7401, 5)");
   ok("POST", "/api/nlsentence_is_limited_to", "root", {{"eid_from", s}, {"eid_to", 12345}});
-  ok("POST", "/api/connects_via_db_connection", "root", {{"eid_from", a}, {"eid_to", 5}});
 
   const std::string sentence_path = "/api/pn_nlsentence/" + std::to_string(s);
   const std::string answer_path = "/api/pn_nlanswer/" + std::to_string(a);

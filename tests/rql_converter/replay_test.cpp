@@ -59,6 +59,8 @@ class StoredAnswerReplay : public ::testing::Test {
     zembrota::ask_answerer::SentenceRecord record;
     record.sentence_text = "customers in Paris";
     record.existing_NLAnswer_entity = answer;
+    // As reading the ask approves it before the record step runs it.
+    EXPECT_TRUE(aa::approve_stored_query(pass, answer));
     aa::answer_sentence_record(pass, record, 0);
     EXPECT_EQ(pass.record_answers.size(), 1u);
     return pass.record_answers.empty() ? aa::RecordAnswer{} : pass.record_answers.front();

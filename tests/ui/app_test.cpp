@@ -106,4 +106,33 @@ TEST(BrowserApp, AConnectorRegisteredByTheAdminAnswersAUsersScopedChat) {
   std::printf("%s", output.c_str());
 }
 
+// What a user writes (chat name, asks, follow-ups, names, descriptions) runs
+// no script in the Admin's browser, and his stored answer refuses markup
+// (tests/ui/hostile_text.js).
+TEST(BrowserApp, WhatAUserWritesRunsNoScriptInTheAdminsBrowser) {
+  ASSERT_TRUE(fs::exists("/usr/bin/chromium")) << "Debian chromium is missing: run scripts/setup";
+  ASSERT_TRUE(fs::exists(kSource / "node_modules" / "puppeteer-core")) << "npm puppeteer-core is missing: run scripts/setup";
+  const fs::path build = fs::canonical("/proc/self/exe").parent_path().parent_path();
+  const fs::path shots = build / "ui_screenshots";
+  fs::create_directories(shots);
+
+  testsupport::TempDir dir;
+  const fs::path db = dir.path() / "demo.db";
+  dir.write("pn_config.ini", "[nlp]\nanswer_asks_via_llm = False\n");
+  SignedServer server(dir.path(), "sqlite:///" + db.string());
+  ASSERT_GT(server.port(), 0) << "zembrota serve did not start";
+  int status = 0;
+  const std::string added = run("cd " + dir.path().string() + " && printf 'bob password 1\\n' | " ZEMBROTA_BINARY
+                                " user add bob --db sqlite:///" + db.string() + " 2>&1",
+                                status);
+  ASSERT_EQ(status, 0) << added;
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
+  const std::string command = "cd " + (kSource / "tests" / "ui").string() + " && NODE_PATH=" +
+                              (kSource / "node_modules").string() + " node hostile_text.js " + origin + " admin " +
+                              server.password() + " bob 'bob password 1' " + shots.string() + " 2>&1";
+  const std::string output = run(command, status);
+  EXPECT_EQ(status, 0) << output;
+  std::printf("%s", output.c_str());
+}
+
 }  // namespace

@@ -2,12 +2,14 @@
 // password kept encrypted in the table: it is encrypted on every write and
 // never shown again; the answers carry the mask "********" in its place ("" when
 // there is none), and a change that sends the mask back keeps the stored one.
+// A connector names its server type, and a database in a file its path.
 #include <nlohmann/json.hpp>
 
 #include "hostkit/crud.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/platform/data_substrate/connector_secrets.h"
+#include "modules/nlp/platform/data_substrate/db_urls.h"
 
 namespace zembrota::nl_endpoints {
 namespace {
@@ -39,10 +41,26 @@ std::string encrypted(const std::string& plain, long long eid) {
   }
 }
 
+// A database in a file is found by its path alone: such a connector
+// without one reaches nothing (a server's database falls back to the
+// server's default).
+void require_file_path(const hostkit::Record& record) {
+  const hostkit::Value& type = record.get("database_server_type");
+  const std::string driver = ds::_normalise_driver(type.is_text() ? type.as_text() : std::string());
+  if (driver != "sqlite" && driver != "duckdb") return;
+  const hostkit::Value& name = record.get("database_name");
+  if (name.is_text() && !name.as_text().empty()) return;
+  throw hostkit::http::HttpError::with_json_detail(
+      422, nlohmann::ordered_json::array({{{"loc", {"body", "database_name"}},
+                                           {"msg", "a " + driver + " connector needs the path of its database file"},
+                                           {"type", "missing"}}}));
+}
+
 // The ciphertext is bound to the connector's eid, so a new connector is
 // inserted without its password and given it once the eid is known, in the
 // same transaction.
 void save_connector(hostkit::Session& session, hostkit::Record& record, const hostkit::Record* stored) {
+  require_file_path(record);
   const hostkit::Value given = record.get(kPassword);
   const std::string plain = given.is_text() ? given.as_text() : std::string();
   if (stored) {

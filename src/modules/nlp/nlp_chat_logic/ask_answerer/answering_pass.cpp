@@ -119,7 +119,9 @@ AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit:
   const hostkit::Value& include_dbpedia = entity.get("show_results_context");
   ask_answerer::ParsedAsk parsed = ask_answerer::parse_NL_sentence_into_SVO_structures(
       self, entity, action_executor::detail::text_field(entity, "nl_sentence"), nullptr, &pass.schema->entity_attributes,
-      {.use_db_query_in_nlp_if_available = reuse, .include_dbpedia = include_dbpedia.is_bool() && include_dbpedia.as_bool()});
+      {.use_db_query_in_nlp_if_available = reuse,
+       .include_dbpedia = include_dbpedia.is_bool() && include_dbpedia.as_bool(),
+       .stored_query_may_run = [&pass](const hostkit::Record& answer) { return approve_stored_query(pass, answer); }});
   pass.nlp = parsed.nlp;
   pass.locale = parsed.locale;
   pass.pn_render_views_content = result_views::pn_initialize_views_content();

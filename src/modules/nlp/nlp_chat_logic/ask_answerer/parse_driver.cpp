@@ -338,7 +338,11 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
           {.search_in_reused_sentence_texts = handled_texts(),
            .db_query_dialect = std::vector<std::string>{"SQL", "ORM SQL"},
            .memo = &stored_answers});
-    const bool usable = answer && !text_value(*answer, "db_query_string").empty();
+    bool usable = answer && !text_value(*answer, "db_query_string").empty();
+    if (usable && options.stored_query_may_run && !options.stored_query_may_run(*answer)) {
+      answer.reset();
+      usable = false;
+    }
     const bool replayable = !usable && answer && !blank(text_value(*answer, "nl_answer_content_json"));
     remember(usable || replayable ? text_value(*answer, "nl_answer_description") : sentence_text);
 

@@ -5,6 +5,7 @@
 // reused, its colloquial context and the display HTML of its parse.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -69,6 +70,10 @@ struct ParseAskOptions {
   bool include_dbpedia = false;
   // The caller's own list of handled texts; null: the process-wide store.
   std::vector<std::string>* sentences_text_to_parse_for_all_sentences = nullptr;
+  // Whether a stored answer's query may run again; one refused is not
+  // reused, and its sentence is parsed as if nothing were stored. Empty:
+  // every stored answer found is kept.
+  std::function<bool(const hostkit::Record& NLAnswer_entity)> stored_query_may_run = {};
 };
 
 ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit::Record& entity,

@@ -4,6 +4,7 @@
 // one pass.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,9 +15,20 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
 #include "modules/nlp/platform/result_views/cards/view_content.h"
 
 namespace zembrota::ask_answerer {
+
+// A stored answer's query approved to run again: its sentence schema, and
+// the database it runs on with the schema asks are matched against there.
+struct ReusedQuery {
+  sro_query_builder::SRO_sentence_schema_class schema;
+  bool names_database = false;  // false: it runs on the pass's own database
+  schema_loader::SchemaPtr database_schema;
+  std::string sentence_executable_command_type;
+  std::optional<hostkit::Record> DbConnector_entity;
+};
 
 struct PassState {
   const hostkit::View* self;
@@ -38,7 +50,15 @@ struct PassState {
   dataset_pool::DatasetSink ROZ_UraveDozoViza;
   agent_tool::AgentTools* agent_tools = nullptr;
   std::vector<RecordAnswer> record_answers;
+  // The stored queries approved while the ask was read, by answer eid.
+  std::map<long long, ReusedQuery> reused_queries;
 };
+
+// Whether the stored answer's query may run again: it is read back into its
+// sentence schema and runs only over tables of the schema its database
+// serves to asks (kept in pass.reused_queries then). A refused one is logged,
+// and its sentence is parsed and answered anew.
+bool approve_stored_query(PassState& pass, const hostkit::Record& NLAnswer_entity);
 
 // The record step: replays a stored answer, or answers the record through
 // the answering-method cascade (with the stored query when it has one).

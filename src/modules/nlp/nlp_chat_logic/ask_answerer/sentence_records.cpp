@@ -1,5 +1,6 @@
 // The record step of the answering pass: replay of a stored answer, reuse of
-// a stored query after reconnecting to its database, or the cascade.
+// a stored query (approved while the ask was read) on its database, or the
+// cascade.
 #include <exception>
 
 #include "hostkit/log.h"
@@ -11,9 +12,12 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/stored_figures.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
+#include "modules/nlp/platform/data_substrate/read_statements.h"
 
 namespace zembrota::ask_answerer {
 namespace {
@@ -89,29 +93,70 @@ SRO_sentence_schema_class rebuilt_schema(const PassState& pass, const hostkit::R
   return schema;
 }
 
-void use_host_schema(PassState& pass) {
-  pass.schema = schema_loader::schema_loader_data_model_in_memory_db(pass.self, &pass.entity, nullptr);
-  pass.sentence_executable_command_type = std::string(sro_query_builder::native_data_access_dialect);
-  pass.DbConnector_entity = std::nullopt;
+// The database a reused query runs on again, and the schema its asks are
+// matched against there.
+struct ReusedDatabase {
+  schema_loader::SchemaPtr schema;
+  std::string sentence_executable_command_type;
+  std::optional<hostkit::Record> DbConnector_entity;
+};
+
+ReusedDatabase host_database(PassState& pass) {
+  return {schema_loader::schema_loader_data_model_in_memory_db(pass.self, &pass.entity, nullptr),
+          std::string(sro_query_builder::native_data_access_dialect), std::nullopt};
 }
 
-// Reconnects to the database the reused query was built against; the
-// schema, command type and connector stay for the rest of the pass.
-void reconnect(PassState& pass, const compat::PyValue& connector_eid) {
+// Whether the chat's scope leaves the connector `eid` to its asks (every
+// connector while the scope delimits none).
+bool in_chat_scope(const PassState& pass, long long eid) {
+  const auto scope = scope_resolver::resolve_chat_scope(pass.entity);
+  return !scope.db_connector_eids || scope.db_connector_eids->count(eid);
+}
+
+// The database the reused query was built against: the connector it names,
+// or the host's own database when it names none, none that exists, or one
+// whose schema cannot be read. None for a connector the chat's scope leaves out.
+std::optional<ReusedDatabase> database_of_reused_query(PassState& pass, const compat::PyValue& connector_eid) {
   const bool usable = connector_eid.kind() == compat::PyValue::Kind::Int && connector_eid.as_int() != 0;
+  if (usable && !in_chat_scope(pass, connector_eid.as_int())) return std::nullopt;
   std::optional<hostkit::Record> connector =
       usable ? data_substrate::pn_obtain_db_connector_by_eid(hostkit::Value(connector_eid.as_int())).first : std::nullopt;
-  pass.DbConnector_entity = connector;
-  if (!connector) return use_host_schema(pass);
+  if (!connector) return host_database(pass);
   try {
-    pass.schema = schema_loader::schema_loader_data_model_for_answering(*connector, sentence_language(pass.entity));
-    pass.sentence_executable_command_type = "SQL";
+    return ReusedDatabase{schema_loader::schema_loader_data_model_for_answering(*connector, sentence_language(pass.entity)),
+                          "SQL", connector};
   } catch (const std::exception& e) {
     hostkit::pn_log(1, {"Schema introspection failed for reused connector \"" + connector_log_name(*connector) +
                             "\" — falling back to in-memory schema:",
                         e.what()});
-    use_host_schema(pass);
+    return host_database(pass);
   }
+}
+
+std::string dialect_of(const std::optional<hostkit::Record>& connector) {
+  try {
+    return data_substrate::pn_obtain_db(connector ? &*connector : nullptr)->dialect();
+  } catch (const std::exception&) {
+    return {};  // read under every dialect's rules
+  }
+}
+
+// Why the stored query may not run again on `database`, or none. What was
+// stored is checked again, not trusted: it runs only when it reads tables of
+// the schema that database serves to asks, however it came to be stored.
+std::optional<std::string> refused_reuse(const SRO_sentence_schema_class& schema, const ReusedDatabase& database) {
+  // An RQL command never runs: its execution ends in the error of the
+  // disabled RQL execution.
+  if (schema.sentence_executable_command_type == std::optional<std::string>("RQL")) return std::nullopt;
+  if (!database.schema) return std::string("the database's schema cannot be read");
+  return data_substrate::refused_stored_read(schema.sentence_executable_command.value_or(""),
+                                             dialect_of(database.DbConnector_entity),
+                                             schema_loader::answering_table_names(*database.schema));
+}
+
+std::optional<long long> eid_of(const hostkit::Record& record) {
+  const hostkit::Value& eid = record.get("eid");
+  return eid.is_int() ? std::optional<long long>(eid.as_int()) : std::nullopt;
 }
 
 void trace_record(const ask_answerer::SentenceRecord& record) {
@@ -133,19 +178,54 @@ void trace_record(const ask_answerer::SentenceRecord& record) {
 
 }  // namespace
 
+bool approve_stored_query(PassState& pass, const hostkit::Record& NLAnswer_entity) {
+  const std::optional<long long> eid = eid_of(NLAnswer_entity);
+  if (!eid) return false;
+  if (pass.reused_queries.count(*eid)) return true;
+  const auto refuse = [&](const std::string& why) {
+    hostkit::pn_log(1, "The stored query of NLAnswer " + std::to_string(*eid) + " is not run again (" + why +
+                           "); the sentence is answered anew.",
+                    "YELLOW");
+    return false;
+  };
+  ReusedQuery reused;
+  try {
+    reused.schema = rebuilt_schema(pass, NLAnswer_entity);
+  } catch (const std::exception& e) {
+    return refuse(std::string("it cannot be read: ") + e.what());
+  }
+  const compat::PyValue& connector_eids = reused.schema.sentence_db_connector_entities;
+  reused.names_database = connector_eids.kind() == compat::PyValue::Kind::List && !connector_eids.items().empty();
+  std::optional<ReusedDatabase> found =
+      reused.names_database ? database_of_reused_query(pass, connector_eids.items().front())
+                            : ReusedDatabase{pass.schema, pass.sentence_executable_command_type, pass.DbConnector_entity};
+  if (!found) return refuse("its database is none the chat's scope allows");
+  ReusedDatabase& database = *found;
+  if (auto why = refused_reuse(reused.schema, database)) return refuse(*why);
+  reused.database_schema = std::move(database.schema);
+  reused.sentence_executable_command_type = std::move(database.sentence_executable_command_type);
+  reused.DbConnector_entity = std::move(database.DbConnector_entity);
+  pass.reused_queries.emplace(*eid, std::move(reused));
+  return true;
+}
+
 void answer_sentence_record(PassState& pass, const ask_answerer::SentenceRecord& record,
                             std::size_t SVO_structure_sequence) {
   pass.SVO_sub_sentences_structures_in_all_ask_sentences.push_back(record.SVO_sub_sentences_structures_in_a_sentence);
   if (record.replay_existing_NLAnswer && record.existing_NLAnswer_entity && replay(pass, record)) return;
 
   std::vector<SRO_sentence_schema_class> existing_SRO_sentence_schemas_in_one_sentence;
-  if (record.existing_NLAnswer_entity &&
-      !action_executor::detail::text_field(*record.existing_NLAnswer_entity, "db_query_string").empty()) {
-    SRO_sentence_schema_class schema = rebuilt_schema(pass, *record.existing_NLAnswer_entity);
-    const compat::PyValue reused_connector_eids = schema.sentence_db_connector_entities;
-    existing_SRO_sentence_schemas_in_one_sentence.push_back(std::move(schema));
-    if (reused_connector_eids.kind() == compat::PyValue::Kind::List && !reused_connector_eids.items().empty())
-      reconnect(pass, reused_connector_eids.items().front());
+  // Only a query approved while the ask was read runs again.
+  const std::optional<long long> eid = record.existing_NLAnswer_entity ? eid_of(*record.existing_NLAnswer_entity) : std::nullopt;
+  if (const auto reused = eid ? pass.reused_queries.find(*eid) : pass.reused_queries.end();
+      reused != pass.reused_queries.end()) {
+    existing_SRO_sentence_schemas_in_one_sentence.push_back(reused->second.schema);
+    // The reused query's database, schema and command type stay for the rest of the pass.
+    if (reused->second.names_database) {
+      pass.schema = reused->second.database_schema;
+      pass.sentence_executable_command_type = reused->second.sentence_executable_command_type;
+      pass.DbConnector_entity = reused->second.DbConnector_entity;
+    }
   }
   trace_record(record);
   if (!pass.locale) pass.locale = sentence_language(pass.entity);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::schema_loader {
@@ -70,6 +71,22 @@ Frame empty_relations() { return empty_table(relation_columns()); }
 
 DataSchema empty_schema(bool reflected) {
   return {empty_entity_types(), empty_attributes(reflected), empty_relations()};
+}
+
+std::vector<std::string> answering_table_names(const DataSchema& schema) {
+  std::vector<std::string> names;
+  const auto add = [&](const Value& cell) {
+    if (cell.is_text() && !cell.as_text().empty() && !is_internal_table(cell.as_text())) names.push_back(cell.as_text());
+  };
+  if (schema.entity_types.has_column(col::ENTITY_TYPE_DB_NAME))
+    for (const Value& cell : schema.entity_types.column(col::ENTITY_TYPE_DB_NAME)) add(cell);
+  // Only a many-to-many relation names a table (its link table); the others
+  // name the key column that joins.
+  const Frame& relations = schema.relations;
+  if (relations.has_column(col::ENTITY_RELATION_DB_NAME) && relations.has_column(col::CARDINALITY))
+    for (std::size_t r = 0; r < relations.rows(); ++r)
+      if (relations.at(r, col::CARDINALITY) == Value(CARDINALITY_MANY_TO_MANY)) add(relations.at(r, col::ENTITY_RELATION_DB_NAME));
+  return names;
 }
 
 Value list_cell(const std::vector<std::string>& items) {

@@ -103,6 +103,12 @@ Frame empty_attributes(bool reflected);
 Frame empty_relations();
 DataSchema empty_schema(bool reflected);
 
+// The database names of the tables asks are answered over in `schema`: the
+// tables of its entity types and the link tables of its relations, never one
+// of the host's internal tables (users, sign-ins, chats, answers,
+// connectors). A stored statement is run again only over these.
+std::vector<std::string> answering_table_names(const DataSchema& schema);
+
 // ---------------------------------------------------------------- list cells
 
 // The JSON text of a list of texts: ["a", "b"] (", " between items, non-ASCII

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zembrota::data_substrate {
 
@@ -23,5 +24,19 @@ namespace zembrota::data_substrate {
 // otherwise is refused. So MERGE, TRUNCATE, REPLACE, CALL, EXEC, GRANT, COPY,
 // ATTACH, VACUUM INTO, PRAGMA and a second statement never pass for a read.
 std::optional<std::string> refused_read_statement(std::string_view sql, std::string_view dialect = {});
+
+// Why a stored statement (one kept with an answer, to be run again) may not
+// run over `allowed_tables`, the tables of the schema its database serves to
+// asks (compared without regard to case), or none. Beyond being one plain
+// read (above), it names after FROM and JOIN only those tables or the WITH
+// parts it defines, each by its bare name (no schema or database in front,
+// no table function), and calls only the functions composed queries are made
+// of (aggregates; text, number, null and date functions; row numbering):
+// never one that reads a table, a file or a setting named by an argument
+// (query_to_xml, pg_read_file, LOAD_FILE, pragma_table_info, ...). Anything
+// it cannot read this way is refused: refusing costs the answer being
+// worked out again, running it could show what no ask may read.
+std::optional<std::string> refused_stored_read(std::string_view sql, std::string_view dialect,
+                                               const std::vector<std::string>& allowed_tables);
 
 }  // namespace zembrota::data_substrate
