@@ -197,7 +197,8 @@ TEST_P(HostileRequests, APasswordThisServerMayNotStoreIsAClientErrorAndNothingIs
   EXPECT_TRUE(db->rows("SELECT eid FROM pn_dbconnector").empty());
   // Without a password the connector is stored; a password given later is
   // refused the same way and the stored one stays.
-  const Reply stored = send("POST", "/api/pn_dbconnector", root, R"({"database_alias": "warehouse"})");
+  const Reply stored =
+      send("POST", "/api/pn_dbconnector", root, R"({"database_alias": "warehouse", "database_server_type": "Postgres"})");
   ASSERT_EQ(stored.status, 200) << stored.text;
   const std::string eid = std::to_string(stored.body["eid"].get<long long>());
   const std::string with_connector = everything();
