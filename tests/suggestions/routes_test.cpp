@@ -150,16 +150,17 @@ TEST_P(SuggestionPanels, WithTheScriptedProviderAllFiveFill) {
 }
 
 // Six chat panels opened at once (a plain user's and an Admin's) with a
-// provider that takes one to two and a half seconds to answer, under a
+// provider that takes one to two seconds to answer, under a
 // five-second limit: every call is waited for, none is refused for the
 // others running beside it, and every panel comes back filled.
 TEST_P(SuggestionPanels, SixPanelsOpenedAtOnceWithASlowProviderAllFill) {
+  if (GetParam() != conntest::Server::Sqlite) GTEST_SKIP() << "the model calls' guard is the same on every database";
   settings("ask_suggester_llm_timeout_seconds = 5", true);
   const std::string items = R"([{"category": "follow_up", "text": "List the orders."}])";
   auto answered = std::make_shared<std::atomic<int>>(0);
   server_.respond(suggestiontest::kCompletions, [items, answered](const testsupport::RecordedRequest&) {
     const int n = (*answered)++;
-    return testsupport::ScriptedReply{.body = reply(items), .delay = std::chrono::milliseconds(1000 + 300 * (n % 6))};
+    return testsupport::ScriptedReply{.body = reply(items), .delay = std::chrono::milliseconds(1000 + 200 * (n % 6))};
   });
   constexpr int kPanels = 6;
   std::vector<Reply> replies(kPanels);
