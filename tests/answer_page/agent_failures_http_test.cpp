@@ -20,11 +20,8 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/files.h"
-#include "hostkit/nl_models.h"
-#include "hostkit/session.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "support/scripted_llm_server.h"
 
 namespace pagetest {
@@ -36,33 +33,23 @@ constexpr const char* kCompletions = "/v1/chat/completions";
 // The outside service behind the API tool GET__inventory.
 constexpr const char* kInventoryPath = "/inventory";
 
-class AgentsOverHttp : public PageHost {
+class AgentsOverHttp : public LlmPageHost {
  protected:
   void SetUp() override {
-    PageHost::SetUp();
-    key_ = std::make_unique<testsupport::ScopedEnv>("DEEPSEEK_API_KEY", "sk-agents-7d21-secret");
-    ap::install_answering_services(ap::default_answering_services());
+    LlmPageHost::SetUp();
     write_inventory_tool();
     zembrota::tool_scanner::invalidate_api_tools_cache();
-    served_ = std::make_unique<ServedEndpoints>();
   }
   void TearDown() override {
-    served_.reset();
     zembrota::tool_scanner::invalidate_api_tools_cache();
-    zembrota::action_executor::reset_llm_client_cache();
-    PageHost::TearDown();
+    LlmPageHost::TearDown();
   }
 
   // The chat model is the scripted provider; `nlp` adds [nlp] lines.
   void settings(const std::string& nlp) {
-    dir_.write("pn_config.ini",
-               "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
-               "deepseek_base_url = " + provider_.base_url() + "/v1\n\n"
-               "[nlp]\ndirect_llm_use_documents = False\n"
-               "enable_ask_suggester_fallback = False\nanswer_asks_via_pn_when_used_as_agent_tool = False\n"
-               "api_tool_allowed_base_urls = " + service_.base_url() + "\n" + nlp + "\n");
-    zembrota::data_substrate::pn_reset_config_cache();
-    zembrota::action_executor::reset_llm_client_cache();
+    write_llm_settings("direct_llm_use_documents = False\nenable_ask_suggester_fallback = False\n"
+                       "answer_asks_via_pn_when_used_as_agent_tool = False\n"
+                       "api_tool_allowed_base_urls = " + service_.base_url() + "\n" + nlp);
   }
   static std::string workflow_agent() {
     // The database tool's model SQL runs when the LLM answers asks.
@@ -97,45 +84,18 @@ class AgentsOverHttp : public PageHost {
 
   // A chat of `owner` with one sentence; the sentence's eid.
   long long chat_of(const std::string& owner, const std::string& text) {
-    const auto& models = hostkit::host_models();
-    hostkit::Session session(hostkit::db::get_engine());
-    hostkit::Record chat(models.NLChat);
-    chat.set("nl_chat_name", "agents");
-    chat.set("created_by", owner);
-    session.insert(chat);
-    hostkit::Record sentence(models.NLSentence);
-    sentence.set("nl_sentence", text);
-    session.insert(sentence);
-    hostkit::Record link(models.has_nl_sentence);
-    link.set("eid_from", chat.get("eid"));
-    link.set("eid_to", sentence.get("eid"));
-    session.insert(link);
-    session.commit();
-    chat_ = chat.get("eid").as_int();
-    return sentence.get("eid").as_int();
+    chat_ = make_chat({text}, {}, owner).get("eid").as_int();
+    return sentences_.back().get("eid").as_int();
   }
 
   // The answer block of the sentence on its chat page, fetched as `user`.
   std::string answered_block(long long sentence, const std::string& user) {
-    httplib::Client client("127.0.0.1", served_->port());
-    client.set_read_timeout(std::chrono::seconds(120));
-    auto r = client.Get("/api/nlchat/" + std::to_string(chat_) + "/custom_content", {{"x-user", user}});
-    EXPECT_TRUE(r) << httplib::to_string(r.error());
-    if (!r) return "";
-    EXPECT_EQ(r->status, 200) << r->body.substr(0, 500);
-    const std::string page = json::parse(r->body).at("html").get<std::string>();
-    const std::string open = "<!--pn-sentence-answer:" + std::to_string(sentence) + ":start-->";
-    const auto from = page.find(open);
-    const auto to = page.find("<!--pn-sentence-answer:" + std::to_string(sentence) + ":end-->");
-    EXPECT_NE(from, std::string::npos) << page.substr(0, 2000);
-    if (from == std::string::npos || to == std::string::npos) return "";
-    return page.substr(from + open.size(), to - from - open.size());
+    const std::string page = chat_page(chat_, user);
+    const std::string block = answer_block(page, sentence);
+    EXPECT_FALSE(block.empty()) << page.substr(0, 2000);
+    return block;
   }
 
-  long long count(const std::string& sql) const {
-    auto c = hostkit::db::get_engine()->connect();
-    return c->execute(sql).rows.at(0).at(0).as_int();
-  }
   // The answer rows of a sentence.
   long long answers_of(long long sentence) const {
     return count("SELECT COUNT(*) FROM pn_nlanswer a JOIN is_interpreted_as l ON l.eid_to = a.eid WHERE l.eid_from = " +
@@ -147,14 +107,6 @@ class AgentsOverHttp : public PageHost {
   }
   static std::size_t candidate_plans() { return zembrota::plan_ledger::parse_potential_plans().size(); }
 
-  // The badges of a block (confidence, tokens), as drawn.
-  static std::vector<std::string> badges(const std::string& block) {
-    std::vector<std::string> out;
-    const std::string open = "<span class=\"pn-answer-indicator";
-    for (auto at = block.find(open); at != std::string::npos; at = block.find(open, at + 1))
-      out.push_back(block.substr(at, block.find("</span>", at) - at));
-    return out;
-  }
   // The "Answer Success" row of an answer's support, as shown.
   static std::string success_row(const std::string& block) {
     const auto at = block.find("Answer Success");
@@ -176,9 +128,7 @@ class AgentsOverHttp : public PageHost {
   }
   static bool offers_tools(const testsupport::RecordedRequest& r) { return json::parse(r.body).contains("tools"); }
 
-  std::unique_ptr<testsupport::ScopedEnv> key_;
-  testsupport::ScriptedLlmServer provider_, service_;
-  std::unique_ptr<ServedEndpoints> served_;
+  testsupport::ScriptedLlmServer service_;
   long long chat_ = 0;
 };
 
