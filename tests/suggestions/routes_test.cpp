@@ -149,12 +149,17 @@ TEST_P(SuggestionPanels, WithTheScriptedProviderAllFiveFill) {
   EXPECT_EQ(get("/api/ask-suggester/object/NLChat/" + std::to_string(chat_), "bruno").status, 403);
 }
 
+INSTANTIATE_TEST_SUITE_P(Databases, SuggestionPanels, ::testing::Values(conntest::Server::Sqlite, conntest::Server::Postgres),
+                         [](const auto& info) { return conntest::server_name(info.param); });
+
+// The model calls' guard is the same on every database: these run on SQLite.
+class SlowProviderPanels : public SuggestionPanels {};
+
 // Six chat panels opened at once (a plain user's and an Admin's) with a
-// provider that takes one to two seconds to answer, under a
-// five-second limit: every call is waited for, none is refused for the
-// others running beside it, and every panel comes back filled.
-TEST_P(SuggestionPanels, SixPanelsOpenedAtOnceWithASlowProviderAllFill) {
-  if (GetParam() != conntest::Server::Sqlite) GTEST_SKIP() << "the model calls' guard is the same on every database";
+// provider that takes one to two seconds to answer, under a five-second
+// limit: every call is waited for, none is refused for the others running
+// beside it, and every panel comes back filled.
+TEST_P(SlowProviderPanels, SixPanelsOpenedAtOnceAllFill) {
   settings("ask_suggester_llm_timeout_seconds = 5", true);
   const std::string items = R"([{"category": "follow_up", "text": "List the orders."}])";
   auto answered = std::make_shared<std::atomic<int>>(0);
@@ -177,7 +182,7 @@ TEST_P(SuggestionPanels, SixPanelsOpenedAtOnceWithASlowProviderAllFill) {
   EXPECT_EQ(*answered, kPanels) << "every panel's call reached the provider";
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, SuggestionPanels, ::testing::Values(conntest::Server::Sqlite, conntest::Server::Postgres),
+INSTANTIATE_TEST_SUITE_P(Databases, SlowProviderPanels, ::testing::Values(conntest::Server::Sqlite),
                          [](const auto& info) { return conntest::server_name(info.param); });
 
 }  // namespace

@@ -337,7 +337,7 @@ ordered_json _discover_tools_from_module(std::string module_prefix) {
 namespace {
 
 ordered_json scan_everything(const std::optional<std::vector<std::string>>& extra_module_prefixes) {
-  const std::string base(kOwnPackagesPrefix.substr(0, kOwnPackagesPrefix.size() - 1));
+  const std::string base = "zembrota.modules";
   (void)hostkit::package_members(base);  // the system's own package must exist
   ordered_json discovered = ordered_json::object();
   const std::vector<std::string> given = extra_module_prefixes.value_or(std::vector<std::string>{});

@@ -158,7 +158,6 @@ void native_attempts(Call& c, const NativeInputs& in) {
     }
     c.action = last.sentence_action_to_execute;
     c.answered = last.sentence_ask_successfully_answered;
-    c.plan_failure = last.plan_failure;
     c.result.plan_failure = last.plan_failure;
     c.database = last.database;
     c.view_content = last.view_content;

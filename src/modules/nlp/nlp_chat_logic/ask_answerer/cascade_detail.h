@@ -26,9 +26,6 @@ struct Call {
   bool answered = false;
   // The native step raised: no later method runs for the record.
   bool native_failed = false;
-  // The failure text of the record's "perform" plan run, when it failed: the
-  // last card says it when no other method answers.
-  std::optional<std::string> plan_failure;
 
   void attempt(MethodAttempt a) { result.attempts.push_back(std::move(a)); }
   // The sentence record's text on its card ("" when it is the whole ask).

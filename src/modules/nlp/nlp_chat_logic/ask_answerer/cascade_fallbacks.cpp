@@ -152,10 +152,11 @@ void agents_llm_or_no_tools(Call& c, bool agents_enabled, bool llm_enabled) {
   if (done) return;
   // A "perform" plan that failed says why itself: that, not the lack of
   // tools, is what the user must hear.
-  const std::string reason = c.plan_failure ? compat::html_escape(*c.plan_failure) : _(kNoToolsConfiguredText);
+  const std::optional<std::string>& plan_failure = c.result.plan_failure;
+  const std::string reason = plan_failure ? compat::html_escape(*plan_failure) : _(kNoToolsConfiguredText);
   const std::string front = c.view_content + action_executor::compose_view_content_for_nl_sentence(c.sentence_text) + "<br>" +
                             reason + "<br>";
-  c.attempt({.method = "no_tools", .outcome = AttemptOutcome::Ran, .why = c.plan_failure.value_or(kNoToolsConfiguredText)});
+  c.attempt({.method = "no_tools", .outcome = AttemptOutcome::Ran, .why = plan_failure.value_or(kNoToolsConfiguredText)});
   if (c.options.render_pn_commands_results)
     result_views::pn_append_view_content(c.views, {.sentence_ask_text = c.card_ask_text(),
                                                    .element_to_render_as_view = front,
