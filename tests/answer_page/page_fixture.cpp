@@ -1,7 +1,11 @@
 #include "answer_page/page_fixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/auth.h"
 #include "hostkit/db.h"
@@ -9,6 +13,7 @@
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/data_lake_export.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/host_requests.h"
@@ -36,6 +41,68 @@ ServedEndpoints::ServedEndpoints() {
 ServedEndpoints::~ServedEndpoints() {
   server_->stop();
   serving_.join();
+}
+
+void LlmPageHost::SetUp() {
+  PageHost::SetUp();
+  key_ = std::make_unique<testsupport::ScopedEnv>("DEEPSEEK_API_KEY", "sk-page-1f7c-secret");
+  ap::install_answering_services(ap::default_answering_services());
+  served_ = std::make_unique<ServedEndpoints>();
+}
+
+void LlmPageHost::TearDown() {
+  served_.reset();
+  zembrota::action_executor::reset_llm_client_cache();
+  PageHost::TearDown();
+}
+
+void LlmPageHost::write_llm_settings(const std::string& nlp_lines) {
+  dir_.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
+                              "deepseek_base_url = " + provider_.base_url() + "/v1\n\n[nlp]\n" + nlp_lines + "\n");
+  zembrota::data_substrate::pn_reset_config_cache();
+  zembrota::action_executor::reset_llm_client_cache();
+}
+
+std::optional<hostkit::http::Response> LlmPageHost::get(const std::string& path, const std::string& user) {
+  httplib::Client client("127.0.0.1", served_->port());
+  client.set_read_timeout(std::chrono::seconds(300));
+  auto r = client.Get("/api" + path, {{"x-user", user}});
+  EXPECT_TRUE(r) << httplib::to_string(r.error());
+  if (!r) return std::nullopt;
+  hostkit::http::Response out;
+  out.status = r->status;
+  out.body = r->body;
+  return out;
+}
+
+std::string LlmPageHost::chat_page(long long chat_eid, const std::string& user) {
+  const auto r = get("/nlchat/" + std::to_string(chat_eid) + "/custom_content", user);
+  if (!r) return "";
+  EXPECT_EQ(r->status, 200) << r->body.substr(0, 500);
+  if (r->status != 200) return "";
+  return nlohmann::json::parse(r->body).at("html").get<std::string>();
+}
+
+std::string LlmPageHost::answer_block(const std::string& page, long long sentence_eid) {
+  const std::string eid = std::to_string(sentence_eid);
+  const std::string open = "<!--pn-sentence-answer:" + eid + ":start-->";
+  const auto from = page.find(open);
+  const auto to = page.find("<!--pn-sentence-answer:" + eid + ":end-->");
+  if (from == std::string::npos || to == std::string::npos) return "";
+  return page.substr(from + open.size(), to - from - open.size());
+}
+
+std::vector<std::string> LlmPageHost::badges(const std::string& block) {
+  std::vector<std::string> out;
+  const std::string open = "<span class=\"pn-answer-indicator";
+  for (auto at = block.find(open); at != std::string::npos; at = block.find(open, at + 1))
+    out.push_back(block.substr(at, block.find("</span>", at) - at));
+  return out;
+}
+
+long long LlmPageHost::count(const std::string& sql) const {
+  auto c = hostkit::db::get_engine()->connect();
+  return c->execute(sql).rows.at(0).at(0).as_int();
 }
 
 std::vector<std::string> drain(const std::function<std::optional<std::string>()>& source) {
@@ -110,11 +177,13 @@ void PageHost::write_nlp_settings(const std::string& nlp_lines) {
   zembrota::data_substrate::pn_reset_config_cache();
 }
 
-hostkit::Record PageHost::make_chat(const std::vector<std::string>& texts, const std::vector<std::string>& languages) {
+hostkit::Record PageHost::make_chat(const std::vector<std::string>& texts, const std::vector<std::string>& languages,
+                                    const std::string& owner) {
   const auto& models = hostkit::host_models();
   hostkit::Session session(hostkit::db::get_engine());
   hostkit::Record chat(models.NLChat);
   chat.set("nl_chat_name", "page test");
+  if (!owner.empty()) chat.set("created_by", owner);
   session.insert(chat);
   sentences_.clear();
   for (std::size_t i = 0; i < texts.size(); ++i) {

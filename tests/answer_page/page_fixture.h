@@ -18,6 +18,7 @@
 #include "hostkit/models.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/views/answer_page/answering.h"
+#include "support/scripted_llm_server.h"
 #include "support/test_support.h"
 
 namespace pagetest {
@@ -43,7 +44,9 @@ class PageHost : public ::testing::Test {
   void write_nlp_settings(const std::string& nlp_lines);
 
   // A chat with one sentence per text (in eid order); the chat record.
-  hostkit::Record make_chat(const std::vector<std::string>& texts, const std::vector<std::string>& languages = {});
+  // `owner`: the login that created the chat (none: only Admins may use it).
+  hostkit::Record make_chat(const std::vector<std::string>& texts, const std::vector<std::string>& languages = {},
+                            const std::string& owner = "");
   // The sentences of the last chat made.
   std::vector<hostkit::Record> sentences_;
   // Stores an answer of `sentence` with that confidence; its eid.
@@ -81,6 +84,33 @@ class ServedEndpoints {
   std::unique_ptr<hostkit::http::Server> server_;
   std::thread serving_;
   int port_ = 0;
+};
+
+// A page host with the real answering entry, a scripted DeepSeek-style
+// provider on 127.0.0.1 as the chat model (its key set) and the endpoints
+// served over HTTP, for tests of what a user sees on the chat page.
+class LlmPageHost : public PageHost {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Replaces pn_config.ini: an [LLM] section that points the chat model at
+  // the provider, then [nlp] with `nlp_lines`; the caches of the settings and
+  // the client are dropped.
+  void write_llm_settings(const std::string& nlp_lines);
+  // A GET of the served endpoints ("/api" + path) as `user`.
+  std::optional<hostkit::http::Response> get(const std::string& path, const std::string& user = "root");
+  // The chat's page as `user` sees it: the "html" of its content route.
+  std::string chat_page(long long chat_eid, const std::string& user = "root");
+  // The answer block of a sentence in a chat page ("" when it has none).
+  static std::string answer_block(const std::string& page, long long sentence_eid);
+  // The badges of a block (confidence, tokens), as drawn.
+  static std::vector<std::string> badges(const std::string& block);
+  long long count(const std::string& sql) const;
+
+  std::unique_ptr<testsupport::ScopedEnv> key_;
+  testsupport::ScriptedLlmServer provider_;
+  std::unique_ptr<ServedEndpoints> served_;
 };
 
 // Every chunk of a pull source.

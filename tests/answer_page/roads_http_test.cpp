@@ -25,77 +25,30 @@ namespace {
 
 constexpr const char* kCompletions = "/v1/chat/completions";
 
-class RoadsOverHttp : public PageHost {
+class RoadsOverHttp : public LlmPageHost {
  protected:
   void SetUp() override {
-    PageHost::SetUp();
-    key_ = std::make_unique<testsupport::ScopedEnv>("DEEPSEEK_API_KEY", "sk-roads-1f7c-secret");
+    LlmPageHost::SetUp();
     settings("");
-    ap::install_answering_services(ap::default_answering_services());
-    served_ = std::make_unique<ServedEndpoints>();
-    port_ = served_->port();
-  }
-  void TearDown() override {
-    served_.reset();
-    zembrota::action_executor::reset_llm_client_cache();
-    PageHost::TearDown();
   }
 
   // The chat model is the scripted server (asked when `llm`); `nlp` adds [nlp] lines.
   void settings(const std::string& nlp, bool llm = true) {
-    dir_.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.2\n"
-                                "deepseek_base_url = " + provider_.base_url() + "/v1\n\n"
-                                "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n"
-                                "answer_asks_via_llm = " + (llm ? "True" : "False") +
-                                "\ndirect_llm_use_documents = False\n"
-                                // The native-syntax rephrasing, one more model call, is tested on its own.
-                                "enable_ask_suggester_fallback = False\n" + nlp + "\n");
-    zembrota::data_substrate::pn_reset_config_cache();
-    zembrota::action_executor::reset_llm_client_cache();
+    write_llm_settings(std::string("use_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n") +
+                       "answer_asks_via_llm = " + (llm ? "True" : "False") +
+                       "\ndirect_llm_use_documents = False\n"
+                       // The native-syntax rephrasing, one more model call, is tested on its own.
+                       "enable_ask_suggester_fallback = False\n" + nlp);
   }
 
-  httplib::Result get(const std::string& path) {
-    httplib::Client client("127.0.0.1", port_);
-    client.set_read_timeout(std::chrono::seconds(300));
-    return client.Get("/api" + path, {{"x-user", "root"}});
-  }
-  std::string chat_page(const hostkit::Record& chat) {
-    auto r = get("/nlchat/" + chat.get("eid").to_text() + "/custom_content");
-    EXPECT_TRUE(r) << httplib::to_string(r.error());
-    if (!r) return "";
-    EXPECT_EQ(r->status, 200) << r->body;
-    return nlohmann::json::parse(r->body).at("html").get<std::string>();
-  }
-  // The answer block of a sentence in a chat page.
+  std::string chat_page(const hostkit::Record& chat) { return LlmPageHost::chat_page(chat.get("eid").as_int()); }
   static std::string answer_block(const std::string& page, const hostkit::Record& sentence) {
-    const std::string eid = sentence.get("eid").to_text();
-    const std::string open = "<!--pn-sentence-answer:" + eid + ":start-->";
-    const auto from = page.find(open);
-    const auto to = page.find("<!--pn-sentence-answer:" + eid + ":end-->");
-    if (from == std::string::npos || to == std::string::npos) return "";
-    return page.substr(from + open.size(), to - from - open.size());
-  }
-  // The badges of a block (confidence, tokens), as drawn.
-  static std::vector<std::string> badges(const std::string& block) {
-    std::vector<std::string> out;
-    const std::string open = "<span class=\"pn-answer-indicator";
-    for (auto at = block.find(open); at != std::string::npos; at = block.find(open, at + 1))
-      out.push_back(block.substr(at, block.find("</span>", at) - at));
-    return out;
-  }
-  long long count(const std::string& sql) {
-    auto c = hostkit::db::get_engine()->connect();
-    return c->execute(sql).rows.at(0).at(0).as_int();
+    return LlmPageHost::answer_block(page, sentence.get("eid").as_int());
   }
   static std::string submit_reply(const std::string& answer, int in, int out) {
     const nlohmann::json args = {{"answer", answer}, {"has_answer", true}, {"confidence", 0.9}};
     return testsupport::openai_reply("", {{"submit_final_answer", args.dump()}}, in, out);
   }
-
-  std::unique_ptr<testsupport::ScopedEnv> key_;
-  testsupport::ScriptedLlmServer provider_;
-  std::unique_ptr<ServedEndpoints> served_;
-  int port_ = 0;
 };
 
 // "import the customers" fails in the native step (RQL execution is
@@ -159,7 +112,7 @@ TEST_F(RoadsOverHttp, AReloadedChatsCardsCarryTheBadgesOfTheFirstRender) {
 // the sentence page answers with its "title" (null: the record has none).
 TEST_F(RoadsOverHttp, ANewSentenceIsNotNamedAfterItsChatAndTheSentencePageHasATitle) {
   const auto chat = make_chat({});
-  httplib::Client client("127.0.0.1", port_);
+  httplib::Client client("127.0.0.1", served_->port());
   auto made = client.Post("/api/nlchat/" + chat.get("eid").to_text() + "/nlsentence", {{"x-user", "root"}},
                           R"({"nl_sentence": "how many customers are there?"})", "application/json");
   ASSERT_TRUE(made);

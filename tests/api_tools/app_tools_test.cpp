@@ -124,9 +124,11 @@ TEST_F(AppTools, DiscoveredRoutesRunAsToolsForTheUserTheAgentActsFor) {
   // A route that answers asks is no tool until an Admin turns it on.
   EXPECT_EQ(tools_.count("GET__nlchat__nl_chat_eid__custom_content"), 0u);
 
-  // A route without parameters answers through its tool (no language model here).
-  EXPECT_EQ(answer(call_as(root_, "GET__deterministic-plans__llm-status", ordered_json::object())),
-            ordered_json({{"llm_available", false}}));
+  // The system's own administration routes are no tools until an Admin turns one on.
+  EXPECT_EQ(tools_.count("GET__deterministic-plans__llm-status"), 0u);
+  EXPECT_EQ(tools_.count("PUT__ai-config__ini"), 0u);
+  // A tool called without arguments answers with the route's defaults.
+  EXPECT_EQ(answer(call_as(root_, "GET__customer", ordered_json::object()))["total"], sql_number("SELECT COUNT(*) FROM customer"));
 }
 
 }  // namespace

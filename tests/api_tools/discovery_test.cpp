@@ -319,6 +319,65 @@ TEST_F(DiscoveryDriver, RoutesThatAnswerAsksAreFoundSwitchedOff) {
   EXPECT_EQ(tools["GET__nlsentence__nl_sentence_eid__chart"]["enabled"], true);
 }
 
+// What a found route is given beyond its method's defaults: a route the host
+// keeps for Admins is for "Admin" alone; one of the system's own packages that
+// the host keeps for Admins is found switched off as well, one of the host's
+// stays on for Admins.
+TEST(DiscoveredDefaults, AdminRoutesAreForAdminsAndTheSystemsOwnAreFoundSwitchedOff) {
+  struct Case {
+    const char* name;
+    std::string method, path, module;
+    RouteOptions options;
+    bool enabled;
+    std::vector<std::string> roles;
+  };
+  const std::string own = "zembrota.modules.nlp", host = "app.modules.sales";
+  const std::vector<Case> cases = {
+      {"host GET for everyone", "GET", "/widgets", host, {}, true, {"*"}},
+      {"host GET the host keeps for Admins", "GET", "/widgets", host, {.requires_admin = true}, true, {"Admin"}},
+      {"host POST", "POST", "/widgets", host, {.requires_admin = true}, true, {"Admin"}},
+      {"own GET for everyone", "GET", "/nlsentence/{nl_sentence_eid}/chart", own, {}, true, {"*"}},
+      {"own settings read", "GET", "/ai-config/ini", own, {.tags = {"ai-management"}}, false, {"Admin"}},
+      {"own settings write", "PUT", "/ai-config/ini", own, {.tags = {"ai-management"}}, false, {"Admin"}},
+      {"own tool registry", "POST", "/api-tools", own, {.tags = {"api-tools"}}, false, {"Admin"}},
+      {"own link table", "GET", "/has_nl_sentence", own, {}, false, {"Admin"}},
+      {"own DELETE", "DELETE", "/deterministic-plans/{plan_key}", own, {.tags = {"deterministic-plans"}}, false, {"Admin"}},
+      {"a route that answers asks", "GET", "/nlchat/{nl_chat_eid}/custom_content", own, {.answers_asks = true}, false, {"*"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Route route;
+    route.method = c.method;
+    route.pattern = c.path;
+    route.options = c.options;
+    const MethodDefaults d = discovered_defaults(route, c.path, c.module);
+    EXPECT_EQ(d.enabled, c.enabled);
+    EXPECT_EQ(d.allowed_roles, c.roles);
+  }
+  // The real routes: the NL module's administration is off, for Admins.
+  const ordered_json tools = discover_api_tools_metadata();
+  for (const char* key : {"GET__ai-config__ini", "PUT__ai-config__ini", "POST__api-tools", "POST__api-tools-candidates__promote"}) {
+    ASSERT_TRUE(tools.contains(key)) << key;
+    EXPECT_EQ(tools[key]["enabled"], false) << key;
+    EXPECT_EQ(tools[key]["allowed_roles"], ordered_json({"Admin"})) << key;
+  }
+}
+
+// Tools are offered the host's first, then the system's own, each group in
+// stored order; an entry of no module (a manual one) counts as the host's.
+TEST(DiscoveredDefaults, TheHostsToolsAreOfferedBeforeTheSystemsOwn) {
+  const ordered_json tools = ordered_json::parse(R"({
+    "GET__nlchat": {"module": "zembrota.modules.nlp"},
+    "GET__customer": {"module": "app.modules.sales"},
+    "GET__ai-config__ini": {"module": "zembrota.modules.nlp"},
+    "GET__weather": {"source": "manual"},
+    "GET__order": {"module": "app.modules.sales"}
+  })");
+  EXPECT_EQ(offering_order(tools),
+            (std::vector<std::string>{"GET__customer", "GET__weather", "GET__order", "GET__nlchat", "GET__ai-config__ini"}));
+  EXPECT_TRUE(offering_order(ordered_json::array()).empty());
+}
+
 TEST_F(DiscoveryDriver, GivenPackagesComeBeforeTheEnvironmentsAndAreNotStripped) {
   testsupport::ScopedEnv env("ZEMBROTA_EXTRA_MODULE_PREFIXES", "apitest_other.modules,apitest_host.modules");
   EXPECT_EQ(discover_api_tools_metadata(std::vector<std::string>{"apitest_host.modules"})["GET__widgets"]["summary"],

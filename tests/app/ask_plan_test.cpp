@@ -241,6 +241,50 @@ TEST(AskWithPlan, APlanRunThatDidNothingIsNoAnswer) {
             hostkit::Value(0));
 }
 
+// A registered plan that loops is stopped by the transition cap and says so
+// itself: with the sentence handed on to the agents (the agentic fallback on,
+// no model there to answer) as without, the ask reports the plan's own
+// failure, not a schema that matched nothing, stores no answer and exits 3.
+TEST(AskWithPlan, ALoopingPlanReportsItsOwnFailureAlsoWhenHandedOnToTheAgents) {
+  constexpr const char* kLooping = R"({
+    "invoices_list": {"description": "list the invoices", "start_node": "a",
+                      "nodes": {"a": {"id": "a", "tool": "get_date_of_today_tool", "transitions": {"default": "b"}},
+                                "b": {"id": "b", "tool": "get_date_of_today_tool", "transitions": {"default": "a"}}}}
+  })";
+  struct Case {
+    const char* name;
+    const char* agents;  // [nlp] lines of the agent methods and the fallback
+  };
+  for (const Case& c : {Case{"handed on to the agents", "use_agentic_planner_and_deterministic_executor = True\n"
+                                                         "fallback_from_deterministic_planner_and_executor_to_agentic = True\n"},
+                        Case{"not handed on", "use_agentic_planner_and_deterministic_executor = False\n"
+                                              "answer_asks_via_llm = False\n"}}) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir cwd;
+    testsupport::ScriptedLlmServer server;
+    cwd.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\ndeepseek_base_url = " +
+                                   server.base_url() + "/v1\n[nlp]\nanswer_asks_via_deterministic_plan_and_execution = True\n"
+                                   "answer_asks_via_tool_chainer = False\ndeterministic_plan_max_transitions = 4\n"
+                                   "use_workflow_agent = False\nenable_ask_suggester_fallback = False\n" + c.agents);
+    cwd.write("deterministic_plan_registry.json", kLooping);
+    testsupport::ScopedEnv key("DEEPSEEK_API_KEY", std::nullopt);
+    testsupport::ScopedEnv host("HADRELLE_DATABASE_URL", std::nullopt);
+    Outcome run = run_zembrota({"ask", "--json", "perform the invoices list"}, cwd.path());
+    EXPECT_EQ(run.exit_code, 3) << run.out << run.err;
+    const auto j = nlohmann::json::parse(run.out);
+    ASSERT_EQ(j["sentences"].size(), 1u) << run.out;
+    const std::string error = j["sentences"][0]["error"].is_string() ? j["sentences"][0]["error"].get<std::string>() : "";
+    EXPECT_NE(error.find("the plan 'invoices_list' did not answer: This automated plan could not complete because its "
+                         "steps kept looping."),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("no database schema matches"), std::string::npos) << run.out;
+    EXPECT_TRUE(server.requests().empty());
+    auto db = hostkit::db::Engine(hostkit::db::Url::parse("sqlite:///" + (cwd.path() / "zembrota.db").string())).connect();
+    EXPECT_EQ(db->execute("SELECT COUNT(*) FROM pn_nlanswer").rows.at(0).at(0), hostkit::Value(0));
+  }
+}
+
 // A plan with a node that names no tool is refused when the registry is
 // read (file, plan and fault named); the ask does not fail on it, and the
 // other plans still answer.

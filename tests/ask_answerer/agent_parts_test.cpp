@@ -185,9 +185,10 @@ class ApiToolsRegistry {
   json registry_;
 };
 
-std::string first_key(const json& tools, const std::string& method) {
+// The first route of the method found with these roles.
+std::string first_key(const json& tools, const std::string& method, const json& roles) {
   for (const auto& [key, entry] : tools.items())
-    if (entry.value("http_method", "") == method) return key;
+    if (entry.value("http_method", "") == method && entry.value("allowed_roles", json()) == roles) return key;
   return "";
 }
 
@@ -237,8 +238,8 @@ TEST_F(AgentParts, TheApiToolsFollowTheUserDefinedToolsAndOnlyThoseTheAskerMayCa
   std::string get, post;
   {
     const ApiToolsRegistry discovered([](const std::string&, const json&) { return false; });
-    get = first_key(discovered.tools(), "GET");
-    post = first_key(discovered.tools(), "POST");
+    get = first_key(discovered.tools(), "GET", json::array({"*"}));
+    post = first_key(discovered.tools(), "POST", json::array({"Admin"}));
   }
   ASSERT_FALSE(get.empty());
   ASSERT_FALSE(post.empty());

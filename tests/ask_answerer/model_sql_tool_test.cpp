@@ -93,9 +93,9 @@ TEST_F(ModelSqlTool, RegeneratesTheSqlWithinTheBudget) {
   const std::vector<Case> cases = {
       {"two empty results", 1, {kEmpty, kEmpty}, "No results were found.", 1, 2, 1, 0, 0},
       {"an error, then rows", 1, {kBroken, kRows}, "| Label |", 1, 2, 0, 1, 0},
-      {"two errors", 1, {kBroken, kBroken}, "Error: ", 1, 2, 0, 1, 1},
+      {"two errors", 1, {kBroken, kBroken}, "Error: (OperationalError) no such column: nonsense", 1, 2, 0, 1, 1},
       {"budget 0, empty", 0, {kEmpty}, "No results were found.", 0, 1, 0, 0, 0},
-      {"budget 0, error", 0, {kBroken}, "Error: ", 0, 1, 0, 0, 1},
+      {"budget 0, error", 0, {kBroken}, "Error: (OperationalError) ", 0, 1, 0, 0, 1},
       {"negative budget", -3, {kEmpty}, "No results were found.", 0, 1, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -140,7 +140,8 @@ TEST_F(ModelSqlTool, ModelSqlThatWouldChangeDataNeverRuns) {
   budget(1);
   server_.script(kCompletions, {{.body = text_reply("DELETE FROM widget")}, {.body = text_reply("DROP TABLE widget")}});
   aa::ModelSqlAnswer out = ask();
-  EXPECT_EQ(out.answer.rfind("Error: The query was not run", 0), 0u) << out.answer;
+  // The error keeps its class: the agents' failure markers see a failure.
+  EXPECT_EQ(out.answer.rfind("Error: (ProgrammingError) The query was not run", 0), 0u) << out.answer;
   EXPECT_EQ(rows("SELECT count(*) FROM widget").at(0).at(0), hostkit::Value(3));
 }
 

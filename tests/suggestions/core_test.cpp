@@ -102,7 +102,13 @@ TEST_F(GuardedCall, AtMostFourAbandonedWorkersThenCallsFailAtOnce) {
   EXPECT_EQ(abandoned_workers_alive(), kMaxAbandonedWorkers);
   bool ran = false;
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_THROW(_run_with_timeout<int>([&ran] { ran = true; return 0; }, "LLM call"), SuggestionTimeout);
+  try {
+    _run_with_timeout<int>([&ran] { ran = true; return 0; }, "LLM call");
+    ADD_FAILURE() << "a fifth call was started";
+  } catch (const SuggestionRefused& e) {
+    EXPECT_STREQ(e.what(), "LLM call was not started: 4 earlier calls that did not respond within 0.05s are still running "
+                           "(is the LLM provider reachable?)");
+  }
   EXPECT_FALSE(ran) << "no fifth thread is started";
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(40));
   *release = true;
@@ -111,11 +117,13 @@ TEST_F(GuardedCall, AtMostFourAbandonedWorkersThenCallsFailAtOnce) {
   EXPECT_EQ(_run_with_timeout<int>([] { return 3; }, "LLM call"), 3);
 }
 
-// Calls that arrive together at a hanging model: each takes its slot before
-// it starts a thread, so the cap holds however they interleave.
-TEST_F(GuardedCall, SimultaneousCallsToAHangingModelLeaveAtMostFourBehind) {
+// Calls that arrive together are all started and waited for: only calls
+// that overran their limit and still hang count against the cap, so panels
+// opened at the same time all get their answer. Once those that hang reach
+// the cap, the next call is refused at once and says why.
+TEST_F(GuardedCall, SimultaneousCallsAllStartAndOnlyAbandonedOnesCount) {
   settings("ask_suggester_llm_timeout_seconds = 0.4");
-  constexpr int kCallers = 16;
+  constexpr int kCallers = 6;
   auto release = std::make_shared<std::atomic<bool>>(false);
   auto started = std::make_shared<std::atomic<int>>(0);
   const auto hang = [release, started] {
@@ -124,7 +132,7 @@ TEST_F(GuardedCall, SimultaneousCallsToAHangingModelLeaveAtMostFourBehind) {
     return 0;
   };
   std::latch go(kCallers);
-  std::atomic<int> at_once{0}, after_the_limit{0}, other{0};
+  std::atomic<int> after_the_limit{0}, other{0};
   std::vector<std::thread> callers;
   for (int i = 0; i < kCallers; ++i)
     callers.emplace_back([&] {
@@ -134,21 +142,48 @@ TEST_F(GuardedCall, SimultaneousCallsToAHangingModelLeaveAtMostFourBehind) {
         _run_with_timeout<int>(hang, "LLM call");
         ++other;
       } catch (const SuggestionTimeout& e) {
-        if (std::string(e.what()) != "LLM call did not respond within 0.4s (is the LLM provider reachable?)") ++other;
-        else if (std::chrono::steady_clock::now() - begun < std::chrono::milliseconds(200)) ++at_once;
-        else ++after_the_limit;
+        if (std::string(e.what()) == "LLM call did not respond within 0.4s (is the LLM provider reachable?)" &&
+            std::chrono::steady_clock::now() - begun >= std::chrono::milliseconds(350))
+          ++after_the_limit;
+        else
+          ++other;
       }
     });
   for (auto& t : callers) t.join();
   EXPECT_EQ(other, 0);
-  EXPECT_LE(*started, kMaxAbandonedWorkers) << "no more threads than the cap are started";
-  EXPECT_EQ(after_the_limit, *started) << "each started call waits its limit";
-  EXPECT_EQ(at_once, kCallers - *started) << "the rest fail at once";
-  EXPECT_LE(abandoned_workers_alive(), kMaxAbandonedWorkers);
+  EXPECT_EQ(*started, kCallers) << "no call is refused while none hangs abandoned";
+  EXPECT_EQ(after_the_limit, kCallers) << "each call waits its limit";
+  EXPECT_EQ(abandoned_workers_alive(), kCallers);
+  EXPECT_THROW(_run_with_timeout<int>([] { return 0; }, "LLM call"), SuggestionRefused);
+  EXPECT_EQ(*started, kCallers);
   *release = true;
   for (int i = 0; i < 200 && abandoned_workers_alive() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(abandoned_workers_alive(), 0);
-  EXPECT_EQ(_run_with_timeout<int>([] { return 3; }, "LLM call"), 3) << "the slots are given back";
+  EXPECT_EQ(_run_with_timeout<int>([] { return 3; }, "LLM call"), 3) << "the cap counts only workers that still hang";
+}
+
+// Calls that answer in time never count: more of them at once than the cap
+// all come back with their answers.
+TEST_F(GuardedCall, MoreSimultaneousCallsThanTheCapThatAnswerInTimeAllAnswer) {
+  settings("ask_suggester_llm_timeout_seconds = 5");
+  constexpr int kCallers = kMaxAbandonedWorkers + 4;
+  std::latch go(kCallers);
+  std::atomic<int> answered{0};
+  std::vector<std::thread> callers;
+  for (int i = 0; i < kCallers; ++i)
+    callers.emplace_back([&, i] {
+      go.arrive_and_wait();
+      const int got = _run_with_timeout<int>(
+          [i] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            return i;
+          },
+          "LLM call");
+      if (got == i) ++answered;
+    });
+  for (auto& t : callers) t.join();
+  EXPECT_EQ(answered, kCallers);
+  EXPECT_EQ(abandoned_workers_alive(), 0);
 }
 
 TEST_F(GuardedCall, OneProbeInFlightIsSharedAndAHangingProviderSaysSo) {

@@ -8,7 +8,11 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -150,6 +154,39 @@ TEST_P(SuggestionPanels, WithTheScriptedProviderAllFiveFill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SuggestionPanels, ::testing::Values(conntest::Server::Sqlite, conntest::Server::Postgres),
+                         [](const auto& info) { return conntest::server_name(info.param); });
+
+// The model calls' guard is the same on every database: these run on SQLite.
+class SlowProviderPanels : public SuggestionPanels {};
+
+// Six chat panels opened at once (a plain user's and an Admin's) with a
+// provider that takes one to two seconds to answer, under a five-second
+// limit: every call is waited for, none is refused for the others running
+// beside it, and every panel comes back filled.
+TEST_P(SlowProviderPanels, SixPanelsOpenedAtOnceAllFill) {
+  settings("ask_suggester_llm_timeout_seconds = 5", true);
+  const std::string items = R"([{"category": "follow_up", "text": "List the orders."}])";
+  auto answered = std::make_shared<std::atomic<int>>(0);
+  server_.respond(suggestiontest::kCompletions, [items, answered](const testsupport::RecordedRequest&) {
+    const int n = (*answered)++;
+    return testsupport::ScriptedReply{.body = reply(items), .delay = std::chrono::milliseconds(1000 + 200 * (n % 6))};
+  });
+  constexpr int kPanels = 6;
+  std::vector<Reply> replies(kPanels);
+  std::vector<std::thread> panels;
+  for (int i = 0; i < kPanels; ++i)
+    panels.emplace_back([&, i] { replies[i] = get(chat_path(), i % 2 ? "root" : "ana"); });
+  for (auto& t : panels) t.join();
+  for (int i = 0; i < kPanels; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(replies[i].status, 200);
+    EXPECT_EQ(replies[i].body.dump(),
+              R"({"llm_available":true,"suggestions":[{"category":"follow_up","text":"List the orders."}]})");
+  }
+  EXPECT_EQ(*answered, kPanels) << "every panel's call reached the provider";
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, SlowProviderPanels, ::testing::Values(conntest::Server::Sqlite),
                          [](const auto& info) { return conntest::server_name(info.param); });
 
 }  // namespace

@@ -226,4 +226,17 @@ std::set<std::string> _required_param_names(const AgentTool& tool) {
   return names;
 }
 
+const std::vector<std::string>& failed_output_markers() {
+  static const std::vector<std::string> markers = {TOOL_ERROR_MARKER,   "OperationalError",  "IntegrityError",
+                                                   "ProgrammingError", "DataError",         "InternalError",
+                                                   "NotSupportedError", "InterfaceError",   "DatabaseError"};
+  return markers;
+}
+
+bool looks_like_failed_output(std::string_view text) {
+  for (const auto& marker : failed_output_markers())
+    if (text.find(marker) != std::string_view::npos) return true;
+  return false;
+}
+
 }  // namespace zembrota::agent_tool

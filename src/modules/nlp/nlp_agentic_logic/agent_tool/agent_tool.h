@@ -36,6 +36,16 @@ namespace zembrota::agent_tool {
 // The text every failed tool result begins with.
 inline constexpr const char* TOOL_ERROR_MARKER = "[TOOL_ERROR";
 
+// The texts that mark a failed tool or query output, in this order:
+// TOOL_ERROR_MARKER, then the error class names of the common database driver
+// interface ("OperationalError", "IntegrityError", "ProgrammingError",
+// "DataError", "InternalError", "NotSupportedError", "InterfaceError",
+// "DatabaseError"), which show in a text when a database error reaches a
+// tool's output.
+const std::vector<std::string>& failed_output_markers();
+// True when one of the markers occurs anywhere in `text` (exact case).
+bool looks_like_failed_output(std::string_view text);
+
 // The tool every agent run ends with: its arguments are the final answer.
 inline constexpr const char* kSubmitFinalAnswer = "submit_final_answer";
 

@@ -21,11 +21,8 @@
 namespace zembrota::ask_suggester {
 namespace {
 
+// Workers whose callers gave up on them and that still run.
 std::atomic<int> abandoned_alive{0};
-// Guarded workers still running, waited for or abandoned: each holds a slot
-// from its start to its end, so that no more than kMaxAbandonedWorkers can
-// ever be left behind.
-std::atomic<int> workers_holding_slot{0};
 
 // What a worker and its caller share; the caller reads the result only after
 // it has seen `finished`.
@@ -86,43 +83,29 @@ std::string timeout_message(std::string_view what, double limit) {
   return fmt::format("{} did not respond within {:g}s (is the LLM provider reachable?)", what, limit);
 }
 
-int abandoned_workers_alive() { return abandoned_alive.load(); }
-
-namespace {
-
-// Takes one of the kMaxAbandonedWorkers slots in one step, or none when all
-// are taken: a check followed by a separate start would let simultaneous
-// calls all pass the check and leave a thread each.
-bool reserve_worker_slot() {
-  int taken = workers_holding_slot.load();
-  do {
-    if (taken >= kMaxAbandonedWorkers) return false;
-  } while (!workers_holding_slot.compare_exchange_weak(taken, taken + 1));
-  return true;
+std::string refusal_message(std::string_view what, int still_running, double limit) {
+  return fmt::format("{} was not started: {} earlier calls that did not respond within {:g}s are still running "
+                     "(is the LLM provider reachable?)",
+                     what, still_running, limit);
 }
 
-}  // namespace
+int abandoned_workers_alive() { return abandoned_alive.load(); }
 
 void detail::run_guarded(std::function<void()> body, std::string_view what) {
-  if (!reserve_worker_slot()) throw SuggestionTimeout(timeout_message(what, _llm_timeout_seconds()));
+  if (const int hanging = abandoned_alive.load(); hanging >= kMaxAbandonedWorkers)
+    throw SuggestionRefused(refusal_message(what, hanging, _llm_timeout_seconds()));
   auto state = std::make_shared<WorkerState>();
   // The worker runs in the caller's context: the ask's deadline for model
-  // calls, the request's locale and user travel with it. It gives its slot
-  // back when it ends, in time or abandoned, before its caller can return.
-  try {
-    std::thread([state, body = std::move(body), what = std::string(what), context = hostkit::Context::capture()]() mutable {
-      name_this_thread(what);
-      context.run(body);
-      std::lock_guard lock(state->mutex);
-      --workers_holding_slot;
-      state->finished = true;
-      if (state->abandoned) --abandoned_alive;
-      state->done.notify_all();
-    }).detach();
-  } catch (...) {
-    --workers_holding_slot;
-    throw;
-  }
+  // calls, the request's locale and user travel with it. An abandoned worker
+  // stops counting against the cap when it ends.
+  std::thread([state, body = std::move(body), what = std::string(what), context = hostkit::Context::capture()]() mutable {
+    name_this_thread(what);
+    context.run(body);
+    std::lock_guard lock(state->mutex);
+    state->finished = true;
+    if (state->abandoned) --abandoned_alive;
+    state->done.notify_all();
+  }).detach();
   const double limit = _llm_timeout_seconds();
   std::unique_lock lock(state->mutex);
   const auto finished = [&] { return state->finished; };

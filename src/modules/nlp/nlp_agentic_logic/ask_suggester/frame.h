@@ -5,11 +5,13 @@
 // Guarded calls run on a detached worker thread named "ask-suggester-<what>"
 // (cut to the 15 bytes a thread name holds) that shares only a result box with
 // its caller; a worker still running when its caller gives up is abandoned,
-// never stopped. At most kMaxAbandonedWorkers abandoned workers may be alive
-// at once: a worker takes its slot when it starts (any running one may end up
-// abandoned) and gives it back when it ends, so while that many run or hang a
-// new guarded call fails at once with the time-out error instead of starting
-// another thread, however many calls arrive together.
+// never stopped. Only abandoned workers count against the cap: while
+// kMaxAbandonedWorkers of them still hang, a new guarded call is refused at
+// once (SuggestionRefused, which says so) instead of starting another thread
+// for a provider that does not answer. Calls that are running and still
+// waited for never count, so any number of panels may ask a provider that
+// answers at the same time. Calls that start together and all overrun may
+// leave more than the cap behind; no further call starts until fewer hang.
 #pragma once
 
 #include <exception>
@@ -56,23 +58,33 @@ std::string _resolve_suggestion_locale(const std::optional<std::string>& locale)
 // 25.0 when absent or unreadable.
 double _llm_timeout_seconds();
 
-// The error of a guarded call that did not finish in time (or could not start
-// because too many abandoned workers still hang).
+// The error of a guarded call that did not finish in time.
 class SuggestionTimeout : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+// The error of a guarded call that was not started: too many earlier calls
+// overran their limit and still hang (a time-out to its callers, whose
+// message says what happened).
+class SuggestionRefused : public SuggestionTimeout {
+ public:
+  using SuggestionTimeout::SuggestionTimeout;
 };
 
 // "<what> did not respond within <limit>s (is the LLM provider reachable?)",
 // the limit in general number form (25.0 -> "25", 2.5 -> "2.5").
 std::string timeout_message(std::string_view what, double limit);
+// "<what> was not started: <n> earlier calls that did not respond within
+// <limit>s are still running (is the LLM provider reachable?)".
+std::string refusal_message(std::string_view what, int still_running, double limit);
 
 inline constexpr int kMaxAbandonedWorkers = 4;
 
 namespace detail {
 // Starts `body` on a detached worker named after `what` and waits at most the
-// time limit for it to finish; throws SuggestionTimeout when it does not (or,
-// without starting it, when every worker slot is taken).
+// time limit for it to finish; throws SuggestionTimeout when it does not, and
+// SuggestionRefused, without starting it, while kMaxAbandonedWorkers
+// abandoned workers still run.
 void run_guarded(std::function<void()> body, std::string_view what);
 }  // namespace detail
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
@@ -103,7 +104,10 @@ void append_registry_tools(const ordered_json& registry, std::vector<ActionableT
   const ordered_json& tools = member(registry, "tools");
   if (!compat::truthy(tools)) return;
   require_mapping(tools, "the registry's tools");
-  for (const auto& [key, entry] : tools.items()) {
+  // The host's tools first, as agents are offered them: the prompt's block
+  // is cut to a few tools, and those must be the business ones.
+  for (const std::string& key : tool_scanner::offering_order(tools)) {
+    const ordered_json& entry = tools.at(key);
     require_mapping(entry, "the entry of " + key);
     const auto enabled = entry.find("enabled");
     if (enabled != entry.end() && !compat::truthy(*enabled)) continue;

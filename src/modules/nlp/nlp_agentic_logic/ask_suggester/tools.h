@@ -1,8 +1,9 @@
 // The tools worth proposing in a suggestion prompt: the enabled tools of the
-// API tools registry that a typed sentence can supply (no file upload), then
-// the administrator's own tools of config/nl_tools/nl_tools.csv. Only this
-// suggestion list is filtered: an agent still reaches every registered tool
-// when a user asks for it.
+// API tools registry that a typed sentence can supply (no file upload), the
+// host's business tools before the system's own, then the administrator's own
+// tools of config/nl_tools/nl_tools.csv. Only this suggestion list is
+// filtered: an agent still reaches every registered tool when a user asks for
+// it.
 #pragma once
 
 #include <optional>
@@ -28,9 +29,10 @@ const std::set<std::string>& _UNSUPPLIABLE_PARAM_TYPES();
 // parameters are not mappings.
 bool _tool_requires_unsuppliable_input(const nlohmann::ordered_json& tool);
 
-// The registry's offered tools (in stored order) then the file's tools (in
-// file order), cut to the first `limit` (none: all). A source that cannot be
-// read is logged and gives what was read before the failure.
+// The registry's offered tools (the host's, then the system's own, each in
+// stored order) then the file's tools (in file order), cut to the first
+// `limit` (none: all). A source that cannot be read is logged and gives what
+// was read before the failure.
 std::vector<ActionableToolItem> _load_actionable_tools(std::optional<std::size_t> limit = 40);
 
 // The registry pass over a registry already read: appends the offered tools to

@@ -105,7 +105,8 @@ json final_answer_of(const AgentState& state) {
         break;
       }
   }
-  const bool failed = answer.empty() || py_text::strip(answer).starts_with(agent_tool::TOOL_ERROR_MARKER);
+  // A tool's error, or a database error its output carries, answers nothing.
+  const bool failed = py_text::strip(answer).empty() || agent_tool::looks_like_failed_output(answer);
   return {{"answer", answer},
           {"has_answer", !failed},
           {"confidence", failed ? 0.0 : values.value("execution_confidence", 1.0)}};

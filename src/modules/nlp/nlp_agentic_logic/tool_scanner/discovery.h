@@ -57,6 +57,30 @@ struct MethodDefaults {
 };
 MethodDefaults _METHOD_DEFAULTS(std::string_view method);
 
+// What a newly found route is given beyond its method's defaults:
+// - a route the host keeps for Admins (its rights check refuses every other
+//   role) is allowed for "Admin" alone, whatever its method: an agent never
+//   offers a user a tool the host would refuse;
+// - a route of the system's own packages that the host keeps for Admins (the
+//   NL module's settings, registries, connectors, plans and tools) is found
+//   switched off: an agent is no administrator of the system it runs in. An
+//   Admin may switch one on in the API tools manager;
+// - a route that answers asks is found switched off (see
+//   RouteOptions::answers_asks).
+MethodDefaults discovered_defaults(const hostkit::http::Route& route, const std::string& path,
+                                   const std::string& module_name);
+
+// True for the entry of a route of the system's own packages
+// ("zembrota.modules.<package>"); false for the host's routes (its business
+// models) and for entries of no module.
+bool is_own_route_entry(const ordered_json& entry);
+
+// The keys of a registry's "tools" mapping in the order tools are offered to
+// agents and to suggestion prompts: the host's tools first, then the system's
+// own, each group in stored order. A capped list then keeps the business
+// tools, not the system's plumbing.
+std::vector<std::string> offering_order(const ordered_json& tools);
+
 // ---- the host's generic record routes -----------------------------------------
 
 // The table model whose table name is `tablename` (exact), through a map of

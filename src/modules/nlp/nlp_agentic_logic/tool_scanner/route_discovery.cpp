@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "hostkit/auth.h"
 #include "hostkit/generations.h"
 #include "hostkit/log.h"
 #include "hostkit/modules.h"
@@ -18,6 +19,9 @@ namespace {
 using hostkit::http::Param;
 using hostkit::http::ParamIn;
 using hostkit::http::Route;
+
+// The packages of the system itself; every other package is the host's.
+constexpr std::string_view kOwnPackagesPrefix = "zembrota.modules.";
 
 // Handler parameters that never become tool parameters.
 bool excluded_name(std::string_view name) {
@@ -204,7 +208,7 @@ void add_route_entries(ordered_json& tools, const RoutePair& pair, const std::st
   const ordered_json body = body_records(parts, path_params, path);
   for (const std::string& method : {route.method}) {
     if (method == "HEAD" || method == "OPTIONS") continue;
-    const MethodDefaults defaults = _METHOD_DEFAULTS(method);
+    const MethodDefaults defaults = discovered_defaults(route, path, module_name);
     ordered_json entry = ordered_json::object();
     entry["http_method"] = method;
     entry["path"] = path;
@@ -218,9 +222,7 @@ void add_route_entries(ordered_json& tools, const RoutePair& pair, const std::st
     entry["module"] = module_name;
     entry["source_file"] = source_file;
     entry["source"] = "auto-discovered";
-    // A route that answers asks is found switched off: an agent calling it
-    // would answer again (see RouteOptions::answers_asks).
-    entry["enabled"] = defaults.enabled && !route.options.answers_asks;
+    entry["enabled"] = defaults.enabled;
     entry["allowed_roles"] = defaults.allowed_roles;
     tools[_make_tool_key(method, path)] = std::move(entry);
   }
@@ -275,6 +277,35 @@ void scan_member_packages(const std::string& package, ordered_json& discovered) 
 }
 
 }  // namespace
+
+MethodDefaults discovered_defaults(const Route& route, const std::string& path, const std::string& module_name) {
+  MethodDefaults defaults = _METHOD_DEFAULTS(route.method);
+  // The host's rights check reads the route's whole path (a link table may
+  // stand in the router's prefix).
+  Route as_served;
+  as_served.method = route.method;
+  as_served.pattern = path;
+  as_served.options = route.options;
+  const bool admins_only = hostkit::auth::route_requires_admin(as_served);
+  if (admins_only) defaults.allowed_roles = {"Admin"};
+  const bool own_package = module_name.rfind(kOwnPackagesPrefix, 0) == 0;
+  if ((own_package && admins_only) || route.options.answers_asks) defaults.enabled = false;
+  return defaults;
+}
+
+bool is_own_route_entry(const ordered_json& entry) {
+  if (!entry.is_object()) return false;
+  const auto module = entry.find("module");
+  return module != entry.end() && module->is_string() && module->get<std::string>().rfind(kOwnPackagesPrefix, 0) == 0;
+}
+
+std::vector<std::string> offering_order(const ordered_json& tools) {
+  std::vector<std::string> host, own;
+  if (!tools.is_object()) return host;
+  for (const auto& [key, entry] : tools.items()) (is_own_route_entry(entry) ? own : host).push_back(key);
+  host.insert(host.end(), own.begin(), own.end());
+  return host;
+}
 
 std::vector<RoutePair> _collect_routes(const hostkit::http::Router& router, const std::string& prefix) {
   std::vector<RoutePair> pairs;

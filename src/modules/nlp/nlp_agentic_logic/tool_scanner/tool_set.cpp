@@ -55,7 +55,9 @@ ToolList create_api_tools(const CreateApiToolsOptions& options) {
   const ordered_json& entries = tools_of(registry);
   ToolList built;
   std::size_t orphans = 0, disabled = 0;
-  for (const auto& [key, entry] : entries.items()) {
+  // The host's tools first: a capped list keeps the business tools.
+  for (const std::string& key : offering_order(entries)) {
+    const ordered_json& entry = entries.at(key);
     if (orphaned(entry)) ++orphans;
     if (!enabled(entry)) ++disabled;
     if (!enabled(entry) || orphaned(entry)) continue;

@@ -34,10 +34,11 @@ struct CreateApiToolsOptions {
   std::optional<std::vector<std::string>> extra_module_prefixes = std::nullopt;
   bool force_refresh = false;
 };
-// The agent tools of the enabled, non-orphaned registry entries (from the
-// cache unless `force_refresh`). Throws what discovery, the registry merge
-// (RegistryUnreadable for an unusable file) or a tool's construction throws;
-// the cache then keeps what it held.
+// The agent tools of the enabled, non-orphaned registry entries, the host's
+// before the system's own (offering_order), from the cache unless
+// `force_refresh`. Throws what discovery, the registry merge (RegistryUnreadable
+// for an unusable file) or a tool's construction throws; the cache then keeps
+// what it held.
 ToolList create_api_tools(const CreateApiToolsOptions& options = {});
 
 // The tools of `tools` the request's user may use: those whose registry

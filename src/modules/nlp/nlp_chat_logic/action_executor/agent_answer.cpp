@@ -152,18 +152,9 @@ AgentAnswer answer_of(const Attributes& a, const PyValue& final_step_result) {
 
 }  // namespace
 
-const std::vector<std::string>& _FAILED_TOOL_OR_QUERY_MARKERS() {
-  static const std::vector<std::string> markers = {"[TOOL_ERROR",   "OperationalError",  "IntegrityError",
-                                                   "ProgrammingError", "DataError",       "InternalError",
-                                                   "NotSupportedError", "InterfaceError", "DatabaseError"};
-  return markers;
-}
+const std::vector<std::string>& _FAILED_TOOL_OR_QUERY_MARKERS() { return agent_tool::failed_output_markers(); }
 
-bool _looks_like_failed_tool_or_query_output(std::string_view content) {
-  for (const auto& marker : _FAILED_TOOL_OR_QUERY_MARKERS())
-    if (content.find(marker) != std::string_view::npos) return true;
-  return false;
-}
+bool _looks_like_failed_tool_or_query_output(std::string_view content) { return agent_tool::looks_like_failed_output(content); }
 
 PyValue message_content(const provider_catalog::ChatMessage& message) {
   if (message.parts.empty()) return PyValue::str(message.content);

@@ -111,6 +111,19 @@ void read_the_run(GraphAgentRun& run) {
   }
 }
 
+// A run whose answer is a failure, whatever the answer extraction's rescue
+// made of it: its answer carries a tool's or a database's error, or the
+// planner's executor (not a model) closed the run saying that its steps found
+// no answer. Such a run is shown with its reason and stamped, stored and
+// proposed as a plan never.
+bool failed_run(const GraphAgentRun& run) {
+  if (ae::_looks_like_failed_tool_or_query_output(ae::content_text(run.agent_answer))) return true;
+  if (run.agent_branch_used != std::string(kPlannerBranch) || !run.agent_results) return false;
+  const json& values = run.agent_results->values;
+  const auto route = values.find("route_decision");
+  return route != values.end() && *route == "deterministic" && !compat::truthy(run.agent_answer_raw_has_answer);
+}
+
 // Step 15: a planner answer's confidence is its plan's and its execution's.
 void planner_confidence(GraphAgentRun& run) {
   if (run.agent_branch_used != std::string(kPlannerBranch) || !run.agent_results) return;
@@ -228,7 +241,6 @@ GraphAgentRun ask_to_answer_requests_via_langGraph_agent(const hostkit::View*, c
         plan_ledger::capture_token_usage scope(run.full_agentic_usage);
         run.agent_results = app.invoke(ask_state(ask), config);
       }
-      record_baseline_candidate(*run.agent_results, agent_tools, run.full_agentic_usage);
     } else {
       run.agent_branch_used = kGeneralBranch;
       const agent_loop::ToolCallingAgent agent(
@@ -241,6 +253,10 @@ GraphAgentRun ask_to_answer_requests_via_langGraph_agent(const hostkit::View*, c
       run.agent_results = plan_runner::AgentState{.messages = agent.invoke({pc::ChatMessage::human(ask)}, config).messages};
     }
     read_the_run(run);
+    if (failed_run(run)) run.agent_answer_success = PyValue::boolean(false);
+    // Only a run that answered is a plan worth proposing.
+    if (run.agent_branch_used == std::string(kWorkflowBranch) && compat::truthy(run.agent_answer_success))
+      record_baseline_candidate(*run.agent_results, agent_tools, run.full_agentic_usage);
     run.error_occurred = false;
   } catch (const std::exception& e) {
     log("An error has occurred in ask_to_answer_requests_via_langGraph_agent:");

@@ -7,8 +7,15 @@
 // the twelve values the answering method works with; a failure of the run is
 // never raised: it leaves the no-answer (or no-model) text.
 //
-// After a workflow run that called tools, the tools it called are recorded as
-// a candidate plan with the run's tokens as its fully agentic baseline.
+// A run whose answer is a failure is not successful, whatever the answer
+// extraction rescued: an answer that carries a tool's or a database's error
+// (the failed-output markers), or a planner run whose executor closed it
+// saying its steps found no answer. Such a run shows its reason; nothing
+// stamps, stores or proposes it.
+//
+// After a successful workflow run that called tools, the tools it called are
+// recorded as a candidate plan with the run's tokens as its fully agentic
+// baseline.
 #pragma once
 
 #include <optional>

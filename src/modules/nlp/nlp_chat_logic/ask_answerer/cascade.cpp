@@ -188,6 +188,7 @@ void native_attempts(Call& c, const NativeInputs& in) {
     }
     c.action = last.sentence_action_to_execute;
     c.answered = last.sentence_ask_successfully_answered;
+    c.result.plan_failure = last.plan_failure;
     c.database = last.database;
     c.view_content = last.view_content;
     c.result.SRO_sentence_schemas_for_one_sentence = last.SRO_sentence_schemas_for_one_sentence;

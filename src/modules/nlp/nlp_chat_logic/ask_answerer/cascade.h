@@ -125,6 +125,9 @@ struct CascadeResult {
   std::vector<sro_query_builder::EntityTypeDescription> entity_type_descriptions;
   double query_seconds = 0.0;
   std::vector<CommandRun> command_runs;
+  // The failure text of a "perform" plan run of the native road that failed:
+  // the last card says it when no other method answers.
+  std::optional<std::string> plan_failure;
 };
 
 // Answers one sentence record. `self` is the calling answerer (its writer

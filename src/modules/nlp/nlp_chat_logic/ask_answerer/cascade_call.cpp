@@ -108,6 +108,7 @@ void answer_record_through_cascade(PassState& pass, const ask_answerer::Sentence
   answer.entity_type_descriptions = std::move(result.entity_type_descriptions);
   answer.query_seconds = result.query_seconds;
   answer.command_runs = std::move(result.command_runs);
+  answer.plan_failure = std::move(result.plan_failure);
   if (auto* pool = pool_of(pass.ROZ_UraveDozoViza))
     for (std::size_t i = published_before; i < pool->items().size(); ++i) answer.published_datasets.push_back(pool->items()[i].name);
   if (!result.SRO_sentence_schemas_for_multiple_sentences.empty())

@@ -1,7 +1,8 @@
 // The fallback methods of the cascade, in their order: the native-syntax
 // suggestion (its card comes last), table analysis of the chat's datasets,
 // then the agents, else the direct LLM answer, else the card saying that no
-// tools are configured. A method that is not available here is recorded as
+// tools are configured (or, for a "perform" plan that failed, the plan's own
+// failure text). A method that is not available here is recorded as
 // such and the next one in the order is tried.
 
 #include "hostkit/i18n.h"
@@ -149,9 +150,13 @@ void agents_llm_or_no_tools(Call& c, bool agents_enabled, bool llm_enabled) {
       done = run_final_method(c, cl::METHOD_DIRECT_LLM, c.methods.direct_llm, c.methods.direct_llm_unavailable);
   }
   if (done) return;
+  // A "perform" plan that failed says why itself: that, not the lack of
+  // tools, is what the user must hear.
+  const std::optional<std::string>& plan_failure = c.result.plan_failure;
+  const std::string reason = plan_failure ? compat::html_escape(*plan_failure) : _(kNoToolsConfiguredText);
   const std::string front = c.view_content + action_executor::compose_view_content_for_nl_sentence(c.sentence_text) + "<br>" +
-                            _(kNoToolsConfiguredText) + "<br>";
-  c.attempt({.method = "no_tools", .outcome = AttemptOutcome::Ran, .why = kNoToolsConfiguredText});
+                            reason + "<br>";
+  c.attempt({.method = "no_tools", .outcome = AttemptOutcome::Ran, .why = plan_failure.value_or(kNoToolsConfiguredText)});
   if (c.options.render_pn_commands_results)
     result_views::pn_append_view_content(c.views, {.sentence_ask_text = c.card_ask_text(),
                                                    .element_to_render_as_view = front,

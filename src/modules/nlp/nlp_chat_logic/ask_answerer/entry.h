@@ -66,6 +66,9 @@ struct RecordAnswer {
   // The commands the native road ran or tried, in order, each with its rows'
   // entry in DF_DataLake or its failure.
   std::vector<CommandRun> command_runs;
+  // The failure text of its "perform" plan run, when that run failed (also
+  // when the record was handed on to the agents).
+  std::optional<std::string> plan_failure;
 };
 
 // The reason a record reached after the call's deadline names in its trail.

@@ -116,8 +116,18 @@ std::string connector_password(const data_substrate::DbConnector& connector) {
   return v.is_text() ? v.as_text() : std::string();
 }
 
-// What the fallback run answers: the rows as a list of tuples, or the error;
-// none when there were more rows than an answer may show.
+// The error class of the common database interface that a failure of model
+// SQL belongs to: a statement refused before it ran is the caller's
+// programming error, anything the database itself raised an operational one.
+// The class stays in the text so that readers of the tool's output (the
+// failure markers of the agent answers) see a failure, not an answer.
+std::string error_class_of(const std::exception& e) {
+  return dynamic_cast<const ModelSqlRefused*>(&e) ? "ProgrammingError" : "OperationalError";
+}
+
+// What the fallback run answers: the rows as a list of tuples, or the error
+// with its class ("Error: (OperationalError) no such column: x"); none when
+// there were more rows than an answer may show.
 std::optional<std::string> fallback_text(const data_substrate::DbConnector& connector, const std::string& sql) {
   try {
     ModelSqlRows rows = run_model_sql(connector, sql);
@@ -136,7 +146,7 @@ std::optional<std::string> fallback_text(const data_substrate::DbConnector& conn
     }
     return tuples.empty() ? std::string() : compat::py_repr(compat::PyValue::list(std::move(tuples)));
   } catch (const std::exception& e) {
-    return "Error: " + data_substrate::scrub_credentials(e.what(), connector_password(connector));
+    return "Error: (" + error_class_of(e) + ") " + data_substrate::scrub_credentials(e.what(), connector_password(connector));
   }
 }
 

@@ -4,7 +4,9 @@
 // runner (one read-only SELECT, time-out, secret columns refused). An empty
 // result or an error is fed back for a new SQL text while the retry budget
 // lasts (the whole-answer retry setting), then an empty result answers
-// SQL_TOOL_NO_RESULTS_ANSWER_TEXT and an error the fallback run's text.
+// SQL_TOOL_NO_RESULTS_ANSWER_TEXT and an error the fallback run's text, which
+// names the error's class ("Error: (OperationalError) ...", a refused
+// statement "Error: (ProgrammingError) ...").
 #pragma once
 
 #include <string>

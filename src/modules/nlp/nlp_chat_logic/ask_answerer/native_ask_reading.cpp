@@ -131,9 +131,11 @@ void mark_unanswered(NativeSentenceAnswer& s, const RecordAnswer& r, bool execut
   if (r.sub_sentences == 0) return stop(NativeAskStage::Parse, "the sentence holds no subject, verb or object to match");
   if (native && native->outcome == AttemptOutcome::Failed) return stop(NativeAskStage::Convert, native->why, true);
   // A "perform" sentence is answered by a plan, not by a schema's query: the
-  // plan's own failure is what the reader needs to hear.
-  if (native && !native->why.empty() && r.sentence_action_to_execute == std::optional<std::string>("perform"))
-    return stop(NativeAskStage::Execute, native->why);
+  // plan's own failure is what the reader needs to hear, also when the
+  // sentence went on to the agents and they did not answer it either.
+  const bool perform = r.sentence_action_to_execute == std::optional<std::string>("perform");
+  if (native && !native->why.empty() && (perform || r.plan_failure)) return stop(NativeAskStage::Execute, native->why);
+  if (r.plan_failure) return stop(NativeAskStage::Execute, *r.plan_failure);
   if (s.sql.empty() && !any_populated(r))
     return stop(NativeAskStage::Convert, "no database schema matches the terms of the sentence");
   if (s.sql.empty()) return stop(NativeAskStage::Compose, "no executable command could be composed");

@@ -222,9 +222,12 @@ void perform(State& s) {
   if (!run) return executor_unavailable(s, "perform");
   const PerformOutcome outcome = run(s.call, s.SRO_sentence_schemas_for_one_sentence, s.sentence_action_specifics,
                                      s.current.agentic_action_answered_deterministically_first, *s.views);
+  if (!outcome.has_answer) s.plan_failure = outcome.plan_failure;
   if (outcome.fallback_action) {
     s.sentence_action_to_execute = outcome.fallback_action;
     s.sentence_ask_successfully_answered = outcome.has_answer;
+    // Handed on: the plan's failure is what the trail says of the native road.
+    if (!outcome.has_answer && outcome.why_not_answered) s.why_not_answered = outcome.why_not_answered;
   } else if (outcome.has_answer) {
     s.sentence_ask_successfully_answered = true;
     s.answer_confidence = outcome.answer_confidence;

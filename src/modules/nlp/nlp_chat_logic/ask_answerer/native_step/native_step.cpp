@@ -46,6 +46,7 @@ NativeStepResult State::result() const {
   r.answering_method = answering_method;
   r.cards_kept_when_unanswered = cards_kept_when_unanswered;
   r.why_not_answered = why_not_answered;
+  r.plan_failure = plan_failure;
   r.unused_words = unused_words;
   r.notes = notes;
   r.entity_type_descriptions = entity_type_descriptions;

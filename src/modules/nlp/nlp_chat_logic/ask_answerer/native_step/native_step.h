@@ -117,6 +117,10 @@ struct NativeStepResult {
   std::vector<std::size_t> cards_kept_when_unanswered;
   // Why the record is not answered, when the native step knows (English).
   std::optional<std::string> why_not_answered;
+  // A "perform" plan run that failed: its own text for the user. It tells
+  // the user why, also when the sentence was handed on to the agents and
+  // they did not answer either.
+  std::optional<std::string> plan_failure;
   // Content words of the record its sentence schemas leave unused (a value
   // stored nowhere): the answer is not filtered by them.
   std::vector<std::string> unused_words;
@@ -162,6 +166,9 @@ struct PerformOutcome {
   // Why nothing answered, when the plan run said why (it failed, ran no step
   // or ended without output).
   std::optional<std::string> why_not_answered = std::nullopt;
+  // The plan run's own failure text for the user (the looping text, the
+  // unavailable service), in the user's language; none when it did not fail.
+  std::optional<std::string> plan_failure = std::nullopt;
   // What the answer saved against its plan's baseline (0 without one).
   long long saved_input_tokens = 0;
   long long saved_output_tokens = 0;

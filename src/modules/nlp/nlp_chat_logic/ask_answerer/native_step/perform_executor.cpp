@@ -39,9 +39,11 @@ PerformOutcome perform(const NativeStepCall& call, const SchemaList& schemas, co
                          .answer_text = r.answer_text,
                          .saved_input_tokens = r.saved_input_tokens,
                          .saved_output_tokens = r.saved_output_tokens};
-  if (!r.has_answer && r.answer && r.answer->error_state)
+  if (!r.has_answer && r.answer && r.answer->error_state) {
     outcome.why_not_answered = (r.plan_name ? "the plan '" + *r.plan_name + "' did not answer: " : std::string("the plan run did not answer: ")) +
                                *r.answer->error_state;
+    outcome.plan_failure = r.answer->error_state;
+  }
   if (r.has_answer) {
     outcome.answering_method = r.answering_method;
     outcome.answer_confidence = r.answer_confidence;

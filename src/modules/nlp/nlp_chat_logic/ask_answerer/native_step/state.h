@@ -88,6 +88,7 @@ struct State {
   std::optional<double> native_confidence;
   std::vector<std::size_t> cards_kept_when_unanswered;
   std::optional<std::string> why_not_answered;
+  std::optional<std::string> plan_failure;
   std::vector<std::string> unused_words;
   std::vector<std::string> notes;
   std::vector<sro_query_builder::EntityTypeDescription> entity_type_descriptions;
