@@ -71,6 +71,8 @@ void answer_record_through_cascade(PassState& pass, const ask_answerer::Sentence
   options.SVO_sub_sentences_structures_to_append_to_sentences = pass.delimit_context.list();
   options.native_road = pass.options.native_road;
   options.methods = pass.options.methods;
+  if (record.user_sentence_text != record.sentence_text && !record.user_sentence_text.empty())
+    options.user_sentence_text = record.user_sentence_text;
 
   const std::size_t published_before = options.ROZ_UraveDozoViza ? options.ROZ_UraveDozoViza->items().size() : 0;
   static const hostkit::View no_writer;
