@@ -322,10 +322,11 @@ TEST(SupportLabels, TranslatedOutsideMarkupOnly) {
 TEST(CardPage, SpanishLabels) {
   LocaleScope es("es");
   ViewContentList list;
-  pn_append_view_content(list, {.answer_confidence = 0.9});
+  pn_append_view_content(list, {.answer_confidence = 0.9, .saved_input_tokens = 12345});
   pn_append_view_content(list, {.row_column = RowColumn{1, 1}});
   const std::string page = pn_render_views({}, 1, "ask", list, {.render_style = "rows with carousel"});
   EXPECT_NE(page.find("Confianza: 90%"), std::string::npos);
+  EXPECT_NE(page.find("Ahorro-consumo de tokens: 12.345"), std::string::npos) << "thousands grouped as Spanish writes them";
   EXPECT_NE(page.find("aria-label=\"Diapositiva anterior\""), std::string::npos);
   EXPECT_NE(page.find("Vista de archivo 2"), std::string::npos);
   EXPECT_NE(page.find(std::string(card_icon_svg(CardIcon::Support)) + " Soporte </h4>"), std::string::npos);

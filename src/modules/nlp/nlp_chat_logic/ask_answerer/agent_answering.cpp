@@ -103,8 +103,9 @@ std::optional<std::string> execution_mode_of(const std::string& method) {
 std::string method_table(const AgentStamp& stamp, int agent_retries) {
   PyValue::Pairs rows;
   const auto row = [&rows](const char* label, PyValue value) { rows.emplace_back(PyValue::str(_(label)), std::move(value)); };
-  row("Answering Method", PyValue::str(*stamp.answering_method));
-  row("Answering Method Type", stamp.answering_method_type ? PyValue::str(*stamp.answering_method_type) : PyValue::none());
+  row("Answering Method", PyValue::str(_(*stamp.answering_method)));
+  row("Answering Method Type",
+      stamp.answering_method_type ? PyValue::str(_(*stamp.answering_method_type)) : PyValue::none());
   row("Retries", PyValue::integer(cl::get_current_answer_retries()));
   if (agent_retries != 0) row("Agent Answer Retries", PyValue::integer(agent_retries));
   if (stamp.hybrid_plan_ledger_info || non_empty_block(stamp.stamped_workflow_agent_tokens)) {

@@ -145,7 +145,7 @@ void answer_references(GraphAgentRun& run) {
   const json& values = run.agent_results ? run.agent_results->values : no_values;
   const auto node = values.find("responding_node");
   set("Responding Node", node != values.end()
-                             ? PyValue::str(label_of(node->is_string() ? node->get<std::string>() : compat::py_str(*node)))
+                             ? PyValue::str(_(label_of(node->is_string() ? node->get<std::string>() : compat::py_str(*node))))
                              : PyValue::str(_("This answer was provided by the Workflow Graph agent:")));
   const auto reasoning = values.find("planner_reasoning");
   set("Plan Reasoning", reasoning != values.end() ? compat::from_json(*reasoning) : PyValue::str(""));

@@ -99,7 +99,7 @@ void append_failure_card(Call& c, const std::string& failure) {
   result_views::pn_append_view_content(
       c.views, {.sentence_ask_text = c.card_ask_text(),
                 .element_to_render_as_view = "<p>" + compat::html_escape(hostkit::_("This sentence could not be answered:")) +
-                                             " " + compat::html_escape(failure) + "</p>",
+                                             " " + compat::html_escape(hostkit::_(failure)) + "</p>",
                 .maximum_columns_per_row = c.maximum_chart_columns()});
 }
 

@@ -91,7 +91,9 @@ std::string render_answer_indicator_badges(const ViewContent& record, const Indi
     const std::string level = _answer_indicator_level(static_cast<double>(whole), static_cast<double>(t.tokens_high),
                                                       static_cast<double>(t.tokens_medium),
                                                       static_cast<double>(t.tokens_low));
-    badges += badge(level, hostkit::_("Token Savings-Consumption") + ": " + group_thousands(whole),
+    // Thousands are grouped as the page's language writes them.
+    const char separator = hostkit::get_request_locale() == "es" ? '.' : ',';
+    badges += badge(level, hostkit::_("Token Savings-Consumption") + ": " + group_thousands(whole, separator),
                     card_icon_svg(CardIcon::Tokens));
   }
   if (badges.empty()) return {};
