@@ -274,6 +274,18 @@ TEST_F(RoadsOverHttp, TheModelIsGivenTheUsersOwnWords) {
   EXPECT_EQ(provider_.requests(kCompletions).size(), prompts.size()) << "the reload replays it";
 }
 
+// The native road answers the reworded question; its card is not headed
+// with the rewording either, first shown or replayed.
+TEST_F(RoadsOverHttp, ANativeAnswerToAQuestionShowsNoRewording) {
+  settings("", /*llm=*/false);
+  const auto chat = make_chat({"What is a customer?"});
+  for (int visit = 0; visit < 2; ++visit) {
+    const std::string block = answer_block(chat_page(chat), sentences_[0]);
+    EXPECT_NE(block.find("Entity Type"), std::string::npos) << block.substr(0, 2000);
+    EXPECT_EQ(block.find("Explain customer"), std::string::npos) << "visit " << visit << ": " << block.substr(0, 2000);
+  }
+}
+
 // The agents ask their model, which finds nothing: the card says that
 // nothing was found, and the next visits show it again without asking the
 // model; Recompute (clearing the answers) asks again. A model that fails
