@@ -230,8 +230,9 @@ Json overridden_items(const std::vector<Update>& checked) {
     if (holds_url(in_effect)) in_effect = hostkit::db::scrub_credentials(std::move(in_effect));
     items.push_back(Json{{"section", u.section},
                          {"key", u.entry->key},
-                         {"overridden_by", origin->variable.empty() ? last_file.filename().string() + " of the working folder"
-                                                                    : "the environment variable " + origin->variable},
+                         {"overridden_by", origin->variable.empty()
+                                               ? last_file.filename().string() + " of the working folder"
+                                               : "the environment variable " + origin->variable},
                          {"value_in_effect", std::move(in_effect)}});
   }
   return items;

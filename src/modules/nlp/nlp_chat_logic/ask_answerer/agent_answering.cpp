@@ -152,8 +152,9 @@ void run_cycles(const hostkit::View* self, const hostkit::Record& entity, const 
                 const agent_tool::AgentTools& agent_tools, const AgentSettings& settings, const AgentAnswerOptions& options,
                 Cycles& c) {
   const auto runner = [&] {
-    GraphAgentRun run = options.runner ? options.runner(self, entity, request, agent_tools, settings.runner)
-                                       : ask_to_answer_requests_via_langGraph_agent(self, entity, request, agent_tools, settings.runner);
+    GraphAgentRun run =
+        options.runner ? options.runner(self, entity, request, agent_tools, settings.runner)
+                       : ask_to_answer_requests_via_langGraph_agent(self, entity, request, agent_tools, settings.runner);
     ++c.runs_returned;
     return run;
   };
