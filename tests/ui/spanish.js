@@ -70,7 +70,9 @@ async function chooseSpanish(page) {
 
 async function openChat(page) {
   await page.goto(origin + '/ui/#/chats');
-  await page.waitForSelector('#new-chat');
+  // The list is filled after the page is drawn: its first item (a chat, or
+  // the note that there is none) says it is there.
+  await page.waitForSelector('.chats li');
   const link = await page.evaluate(name => {
     const a = Array.from(document.querySelectorAll('.chats li a')).find(x => x.textContent === name);
     return a ? a.getAttribute('href') : null;
