@@ -10,6 +10,7 @@ set(zembrota_long_tests
   "ChartsInTheBrowser.EveryKindAMixedPageAndAHostileValue" 72
   "AskTableOnPostgresql.EveryAskOfTheTable" 69
   "BrowserApp.SignInChatSettingsScopeAndSpanish" 54
+  "BrowserApp.TheSpanishPagesShowNoEnglishTextOfTheSystemsOwn" 50
   "ChartsInTheBrowser.TheAskPageShowsItsChart" 63
   "Locales/Answerable.EveryNativeSuggestionOfEveryDemoModel/en" 27
   "AskTableOnMariadb.EveryAskOfTheTable" 19

@@ -165,6 +165,34 @@ std::string Request::header(std::string_view lower_case_name) const {
   return it == headers.end() ? std::string() : it->second;
 }
 
+std::vector<std::string> Request::cookie_values(std::string_view name) const {
+  const auto trimmed = [](std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+  };
+  const auto it = headers.find("cookie");
+  std::string_view cookies = it == headers.end() ? std::string_view() : std::string_view(it->second);
+  std::vector<std::string> values;
+  while (!cookies.empty()) {
+    const std::size_t end = cookies.find(';');
+    const std::string_view pair = trimmed(cookies.substr(0, end));
+    cookies = end == std::string_view::npos ? std::string_view() : cookies.substr(end + 1);
+    const std::size_t eq = pair.find('=');
+    if (eq == std::string_view::npos || trimmed(pair.substr(0, eq)) != name) continue;
+    std::string_view value = trimmed(pair.substr(eq + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    values.emplace_back(value);
+  }
+  return values;
+}
+
+std::optional<std::string> Request::cookie(std::string_view name) const {
+  auto values = cookie_values(name);
+  if (values.empty()) return std::nullopt;
+  return std::move(values.front());
+}
+
 std::string Request::base_url() const {
   std::string host = header("host");
   if (host.empty()) host = local_address;

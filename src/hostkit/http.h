@@ -65,6 +65,10 @@ struct Request {
 
   std::optional<std::string> query_param(std::string_view name) const;
   std::string header(std::string_view lower_case_name) const;
+  // The values of the cookie `name` in the order the header gives them
+  // (surrounding blanks and quotes removed), and the first of them.
+  std::vector<std::string> cookie_values(std::string_view name) const;
+  std::optional<std::string> cookie(std::string_view name) const;
   // The address the client asked for, ending in "/": the scheme, then the
   // Host header (the connection's local address without one). The Host
   // header is the client's word: never trust it as a destination.

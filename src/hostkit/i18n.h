@@ -12,6 +12,11 @@
 
 namespace hostkit {
 
+// The cookie in which the web application keeps the language a person chose
+// ("en" or "es"), so that pages the server draws alone (the sign-in page)
+// speak it too.
+constexpr std::string_view kLanguageCookie = "zembrota_lang";
+
 std::string _(std::string_view text);
 std::string translate(std::string_view text, std::string_view locale);
 

@@ -31,6 +31,7 @@ export async function showChat(view, eid) {
     try {
       await streamInto(`/api/nlchat/${eid}/custom_content/stream?lang=${language()}`, drawer, controller.signal);
       if (running === controller) {
+        hideKeptAlternatives(page);
         status.textContent = '';
         suggestions.refresh();
       }
@@ -68,6 +69,7 @@ export async function showChat(view, eid) {
   });
   recompute.addEventListener('click', async () => {
     try {
+      page.querySelectorAll('.sentence-block').forEach(b => forgetKeptAlternatives(b.dataset.sentenceEid));
       await api.del(`/nlchat/${eid}/answers`);
       await reload();
     } catch (e) {
@@ -89,6 +91,7 @@ function sentenceTools(chatEid, sentenceEid, reload) {
   const remove = el('button', { type: 'button', className: 'danger sentence-delete' }, _('Delete'));
   recompute.addEventListener('click', async () => {
     try {
+      forgetKeptAlternatives(sentenceEid);
       await api.del(`/nlsentence/${sentenceEid}/answers`);
       await reload();
     } catch (e) {
@@ -132,6 +135,39 @@ function suggestionPanel(eid, askSentence) {
   return panel;
 }
 
+// A rephrasing is kept with the sentence's stored answer, so the page offers
+// it again at every visit; Keep hides it in this browser until the sentence
+// is answered afresh (Recompute, Replace).
+const KEPT_KEY = 'zembrota.kept-alternatives';
+const keptKey = (sentenceEid, text) => `${sentenceEid}\n${text}`;
+
+function keptAlternatives() {
+  try {
+    const kept = JSON.parse(localStorage.getItem(KEPT_KEY) || '[]');
+    return Array.isArray(kept) ? kept : [];
+  } catch {
+    return [];
+  }
+}
+
+function keepAlternative(sentenceEid, text) {
+  const kept = keptAlternatives().filter(k => k !== keptKey(sentenceEid, text));
+  kept.push(keptKey(sentenceEid, text));
+  localStorage.setItem(KEPT_KEY, JSON.stringify(kept.slice(-200)));
+}
+
+function forgetKeptAlternatives(sentenceEid) {
+  const prefix = `${sentenceEid}\n`;
+  localStorage.setItem(KEPT_KEY, JSON.stringify(keptAlternatives().filter(k => !k.startsWith(prefix))));
+}
+
+function hideKeptAlternatives(page) {
+  const kept = new Set(keptAlternatives());
+  page.querySelectorAll('.pn-native-alt-suggestion').forEach(block => {
+    if (kept.has(keptKey(block.dataset.sentenceEid, block.dataset.altText))) block.hidden = true;
+  });
+}
+
 // The buttons of a native-syntax rephrasing block in an answer: Keep hides
 // the block, Add asks the rephrasing as a new sentence, Replace rewrites the
 // sentence with it and answers it again.
@@ -145,9 +181,11 @@ function bindNativeAlternatives(page, askSentence, reload) {
     try {
       if (button.dataset.altAction === 'keep') {
         block.hidden = true;
+        keepAlternative(sentenceEid, text);
       } else if (button.dataset.altAction === 'add') {
         await askSentence(text);
       } else if (button.dataset.altAction === 'replace') {
+        forgetKeptAlternatives(sentenceEid);
         await api.patch(`/nlsentence/${sentenceEid}`, { nl_sentence: text });
         await api.del(`/nlsentence/${sentenceEid}/answers`);
         await reload();

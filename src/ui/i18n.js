@@ -17,6 +17,8 @@ export async function useLanguage(lang) {
   catalogue = response.ok ? await response.json() : {};
   current = response.ok ? lang : 'en';
   localStorage.setItem(STORE_KEY, current);
+  // The server draws the sign-in page in this language too.
+  document.cookie = `zembrota_lang=${current}; path=/; max-age=31536000; SameSite=Lax`;
   document.documentElement.lang = current;
 }
 

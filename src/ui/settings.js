@@ -33,13 +33,18 @@ export async function showSettings(view, eid) {
     scopePicker(eid, scope));
 }
 
+// A choice as a person reads it: a language by its own name, a view type
+// in the page's language.
+const LANGUAGE_NAMES = { en: 'English', es: 'Español' };
+const choiceText = choice => LANGUAGE_NAMES[choice] || _(choice);
+
 function settingInput(setting, value) {
   const id = 'setting-' + setting.name;
   if (setting.kind === 'flag') return el('input', { id, type: 'checkbox', name: setting.name, checked: !!value });
   if (setting.kind === 'number') return el('input', { id, type: 'number', min: 0, step: 1, name: setting.name, value: value ?? '' });
   if (setting.kind === 'choice') {
     const choices = setting.choices.includes(value) || value == null ? setting.choices : [value, ...setting.choices];
-    const select = el('select', { id, name: setting.name }, choices.map(c => el('option', { value: c }, c)));
+    const select = el('select', { id, name: setting.name }, choices.map(c => el('option', { value: c }, choiceText(c))));
     select.value = value ?? setting.choices[0];
     return select;
   }

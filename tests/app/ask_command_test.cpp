@@ -132,16 +132,21 @@ TEST_F(AskCommand, AFailingNativeStepIsAnErrorNoOtherMethodAnswers) {
 // "the number of X per Y" framed by a chart word is a count per group, drawn
 // in the kind the ask names (it once drew one bar of 1 per category).
 TEST_F(AskCommand, AChartOfTheNumberOfThingsPerGroupDrawsTheirCounts) {
+  // The page speaks the ask's language throughout: its chart header and
+  // the count column's label.
   struct Case {
     const char* locale;
     const char* ask;
-    const char* kind;
+    const char* header;
+    const char* count;
   };
   for (const Case& c : std::vector<Case>{
-           {"en", "show a bar chart of the number of products per category", "bar"},
-           {"en", "draw a pie chart of the number of orders per customer", "pie"},
-           {"es", "muestra un gráfico de barras del número de productos por categoría", "bar"},
-           {"es", "dibuja un gráfico circular del número de productos por categoría", "pie"}}) {
+           {"en", "show a bar chart of the number of products per category", "Show/Hide Chart: bar", "(count)"},
+           {"en", "draw a pie chart of the number of orders per customer", "Show/Hide Chart: pie", "(count)"},
+           {"es", "muestra un gráfico de barras del número de productos por categoría", "Mostrar/ocultar gráfico: barras",
+            "(recuento)"},
+           {"es", "dibuja un gráfico circular del número de productos por categoría", "Mostrar/ocultar gráfico: tarta",
+            "(recuento)"}}) {
     SCOPED_TRACE(c.ask);
     const std::string page = (cwd_.path() / "chart.html").string();
     Outcome run = run_zembrota({"ask", "--no-record", "--lang", c.locale, "--html", page, c.ask}, cwd_.path());
@@ -149,8 +154,11 @@ TEST_F(AskCommand, AChartOfTheNumberOfThingsPerGroupDrawsTheirCounts) {
     EXPECT_NE(run.out.find("COUNT("), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("GROUP BY"), std::string::npos) << run.out;
     const std::string html = testsupport::read_file(page);
-    EXPECT_NE(html.find(std::string("Show/Hide Chart: ") + c.kind), std::string::npos);
-    EXPECT_NE(html.find("(count)"), std::string::npos) << "the chart draws the count column";
+    EXPECT_NE(html.find(c.header), std::string::npos);
+    EXPECT_NE(html.find(c.count), std::string::npos) << "the chart draws the count column";
+    if (c.locale == std::string("es")) {
+      EXPECT_EQ(html.find("(count)"), std::string::npos) << "no English label on the Spanish page";
+    }
   }
 }
 

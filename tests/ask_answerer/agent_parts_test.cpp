@@ -59,24 +59,28 @@ TEST_F(AgentParts, CyclesRetryOnTheAgentsOwnReportAndRecordTheOutcomesOwnStamp) 
     std::size_t expected_calls;
     std::size_t retry_notices;
     std::optional<std::string> stored_method;
+    // Nothing answered, but the runner came back: what was shown is kept
+    // (no method, no confidence) for the next visit to replay.
+    bool kept_unanswered = false;
   };
   const std::string planner = "use_agentic_planner_and_deterministic_executor = True\nuse_workflow_agent = False\n";
   const std::string workflow = "use_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = True\n";
   const Case cases[] = {
-      {"never a self-reported answer: two cycles", planner, {outcome(false, false, aa::kPlannerBranch)}, false, 4, 1, std::nullopt},
+      {"never a self-reported answer: two cycles", planner, {outcome(false, false, aa::kPlannerBranch)}, false, 4, 1, std::nullopt,
+       true},
       {"no retries allowed", planner + "max_agent_execution_retries = 0\n", {outcome(false, false, aa::kPlannerBranch)}, false, 2, 0,
-       std::nullopt},
+       std::nullopt, true},
       {"both switches off: no runner at all", "use_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = False\n",
        {outcome(true, true, aa::kWorkflowBranch)}, false, 0, 1, std::nullopt},
       {"a planner success", planner, {outcome(true, true, aa::kPlannerBranch, "deterministic")}, false, 1, 0,
        "agentic_plan_deterministic_exec"},
       {"a failed deterministic route is not stored", planner + "max_agent_execution_retries = 0\n",
-       {outcome(false, false, aa::kPlannerBranch, "deterministic")}, false, 2, 0, std::nullopt},
+       {outcome(false, false, aa::kPlannerBranch, "deterministic")}, false, 2, 0, std::nullopt, true},
       {"the first attempt raises, the second answers in the same cycle", planner,
        {outcome(true, true, aa::kWorkflowBranch)}, true, 2, 0, "workflow_agent"},
       {"a workflow success", workflow, {outcome(true, true, aa::kWorkflowBranch)}, false, 1, 0, "workflow_agent"},
       {"a later failing attempt leaves no earlier stamp", workflow,
-       {outcome(true, false, aa::kWorkflowBranch), outcome(false, false, aa::kWorkflowBranch)}, false, 2, 1, std::nullopt},
+       {outcome(true, false, aa::kWorkflowBranch), outcome(false, false, aa::kWorkflowBranch)}, false, 2, 1, std::nullopt, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +99,9 @@ TEST_F(AgentParts, CyclesRetryOnTheAgentsOwnReportAndRecordTheOutcomesOwnStamp) 
     EXPECT_EQ(calls, c.expected_calls);
     EXPECT_EQ(log.count_colored("agent self-reported no answer found -- retrying (retry 1 of 1).", "YELLOW"), c.retry_notices);
     EXPECT_EQ(out.stamp.answering_method, c.stored_method);
-    EXPECT_EQ(out.stored_answer_eid.has_value(), c.stored_method.has_value());
+    EXPECT_EQ(out.unanswered_kept, c.kept_unanswered);
+    EXPECT_EQ(out.stored_answer_eid.has_value(), c.stored_method.has_value() || c.kept_unanswered);
+    EXPECT_EQ(out.answered, c.stored_method.has_value());
     if (c.first_raises) {
       EXPECT_TRUE(log.contains("Exception in agentic planner + deterministic executor branch"));
     }

@@ -146,6 +146,26 @@ TEST_F(LoginRoutes, TheSignInPageIsPublicAndSpeaksTheRequestLanguage) {
   ASSERT_TRUE(es);
   EXPECT_NE(es->body.find("<title>Iniciar sesión</title>"), std::string::npos);
   EXPECT_NE(client->Get("/login?lang=es")->body.find("Contraseña"), std::string::npos);
+  // The language chosen in the application (its cookie) wins over the
+  // browser's; "?lang=" over both.
+  struct Case {
+    const char* target;
+    const char* cookie;
+    const char* accept;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"/login", "zembrota_lang=es", "en-US,en;q=0.9", "<title>Iniciar sesión</title>"},
+      {"/login", "other=1; zembrota_lang=\"es\"", "", "<title>Iniciar sesión</title>"},
+      {"/login", "zembrota_lang=en", "es-ES,es;q=0.9", "<title>Sign in</title>"},
+      {"/login?lang=en", "zembrota_lang=es", "", "<title>Sign in</title>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " " + c.cookie + " " + c.accept);
+    auto page = client->Get(c.target, {{"Cookie", c.cookie}, {"Accept-Language", c.accept}});
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find(c.title), std::string::npos) << page->body.substr(0, 300);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // columns, the allow-list of function names) and row-limit detection.
 #include <gtest/gtest.h>
 
+#include "hostkit/i18n.h"
+
 #include "compose_fixtures.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
@@ -172,6 +174,25 @@ TEST_F(SummaryTest, AnAggregatePhraseSplitIntoWordsStillNamesItsFunction) {
   }
   // "how many orders": the entity type itself is counted, not left out.
   expect(decide(subject("Item", "X", "", {{"number", "of"}}), {}, "SQL", true), {"COUNT(", ")", true, "(count)"});
+}
+
+// A label's function word is in the sentence's language, that of its schema
+// labels, whatever language the page is drawn in: no "Order(recuento)" for an
+// English sentence on a Spanish page, no "Cliente(count)" for a Spanish one
+// on an English page.
+TEST_F(SummaryTest, TheLabelsFunctionWordIsInTheSentencesLanguage) {
+  struct Case {
+    const char* sentence_locale;
+    const char* page_locale;
+    const char* label;
+  };
+  for (const Case& c : {Case{"en", "es", "(count)"}, Case{"es", "en", "(recuento)"}, Case{"es", "es", "(recuento)"}}) {
+    SCOPED_TRACE(std::string(c.sentence_locale) + " sentence on a " + c.page_locale + " page");
+    hostkit::ScopedRequestLocale page(c.page_locale);
+    state.locale = c.sentence_locale;
+    expect(decide(subject("Item", "X", "", {{"number", "of"}}), {}, "SQL", true), {"COUNT(", ")", true, c.label});
+  }
+  state.locale = "en";
 }
 
 TEST(PopulatedGroups, OnlyAGroupWithAnElementCounts) {

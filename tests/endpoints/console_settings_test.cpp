@@ -152,6 +152,8 @@ TEST_F(Settings, BadInputIsRefusedWholeAndNothingIsWritten) {
       {R"({"updates": {"LLM": {"llm_model": "%(nothing_here)s"}}})", 422, "The value cannot be read"},
       {R"({"updates": {"nlp": {"sql_max_retries": "%(llm_model)s"}}})", 422, "The value cannot be read"},
       {R"({"updates": {"LLM": {"watsonx_url": "https://svc:pw123@watsonx.example"}}})", 422, "must not carry a password"},
+      {R"({"updates": {"LLM": {"deepseek_base_url": "https://svc:pw123@deepseek.example/v1"}}})", 422, "must not carry a password"},
+      {R"({"updates": {"LLM": {"ollama_base_url": "localhost:11434"}}})", 422, "must start with http:// or https://"},
       {R"({"updates": {"nlp": {"connector_schema_overrides_dir": "../outside"}}})", 422, "inside the working directory"},
       {R"({"updates": {"documents": {"chroma_persist_dir": "/etc"}}})", 422, "inside the working directory"},
       {R"({"updates": {"documents": {"documents_dir": "inside/../../x"}}})", 422, "inside the working directory"},
@@ -211,16 +213,70 @@ TEST_F(Settings, AnLlmSaveRebuildsTheChatClient) {
   EXPECT_EQ(model_asked(), "gpt-first");
   call("PUT", "/api/ai-config/ini", R"({"updates": {"LLM": {"llm_model": "gpt-second"}}})");
   EXPECT_EQ(model_asked(), "gpt-second");
-  // A save of another section keeps the client.
+  // A file changed by hand is used by the next call as well.
   call("PUT", "/api/ai-config/ini", R"({"updates": {"nlp": {"sql_max_retries": 3}}})");
   std::ofstream(override_file()) << "[LLM]\nllm_model = gpt-third\n";
   zembrota::data_substrate::pn_reset_config_cache();
-  EXPECT_EQ(model_asked(), "gpt-second");
-  // An empty "LLM" section changes no setting and still rebuilds it.
+  EXPECT_EQ(model_asked(), "gpt-third");
+  // An empty "LLM" section changes no setting.
   call("PUT", "/api/ai-config/ini", R"({"updates": {"LLM": {}}})");
   EXPECT_EQ(model_asked(), "gpt-third");
   EXPECT_EQ(testsupport::read_file(override_file()), "[LLM]\nllm_model = gpt-third\n\n");
   ae::reset_llm_client_cache();
+}
+
+// The providers' addresses are settings of the console, and the next call
+// goes to the address saved.
+TEST_F(Settings, AProvidersAddressIsSavedAndUsedByTheNextCall) {
+  namespace ae = zembrota::action_executor;
+  testsupport::ScriptedLlmServer first, second;
+  first.script("/v1/chat/completions", {{.body = testsupport::openai_reply("from the first")}});
+  second.script("/v1/chat/completions", {{.body = testsupport::openai_reply("from the second")}});
+  testsupport::ScopedEnv key("DEEPSEEK_API_KEY", "sk-test");
+  ae::reset_llm_client_cache();
+  const auto ask = [] { return ae::ask_the_llm()->call({{"llm_ask", "hi"}}).as_str(); };
+  EXPECT_EQ(call("PUT", "/api/ai-config/ini",
+                 R"({"updates": {"LLM": {"llm_type": "deepseek", "llm_model": "deepseek-chat", "deepseek_base_url": ")" +
+                     first.base_url() + R"(/v1"}}})"),
+            Json({{"status", "ok"}}));
+  EXPECT_EQ(ask(), "from the first");
+  call("PUT", "/api/ai-config/ini", R"({"updates": {"LLM": {"deepseek_base_url": ")" + second.base_url() + R"(/v1"}}})");
+  EXPECT_EQ(ask(), "from the second");
+  EXPECT_EQ(first.requests().size(), 1u);
+  std::map<std::string, std::string> shown;
+  const Json listed = call("GET", "/api/ai-config/ini");
+  for (const auto& item : listed["sections"]["LLM"])
+    shown[item["key"].get<std::string>()] = item["value"].get<std::string>();
+  EXPECT_EQ(shown["deepseek_base_url"], second.base_url() + "/v1");
+  ae::reset_llm_client_cache();
+}
+
+// A saved value that the working folder's pn_config.ini or an environment
+// variable sets as well is saved, and the answer says it does not take effect.
+TEST_F(Settings, ASaveSaysWhichValuesAnotherSourceOverrides) {
+  std::ofstream(work() / "pn_config.ini") << "[LLM]\nllm_model = model-of-the-folder\n";
+  testsupport::ScopedEnv variable("HADRELLE_NLP_ANSWER_VIA_LLM", "False");
+  zembrota::data_substrate::pn_reset_config_cache();
+  const Json answer = call("PUT", "/api/ai-config/ini", R"({"updates": {"LLM": {"llm_model": "model-of-the-console",
+      "llm_temperature": "0.3"}, "nlp": {"answer_asks_via_llm": true, "sql_max_retries": 4}}})");
+  EXPECT_EQ(answer["status"], "ok");
+  ASSERT_EQ(answer["overridden"].size(), 2u) << answer.dump();
+  EXPECT_EQ(answer["overridden"][0], Json({{"section", "LLM"},
+                                           {"key", "llm_model"},
+                                           {"overridden_by", "pn_config.ini of the working folder"},
+                                           {"value_in_effect", "model-of-the-folder"}}));
+  EXPECT_EQ(answer["overridden"][1]["key"], "answer_asks_via_llm");
+  EXPECT_EQ(answer["overridden"][1]["overridden_by"], "the environment variable HADRELLE_NLP_ANSWER_VIA_LLM");
+  EXPECT_EQ(answer["overridden"][1]["value_in_effect"], "False");
+  const std::string detail = answer["detail"];
+  EXPECT_NE(detail.find("[LLM] llm_model is also set by pn_config.ini of the working folder"), std::string::npos) << detail;
+  EXPECT_NE(testsupport::read_file(override_file()).find("llm_model = model-of-the-console"), std::string::npos)
+      << "saved all the same";
+  // Once the folder's file no longer sets it, the same save is plain.
+  std::filesystem::remove(work() / "pn_config.ini");
+  zembrota::data_substrate::pn_reset_config_cache();
+  EXPECT_EQ(call("PUT", "/api/ai-config/ini", R"({"updates": {"LLM": {"llm_model": "model-of-the-console"}}})"),
+            Json({{"status", "ok"}}));
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ namespace {
 
 using namespace zembrota::nl_endpoints;
 
-TEST(NlSettingsCatalogue, Holds88UniqueSettingsInContiguousConsoleGroups) {
+TEST(NlSettingsCatalogue, HoldsItsUniqueSettingsInContiguousConsoleGroups) {
   const auto& keys = _AI_CONFIG_KEYS();
-  ASSERT_EQ(keys.size(), 88u);
+  ASSERT_EQ(keys.size(), 92u);
   std::map<std::string, int> by_section, by_type, by_subsection;
   std::set<std::string> lower_keys, labels;
   std::vector<std::string> group_runs;
@@ -31,9 +31,9 @@ TEST(NlSettingsCatalogue, Holds88UniqueSettingsInContiguousConsoleGroups) {
     EXPECT_FALSE(k.tooltip.empty()) << k.key;
     if (group_runs.empty() || group_runs.back() != k.subsection) group_runs.push_back(k.subsection);
   }
-  EXPECT_EQ(by_section, (std::map<std::string, int>{{"nlp", 73}, {"LLM", 12}, {"documents", 3}}));
-  EXPECT_EQ(by_type, (std::map<std::string, int>{{"bool", 31}, {"int", 25}, {"string", 17}, {"float", 14}, {"multiline", 1}}));
-  EXPECT_EQ(by_subsection, (std::map<std::string, int>{{"native", 11}, {"deterministic", 13}, {"agentic", 13}, {"llm", 21},
+  EXPECT_EQ(by_section, (std::map<std::string, int>{{"nlp", 73}, {"LLM", 16}, {"documents", 3}}));
+  EXPECT_EQ(by_type, (std::map<std::string, int>{{"bool", 31}, {"int", 25}, {"string", 21}, {"float", 14}, {"multiline", 1}}));
+  EXPECT_EQ(by_subsection, (std::map<std::string, int>{{"native", 11}, {"deterministic", 13}, {"agentic", 13}, {"llm", 25},
                                                        {"suggestions", 16}, {"all_methods", 10}, {"datasets", 4}}));
   EXPECT_EQ(group_runs, (std::vector<std::string>{"native", "deterministic", "agentic", "llm", "suggestions",
                                                   "all_methods", "datasets"}));
@@ -43,6 +43,13 @@ TEST(NlSettingsCatalogue, Holds88UniqueSettingsInContiguousConsoleGroups) {
     if (k.type == "multiline") {
       EXPECT_EQ(k.key + "@" + k.section, "document_source_urls@documents");
     }
+  // Every provider address the factories read can be set from the console.
+  std::set<std::string> llm_keys;
+  for (const auto& k : keys)
+    if (k.section == "LLM") llm_keys.insert(k.key);
+  for (const char* address : {"ollama_base_url", "deepseek_base_url", "qwen_base_url", "kimi_base_url", "watsonx_url",
+                              "azure_endpoint", "aws_region"})
+    EXPECT_TRUE(llm_keys.count(address)) << address;
   EXPECT_EQ(_AI_RELEVANT_SECTIONS(), (std::set<std::string>{"nlp", "LLM", "documents"}));
   EXPECT_EQ(ai_config_key_json(keys[32]).dump(),
             R"({"section":"LLM","key":"lrm_type","type":"string","subsection":"agentic","label":"LRM type","tooltip":)"

@@ -71,11 +71,48 @@ TEST_F(LlmClientConstruction, KeepsTheChatClientUntilReset) {
   EXPECT_EQ(ae::obtain_chat_llm().client.get(), third.client.get()) << "the very same client";
   EXPECT_EQ(log.count("Obtaining Chat LLM"), 2u);
 
-  // A changed file: the kept client stays, the third value follows the file.
+}
+
+// A setting changed in the file is used by the next call, without a restart
+// or a reset: the client is built anew from it. A file rewritten with the
+// same settings keeps the client.
+TEST_F(LlmClientConstruction, AChangedSettingBuildsANewClientAtTheNextCall) {
+  set_env("DEEPSEEK_API_KEY", "sk-deep");
+  set_env("OPENAI_API_KEY", "sk-o");
+  write_settings("[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.4\n"
+                 "deepseek_base_url = http://127.0.0.1:1/v1\n");
+  testsupport::LogCapture log;
+  const ae::ChatLlm first = ae::obtain_chat_llm();
+  ASSERT_TRUE(first.client);
+  EXPECT_EQ(first.client->parameters()["base_url"], "http://127.0.0.1:1/v1");
+  const ae::PandasAiLlm table = ae::obtain_pandasai_llm();
+
+  struct Change {
+    std::string settings, what;
+  };
+  const Change changes[] = {
+      {"[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\nllm_temperature = 0.4\n"
+       "deepseek_base_url = http://127.0.0.1:2/v1\n", "the provider's address"},
+      {"[LLM]\nllm_type = deepseek\nllm_model = deepseek-reasoner\nllm_temperature = 0.4\n"
+       "deepseek_base_url = http://127.0.0.1:2/v1\n", "the model"},
+      {"[LLM]\nllm_type = openai\nllm_model = gpt-4o\nllm_temperature = 0.4\n", "the provider"},
+  };
+  ae::ChatLlm before = first;
+  for (const auto& change : changes) {
+    write_settings(change.settings);
+    const ae::ChatLlm after = ae::obtain_chat_llm();
+    ASSERT_TRUE(after.client) << change.what;
+    EXPECT_NE(after.client.get(), before.client.get()) << change.what << " changed: a new client";
+    before = after;
+  }
+  EXPECT_EQ(before.client->provider(), "openai");
+  EXPECT_EQ(before.llm_type, "openai");
+  EXPECT_NE(ae::obtain_pandasai_llm().client.get(), table.client.get()) << "the table-analysis client follows too";
+
+  // The same settings written again (a new modification time): the same client.
   write_settings("[LLM]\nllm_type = openai\nllm_model = gpt-4o\nllm_temperature = 0.4\n");
-  ae::ChatLlm after_change = ae::obtain_chat_llm();
-  EXPECT_EQ(after_change.client.get(), third.client.get());
-  EXPECT_EQ(after_change.llm_type, "openai");
+  EXPECT_EQ(ae::obtain_chat_llm().client.get(), before.client.get());
+  EXPECT_EQ(log.count("Obtaining Chat LLM"), 4u);
 }
 
 TEST_F(LlmClientConstruction, AnUnregisteredTypeIsSaidBeforeOpenAIServesIt) {

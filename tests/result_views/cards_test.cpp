@@ -7,6 +7,7 @@
 #include "hostkit/i18n.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/result_views/cards/badges.h"
+#include "modules/nlp/platform/result_views/cards/icons.h"
 #include "modules/nlp/platform/result_views/cards/details.h"
 #include "modules/nlp/platform/result_views/cards/kpi_banner.h"
 #include "modules/nlp/platform/result_views/cards/view_content.h"
@@ -78,7 +79,7 @@ TEST(CardPage, CardIdOfTheSecondRecordOfSentence42) {
   EXPECT_NE(page.find("id=\"myCard" + id + "\""), std::string::npos);
   EXPECT_NE(page.find("onclick=\"reduceCardWidth(" + id + ")\""), std::string::npos);
   EXPECT_NE(page.find("optimizeCardSizeInViewPort(" + id + ");"), std::string::npos);
-  EXPECT_EQ(count_of(page, "<button style="), 12u);  // six per card
+  EXPECT_EQ(count_of(page, "<button type=\"button\" title="), 12u);  // six per card
 }
 
 TEST(CardPage, TabularRowsGetSpacersAndSharedCellsStack) {
@@ -123,7 +124,52 @@ TEST(CardPage, BackAndHeaderFollowTheirSwitches) {
     EXPECT_NE(page.find("optimizeCardSizeInViewPort(10001100)"), std::string::npos);
   }
   const std::string page = pn_render_views({}, 1, "ask", list);
-  EXPECT_NE(page.find("<h4>\U0001F4DA Support </h4><div><p>Rows: 3</p></div>"), std::string::npos);
+  EXPECT_NE(page.find("<h4>" + std::string(card_icon_svg(CardIcon::Support)) + " Support </h4><div><p>Rows: 3</p></div>"),
+            std::string::npos);
+}
+
+// The toolbar's buttons draw their pictures themselves (no font needed) and
+// each says what it does, in the request's language.
+TEST(CardPage, EveryToolbarButtonHasItsPictureAndATitle) {
+  ViewContentList list;
+  pn_append_view_content(list, {.answer_confidence = 0.9, .saved_input_tokens = 3});
+  struct Button {
+    const char* handler;
+    CardIcon icon;
+    const char* en;
+    const char* es;
+  };
+  const Button buttons[] = {{"reduceCardWidth", CardIcon::Narrower, "Narrower card", "Tarjeta más estrecha"},
+                            {"increaseCardWidth", CardIcon::Wider, "Wider card", "Tarjeta más ancha"},
+                            {"optimizeCardSizeInViewPort", CardIcon::FitToWindow, "Fit the card to the window",
+                             "Ajustar la tarjeta a la ventana"},
+                            {"maximizeCardSize", CardIcon::Enlarge, "Enlarge the card", "Ampliar la tarjeta"},
+                            {"minimizeCardSize", CardIcon::Shrink, "Shrink the card", "Reducir la tarjeta"},
+                            {"flipCard", CardIcon::TurnOver, "Turn the card over", "Dar la vuelta a la tarjeta"}};
+  for (const char* locale : {"en", "es"}) {
+    LocaleScope scope(locale);
+    const std::string page = pn_render_views({}, 1, "ask", list);
+    for (const Button& b : buttons) {
+      const std::string title = locale == std::string("en") ? b.en : b.es;
+      const std::string button = "<button type=\"button\" title=\"" + title + "\" aria-label=\"" + title + "\"";
+      const auto at = page.find(button);
+      ASSERT_NE(at, std::string::npos) << locale << ": " << b.handler;
+      const auto end = page.find("</button>", at);
+      const std::string whole = page.substr(at, end - at);
+      EXPECT_NE(whole.find(std::string(b.handler) + "("), std::string::npos) << whole;
+      EXPECT_NE(whole.find(std::string(card_icon_svg(b.icon))), std::string::npos) << whole;
+    }
+    for (const char* emoji : {"\u2796", "\u2795", "\u3007", "\U0001F5D6", "\U0001F5D5", "\U0001F4DA", "\U0001F3AF", "\U0001F4B0"})
+      EXPECT_EQ(page.find(emoji), std::string::npos) << locale << ": an emoji is left";
+  }
+  // Every picture is an SVG element of its own, hidden from screen readers.
+  for (CardIcon icon : {CardIcon::Narrower, CardIcon::Wider, CardIcon::FitToWindow, CardIcon::Enlarge, CardIcon::Shrink,
+                        CardIcon::TurnOver, CardIcon::Support, CardIcon::Confidence, CardIcon::Tokens}) {
+    const std::string svg(card_icon_svg(icon));
+    EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
+    EXPECT_NE(svg.find("aria-hidden=\"true\""), std::string::npos);
+    EXPECT_TRUE(svg.ends_with("</svg>"));
+  }
 }
 
 TEST(CardPage, FrontRendererGetsTheAskAndTheNoResultsText) {
@@ -236,7 +282,7 @@ TEST(Badges, LevelsTitlesAndVisibility) {
   }
   EXPECT_EQ(render_answer_indicator_badges({}, defaults), "");
   const std::string both = render_answer_indicator_badges({.answer_confidence = 0.9, .saved_input_tokens = 1}, defaults);
-  EXPECT_LT(both.find("\U0001F3AF"), both.find("\U0001F4B0"));
+  EXPECT_LT(both.find(std::string(card_icon_svg(CardIcon::Confidence))), both.find(std::string(card_icon_svg(CardIcon::Tokens))));
   EXPECT_EQ(both.rfind("<span style=\"display:inline-flex; align-items:center; gap:4px; margin-left:8px;\">", 0), 0u);
   // Thresholds are used as configured, the green test first.
   EXPECT_EQ(_answer_indicator_level(0.6, 0.5, 0.9, 0.3), "green");
@@ -276,13 +322,14 @@ TEST(SupportLabels, TranslatedOutsideMarkupOnly) {
 TEST(CardPage, SpanishLabels) {
   LocaleScope es("es");
   ViewContentList list;
-  pn_append_view_content(list, {.answer_confidence = 0.9});
+  pn_append_view_content(list, {.answer_confidence = 0.9, .saved_input_tokens = 12345});
   pn_append_view_content(list, {.row_column = RowColumn{1, 1}});
   const std::string page = pn_render_views({}, 1, "ask", list, {.render_style = "rows with carousel"});
   EXPECT_NE(page.find("Confianza: 90%"), std::string::npos);
+  EXPECT_NE(page.find("Ahorro-consumo de tokens: 12.345"), std::string::npos) << "thousands grouped as Spanish writes them";
   EXPECT_NE(page.find("aria-label=\"Diapositiva anterior\""), std::string::npos);
   EXPECT_NE(page.find("Vista de archivo 2"), std::string::npos);
-  EXPECT_NE(page.find("\U0001F4DA Soporte </h4>"), std::string::npos);
+  EXPECT_NE(page.find(std::string(card_icon_svg(CardIcon::Support)) + " Soporte </h4>"), std::string::npos);
 }
 
 TEST(DetailsSections, HeaderAndFooterFollowTheirArguments) {

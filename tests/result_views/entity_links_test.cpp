@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "hostkit/db.h"
+#include "hostkit/i18n.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/platform/result_views/dashboard.h"
@@ -101,6 +102,15 @@ void check_links(conntest::Server server) {
   EXPECT_EQ(joined.columns, (std::vector<std::string>{"Order"}));
   ASSERT_TRUE(joined.rows[0][0].is_text());
   EXPECT_NE(joined.rows[0][0].as_text().find("href=\"/order/show/" + orders.rows[0][0].to_text() + "\""), std::string::npos);
+
+  // On a Spanish page the header names the model as Spanish does (its
+  // suffix too), so that it does not stand in English beside Spanish labels.
+  {
+    hostkit::ScopedRequestLocale es("es");
+    ResultRows counted{{"customer__eid", "n"}, {{Value(c1), Value(3)}}};
+    _resolve_entity_eid_cells(counted, "SELECT MAX(customer.eid) AS \"customer__eid\", COUNT(*) AS n FROM customer");
+    EXPECT_EQ(counted.columns, (std::vector<std::string>{"Cliente (máx)", "n"}));
+  }
 
   // The single-object entry renders the object's embedded show page.
   const std::string primary = pn_render_entity_as_primary_view_html(Value(c1));

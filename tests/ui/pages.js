@@ -109,8 +109,50 @@ checks.primary = async (page, failures, meta) => {
 
 checks.csv = async () => {};
 
+// Every picture of the cards (toolbar buttons, badges, the support heading
+// of a card turned over) is drawn by the page itself: an SVG whose shapes
+// cover some area, shown at a size, on an element that says what it is (its
+// title). Font glyphs (emoji) would draw as empty boxes where no emoji font
+// is installed.
+async function checkCardIcons(page, failures, supportOf) {
+  const icons = await page.evaluate(supportSelector => {
+    const holders = [
+      ...Array.from(document.querySelectorAll('.pn-card-buttons button')).map(b => ({ kind: 'button', el: b, title: b.title })),
+      ...Array.from(document.querySelectorAll('.pn-answer-indicator')).map(b => ({ kind: 'badge', el: b, title: b.title })),
+      ...(supportSelector ? Array.from(document.querySelectorAll(supportSelector)) : [])
+        .map(h => ({ kind: 'support', el: h, title: h.textContent.trim() })),
+    ];
+    return holders.map(({ kind, el, title }) => {
+      const svg = el.querySelector('svg');
+      const text = Array.from(el.childNodes).filter(n => n.nodeType === Node.TEXT_NODE).map(n => n.textContent).join('').trim();
+      if (!svg) return { kind, title, text, svg: false };
+      const box = svg.getBoundingClientRect();
+      const drawn = Array.from(svg.querySelectorAll('path, rect, circle, line, polyline, polygon')).some(shape => {
+        const b = shape.getBBox();
+        const style = getComputedStyle(shape);
+        const painted = style.stroke !== 'none' || style.fill !== 'none';
+        return painted && (b.width > 0 || b.height > 0);
+      });
+      return { kind, title, text, svg: true, width: box.width, height: box.height, drawn };
+    });
+  }, supportOf);
+  const count = kind => icons.filter(i => i.kind === kind).length;
+  expect(failures, count('button') === 12 && count('badge') >= 2 && count('support') === (supportOf ? 1 : 0),
+         `the cards' pictures: ${count('button')} buttons, ${count('badge')} badges, ${count('support')} support headings`);
+  for (const icon of icons) {
+    const what = `${icon.kind} "${icon.title}"`;
+    expect(failures, icon.title && icon.title.length > 0, `${icon.kind} without a title`);
+    expect(failures, icon.svg, `${what} draws no picture of its own (text: ${JSON.stringify(icon.text)})`);
+    if (!icon.svg) continue;
+    expect(failures, icon.width >= 8 && icon.height >= 8, `${what} is drawn at ${icon.width}x${icon.height}`);
+    expect(failures, icon.drawn, `${what} has no drawn shape`);
+    if (icon.kind === 'button') expect(failures, icon.text === '', `${what} still holds text ${JSON.stringify(icon.text)}`);
+  }
+}
+
 checks.cards = async (page, failures, meta) => {
   const id = meta.card;
+  await checkCardIcons(page, failures, null);
   const height = await page.$eval('#cardContainer' + id, c => c.style.getPropertyValue('--card-height'));
   expect(failures, /px$/.test(height), `fit sets --card-height (${height})`);
   // The card's width follows --card-width through a 0.3 s transition: the
@@ -130,6 +172,8 @@ checks.cards = async (page, failures, meta) => {
   await page.click(`#cardContainer${id} button[onclick="flipCard(${id})"]`);
   const flipped = await page.$eval('#myCard' + id, c => c.classList.contains('is-flipped'));
   expect(failures, flipped, 'flip');
+  await new Promise(r => setTimeout(r, 900));
+  await checkCardIcons(page, failures, `#myCard${id} .back h4`);
   const sideways = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
   expect(failures, sideways <= 0, `the carousel widens the page by ${sideways}px`);
   const slide = await page.evaluate(() => {

@@ -1,7 +1,8 @@
 // Drives the chat page's suggestions in headless chromium: the panel comes
 // up with the provider's suggestions (markup shown as text), a click asks
 // one and its answer streams in; an ask the native method cannot answer gets
-// the rephrasing block, whose Keep hides it, Add asks the rephrasing as a new
+// the rephrasing block, shown again after a reload, whose Keep hides it (for
+// good in this browser), Add asks the rephrasing as a new
 // sentence and Replace rewrites the sentence with it. Any console error, page
 // error or failed check fails it. Prints {failures, notes}; exits 1 on failures.
 //   node suggestions.js <origin> <login> <password> <screenshot folder> <customers> <products>
@@ -79,11 +80,26 @@ async function main() {
     const block = await page.$eval('.pn-native-alt-suggestion', b => ({ text: b.dataset.altText, shown: b.querySelector('i').textContent }));
     expect(block.text === 'how many products are there?' && block.shown === block.text, `the block: ${JSON.stringify(block)}`);
     await shot(page, 'rephrasing');
-    // Keep hides it.
+    const nothing = await page.$eval('.sentence-block:last-of-type .sentence-answer', e => e.innerText);
+    expect(nothing.includes('The agents found nothing that answers this request.'), `the agents say they found nothing: ${nothing.slice(0, 300)}`);
+    // It is part of the stored answer: a reload (the answer replayed) shows it again.
+    const visible = () => page.$eval('.pn-native-alt-suggestion', b => {
+      const r = b.getBoundingClientRect();
+      return !b.hidden && r.width > 0 && r.height > 0 && b.dataset.altText;
+    });
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => document.querySelectorAll('.sentence-answer').length === 2);
+    await idle(page);
+    expect(await visible() === 'how many products are there?', 'the rephrasing block is shown again after a reload');
+    // Keep hides it, also after a reload.
     await page.click('.pn-native-alt-suggestion button[data-alt-action="keep"]');
     expect(await page.$eval('.pn-native-alt-suggestion', b => b.hidden), 'Keep hides the block');
     const sentences = () => page.$$eval('textarea.pn-editable-input[data-attr="nl_sentence"]', ts => ts.map(t => t.value));
     expect((await sentences()).length === 2, 'Keep changes no sentence');
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => document.querySelectorAll('.sentence-answer').length === 2);
+    await idle(page);
+    expect(await page.$eval('.pn-native-alt-suggestion', b => b.hidden), 'a kept block stays hidden after a reload');
 
     // Add asks the rephrasing as a new sentence.
     const recompute = async () => {

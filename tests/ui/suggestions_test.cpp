@@ -2,7 +2,8 @@
 // demo database whose chat LLM is a scripted provider on 127.0.0.1, driven by
 // headless chromium (tests/ui/suggestions.js): the panel is shown and a click
 // asks, markup in a suggestion stays text, and the native-syntax rephrasing
-// block's Keep, Add and Replace buttons work.
+// block comes back with the stored answer after a reload, and its Keep, Add
+// and Replace buttons work.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,6 +31,11 @@ testsupport::ScriptedReply answer_to(const testsupport::RecordedRequest& request
                 R"([{"category": "follow_up", "text": "how many customers are there?"},)"
                 R"( {"category": "follow_up", "text": "<b>Bold</b> & <img src=x onerror=\"window.pwned=1\">"}])")};
   if (prompt.find("A user asked: ") != std::string::npos) return {.body = testsupport::openai_reply(kRephrasing)};
+  // The agents' planner and agent runs: they find nothing.
+  if (request.body.find("\"tools\"") != std::string::npos) {
+    const nlohmann::json nothing = {{"answer", ""}, {"has_answer", false}, {"confidence", 0.0}};
+    return {.body = testsupport::openai_reply("", {{"submit_final_answer", nothing.dump()}})};
+  }
   return {.status = 400, .body = R"({"error": "not expected"})"};
 }
 

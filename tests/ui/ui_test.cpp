@@ -192,7 +192,8 @@ TEST(BrowserPages, EveryViewWorksInChromium) {
   ViewContentList cards;
   pn_append_view_content(cards, {.sentence_ask_text = kHostile, .element_to_render_as_view = "<p>front one: " + compat::html_escape(kHostile) + "</p>",
                                  .element_support_content = "<p>SQL Query: <code>SELECT 1</code></p>",
-                                 .maximum_columns_per_row = 1, .answer_confidence = 0.9});
+                                 .maximum_columns_per_row = 1, .answer_confidence = 0.9, .saved_input_tokens = 1200,
+                                 .consumed_input_tokens = 300});
   pn_append_view_content(cards, {.sentence_ask_text = "second", .element_to_render_as_view = "<p>front two</p>",
                                  .row_column = RowColumn{1, 1}});
   const std::string details = render_results_details_header({}) + "<p>inside</p>" + render_results_details_footer({});

@@ -37,10 +37,16 @@ form.addEventListener("submit", async (event) => {
 });
 )JS";
 
+// The page's language: "?lang=", else the one chosen in the application
+// (its cookie), else the browser's.
+std::string sign_in_language(const http::Request& request) {
+  if (const auto lang = request.query_param("lang"); lang && !lang->empty()) return *lang;
+  if (const auto chosen = request.cookie(kLanguageCookie); chosen && !chosen->empty()) return *chosen;
+  return resolve_locale_from_accept_language(request.header("accept-language"));
+}
+
 http::Response sign_in_page(http::Request& request) {
-  const auto lang = request.query_param("lang");
-  ScopedRequestLocale locale(lang && !lang->empty() ? *lang
-                                                    : resolve_locale_from_accept_language(request.header("accept-language")));
+  ScopedRequestLocale locale(sign_in_language(request));
   const std::string title = escape_html(_("Sign in"));
   std::string html =
       "<!DOCTYPE html><html lang=\"" + get_request_locale() +

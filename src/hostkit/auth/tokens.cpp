@@ -24,12 +24,6 @@ bool token_shaped(std::string_view token) {
   return true;
 }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 std::optional<SignedIn> sign_in(Session& session, std::string_view login, std::string_view password) {
@@ -79,17 +73,8 @@ std::optional<http::User> user_of_token(Session& session, std::string_view token
 }
 
 std::optional<std::string> request_token(const http::Request& request) {
-  std::string_view cookies = request.headers.count("cookie") ? request.headers.at("cookie") : std::string_view();
-  while (!cookies.empty()) {
-    const std::size_t end = cookies.find(';');
-    std::string_view pair = trimmed(cookies.substr(0, end));
-    cookies = end == std::string_view::npos ? std::string_view() : cookies.substr(end + 1);
-    const std::size_t eq = pair.find('=');
-    if (eq == std::string_view::npos || trimmed(pair.substr(0, eq)) != kSessionCookie) continue;
-    std::string_view value = trimmed(pair.substr(eq + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    if (token_shaped(value)) return std::string(value);
-  }
+  for (auto& value : request.cookie_values(kSessionCookie))
+    if (token_shaped(value)) return std::move(value);
   return std::nullopt;
 }
 

@@ -92,6 +92,8 @@ std::optional<std::string> form_problem(const AiConfigKey& entry, const Json& va
     return "A URL must not carry a password: credentials belong in the server's environment variables.";
   if (entry.key.size() > 4 && entry.key.ends_with("_dir") && !stays_inside_working_directory(text))
     return "The folder must lie inside the working directory.";
+  if (entry.key.ends_with("_base_url") && !text.empty() && !text.starts_with("http://") && !text.starts_with("https://"))
+    return "The address must start with http:// or https://.";
   return std::nullopt;
 }
 
@@ -214,6 +216,38 @@ void check_types_as_read(const std::string& packaged_text, const std::string& ov
   }
 }
 
+// The saved values that another source overrides, so that the save does
+// not take effect: a file read after the console's (the working folder's
+// pn_config.ini) or an environment variable. Read as the next request will.
+Json overridden_items(const std::vector<Update>& checked) {
+  Json items = Json::array();
+  const auto config = data_substrate::pn_obtain_config();
+  const fs::path last_file = data_substrate::pn_config_candidate_paths().back();
+  for (const Update& u : checked) {
+    const auto origin = data_substrate::pn_config_setting_origin(u.section, u.key);
+    if (!origin || (origin->variable.empty() && origin->file != last_file)) continue;
+    std::string in_effect = config->get(u.section, u.entry->key, "");
+    if (holds_url(in_effect)) in_effect = hostkit::db::scrub_credentials(std::move(in_effect));
+    items.push_back(Json{{"section", u.section},
+                         {"key", u.entry->key},
+                         {"overridden_by", origin->variable.empty()
+                                               ? last_file.filename().string() + " of the working folder"
+                                               : "the environment variable " + origin->variable},
+                         {"value_in_effect", std::move(in_effect)}});
+  }
+  return items;
+}
+
+std::string overridden_message(const Json& items) {
+  std::string listed;
+  for (const auto& item : items)
+    listed += (listed.empty() ? "" : "; ") + ("[" + item["section"].get<std::string>() + "] " +
+                                               item["key"].get<std::string>() + " is also set by " +
+                                               item["overridden_by"].get<std::string>());
+  return "Saved, but the value in effect comes from elsewhere: " + listed +
+         ", which the console's settings do not override. Remove it there for the console's value to take effect.";
+}
+
 }  // namespace
 
 fs::path ai_config_override_path() { return fs::current_path() / "config" / "pn_config.ini"; }
@@ -256,7 +290,12 @@ Json update_ai_config_ini(const Json& body) {
   }
   data_substrate::pn_reset_config_cache();
   if (updates.contains("LLM")) action_executor::reset_llm_client_cache();
-  return Json{{"status", "ok"}};
+  Json answer{{"status", "ok"}};
+  if (Json overridden = overridden_items(checked); !overridden.empty()) {
+    answer["detail"] = overridden_message(overridden);
+    answer["overridden"] = std::move(overridden);
+  }
+  return answer;
 }
 
 }  // namespace zembrota::nl_endpoints

@@ -1,4 +1,4 @@
-// The settings catalogue: the 88 settings of pn_config.ini that the AI
+// The settings catalogue: the 92 settings of pn_config.ini that the AI
 // management console shows and edits, with their section, value kind,
 // console group, label and help text, in console order.
 #include <nlohmann/json.hpp>
@@ -148,6 +148,18 @@ const std::vector<AiConfigKey>& _AI_CONFIG_KEYS() {
        "Only used when LLM/LRM type = bedrock. AWS credentials themselves are never configured here -- set "
        "AWS_ACCESS_KEY_ID / AWS_SECRET_ACCESS_KEY as server environment variables, or rely on an IAM role / "
        "~/.aws/credentials, the same as any other AWS SDK usage"},
+      {"LLM", "ollama_base_url", "string", "llm", "Ollama server address",
+       "Only used when LLM/LRM type = ollama. Address of the Ollama server (e.g., http://localhost:11434); a server "
+       "on this machine when blank"},
+      {"LLM", "deepseek_base_url", "string", "llm", "DeepSeek API address",
+       "Only used when LLM/LRM type = deepseek. Base address of the DeepSeek API, up to the API version (e.g., "
+       "https://api.deepseek.com/v1); DeepSeek's public address when blank"},
+      {"LLM", "qwen_base_url", "string", "llm", "Qwen API address",
+       "Only used when LLM/LRM type = qwen. Base address of the Qwen API in its OpenAI-compatible mode; Qwen's "
+       "public address when blank"},
+      {"LLM", "kimi_base_url", "string", "llm", "Kimi API address",
+       "Only used when LLM/LRM type = kimi. Base address of the Kimi API (e.g., https://api.moonshot.ai/v1); Kimi's "
+       "public address when blank"},
       {"LLM", "llm_verbose", "bool", "llm", "Verbose agent tracing",
        "Write each step of the agents and LLM calls to the server log"},
       {"nlp", "llm_answer_default_confidence", "float", "llm", "LLM default confidence",

@@ -129,8 +129,10 @@ void render_results_header(const hostkit::View& self, const hostkit::Record& ent
 }
 
 bool _answer_already_has_own_results_toggle(const std::string& html) {
+  // The toggle is written in the language of the request that made it.
   return html.find("Show / Hide detailed results") != std::string::npos ||
-         html.find("Show/Hide detailed results") != std::string::npos;
+         html.find("Show/Hide detailed results") != std::string::npos ||
+         html.find(compat::html_escape(hostkit::_("Show/Hide detailed results"))) != std::string::npos;
 }
 
 hostkit::Value _entity_display_name(const hostkit::Record& entity) {

@@ -1,4 +1,6 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/content_html.h"
+
+#include "hostkit/i18n.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 
 #include <openssl/evp.h>
@@ -28,8 +30,12 @@ constexpr int kMaxDepth = 100;
 
 const char* const kMappingTableStart =
     R"(<table style="border-collapse: collapse; width: 100%; border: 1px solid #ddd; margin: 10px 0;">)";
-const char* const kMappingTableHead =
-    R"(<thead style="background-color: #f2f2f2;"><tr><th style="padding: 8px; border: 1px solid #ddd; vertical-align: top;">Key</th><th style="padding: 8px; border: 1px solid #ddd; vertical-align: top;">Value</th></tr></thead>)";
+// The heading row of a mapping's table, in the request's language.
+std::string mapping_table_head() {
+  const std::string cell = R"(<th style="padding: 8px; border: 1px solid #ddd; vertical-align: top;">)";
+  return R"(<thead style="background-color: #f2f2f2;"><tr>)" + cell + compat::html_escape(hostkit::_("Key")) + "</th>" + cell +
+         compat::html_escape(hostkit::_("Value")) + "</th></tr></thead>";
+}
 const char* const kKeyCell = R"(<td style="padding: 8px; border: 1px solid #ddd; font-weight: bold; vertical-align: top;">)";
 const char* const kValueCell = R"(<td style="padding: 8px; border: 1px solid #ddd; vertical-align: top;">)";
 const char* const kNestedList = R"(<div style="margin-left: 10px; border-left: 2px solid #eee; padding-left: 10px;">)";
@@ -102,12 +108,14 @@ class Converter {
       case PyValue::Kind::Dict: return mapping(data, depth);
       case PyValue::Kind::List:
       case PyValue::Kind::Tuple: return sequence(data.items(), depth);
+      // A truth value is read by a person: "True" and "False" in the request's language.
+      case PyValue::Kind::Bool: return escape(hostkit::_(compat::py_str(data)));
       default: return escape(compat::py_str(data));
     }
   }
 
   std::string mapping(const PyValue& data, int depth) {
-    std::string out = std::string(kMappingTableStart) + kMappingTableHead + "<tbody>";
+    std::string out = std::string(kMappingTableStart) + mapping_table_head() + "<tbody>";
     for (const auto& [key, val] : data.pairs())
       out += "<tr>" + std::string(kKeyCell) + escape(compat::py_str(key)) + "</td>" + kValueCell +
              node(Content(val), depth + 1) + "</td></tr>";

@@ -138,7 +138,7 @@ void render_found(const PhraseSearch& p, const std::string& type_name, std::size
 
 void render_interpretation(const PhraseSearch& p, const std::string& command,
                            const std::optional<data_substrate::DbConnector>& connector) {
-  result_views::render_results_details_header(p.self, {.details_bar_text = "Show/Hide interpretation",
+  result_views::render_results_details_header(p.self, {.details_bar_text = compat::html_escape(hostkit::_("Show/Hide interpretation")),
                                                        .shown_by_default = false,
                                                        .background_color = "var(--pn-bg-tertiary, WhiteSmoke)",
                                                        .render_delimiter_line = false});

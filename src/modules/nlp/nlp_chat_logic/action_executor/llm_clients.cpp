@@ -15,10 +15,16 @@ using hostkit::pn_log;
 
 const std::string kLlmLogSeparator(67, '_');
 
-// The two process-wide slots; a slot's client and flag are stored together.
+// The two process-wide slots; a slot's client and flag are stored together
+// with the [LLM] settings they were built from, so that a changed setting
+// (in any of the configuration files) builds a new client at the next call.
 struct Slot {
   pc::LlmClientPtr client;
   bool found = false;
+  std::string built_from;
+  // The configuration object last seen to hold those settings: while the
+  // memoised configuration is the same object, nothing needs comparing.
+  std::shared_ptr<const data_substrate::Config> seen;
 };
 std::mutex g_cache_mutex;
 std::optional<Slot> g_chat_slot;
@@ -28,6 +34,35 @@ struct LlmSettings {
   std::shared_ptr<const data_substrate::Config> config;
   std::string type, model, temperature;
 };
+
+// Every key of [LLM] with its value as the factories read it, in order.
+std::string llm_section_fingerprint(const data_substrate::Config& config) {
+  std::string out;
+  for (const auto& key : config.options("LLM")) {
+    out += key;
+    out += '\x1f';
+    try {
+      out += config.find("LLM", key).value_or("");
+    } catch (const data_substrate::ConfigError&) {
+      // A broken reference: the factory that reads the key reports it.
+      out += '\x1f';
+    }
+    out += '\x1e';
+  }
+  return out;
+}
+
+// The slot's client when it was built from the settings of `config`
+// (noting that `config` holds them); none when it must be built anew.
+// Called under the cache lock.
+std::optional<Slot> kept(std::optional<Slot>& slot, const std::shared_ptr<const data_substrate::Config>& config) {
+  if (!slot) return std::nullopt;
+  if (slot->seen != config) {
+    if (slot->built_from != llm_section_fingerprint(*config)) return std::nullopt;
+    slot->seen = config;
+  }
+  return slot;
+}
 
 // The three chat settings, each required.
 LlmSettings chat_settings() {
@@ -67,7 +102,7 @@ ChatLlm obtain_chat_llm() {
   const LlmSettings s = chat_settings();
   {
     std::lock_guard lock(g_cache_mutex);
-    if (g_chat_slot) return {g_chat_slot->client, g_chat_slot->found, s.type};
+    if (auto slot = kept(g_chat_slot, s.config)) return {slot->client, slot->found, s.type};
   }
   pn_log(1, "");
   pn_log(1, kLlmLogSeparator);
@@ -79,6 +114,8 @@ ChatLlm obtain_chat_llm() {
   const ApiKeyLookup key = obtain_llm_api_key(s.type);
   Slot built;
   built.found = key.found;
+  built.built_from = llm_section_fingerprint(*s.config);
+  built.seen = s.config;
   if (key.found) built.client = pc::get_provider_spec(s.type).chat_factory(s.model, s.temperature, key.api_key, *s.config);
   std::lock_guard lock(g_cache_mutex);
   g_chat_slot = built;
@@ -110,7 +147,7 @@ PandasAiLlm obtain_pandasai_llm() {
   const LlmSettings s = chat_settings();
   {
     std::lock_guard lock(g_cache_mutex);
-    if (g_pandasai_slot) return {g_pandasai_slot->client, g_pandasai_slot->found};
+    if (auto slot = kept(g_pandasai_slot, s.config)) return {slot->client, slot->found};
   }
   pn_log(1, {"Obtaining pandasai LLM of type:", s.type, s.model}, "BLUE");
   pn_log(1, kLlmLogSeparator);
@@ -131,6 +168,8 @@ PandasAiLlm obtain_pandasai_llm() {
                                                                          openai_key.api_key, *s.config),
                true};
   }
+  built.built_from = llm_section_fingerprint(*s.config);
+  built.seen = s.config;
   std::lock_guard lock(g_cache_mutex);
   g_pandasai_slot = built;
   return {g_pandasai_slot->client, g_pandasai_slot->found};

@@ -1,6 +1,7 @@
 // The LLM clients of the module, built from the [LLM] settings through the
 // provider registry: the credential lookup, the chat client and the
-// table-analysis client (each built once per process and kept until
+// table-analysis client (each kept while the [LLM] settings it was built from
+// stay the same, in whichever configuration file they change, and until
 // reset_llm_client_cache), the long-reasoning client (built at every call),
 // and the agent tool ask_the_llm.
 //
@@ -40,8 +41,11 @@ struct ChatLlm {
 
 // The kept chat client, or a new one built from [LLM] llm_type, llm_model and
 // llm_temperature (each required: a missing key throws
-// data_substrate::ConfigMissingError, even when a client is kept). A factory
-// failure reaches the caller and keeps nothing.
+// data_substrate::ConfigMissingError, even when a client is kept) when no
+// client is kept or any [LLM] setting differs from those it was built from
+// (a provider's address, the model, ...). A kept missing credential stays
+// until a reset or a change of the settings. A factory failure reaches the
+// caller and keeps nothing.
 ChatLlm obtain_chat_llm();
 
 // A new long-reasoning client from [LLM] lrm_type and lrm_model at temperature
@@ -53,7 +57,7 @@ struct PandasAiLlm {
   bool found = false;
 };
 
-// The kept table-analysis client, or a new one: the provider's own when it
+// The kept table-analysis client (kept as the chat client is), or a new one: the provider's own when it
 // has one and its credential is set, else OpenAI's with _PANDASAI_FALLBACK_MODEL.
 PandasAiLlm obtain_pandasai_llm();
 

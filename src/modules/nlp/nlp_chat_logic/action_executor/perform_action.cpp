@@ -154,7 +154,7 @@ std::string responding_node_text(const std::optional<std::string>& node) {
   if (!node) return hostkit::_("This answer was provided by the Deterministic Planner and Executor:");
   std::string text = *node;
   std::replace(text.begin(), text.end(), '_', ' ');
-  return py_text::title(text);
+  return hostkit::_(py_text::title(text));
 }
 
 PyValue text_list(const std::vector<std::string>& texts) {
@@ -175,8 +175,8 @@ std::string support_html(const plan_runner::DeterministicAnswer& a, const std::s
   };
   row("Answer Success", extras.success);
   row("Answer Confidence", PyValue::str(percent_text(confidence)));
-  row("Answering Method", PyValue::str(method));
-  row("Answering Method Type", PyValue::str(cl::METHOD_TYPE_DETERMINISTIC));
+  row("Answering Method", PyValue::str(hostkit::_(method)));
+  row("Answering Method Type", PyValue::str(hostkit::_(cl::METHOD_TYPE_DETERMINISTIC)));
   row("Plan", PyValue::str(a.plan_name.value_or("")));
   if (savings) {
     row("Input Tokens Consumed", PyValue::integer(0));

@@ -78,8 +78,8 @@ std::pair<long long, long long> saved_tokens(const std::optional<std::string>& a
 
 std::string answer_references(long long saved_in, long long saved_out) {
   const PyValue mapping = PyValue::dict({
-      {PyValue::str(_("Answering Method")), PyValue::str(confidence_ledger::METHOD_NATIVE_SVO_SRO)},
-      {PyValue::str(_("Answering Method Type")), PyValue::str(confidence_ledger::METHOD_TYPE_DETERMINISTIC)},
+      {PyValue::str(_("Answering Method")), PyValue::str(_(confidence_ledger::METHOD_NATIVE_SVO_SRO))},
+      {PyValue::str(_("Answering Method Type")), PyValue::str(_(confidence_ledger::METHOD_TYPE_DETERMINISTIC))},
       {PyValue::str(_("Input Tokens Consumed")), PyValue::integer(0)},
       {PyValue::str(_("Output Tokens Consumed")), PyValue::integer(0)},
       {PyValue::str(_("Input Tokens Saved")), PyValue::integer(saved_in)},

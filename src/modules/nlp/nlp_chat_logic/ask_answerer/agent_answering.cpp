@@ -11,6 +11,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/agent_runner.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/stored_figures.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/details_html.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/stored_answers.h"
@@ -102,8 +103,9 @@ std::optional<std::string> execution_mode_of(const std::string& method) {
 std::string method_table(const AgentStamp& stamp, int agent_retries) {
   PyValue::Pairs rows;
   const auto row = [&rows](const char* label, PyValue value) { rows.emplace_back(PyValue::str(_(label)), std::move(value)); };
-  row("Answering Method", PyValue::str(*stamp.answering_method));
-  row("Answering Method Type", stamp.answering_method_type ? PyValue::str(*stamp.answering_method_type) : PyValue::none());
+  row("Answering Method", PyValue::str(_(*stamp.answering_method)));
+  row("Answering Method Type",
+      stamp.answering_method_type ? PyValue::str(_(*stamp.answering_method_type)) : PyValue::none());
   row("Retries", PyValue::integer(cl::get_current_answer_retries()));
   if (agent_retries != 0) row("Agent Answer Retries", PyValue::integer(agent_retries));
   if (stamp.hybrid_plan_ledger_info || non_empty_block(stamp.stamped_workflow_agent_tokens)) {
@@ -143,14 +145,18 @@ struct Cycles {
   GraphAgentRun run;
   AgentStamp stamp;
   int agent_execution_retries = 0;
+  int runs_returned = 0;  // runner calls that came back (the model was reached)
 };
 
 void run_cycles(const hostkit::View* self, const hostkit::Record& entity, const std::string& request,
                 const agent_tool::AgentTools& agent_tools, const AgentSettings& settings, const AgentAnswerOptions& options,
                 Cycles& c) {
   const auto runner = [&] {
-    return options.runner ? options.runner(self, entity, request, agent_tools, settings.runner)
-                          : ask_to_answer_requests_via_langGraph_agent(self, entity, request, agent_tools, settings.runner);
+    GraphAgentRun run =
+        options.runner ? options.runner(self, entity, request, agent_tools, settings.runner)
+                       : ask_to_answer_requests_via_langGraph_agent(self, entity, request, agent_tools, settings.runner);
+    ++c.runs_returned;
+    return run;
   };
   const bool use_langGraph_agent = data_substrate::pn_obtain_config()->getboolean("nlp", "use_langGraph_agent");
   const bool planner = settings.runner.use_agentic_planner_and_deterministic_executor;
@@ -210,14 +216,45 @@ void run_cycles(const hostkit::View* self, const hostkit::Record& entity, const 
   }
 }
 
+// Whether the agents' answer says nothing: none, or a text of white space only.
+bool says_nothing(const ae::Content& response) {
+  if (const auto* v = std::get_if<PyValue>(&response)) {
+    if (v->kind() == PyValue::Kind::None) return true;
+    if (v->kind() == PyValue::Kind::Str) return similarity_core::text::strip(v->as_str()).empty();
+  }
+  return false;
+}
+
 std::string answer_view_content(const hostkit::View* self, const hostkit::Record& entity, const GraphAgentRun& run) {
   ae::Content response = run.agent_answer;
   if (const auto* v = std::get_if<PyValue>(&run.agent_answer); v && v->kind() == PyValue::Kind::Dict)
     if (const PyValue* llm_response = v->find("llm_response")) response = *llm_response;
-  const auto* none = std::get_if<PyValue>(&response);
-  const std::string html =
-      ae::pn_reformat_content_as_html(none && none->kind() == PyValue::Kind::None ? ae::Content(PyValue::str("")) : response);
+  // A run that found nothing says so, rather than showing an empty card.
+  const std::string html = says_nothing(response) ? "<p>" + compat::html_escape(_(kAgentsFoundNothingText)) + "</p>"
+                                                  : ae::pn_reformat_content_as_html(response);
   return ae::render_enriched_agent_answer(self, &entity, "<br>" + html + "<br>", run.final_step_result);
+}
+
+// What was shown when the agents reached their model and it found no answer,
+// kept as the sentence's unanswered outcome: the next visit replays it
+// instead of asking the model again. A failed model call or a run that ended
+// on a tool's or a query's error keeps nothing (the next visit asks again),
+// nor does a record that is not a stored sentence.
+std::optional<long long> record_unanswered_outcome(const hostkit::View* self, const hostkit::Record& entity,
+                                                   const std::string& request_to_agent, const json& answer_dict) {
+  if (!entity.get("eid").is_int() || !sro_query_builder::entity_is_nlsentence(entity)) return std::nullopt;
+  json content = answer_dict;
+  content[kUnansweredKey] = true;
+  const hostkit::Value& language = entity.get("nl_sentence_language");
+  try {
+    const std::optional<hostkit::Record> stored = sro_query_builder::insert_nl_answer_and_associate_connector(
+        self, entity, request_to_agent, language.is_text() ? language.as_text() : std::string(),
+        {.nl_answer_content_json = compat::json_dumps(content)});
+    if (stored && stored->get("eid").is_int()) return stored->get("eid").as_int();
+  } catch (const std::exception& e) {
+    log(std::string("The agents' unanswered outcome could not be kept: ") + e.what());
+  }
+  return std::nullopt;
 }
 
 void show_answer_support(const hostkit::View* self, const hostkit::Record& entity, const json& answer_dict,
@@ -313,6 +350,7 @@ AgentAnswerOutcome answer_request_via_agent(const hostkit::View* self, const hos
 
   Cycles c;
   c.run.agent_answer = PyValue::str(fallback_answer_text(false));
+  bool no_model = false;
   if (!reuse) {
     // One budget for every cycle of this answer: each model call waits at most what is left.
     const provider_catalog::ScopedLlmCallsDeadline deadline(std::chrono::steady_clock::now() + settings.time_budget);
@@ -326,6 +364,7 @@ AgentAnswerOutcome answer_request_via_agent(const hostkit::View* self, const hos
       log("");
       log(e.what());
       if (dynamic_cast<const _NoLLMConfiguredError*>(&e)) {
+        no_model = true;
         c.run.agent_answer = PyValue::str(fallback_answer_text(true));
         c.run.agent_answer_success = PyValue::boolean(false);
         c.run.agent_answer_raw_has_answer = PyValue::boolean(false);
@@ -351,10 +390,15 @@ AgentAnswerOutcome answer_request_via_agent(const hostkit::View* self, const hos
     view += listed("Suggested Follow Ups", c.run.answer_follow_ups);
   }
   out.stored_answer_eid = record_agent_answer(self, entity, request_to_agent, out.answer_dict, existing, c.stamp);
+  if (!reuse && !existing && !c.stamp.answering_method && c.runs_returned > 0 && !no_model && !c.run.model_call_failed &&
+      !c.run.failure && !c.run.answer_is_failure) {
+    out.stored_answer_eid = record_unanswered_outcome(self, entity, request_to_agent, out.answer_dict);
+    out.unanswered_kept = out.stored_answer_eid.has_value();
+  }
 
   out.reused = reuse;
   out.stamp = c.stamp;
-  out.answered = reuse || compat::truthy(c.run.agent_answer_success);
+  out.answered = (reuse && !marked_unanswered(out.answer_dict)) || compat::truthy(c.run.agent_answer_success);
   out.answer_text = reuse ? out.answer_dict.value("answer_view_content", std::string()) : ae::content_text(c.run.agent_answer);
   out.tools_called = tools_called_in(c.run.agent_results);
   out.input_tokens = c.run.full_agentic_usage.input_tokens;

@@ -10,9 +10,12 @@
 // most [nlp] agent_time_budget_seconds (each model call waits at most what is
 // left). The answer card holds the answer, the method table (method, type,
 // retries, tokens) at the head of the answer support, and the citations and
-// follow-ups, escaped. A successful answer is stored as an answer of the
-// sentence with its method, confidence, tokens and savings; the asking user
-// is stamped on the sentence.
+// follow-ups, escaped; a run that found nothing says so. A successful answer
+// is stored as an answer of the sentence with its method, confidence, tokens
+// and savings. A run whose model answered but found nothing is kept as the
+// sentence's unanswered outcome (no method, no confidence), which the next
+// visit replays instead of asking the model again; a failed model call keeps
+// nothing. The asking user is stamped on the sentence.
 #pragma once
 
 #include <functional>
@@ -30,6 +33,9 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/agent_stamps.h"
 
 namespace zembrota::ask_answerer {
+
+// The card of a run that found nothing (translated where it is shown).
+inline constexpr const char* kAgentsFoundNothingText = "The agents found nothing that answers this request.";
 
 struct AgentAnswerOptions {
   // The most repeated cycles; none: [nlp] max_agent_execution_retries.
@@ -54,9 +60,12 @@ struct AgentAnswerOutcome {
   std::string answer_text;
   bool reused = false;
   bool answered = false;  // the last attempt's answer counts as found
-  // The stamp recorded (none: nothing was stored).
+  // The stamp recorded (none: no answer was stored).
   AgentStamp stamp;
   std::optional<long long> stored_answer_eid;
+  // No answer was found, and what was shown is kept as the sentence's
+  // unanswered outcome (stored_answer_eid), replayed at the next visit.
+  bool unanswered_kept = false;
   // The tools the agents called, in order (submit_final_answer left out).
   std::vector<std::string> tools_called;
   long long input_tokens = 0;

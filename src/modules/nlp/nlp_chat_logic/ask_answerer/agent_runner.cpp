@@ -158,7 +158,7 @@ void answer_references(GraphAgentRun& run) {
   const json& values = run.agent_results ? run.agent_results->values : no_values;
   const auto node = values.find("responding_node");
   set("Responding Node", node != values.end()
-                             ? PyValue::str(label_of(node->is_string() ? node->get<std::string>() : compat::py_str(*node)))
+                             ? PyValue::str(_(label_of(node->is_string() ? node->get<std::string>() : compat::py_str(*node))))
                              : PyValue::str(_("This answer was provided by the Workflow Graph agent:")));
   const auto reasoning = values.find("planner_reasoning");
   set("Plan Reasoning", reasoning != values.end() ? compat::from_json(*reasoning) : PyValue::str(""));
@@ -253,7 +253,10 @@ GraphAgentRun ask_to_answer_requests_via_langGraph_agent(const hostkit::View*, c
       run.agent_results = plan_runner::AgentState{.messages = agent.invoke({pc::ChatMessage::human(ask)}, config).messages};
     }
     read_the_run(run);
-    if (failed_run(run)) run.agent_answer_success = PyValue::boolean(false);
+    if (failed_run(run)) {
+      run.agent_answer_success = PyValue::boolean(false);
+      run.answer_is_failure = true;
+    }
     // Only a run that answered is a plan worth proposing.
     if (run.agent_branch_used == std::string(kWorkflowBranch) && compat::truthy(run.agent_answer_success))
       record_baseline_candidate(*run.agent_results, agent_tools, run.full_agentic_usage);

@@ -74,6 +74,10 @@ struct GraphAgentRun {
   // whether it was a failed model call (refused, failing or silent provider).
   std::optional<std::string> failure;
   bool model_call_failed = false;
+  // The run ended on a failure (a tool's or a query's error, a plan whose
+  // steps found nothing): it may go otherwise next time, so it is not kept
+  // as the sentence's outcome.
+  bool answer_is_failure = false;
 };
 
 GraphAgentRun ask_to_answer_requests_via_langGraph_agent(const hostkit::View* self, const hostkit::Record& entity,

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "modules/nlp/platform/compat.h"
+
 namespace zembrota::ask_answerer {
 
 std::string card_ask_text(const hostkit::Record& entity, const std::string& sentence_text) {
@@ -32,6 +34,15 @@ result_views::AppendViewContentOptions answer_mapping_card(const hostkit::Record
           .saved_output_tokens = answer_figure(answer, "saved_output_tokens"),
           .consumed_input_tokens = answer_figure(answer, "consumed_input_tokens"),
           .consumed_output_tokens = answer_figure(answer, "consumed_output_tokens")};
+}
+
+result_views::AppendViewContentOptions native_syntax_alternative_card(
+    const hostkit::Record& entity, const std::string& alternative,
+    const std::function<std::string(const hostkit::Value& eid, const std::string& alternative)>& render) {
+  return {.sentence_ask_text = "",
+          .element_to_render_as_view = render ? render(entity.get("eid"), alternative)
+                                              : "<p>" + compat::html_escape(alternative) + "</p>",
+          .maximum_columns_per_row = maximum_chart_columns(entity)};
 }
 
 }  // namespace zembrota::ask_answerer

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,5 +30,12 @@ std::optional<double> answer_figure(const nlohmann::ordered_json& answer, const 
 // only when a number), headed and placed as the record's cards are.
 result_views::AppendViewContentOptions answer_mapping_card(const hostkit::Record& entity, const std::string& sentence_text,
                                                            const std::string& front, const nlohmann::ordered_json& answer);
+
+// The card offering the native-syntax rephrasing `alternative` of the
+// sentence `eid` (keep, add, replace): the block `render` makes, or the text
+// alone when no block renderer is installed. No heading; the record's place.
+result_views::AppendViewContentOptions native_syntax_alternative_card(
+    const hostkit::Record& entity, const std::string& alternative,
+    const std::function<std::string(const hostkit::Value& eid, const std::string& alternative)>& render);
 
 }  // namespace zembrota::ask_answerer

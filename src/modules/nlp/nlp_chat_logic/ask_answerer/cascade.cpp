@@ -32,7 +32,7 @@ std::string attempt_outcome_name(AttemptOutcome outcome) {
 
 namespace cascade_detail {
 
-std::string Call::card_ask_text() const { return ask_answerer::card_ask_text(entity, sentence_text); }
+std::string Call::card_ask_text() const { return ask_answerer::card_ask_text(entity, user_text); }
 
 std::int64_t Call::maximum_chart_columns() const { return ask_answerer::maximum_chart_columns(entity); }
 
@@ -49,6 +49,10 @@ void take_publish_directive(Call& c) {
   try {
     auto directive = dataset_pool::extract_explicit_publish_directive(c.sentence_text, c.locale.empty() ? "en" : c.locale);
     if (!directive.name) return;
+    if (c.user_text == c.sentence_text)
+      c.user_text = directive.cleaned_text;
+    else
+      c.user_text = dataset_pool::extract_explicit_publish_directive(c.user_text, c.locale.empty() ? "en" : c.locale).cleaned_text;
     c.sentence_text = directive.cleaned_text;
     c.options.ROZ_UraveDozoViza->set_pending_name(directive.name);
     c.attempt({.method = "publish_directive", .outcome = AttemptOutcome::Ran, .why = "the result is published as " + *directive.name});
@@ -96,7 +100,7 @@ void append_failure_card(Call& c, const std::string& failure) {
   result_views::pn_append_view_content(
       c.views, {.sentence_ask_text = c.card_ask_text(),
                 .element_to_render_as_view = "<p>" + compat::html_escape(hostkit::_("This sentence could not be answered:")) +
-                                             " " + compat::html_escape(failure) + "</p>",
+                                             " " + compat::html_escape(hostkit::_(failure)) + "</p>",
                 .maximum_columns_per_row = c.maximum_chart_columns()});
 }
 
@@ -264,7 +268,8 @@ CascadeResult parse_and_execute_actions_for_a_sentence_via_pn_or_llm(
   auto retries_restored = cl::nlp_answer_retries().bind(cl::get_current_answer_retries());
 
   const CascadeMethods& methods = options.methods ? *options.methods : installed_cascade_methods();
-  Call c{self,    entity,  sentence_text, SVO_sub_sentences_structures_in_a_sentence, synonyms_df, locale, options, methods,
+  Call c{self,    entity,  sentence_text, options.user_sentence_text.value_or(sentence_text),
+         SVO_sub_sentences_structures_in_a_sentence, synonyms_df, locale, options, methods,
          *result.pn_render_views_content, result,
          DatabaseInUse{DbConnector_entity, sentence_executable_command_type, schema_entity_types, schema_entity_attributes,
                        schema_relations}};

@@ -91,6 +91,10 @@ struct CascadeOptions {
   SvoList* SVO_sub_sentences_structures_to_append_to_sentences = nullptr;
   // The methods to use; null: the installed ones (installed_cascade_methods).
   const CascadeMethods* methods = nullptr;
+  // The user's own words for the sentence record when the reader reworded
+  // them for parsing; none: the sentence text is the user's. The fallback
+  // methods are asked, and every card is headed, with these words.
+  std::optional<std::string> user_sentence_text = std::nullopt;
   NativeRoadSettings native_road = {};
 };
 

@@ -32,6 +32,18 @@ schema_loader::SchemaPtr schema_from(const CascadeResult& result, const schema_l
   return schema;
 }
 
+// The native road heads its cards with the text it parsed; where the reader
+// reworded the user's words for it ("Explain role." for "What is a role?"),
+// the cards of this record are headed with the user's words instead (none
+// when they are the whole ask).
+void head_cards_with_the_users_words(PassState& pass, const ask_answerer::SentenceRecord& record, std::size_t from) {
+  if (record.user_sentence_text.empty() || record.user_sentence_text == record.sentence_text) return;
+  auto& cards = pass.pn_render_views_content;
+  for (std::size_t i = from; i < cards.size(); ++i)
+    if (cards[i].sentence_ask_text == record.sentence_text)
+      cards[i].sentence_ask_text = card_ask_text(pass.entity, record.user_sentence_text);
+}
+
 FallbackRequest fallback_request(PassState& pass, const std::string& ask) {
   FallbackRequest r;
   r.self = pass.self;
@@ -71,8 +83,11 @@ void answer_record_through_cascade(PassState& pass, const ask_answerer::Sentence
   options.SVO_sub_sentences_structures_to_append_to_sentences = pass.delimit_context.list();
   options.native_road = pass.options.native_road;
   options.methods = pass.options.methods;
+  if (record.user_sentence_text != record.sentence_text && !record.user_sentence_text.empty())
+    options.user_sentence_text = record.user_sentence_text;
 
   const std::size_t published_before = options.ROZ_UraveDozoViza ? options.ROZ_UraveDozoViza->items().size() : 0;
+  const std::size_t cards_before = pass.pn_render_views_content.size();
   static const hostkit::View no_writer;
   CascadeResult result = parse_and_execute_actions_for_a_sentence_via_pn_or_llm(
       pass.self ? *pass.self : no_writer, pass.entity, record.sentence_text, record.sentence_doc_as_html,
@@ -89,6 +104,7 @@ void answer_record_through_cascade(PassState& pass, const ask_answerer::Sentence
   pass.schema = schema_from(result, pass.schema);
   if (result.pn_render_views_content && result.pn_render_views_content != &pass.pn_render_views_content)
     pass.pn_render_views_content = *result.pn_render_views_content;
+  head_cards_with_the_users_words(pass, record, cards_before);
 
   RecordAnswer answer{.sentence_text = record.sentence_text, .answered = result.answered};
   answer.answering_method = result.answering_method;

@@ -13,6 +13,9 @@ struct Call {
   const hostkit::View& self;
   const hostkit::Record& entity;
   std::string sentence_text;
+  // The user's words for it (the sentence text unless the reader reworded
+  // it): what the fallback methods are asked and the cards are headed with.
+  std::string user_text;
   const SvoList& SVO_sub_sentences_structures_in_a_sentence;
   SchemaTable synonyms_df;
   std::string locale;

@@ -13,6 +13,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_detail.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_tool.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/stored_figures.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -26,13 +27,13 @@ using hostkit::_;
 using similarity_core::text::has_letter_or_digit;
 
 void append_answer_card(Call& c, const AnswerDict& d, const std::string& front) {
-  result_views::pn_append_view_content(c.views, answer_mapping_card(c.entity, c.sentence_text, front, d));
+  result_views::pn_append_view_content(c.views, answer_mapping_card(c.entity, c.user_text, front, d));
 }
 
 FallbackRequest request_of(const Call& c) {
   return {.self = &c.self,
           .entity = &c.entity,
-          .sentence_text = c.sentence_text,
+          .sentence_text = c.user_text,
           .SVO_sub_sentences_structures_in_a_sentence = &c.SVO_sub_sentences_structures_in_a_sentence,
           .schema_entity_types = c.database.schema_entity_types,
           .schema_entity_attributes = c.database.schema_entity_attributes,
@@ -53,7 +54,7 @@ bool sentence_without_answers(const Call& c) {
 
 std::optional<std::string> native_syntax_alternative(Call& c) {
   const char* name = "native_syntax_alternative";
-  if (!sentence_without_answers(c) || c.sentence_text.empty()) {
+  if (!sentence_without_answers(c) || c.user_text.empty()) {
     c.attempt({.method = name, .why = "the sentence has answers already, or is no stored sentence"});
     return std::nullopt;
   }
@@ -81,7 +82,7 @@ void table_analysis(Call& c, bool enabled) {
   if (!enabled) return c.attempt({.method = name, .why = "[nlp] answer_asks_via_pandasai is off"});
   if (!c.options.ROZ_UraveDozoViza || c.options.ROZ_UraveDozoViza->empty())
     return c.attempt({.method = name, .why = "the chat has no datasets"});
-  if (similarity_core::text::strip(c.sentence_text).empty()) return c.attempt({.method = name, .why = "the sentence is blank"});
+  if (similarity_core::text::strip(c.user_text).empty()) return c.attempt({.method = name, .why = "the sentence is blank"});
   if (!c.methods.table_analysis)
     return c.attempt({.method = name, .outcome = AttemptOutcome::Unavailable, .why = c.methods.table_analysis_unavailable});
   TableAnalysisOutcome outcome;
@@ -132,7 +133,7 @@ bool run_final_method(Call& c, const char* name, const std::function<AnswerDict(
 
 void agents_llm_or_no_tools(Call& c, bool agents_enabled, bool llm_enabled) {
   const bool gate = (!c.answered && c.action != "from_prior_conversation_responses_action") || c.action == "agentic_action";
-  if (!gate || c.sentence_text.empty() || !has_letter_or_digit(c.sentence_text)) {
+  if (!gate || c.user_text.empty() || !has_letter_or_digit(c.user_text)) {
     c.attempt({.method = "agents", .why = gate ? "the sentence holds no letter or digit" : "the sentence is answered"});
     return;
   }
@@ -154,7 +155,7 @@ void agents_llm_or_no_tools(Call& c, bool agents_enabled, bool llm_enabled) {
   // tools, is what the user must hear.
   const std::optional<std::string>& plan_failure = c.result.plan_failure;
   const std::string reason = plan_failure ? compat::html_escape(*plan_failure) : _(kNoToolsConfiguredText);
-  const std::string front = c.view_content + action_executor::compose_view_content_for_nl_sentence(c.sentence_text) + "<br>" +
+  const std::string front = c.view_content + action_executor::compose_view_content_for_nl_sentence(c.user_text) + "<br>" +
                             reason + "<br>";
   c.attempt({.method = "no_tools", .outcome = AttemptOutcome::Ran, .why = plan_failure.value_or(kNoToolsConfiguredText)});
   if (c.options.render_pn_commands_results)
@@ -163,10 +164,29 @@ void agents_llm_or_no_tools(Call& c, bool agents_enabled, bool llm_enabled) {
                                                    .maximum_columns_per_row = c.maximum_chart_columns()});
 }
 
+// The answer a fallback method stored for the sentence since `before` (the
+// newest), which keeps the rephrasing offered under it for the replayed page.
+void keep_alternative_with_stored_answer(const Call& c, const cl::AnswerIds& before, const std::string& alternative) {
+  const hostkit::Value& eid = c.entity.get("eid");
+  if (!eid.is_int()) return;
+  std::optional<long long> newest;
+  for (const auto answer : cl::get_nlanswer_eids_for_nlsentence(eid))
+    if (!before.count(answer) && (!newest || answer > *newest)) newest = answer;
+  if (!newest) return;
+  try {
+    set_stored_content_key(*newest, kNativeSyntaxAlternativeKey, alternative);
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"The native-syntax rephrasing could not be kept with the stored answer:", e.what()});
+  }
+}
+
 }  // namespace
 
 void run_fallback_methods(Call& c) {
   const std::optional<std::string> alternative = native_syntax_alternative(c);
+  const bool offered = alternative && !alternative->empty();
+  const cl::AnswerIds answers_before =
+      offered && c.entity.get("eid").is_int() ? cl::get_nlanswer_eids_for_nlsentence(c.entity.get("eid")) : cl::AnswerIds{};
   try {
     const auto config = data_substrate::pn_obtain_config();
     const bool pandasai = config->getboolean("nlp", "answer_asks_via_pandasai");
@@ -180,13 +200,10 @@ void run_fallback_methods(Call& c) {
     hostkit::pn_log(1, e.what());
     c.attempt({.method = "fallbacks", .outcome = AttemptOutcome::Failed, .why = e.what()});
   }
-  if (alternative && !alternative->empty()) {
-    const std::string block = c.methods.render_native_syntax_alternative
-                                  ? c.methods.render_native_syntax_alternative(c.entity.get("eid"), *alternative)
-                                  : "<p>" + compat::html_escape(*alternative) + "</p>";
-    result_views::pn_append_view_content(c.views, {.sentence_ask_text = "",
-                                                   .element_to_render_as_view = block,
-                                                   .maximum_columns_per_row = c.maximum_chart_columns()});
+  if (offered) {
+    result_views::pn_append_view_content(
+        c.views, native_syntax_alternative_card(c.entity, *alternative, c.methods.render_native_syntax_alternative));
+    keep_alternative_with_stored_answer(c, answers_before, *alternative);
   }
 }
 

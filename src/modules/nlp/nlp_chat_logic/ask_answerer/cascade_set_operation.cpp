@@ -110,8 +110,8 @@ void try_dataset_set_operation(Call& c) {
     compat::PyValue::Pairs fields = {
         {compat::PyValue::str(_("Answer Confidence")), compat::PyValue::str("100%")},
         {compat::PyValue::str(_("Retries")), compat::PyValue::integer(cl::get_current_answer_retries())},
-        {compat::PyValue::str(_("Answering Method")), compat::PyValue::str(cl::METHOD_DATASET_SET_OPERATION)},
-        {compat::PyValue::str(_("Answering Method Type")), compat::PyValue::str(cl::METHOD_TYPE_DETERMINISTIC)},
+        {compat::PyValue::str(_("Answering Method")), compat::PyValue::str(_(cl::METHOD_DATASET_SET_OPERATION))},
+        {compat::PyValue::str(_("Answering Method Type")), compat::PyValue::str(_(cl::METHOD_TYPE_DETERMINISTIC))},
         {compat::PyValue::str(_("Input Tokens Consumed")), compat::PyValue::integer(0)},
         {compat::PyValue::str(_("Output Tokens Consumed")), compat::PyValue::integer(0)},
         {compat::PyValue::str(_("Input Tokens Saved")), compat::PyValue::integer(0)},

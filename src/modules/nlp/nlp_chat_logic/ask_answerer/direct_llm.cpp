@@ -115,7 +115,7 @@ void mark_failed(Reply& reply, const std::exception& e) {
   // The card names the provider and the status, nothing a reply body or a
   // credential could carry.
   const auto* llm = dynamic_cast<const pc::LlmError*>(&e);
-  reply.text = std::string("Unfortunately, I could not answer your asks, because of the following error:") +
+  reply.text = hostkit::_("Unfortunately, I could not answer your asks, because of the following error:") +
                (llm ? llm->short_description() : std::string(e.what()));
   reply.failed = true;
 }
@@ -267,8 +267,8 @@ DirectLlmOutcome answer_ask_via_llm(const void* self, const std::string& nl_asks
   const std::string answer_html = ae::pn_reformat_content_as_html(PyValue::str(reply.text));
   const double confidence = reply.failed ? 0.0 : get_llm_default_confidence();
   const PyValue support = PyValue::dict(
-      {{PyValue::str(hostkit::_("Answering Method")), PyValue::str(kMethod)},
-       {PyValue::str(hostkit::_("Answering Method Type")), PyValue::str(kMethodType)},
+      {{PyValue::str(hostkit::_("Answering Method")), PyValue::str(hostkit::_(kMethod))},
+       {PyValue::str(hostkit::_("Answering Method Type")), PyValue::str(hostkit::_(kMethodType))},
        {PyValue::str(hostkit::_("Retries")), PyValue::integer(sro_query_builder::current_answer_retry_number())},
        {PyValue::str(hostkit::_("Input Tokens Consumed")), PyValue::integer(out.input_tokens)},
        {PyValue::str(hostkit::_("Output Tokens Consumed")), PyValue::integer(out.output_tokens)},

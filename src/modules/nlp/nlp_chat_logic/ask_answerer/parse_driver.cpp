@@ -284,7 +284,10 @@ SplitLines split_lines_to_parse(const hostkit::Record& entity, const std::vector
     auto doc = segmenter.make_doc(doc_to_parse_text);
     for (const auto& sent : doc.sents()) out.sentence_texts.emplace_back(sent.text());
   }
-  out.sentence_texts = _normalize_explain_question_sentences(out.sentence_texts);
+  std::vector<std::string> rewritten = _normalize_explain_question_sentences(out.sentence_texts);
+  for (std::size_t i = 0; i < rewritten.size(); ++i)
+    if (rewritten[i] != out.sentence_texts[i]) out.rewritten_from.emplace_back(rewritten[i], out.sentence_texts[i]);
+  out.sentence_texts = std::move(rewritten);
   return out;
 }
 
@@ -330,14 +333,27 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
 
   std::shared_ptr<const std::vector<colloquial_lexicon::ColloquialTermRow>> colloquial_definitions;
   std::shared_ptr<const Frame> synonyms;
+  // The words a kept sentence was read from, when the reader reworded them.
+  const auto user_words = [&split](const std::string& sentence_text) {
+    for (const auto& [rewritten, typed] : split.rewritten_from)
+      if (rewritten == sentence_text) return strip(typed);
+    return sentence_text;
+  };
   for (const auto& sentence_text : kept) {
+    const std::string user_sentence_text = user_words(sentence_text);
     std::optional<hostkit::Record> answer;
-    if (use_stored)
+    if (use_stored) {
       answer = obtain_existing_db_query_for_sentence(
           self, entity, sentence_text,
           {.search_in_reused_sentence_texts = handled_texts(),
            .db_query_dialect = std::vector<std::string>{"SQL", "ORM SQL"},
            .memo = &stored_answers});
+      // The language-model methods store their answers under the user's words.
+      if (!answer && user_sentence_text != sentence_text)
+        answer = obtain_existing_db_query_for_sentence(
+            self, entity, user_sentence_text,
+            {.db_query_dialect = std::vector<std::string>{"SQL", "ORM SQL"}, .memo = &stored_answers});
+    }
     bool usable = answer && !text_value(*answer, "db_query_string").empty();
     if (usable && options.stored_query_may_run && !options.stored_query_may_run(*answer)) {
       answer.reset();
@@ -348,6 +364,7 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
 
     SentenceRecord record;
     record.sentence_text = sentence_text;
+    record.user_sentence_text = user_sentence_text;
     record.sentence_doc_as_html = "<h5>" + compat::html_escape(sentence_text) + "</h5>";
     record.existing_NLAnswer_entity = answer;
     record.replay_existing_NLAnswer = replayable;

@@ -28,6 +28,11 @@ struct SentenceRecord {
   std::string sentence_doc_as_html;
   std::string SVO_structure_text;  // always ""
   std::string sentence_text;       // as the intent split left it
+  // The user's own words for it: the sentence as typed where the reader
+  // reworded it for parsing ("What is a role?" read as "Explain role."),
+  // else the sentence text. The methods that answer from the words rather
+  // than the parse (the language-model methods) are given these.
+  std::string user_sentence_text;
   std::vector<svo_reader::SVO_sub_sentence_class> SVO_sub_sentences_structures_in_a_sentence;
   std::optional<hostkit::Record> existing_NLAnswer_entity;
   bool replay_existing_NLAnswer = false;
@@ -85,6 +90,8 @@ struct SplitLines {
   std::optional<std::string> locale;
   svo_reader::Nlp nlp;
   std::vector<std::string> sentence_texts;
+  // Each rewritten text with the text it was rewritten from.
+  std::vector<std::pair<std::string, std::string>> rewritten_from;
 };
 // The ask cut into sentence texts (rule-based segmenter by default, or the
 // locale's pipeline), with 'What is a X?' questions rewritten.

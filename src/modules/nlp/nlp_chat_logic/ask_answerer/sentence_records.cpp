@@ -8,6 +8,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/query_actions_detail.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/answering_schema.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_call.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_methods.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/pass_state.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/stored_figures.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
@@ -47,7 +48,8 @@ bool replay(PassState& pass, const ask_answerer::SentenceRecord& record) {
                       ") for: " + record.sentence_text,
                   "GREEN");
   result_views::AppendViewContentOptions card;
-  card.sentence_ask_text = card_ask_text(pass.entity, record.sentence_text);
+  card.sentence_ask_text =
+      card_ask_text(pass.entity, record.user_sentence_text.empty() ? record.sentence_text : record.user_sentence_text);
   auto text_of = [&](const char* key) {
     return content.contains(key) && content[key].is_string() ? content[key].get<std::string>() : std::string();
   };
@@ -60,8 +62,16 @@ bool replay(PassState& pass, const ask_answerer::SentenceRecord& record) {
   card.consumed_input_tokens = figures.consumed_input_tokens;
   card.consumed_output_tokens = figures.consumed_output_tokens;
   result_views::pn_append_view_content(pass.pn_render_views_content, std::move(card));
+  // The rephrasing offered when the sentence was answered is offered again.
+  if (const std::string alternative = text_of(kNativeSyntaxAlternativeKey); !alternative.empty()) {
+    const CascadeMethods& methods = pass.options.methods ? *pass.options.methods : installed_cascade_methods();
+    result_views::pn_append_view_content(
+        pass.pn_render_views_content,
+        native_syntax_alternative_card(pass.entity, alternative, methods.render_native_syntax_alternative));
+  }
   pass.SRO_sentence_schemas_in_all_ask_sentences->push_back({});
-  RecordAnswer answer{.sentence_text = record.sentence_text, .replayed = true, .answered = true};
+  // What was shown when no method answered is replayed, and still is no answer.
+  RecordAnswer answer{.sentence_text = record.sentence_text, .replayed = true, .answered = !marked_unanswered(content)};
   answer.answering_method = figures.answering_method;
   answer.answering_method_type = figures.answering_method_type;
   answer.answer_confidence = figures.answer_confidence;

@@ -6,6 +6,7 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/stamps.h"
+#include "modules/nlp/platform/compat.h"
 
 namespace zembrota::ask_answerer {
 namespace {
@@ -85,6 +86,29 @@ void stamp_measured_consumption(const hostkit::Value& eid, const char* execution
   } catch (...) {
     // A savings stamp never fails an answer.
   }
+}
+
+bool marked_unanswered(const nlohmann::ordered_json& content) {
+  if (!content.is_object()) return false;
+  const auto it = content.find(kUnansweredKey);
+  return it != content.end() && it->is_boolean() && it->get<bool>();
+}
+
+bool set_stored_content_key(long long eid, const std::string& key, const nlohmann::ordered_json& value) {
+  auto connection = hostkit::db::get_engine()->connect();
+  const std::string table =
+      hostkit::db::quote_identifier(hostkit::host_models().NLAnswer.table_name, connection->dialect());
+  const hostkit::db::Result found = connection->execute("SELECT nl_answer_content_json FROM " + table + " WHERE eid = :eid",
+                                                        {{"eid", hostkit::Value(eid)}});
+  if (found.rows.empty() || !found.rows.front().front().is_text()) return false;
+  nlohmann::ordered_json content = nlohmann::ordered_json::parse(found.rows.front().front().as_text(), nullptr, false);
+  if (!content.is_object()) return false;
+  content[key] = value;
+  connection->execute("UPDATE " + table + " SET nl_answer_content_json = :content WHERE eid = :eid",
+                      {{"content", hostkit::Value(compat::json_dumps(content))}, {"eid", hostkit::Value(eid)}});
+  connection->commit();
+  connection->close();
+  return true;
 }
 
 }  // namespace zembrota::ask_answerer

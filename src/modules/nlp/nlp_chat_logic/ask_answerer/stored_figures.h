@@ -1,6 +1,7 @@
 // The figures of a stored answer as its replayed card shows them (the
-// method that produced it, its confidence and its token figures), and the
-// savings stamp of an answer whose tokens were measured. They live in
+// method that produced it, its confidence and its token figures), the
+// savings stamp of an answer whose tokens were measured, and the keys of a
+// stored answer's content beyond the card it replays. They live in
 // columns the ledgers add to pn_nlanswer at first use (pn_answer_confidence,
 // pn_answering_method, pn_saved_*, pn_consumed_*), not in the answer record's
 // model, so they are read from the row itself; this is the one place that
@@ -15,6 +16,23 @@
 #include "hostkit/value.h"
 
 namespace zembrota::ask_answerer {
+
+// Marks the content of a stored answer that holds what was shown when no
+// method answered: a language-model method reached its model, which found
+// nothing. It is replayed as it was shown (the model is not asked again at
+// every visit; clearing the sentence's answers asks again) and never counts
+// as an answer.
+inline constexpr const char* kUnansweredKey = "unanswered";
+// The native-syntax rephrasing offered under the answer, kept in the stored
+// content so that the replayed page offers it again.
+inline constexpr const char* kNativeSyntaxAlternativeKey = "native_syntax_alternative";
+
+// Whether a stored or returned answer mapping is marked unanswered.
+bool marked_unanswered(const nlohmann::ordered_json& content);
+
+// Sets `key` of the stored content of the answer `eid` (a JSON object) to
+// `value`; false when there is no such answer or its content is no object.
+bool set_stored_content_key(long long eid, const std::string& key, const nlohmann::ordered_json& value);
 
 struct StoredAnswerFigures {
   std::optional<std::string> answering_method;

@@ -156,8 +156,8 @@ std::string support_html(double confidence, const plan_ledger::TokenBlock& token
   const PyValue rows = PyValue::dict(
       {{PyValue::str(_("Answer Confidence")), PyValue::str(fmt::format("{:.1f}%", confidence * 100))},
        {PyValue::str(_("Retries")), PyValue::integer(cl::get_current_answer_retries())},
-       {PyValue::str(_("Answering Method")), PyValue::str(cl::METHOD_PANDASAI)},
-       {PyValue::str(_("Answering Method Type")), PyValue::str(cl::METHOD_TYPE_PROBABILISTIC)},
+       {PyValue::str(_("Answering Method")), PyValue::str(_(cl::METHOD_PANDASAI))},
+       {PyValue::str(_("Answering Method Type")), PyValue::str(_(cl::METHOD_TYPE_PROBABILISTIC))},
        {PyValue::str(_("Input Tokens Consumed")), PyValue::integer(tokens.input_tokens)},
        {PyValue::str(_("Output Tokens Consumed")), PyValue::integer(tokens.output_tokens)},
        {PyValue::str(_("Input Tokens Saved")), PyValue::integer(0)},

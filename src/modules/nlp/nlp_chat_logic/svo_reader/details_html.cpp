@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hostkit/i18n.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::svo_reader {
@@ -25,7 +26,8 @@ std::string render_results_details_header_html(const DetailsHeaderOptions& o) {
   std::string html;
   if (o.render_delimiter_line) html += "<hr>";
   html += o.shown_by_default ? kDetailsOpen : kDetailsClosed;
-  html += kSummaryStart + o.background_color + kSummaryMiddle + o.details_bar_text + "</summary>";
+  html += kSummaryStart + o.background_color + kSummaryMiddle +
+          o.details_bar_text.value_or(compat::html_escape(hostkit::_("Show/Hide detailed results"))) + "</summary>";
   return html + "<br>";
 }
 

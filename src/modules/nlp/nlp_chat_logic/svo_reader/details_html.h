@@ -3,6 +3,7 @@
 // list items.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -10,7 +11,8 @@
 namespace zembrota::svo_reader {
 
 struct DetailsHeaderOptions {
-  std::string details_bar_text = "Show/Hide detailed results";
+  // HTML; none: "Show/Hide detailed results" in the request's language.
+  std::optional<std::string> details_bar_text = std::nullopt;
   bool render_pn_commands_results = true;
   bool shown_by_default = true;
   std::string background_color = "var(--pn-kpi-banner-bg, #E0FFFF)";

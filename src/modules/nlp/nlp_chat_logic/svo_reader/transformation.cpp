@@ -1,5 +1,6 @@
 #include "modules/nlp/nlp_chat_logic/svo_reader/transformation.h"
 
+#include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "langpipe/diagram.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/composition.h"
@@ -23,10 +24,11 @@ std::string diagram(const langpipe::Doc& doc) {
 std::string dependencies_html(const langpipe::Doc& sentence, const langpipe::Doc& root) {
   std::string html = "<br>" + compat::html_escape(root.text());
   html += render_results_details_header_html(
-      {.details_bar_text = "Show/Hide syntax parsing dependencies diagram:", .shown_by_default = false});
-  html += "<h5>From this Sentence:</h5>" + diagram(sentence);
+      {.details_bar_text = compat::html_escape(hostkit::_("Show/Hide syntax parsing dependencies diagram:")),
+       .shown_by_default = false});
+  html += "<h5>" + compat::html_escape(hostkit::_("From this Sentence:")) + "</h5>" + diagram(sentence);
   html += "<br>";
-  html += "<h5>We obtained this Sub-sentence:</h5>" + diagram(root);
+  html += "<h5>" + compat::html_escape(hostkit::_("We obtained this Sub-sentence:")) + "</h5>" + diagram(root);
   html += render_results_details_footer_html({.render_delimiter_line = false});
   return html;
 }

@@ -476,6 +476,27 @@ std::vector<std::filesystem::path> pn_config_candidate_paths() {
   return {packaged_config_path(), cwd / "config" / "pn_config.ini", cwd / "pn_config.ini"};
 }
 
+std::optional<SettingOrigin> pn_config_setting_origin(const std::string& section, std::string_view key) {
+  for (const auto& o : kEnvOverrides)
+    if (section == o.section && ascii_lower(key) == o.key && std::getenv(o.variable))
+      return SettingOrigin{.variable = o.variable};
+  const auto paths = pn_config_candidate_paths();
+  for (auto p = paths.rbegin(); p != paths.rend(); ++p) {
+    std::ifstream in(*p, std::ios::binary);
+    if (!in) continue;
+    std::stringstream text;
+    text << in.rdbuf();
+    Config one;
+    try {
+      one.read_string(text.str(), p->string());
+    } catch (const ConfigError&) {
+      continue;
+    }
+    if (one.has_section(section) && one.has_option(section, key)) return SettingOrigin{.file = *p};
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 // The configuration a request read first, for the rest of that request.

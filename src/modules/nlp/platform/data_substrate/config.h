@@ -129,4 +129,13 @@ std::filesystem::path packaged_nlp_dir();
 // working directory.
 std::vector<std::filesystem::path> pn_config_candidate_paths();
 
+// Where the value in effect of a setting comes from: the environment variable
+// that overrides it, else the last candidate file that holds the key (a file
+// that cannot be parsed is passed over). None when no source holds it.
+struct SettingOrigin {
+  std::filesystem::path file;  // empty when a variable decides
+  std::string variable;        // empty when a file decides
+};
+std::optional<SettingOrigin> pn_config_setting_origin(const std::string& section, std::string_view key);
+
 }  // namespace zembrota::data_substrate

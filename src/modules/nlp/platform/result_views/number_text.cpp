@@ -8,11 +8,11 @@ namespace zembrota::result_views {
 namespace {
 
 // Inserts the separators into a run of digits.
-std::string grouped_digits(const std::string& digits) {
+std::string grouped_digits(const std::string& digits, char separator = ',') {
   std::string out;
   out.reserve(digits.size() + digits.size() / 3);
   for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
+    if (i != 0 && (digits.size() - i) % 3 == 0) out += separator;
     out += digits[i];
   }
   return out;
@@ -20,10 +20,10 @@ std::string grouped_digits(const std::string& digits) {
 
 }  // namespace
 
-std::string group_thousands(std::int64_t number) {
+std::string group_thousands(std::int64_t number, char separator) {
   const std::string text = std::to_string(number);
-  if (number < 0) return "-" + grouped_digits(text.substr(1));
-  return grouped_digits(text);
+  if (number < 0) return "-" + grouped_digits(text.substr(1), separator);
+  return grouped_digits(text, separator);
 }
 
 std::string format_grouped_fixed(double number, int decimals) {

@@ -53,8 +53,9 @@ std::string text_of(const hostkit::Record& record, std::string_view column) {
 std::string _editable_sentence_field(const hostkit::Value& eid, std::string_view attr, std::string_view label,
                                      std::string_view value, bool compact) {
   const std::string label_text = compat::html_escape(label.empty() ? attr : label);
+  // The field's hint in the request's language.
   const std::string placeholder = compat::html_escape(
-      attr == "nl_sentence" ? "Ask in natural language\u2026" : "Add a follow up question (LLM specific)\u2026");
+      hostkit::_(attr == "nl_sentence" ? "Ask in natural language\u2026" : "Add a follow up question (LLM specific)\u2026"));
   std::string out(kFieldStyle);
   out += "<div class=\"pn-editable-field\" style=\"min-width:0;display:flex;flex-direction:";
   out += compact ? "row" : "column";
@@ -88,8 +89,8 @@ std::string _editable_sentence_field(const hostkit::Value& eid, std::string_view
 std::string _editable_fields_row(const hostkit::Value& eid, std::string_view nl_sentence,
                                  std::string_view nl_asks_sentence, bool compact) {
   return "<div style=\"margin:0 0 6px;display:grid;align-items:start;grid-template-columns:7fr 3fr;gap:6px;width:100%;\">" +
-         _editable_sentence_field(eid, "nl_sentence", "NL Sentence", nl_sentence, compact) +
-         _editable_sentence_field(eid, "nl_asks_sentence", "Asks Sentence", nl_asks_sentence, compact) + "</div>";
+         _editable_sentence_field(eid, "nl_sentence", hostkit::_("NL Sentence"), nl_sentence, compact) +
+         _editable_sentence_field(eid, "nl_asks_sentence", hostkit::_("Asks Sentence"), nl_asks_sentence, compact) + "</div>";
 }
 
 std::string _render_sentence_error_card(const hostkit::Value& /*eid*/, const std::exception* /*exc*/) {

@@ -69,7 +69,7 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
   } else if (key.first_column()) {
     if (has_populated_group(sentence_schema_groups)) {
       item = "COUNT(" + qualified_column(state, table, *key.first_column()) + ")" +
-             alias(state, element.label + " (" + hostkit::_("count") + ")");
+             alias(state, element.label + " (" + hostkit::translate("count", state.locale) + ")");
     } else {
       item = qualified_column(state, table, *key.first_column()) + alias(state, key.id_alias());
     }

@@ -167,7 +167,7 @@ struct SelectListCall {
     // A period grouping shows its unit beside the label: "order_date(month)".
     const auto period = grouping_period_of(state, *attribute);
     const std::string period_suffix =
-        period ? "(" + hostkit::_(data_substrate::period_unit_name(*period)) + ")" : std::string();
+        period ? "(" + hostkit::translate(data_substrate::period_unit_name(*period), state.locale) + ")" : std::string();
     any_clause.text += separator + summary.aggregate_function_prefix +
                        shown_attribute_expression(state, schema_entity_types, schema_entity_attributes, *attribute) +
                        summary.aggregate_function_suffix + " as " +

@@ -43,12 +43,18 @@ bool names_contain(const std::vector<std::string>& names, const std::string& nam
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::string label_suffix(std::string_view word) { return "(" + hostkit::_(word) + ")"; }
+// "(count)": the function's word in the language of the sentence, the one
+// its schema labels are in, so that a label never mixes two languages
+// ("Order(count)", "Pedido(recuento)"), whatever language the page is read in.
+std::string label_suffix(const ConversionState& state, std::string_view word) {
+  return "(" + hostkit::translate(word, state.locale) + ")";
+}
 
-void set_plain(SummaryDecision& d, const std::string& function_name, std::string_view label_word) {
+void set_plain(SummaryDecision& d, const ConversionState& state, const std::string& function_name,
+               std::string_view label_word) {
   d.aggregate_function_prefix = function_name + "(";
   d.aggregate_function_suffix = ")";
-  d.aggregate_function_label_suffix = label_suffix(label_word);
+  d.aggregate_function_label_suffix = label_suffix(state, label_word);
 }
 
 void clear(SummaryDecision& d) {
@@ -148,17 +154,19 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
       set_rounded(d, state, function_name);
       d.aggregate_function_label_suffix = label;
     } else {
-      set_plain(d, function_name, "");
+      set_plain(d, state, function_name, "");
       d.aggregate_function_label_suffix = label;
     }
   };
-  set_numeric("SUM", label_suffix("sum"));
+  set_numeric("SUM", label_suffix(state, "sum"));
   // Without a function of its own, a name that holds an aggregate word
   // ("Importe total", "Line Total") says what its numbers come to when they
   // are aggregated: "el importe total de los pedidos por cliente" adds the
   // amounts up.
   const SummaryFunction named = summary_function_of_name(state, attr.svo_name, command_type);
-  const auto set_named = [&] { set_numeric(named.function_name, sql ? "(" + named.term + ")" : label_suffix(named.term)); };
+  const auto set_named = [&] {
+    set_numeric(named.function_name, sql ? "(" + named.term + ")" : label_suffix(state, named.term));
+  };
   if (!attr.schema_attribute_modifiers) {
     if (!named.empty()) set_named();
     return;
@@ -169,10 +177,10 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
     const SummaryFunction f = element_summary_function(state, element, list, command_type);
     d.include_element_in_any_clause = true;
     if (!f.empty()) {
-      set_numeric(f.function_name, sql ? "(" + f.term + ")" : label_suffix(f.term));
+      set_numeric(f.function_name, sql ? "(" + f.term + ")" : label_suffix(state, f.term));
       return;
     }
-    set_numeric("AVG", label_suffix("avg"));
+    set_numeric("AVG", label_suffix(state, "avg"));
   }
   if (!named.empty()) set_named();
 }
@@ -269,7 +277,7 @@ void refuse_arithmetic_on_what_is_no_measure(SummaryDecision& d, const Conversio
     const bool key = is_key_attribute(attributes, *subject_name, name) || is_table_key(state, *attribute);
     if (numeric && !key) return;
     if (key && !element_asks_a_summary(state, element)) {
-      set_plain(d, "MAX", "max");
+      set_plain(d, state, "MAX", "max");
       return;
     }
   } else if (!element.entity_type()) {
@@ -383,9 +391,9 @@ SummaryDecision apply_group_by_logic_to_any_element(
         clear(d);
       } else if (SummaryFunction f = first_summary_function(state, schema_element, modifier_lists, executable_command_type);
                  !f.empty()) {
-        set_plain(d, f.function_name, f.term);
+        set_plain(d, state, f.function_name, f.term);
       } else {
-        set_plain(d, "MAX", "max");
+        set_plain(d, state, "MAX", "max");
       }
     } else {
       d.include_element_in_any_clause = false;
@@ -403,16 +411,16 @@ SummaryDecision apply_group_by_logic_to_any_element(
       for (const ModifierItem& list : **modifier_lists) {
         const SummaryFunction f = element_summary_function(state, schema_element, list, executable_command_type);
         if (!f.empty()) {
-          set_plain(d, f.function_name, f.term);
+          set_plain(d, state, f.function_name, f.term);
           d.include_element_in_any_clause = true;
           break;
         }
-        set_plain(d, "MAX", "max");
+        set_plain(d, state, "MAX", "max");
         d.include_element_in_any_clause = false;
       }
     }
     if (d.aggregate_function_prefix.empty()) {
-      set_plain(d, "MAX", "max");
+      set_plain(d, state, "MAX", "max");
       d.include_element_in_any_clause = false;
     }
   }

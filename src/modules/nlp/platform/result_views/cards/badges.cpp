@@ -1,5 +1,7 @@
 #include "modules/nlp/platform/result_views/cards/badges.h"
 
+#include "modules/nlp/platform/result_views/cards/icons.h"
+
 #include <cmath>
 #include <functional>
 
@@ -76,7 +78,8 @@ std::string render_answer_indicator_badges(const ViewContent& record, const Indi
     const double confidence = *record.answer_confidence;
     const std::string level = _answer_indicator_level(confidence, t.confidence_high, t.confidence_medium, t.confidence_low);
     const double percentage = compat::round_half_even(confidence * 100);
-    badges += badge(level, hostkit::_("Confidence") + ": " + std::to_string(static_cast<long long>(percentage)) + "%", "\U0001F3AF");
+    badges += badge(level, hostkit::_("Confidence") + ": " + std::to_string(static_cast<long long>(percentage)) + "%",
+                    card_icon_svg(CardIcon::Confidence));
   }
   const bool any_tokens = record.saved_input_tokens || record.saved_output_tokens || record.consumed_input_tokens ||
                           record.consumed_output_tokens;
@@ -88,7 +91,10 @@ std::string render_answer_indicator_badges(const ViewContent& record, const Indi
     const std::string level = _answer_indicator_level(static_cast<double>(whole), static_cast<double>(t.tokens_high),
                                                       static_cast<double>(t.tokens_medium),
                                                       static_cast<double>(t.tokens_low));
-    badges += badge(level, hostkit::_("Token Savings-Consumption") + ": " + group_thousands(whole), "\U0001F4B0");
+    // Thousands are grouped as the page's language writes them.
+    const char separator = hostkit::get_request_locale() == "es" ? '.' : ',';
+    badges += badge(level, hostkit::_("Token Savings-Consumption") + ": " + group_thousands(whole, separator),
+                    card_icon_svg(CardIcon::Tokens));
   }
   if (badges.empty()) return {};
   return "<span style=\"display:inline-flex; align-items:center; gap:4px; margin-left:8px;\">" + badges + "</span>";

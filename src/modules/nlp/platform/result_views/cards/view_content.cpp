@@ -6,6 +6,7 @@
 #include "hostkit/i18n.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/cards/badges.h"
+#include "modules/nlp/platform/result_views/cards/icons.h"
 #include "modules/nlp/platform/result_views/constants.h"
 #include "modules/nlp/platform/result_views/grid.h"
 
@@ -17,12 +18,18 @@ constexpr std::string_view kButtonStyle =
     "border-radius:6px; background:var(--pn-btn-bg, #fff); cursor:pointer; font-size:12px; line-height:1; "
     "display:inline-flex; align-items:center; justify-content:center; color:var(--pn-btn-text, rgba(0,0,0,0.88));";
 
+// Each button: its handler, its picture and what it does (its title, translated).
 struct CardButton {
-  std::string_view handler, label;
+  std::string_view handler;
+  CardIcon icon;
+  const char* title;
 };
-constexpr CardButton kCardButtons[] = {{"reduceCardWidth", " \u2796 "},        {"increaseCardWidth", " \u2795 "},
-                                       {"optimizeCardSizeInViewPort", " \u3007 "}, {"maximizeCardSize", " \U0001F5D6 "},
-                                       {"minimizeCardSize", " \U0001F5D5 "},     {"flipCard", " \U0001F4DA "}};
+constexpr CardButton kCardButtons[] = {{"reduceCardWidth", CardIcon::Narrower, "Narrower card"},
+                                       {"increaseCardWidth", CardIcon::Wider, "Wider card"},
+                                       {"optimizeCardSizeInViewPort", CardIcon::FitToWindow, "Fit the card to the window"},
+                                       {"maximizeCardSize", CardIcon::Enlarge, "Enlarge the card"},
+                                       {"minimizeCardSize", CardIcon::Shrink, "Shrink the card"},
+                                       {"flipCard", CardIcon::TurnOver, "Turn the card over"}};
 
 // What one render call fixes for all of its cards.
 struct PageContext {
@@ -53,14 +60,19 @@ void append_card_buttons(std::string& out, const PageContext& page, const ViewCo
   const std::string s = std::to_string(id);
   out += "<div class=\"pn-card-header\"><div class=\"pn-card-buttons\">";
   for (const auto& b : kCardButtons) {
-    out += "<button style=\"";
+    const std::string title = compat::html_escape(hostkit::_(b.title));
+    out += "<button type=\"button\" title=\"";
+    out += title;
+    out += "\" aria-label=\"";
+    out += title;
+    out += "\" style=\"";
     out += kButtonStyle;
     out += "\" onclick=\"";
     out += b.handler;
     out += "(";
     out += s;
     out += ")\">";
-    out += compat::html_escape(hostkit::_(b.label));
+    out += card_icon_svg(b.icon);
     out += "</button>";
   }
   out += "</div>";
@@ -105,7 +117,9 @@ void append_flipping_card(std::string& out, const PageContext& page, const ViewC
   append_front_content(out, page, record);
   out += "</div><div class=\"back\"><div class=\"back-content\">";
   if (page.show_back_of_cards) {
-    out += "<h4>\U0001F4DA ";
+    out += "<h4>";
+    out += card_icon_svg(CardIcon::Support);
+    out += " ";
     out += compat::html_escape(hostkit::_("Support"));
     out += " </h4><div>";
     out += _localize_support_content_labels(record.element_support_content);

@@ -81,6 +81,14 @@ bool takes_grid_cell(std::string_view kind) {
 
 std::string joined_kinds(const std::vector<std::string>& kinds) { return fmt::format("{}", fmt::join(kinds, " ")); }
 
+// The kinds as a person reads them: each kind's name in the request's
+// language (a word no kind knows stays as written).
+std::string shown_kinds(const std::vector<std::string>& kinds) {
+  std::vector<std::string> names;
+  for (const auto& kind : kinds) names.push_back(hostkit::_(kind));
+  return joined_kinds(names);
+}
+
 }  // namespace
 
 ChartState::ChartState(const Frame& df, const ChartRequestOptions& o) : options(o), table(&df, axes_of(o)) {
@@ -224,7 +232,7 @@ std::string exported_figures(ChartFigures& figures) {
 std::string pn_plot_chart_from_DataFrame(const hostkit::View& self, const Frame& df_to_plot, const ChartRequestOptions& options) {
   ChartFigures figures = draw_chart_figures(df_to_plot, options);
   if (figures.dash) return pn_satinize_custom_html("");
-  const std::string kinds = chart_detail::joined_kinds(figures.chart_types);
+  const std::string kinds = chart_detail::shown_kinds(figures.chart_types);
   if (figures.charts_rendered == 0)
     return pn_satinize_custom_html(compat::html_escape(kinds) + ": " +
                                    hostkit::_("There are not enough columns or rows to show this Chart.") + "<br>");
@@ -238,7 +246,7 @@ std::string pn_plot_chart_from_DataFrame(const hostkit::View& self, const Frame&
     plot_chart_HTML = hostkit::_("This type of chart could not be plotted with this data.");
   }
   if (options.plot_the_chart) {
-    render_results_details_header(self, {.details_bar_text = compat::html_escape(hostkit::_("Show/Hide Chart: " + kinds)),
+    render_results_details_header(self, {.details_bar_text = compat::html_escape(hostkit::_("Show/Hide Chart:") + " " + kinds),
                                          .shown_by_default = options.shown_by_default});
     plot_chart_HTML = pn_get_plotly_chart_embeddable_html(plot_chart_HTML);
     render_results_details_footer(self);

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "hostkit/i18n.h"
 #include "hostkit/session.h"
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
@@ -89,6 +90,13 @@ std::map<LinkKey, std::optional<std::string>> fetch_links(
   return links;
 }
 
+// The model's name as the header shows it: its Spanish display name on a
+// Spanish page (as the sentence's own labels are), else its class name.
+std::string shown_model_name(const hostkit::Model& model) {
+  if (hostkit::get_request_locale() == "es" && !model.label_es.empty()) return model.label_es;
+  return model.class_name;
+}
+
 }  // namespace
 
 void set_entity_fetch_observer(EntityFetchObserver observer) { fetch_observer() = std::move(observer); }
@@ -130,7 +138,7 @@ void _resolve_entity_eid_cells(ResultRows& result, std::string_view sql_statemen
     // Each column keeps its own name slot, so two identifier columns of one
     // model renamed alike keep both their values.
     for (const auto& [c, model] : columns) {
-      const std::string renamed = model->class_name + _aggregate_label_suffix_for_column(result.columns[c], sql_statement);
+      const std::string renamed = shown_model_name(*model) + _aggregate_label_suffix_for_column(result.columns[c], sql_statement);
       if (renamed != result.columns[c]) result.columns[c] = renamed;
     }
   } catch (const std::exception& e) {
