@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <map>
 #include <set>
 
 #include "hostkit/log.h"
@@ -31,26 +32,37 @@ std::filesystem::path source_dir() {
 std::string failures(const aa::Score& score) {
   std::string out;
   for (const auto& a : score.asks)
-    if (!a.passed) out += "  " + a.ask.lang + "  " + a.ask.ask + "  -- " + a.why + "\n       SQL: " + a.sql + "\n";
+    if (a.outcome() != aa::Outcome::ClaimedRight && a.outcome() != aa::Outcome::DeclinedWrong)
+      out += "  " + aa::outcome_name(a.outcome()) + "  " + a.ask.lang + "  " + a.ask.ask + "  -- " + a.why +
+             "\n       SQL: " + a.sql + "\n";
   return out;
 }
 
-std::pair<int, int> figures(const aa::Score& score, const std::string& lang) {
+aa::Tally tally(const aa::Score& score, const std::string& lang) {
   auto it = score.by_lang.find(lang);
-  return it == score.by_lang.end() ? std::make_pair(0, 0) : it->second;
+  return it == score.by_lang.end() ? aa::Tally{} : it->second;
+}
+
+// Right answers may fall by two asks (a parse that changes with the models);
+// a claimed wrong answer more than the page states is a fault.
+void expect_language(const aa::Tally& got, int total, int right, int claimed_right, int claimed_wrong,
+                     const std::string& where, const aa::Score& score) {
+  EXPECT_EQ(got.total(), total) << where << ": docs/accuracy.md counts another number of asks";
+  EXPECT_GE(got.right(), right - kAllowedDrop)
+      << where << ": " << got.right() << " right, docs/accuracy.md states " << right << "\n" << failures(score);
+  EXPECT_GE(got.claimed_right, claimed_right - kAllowedDrop)
+      << where << ": " << got.claimed_right << " claimed right, docs/accuracy.md states " << claimed_right << "\n"
+      << failures(score);
+  EXPECT_LE(got.claimed_wrong, claimed_wrong)
+      << where << ": " << got.claimed_wrong << " claimed wrong, docs/accuracy.md states " << claimed_wrong << "\n"
+      << failures(score);
 }
 
 void expect_stated_accuracy(const aa::Score& score, const aa::StatedFigures& stated, const std::string& where) {
-  const auto en = figures(score, "en");
-  const auto es = figures(score, "es");
-  EXPECT_EQ(en.second, stated.en_total) << where << ": docs/accuracy.md counts another number of English asks";
-  EXPECT_EQ(es.second, stated.es_total) << where << ": docs/accuracy.md counts another number of Spanish asks";
-  EXPECT_GE(en.first, stated.en_passed - kAllowedDrop)
-      << where << ": English " << en.first << "/" << en.second << ", docs/accuracy.md states " << stated.en_passed << "\n"
-      << failures(score);
-  EXPECT_GE(es.first, stated.es_passed - kAllowedDrop)
-      << where << ": Spanish " << es.first << "/" << es.second << ", docs/accuracy.md states " << stated.es_passed << "\n"
-      << failures(score);
+  expect_language(tally(score, "en"), stated.en_total, stated.en_passed, stated.en_claimed_right,
+                  stated.en_claimed_wrong, where + ", English", score);
+  expect_language(tally(score, "es"), stated.es_total, stated.es_passed, stated.es_claimed_right,
+                  stated.es_claimed_wrong, where + ", Spanish", score);
 }
 
 class AskAccuracy : public ::testing::Test {
@@ -94,7 +106,7 @@ TEST_F(AskAccuracy, PostgresCopyAnswersAsSqliteDoes) {
     expect_stated_accuracy(on_postgres, stated(set), set.name + " on PostgreSQL");
     ASSERT_EQ(on_sqlite.asks.size(), on_postgres.asks.size());
     for (std::size_t i = 0; i < on_sqlite.asks.size(); ++i)
-      EXPECT_EQ(on_sqlite.asks[i].passed, on_postgres.asks[i].passed)
+      EXPECT_EQ(on_sqlite.asks[i].outcome(), on_postgres.asks[i].outcome())
           << on_sqlite.asks[i].ask.ask << "\n  SQLite: " << on_sqlite.asks[i].why << " " << on_sqlite.asks[i].sql
           << "\n  PostgreSQL: " << on_postgres.asks[i].why << " " << on_postgres.asks[i].sql;
   }
@@ -151,15 +163,53 @@ TEST(AskScoring, ReadsTheStatedFiguresRow) {
   const auto readme = dir.path() / "accuracy.md";
   {
     std::ofstream out(readme);
-    out << "| asks file | English | Spanish |\n|---|---|---|\n| `chinook.tsv` | 37/40 | 17/20 |\n";
+    out << "| asks file | en right | en claimed right | en claimed wrong | es right | es claimed right | es claimed "
+           "wrong |\n|---|---|---|---|---|---|---|\n| `chinook.tsv` | 37/40 | 35 | 1 | 17/20 | 16 | 0 |\n";
   }
   const auto figures = aa::stated_figures(readme, "chinook");
   ASSERT_TRUE(figures.has_value());
   EXPECT_EQ(figures->en_passed, 37);
   EXPECT_EQ(figures->en_total, 40);
+  EXPECT_EQ(figures->en_claimed_right, 35);
+  EXPECT_EQ(figures->en_claimed_wrong, 1);
   EXPECT_EQ(figures->es_passed, 17);
   EXPECT_EQ(figures->es_total, 20);
+  EXPECT_EQ(figures->es_claimed_right, 16);
+  EXPECT_EQ(figures->es_claimed_wrong, 0);
   EXPECT_FALSE(aa::stated_figures(readme, "other").has_value());
+}
+
+// What a scored ask counts as, and how the counts add up.
+TEST(AskScoring, CountsEachOutcomeApart) {
+  struct Case {
+    bool passed, claimed;
+    aa::Outcome outcome;
+  } cases[] = {{true, true, aa::Outcome::ClaimedRight},
+               {false, true, aa::Outcome::ClaimedWrong},
+               {true, false, aa::Outcome::DeclinedRight},
+               {false, false, aa::Outcome::DeclinedWrong}};
+  aa::Tally tally;
+  for (const auto& c : cases) {
+    aa::ScoredAsk a;
+    a.passed = c.passed;
+    a.claimed = c.claimed;
+    EXPECT_EQ(a.outcome(), c.outcome) << aa::outcome_name(c.outcome);
+    tally.add(a.outcome());
+  }
+  tally.add(aa::Outcome::ClaimedRight);
+  EXPECT_EQ(tally.right(), 3);
+  EXPECT_EQ(tally.claimed(), 3);
+  EXPECT_EQ(tally.total(), 5);
+  EXPECT_EQ(aa::tally_text(tally),
+            "right 3, claimed 3: 2 right (67%), 1 wrong; declined 2: 1 right, 1 wrong; of 5");
+}
+
+TEST(AskScoring, ReadsTheDifficultyOfAsks) {
+  testsupport::TempDir dir;
+  std::ofstream(dir.path() / "set-hardness.txt") << "How many rows?\teasy\r\nList them by name.\thard\nbroken line\n";
+  std::ofstream(dir.path() / "notes.txt") << "How many rows?\textra\n";
+  const auto levels = aa::ask_levels_in(dir.path());
+  EXPECT_EQ(levels, (std::map<std::string, std::string>{{"How many rows?", "easy"}, {"List them by name.", "hard"}}));
 }
 
 }  // namespace

@@ -261,10 +261,14 @@ aa::AskSet make_ask_set(const OwnDatabase& db, const std::filesystem::path& dir)
   return set;
 }
 
+// Every ask must be answered rightly and claimed: a right answer the road
+// does not vouch for is missed, a claimed wrong one is the worst outcome.
 std::string failures(const aa::Score& score) {
   std::string out;
   for (const auto& a : score.asks)
-    if (!a.passed) out += "  [" + a.ask.lang + "] " + a.ask.ask + "  -- " + a.why + "\n       SQL: " + a.sql + "\n";
+    if (a.outcome() != aa::Outcome::ClaimedRight)
+      out += "  [" + a.ask.lang + "] " + a.ask.ask + "  -- " + aa::outcome_name(a.outcome()) +
+             (a.why.empty() ? "" : ": " + a.why) + "\n       SQL: " + a.sql + "\n";
   return out;
 }
 

@@ -24,6 +24,7 @@ sqb::NativeSentenceAnswer answered_sentence() {
   s.columns = {"count"};
   s.rows = {{Value(std::int64_t{420})}};
   s.row_count = 1;
+  s.claimed = true;
   return s;
 }
 
@@ -43,12 +44,14 @@ TEST(AskJson, HoldsTheAskLocaleAndOneObjectPerSentenceWithItsKeysInOrder) {
   keys.clear();
   for (const auto& [key, _] : j["sentences"][0].items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"text", "sql", "dialect", "connector", "match_probability",
-                                            "unused_words", "columns", "rows", "error", "answering_method",
+                                            "unused_words", "columns", "rows", "error", "claimed", "answering_method",
                                             "dataset_operation", "datasets_published", "datasets_used",
                                             "interpretations", "unapplied_delimits", "notes"}));
   EXPECT_EQ(j["sentences"][0]["unused_words"], nlohmann::json::array());
   EXPECT_EQ(j["sentences"][0]["rows"], nlohmann::json::parse("[[420]]"));
   EXPECT_TRUE(j["sentences"][0]["error"].is_null());
+  EXPECT_EQ(j["sentences"][0]["claimed"], true);
+  EXPECT_EQ(j["sentences"][1]["claimed"], false);
   EXPECT_EQ(j["sentences"][1]["error"], "no database schema matches the terms of the sentence");
   EXPECT_TRUE(j["sentences"][1]["connector"].is_null()) << "a sentence that ran nowhere names no database";
   EXPECT_FALSE(answer.answered()) << "one sentence without an answer";

@@ -30,21 +30,23 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       // a limit word with nothing to order the rows by names no row; the
       // words that name nothing of the data (and the products no statement
       // touches) are listed with it
-      {{"which of them would be the best partner for a new product line?", "en", ""}, {"new", "best", "partner", "product"}},
+      {{"which of them would be the best partner for a new product line?", "en", ""},
+       {"new", "best", "partner", "product", "line"}},
       {{"show the best supplier", "en", ""}, {"best"}},
       // an average of a text is no answer: nothing is averaged
       {{"what is the average color of the products?", "en", ""}, {"average"}},
       // a number the reading lost (written where no count of rows goes) is
       // listed, not silently dropped
-      {{"¿qué categorías 4 tienen más productos?", "es", ""}, {"4", "categorías"}},
+      {{"¿qué categorías 4 tienen más productos?", "es", ""}, {"4", "más", "categorías"}},
       // a phrase taken whole for one attribute does not explain a name in
       // it: the value the parser hung on it filters nothing
       {{"list the products of the Purple category", "en", ""}, {"Purple", "category"}},
       // a name before its noun that names no value stays unexplained
       {{"how many orders did Atlantis customers place in 2024?", "en", ""}, {"Atlantis"}},
       {{"orders of customers from Atlantis in 2024", "en", ""}, {"Atlantis", "customers"}},
-      // a word naming a table or an attribute that no statement touches
-      {{"customers without orders", "en", ""}, {"orders"}},
+      // a word naming a table or an attribute that no statement touches, and
+      // a negation no statement holds
+      {{"customers without orders", "en", ""}, {"without", "orders"}},
       {{"which products are out of stock?", "en", ""}, {"stock"}},
   };
 }

@@ -56,8 +56,10 @@ void expect_answered_as_written(const DemoHost& host, const AskCase& c, bool emp
   EXPECT_EQ(sentence.dialect, "SQL");
   EXPECT_EQ(sentence.connector, "local_app_db");
   EXPECT_GT(sentence.match_probability, 0.0);
-  // An answer of the table uses every content word of its ask.
+  // An answer of the table uses every content word of its ask, and is
+  // claimed: counted as answered, not only run.
   EXPECT_EQ(sentence.unused_words, std::vector<std::string>{}) << asktest::describe(answer);
+  EXPECT_TRUE(sentence.claimed) << asktest::describe(answer);
   const std::string difference = asktest::compare_rows(host.query(c.expected_sql), sentence, c.ordered, empty_expected);
   EXPECT_EQ(difference, "") << asktest::describe(answer);
 }

@@ -56,7 +56,8 @@ TEST_F(NativeStepState, TheFinalAnsweredFlagFollowsTheActionAndTheQueryOutcome) 
       {"query", false, true, false, true, false, false, false},
       {"query", false, true, false, false, false, false, true},
       {"chart", false, true, true, true, false, false, true},
-      {"query", false, false, false, false, false, false, true},
+      // a query that composed no command at all answers nothing
+      {"query", false, false, false, false, false, false, false},
       {"perform", true, false, false, false, true, false, false},
       {"insert", false, false, false, false, false, true, false},
   };
@@ -77,6 +78,14 @@ TEST_F(NativeStepState, TheFinalAnsweredFlagFollowsTheActionAndTheQueryOutcome) 
       EXPECT_TRUE(s.why_not_answered || c.action) << "an unanswered record says why";
     }
   }
+  // Composed and, as asked, not run: the query is the answer.
+  ns::State composed(call_);
+  composed.sentence_action_to_execute = "query";
+  zembrota::sro_query_builder::SRO_sentence_schema_class schema;
+  schema.sentence_executable_command = "SELECT 1";
+  composed.SRO_sentence_schemas_for_all_sentences.push_back({{schema}, "query", {}, {}, false});
+  ns::compute_final_answered_flag(composed);
+  EXPECT_TRUE(composed.sentence_ask_successfully_answered);
 }
 
 // A connect to a name no registered connector has changes nothing: the

@@ -1,10 +1,14 @@
 // ask_accuracy: answers every ask of the asks files of a folder (default
 // ../shared/data/askdev beside the source tree) and scores it against its
-// gold SQL; one line per ask, then the totals per language.
-//   ask_accuracy [--db URL] [--lang en|es] [--sql] [FOLDER | FILE.tsv]
+// gold SQL. Per asks file: the claimed wrong answers first (the worst
+// outcome), each with its command and the gold, then one line per ask, then
+// the totals per language and per difficulty; with several files, the totals
+// of them all at the end.
+//   ask_accuracy [--db URL] [--lang en|es] [--sql] [--table] [FOLDER | FILE.tsv]
 // --db answers the asks on another copy of the data (the gold SQL still runs
 // on the reference SQLite file); --sql shows the composed command of every
-// ask, not only of the failed ones. Exit status 0, or 1 on an error.
+// ask, not only of the failed ones; --table prints only the figures, as the
+// rows of the tables of docs/accuracy.md. Exit status 0, or 1 on an error.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -20,7 +24,7 @@ namespace {
 namespace aa = zembrota::ask_accuracy;
 
 int usage(const char* why) {
-  std::fprintf(stderr, "ask_accuracy: %s\nusage: ask_accuracy [--db URL] [--lang en|es] [--sql] [FOLDER | FILE.tsv]\n",
+  std::fprintf(stderr, "ask_accuracy: %s\nusage: ask_accuracy [--db URL] [--lang en|es] [--sql] [--table] [FOLDER | FILE.tsv]\n",
                why);
   return 1;
 }
@@ -32,11 +36,78 @@ std::vector<aa::AskSet> sets_at(const std::filesystem::path& where) {
   return {set};
 }
 
+// Its outcome, as a line's mark: "ok" claimed right, "WRONG" claimed wrong,
+// "MISS" declined though right, "no" declined.
+const char* mark(aa::Outcome outcome) {
+  switch (outcome) {
+    case aa::Outcome::ClaimedRight: return "ok   ";
+    case aa::Outcome::ClaimedWrong: return "WRONG";
+    case aa::Outcome::DeclinedRight: return "MISS ";
+    case aa::Outcome::DeclinedWrong: return "no   ";
+  }
+  return "";
+}
+
+void print_ask(const aa::ScoredAsk& a, bool show_sql) {
+  std::printf("%s %s  %s", mark(a.outcome()), a.ask.lang.c_str(), a.ask.ask.c_str());
+  if (!a.level.empty()) std::printf("  [%s]", a.level.c_str());
+  if (!a.passed) std::printf("  -- %s", a.why.c_str());
+  if ((!a.passed || show_sql) && !a.sql.empty()) std::printf("\n       SQL: %s", a.sql.c_str());
+  std::printf("\n");
+}
+
+void print_claimed_wrong(const aa::Score& score) {
+  bool any = false;
+  for (const auto& a : score.asks) {
+    if (a.outcome() != aa::Outcome::ClaimedWrong) continue;
+    if (!any) std::printf("claimed wrong:\n");
+    any = true;
+    std::printf("  %s  %s%s  -- %s\n       SQL: %s\n      gold: %s\n", a.ask.lang.c_str(), a.ask.ask.c_str(),
+                a.level.empty() ? "" : ("  [" + a.level + "]").c_str(), a.why.c_str(), a.sql.c_str(),
+                a.ask.gold_sql.c_str());
+  }
+}
+
+aa::Tally tally_of(const std::map<std::string, aa::Tally>& tallies, const std::string& key) {
+  auto it = tallies.find(key);
+  return it == tallies.end() ? aa::Tally{} : it->second;
+}
+
+// "39/40 | 36 | 0": right of all, claimed right, claimed wrong.
+std::string figures_cells(const aa::Tally& t) {
+  return std::to_string(t.right()) + "/" + std::to_string(t.total()) + " | " + std::to_string(t.claimed_right) +
+         " | " + std::to_string(t.claimed_wrong);
+}
+
+// The row docs/accuracy.md states for an asks file (read back by the test).
+std::string file_row(const std::string& name, const aa::Score& score) {
+  return "| `" + name + ".tsv` | " + figures_cells(tally_of(score.by_lang, "en")) + " | " +
+         figures_cells(tally_of(score.by_lang, "es")) + " |\n";
+}
+
+std::string percent(int part, int whole) { return whole ? std::to_string((100 * part + whole / 2) / whole) + "%" : "-"; }
+
+void print_tables(const std::string& file_rows, const aa::Score& all) {
+  std::printf("| asks file | English right | claimed right | claimed wrong | Spanish right | claimed right | claimed wrong |\n"
+              "|---|---|---|---|---|---|---|\n%s",
+              file_rows.c_str());
+  std::printf("\n| asks | right | claimed | claimed right | claimed wrong | declined right | declined wrong |\n"
+              "|---|---|---|---|---|---|---|\n");
+  auto row = [](const std::string& what, const aa::Tally& t) {
+    std::printf("| %s | %d/%d | %d | %d (%s) | %d | %d | %d |\n", what.c_str(), t.right(), t.total(), t.claimed(),
+                t.claimed_right, percent(t.claimed_right, t.claimed()).c_str(), t.claimed_wrong, t.declined_right,
+                t.declined_wrong);
+  };
+  for (const auto& [lang, tally] : all.by_lang) row(lang == "en" ? "English" : lang == "es" ? "Spanish" : lang, tally);
+  for (const std::string level : {"easy", "medium", "hard", "extra"})
+    if (all.by_level.count(level)) row("English, " + level, all.by_level.at(level));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   aa::ScoreOptions options;
-  bool show_sql = false;
+  bool show_sql = false, table = false;
   std::filesystem::path where = aa::default_ask_folder(ZEMBROTA_SOURCE_DIR);
   for (int k = 1; k < argc; ++k) {
     const std::string a = argv[k];
@@ -44,6 +115,8 @@ int main(int argc, char** argv) {
       (a == "--db" ? options.ask_database_url : options.only_lang) = std::string(argv[++k]);
     } else if (a == "--sql") {
       show_sql = true;
+    } else if (a == "--table") {
+      table = true;
     } else if (a.rfind("--", 0) == 0) {
       return usage(("unknown option " + a).c_str());
     } else {
@@ -54,18 +127,23 @@ int main(int argc, char** argv) {
   try {
     const auto sets = sets_at(where);
     if (sets.empty()) return usage(("no asks file with its .sqlite database in " + where.string()).c_str());
+    const auto levels = aa::ask_levels_in(std::filesystem::is_directory(where) ? where : where.parent_path());
+    options.levels = &levels;
+    aa::Score all;
+    std::string file_rows;
     for (const auto& set : sets) {
-      std::printf("== %s\n", set.tsv.string().c_str());
       const aa::Score score = aa::score_ask_set(set, options);
-      for (const auto& a : score.asks) {
-        std::printf("%s %s  %s", a.passed ? "ok  " : "FAIL", a.ask.lang.c_str(), a.ask.ask.c_str());
-        if (!a.passed) std::printf("  -- %s", a.why.c_str());
-        if ((!a.passed || show_sql) && !a.sql.empty()) std::printf("\n       SQL: %s", a.sql.c_str());
-        std::printf("\n");
-      }
+      all += score;
+      file_rows += file_row(set.name, score);
+      if (table) continue;
+      std::printf("== %s\n", set.tsv.string().c_str());
+      print_claimed_wrong(score);
+      for (const auto& a : score.asks) print_ask(a, show_sql);
       std::printf("%s", aa::totals_text(score).c_str());
       std::fflush(stdout);
     }
+    if (table) print_tables(file_rows, all);
+    else if (sets.size() > 1) std::printf("== all %zu asks files\n%s", sets.size(), aa::totals_text(all).c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ask_accuracy: %s\n", e.what());
     return 1;

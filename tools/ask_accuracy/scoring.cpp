@@ -117,12 +117,14 @@ std::filesystem::path default_ask_folder(const std::filesystem::path& source_dir
 
 std::optional<StatedFigures> stated_figures(const std::filesystem::path& readme, const std::string& set_name) {
   std::ifstream in(readme, std::ios::binary);
-  const std::regex row(R"(^\|\s*`)" + set_name + R"(\.tsv`\s*\|\s*(\d+)/(\d+)\s*\|\s*(\d+)/(\d+)\s*\|)");
+  const std::string cells = R"(\s*\|\s*(\d+)/(\d+)\s*\|\s*(\d+)\s*\|\s*(\d+))";
+  const std::regex row(R"(^\|\s*`)" + set_name + R"(\.tsv`)" + cells + cells + R"(\s*\|)");
   std::string line;
   while (std::getline(in, line)) {
     std::smatch m;
     if (!std::regex_search(line, m, row)) continue;
-    return StatedFigures{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+    auto n = [&](int k) { return std::stoi(m[k]); };
+    return StatedFigures{n(1), n(2), n(3), n(4), n(5), n(6), n(7), n(8)};
   }
   return std::nullopt;
 }
@@ -194,6 +196,75 @@ std::optional<std::string> compare_results(const ResultSet& gold, const ResultSe
   return std::nullopt;
 }
 
+std::string outcome_name(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::ClaimedRight: return "claimed right";
+    case Outcome::ClaimedWrong: return "claimed wrong";
+    case Outcome::DeclinedRight: return "declined right";
+    case Outcome::DeclinedWrong: return "declined wrong";
+  }
+  return "";
+}
+
+Outcome ScoredAsk::outcome() const {
+  if (claimed) return passed ? Outcome::ClaimedRight : Outcome::ClaimedWrong;
+  return passed ? Outcome::DeclinedRight : Outcome::DeclinedWrong;
+}
+
+void Tally::add(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::ClaimedRight: ++claimed_right; break;
+    case Outcome::ClaimedWrong: ++claimed_wrong; break;
+    case Outcome::DeclinedRight: ++declined_right; break;
+    case Outcome::DeclinedWrong: ++declined_wrong; break;
+  }
+}
+
+Tally& Tally::operator+=(const Tally& other) {
+  claimed_right += other.claimed_right;
+  claimed_wrong += other.claimed_wrong;
+  declined_right += other.declined_right;
+  declined_wrong += other.declined_wrong;
+  return *this;
+}
+
+std::string tally_text(const Tally& t) {
+  const std::string share =
+      t.claimed() ? " (" + std::to_string((100 * t.claimed_right + t.claimed() / 2) / t.claimed()) + "%)" : "";
+  return "right " + std::to_string(t.right()) + ", claimed " + std::to_string(t.claimed()) + ": " +
+         std::to_string(t.claimed_right) + " right" + share + ", " + std::to_string(t.claimed_wrong) +
+         " wrong; declined " + std::to_string(t.declined_right + t.declined_wrong) + ": " +
+         std::to_string(t.declined_right) + " right, " + std::to_string(t.declined_wrong) + " wrong; of " +
+         std::to_string(t.total());
+}
+
+Score& Score::operator+=(const Score& other) {
+  asks.insert(asks.end(), other.asks.begin(), other.asks.end());
+  for (const auto& [lang, tally] : other.by_lang) by_lang[lang] += tally;
+  for (const auto& [level, tally] : other.by_level) by_level[level] += tally;
+  return *this;
+}
+
+std::map<std::string, std::string> ask_levels_in(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> levels;
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".txt" && entry.path().filename().string().find("hardness") != std::string::npos)
+      files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const auto cells = split_tabs(line);
+      if (cells.size() == 2 && !blank(cells[0]) && !blank(cells[1])) levels.emplace(cells[0], cells[1]);
+    }
+  }
+  return levels;
+}
+
 Score score_ask_set(const AskSet& set, const ScoreOptions& options) {
   hostkit::demo::register_demo_models();  // as `zembrota ask` does before answering
   const std::string reference_url = "sqlite:///" + std::filesystem::absolute(set.reference_sqlite).string();
@@ -217,6 +288,9 @@ Score score_ask_set(const AskSet& set, const ScoreOptions& options) {
       } else {
         const auto& last = answer.sentences.back();
         scored.sql = one_line(last.sql);
+        // As `zembrota ask` exits 0: some sentence counted as answered.
+        scored.claimed = std::any_of(answer.sentences.begin(), answer.sentences.end(),
+                                     [](const sqb::NativeSentenceAnswer& s) { return s.claimed; });
         if (last.error)
           scored.why = "no answer: " + *last.error;
         else if (auto why = compare_results(gold, result_set(last.columns, last.rows), selects_star(ask.gold_sql),
@@ -229,9 +303,10 @@ Score score_ask_set(const AskSet& set, const ScoreOptions& options) {
     } catch (const std::exception& e) {
       scored.why = std::string("error: ") + e.what();
     }
-    auto& [passed, total] = score.by_lang[ask.lang];
-    ++total;
-    if (scored.passed) ++passed;
+    if (options.levels)
+      if (auto level = options.levels->find(ask.ask); level != options.levels->end()) scored.level = level->second;
+    score.by_lang[ask.lang].add(scored.outcome());
+    if (!scored.level.empty()) score.by_level[scored.level].add(scored.outcome());
     score.asks.push_back(std::move(scored));
   }
   return score;
@@ -239,13 +314,19 @@ Score score_ask_set(const AskSet& set, const ScoreOptions& options) {
 
 std::string totals_text(const Score& score) {
   std::string out;
-  int passed = 0, total = 0;
-  for (const auto& [lang, figures] : score.by_lang) {
-    out += lang + " " + std::to_string(figures.first) + "/" + std::to_string(figures.second) + "\n";
-    passed += figures.first;
-    total += figures.second;
+  Tally all;
+  for (const auto& [lang, tally] : score.by_lang) {
+    out += lang + ": " + tally_text(tally) + "\n";
+    all += tally;
   }
-  out += "all " + std::to_string(passed) + "/" + std::to_string(total) + "\n";
+  if (score.by_lang.size() > 1) out += "all: " + tally_text(all) + "\n";
+  // Easy to hard, the levels a folder names in that order first.
+  const std::vector<std::string> known = {"easy", "medium", "hard", "extra"};
+  for (const std::string& level : known)
+    if (auto it = score.by_level.find(level); it != score.by_level.end())
+      out += level + ": " + tally_text(it->second) + "\n";
+  for (const auto& [level, tally] : score.by_level)
+    if (std::find(known.begin(), known.end(), level) == known.end()) out += level + ": " + tally_text(tally) + "\n";
   return out;
 }
 

@@ -38,9 +38,12 @@ std::vector<AskCase> read_ask_file(const std::filesystem::path& tsv);
 std::filesystem::path default_ask_folder(const std::filesystem::path& source_dir);
 
 // The accuracy figures docs/accuracy.md states for an asks file: its table row
-// "| `NAME.tsv` | 37/40 | 17/20 |" gives English and Spanish passed/total.
+// "| `NAME.tsv` | 39/40 | 38 | 0 | 16/20 | 15 | 1 |" gives, for English and
+// then Spanish, the asks answered rightly of all, the claimed answers that
+// are right and the claimed answers that are wrong.
 struct StatedFigures {
-  int en_passed = 0, en_total = 0, es_passed = 0, es_total = 0;
+  int en_passed = 0, en_total = 0, en_claimed_right = 0, en_claimed_wrong = 0;
+  int es_passed = 0, es_total = 0, es_claimed_right = 0, es_claimed_wrong = 0;
 };
 std::optional<StatedFigures> stated_figures(const std::filesystem::path& readme, const std::string& set_name);
 
@@ -75,18 +78,46 @@ bool orders_rows(const std::string& gold_sql);
 // with a blank between date and time, anything else as it is; "NULL" for none.
 std::string normal_value(const std::optional<std::string>& text, bool is_number);
 
+// What became of one ask: answered rightly or not, and claimed (counted as
+// answered: exit 0, the card shown as an answer) or declined. A claimed wrong
+// answer is the worst outcome; a declined right one is a missed answer.
+enum class Outcome { ClaimedRight, ClaimedWrong, DeclinedRight, DeclinedWrong };
+std::string outcome_name(Outcome outcome);
+
+// The outcomes of a group of asks, counted.
+struct Tally {
+  int claimed_right = 0, claimed_wrong = 0, declined_right = 0, declined_wrong = 0;
+  void add(Outcome outcome);
+  Tally& operator+=(const Tally& other);
+  int right() const { return claimed_right + declined_right; }
+  int claimed() const { return claimed_right + claimed_wrong; }
+  int total() const { return claimed() + declined_right + declined_wrong; }
+};
+// "right 12, claimed 10: 9 right (90%), 1 wrong; declined 30: 3 right, 27 wrong; of 42"
+std::string tally_text(const Tally& tally);
+
 struct ScoredAsk {
   AskCase ask;
-  bool passed = false;
+  bool passed = false;   // the rows are right, claimed or not
+  bool claimed = false;  // the system counted the ask as answered
   std::string why;   // "" when passed
   std::string sql;   // the command the system composed for the last sentence
+  std::string level; // the ask's difficulty where the folder states one; "" otherwise
+  Outcome outcome() const;
 };
 
 struct Score {
   std::vector<ScoredAsk> asks;
-  // Passed and total per language ("en", "es").
-  std::map<std::string, std::pair<int, int>> by_lang;
+  // Per language ("en", "es").
+  std::map<std::string, Tally> by_lang;
+  // Per difficulty of the asks that have one ("easy", "medium", ...).
+  std::map<std::string, Tally> by_level;
+  Score& operator+=(const Score& other);
 };
+
+// The difficulty of the asks of a folder: every "*hardness*.txt" file in it,
+// one "ask<TAB>level" a line; the first level of an ask stands.
+std::map<std::string, std::string> ask_levels_in(const std::filesystem::path& folder);
 
 struct ScoreOptions {
   // The database the asks are answered on; none: the reference file itself.
@@ -96,6 +127,8 @@ struct ScoreOptions {
   // True: row order counts wherever the gold SQL orders (ORDER BY), not only
   // under a LIMIT.
   bool order_where_the_gold_orders = false;
+  // The difficulty of asks by their text (ask_levels_in); null: none.
+  const std::map<std::string, std::string>* levels = nullptr;
 };
 
 // Answers and scores every ask of the set. The gold SQL always runs on the
@@ -103,7 +136,8 @@ struct ScoreOptions {
 // copy of the same data on another server).
 Score score_ask_set(const AskSet& set, const ScoreOptions& options = {});
 
-// "en 37/40" style totals, one language a line.
+// The totals, one language a line, then one difficulty a line:
+// "en: right 12, claimed 10: 9 right (90%), 1 wrong; ...".
 std::string totals_text(const Score& score);
 
 }  // namespace zembrota::ask_accuracy

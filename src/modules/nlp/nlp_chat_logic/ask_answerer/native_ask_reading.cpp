@@ -202,7 +202,10 @@ bool read_set_operation(NativeSentenceAnswer& s, const RecordAnswer& r, const da
 std::vector<NativeSentenceAnswer> sentences_of_record(const RecordAnswer& r, const dataset_pool::DatasetPool* pool,
                                                       const SentenceReading& how) {
   NativeSentenceAnswer base = common_part(r);
-  if (read_set_operation(base, r, pool, how)) return {std::move(base)};
+  if (read_set_operation(base, r, pool, how)) {
+    base.claimed = true;
+    return {std::move(base)};
+  }
   // A "perform" sentence is answered by a plan or a tool chain: the query its
   // schemas composed never ran and is not its answer.
   const bool answered_by_tools = r.sentence_action_to_execute == std::optional<std::string>("perform");
@@ -229,6 +232,8 @@ std::vector<NativeSentenceAnswer> sentences_of_record(const RecordAnswer& r, con
       s.broken = true;
     } else if (!r.answered) {
       mark_unanswered(s, r, how.executed, ran);
+    } else {
+      s.claimed = true;
     }
     out.push_back(std::move(s));
   }

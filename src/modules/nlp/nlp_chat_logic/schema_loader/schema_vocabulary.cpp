@@ -108,9 +108,18 @@ std::string spanish_plural_phrase(const std::string& phrase) {
   return join(words);
 }
 
+// "id" of a name is its identifier, never the dictionary's other senses of
+// the word (the state of Idaho): looked up as "identifier".
+std::vector<std::string> with_ids_read_out(std::vector<std::string> words) {
+  for (std::string& w : words)
+    if (w == "id" || w == "ids") w = "identifier";
+  return words;
+}
+
 // Spanish phrases of English words, head noun last ("unit price").
-std::vector<std::string> spanish_phrases_of_english(const std::vector<std::string>& words) {
+std::vector<std::string> spanish_phrases_of_english(const std::vector<std::string>& written) {
   std::vector<std::string> out;
+  const std::vector<std::string> words = with_ids_read_out(written);
   if (words.empty()) return out;
   for (const auto& es : spanish_of(join(words), "n")) add_unique(out, es);
   if (words.size() == 1 || !out.empty()) return out;
@@ -202,11 +211,14 @@ std::vector<std::string> english_forms(const ReadName& name) {
 std::vector<std::string> english_synonyms(const ReadName& name) {
   std::vector<std::string> out;
   if (name.singular_words.empty() || spanish_name(name)) return out;
+  // An identifier has no other words than its own ("id" is no state).
+  const std::string& last = name.singular_words.back();
+  if (last == "id" || last == "ids") return out;
   const Lexicon& lex = Lexicon::instance();
   for (const auto& s : lex.synonyms(name.singular_phrase())) add_unique(out, s);
   if (name.singular_words.size() > 1 && out.empty()) {
     const std::string lead = join(name.singular_words, 0, name.singular_words.size() - 1);
-    for (const auto& s : lex.synonyms(name.singular_words.back())) add_unique(out, lead + " " + s);
+    for (const auto& s : lex.synonyms(last)) add_unique(out, lead + " " + s);
   }
   return out;
 }

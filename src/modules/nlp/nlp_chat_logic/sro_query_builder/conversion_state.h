@@ -55,6 +55,14 @@ struct ConversionState {
   std::string locale = "en";
   std::string sentence_text;
   std::string original_sentence_text;
+  // The earlier sentences the conversion was seeded with ("order them by
+  // name" starts from "list the customers in Madrid"): what the statement
+  // takes from them is accounted for by their words.
+  std::vector<std::string> seed_texts;
+  // The texts whose elements the conversion combines in beside the ask's
+  // own: the chat's delimits and the interpretations of its colloquial
+  // terms. What the statement takes from them is accounted for by their words.
+  std::vector<std::string> texts_combined_in;
   std::string sentence_action_to_execute = " ";
   PyValue sentence_action_specifics = PyValue::list();
   std::string executable_commands_creation_level = "by sentence";

@@ -1,5 +1,6 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/value_search_budget.h"
 
+#include <cctype>
 #include <exception>
 
 #include "hostkit/db.h"
@@ -31,6 +32,20 @@ ValueSearchBudget::~ValueSearchBudget() {
 }
 
 ValueSearchBudget* ValueSearchBudget::current() { return t_current; }
+
+bool ValueSearchBudget::found_stored_value(const std::string& entity_type, const std::string& attribute,
+                                           const std::string& value) const {
+  auto lowered = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const std::string type = lowered(entity_type), name = lowered(attribute), wanted = lowered(value);
+  for (const auto& [key, found] : found_)
+    if (found && !found->is_null() && lowered(std::get<0>(key)) == type && lowered(std::get<1>(key)) == name &&
+        lowered(found->to_text()) == wanted)
+      return true;
+  return false;
+}
 
 const std::optional<hostkit::Value>* ValueSearchBudget::remembered(const std::string& entity_type,
                                                                    const std::string& attribute,

@@ -43,6 +43,9 @@ class ValueSearchBudget {
                                                   const std::string& text) const;
   void remember(const std::string& entity_type, const std::string& attribute, const std::string& text,
                 std::optional<hostkit::Value> found);
+  // True when a search of this ask found `value` (letter case aside) stored
+  // in the attribute (names compared letter case aside).
+  bool found_stored_value(const std::string& entity_type, const std::string& attribute, const std::string& value) const;
   // Takes one query from the budget: false (and a log line, once) when the
   // count or the time is spent. `timeout_ms` receives what is left of the
   // deadline, none when there is none.

@@ -123,6 +123,19 @@ void execute_insert_action(State& s) {
   }
 }
 
+namespace {
+
+bool any_command_composed(const State& s) {
+  for (const ActionEntry& entry : s.SRO_sentence_schemas_for_all_sentences)
+    for (const auto& schema : entry.SRO_sentence_schemas_for_one_sentence)
+      if (schema.sentence_executable_command &&
+          schema.sentence_executable_command->find_first_not_of(" \t\r\n") != std::string::npos)
+        return true;
+  return false;
+}
+
+}  // namespace
+
 void compute_final_answered_flag(State& s) {
   const auto& action = s.sentence_action_to_execute;
   const bool no_write_support = action == "agentic_action" || action == "create" || action == "edit";
@@ -133,6 +146,17 @@ void compute_final_answered_flag(State& s) {
     if (!s.why_not_answered) s.why_not_answered = "every query came back empty and the empty result is not trusted";
   }
   if (s.action_unavailable || s.insert_not_done) s.sentence_ask_successfully_answered = false;
+  if (s.follows_an_unanswered_sentence) {
+    s.sentence_ask_successfully_answered = false;
+    s.why_not_answered = "it says what to show of the sentence before it, which was not answered";
+  }
+  // A query that composed no command (its composition refused, nothing
+  // matched) answers nothing, whatever else the sentence did.
+  if (s.sentence_ask_successfully_answered && action == "query" && !s.any_query_action_ran_sql && !s.command_failure &&
+      !any_command_composed(s)) {
+    s.sentence_ask_successfully_answered = false;
+    if (!s.why_not_answered) s.why_not_answered = "no executable command could be composed";
+  }
   if (s.command_failure) {
     s.sentence_ask_successfully_answered = false;
     s.why_not_answered = "a command could not be run: " + *s.command_failure;
@@ -140,7 +164,8 @@ void compute_final_answered_flag(State& s) {
   // A guess is no answer: with words it leaves unused, the reading's match
   // is lowered (at most 50) and so is its confidence; under the too-low
   // threshold the sentence goes on to the next method, the words named.
-  const double confidence = std::min(s.native_confidence.value_or(1.0), s.SRO_to_SVO_match_probability / 100.0);
+  const double match = std::min(s.SRO_to_SVO_match_probability, s.lowest_match_probability.value_or(100.0));
+  const double confidence = std::min(s.native_confidence.value_or(1.0), match / 100.0);
   if (s.sentence_ask_successfully_answered && !s.unused_words.empty() &&
       confidence < confidence_ledger::get_too_low_answering_confidence_threshold()) {
     s.sentence_ask_successfully_answered = false;

@@ -72,6 +72,9 @@ void convert(State& s, MainSubSentence& m, const Conversion& how) {
   s.SRO_sentence_schemas_for_one_sentence = std::move(result.SRO_sentence_schemas);
   s.database.DbConnector_entity = result.DbConnector_entity_element;
   s.SRO_to_SVO_match_probability = result.SRO_to_SVO_match_probability.value();
+  if (sqb::identify_a_populated_SRO_sentence_schema(s.SRO_sentence_schemas_for_one_sentence))
+    s.lowest_match_probability = std::min(s.lowest_match_probability.value_or(s.SRO_to_SVO_match_probability),
+                                          s.SRO_to_SVO_match_probability);
   for (const auto& word : result.unused_words)
     if (std::find(s.unused_words.begin(), s.unused_words.end(), word) == s.unused_words.end()) s.unused_words.push_back(word);
   for (auto& note : result.notes)

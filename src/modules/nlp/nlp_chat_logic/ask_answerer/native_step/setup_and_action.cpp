@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/action_determination.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/connector_ids.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/follow_up.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 #include "modules/nlp/nlp_chat_logic/query_refiner/apply_options.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
@@ -112,6 +113,18 @@ void prepare_include_and_apply(State& s, MainSubSentence& m) {
   if (action == "include")
     if (const SchemaList* previous = previous_record_schemas(s); previous && !previous->empty()) m.start_with = *previous;
   if (query_refiner::is_apply_option_action(action)) prepare_apply(s, m, action);
+  // "List the country name." after the question it continues: that
+  // question's reading, with the columns it names shown too.
+  switch (follow_up_of_the_sentence_before(s, m)) {
+    case FollowUp::OfAnsweredSentence:
+      m.start_with = *previous_record_schemas(s);
+      break;
+    case FollowUp::OfUnansweredSentence:
+      s.follows_an_unanswered_sentence = true;
+      break;
+    case FollowUp::None:
+      break;
+  }
 }
 
 bool passes_gate(State& s) {

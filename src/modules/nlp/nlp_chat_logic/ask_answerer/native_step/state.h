@@ -70,6 +70,10 @@ struct State {
   std::vector<std::string> sentence_action_specifics;
   bool sentence_ask_successfully_answered = false;
   double SRO_to_SVO_match_probability = 0.0;
+  // The lowest match of the main sub-sentences whose reading composed
+  // something: one part read with words left unused leaves the whole
+  // sentence a guess, however well a later part matched.
+  std::optional<double> lowest_match_probability;
   StructureSequence SVO_structure_sequence;
 
   std::vector<ActionEntry> SRO_sentence_schemas_for_all_sentences;
@@ -101,6 +105,9 @@ struct State {
   // out: the record is not answered whatever else happened.
   bool action_unavailable = false;
   bool insert_not_done = false;
+  // The sentence says what to show of the sentence before it, which
+  // composed nothing: alone it would answer another question.
+  bool follows_an_unanswered_sentence = false;
 
   // The entry being executed (its fields rebound per entry).
   ActionEntry current;

@@ -47,6 +47,10 @@ struct NativeSentenceAnswer {
   std::vector<std::vector<hostkit::Value>> rows;
   long long row_count = 0;              // rows the command returned (before any row limit cut)
   std::optional<std::string> error;     // why the sentence got no answer, when it got none
+  // The entry counted the sentence as answered (the card is shown as an
+  // answer, `zembrota ask` exits 0): rows of a sentence that is not claimed
+  // were composed and run, but the road did not vouch for them.
+  bool claimed = false;
   NativeAskStage failed_stage = NativeAskStage::None;
   // The stage failed with an error (a throw, a refused command), as opposed to
   // finding nothing to answer with.
@@ -88,7 +92,7 @@ struct NativeAskAnswer {
   bool answered() const;
   // The JSON document of `zembrota ask --json`:
   // {"ask", "locale", "sentences": [{"text", "sql", "dialect", "connector",
-  //  "match_probability", "unused_words", "columns", "rows", "error", "answering_method",
+  //  "match_probability", "unused_words", "columns", "rows", "error", "claimed", "answering_method",
   //  "dataset_operation", "datasets_published", "datasets_used",
   //  "interpretations", "unapplied_delimits", "notes"} and, for an "explain"
   //  sentence, "entity_types": [{"name", "entity_type", "attributes",

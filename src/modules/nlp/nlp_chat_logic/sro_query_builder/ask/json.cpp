@@ -56,6 +56,7 @@ nlohmann::ordered_json sentence_json(const NativeSentenceAnswer& s) {
   j["columns"] = s.columns;
   j["rows"] = rows_json(s.rows);
   j["error"] = s.error ? nlohmann::ordered_json(*s.error) : nlohmann::ordered_json();
+  j["claimed"] = s.claimed;
   j["answering_method"] = s.answering_method;
   j["dataset_operation"] = s.dataset_operation.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.dataset_operation);
   j["datasets_published"] = s.published_datasets;

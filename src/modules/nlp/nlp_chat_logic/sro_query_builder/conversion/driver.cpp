@@ -297,6 +297,15 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
   state.locale = options.locale;
   state.sentence_text = options.sentence_text;
   state.original_sentence_text = options.sentence_text;
+  for (const SRO_sentence_schema_class& earlier : options.SRO_sentence_schema_for_one_sentence_to_start_this_sentence_with)
+    if (earlier.nl_sentence_text) state.seed_texts.push_back(*earlier.nl_sentence_text);
+  for (const auto* structures :
+       {&options.SVO_sub_sentences_structures_to_append_to_this_sentence,
+        options.colloquial_SVO_structures_for_this_sentence ? &*options.colloquial_SVO_structures_for_this_sentence
+                                                            : nullptr})
+    if (structures)
+      for (const svo_reader::SVO_sub_sentence_class& record : *structures)
+        state.texts_combined_in.push_back(record.nl_sentence_text);
   state.sentence_action_to_execute = options.sentence_action_to_execute;
   state.sentence_action_specifics = options.sentence_action_specifics;
   state.executable_commands_creation_level = options.executable_commands_creation_level;
@@ -333,6 +342,9 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
     state.SRO_sentence_schemas_in_one_sentence = schemas;
 
     std::vector<std::string> unused_words = unused_content_words(state, schemas);
+    for (std::string& part : unaccounted_ask_parts(state, schemas))
+      if (std::find(unused_words.begin(), unused_words.end(), part) == unused_words.end())
+        unused_words.push_back(std::move(part));
     const double probability = match_probability_with_unused_words(
         SRO_to_SVO_match_ratio(summed_match_probability(schemas), SVO_sentences_probability), unused_words.size());
     if (probability > best.probability)

@@ -20,6 +20,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/adjective_measures.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
@@ -899,3 +900,16 @@ void apply_superlatives(ConversionRun& run) {
 }
 
 }  // namespace zembrota::sro_query_builder::conversion_detail
+
+namespace zembrota::sro_query_builder {
+
+std::vector<std::string> nouns_measured_by(const std::string& word, const std::string& locale) {
+  std::vector<std::string> out;
+  bool inflected = false;
+  for (const std::string& adjective : conversion_detail::english_adjectives(word, locale, inflected))
+    for (std::string& noun : conversion_detail::measured_words(adjective))
+      if (std::find(out.begin(), out.end(), noun) == out.end()) out.push_back(std::move(noun));
+  return out;
+}
+
+}  // namespace zembrota::sro_query_builder

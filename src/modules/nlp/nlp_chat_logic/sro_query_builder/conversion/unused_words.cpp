@@ -125,12 +125,6 @@ std::unordered_set<std::string> proper_names_of_the_parse(const ConversionState&
   return names;
 }
 
-ModifierListPtr modifiers_of_element(const Element& element) {
-  if (const auto* entity_type = element.entity_type()) return entity_type->schema_entity_type_modifiers;
-  if (const auto* attribute = element.attribute()) return attribute->schema_attribute_modifiers;
-  return nullptr;
-}
-
 // The command without the numbers the composer writes itself: the precision
 // and scale of a rounded summary ("DECIMAL(38, 10)), 2)") are no number of
 // the ask, and would pass off "the first 10" or "the 2 best" as read.
@@ -160,51 +154,10 @@ struct WordJudge {
     return !data_substrate::read_period(word, {.languages = date_languages}).has_value();
   }
 
-  // True when the word names an entity type of the schema (by its name, in
-  // the singular or plural) or an attribute or entity type through the
-  // vocabulary ("stock" for a stock quantity), and the commands hold
-  // neither the word nor the name it stands for.
-  bool names_an_unused_schema_element(const std::string& word, const std::string& commands) const {
-    if (is_function_word(state.locale, word) || !state.schema_entity_attributes) return false;
-    const std::string lowered = detail::lower(word);
-    if (commands.find(lowered) != std::string::npos || commands.find(without_plural_ending(lowered)) != std::string::npos)
-      return false;
-    if (names_an_entity_type(lowered)) return true;
-    const auto named = identify_keywords(state.locale, lowered,
-                                         {.match_probability_threshold = 100,
-                                          .include_keyword_types = {"attribute", "entity_type"},
-                                          .synonyms_df = synonyms});
-    if (named.keywords.empty() || named.keywords == " ") return false;
-    if (data_substrate::read_period(word, {.languages = date_languages}).has_value()) return false;
-    for (const std::string& name : detail::split_words(named.keywords))
-      if (commands.find(detail::lower(name)) != std::string::npos) return false;
-    return true;
-  }
-
-  bool names_an_entity_type(const std::string& lowered) const {
-    const Frame& attributes = *state.schema_entity_attributes;
-    if (!attributes.has_column("ENTITY_TYPE_NAME")) return false;
-    const std::string one = without_plural_ending(lowered);
-    for (const Value& cell : attributes.column("ENTITY_TYPE_NAME")) {
-      const std::string name = detail::lower(detail::cell_text(cell));
-      if (name == lowered || name == one) return true;
-    }
-    return false;
-  }
-
   // A group of words that read as a period ("last 3 months"): its number is
   // the period's, not a value the command must write.
   bool names_a_period(const Words& texts) const {
     return data_substrate::read_period(detail::join(texts, " "), {.languages = date_languages}).has_value();
-  }
-
-  // The aggregate term ("avg", "sum", "count") a text names; empty when none.
-  std::string aggregate_term(const std::string& text) const {
-    const auto keywords = identify_keywords(state.locale, detail::lower(text),
-                                            {.match_probability_threshold = 100,
-                                             .include_keyword_types = {"attribute_aggregate_modifier"},
-                                             .synonyms_df = synonyms});
-    return keywords.keywords == " " ? std::string() : keywords.keywords;
   }
 
   // True when the number at `at` belongs to a period the words around it
@@ -301,29 +254,8 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   auto judge_number = [&](const std::string& word, const std::string& command) {
     if (!command_writes_number(command, word)) add_unused(word);
   };
-  // The aggregate words of a group whose function no command applies ("the
-  // average name": a text is not averaged) and that name nothing the command
-  // holds ("total" of a total_amount column).
-  auto judge_aggregate_words = [&](const ModifierListPtr& groups, const std::string& command,
-                                   std::string_view command_type) {
-    if (!groups) return;
-    for (const ModifierItem& item : *groups) {
-      const SummaryFunction function = identify_summary_function(state, item, command_type);
-      if (function.empty() || command.find(detail::lower(function.function_name) + "(") != std::string::npos) continue;
-      for (const std::string& text : texts_of_item(item))
-        for (const std::string& word : detail::split_words(text))
-          if (!judge.aggregate_term(word).empty() && command.find(detail::lower(word)) == std::string::npos)
-            add_unused(word);
-    }
-  };
   for (const SRO_sentence_schema_class& schema : schemas) {
     const std::string command = detail::lower(schema.sentence_executable_command.value_or(""));
-    for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects,
-                             &schema.sentence_schema_attributes})
-      each_record(*list, [&](const Element& element) {
-        judge_aggregate_words(modifiers_of_element(element), command,
-                              schema.sentence_executable_command_type.value_or("SQL"));
-      });
     bool ordered = false;
     each_record(schema.sentence_schema_orders, [&](const Element&) { ordered = true; });
     for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
@@ -397,18 +329,6 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
     if (!detail::is_numeric_word(text[i]) || command_writes_number(commands, text[i])) continue;
     if (judge.number_of_a_period(text, i)) continue;
     add_unused(text[i]);
-  }
-  // A word that names a table or a column of the schema ("orders" in
-  // "customers without orders", "stock" in "products out of stock") while
-  // no command touches anything of that name was dropped on the way too:
-  // the answer would stand for the ask without what the word asked.
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::string& word = text[i];
-    if (!detail::has_letter(word) || detail::is_numeric_word(word)) continue;
-    // "cantidad de", "number of": the word opens a keyword of its own.
-    if (i + 1 < text.size() && judge.is_keyword_phrase({word, text[i + 1]})) continue;
-    if (used.count(detail::lower(word)) || !judge.names_an_unused_schema_element(word, commands)) continue;
-    add_unused(word);
   }
   return unused;
 }

@@ -25,6 +25,13 @@ namespace zembrota::sro_query_builder {
 std::vector<std::string> unused_content_words(const ConversionState& state,
                                               const std::vector<SRO_sentence_schema_class>& schemas);
 
+// The parts of the ask the schemas' statements do not account for (see
+// accounting/ask_accounting.h): phrases asking for a construct the statement
+// lacks, words naming what it does not touch, values it should not compare,
+// tables no word names. Empty when no statement was composed.
+std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
+                                               const std::vector<SRO_sentence_schema_class>& schemas);
+
 // True when the command writes the number as a number of its own: not as
 // part of a longer one ("10" in "100"), nor as one the composer writes itself
 // (the precision and scale of a rounded summary, "DECIMAL(38, 10)), 2)").

@@ -1,0 +1,114 @@
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/follow_up.h"
+
+#include <algorithm>
+#include <set>
+
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/schema_naming.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/statement_reading.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+#include "modules/nlp/platform/py_text.h"
+#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
+
+namespace zembrota::ask_answerer::native_step {
+namespace {
+
+namespace ac = sro_query_builder::accounting;
+
+bool is_display_verb(const std::string& lemma, const std::string& locale) {
+  static const std::set<std::string> english = {"list", "give", "show", "return", "display", "provide",
+                                                "output", "print", "tell", "report", "include"};
+  static const std::set<std::string> spanish = {"mostrar", "listar", "dar", "devolver", "indicar", "enumerar",
+                                                "proporcionar", "enseñar", "incluir", "decir"};
+  const std::string lowered = similarity_core::text::lower(lemma);
+  return ac::is_spanish(locale) ? spanish.count(lowered) > 0 : english.count(lowered) > 0;
+}
+
+// The words of the main sub-sentence's sentence, from its parse.
+std::vector<ac::AskToken> sentence_tokens(const MainSubSentence& m) {
+  std::vector<ac::AskToken> out;
+  if (m.SVO_sub_sentences.empty()) return out;
+  const auto& record = m.SVO_sub_sentences.front();
+  if (!record.parses || record.parses->empty() || !record.parses->front()) return out;
+  const langpipe::Doc& doc = *record.parses->front();
+  for (int32_t i = 0; i < doc.size(); ++i) {
+    const langpipe::Token t = doc[i];
+    const std::string text(t.text());
+    const std::string lower = similarity_core::text::lower(text);
+    out.push_back({text, lower, similarity_core::text::lower(t.lemma_()), t.pos_(), t.tag_(), false});
+  }
+  ac::mark_quoted_tokens(doc.text(), out);
+  return out;
+}
+
+// "the count", "the number": the count of the sentence before, named again.
+bool names_the_count(const std::vector<ac::AskToken>& tokens, const ac::DemandPhrase& p) {
+  if (p.demand != ac::Demand::Count || p.first != p.last) return false;
+  const std::size_t next = p.last + 1;
+  return next >= tokens.size() || !py_text::has_letter_or_digit(tokens[next].text) || tokens[next].lower == "and" ||
+         tokens[next].lower == "y";
+}
+
+std::set<std::string> tables_read_by(const SchemaList& schemas) {
+  std::set<std::string> out;
+  for (const auto& schema : schemas)
+    if (schema.sentence_executable_command)
+      for (const std::string& t : ac::read_statement(*schema.sentence_executable_command).tables)
+        out.insert(similarity_core::text::lower(t));
+  return out;
+}
+
+}  // namespace
+
+FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence& m) {
+  const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
+  if (s.call.SVO_structure_sequence <= 0 || !earlier || earlier->empty()) return FollowUp::None;
+  if (s.sentence_action_to_execute != "query" || !is_display_verb(m.verb, s.call.locale)) return FollowUp::None;
+  if (!s.database.schema_entity_attributes) return FollowUp::None;
+  const std::vector<ac::AskToken> tokens = sentence_tokens(m);
+  if (tokens.empty()) return FollowUp::None;
+  // Nothing of its own to filter, order or summarise by.
+  std::vector<bool> in_phrase(tokens.size(), false);
+  for (const ac::DemandPhrase& p : ac::demand_phrases(s.call.locale, tokens)) {
+    if (!names_the_count(tokens, p)) return FollowUp::None;
+    for (std::size_t k = p.first; k <= p.last; ++k) in_phrase[k] = true;
+  }
+  const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
+                                s.call.synonyms_df.get(), s.call.locale);
+  const SchemaList& before = earlier->back();
+  // The sentence before was read with words left unread (its match lowered
+  // below what is answered): what to show of it is no answer either.
+  const double answering_match = 100.0 * confidence_ledger::get_too_low_answering_confidence_threshold();
+  const bool answered_before =
+      sro_query_builder::identify_a_populated_SRO_sentence_schema(before) &&
+      std::all_of(before.begin(), before.end(), [&](const sro_query_builder::SRO_sentence_schema_class& schema) {
+        return schema.SRO_to_SVO_match_probability.value() >= answering_match;
+      });
+  const std::set<std::string> tables_before = tables_read_by(before);
+  bool names_a_column = false;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const ac::AskToken& t = tokens[i];
+    if (in_phrase[i] || !py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT") continue;
+    if (t.quoted || t.pos == "NUM" || t.pos == "PROPN") return FollowUp::None;  // a value of its own
+    if (sro_query_builder::is_function_word(s.call.locale, t.lower) || ac::is_frame_word(s.call.locale, t.lower) ||
+        t.lemma == similarity_core::text::lower(m.verb) || t.lower == "only" || t.lower == "also" ||
+        t.lower == "too" || t.lower == "solo" || t.lower == "también")
+      continue;
+    const std::vector<ac::NamedElement> named = naming.named_by(t.lower);
+    if (named.empty()) return FollowUp::None;
+    if (std::any_of(named.begin(), named.end(), [](const ac::NamedElement& e) { return !e.column.empty(); }))
+      names_a_column = true;
+    // Of what the sentence before read: some table the word names was read there.
+    if (answered_before && !tables_before.empty() &&
+        std::none_of(named.begin(), named.end(), [&](const ac::NamedElement& e) {
+          return tables_before.count(similarity_core::text::lower(e.table)) > 0;
+        }))
+      return FollowUp::None;
+  }
+  if (!names_a_column) return FollowUp::None;
+  return answered_before ? FollowUp::OfAnsweredSentence : FollowUp::OfUnansweredSentence;
+}
+
+}  // namespace zembrota::ask_answerer::native_step

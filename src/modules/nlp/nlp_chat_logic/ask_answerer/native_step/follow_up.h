@@ -1,0 +1,26 @@
+// A sentence that says what to show of the answer of the sentence before it
+// in the same ask: "Which country has the most car makers? List the country
+// name.", "How many orders does each customer have? Give me the customer
+// name and the count." Read alone it would list every country; it is the
+// sentence before it with the columns it names shown too.
+//
+// It is told by its form: a display verb ("list", "give", "show", "return";
+// "muestra", "dame", "devuelve"), no value, number, condition, order or
+// superlative of its own, and words that name columns (and their tables) of
+// what the sentence before it read ("the count" or "the number" standing for
+// that sentence's count).
+#pragma once
+
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
+
+namespace zembrota::ask_answerer::native_step {
+
+enum class FollowUp {
+  None,                  // a sentence of its own
+  OfAnsweredSentence,    // starts from the sentence before's schemas
+  OfUnansweredSentence,  // the sentence before composed nothing: no answer
+};
+
+FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence& m);
+
+}  // namespace zembrota::ask_answerer::native_step

@@ -1,0 +1,81 @@
+// The words of an ask as the accounting reads them: each token with its part
+// of speech, and the words that ask for a construct of the statement rather
+// than for a table, a column or a value: summaries ("how many", "average"),
+// superlatives ("the oldest"), groupings ("each"), "different", orderings,
+// negations, comparisons ("more than"), "both" and "or"; and the words that
+// frame an ask without asking for anything ("show me", "what are").
+//
+// The vocabulary is the language's own (English and Spanish), no word of
+// any database: it says what a phrase asks the statement to do.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zembrota::sro_query_builder::accounting {
+
+// True for a Spanish locale ("es", "es_ES").
+bool is_spanish(std::string_view locale);
+
+
+struct AskToken {
+  std::string text;   // as written
+  std::string lower;  // lower case
+  std::string lemma;  // lower case; the text when the parse gave none
+  std::string pos;    // universal part of speech; "" without a parse
+  std::string tag;    // fine tag ("JJS", "RBR"); "" without a parse
+  bool quoted = false;  // inside quotation marks of the ask
+  // A word of an earlier sentence the statement was seeded with: read
+  // without its parse, its words that name nothing were judged in its own
+  // reading.
+  bool seeded = false;
+};
+
+// The tokens of a text without a parse: runs of letters and digits (an
+// apostrophe inside a word kept), quoted runs marked.
+std::vector<AskToken> tokens_of_text(std::string_view text);
+
+// Marks the tokens that stand inside quotation marks of `text` ('...', "...",
+// ‘...’, “...”, ``...''), matching tokens to the text in order.
+void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens);
+
+// What a phrase asks the statement to do.
+enum class Demand {
+  Count,       // "how many", "number of", "cuántos"
+  Sum,         // "total", "sum"
+  Average,     // "average", "promedio"
+  Maximum,     // "maximum"
+  Minimum,     // "minimum"
+  Extreme,     // a superlative: "the oldest", "most", "la más cara"
+  Group,       // "each", "per", "cada"
+  Distinct,    // "different", "distinct", "distintos"
+  Order,       // "ordered", "sorted", "ascending"
+  Negation,    // "not", "without", "sin", "except"
+  Comparison,  // "more than", "below", "at least", "antes de"
+  Both,        // "both", "ambos"
+  Either,      // "or", "either", "o"
+};
+std::string_view demand_name(Demand demand);
+
+// A phrase of the ask that asks for a construct: tokens [first, last].
+struct DemandPhrase {
+  Demand demand;
+  std::size_t first = 0, last = 0;
+  // The superlative counts what the following noun names ("the most
+  // orders", "the fewest players"), rather than measuring an attribute.
+  bool counts_following_noun = false;
+};
+
+// The demand phrases of the tokens, longest first, each token in one phrase
+// at most; superlative tags (JJS, RBS) and Spanish "más"/"menos" before an
+// adjective read as Extreme, comparative tags before "than" as Comparison.
+std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vector<AskToken>& tokens);
+
+// Words that frame an ask and ask for nothing of their own ("show", "list",
+// "give", "what", "muestra", "dame"), and nouns that stand for whatever the
+// answer holds ("information", "details", "datos").
+bool is_frame_word(std::string_view locale, std::string_view lowered_word);
+
+}  // namespace zembrota::sro_query_builder::accounting

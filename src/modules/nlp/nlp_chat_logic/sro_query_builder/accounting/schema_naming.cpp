@@ -1,0 +1,138 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/schema_naming.h"
+
+#include <algorithm>
+
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::sro_query_builder::accounting {
+namespace {
+
+void add_unique(std::vector<std::string>& out, std::string form) {
+  if (form.size() < 2) return;
+  if (std::find(out.begin(), out.end(), form) == out.end()) out.push_back(std::move(form));
+}
+
+std::string text_of(const Frame& table, std::size_t row, const char* column) {
+  return table.has_column(column) ? detail::cell_text(table.at(row, column)) : std::string();
+}
+
+}  // namespace
+
+SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, const Frame* vocabulary,
+                           std::string_view locale)
+    : locale_(locale) {
+  // Entity type name -> table name as the statement writes it.
+  std::map<std::string, std::string> table_of;
+  // Lower-case names of entity types and attributes -> the elements.
+  std::map<std::string, std::vector<NamedElement>> elements_by_name;
+  if (entity_types && entity_types->has_column("ENTITY_TYPE_NAME"))
+    for (std::size_t r = 0; r < entity_types->rows(); ++r) {
+      const std::string name = text_of(*entity_types, r, "ENTITY_TYPE_NAME");
+      std::string db = text_of(*entity_types, r, "ENTITY_TYPE_DB_NAME");
+      if (db.empty()) db = name;
+      table_of[name] = db;
+      const NamedElement table{db, ""};
+      add_name(name, table, false);
+      add_name(db, table, false);
+      add_name(text_of(*entity_types, r, "ENTITY_TYPE_NAME_LOCALE"), table, true);
+    }
+  if (!attributes.has_column("ENTITY_TYPE_NAME")) return;
+  for (std::size_t r = 0; r < attributes.rows(); ++r) {
+    const std::string type = text_of(attributes, r, "ENTITY_TYPE_NAME");
+    const auto known = table_of.find(type);
+    const std::string table = known == table_of.end() ? type : known->second;
+    if (known == table_of.end()) {
+      add_name(type, {table, ""}, false);
+      add_name(text_of(attributes, r, "ENTITY_TYPE_NAME_LOCALE"), {table, ""}, true);
+    }
+    std::string column = text_of(attributes, r, "ENTITY_ATTR_DB_NAME");
+    if (column.empty()) column = text_of(attributes, r, "ENTITY_ATTR_NAME");
+    const NamedElement element{table, column};
+    add_name(text_of(attributes, r, "ENTITY_ATTR_NAME"), element, false);
+    add_name(column, element, false);
+    add_name(text_of(attributes, r, "ENTITY_ATTR_NAME_LOCALE"), element, true);
+    elements_by_name[detail::lower(type)].push_back({table, ""});
+    elements_by_name[detail::lower(text_of(attributes, r, "ENTITY_ATTR_NAME"))].push_back(element);
+  }
+  if (!vocabulary || !vocabulary->has_column("term") || !vocabulary->has_column("synonym") ||
+      !vocabulary->has_column("keyword_type"))
+    return;
+  for (std::size_t r = 0; r < vocabulary->rows(); ++r) {
+    const std::string type = text_of(*vocabulary, r, "keyword_type");
+    const bool entity = type == "entity_type";
+    if (!entity && type != "attribute") continue;
+    auto named = elements_by_name.find(detail::lower(text_of(*vocabulary, r, "term")));
+    if (named == elements_by_name.end()) continue;
+    for (const NamedElement& element : named->second)
+      if (element.column.empty() == entity) add_name(text_of(*vocabulary, r, "synonym"), element, true);
+  }
+}
+
+void SchemaNaming::add_name(const std::string& name, const NamedElement& element, bool label) {
+  if (name.empty()) return;
+  std::vector<std::string> words;
+  if (label) {
+    for (const std::string& w : detail::split_words(name)) words.push_back(lexicon::folded(w));
+  } else {
+    const schema_loader::ReadName read = schema_loader::read_name(name);
+    words = read.words;
+    words.insert(words.end(), read.singular_words.begin(), read.singular_words.end());
+  }
+  // "Exceptiondefs" names ExceptionDef: its words written as one.
+  if (!label && words.size() > 1) {
+    std::string joined;
+    for (const std::string& w : schema_loader::read_name(name).words) joined += w;
+    words.push_back(joined);
+  }
+  for (const std::string& word : words) {
+    if (word.empty() || is_function_word(locale_, word) || is_function_word("en", word)) continue;
+    for (const std::string& form : forms_of(word)) {
+      auto& elements = by_form_[form];
+      if (std::find(elements.begin(), elements.end(), element) == elements.end()) elements.push_back(element);
+    }
+  }
+}
+
+std::vector<std::string> SchemaNaming::forms_of(std::string_view word) const {
+  std::vector<std::string> out;
+  const std::string folded = lexicon::folded(word);
+  if (folded.empty() || folded.find(' ') != std::string::npos) {
+    add_unique(out, folded);
+    return out;
+  }
+  add_unique(out, folded);
+  add_unique(out, schema_loader::expand_abbreviation(folded));
+  for (const std::string& one : lexicon::english_singular_candidates(folded)) add_unique(out, one);
+  const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+  for (const std::string& base : lex.noun_bases(folded)) add_unique(out, lexicon::folded(base));
+  if (is_spanish(locale_)) {
+    const std::string lowered = detail::lower(word);
+    for (const std::string& one : lexicon::spanish_singular_candidates(lowered)) add_unique(out, lexicon::folded(one));
+    std::vector<std::string> lemmas = lex.spanish_lemmas(lowered);
+    lemmas.push_back(lowered);
+    for (const std::string& lemma : lemmas) {
+      add_unique(out, lexicon::folded(lemma));
+      for (const lexicon::Translation& t : lex.english_of_spanish(lemma))
+        if (t.pos == "n" && t.lemma.find(' ') == std::string::npos) add_unique(out, lexicon::folded(t.lemma));
+    }
+  }
+  return out;
+}
+
+std::vector<NamedElement> SchemaNaming::named_by(std::string_view word) const {
+  std::vector<NamedElement> out;
+  if (is_function_word(locale_, word)) return out;
+  for (const std::string& form : forms_of(word)) {
+    auto it = by_form_.find(form);
+    if (it == by_form_.end()) continue;
+    for (const NamedElement& e : it->second)
+      if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+  }
+  return out;
+}
+
+}  // namespace zembrota::sro_query_builder::accounting

@@ -1,0 +1,47 @@
+// Which tables and columns of a data schema a word of an ask names: by the
+// words of their names as a person reads them ("CountryName" -> country,
+// name; "crtd_ts" -> created, timestamp), singular or plural, and by the
+// words of their labels in the ask's language; a Spanish word also by its
+// English names ("profesores" -> teacher) where the schema is named in
+// English.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/nlp/platform/frame.h"
+
+namespace zembrota::sro_query_builder::accounting {
+
+// A table ("" column) or a column of it, by the names the statement uses.
+struct NamedElement {
+  std::string table;
+  std::string column;
+  friend bool operator==(const NamedElement&, const NamedElement&) = default;
+};
+
+class SchemaNaming {
+ public:
+  SchemaNaming() = default;
+  // From the schema's tables: entity types (for the tables' database names
+  // and labels; may be null) and attributes (ENTITY_TYPE_NAME,
+  // ENTITY_ATTR_NAME, ENTITY_ATTR_DB_NAME and the labels); and from the
+  // vocabulary (may be null): its rows of the keyword types "entity_type"
+  // and "attribute" whose term is an element of the schema ("listas de
+  // reproducción" for a table Playlist, "client" for customers).
+  SchemaNaming(const Frame* entity_types, const Frame& attributes, const Frame* vocabulary, std::string_view locale);
+
+  // The elements the word names; none for a function word.
+  std::vector<NamedElement> named_by(std::string_view word) const;
+  // The forms a word is compared in: folded, singular, its lemmas.
+  std::vector<std::string> forms_of(std::string_view word) const;
+
+ private:
+  void add_name(const std::string& name, const NamedElement& element, bool label);
+  std::string locale_;
+  std::map<std::string, std::vector<NamedElement>> by_form_;
+};
+
+}  // namespace zembrota::sro_query_builder::accounting

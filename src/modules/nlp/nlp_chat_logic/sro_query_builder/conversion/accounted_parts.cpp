@@ -1,0 +1,280 @@
+// The accounting of an ask against the statements a candidate composed for
+// it: what the conversion state knows (the ask's parse, the candidate's
+// schema and stored values, the element records and the words the
+// conversion read itself) handed to accounting/ask_accounting.
+#include <map>
+#include <mutex>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/adjective_measures.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/unused_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/value_search_budget.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
+
+namespace zembrota::sro_query_builder {
+namespace {
+
+namespace ac = accounting;
+
+// The naming of a schema is read once for as long as its tables live: the
+// schema loader hands every ask of a database the same tables.
+std::shared_ptr<const ac::SchemaNaming> naming_of(const TableRef& entity_types, const AttributeTable& attributes,
+                                                  const SynonymsTable& vocabulary, const std::string& locale) {
+  struct Entry {
+    std::weak_ptr<const Frame> types, attributes, vocabulary;
+    std::string locale;
+    std::shared_ptr<const ac::SchemaNaming> naming;
+  };
+  static std::mutex mutex;
+  static std::vector<Entry> entries;
+  std::lock_guard lock(mutex);
+  for (const Entry& e : entries)
+    if (e.locale == locale && e.types.lock() == entity_types && e.attributes.lock() == attributes &&
+        e.vocabulary.lock() == vocabulary)
+      return e.naming;
+  auto naming =
+      std::make_shared<const ac::SchemaNaming>(entity_types.get(), *attributes, vocabulary.get(), locale);
+  std::erase_if(entries, [](const Entry& e) { return e.attributes.expired() || e.vocabulary.expired(); });
+  if (entries.size() >= 32) entries.erase(entries.begin());
+  entries.push_back({entity_types, attributes, vocabulary, locale, naming});
+  return naming;
+}
+
+// Words that start the next of several things a sentence asks in turn
+// ("list them, then count them"; "muéstralos y luego cuéntalos").
+bool starts_next_request(const std::vector<ac::AskToken>& tokens, std::size_t i) {
+  const std::string& w = tokens[i].lower;
+  return w == "then" || w == "luego" || w == ";" || (w == "después" && i + 1 < tokens.size() && tokens[i + 1].lower != "de");
+}
+
+// The part of the sentence a main sub-sentence reads when the sentence asks
+// for several things in turn: from the request word before its verb to the
+// next one.
+std::vector<ac::AskToken> part_of_verb(std::vector<ac::AskToken> tokens, std::optional<std::size_t> verb) {
+  if (!verb || *verb >= tokens.size()) return tokens;
+  std::size_t first = 0, last = tokens.size();
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (!starts_next_request(tokens, i)) continue;
+    if (i <= *verb) first = i + 1;
+    else if (i < last) last = i;
+  }
+  if (first == 0 && last == tokens.size()) return tokens;
+  return std::vector<ac::AskToken>(tokens.begin() + static_cast<std::ptrdiff_t>(first),
+                                   tokens.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+// The sentence's tokens from its parse, else from its text.
+std::vector<ac::AskToken> ask_tokens(const ConversionState& state) {
+  for (const svo_reader::SVO_sub_sentence_class& record : state.SVO_sub_sentences_structures_in_a_sentence) {
+    if (!record.parses || record.parses->empty() || !record.parses->front()) continue;
+    const langpipe::Doc& doc = *record.parses->front();
+    std::vector<ac::AskToken> out;
+    for (int32_t i = 0; i < doc.size(); ++i) {
+      const langpipe::Token t = doc[i];
+      const std::string text(t.text());
+      const std::string lower = detail::lower(text);
+      const std::string lemma = t.lemma_().empty() ? lower : detail::lower(t.lemma_());
+      out.push_back({text, lower, lemma, t.pos_(), t.tag_(), false});
+    }
+    ac::mark_quoted_tokens(doc.text(), out);
+    return out;
+  }
+  return ac::tokens_of_text(state.original_sentence_text);
+}
+
+// The first verb of the sub-sentences, as a position in the sentence's parse.
+std::optional<std::size_t> first_verb(const ConversionState& state) {
+  for (const svo_reader::SVO_sub_sentence_class& record : state.SVO_sub_sentences_structures_in_a_sentence)
+    if (record.parses && !record.parses->empty() && record.verb_tokens && !record.verb_tokens->empty())
+      return static_cast<std::size_t>(record.verb_tokens->front().i());
+  return std::nullopt;
+}
+
+// The tokens inside runs of up to four words that read as a date or a
+// period. A run whose only date part is a small number names a quantity ("the
+// 5 longest"), not a day.
+std::vector<bool> date_tokens(const std::vector<ac::AskToken>& tokens, const std::string& locale) {
+  std::vector<bool> out(tokens.size(), false);
+  const data_substrate::DateReadOptions options{.languages = data_substrate::date_languages_for(locale)};
+  auto dates_part = [&](const ac::AskToken& t) {
+    if (detail::is_numeric_word(t.text)) return t.text.size() >= 4;
+    return data_substrate::read_period_unit(t.lower).has_value() || data_substrate::read_period(t.lower, options).has_value();
+  };
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    std::string run;
+    bool dated = false;
+    for (std::size_t k = i; k < tokens.size() && k < i + 4; ++k) {
+      run += (run.empty() ? "" : " ") + tokens[k].lower;
+      dated = dated || dates_part(tokens[k]);
+      if (!dated || !data_substrate::read_period(run, options)) continue;
+      for (std::size_t m = i; m <= k; ++m) out[m] = true;
+    }
+  }
+  return out;
+}
+
+// Table and column names of the records: the schema's names, the
+// statement's names where they differ (the host's models).
+struct DbNames {
+  std::map<std::string, std::string> tables;                        // entity type -> table
+  std::map<std::pair<std::string, std::string>, std::string> columns;  // (entity type, attribute) -> column
+
+  DbNames(const Frame* entity_types, const Frame* attributes) {
+    if (entity_types && entity_types->has_column("ENTITY_TYPE_DB_NAME"))
+      for (std::size_t r = 0; r < entity_types->rows(); ++r)
+        tables[detail::cell_text(entity_types->at(r, "ENTITY_TYPE_NAME"))] =
+            detail::cell_text(entity_types->at(r, "ENTITY_TYPE_DB_NAME"));
+    if (attributes && attributes->has_column("ENTITY_ATTR_DB_NAME"))
+      for (std::size_t r = 0; r < attributes->rows(); ++r)
+        columns[{detail::cell_text(attributes->at(r, "ENTITY_TYPE_NAME")),
+                 detail::cell_text(attributes->at(r, "ENTITY_ATTR_NAME"))}] =
+            detail::cell_text(attributes->at(r, "ENTITY_ATTR_DB_NAME"));
+  }
+  std::string table(const std::string& entity_type) const {
+    auto it = tables.find(entity_type);
+    return it == tables.end() || it->second.empty() ? entity_type : it->second;
+  }
+  std::string column(const std::string& entity_type, const std::string& attribute) const {
+    auto it = columns.find({entity_type, attribute});
+    return it == columns.end() || it->second.empty() ? attribute : it->second;
+  }
+};
+
+template <class Visit>
+void each_record_of(const std::optional<ElementList>& entries, Visit&& visit) {
+  if (!entries) return;
+  for (const Element& entry : *entries) {
+    if (const ElementList* records = entry.items())
+      for (const Element& record : *records) visit(record);
+    else
+      visit(entry);
+  }
+}
+
+std::vector<ac::ElementWords> element_words(const std::vector<SRO_sentence_schema_class>& schemas,
+                                            const DbNames& names) {
+  std::vector<ac::ElementWords> out;
+  auto words_of = [](const std::string& text) {
+    std::vector<std::string> words;
+    for (const std::string& w : detail::split_words(text)) words.push_back(detail::lower(w));
+    return words;
+  };
+  for (const SRO_sentence_schema_class& schema : schemas) {
+    for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
+      each_record_of(*list, [&](const Element& e) {
+        if (const auto* t = e.entity_type())
+          out.push_back({{names.table(t->schema_entity_type_name), ""}, words_of(t->svo_name)});
+      });
+    for (const auto* list :
+         {&schema.sentence_schema_attributes, &schema.sentence_schema_orders, &schema.sentence_schema_groups})
+      each_record_of(*list, [&](const Element& e) {
+        if (const auto* a = e.attribute())
+          out.push_back({{names.table(a->schema_attribute_subject_name),
+                          names.column(a->schema_attribute_subject_name, a->schema_attribute_name)},
+                         words_of(a->svo_name)});
+      });
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
+                                               const std::vector<SRO_sentence_schema_class>& schemas) {
+  ac::AccountingInput input;
+  for (const SRO_sentence_schema_class& schema : schemas) {
+    const std::string type = schema.sentence_executable_command_type.value_or("SQL");
+    if (!detail::is_sql_command_type(type) || !schema.sentence_executable_command) continue;
+    if (schema.sentence_executable_command->find_first_not_of(" \t\r\n") == std::string::npos) continue;
+    input.statements.push_back(*schema.sentence_executable_command);
+  }
+  if (input.statements.empty() || !state.schema_entity_attributes) return {};
+  input.locale = state.locale;
+  input.sentence_tokens = ask_tokens(state);
+  input.tokens = part_of_verb(input.sentence_tokens, first_verb(state));
+  // What a seeded statement holds of the sentences it was seeded with was
+  // accounted for in their own reading; here their words account for it.
+  for (const std::string& text : state.seed_texts)
+    for (ac::AskToken& t : ac::tokens_of_text(text)) {
+      t.seeded = true;
+      input.sentence_tokens.push_back(std::move(t));
+    }
+  for (const std::string& text : state.texts_combined_in)
+    for (ac::AskToken& t : ac::tokens_of_text(text)) input.sentence_tokens.push_back(std::move(t));
+  // Nothing of an ask to account for (a sentence given without its text).
+  if (input.tokens.empty()) return {};
+  input.date_tokens = date_tokens(input.tokens, state.locale);
+  const SynonymsTable synonyms = state.candidate_synonyms_df ? state.candidate_synonyms_df : state.synonyms_df;
+  const auto naming = naming_of(state.schema_entity_types, state.schema_entity_attributes, synonyms, state.locale);
+  input.naming = naming.get();
+  const DbNames names(state.schema_entity_types.get(), state.schema_entity_attributes.get());
+  input.elements = element_words(schemas, names);
+  input.read_words = state.words_read_as_superlatives;
+  input.measured_nouns = [&state](const std::string& word) { return nouns_measured_by(word, state.locale); };
+  input.is_keyword = [&state, synonyms](const std::string& word) {
+    const auto found = identify_keywords(state.locale, word, {.match_probability_threshold = 100, .synonyms_df = synonyms});
+    return !found.keywords.empty() && found.keywords != " ";
+  };
+  input.is_limit_word = [&state, synonyms](const std::string& word) {
+    const auto found = identify_keywords(state.locale, word,
+                                         {.match_probability_threshold = 100,
+                                          .include_keyword_types = {"limit_operand"},
+                                          .synonyms_df = synonyms});
+    return !found.keywords.empty() && found.keywords != " ";
+  };
+  input.is_presentation_word = [&state, synonyms](const std::string& word) {
+    const auto found = identify_keywords(state.locale, word,
+                                         {.match_probability_threshold = 100,
+                                          .include_keyword_types = {"action_to_execute", "chart_type", "object_modifier"},
+                                          .synonyms_df = synonyms});
+    return !found.keywords.empty() && found.keywords != " ";
+  };
+  std::shared_ptr<const schema_loader::ValueIndex> index;
+  if (state.DbConnector_entity_element && !data_substrate::_is_local_connector(state.DbConnector_entity_element))
+    index = schema_loader::value_index_for(*state.DbConnector_entity_element);
+  // The host's own database has no index: the searches of this ask tell the
+  // values they found stored.
+  const ValueSearchBudget* budget = ValueSearchBudget::current();
+  if (!index && budget)
+    input.stored_value = [budget, names](const ac::ColumnRef& column, const std::string& text) -> std::optional<bool> {
+      for (const auto& [type, table] : names.tables) {
+        if (detail::lower(table) != detail::lower(column.table) && detail::lower(type) != detail::lower(column.table))
+          continue;
+        for (const auto& [key, db_column] : names.columns)
+          if (key.first == type && detail::lower(db_column) == detail::lower(column.column) &&
+              budget->found_stored_value(type, key.second, text))
+            return true;
+      }
+      return std::nullopt;
+    };
+  if (index)
+    input.stored_value = [index](const ac::ColumnRef& column, const std::string& text) -> std::optional<bool> {
+      auto same = [](const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); };
+      bool indexed = false;
+      for (const schema_loader::IndexedColumn& c : index->columns())
+        if (same(c.entity_type_name, column.table) && same(c.attribute_name, column.column)) indexed = true;
+      if (!indexed) return std::nullopt;
+      for (const schema_loader::ValueHit& hit : index->find(text)) {
+        const schema_loader::IndexedColumn& c = index->columns()[hit.column];
+        if (same(c.entity_type_name, column.table) && same(c.attribute_name, column.column)) return true;
+      }
+      return false;
+    };
+  std::vector<std::string> parts = ac::unaccounted_parts(input);
+  if (hostkit::pn_log_enabled(2)) {
+    std::string tokens;
+    for (const ac::AskToken& t : input.tokens) tokens += " " + t.text + "/" + t.pos + "/" + t.tag;
+    for (const std::string& statement : input.statements) tokens += "; statement: " + statement;
+    tokens += "; elements:";
+    for (const ac::ElementWords& e : input.elements)
+      tokens += " " + e.element.table + "." + e.element.column + "=" + detail::texts_repr(e.words);
+    hostkit::pn_log(2, "Accounting of the ask:" + tokens + " -> unaccounted: " + detail::texts_repr(parts));
+  }
+  return parts;
+}
+
+}  // namespace zembrota::sro_query_builder

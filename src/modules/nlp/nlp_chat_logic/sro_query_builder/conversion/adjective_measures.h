@@ -1,0 +1,16 @@
+// What the adjectives of an ask measure, as the superlatives read them: the
+// English base of the word ("longest" -> long; Spanish "largas" -> long) and
+// the nouns it measures ("long" -> length, duration, milliseconds...), from
+// the packaged table config/adjectives/adjective_attributes_en.csv and
+// WordNet's links between adjectives and nouns.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zembrota::sro_query_builder {
+
+// The nouns the adjective `word` measures; none when it measures nothing known.
+std::vector<std::string> nouns_measured_by(const std::string& word, const std::string& locale);
+
+}  // namespace zembrota::sro_query_builder

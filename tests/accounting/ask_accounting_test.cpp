@@ -1,0 +1,172 @@
+// The accounting of an ask against the statement composed for it, on a small
+// schema of the test's own (no database): each part of the ask must show in
+// the statement, and what the statement holds must be asked for.
+#include <gtest/gtest.h>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
+
+namespace {
+
+namespace ac = zembrota::sro_query_builder::accounting;
+using zembrota::Frame;
+using hostkit::Value;
+
+// crew(crew_id, crew_name, home_port, age, rank_title), vessel(vessel_id,
+// vessel_name, tonnage, crew_id, launched_on), voyage(voyage_id, vessel_id,
+// distance_nm).
+// With Spanish labels of the tables for the Spanish asks.
+Frame attribute_table(bool spanish_labels) {
+  std::vector<std::vector<Value>> rows;
+  auto row = [&](const char* type, const char* label, const char* attribute) {
+    rows.push_back({Value(type), Value(attribute), Value(attribute), Value(spanish_labels ? label : ""), Value(""),
+                    Value("")});
+  };
+  for (const char* a : {"crew_id", "crew_name", "home_port", "age", "rank_title"}) row("crew", "Tripulación", a);
+  for (const char* a : {"vessel_id", "vessel_name", "tonnage", "crew_id", "launched_on"}) row("vessel", "Buque", a);
+  for (const char* a : {"voyage_id", "vessel_id", "distance_nm"}) row("voyage", "Viaje", a);
+  return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+                           "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+                          rows);
+}
+
+std::vector<std::string> unaccounted(const std::string& ask, const std::string& statement,
+                                     const std::string& locale = "en") {
+  static const Frame english = attribute_table(false), spanish = attribute_table(true);
+  static const ac::SchemaNaming naming_en(nullptr, english, nullptr, "en");
+  static const ac::SchemaNaming naming_es(nullptr, spanish, nullptr, "es");
+  ac::AccountingInput input;
+  input.locale = locale;
+  input.tokens = ac::tokens_of_text(ask);
+  input.statements = {statement};
+  input.naming = locale == "es" ? &naming_es : &naming_en;
+  return ac::unaccounted_parts(input);
+}
+
+using Parts = std::vector<std::string>;
+
+TEST(AskAccounting, EveryPhraseFindsItsConstruct) {
+  struct Case {
+    const char* ask;
+    const char* statement;
+    Parts unread;
+  } cases[] = {
+      {"how many vessels are there?", R"q(SELECT COUNT(*) FROM "vessel")q", {}},
+      {"how many vessels are there?", R"q(SELECT "vessel"."vessel_name" FROM "vessel")q", {"how many"}},
+      {"what is the average age of the crew?", R"q(SELECT AVG("crew"."age") FROM "crew")q", {}},
+      {"what is the average age of the crew?", R"q(SELECT "crew"."age" FROM "crew")q", {"average"}},
+      {"list the vessels ordered by tonnage", R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."tonnage")q",
+       {}},
+      {"list the vessels ordered by tonnage", R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel")q",
+       {"ordered"}},
+      {"list the different home ports of the crew", R"q(SELECT DISTINCT "crew"."home_port" FROM "crew")q", {}},
+      {"list the different home ports of the crew", R"q(SELECT "crew"."home_port" FROM "crew")q", {"different"}},
+      {"list the crew whose home port is not Vigo",
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" <> 'Vigo')q", {}},
+      {"list the crew whose home port is not Vigo",
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = 'Vigo')q", {"not"}},
+      {"how many vessels does each crew have?",
+       R"q(SELECT COUNT(*), "crew"."crew_name" FROM "vessel", "crew" WHERE "vessel"."crew_id" = "crew"."crew_id" GROUP BY "crew"."crew_name")q",
+       {}},
+      {"how many vessels does each crew have?",
+       R"q(SELECT COUNT(*) FROM "vessel", "crew" WHERE "vessel"."crew_id" = "crew"."crew_id")q", {"each"}},
+      {"list the crew older than 40", R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."age" > 40)q", {}},
+      {"list the crew older than 40", R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."age" < 40)q",
+       {"older than"}},
+      {"voyages of Ariel or Boreas",
+       R"q(SELECT "voyage"."distance_nm" FROM "voyage", "vessel" WHERE "voyage"."vessel_id" = "vessel"."vessel_id" AND "vessel"."vessel_name" IN ('Ariel', 'Boreas'))q",
+       {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unaccounted(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
+}
+
+TEST(AskAccounting, SuperlativesMeasureWhatTheyName) {
+  struct Case {
+    const char* ask;
+    const char* statement;
+    Parts unread;
+  } cases[] = {
+      {"the vessel with the highest tonnage",
+       R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."tonnage" DESC LIMIT 1)q", {}},
+      {"the vessel with the highest tonnage",
+       R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."launched_on" DESC LIMIT 1)q",
+       {"highest", "tonnage", "order by launched_on"}},
+      // the maximum of another column than the one measured is no answer
+      {"what is the home port of the crew with the highest age",
+       R"q(SELECT MAX("crew"."home_port") FROM "crew")q", {"highest", "age", "home"}},
+      // the most vessels: a count, not a measure
+      {"the crew with the most vessels",
+       R"q(SELECT "crew"."crew_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" GROUP BY "crew"."crew_name" ORDER BY COUNT(*) DESC LIMIT 1)q",
+       {}},
+      {"the crew with the most vessels",
+       R"q(SELECT "crew"."crew_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" ORDER BY "vessel"."tonnage" DESC LIMIT 1)q",
+       {"most", "order by tonnage"}},
+      // an order between two ends is an order, not an extreme
+      {"list the crew names from the oldest to the youngest",
+       R"q(SELECT "crew"."crew_name" FROM "crew" ORDER BY "crew"."age" DESC)q", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unaccounted(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
+}
+
+TEST(AskAccounting, WordsNamingTheSchemaAndValuesAreUsed) {
+  struct Case {
+    const char* ask;
+    const char* statement;
+    Parts unread;
+  } cases[] = {
+      // "tonnage" names a column the statement does not touch
+      {"the vessels with 8 tonnage", R"q(SELECT "vessel"."vessel_name" FROM "vessel" WHERE "vessel"."vessel_id" = 8)q",
+       {"tonnage"}},
+      // a value the reader took from words that name the schema
+      {"the crew names of the vessels",
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE LOWER("crew"."crew_name") LIKE LOWER('vessels'))q",
+       {"vessels"}},
+      // a quoted value must be compared
+      {"the crew from 'Vigo'", R"q(SELECT "crew"."crew_name" FROM "crew")q", {"Vigo"}},
+      {"the crew from 'Vigo'", R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = 'Vigo')q", {}},
+      // a table read that no word names, at the end of a join
+      {"list the crew names",
+       R"q(SELECT "crew"."crew_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id")q",
+       {"table vessel"}},
+      // one that links two named tables is the way between them
+      {"list the crew names and the voyage distances",
+       R"q(SELECT "crew"."crew_name", "voyage"."distance_nm" FROM "crew", "vessel", "voyage" WHERE "vessel"."crew_id" = "crew"."crew_id" AND "voyage"."vessel_id" = "vessel"."vessel_id")q",
+       {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unaccounted(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
+}
+
+TEST(AskAccounting, SpanishAsksAreReadInTheirOwnWords) {
+  struct Case {
+    const char* ask;
+    const char* statement;
+    Parts unread;
+  } cases[] = {
+      {"¿cuántos buques hay?", R"q(SELECT COUNT(*) FROM "vessel")q", {}},
+      {"¿cuántos buques hay?", R"q(SELECT "vessel"."vessel_name" FROM "vessel")q", {"cuántos"}},
+      {"la tripulación que no es de Vigo",
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = 'Vigo')q", {"no"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unaccounted(c.ask, c.statement, "es"), c.unread) << c.ask;
+}
+
+TEST(AskAccounting, NothingToAccountForWithoutAStatement) {
+  ac::AccountingInput input;
+  input.tokens = ac::tokens_of_text("how many vessels are there?");
+  EXPECT_TRUE(ac::unaccounted_parts(input).empty());
+}
+
+TEST(AskWords, DemandPhrasesAndQuotes) {
+  const auto tokens = ac::tokens_of_text("Show the number of ships that don't have more than 3 masts, 'Ariel' excluded");
+  std::vector<std::string> found;
+  for (const auto& p : ac::demand_phrases("en", tokens)) found.push_back(std::string(ac::demand_name(p.demand)));
+  EXPECT_EQ(found, (std::vector<std::string>{"count", "negation", "comparison"}));
+  bool quoted = false;
+  for (const auto& t : tokens)
+    if (t.text == "Ariel") quoted = t.quoted;
+  EXPECT_TRUE(quoted);
+  const auto spanish = ac::tokens_of_text("¿Cuál es la factura más alta?");
+  ASSERT_FALSE(spanish.empty());
+  EXPECT_EQ(spanish.front().text, "Cuál") << "the opening mark is no word";
+}
+
+}  // namespace
