@@ -19,7 +19,7 @@ function expect(condition, message) { if (!condition) failures.push(message); }
 
 const TEXTS = {
   en: {
-    card: 'create a card of the products per category',
+    card: 'create a card of the products',
     created: 'I have created your dashboard query card.',
     before: 'was created when this question was first asked',
     graph: 'list the orders of the customers of Madrid',
@@ -27,7 +27,7 @@ const TEXTS = {
     back: 'Back',
   },
   es: {
-    card: 'crea una tarjeta de los productos por categoría',
+    card: 'crea una tarjeta de los productos',
     created: 'He creado tu tarjeta de consulta del panel.',
     before: 'se creó cuando se hizo esta pregunta por primera vez',
     graph: 'muestra los pedidos de los clientes de Madrid',
