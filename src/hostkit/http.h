@@ -226,6 +226,10 @@ struct RouteOptions {
   // models): offered to agents as a tool only when an Admin turns it on, since
   // an agent calling it would start answering again, at a model's cost.
   bool answers_asks = false;
+  // Every call is refused with the same answer (a create of records that
+  // come from elsewhere, which says where they do): kept for that answer,
+  // never offered to agents as a tool.
+  bool refuses_every_call = false;
 };
 
 struct Route {
