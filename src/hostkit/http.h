@@ -400,7 +400,9 @@ class Server {
   // authentication is disabled: every request would run as the Admin user.
   // Logs a warning when authentication is disabled.
   int bind();
-  // Serves until stop() (callable from a signal handler's thread or another thread).
+  // Serves until stop() (callable from a signal handler's thread or another
+  // thread). A stop() that comes first, before run() or while it binds,
+  // holds: run() then returns at once without listening.
   void run();
   void stop();
 
