@@ -13,7 +13,8 @@
 // "personalization", the report families "executions-savings",
 // "nl-analytical-queries" and "nl-answers-confidence", and dashboard writes
 // need the role "Admin". Record routes and record pages share one rule per
-// model (record_routes_require_admin). A chat, its sentences and their
+// model (record_routes_require_admin): a business model's records are read
+// by any signed-in user and written by an Admin. A chat, its sentences and their
 // answers belong to the chat's creator (its created_by holds the creator's
 // login); an Admin may use all of them.
 #pragma once
@@ -145,11 +146,23 @@ Access record_access(Session& session, const http::User& user, const Model& mode
 std::optional<std::string> owned_rows_condition(const Model& model, const http::User& user, db::Params& params);
 // True for the models no route may show or take as a target: the users.
 bool is_private_model(const Model& model);
+// True for the host application's business data: a model with a table that
+// is neither one of the system's own tables (Model::system_table) nor a
+// link table (its rows are eid_from and eid_to).
+bool is_business_model(const Model& model);
+// What a record route or page does with a model's records: the list and
+// read routes and both forms of the record page read; the create, change
+// and delete routes write.
+enum class RecordUse { Read, Write };
 // The one rule of a model's records, shared by its record routes
 // ("/api/<table>/...") and its record pages ("/<table>/show/<eid>",
-// "/embedded/<table>/show/<eid>"): true for every model but the owned NL
-// records (chats, sentences, answers), whose rule is their owner's.
-bool record_routes_require_admin(const Model& model);
+// "/embedded/<table>/show/<eid>"): true when only an Admin may `use` them.
+// The owned NL records (chats, sentences, answers) follow their owner's
+// rule (false here); a business model's records are read by any signed-in
+// user (its data reaches them through their asks anyway) and written by an
+// Admin; every other model (connectors, link tables, mechanisms, the
+// system's other tables) is the Admin's.
+bool record_routes_require_admin(const Model& model, RecordUse use);
 
 // True when the route is for Admins only (see the header comment).
 bool route_requires_admin(const http::Route& route);

@@ -396,11 +396,20 @@ http::Router create_crud_router(const Model& model, CrudHooks hooks) {
   auto h = std::make_shared<const CrudHooks>(std::move(hooks));
   if (&model == &host_models().User || !model.has_table()) throw std::invalid_argument("Unknown model: " + model.class_name);
   const std::string base = "/" + model.table_name;
-  const http::RouteOptions list_options{.tags = {model.table_name}, .requires_admin = auth::record_routes_require_admin(model)};
+  // Reading and writing a model's records may follow two rules (a business
+  // model's records are read by every signed-in user, written by an Admin).
+  const http::RouteOptions list_options{.tags = {model.table_name},
+                                        .requires_admin = auth::record_routes_require_admin(model, auth::RecordUse::Read)};
   // Whose record it is the server's rights check decides before the
   // parameters are checked; the handlers check it again for a server without one.
   http::RouteOptions item_options = list_options;
   item_options.response_fields = column_names(model);
+  http::RouteOptions write_options = item_options;
+  write_options.requires_admin = auth::record_routes_require_admin(model, auth::RecordUse::Write);
+  // A model whose records come from elsewhere keeps a create that always
+  // refuses (it says where they come from), which is no tool for an agent.
+  http::RouteOptions create_options = write_options;
+  create_options.refuses_every_call = !model.created_elsewhere.empty();
   const Model* m = &model;
   using namespace http;
   Router router;
@@ -438,7 +447,7 @@ http::Router create_crud_router(const Model& model, CrudHooks hooks) {
 
   router.route({"POST", base, "create_" + model.table_name,
                 {param::body_model(model.class_name + "Create", body_fields(model, false)), param::session()},
-                item_options},
+                create_options},
                [m, h](Request& request, const Args& args) {
                  auto session = get_session();
                  Record record(*m);
@@ -465,10 +474,11 @@ http::Router create_crud_router(const Model& model, CrudHooks hooks) {
     router.route({verb, base + "/{eid}", std::string(verb == std::string("PATCH") ? "update_" : "replace_") + model.table_name,
                   {param::path("eid", "int"), param::body_model(model.class_name + "Update", body_fields(model, true)),
                    param::session()},
-                  item_options},
+                  write_options},
                  update);
 
-  http::RouteOptions delete_options = list_options;
+  http::RouteOptions delete_options = write_options;
+  delete_options.response_fields.clear();
   delete_options.status_code = 204;
   router.route({"DELETE", base + "/{eid}", "delete_" + model.table_name, {param::path("eid", "int"), param::session()},
                 delete_options},

@@ -29,8 +29,11 @@
 //
 // Chats, their sentences and their answers belong to the user who created the
 // chat (records no chat holds to Admins only); the role "Admin" reaches every
-// record. The link tables and every other model are
-// for Admin only; user records have no routes (create_crud_router throws).
+// record. A business model's list and read routes serve any signed-in user,
+// its create, change and delete routes an Admin; the link tables and the
+// system's other tables are for Admin only; user records have no routes
+// (create_crud_router throws). The create of a model whose records come from
+// elsewhere is marked RouteOptions::refuses_every_call.
 #pragma once
 
 #include <functional>

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <mutex>
 #include <regex>
+#include <thread>
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -700,6 +702,11 @@ struct Server::Impl {
   bool bound = false;
   int port = 0;
   int listening_socket = -1;
+  // stop() was called: run() returns, or never starts listening. The HTTP
+  // library's own stop does nothing before its loop runs, so it is asked
+  // again once that loop has begun (`serving`).
+  bool stop_requested = false;
+  bool serving = false;
 };
 
 Server::Server(ServerOptions options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
@@ -930,11 +937,48 @@ int Server::bind() {
   return impl_->port;
 }
 
-void Server::run() {
-  bind();
-  impl_->server.listen_after_bind();
+namespace {
+
+// A socket bound for a server stopped before it listened is let go unused:
+// connections are refused at once instead of waiting in its queue.
+void release_unused_socket(int& socket) {
+  if (socket >= 0) ::close(socket);
+  socket = -1;
 }
 
-void Server::stop() { impl_->server.stop(); }
+}  // namespace
+
+void Server::run() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->stop_requested) return release_unused_socket(impl_->listening_socket);
+  }
+  bind();
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->stop_requested) return release_unused_socket(impl_->listening_socket);
+    impl_->serving = true;
+  }
+  impl_->server.listen_after_bind();
+  std::lock_guard lock(impl_->mutex);
+  impl_->serving = false;
+}
+
+void Server::stop() {
+  bool serving = false;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stop_requested = true;
+    serving = impl_->serving;
+  }
+  // run() is entering the library's loop: wait until it runs (its stop is
+  // heard from then on) or has ended.
+  while (serving && !impl_->server.is_running()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::lock_guard lock(impl_->mutex);
+    serving = impl_->serving;
+  }
+  impl_->server.stop();
+}
 
 }  // namespace hostkit::http

@@ -230,6 +230,10 @@ struct RouteOptions {
   // models): offered to agents as a tool only when an Admin turns it on, since
   // an agent calling it would start answering again, at a model's cost.
   bool answers_asks = false;
+  // Every call is refused with the same answer (a create of records that
+  // come from elsewhere, which says where they do): kept for that answer,
+  // never offered to agents as a tool.
+  bool refuses_every_call = false;
 };
 
 struct Route {
@@ -400,7 +404,9 @@ class Server {
   // authentication is disabled: every request would run as the Admin user.
   // Logs a warning when authentication is disabled.
   int bind();
-  // Serves until stop() (callable from a signal handler's thread or another thread).
+  // Serves until stop() (callable from a signal handler's thread or another
+  // thread). A stop() that comes first, before run() or while it binds,
+  // holds: run() then returns at once without listening.
   void run();
   void stop();
 

@@ -30,6 +30,7 @@ const Model& link_model(std::string name, const std::string& from_table, const s
   m.table_name = std::move(name);
   m.description = std::move(doc);
   m.module_path = kModulePath;
+  m.system_table = true;
   ColumnDef from = column("eid_from", ColumnKind::Integer, "Integer");
   from.foreign_key = from_table + ".eid";
   ColumnDef to = column("eid_to", ColumnKind::Integer, "Integer");
@@ -48,6 +49,7 @@ MechanismModels register_all() {
   mechanism.label_es = "Mecanismo";
   mechanism.description = "A mechanism: NL sentences whose answers pick the records an exception alert acts on.";
   mechanism.module_path = kModulePath;
+  mechanism.system_table = true;
   mechanism.columns = {eid_column(), text_column("mechanism_name", "The mechanism's name"),
                        text_column("mechanism_description", "What the mechanism finds")};
   mechanism.relationships = {
@@ -61,6 +63,7 @@ MechanismModels register_all() {
   result.table_name = "pn_mechanismresult";
   result.description = "One entity type a mechanism's sentences name, with the records a run matched.";
   result.module_path = kModulePath;
+  result.system_table = true;
   result.columns = {eid_column(), text_column("result_entity_name", "The data-schema entity type of the result"),
                     text_column("result_entity_name_picker", "The entity type as the result's page picks it")};
   result.relationships = {

@@ -76,6 +76,10 @@ struct Model {
   // Where records of this model come from when the generic record routes
   // create none (their create answers 422 with this text); empty: they do.
   std::string created_elsewhere = {};
+  // One of the host's own system tables (users, chats, sentences, answers
+  // and their links, connectors, mechanisms): the system's records, not the
+  // business data the application keeps. Rights tell the two apart.
+  bool system_table = false;
 
   bool has_table() const { return !table_name.empty(); }
   const ColumnDef* column(std::string_view name) const;  // exact name

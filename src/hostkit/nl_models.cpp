@@ -66,9 +66,10 @@ Model system_link_model(std::string name, std::string from_table, std::string to
 }
 
 // The NL data model is defined with the NL module's own code; the users with
-// the host's authentication.
+// the host's authentication. All of them are the system's own tables.
 const Model& nl_model(Model m) {
   if (m.module_path.empty()) m.module_path = "zembrota.modules.nlp.models";
+  m.system_table = true;
   return register_model(std::move(m));
 }
 

@@ -84,7 +84,7 @@ http::Response show(http::Request& request, const std::string& resource, bool em
   // The rule of the model's record routes: a page shows no more than
   // GET /api/<table>/<eid> answers the same user.
   if (request.user && !request.user->is_admin()) {
-    if (auth::record_routes_require_admin(*model)) throw http::HttpError(403, "Not allowed");
+    if (auth::record_routes_require_admin(*model, auth::RecordUse::Read)) throw http::HttpError(403, "Not allowed");
     auto session = get_session();
     if (auth::record_access(*session, *request.user, *model, eid) == auth::Access::Forbidden)
       throw http::HttpError(403, "Not allowed");

@@ -4,10 +4,11 @@
 // and a stored file's page ("/file/show/<eid>") and content
 // ("/file/<eid>/content"). Answer pages link and embed these.
 //
-// A record page follows the rule of its model's record routes
+// A record page follows the rule of its model's read routes
 // (auth::record_routes_require_admin): the owner's for chats, sentences and
-// answers, the Admin's for every other model; the users are no page, and no
-// credential column (ColumnDef::secret) is shown in any form.
+// answers, any signed-in user's for the business models, the Admin's for the
+// system's other tables (connectors, link tables, mechanisms); the users are
+// no page, and no credential column (ColumnDef::secret) is shown in any form.
 #pragma once
 
 #include "hostkit/http.h"

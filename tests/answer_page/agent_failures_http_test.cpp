@@ -251,9 +251,11 @@ TEST_F(AgentsOverHttp, ARegisteredPlanThatFailsShowsItsOwnFailureText) {
 // discovered beside the system's own: an Admin's agent gets the business
 // tools first and none of the NL module's administration routes (those are
 // found switched off, until an Admin switches one on in the API tools
-// manager); a plain user's agent gets no tool whose route the host refuses
-// to a plain user; the suggestion prompt's tool block lists the business
-// tools first, without the administration routes.
+// manager); a plain user's agent gets the business reads the host serves
+// every signed-in user and no tool whose route the host refuses to a plain
+// user; the suggestion prompt's tool block lists the business tools first,
+// without the administration routes, and for a plain user only the tools
+// that user's agent is offered.
 class ToolsOfferedOverHttp : public AgentsOverHttp {
  protected:
   void SetUp() override {
@@ -320,6 +322,14 @@ std::vector<std::string> tool_block(const std::string& prompt) {
   return names;
 }
 
+// A tool's name as the agent's request carries it: characters a function
+// name may not hold become "_".
+std::string as_sent_to_the_provider(std::string name) {
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+  return name;
+}
+
 const std::vector<std::string>& administration_tools() {
   static const std::vector<std::string> names = {"PUT__ai-config__ini", "POST__api-tools", "POST__api-tools-candidates__promote",
                                                  "GET__ai-config__ini"};
@@ -348,10 +358,12 @@ TEST_F(ToolsOfferedOverHttp, AgentsGetTheBusinessToolsAndNoneOfTheSystemsOwnAdmi
     }
   EXPECT_LE(admins.size(), 120u);
 
-  // A plain user: the host refuses its business record routes to a User.
+  // A plain user: the host serves the business reads to a User, not the writes.
   const std::vector<std::string> users = offered_to("ana");
-  EXPECT_EQ(tools["GET__customer"]["allowed_roles"], json({"Admin"}));
-  EXPECT_EQ(position(users, "GET__customer"), -1);
+  EXPECT_EQ(tools["GET__customer"]["allowed_roles"], json({"*"}));
+  EXPECT_GE(position(users, "GET__customer"), 0);
+  EXPECT_EQ(tools["POST__customer"]["allowed_roles"], json({"Admin"}));
+  EXPECT_EQ(position(users, "POST__customer"), -1);
   EXPECT_GE(position(users, "GET__inventory"), 0) << "a tool every role may use is offered";
   for (const auto& name : users)
     if (tools.contains(name)) EXPECT_NE(tools[name]["allowed_roles"], json({"Admin"})) << name;
@@ -359,10 +371,16 @@ TEST_F(ToolsOfferedOverHttp, AgentsGetTheBusinessToolsAndNoneOfTheSystemsOwnAdmi
   // The suggestion prompt's tool block: business tools first, no administration.
   httplib::Client client("127.0.0.1", served_->port());
   client.set_read_timeout(std::chrono::seconds(60));
-  ASSERT_TRUE(client.Get("/api/nlchat/" + std::to_string(chat_) + "/ask-suggester", {{"x-user", "root"}}));
-  std::string prompt;
-  for (const auto& r : provider_.requests(kCompletions))
-    if (last_message(r).find("Actionable tools available") != std::string::npos) prompt = last_message(r);
+  const auto suggestion_prompt = [&](const std::string& user, long long chat) {
+    const std::size_t before = provider_.requests(kCompletions).size();
+    EXPECT_TRUE(client.Get("/api/nlchat/" + std::to_string(chat) + "/ask-suggester", {{"x-user", user}}));
+    std::string found;
+    const auto requests = provider_.requests(kCompletions);
+    for (std::size_t i = before; i < requests.size(); ++i)
+      if (last_message(requests[i]).find("Actionable tools available") != std::string::npos) found = last_message(requests[i]);
+    return found;
+  };
+  const std::string prompt = suggestion_prompt("root", chat_);
   ASSERT_FALSE(prompt.empty());
   EXPECT_EQ(prompt.find("- PUT__ai-config__ini: "), std::string::npos);
   EXPECT_EQ(prompt.find("- POST__api-tools: "), std::string::npos);
@@ -372,6 +390,21 @@ TEST_F(ToolsOfferedOverHttp, AgentsGetTheBusinessToolsAndNoneOfTheSystemsOwnAdmi
   for (const auto& name : listed) {
     ASSERT_TRUE(tools.contains(name)) << name;
     EXPECT_FALSE(own_route(tools[name])) << name;
+  }
+  EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const std::string& name) {
+    return tools[name]["allowed_roles"] == json({"Admin"});
+  })) << "an Admin's prompt lists the writes an Admin's agent may make";
+  // A plain user's prompt lists what that user's agent is offered, no write
+  // the host keeps for Admins.
+  const std::string users_prompt = suggestion_prompt("ana", chat_);
+  ASSERT_FALSE(users_prompt.empty());
+  const std::vector<std::string> users_listed = tool_block(users_prompt);
+  EXPECT_FALSE(users_listed.empty());
+  EXPECT_GE(position(users_listed, "GET__customer"), 0);
+  for (const auto& name : users_listed) {
+    ASSERT_TRUE(tools.contains(name)) << name;
+    EXPECT_NE(tools[name]["allowed_roles"], json({"Admin"})) << name;
+    EXPECT_GE(position(users, as_sent_to_the_provider(name)), 0) << name << " is offered to the user's agent";
   }
 
   // An Admin switches one administration route on: it is offered to Admins

@@ -8,16 +8,19 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <tuple>
 
 #include "answer_page/page_fixture.h"
 #include "hostkit/auth.h"
 #include "hostkit/db.h"
 #include "hostkit/http.h"
 #include "hostkit/modules.h"
+#include "hostkit/nl_models.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/data_lake_export.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/result_views/charts/metabase_card.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
 #include "modules/nlp/views/answer_page/fragments.h"
@@ -47,6 +50,17 @@ class ChatContentRoute {
     EXPECT_EQ(response.status, 200) << response.body.substr(0, 500);
     return nlohmann::json::parse(response.body)["html"].get<std::string>();
   }
+  // The page as a browser asking for `language` gets it.
+  std::string page_in(const std::string& language) {
+    hostkit::http::Request request;
+    request.method = "GET";
+    request.path = request.raw_path = path_;
+    request.headers["x-user"] = "root";
+    request.headers["accept-language"] = language;
+    const hostkit::http::Response response = routes_.handle(request);
+    EXPECT_EQ(response.status, 200) << response.body.substr(0, 500);
+    return nlohmann::json::parse(response.body)["html"].get<std::string>();
+  }
 
  private:
   hostkit::http::Server routes_;
@@ -73,6 +87,48 @@ TEST_F(RealEntryPage, EachSentenceIsAnsweredIntoCardsAndStored) {
                                  {{"a", sentences_[0].get("eid")}, {"b", sentences_[1].get("eid")}});
   EXPECT_GE(stored.rows.at(0).at(0).as_int(), 2);
   EXPECT_EQ(ap::open_page_sessions(), 0);
+}
+
+// An ask the host's own database does not answer is tried on the
+// connectors: one whose SQLite file is gone is skipped, and the chat page
+// names it beside the answer another connector gave, as the terminal does,
+// in the page's language; the missing file is not created.
+TEST_F(RealEntryPage, AConnectorThatCannotBeOpenedIsNamedOnTheChatPage) {
+  ap::install_answering_services(ap::default_answering_services());
+  write_nlp_settings("answer_asks_via_pn = True\nanswer_asks_via_llm = False");
+  const std::filesystem::path missing = dir_.path() / "moved_away.db", kept = dir_.path() / "kept.db";
+  {
+    auto c = hostkit::db::Engine(hostkit::db::Url::parse("sqlite:///" + kept.string())).connect();
+    c->execute("CREATE TABLE gadget (eid INTEGER PRIMARY KEY, label TEXT)");
+    c->execute("INSERT INTO gadget (label) VALUES ('lever'), ('spring'), ('cog')");
+    c->commit();
+  }
+  // The missing file first (the lower priority is tried first), then the one that answers.
+  for (const auto& [alias, file, priority] : {std::tuple{"ghost", missing, 1.0}, std::tuple{"kept", kept, 2.0}}) {
+    hostkit::Record connector(hostkit::host_models().DbConnector);
+    connector.set("database_alias", hostkit::Value(alias));
+    connector.set("database_name", hostkit::Value(file.string()));
+    connector.set("database_server_type", hostkit::Value("Sqlite"));
+    connector.set("database_priority", hostkit::Value(priority));
+    zembrota::data_substrate::pn_store_db_connector(connector);
+  }
+  struct Case {
+    std::string ask, language, note;
+  };
+  const Case cases[] = {
+      {"how many gadgets are there?", "en",
+       "The database connector &quot;ghost&quot; is unavailable (it could not be opened) and was not searched."},
+      {"¿cuántos gadgets hay?", "es",
+       "El conector de base de datos &quot;ghost&quot; no está disponible (no se ha podido abrir) y no se ha consultado."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const auto chat = make_chat({c.ask}, {c.language});
+    const std::string page = ChatContentRoute(chat).page_in(c.language);
+    EXPECT_NE(page.find(c.note), std::string::npos) << page.substr(0, 3000);
+    EXPECT_EQ(page.find(ap::_render_sentence_error_card(hostkit::Value(), nullptr)), std::string::npos);
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 // The page is the view the entry answers for: what the actions write to it

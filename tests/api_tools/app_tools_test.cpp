@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "api_tools/api_tools_fixture.h"
@@ -129,6 +130,23 @@ TEST_F(AppTools, DiscoveredRoutesRunAsToolsForTheUserTheAgentActsFor) {
   EXPECT_EQ(tools_.count("PUT__ai-config__ini"), 0u);
   // A tool called without arguments answers with the route's defaults.
   EXPECT_EQ(answer(call_as(root_, "GET__customer", ordered_json::object()))["total"], sql_number("SELECT COUNT(*) FROM customer"));
+}
+
+// A plain user's agent reads the business data (the host serves its reads to
+// every signed-in user) and is offered none of its writes.
+TEST_F(AppTools, APlainUsersAgentIsOfferedTheBusinessReadsAndNoWrites) {
+  std::set<std::string> offered;
+  {
+    auto binding = zembrota::confidence_ledger::nlp_request_user().bind(hostkit::auth::user_record(ana_));
+    for (const auto& t : tools_the_acting_user_may_use(create_api_tools())) offered.insert(t->name);
+  }
+  for (const char* read : {"GET__customer", "GET__customer__eid", "GET__product", "GET__order__eid"})
+    EXPECT_TRUE(offered.count(read)) << read;
+  for (const char* write : {"POST__customer", "PATCH__customer__eid", "PUT__customer__eid", "DELETE__customer__eid"})
+    EXPECT_FALSE(offered.count(write)) << write;
+  const long long first = sql_number("SELECT MIN(eid) FROM customer");
+  EXPECT_EQ(answer(call_as(ana_, "GET__customer__eid", {{"eid", first}}))["eid"], first);
+  EXPECT_EQ(answer(call_as(ana_, "GET__customer", ordered_json::object()))["total"], sql_number("SELECT COUNT(*) FROM customer"));
 }
 
 }  // namespace

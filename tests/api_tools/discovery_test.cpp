@@ -363,6 +363,19 @@ TEST(DiscoveredDefaults, AdminRoutesAreForAdminsAndTheSystemsOwnAreFoundSwitched
   }
 }
 
+// A create the record routes refuse whatever it is sent (records that come
+// from elsewhere: the links between chats, sentences, answers and
+// connectors) is no tool; the other routes of the same table are.
+TEST(DiscoveredDefaults, RoutesThatRefuseEveryCallAreNoTools) {
+  const ordered_json tools = discover_api_tools_metadata();
+  for (const char* table : {"has_nl_sentence", "is_interpreted_as", "connects_via_db_connection"}) {
+    SCOPED_TRACE(table);
+    EXPECT_FALSE(tools.contains(std::string("POST__") + table));
+    EXPECT_TRUE(tools.contains(std::string("GET__") + table));
+    EXPECT_TRUE(tools.contains(std::string("DELETE__") + table + "__eid"));
+  }
+}
+
 // Tools are offered the host's first, then the system's own, each group in
 // stored order; an entry of no module (a manual one) counts as the host's.
 TEST(DiscoveredDefaults, TheHostsToolsAreOfferedBeforeTheSystemsOwn) {

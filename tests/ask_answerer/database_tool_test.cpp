@@ -3,6 +3,8 @@
 // of the available-requests tool.
 #include <gtest/gtest.h>
 
+#include "hostkit/db.h"
+
 #include <tuple>
 
 #include "ask_answerer/llm_host_fixture.h"
@@ -150,6 +152,54 @@ TEST_F(DatabaseTool, TheRealStepsAnswerOnTheHostDatabase) {
   EXPECT_EQ(result["database_name"], names.front());
   EXPECT_NE(result["sql_query"].get<std::string>().find("SELECT"), std::string::npos) << *out;
   EXPECT_FALSE(result.contains("has_answer"));
+}
+
+// The model-written SQL of the real step reads the tables asks are answered
+// over and none of the host's own: a read of sign-in tokens, logins or
+// other users' sentences is an error the agent sees, with the class its
+// failure markers look for; a read of the business data answers.
+TEST_F(DatabaseTool, TheModelsSqlReadsTheSchemasTablesAndNoneOfTheHosts) {
+  write_settings("[nlp]\nanswer_asks_via_pn_when_used_as_agent_tool = False\nanswer_asks_via_llm = True\n"
+                 "too_low_answering_confidence_retries = 0\n");
+  {
+    auto c = hostkit::db::get_engine()->connect();
+    c->execute("CREATE TABLE IF NOT EXISTS pn_auth_session (token_hash VARCHAR(64) PRIMARY KEY, user_eid INTEGER)");
+    c->execute("INSERT INTO pn_auth_session VALUES ('token-digest-do-not-show', 1)");
+    c->execute("INSERT INTO pn_nlsentence (nl_sentence) VALUES ('someone else''s question')");
+    c->commit();
+  }
+  const hostkit::Record self = sentence("agent run");
+  const std::string database = aa::get_all_database_names(&self).front();
+  struct Case {
+    std::string sql;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"SELECT token_hash FROM pn_auth_session", true},
+      {"SELECT login, role FROM pn_user", true},
+      {"SELECT nl_sentence FROM pn_nlsentence", true},
+      {"SELECT c.customer_name FROM customer c JOIN pn_nlchat ch ON ch.eid = c.eid", true},
+      {"SELECT customer_name FROM customer ORDER BY eid LIMIT 2", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    server_.script(answertest::kCompletions, {{.body = text_reply(c.sql)}});
+    const auto out = aa::run_ask_to_answer_query_requests_via_llm_tool_impl(self, "what is stored?", database);
+    ASSERT_TRUE(out);
+    const auto result = nlohmann::json::parse(*out);
+    const std::string response = result["llm_response"];
+    if (c.refused) {
+      EXPECT_EQ(response.rfind("Error: (ProgrammingError) The query was not run: it reads ", 0), 0u) << response;
+    } else {
+      EXPECT_EQ(response.rfind("| Customer Name |", 0), 0u) << response;
+    }
+    for (const char* stored : {"token-digest-do-not-show", "someone else's question"})
+      EXPECT_EQ(response.find(stored), std::string::npos);
+  }
+  const std::string prompt = completions().back()["messages"][0]["content"];
+  EXPECT_NE(prompt.find("CREATE TABLE \"customer\""), std::string::npos);
+  for (const char* own : {"pn_auth_session", "pn_user", "pn_nlsentence", "pn_nlchat"})
+    EXPECT_EQ(prompt.find(own), std::string::npos) << own << " is no table the model is shown";
 }
 
 TEST(AvailableRequests, MatchesByNameThenDescriptionAndListsDescriptions) {

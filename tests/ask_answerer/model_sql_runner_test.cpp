@@ -1,6 +1,7 @@
-// SQL a model wrote runs as one read-only query and nothing else, on SQLite,
-// PostgreSQL and MariaDB: statements that change or reach outside change
-// nothing, and no password hash or connector password is ever shown.
+// SQL a model wrote runs as one read-only query over the tables it is given
+// and nothing else, on SQLite, PostgreSQL and MariaDB: statements that
+// change or reach outside change nothing, and no password hash or connector
+// password is ever shown, even when the users' table is among those given.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -119,11 +120,14 @@ TEST(ModelSql, RunsOneReadOnlyQueryAndRefusesEverythingElse) {
     if (!t) continue;
     SCOPED_TRACE(conntest::server_name(server));
     const auto connector = zembrota::sro_query_builder::transient_connector_for_url(t->url, "model_target");
+    // The users' and connectors' tables are given too: their secret columns
+    // stay refused by the runner's second guard.
+    const std::vector<std::string> readable = {t->items, "pn_user", "pn_dbconnector"};
     for (const std::string& pattern : refused) {
       const std::string sql = replace_all(pattern, "{items}", t->items);
       SCOPED_TRACE(sql);
       try {
-        auto rows = aa::run_model_sql(connector, sql);
+        auto rows = aa::run_model_sql(connector, sql, readable);
         ADD_FAILURE() << "ran and returned " << rows.rows.size() << " rows";
       } catch (const std::exception& e) {
         const std::string what = e.what();
@@ -132,25 +136,30 @@ TEST(ModelSql, RunsOneReadOnlyQueryAndRefusesEverythingElse) {
       }
     }
     EXPECT_EQ(item_count(*t), 3) << "nothing changed";
-    // What reads stays allowed, even counting the users.
-    auto rows = aa::run_model_sql(connector, "SELECT name, price FROM " + t->items + " ORDER BY id;");
+    // What reads stays allowed, even counting the users when their table is given.
+    auto rows = aa::run_model_sql(connector, "SELECT name, price FROM " + t->items + " ORDER BY id;", readable);
     ASSERT_EQ(rows.rows.size(), 3u);
     EXPECT_EQ(rows.columns, (std::vector<std::string>{"name", "price"}));
     EXPECT_EQ(rows.rows[2][0], hostkit::Value("gear"));
     auto with = aa::run_model_sql(connector, "WITH cheap AS (SELECT name FROM " + t->items +
-                                                 " WHERE price < 1) SELECT count(*) AS n FROM cheap");
+                                                 " WHERE price < 1) SELECT count(*) AS n FROM cheap", readable);
     EXPECT_EQ(with.rows.at(0).at(0).number(), 2);
     if (server != Server::MariaDB) {
-      auto users = aa::run_model_sql(connector, "SELECT count(*) FROM pn_user");
+      auto users = aa::run_model_sql(connector, "SELECT count(*) FROM pn_user", readable);
       EXPECT_EQ(users.rows.at(0).at(0).number(), 1);
       auto joined = aa::run_model_sql(connector, "SELECT u.login, i.name FROM pn_user u JOIN " + t->items +
-                                                     " i ON i.id = u.eid");
+                                                     " i ON i.id = u.eid", readable);
       EXPECT_EQ(joined.rows.at(0).at(0), hostkit::Value("ana"));
     }
-    if (server == Server::Postgres) {
-      auto rows_as_values = aa::run_model_sql(connector, "SELECT row_to_json(i) FROM " + t->items + " i");
-      EXPECT_EQ(rows_as_values.rows.size(), 3u) << "whole rows of other tables stay allowed";
-    }
+    // A table that is not given, or a function no composed query calls, is
+    // refused before anything runs.
+    const std::vector<std::string> items_only = {t->items};
+    for (const std::string& sql : {std::string("SELECT count(*) FROM pn_user"),
+                                   "SELECT i.name FROM " + t->items + " i JOIN pn_user u ON u.eid = i.id",
+                                   "SELECT name FROM " + t->items + " WHERE id IN (SELECT eid FROM pn_dbconnector)",
+                                   "SELECT load_extension('x') FROM " + t->items,
+                                   "SELECT row_to_json(i) FROM " + t->items + " i"})
+      EXPECT_THROW(aa::run_model_sql(connector, sql, items_only), aa::ModelSqlRefused) << sql;
   }
   CONNTEST_SKIP_IF_ABSENT(absent);
 }
@@ -163,13 +172,19 @@ TEST(ModelSql, StopsAtTheTimeOutAndAtTheTextBudget) {
     if (!t) continue;
     SCOPED_TRACE(conntest::server_name(server));
     const auto connector = zembrota::sro_query_builder::transient_connector_for_url(t->url, "model_target");
-    const std::string endless = server == Server::Sqlite
-                                    ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c"
-                                    : "SELECT pg_sleep(30)";
-    EXPECT_ANY_THROW(aa::run_model_sql(connector, endless, {.timeout = std::chrono::milliseconds(300)}));
+    const std::vector<std::string> readable = {t->items};
+    const std::string endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+    try {
+      aa::run_model_sql(connector, endless, readable, {.timeout = std::chrono::milliseconds(300)});
+      ADD_FAILURE() << "an endless query came back";
+    } catch (const aa::ModelSqlRefused& e) {
+      ADD_FAILURE() << "refused instead of stopped: " << e.what();
+    } catch (const std::exception&) {
+      // stopped at its time-out
+    }
     const std::string many = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5000) "
                              "SELECT x, 'row number ' || x AS label FROM c";
-    auto rows = aa::run_model_sql(connector, many);
+    auto rows = aa::run_model_sql(connector, many, readable);
     EXPECT_TRUE(rows.cut);
     EXPECT_GT(rows.rows.size(), 100u);
     EXPECT_LT(rows.rows.size(), 1000u) << "rows stop once their table passes 10,000 characters";
@@ -182,9 +197,13 @@ TEST(ModelSql, TheHostDatabaseKeepsItsPasswordHashes) {
   fill_sqlite(dir.path() / "host.db");
   hostkit::db::configure_host_database("sqlite:///" + (dir.path() / "host.db").string());
   const auto local = zembrota::data_substrate::pn_obtain_db_connector(hostkit::Value()).first;
-  EXPECT_THROW(aa::run_model_sql(local, "SELECT * FROM pn_user"), aa::ModelSqlRefused);
-  EXPECT_THROW(aa::run_model_sql(local, "SELECT login FROM pn_user WHERE password_hash LIKE 'p%'"), aa::ModelSqlRefused);
-  EXPECT_EQ(aa::run_model_sql(local, "SELECT login FROM pn_user").rows.at(0).at(0), hostkit::Value("ana"));
+  // Given the users' table, the second guard still keeps its hashes.
+  const std::vector<std::string> with_users = {"items", "pn_user"};
+  EXPECT_THROW(aa::run_model_sql(local, "SELECT * FROM pn_user", with_users), aa::ModelSqlRefused);
+  EXPECT_THROW(aa::run_model_sql(local, "SELECT login FROM pn_user WHERE password_hash LIKE 'p%'", with_users),
+               aa::ModelSqlRefused);
+  EXPECT_EQ(aa::run_model_sql(local, "SELECT login FROM pn_user", with_users).rows.at(0).at(0), hostkit::Value("ana"));
+  EXPECT_THROW(aa::run_model_sql(local, "SELECT login FROM pn_user", {"items"}), aa::ModelSqlRefused);
   hostkit::db::configure_host_database("");
 }
 

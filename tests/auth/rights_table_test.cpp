@@ -8,7 +8,9 @@
 // docs/http-api.md states), not from the routes' declarations: a route
 // registered without its family's rights fails here, and so does a route of
 // a family the table has no row for. The record pages are checked model by
-// model, with the rule of that model's record routes.
+// model, with the rule of that model's read routes. The demo company's
+// modules are mounted, so its business models' routes and pages are walked
+// as well.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -21,7 +23,10 @@
 #include <nlohmann/json.hpp>
 
 #include "auth/auth_fixture.h"
+#include "hostkit/db.h"
+#include "hostkit/demo/demo.h"
 #include "hostkit/models.h"
+#include "hostkit/nl_models.h"
 
 namespace {
 
@@ -98,8 +103,21 @@ const std::vector<Row>& rights_table() {
   return rows;
 }
 
+// The host's own system tables besides the chats, sentences and answers:
+// their records and pages are the Admin's (the users have none).
+const std::set<std::string>& admin_system_tables() {
+  static const std::set<std::string> tables = {
+      "pn_dbconnector",   "has_nl_sentence",    "is_interpreted_as",          "connects_via_db_connection",
+      "nlsentence_is_limited_to", "pn_mechanism", "pn_mechanismresult",       "results_in",
+      "mechanism_is_defined_using", "mechanism_result_contains_entity"};
+  return tables;
+}
+
+bool is_link_table(const hostkit::Model& model) { return model.column("eid_from") && model.column("eid_to"); }
+
 // The row of a route; none when the table lacks its family. Record routes of
-// the host application's own models (a table name as tag) are Admin's.
+// the host application's business models (a table name as tag): reading
+// (GET) for any signed-in user, writing for Admins.
 std::optional<Rule> rule_of(const hostkit::http::Route& route) {
   const std::string family = route.options.tags.empty() ? "" : route.options.tags.front();
   for (const Row& row : rights_table())
@@ -107,8 +125,10 @@ std::optional<Rule> rule_of(const hostkit::http::Route& route) {
         (row.pattern == "*" || row.pattern == route.pattern))
       return row.rule;
   if (const hostkit::Model* model = hostkit::find_model_by_table(family);
-      model && route.pattern.rfind("/api/" + family, 0) == 0)
-    return Rule::Admin;
+      model && route.pattern.rfind("/api/" + family, 0) == 0) {
+    if (admin_system_tables().count(family) || is_link_table(*model)) return Rule::Admin;
+    return route.method == "GET" ? Rule::User : Rule::Admin;
+  }
   return std::nullopt;
 }
 
@@ -182,6 +202,7 @@ class RightsOverEveryRoute : public ::testing::Test {
     db->add_user("bob", "bob password", "User");
     ana_thread = db->add_thread("ana");
     db->add_thread("bob");
+    add_business_tables();
     app = std::make_unique<RunningApp>();
     client = std::make_unique<httplib::Client>("127.0.0.1", app->port());
     client->set_read_timeout(60, 0);
@@ -213,6 +234,21 @@ class RightsOverEveryRoute : public ::testing::Test {
     }
     auto r = client->send(request);
     return r ? r->status : -1;
+  }
+
+  // The demo company's modules and a table of each of the other models,
+  // each holding the record 1.
+  void add_business_tables() {
+    hostkit::demo::register_demo_api_modules();
+    auto c = hostkit::db::get_engine()->connect();
+    const auto not_made_yet = [](const hostkit::Model& m) { return m.module_path.rfind("zembrota.modules.nlp", 0) != 0 &&
+                                                                   &m != &hostkit::host_models().User; };
+    for (const auto& sql : hostkit::create_table_statements(c->dialect(), not_made_yet)) c->execute(sql);
+    for (const hostkit::Model* model : hostkit::all_models())
+      if (model->has_table() && not_made_yet(*model))
+        c->execute("INSERT INTO " + hostkit::db::quote_identifier(model->table_name, c->dialect()) + " (" +
+                   hostkit::db::quote_identifier(hostkit::get_pk_field_name(*model), c->dialect()) + ") VALUES (1)");
+    c->commit();
   }
 
   testsupport::TempDir root_;
@@ -276,9 +312,11 @@ TEST_F(RightsOverEveryRoute, NobodyGets401AStrangerGets403TheOwnerAndAnAdminGetT
   EXPECT_GT(seen[Rule::Owner], 0);
 }
 
-// Both forms of a record page follow the rule of the model's record routes:
-// the owner's for chats, sentences and answers, Admin's for every other
-// model (the connectors among them), no page at all for the users.
+// Both forms of a record page follow the rule of the model's read routes:
+// the owner's for chats, sentences and answers, any signed-in user's for the
+// business models (a plain user opens the record an answer links to),
+// Admin's for the system's other tables (the connectors among them) and the
+// link tables, no page at all for the users.
 TEST_F(RightsOverEveryRoute, RecordPagesFollowTheRecordRoutesRule) {
   const std::string ana = cookie("ana", "ana password");
   const std::string bob = cookie("bob", "bob password");
@@ -286,7 +324,7 @@ TEST_F(RightsOverEveryRoute, RecordPagesFollowTheRecordRoutesRule) {
   const auto& h = hostkit::host_models();
   const std::map<const hostkit::Model*, long long> ana_records = {
       {&h.NLChat, ana_thread.chat}, {&h.NLSentence, ana_thread.sentence}, {&h.NLAnswer, ana_thread.answer}};
-  int pages = 0;
+  int pages = 0, business_pages = 0;
   for (const hostkit::Model* model : hostkit::all_models()) {
     if (!model->has_table()) continue;
     const auto owned_record = ana_records.find(model);
@@ -305,6 +343,9 @@ TEST_F(RightsOverEveryRoute, RecordPagesFollowTheRecordRoutesRule) {
           EXPECT_EQ(stranger->status, 403);
           EXPECT_EQ(owner->status, 200);
           EXPECT_EQ(admin->status, 200);
+        } else if (!admin_system_tables().count(model->table_name) && !is_link_table(*model)) {
+          ++business_pages;
+          for (const auto* r : {&stranger, &owner, &admin}) EXPECT_EQ((*r)->status, 200) << "business data";
         } else {
           EXPECT_EQ(stranger->status, 403);
           EXPECT_EQ(owner->status, 403);
@@ -316,7 +357,34 @@ TEST_F(RightsOverEveryRoute, RecordPagesFollowTheRecordRoutesRule) {
     }
   }
   EXPECT_GT(pages, 0);
+  EXPECT_GT(business_pages, 0);
   EXPECT_EQ(get("/pn_nlchat/show/" + std::to_string(ana_thread.chat), "")->status, 401);
+}
+
+// A plain user reads a business model's records through its record routes
+// as through its pages, and writes none of them.
+TEST_F(RightsOverEveryRoute, APlainUserReadsBusinessRecordsAndWritesNone) {
+  const std::string bob = cookie("bob", "bob password");
+  const std::string root = cookie("root", "root password");
+  const std::string path = "/api/customer";
+  auto list = get(path, bob), one = get(path + "/1", bob);
+  ASSERT_TRUE(list && one);
+  EXPECT_EQ(list->status, 200);
+  EXPECT_EQ(nlohmann::json::parse(list->body)["total"], 1);
+  EXPECT_EQ(one->status, 200);
+  EXPECT_EQ(nlohmann::json::parse(one->body)["eid"], 1);
+  const httplib::Headers as_bob{{"Cookie", bob}};
+  const std::string body = R"({"customer_name": "written by bob"})";
+  const auto refused = [](const httplib::Result& r) { return r && r->status == 403; };
+  EXPECT_TRUE(refused(client->Post(path, as_bob, body, "application/json")));
+  EXPECT_TRUE(refused(client->Patch(path + "/1", as_bob, body, "application/json")));
+  EXPECT_TRUE(refused(client->Put(path + "/1", as_bob, body, "application/json")));
+  EXPECT_TRUE(refused(client->Delete(path + "/1", as_bob)));
+  EXPECT_EQ(db->rows("SELECT COUNT(*) FROM customer").at(0).at(0).to_text(), "1");
+  EXPECT_TRUE(db->rows("SELECT customer_name FROM customer").at(0).at(0).is_null());
+  auto changed = client->Patch(path + "/1", httplib::Headers{{"Cookie", root}}, body, "application/json");
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->status, 200) << changed->body;
 }
 
 // The page of a connector never shows its password, in clear or encrypted,

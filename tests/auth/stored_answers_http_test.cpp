@@ -168,8 +168,18 @@ TEST_P(StoredAnswersOverHttp, TheRecordRoutesTakeFromAUserOnlyWhatAUserSets) {
 }
 
 TEST_P(StoredAnswersOverHttp, AStoredStatementChangedInTheDatabaseIsNotRunAgain) {
+  // A connector whose row only the connector table holds; its database
+  // opens (an empty one outside the working folder), so no note of an
+  // unavailable connector names it on the page.
+  fs::create_directories(root_.path() / "elsewhere");
+  const std::string connector_file = (root_.path() / "elsewhere" / "secret-file-name.db").string();
+  {
+    auto c = hostkit::db::Engine(hostkit::db::Url::parse("sqlite:///" + connector_file)).connect();
+    c->execute("PRAGMA user_version = 1");
+    c->commit();
+  }
   db->run("INSERT INTO pn_dbconnector (database_alias, database_server_type, database_name) "
-          "VALUES ('alias-that-only-the-connector-table-holds', 'sqlite', '/nowhere/secret-file-name.db')");
+          "VALUES ('alias-that-only-the-connector-table-holds', 'sqlite', '" + connector_file + "')");
   const auto sentence = std::to_string(thread.sentence);
   db->run("UPDATE pn_nlsentence SET nl_sentence = 'how many customers are there?', nl_sentence_language = 'en' WHERE eid = " +
           sentence);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include <httplib.h>
@@ -82,6 +83,53 @@ TEST(HttpServer, RefusesToListenBeyondThisMachineWithAuthenticationDisabled) {
   EXPECT_THROW(open.bind(), std::runtime_error);
   Server local({.host = "127.0.0.1", .port = 0});
   EXPECT_GT(local.bind(), 0);
+}
+
+// Whether run() came back within a generous bound; when it did not, it is
+// stopped again (it listens by then) so that the test ends either way.
+bool run_returns(Server& server, std::thread& runner, std::future<void>& returned) {
+  const bool came_back = returned.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  if (!came_back) server.stop();
+  runner.join();
+  return came_back;
+}
+
+bool accepts_connections(int port) {
+  httplib::Client client("127.0.0.1", port);
+  client.set_connection_timeout(2, 0);
+  return static_cast<bool>(client.Get("/"));
+}
+
+// A stop that comes before the server listens holds: run() returns without
+// listening, whether stop() came before bind(), between bind() and run(), or
+// while run() was on its way into the listening loop.
+TEST(HttpServer, AStopBeforeListeningEndsTheRun) {
+  for (const bool bound_first : {false, true}) {
+    SCOPED_TRACE(bound_first ? "stopped after bind()" : "stopped before bind()");
+    Server server({.host = "127.0.0.1", .port = 0});
+    const int port = bound_first ? server.bind() : 0;
+    server.stop();
+    std::promise<void> done;
+    std::future<void> returned = done.get_future();
+    std::thread runner([&] {
+      server.run();
+      done.set_value();
+    });
+    EXPECT_TRUE(run_returns(server, runner, returned));
+    if (bound_first) EXPECT_FALSE(accepts_connections(port)) << "the socket bound first is let go";
+  }
+  for (int i = 0; i < 10; ++i) {
+    Server server({.host = "127.0.0.1", .port = 0});
+    server.bind();
+    std::promise<void> done;
+    std::future<void> returned = done.get_future();
+    std::thread runner([&] {
+      server.run();
+      done.set_value();
+    });
+    server.stop();
+    ASSERT_TRUE(run_returns(server, runner, returned)) << "round " << i;
+  }
 }
 
 // A served router on a free port, stopped at the end.

@@ -172,6 +172,15 @@ TEST_F(Connect, TheModelAnswersOverTheConnectedDatabase) {
       << refused.page;
   EXPECT_EQ(customer_rows(), 3);
   EXPECT_TRUE(contains(refused.result.sentence_doc_as_html, "So I identified and executed:"));
+  // Only the tables of the connected schema are read: no catalogue, no
+  // table of the host's own, whatever the model wrote.
+  for (const std::string& sql : {"SELECT usename FROM pg_user", "SELECT token_hash FROM pn_auth_session",
+                                 "SELECT name FROM customer WHERE id IN (SELECT eid FROM pn_user)"}) {
+    // The model writes the same query on every try.
+    auto reads_elsewhere = std::make_shared<StandInModel>(std::vector<std::string>(4, sql));
+    const Run outside = connect(sentence_in_chat(std::nullopt), {"crm"}, "query", reads_elsewhere);
+    EXPECT_TRUE(contains(outside.page, "because the model&#x27;s query was refused: it reads ")) << sql << outside.page;
+  }
 
   auto answers = std::make_shared<StandInModel>(
       std::vector<std::string>{"```sql\nSELECT count(*) FROM customer\n```", "\"><img src=x onerror=alert(1)> 3 customers"});

@@ -21,6 +21,7 @@
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/replies.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/spanish_agreement.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/tools.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -320,28 +321,50 @@ TEST_F(VocabularyFiles, TheParsersTablesAndAMissingLocale) {
 
 // ---------------------------------------------------------------- actionable tools
 
+// The prompt lists the tools the asking user's agent is offered (enabled,
+// not orphaned, allowed to the user's role) that a typed sentence can supply.
 TEST(ActionableTools, RegistryEntriesWorthProposing) {
   const ordered_json registry = ordered_json::parse(R"({"tools": {
-    "list_orders": {"summary": "List orders", "parameters": {"query": [{"name": "q", "type": "str"}]}},
+    "list_orders": {"enabled": true, "summary": "List orders", "parameters": {"query": [{"name": "q", "type": "str"}]}},
     "off": {"enabled": false, "description": "Disabled"},
-    "import_csv": {"description": "Import", "parameters": {"query": [{"name": "file", "type": "UploadFile"}]}},
-    "upload_body": {"description": "Body upload", "parameters": {"body": [{"name": "file", "type": "uploadfile"}]}},
-    "nameless": {"description": "", "summary": ""},
-    "orphan": {"description": "Still enabled", "status": "orphaned", "enabled": 1}
+    "unset": {"description": "No enabled flag: no agent is offered it"},
+    "import_csv": {"enabled": true, "description": "Import", "parameters": {"query": [{"name": "file", "type": "UploadFile"}]}},
+    "upload_body": {"enabled": true, "description": "Body upload", "parameters": {"body": [{"name": "file", "type": "uploadfile"}]}},
+    "nameless": {"enabled": true, "description": "", "summary": ""},
+    "orphan": {"description": "Still enabled", "status": "orphaned", "enabled": true},
+    "create_order": {"enabled": true, "description": "Create an order", "allowed_roles": ["Admin"]},
+    "every_role": {"enabled": true, "description": "For all", "allowed_roles": ["*"]}
   }})");
+  struct Case {
+    std::optional<std::string> role;
+    std::vector<ActionableToolItem> expected;
+  };
+  const std::vector<ActionableToolItem> for_all = {
+      {"list_orders", "List orders"}, {"upload_body", "Body upload"}, {"nameless", "nameless"}, {"every_role", "For all"}};
+  std::vector<ActionableToolItem> for_admins = for_all;
+  for_admins.insert(for_admins.begin() + 3, {"create_order", "Create an order"});
+  const Case cases[] = {{std::nullopt, for_all}, {"User", for_all}, {"Admin", for_admins}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.role.value_or("nobody"));
+    std::vector<ActionableToolItem> tools;
+    append_registry_tools(registry, c.role, tools);
+    EXPECT_EQ(tools, c.expected);
+    // The agents' own rule says the same of every entry.
+    for (const auto& [key, entry] : registry["tools"].items()) {
+      const bool listed = std::any_of(tools.begin(), tools.end(), [&](const auto& t) { return t.name == key; });
+      if (key != "import_csv") EXPECT_EQ(listed, zembrota::tool_scanner::offered_to(entry, c.role)) << key;
+    }
+  }
   std::vector<ActionableToolItem> tools;
-  append_registry_tools(registry, tools);
-  EXPECT_EQ(tools, (std::vector<ActionableToolItem>{{"list_orders", "List orders"},
-                                                    {"upload_body", "Body upload"},
-                                                    {"nameless", "nameless"},
-                                                    {"orphan", "Still enabled"}}));
+  append_registry_tools(registry, std::nullopt, tools);
   EXPECT_EQ(tool_lines(tools).substr(0, 27), "- list_orders: List orders\n");
   EXPECT_EQ(tool_lines({}), "(no actionable tools registered)");
   // A malformed registry ends the pass where it breaks.
   std::vector<ActionableToolItem> partial;
-  EXPECT_THROW(append_registry_tools(ordered_json::parse(R"({"tools": ["a"]})"), partial), std::invalid_argument);
-  EXPECT_THROW(append_registry_tools(ordered_json::parse(R"({"tools": {"a": {}, "b": {"parameters": {"path": [1]}}, "c": {}}})"),
-                                     partial),
+  EXPECT_THROW(append_registry_tools(ordered_json::parse(R"({"tools": ["a"]})"), std::nullopt, partial), std::invalid_argument);
+  EXPECT_THROW(append_registry_tools(ordered_json::parse(
+                                         R"({"tools": {"a": {"enabled": true}, "b": {"enabled": true, "parameters": {"path": [1]}}, "c": {}}})"),
+                                     std::nullopt, partial),
                std::invalid_argument);
   EXPECT_EQ(partial, (std::vector<ActionableToolItem>{{"a", "a"}}));
 }
@@ -352,16 +375,16 @@ TEST_F(ToolFiles, TheWorkingDirectoryCopyOnlyWhenItExists) {
   testsupport::LogCapture log;
   dir_.write("work/config/nl_tools/nl_tools.csv",
              "name,description,extra\n\"weekly_report\",\"Sends the weekly report, as PDF\",x\n,NA\n\nnull,\"two\nlines\"\n");
-  EXPECT_EQ(_load_actionable_tools(), (std::vector<ActionableToolItem>{{"weekly_report", "Sends the weekly report, as PDF"},
+  EXPECT_EQ(_load_actionable_tools(std::nullopt), (std::vector<ActionableToolItem>{{"weekly_report", "Sends the weekly report, as PDF"},
                                                                        {"", "NA"},
                                                                        {"null", "two\nlines"}}));
-  EXPECT_EQ(_load_actionable_tools(1).size(), 1u);
+  EXPECT_EQ(_load_actionable_tools(std::nullopt, 1).size(), 1u);
   // Read as the agents' user-defined tools read it: a byte-order mark is no part of the first column's name, a
   // line of blanks is no tool.
   dir_.write("work/config/nl_tools/nl_tools.csv", "\xEF\xBB\xBFname,description\n  \nweekly_report,Sends it\n");
-  EXPECT_EQ(_load_actionable_tools(), (std::vector<ActionableToolItem>{{"weekly_report", "Sends it"}}));
+  EXPECT_EQ(_load_actionable_tools(std::nullopt), (std::vector<ActionableToolItem>{{"weekly_report", "Sends it"}}));
   dir_.write("work/config/nl_tools/nl_tools.csv", "name,description\na,b,c\n");
-  EXPECT_TRUE(_load_actionable_tools().empty()) << "the package copy is not read instead";
+  EXPECT_TRUE(_load_actionable_tools(std::nullopt).empty()) << "the package copy is not read instead";
   EXPECT_TRUE(log.contains("ask_suggester: could not load nl_tools.csv: "));
 }
 

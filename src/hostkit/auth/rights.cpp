@@ -51,9 +51,11 @@ std::string parameter_name(std::string_view segment) {
 }
 
 // A link model joins two records: its rows are eid_from and eid_to.
+bool is_link_model(const Model& model) { return model.column("eid_from") && model.column("eid_to"); }
+
 bool is_link_table(std::string_view name) {
   const Model* model = find_model_by_table(name);
-  return model && model->column("eid_from") && model->column("eid_to");
+  return model && is_link_model(*model);
 }
 
 bool is_link_table_route(std::string_view pattern) {
@@ -169,9 +171,14 @@ Access record_access(Session& session, const http::User& user, const Model& mode
 
 bool is_private_model(const Model& model) { return &model == &host_models().User; }
 
-bool record_routes_require_admin(const Model& model) {
+bool is_business_model(const Model& model) {
+  return model.has_table() && !model.system_table && !is_link_model(model);
+}
+
+bool record_routes_require_admin(const Model& model, RecordUse use) {
   const auto& h = host_models();
-  return &model != &h.NLChat && &model != &h.NLSentence && &model != &h.NLAnswer;
+  if (&model == &h.NLChat || &model == &h.NLSentence || &model == &h.NLAnswer) return false;
+  return !(use == RecordUse::Read && is_business_model(model));
 }
 
 bool route_requires_admin(const http::Route& route) {

@@ -29,7 +29,7 @@ SuggestionGenerators ask_suggester_generators() {
     return as::_llm_and_availability_for_suggestion_methods().got_llm_api_key;
   };
   g.generate_chat_page_suggestions = [](const hostkit::Record& chat, const SuggestionCall& call) {
-    return for_route(as::generate_chat_page_suggestions(chat, call.session, {.locale = call.locale}));
+    return for_route(as::generate_chat_page_suggestions(chat, call.session, {.locale = call.locale, .user = call.user}));
   };
   g.generate_model_list_suggestions = [](const hostkit::Model& model, const SuggestionCall& call) {
     return for_route(as::generate_model_list_suggestions(model, call.session, page_options(call)));

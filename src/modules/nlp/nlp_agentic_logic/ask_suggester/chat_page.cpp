@@ -119,7 +119,7 @@ Suggestions generate_chat_page_suggestions(const hostkit::Record& nl_chat, hostk
   parts.count = options.count ? *options.count : configured_suggestion_count(*config);
   parts.prior_sentences = chat_sentence_texts(session, nl_chat);
   parts.referenced_tables = _extract_referenced_tables(session, nl_chat);
-  parts.tools = _load_actionable_tools();
+  parts.tools = _load_actionable_tools(role_of(options.user));
   parts.resolved_locale = _resolve_suggestion_locale(options.locale);
   parts.vocabulary_block = _load_synonym_vocabulary(parts.resolved_locale);
   if (config->getboolean("nlp", "ask_suggester_include_dbconnectors", true))

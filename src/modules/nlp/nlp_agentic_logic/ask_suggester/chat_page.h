@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/http.h"
 #include "hostkit/models.h"
 #include "hostkit/session.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/frame.h"
@@ -22,6 +23,9 @@ struct ChatPageOptions {
   std::optional<long long> count = std::nullopt;
   // The user's interface locale (any form; none: English).
   std::optional<std::string> locale = std::nullopt;
+  // Who asks: the prompt lists the tools this user's agent is offered (none:
+  // those of every role).
+  const hostkit::http::User* user = nullptr;
 };
 
 // Empty when the panel is off, no model is usable or the model call fails

@@ -1,4 +1,5 @@
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/page_frame.h"
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/tools.h"
 
 #include <algorithm>
 
@@ -27,6 +28,7 @@ PageRun start_page_run(const data_substrate::Config& config, const PageOptions& 
   run.count = options.count ? *options.count : configured_suggestion_count(config);
   run.locale = _resolve_suggestion_locale(options.locale);
   run.shares = _resolve_method_shares(run.count, run.probe.available());
+  run.role = role_of(options.user);
   return run;
 }
 

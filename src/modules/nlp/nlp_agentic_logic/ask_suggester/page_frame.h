@@ -24,6 +24,9 @@ struct PageRun {
   long long count = 0;
   std::string locale;  // resolved: "en" or "es"
   MethodShares shares;
+  // The asking user's role (none: nobody): the tools a prompt lists are those
+  // that user's agent is offered.
+  std::optional<std::string> role;
 };
 
 // Whether the panels are on ([nlp] enable_ask_suggester_panel).

@@ -73,7 +73,7 @@ PlaceholderValues model_page_values(const PageRun& run, const hostkit::Model& mo
   put_budgets(v, run.shares.llm, 3);
   v["model_label"] = _display_label(model_cls.class_name, true, run.locale);
   v["language"] = language_name(run.locale);
-  v["tool_lines"] = tool_lines(_load_actionable_tools());
+  v["tool_lines"] = tool_lines(_load_actionable_tools(run.role));
   v["candidate_lines"] = candidate_lines(candidates);
   return v;
 }
@@ -133,7 +133,7 @@ Suggestions generate_dashboard_tab_suggestions(const std::vector<const hostkit::
       labels += (labels.empty() ? "" : ", ") + _display_label(model->class_name, true, run.locale);
     v["model_labels"] = labels;
     v["language"] = language_name(run.locale);
-    v["tool_lines"] = tool_lines(_load_actionable_tools());
+    v["tool_lines"] = tool_lines(_load_actionable_tools(run.role));
     std::string samples;
     for (const auto* model : model_classes) {
       std::vector<hostkit::Record> records;

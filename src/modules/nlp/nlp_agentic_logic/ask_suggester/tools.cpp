@@ -8,6 +8,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -99,7 +100,8 @@ bool _tool_requires_unsuppliable_input(const ordered_json& tool) {
   return false;
 }
 
-void append_registry_tools(const ordered_json& registry, std::vector<ActionableToolItem>& out) {
+void append_registry_tools(const ordered_json& registry, const std::optional<std::string>& role,
+                           std::vector<ActionableToolItem>& out) {
   require_mapping(registry, "the registry");
   const ordered_json& tools = member(registry, "tools");
   if (!compat::truthy(tools)) return;
@@ -109,8 +111,9 @@ void append_registry_tools(const ordered_json& registry, std::vector<ActionableT
   for (const std::string& key : tool_scanner::offering_order(tools)) {
     const ordered_json& entry = tools.at(key);
     require_mapping(entry, "the entry of " + key);
-    const auto enabled = entry.find("enabled");
-    if (enabled != entry.end() && !compat::truthy(*enabled)) continue;
+    // Only what the user's agent would be offered: a suggestion must be one
+    // it can carry out.
+    if (!tool_scanner::offered_to(entry, role)) continue;
     if (_tool_requires_unsuppliable_input(entry)) continue;
     std::string description = key;
     if (compat::truthy(member(entry, "description"))) description = text_of(member(entry, "description"));
@@ -119,10 +122,11 @@ void append_registry_tools(const ordered_json& registry, std::vector<ActionableT
   }
 }
 
-std::vector<ActionableToolItem> _load_actionable_tools(std::optional<std::size_t> limit) {
+std::vector<ActionableToolItem> _load_actionable_tools(const std::optional<std::string>& role,
+                                                       std::optional<std::size_t> limit) {
   std::vector<ActionableToolItem> tools;
   try {
-    append_registry_tools(registry_as_readers_see_it(), tools);
+    append_registry_tools(registry_as_readers_see_it(), role, tools);
   } catch (const std::exception& e) {
     hostkit::pn_log(1, std::string("ask_suggester: could not load api_tools_registry.json: ") + e.what());
   }
@@ -139,6 +143,10 @@ std::vector<ActionableToolItem> _load_actionable_tools(std::optional<std::size_t
   }
   if (limit && tools.size() > *limit) tools.resize(*limit);
   return tools;
+}
+
+std::optional<std::string> role_of(const hostkit::http::User* user) {
+  return user ? std::optional<std::string>(user->role) : std::nullopt;
 }
 
 std::string tool_lines(const std::vector<ActionableToolItem>& tools) {

@@ -9,7 +9,8 @@
 // loaded from the working directory or from paths: a package is a dotted
 // name the module loader knows. In each package the members that are
 // packages themselves (names not beginning "_") are scanned: their route
-// modules "api" and "nl_endpoints" hand out their routers.
+// modules "api" and "nl_endpoints" hand out their routers. A route that
+// refuses every call (RouteOptions::refuses_every_call) becomes no tool.
 #pragma once
 
 #include <optional>

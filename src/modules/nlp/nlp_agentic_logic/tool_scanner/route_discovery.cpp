@@ -196,6 +196,9 @@ void link_list_and_detail_routes(ordered_json& tools) {
 void add_route_entries(ordered_json& tools, const RoutePair& pair, const std::string& module_name,
                        const std::string& source_file) {
   const Route& route = *pair.route;
+  // A route that refuses every call (a create of records that come from
+  // elsewhere) would be a tool that can never succeed.
+  if (route.options.refuses_every_call) return;
   const std::string path = pair.prefix + route.pattern;
   const RouteTexts texts = route_texts(route, path);
   const ordered_json path_params = path_records(route, path);

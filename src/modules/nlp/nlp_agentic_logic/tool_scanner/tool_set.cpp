@@ -20,6 +20,11 @@ namespace {
 bool enabled(const ordered_json& entry) { return entry.is_object() && entry.value("enabled", false) == true; }
 bool orphaned(const ordered_json& entry) { return entry.is_object() && entry.value("status", "") == "orphaned"; }
 
+std::optional<std::string> acting_role() {
+  const auto user = acting_user();
+  return user ? std::optional<std::string>(user->role) : std::nullopt;
+}
+
 std::optional<std::vector<std::string>> or_none(const std::vector<std::string>& prefixes) {
   if (prefixes.empty()) return std::nullopt;
   return prefixes;
@@ -60,7 +65,7 @@ ToolList create_api_tools(const CreateApiToolsOptions& options) {
     const ordered_json& entry = entries.at(key);
     if (orphaned(entry)) ++orphans;
     if (!enabled(entry)) ++disabled;
-    if (!enabled(entry) || orphaned(entry)) continue;
+    if (!is_offered_entry(entry)) continue;
     if (auto tool = _build_langchain_tool(key, entry)) built.push_back(std::move(tool));
   }
   hostkit::pn_log(0, fmt::format("tool_scanner: total={} enabled={} orphaned={} disabled={}", entries.size(), built.size(),
@@ -77,15 +82,24 @@ ToolList tools_the_acting_user_may_use(const ToolList& tools) {
     registry = _load_registry();
   }
   const ordered_json& entries = tools_of(registry);
-  const auto user = acting_user();
+  const auto role = acting_role();
   ToolList allowed;
   for (const auto& tool : tools) {
     const auto entry = entries.find(tool->name);
-    const ordered_json roles = entry != entries.end() && entry->is_object() ? entry->value("allowed_roles", ordered_json())
-                                                                           : ordered_json();
-    if (roles_allow(roles, user)) allowed.push_back(tool);
+    if (role_may_use(entry != entries.end() ? *entry : ordered_json(), role)) allowed.push_back(tool);
   }
   return allowed;
+}
+
+bool is_offered_entry(const ordered_json& entry) { return enabled(entry) && !orphaned(entry); }
+
+bool role_may_use(const ordered_json& entry, const std::optional<std::string>& role) {
+  const ordered_json roles = entry.is_object() ? entry.value("allowed_roles", ordered_json()) : ordered_json();
+  return roles_allow(roles, role ? std::optional<ActingUser>(ActingUser{.role = *role}) : std::nullopt);
+}
+
+bool offered_to(const ordered_json& entry, const std::optional<std::string>& role) {
+  return is_offered_entry(entry) && role_may_use(entry, role);
 }
 
 ordered_json get_enabled_tools_metadata(const std::optional<std::vector<std::string>>& extra_module_prefixes) {

@@ -47,6 +47,17 @@ ToolList create_api_tools(const CreateApiToolsOptions& options = {});
 // for a registry file that is not UTF-8.
 ToolList tools_the_acting_user_may_use(const ToolList& tools);
 
+// The one rule of which registry entries an agent is offered, shared by the
+// agents' tool list and the suggestion prompts' list of tools:
+// - an entry is offered at all when it is enabled (true) and not orphaned
+//   (create_api_tools builds only those);
+// - a user of `role` (none: nobody) may use it when its "allowed_roles" hold
+//   "*" or that role (an entry without the list counts as "*").
+bool is_offered_entry(const ordered_json& entry);
+bool role_may_use(const ordered_json& entry, const std::optional<std::string>& role);
+// Both: what an agent acting for a user of `role` is offered.
+bool offered_to(const ordered_json& entry, const std::optional<std::string>& role);
+
 // Drops the cached tools; the next create_api_tools builds them anew.
 void invalidate_api_tools_cache();
 

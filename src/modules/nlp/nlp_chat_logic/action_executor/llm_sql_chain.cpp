@@ -2,6 +2,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/read_statements.h"
 
@@ -44,6 +45,16 @@ std::string server_type(const data_substrate::DbConnector& c) {
   return v.is_text() && !v.as_text().empty() ? v.as_text() : std::string("SQL");
 }
 
+// The connector's dialect; none (read under every dialect's rules) when its
+// engine cannot be made.
+std::string dialect_of(const data_substrate::DbConnector& connector) {
+  try {
+    return data_substrate::pn_obtain_db(&connector)->dialect();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 std::string rows_text(const Frame& rows) {
   return compat::json_dumps(rows.head(static_cast<std::size_t>(kRowsShownToTheModel)).to_records());
 }
@@ -77,7 +88,11 @@ nlohmann::ordered_json LlmSqlChain::invoke(const std::string& ask) const {
   });
   last_query_ = query_of_model_reply(written.content);
   hostkit::pn_log(2, {"LLM SQL chain query:", last_query_});
-  if (auto refusal = data_substrate::refused_read_statement(last_query_))
+  // The model reads what asks are answered over there, and nothing else: the
+  // rule a stored statement runs again under.
+  const std::vector<std::string> readable = schema_ ? schema_loader::answering_table_names(*schema_)
+                                                    : std::vector<std::string>{};
+  if (auto refusal = data_substrate::refused_stored_read(last_query_, dialect_of(connector_), readable))
     throw LlmSqlChainError("the model's query was refused: " + *refusal);
   auto result = data_substrate::pn_execute_sql(
       last_query_, {.results_row_limit = kRowsShownToTheModel, .readable_df_values_with_entity_names = false,

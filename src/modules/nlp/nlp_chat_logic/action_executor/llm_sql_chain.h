@@ -1,7 +1,8 @@
 // The language-model chain of the connect action: the model reads the
 // connector's schema and the ask and writes one query; the query runs on that
-// connector (one read statement only, on a read-only connection, whatever the
-// model wrote); the model then phrases the rows as the answer.
+// connector (one read statement over the schema's answering tables only, on a
+// read-only connection, whatever the model wrote); the model then phrases the
+// rows as the answer.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,6 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/answering_pass.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -15,6 +16,7 @@
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/sentence_context.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
+#include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::ask_answerer {
@@ -67,6 +69,22 @@ class RecordContexts {
   colloquial_lexicon::SentenceContextToken colloquial_;
   similarity_core::MatchingSentenceDocToken matching_;
 };
+
+// What the reader of the answers should know beside them (a connector that
+// could not be opened and was not searched, a cross join that was cut, ...),
+// as the terminal prints it beside its answer: each note once, escaped,
+// after the cards.
+std::string notes_html(const std::vector<RecordAnswer>& records) {
+  std::vector<std::string> notes;
+  for (const RecordAnswer& record : records)
+    for (const std::string& note : record.notes)
+      if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
+  if (notes.empty()) return {};
+  std::string html = "<div class=\"pn-answer-notes\" role=\"note\" style=\"margin:8px 0;color:var(--pn-text-tertiary, #666666);"
+                     "font-size:13px;\">";
+  for (const std::string& note : notes) html += "<p style=\"margin:4px 0;\">" + compat::html_escape(note) + "</p>";
+  return html + "</div>";
+}
 
 std::string render_views(PassState& pass) {
   static const hostkit::View no_writer;
@@ -140,6 +158,7 @@ AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit:
 
   if (options.render_pn_commands_results && options.execute_pn_commands) {
     std::string page = render_views(pass);  // the answer's whole HTML: taken over, not copied, when nothing precedes it
+    page += notes_html(pass.record_answers);
     if (pass.view_content.empty()) pass.view_content = std::move(page);
     else pass.view_content += page;
   }

@@ -375,11 +375,12 @@ void check_model_sql_statement(std::string_view sql, std::string_view dialect) {
 }
 
 ModelSqlRows run_model_sql(const data_substrate::DbConnector& connector, std::string_view sql,
-                           const ModelSqlOptions& options) {
+                           const std::vector<std::string>& readable_tables, const ModelSqlOptions& options) {
   std::string dialect = data_substrate::pn_obtain_db(&connector)->dialect();
   if (dialect == "mariadb") dialect = "mysql";
   const std::string statement = without_trailing_semicolons(sql);
   check_model_sql_statement(statement, dialect);
+  if (auto why = data_substrate::refused_stored_read(statement, dialect, readable_tables)) refuse(*why);
   if (dialect == "sqlite") return run_on_sqlite(sqlite_file_of(connector), statement, options);
   return run_on_server(connector, statement, dialect, options);
 }

@@ -1,10 +1,13 @@
 // Runs SQL that a language model wrote, and nothing else: one SELECT (or
-// WITH ... SELECT) statement, on a fresh connection made read-only, under a
-// statement time-out, reading rows only until their table would pass the
-// size an LLM answer may have. The host's password hashes and connector
-// passwords are never read: SQLite refuses them through its authorizer,
-// PostgreSQL through the statement's plan (EXPLAIN VERBOSE), and every
-// dialect through the statement's own words.
+// WITH ... SELECT) statement over the tables of the schema the asks are
+// matched against there, calling only what composed queries call (the rule
+// a stored statement is run again under), on a fresh connection made
+// read-only, under a statement time-out, reading rows only until their table
+// would pass the size an LLM answer may have. So the host's own tables
+// (users, sign-ins, chats, answers, connectors) are never read; as a second
+// guard their password hashes and connector passwords are refused by
+// SQLite's authorizer, PostgreSQL's statement plan (EXPLAIN VERBOSE), and
+// every dialect's reading of the statement's own words.
 #pragma once
 
 #include <chrono>
@@ -39,12 +42,15 @@ struct ModelSqlRows {
 };
 
 // Semicolons and blanks at the end of `sql` are dropped first.
-// Throws ModelSqlRefused for anything but one SELECT/WITH statement (a
-// data-changing WITH part, SELECT ... INTO, several statements, a comment
-// the engine would execute, a secret column named), data_substrate/driver
-// errors for what the database refuses.
+// `readable_tables` are the tables the statement may name (the answering
+// tables of the connector's schema, schema_loader::answering_table_names).
+// Throws ModelSqlRefused for anything but one SELECT/WITH statement over
+// them (another table, a function no composed query calls, a data-changing
+// WITH part, SELECT ... INTO, several statements, a comment the engine
+// would execute, a secret column named), data_substrate/driver errors for
+// what the database refuses.
 ModelSqlRows run_model_sql(const data_substrate::DbConnector& connector, std::string_view sql,
-                           const ModelSqlOptions& options = {});
+                           const std::vector<std::string>& readable_tables, const ModelSqlOptions& options = {});
 
 // The statement check alone (no database): `dialect` is "sqlite",
 // "postgresql", "mysql" or another engine name.

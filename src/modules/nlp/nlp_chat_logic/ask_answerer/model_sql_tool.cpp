@@ -1,5 +1,6 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/model_sql_tool.h"
 
+#include <algorithm>
 #include <map>
 
 #include "hostkit/db.h"
@@ -7,7 +8,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/display_frames.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/model_sql_runner.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -37,11 +38,23 @@ std::string column_list(const std::vector<std::string>& columns, const std::stri
   return out;
 }
 
-// CREATE TABLE text of each table the schema shows, with three sample rows.
-std::string table_info(const data_substrate::DbConnector& connector, const std::string& dialect) {
-  auto engine = data_substrate::pn_obtain_db(&connector);
-  const bool host = data_substrate::_is_local_connector(&connector);
-  const sl::DataSchema schema = sl::reflect_database(*engine, {.host_database = host});
+// The tables a model may read on the connector and is shown: those of the
+// schema its asks are matched against.
+struct ReadableSchema {
+  sl::SchemaPtr schema;
+  std::vector<std::string> tables;
+};
+
+ReadableSchema readable_schema(const data_substrate::DbConnector& connector) {
+  ReadableSchema readable{sl::schema_loader_data_model_for_answering(connector), {}};
+  readable.tables = sl::answering_table_names(*readable.schema);
+  return readable;
+}
+
+// CREATE TABLE text of each table the model may read, with three sample rows.
+std::string table_info(const data_substrate::DbConnector& connector, const ReadableSchema& readable,
+                       const std::string& dialect) {
+  const sl::DataSchema& schema = *readable.schema;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> tables;  // db name -> (column, type)
   std::vector<std::string> order;
   const Frame& attributes = schema.entity_attributes;
@@ -53,6 +66,7 @@ std::string table_info(const data_substrate::DbConnector& connector, const std::
     const std::string type_name = compat::py_str(attributes.at(r, sl::col::ATTR_TYPE_ENTITY_TYPE_NAME));
     auto it = db_name_of.find(type_name);
     const std::string table = it == db_name_of.end() ? type_name : it->second;
+    if (std::find(readable.tables.begin(), readable.tables.end(), table) == readable.tables.end()) continue;
     if (!tables.count(table)) order.push_back(table);
     tables[table].emplace_back(compat::py_str(attributes.at(r, sl::col::ENTITY_ATTR_DB_NAME)),
                                compat::py_str(attributes.at(r, sl::col::ATTRIBUTE_TYPE_NAME)));
@@ -71,7 +85,8 @@ std::string table_info(const data_substrate::DbConnector& connector, const std::
     try {
       ModelSqlRows sample = run_model_sql(connector, "SELECT " + column_list(names, dialect) + " FROM " +
                                                          hostkit::db::quote_identifier(table, dialect) + " LIMIT " +
-                                                         std::to_string(kSampleRows));
+                                                         std::to_string(kSampleRows),
+                                          readable.tables);
       out += "/*\n" + std::to_string(sample.rows.size()) + " rows from " + table + " table:\n";
       std::string header;
       for (const auto& c : sample.columns) header += (header.empty() ? "" : "\t") + c;
@@ -128,9 +143,10 @@ std::string error_class_of(const std::exception& e) {
 // What the fallback run answers: the rows as a list of tuples, or the error
 // with its class ("Error: (OperationalError) no such column: x"); none when
 // there were more rows than an answer may show.
-std::optional<std::string> fallback_text(const data_substrate::DbConnector& connector, const std::string& sql) {
+std::optional<std::string> fallback_text(const data_substrate::DbConnector& connector, const std::string& sql,
+                                         const std::vector<std::string>& readable_tables) {
   try {
-    ModelSqlRows rows = run_model_sql(connector, sql);
+    ModelSqlRows rows = run_model_sql(connector, sql, readable_tables);
     if (rows.cut) return std::nullopt;
     compat::PyValue::Items tuples;
     for (const auto& row : rows.rows) {
@@ -191,7 +207,8 @@ ModelSqlAnswer answer_with_model_sql(const provider_catalog::LlmClient& client, 
   if (!engine) return {};  // no database: nothing to ask the model about
   std::string dialect = engine->dialect();
   if (dialect == "mariadb") dialect = "mysql";
-  const std::string tables = table_info(connector, dialect);
+  const ReadableSchema readable = readable_schema(connector);
+  const std::string tables = table_info(connector, readable, dialect);
   const int max_no_results_retries = get_too_low_answering_confidence_retries();
   ModelSqlAnswer out;
   std::optional<std::string> feedback;
@@ -201,7 +218,7 @@ ModelSqlAnswer answer_with_model_sql(const provider_catalog::LlmClient& client, 
     const std::string prompt = sql_prompt(dialect, tables, question_for_chain(llm_request, feedback));
     out.query_command = _first_sql_statement(client.invoke({provider_catalog::ChatMessage::human(prompt)}).content);
     try {
-      ModelSqlRows rows = run_model_sql(connector, out.query_command);
+      ModelSqlRows rows = run_model_sql(connector, out.query_command, readable.tables);
       if (!rows.rows.empty()) {
         Frame frame = Frame::from_rows(rows.columns, rows.rows);
         out.answer = markdown_table(_humanize_dataframe_for_display(frame));
@@ -222,7 +239,7 @@ ModelSqlAnswer answer_with_model_sql(const provider_catalog::LlmClient& client, 
       if (out.no_results_attempts >= max_no_results_retries) {
         hostkit::pn_log(1, "Direct pandas execution failed after " + std::to_string(out.no_results_attempts) +
                                " retries, falling back to QuerySQLDataBaseTool: " + error);
-        std::optional<std::string> text = fallback_text(connector, out.query_command);
+        std::optional<std::string> text = fallback_text(connector, out.query_command, readable.tables);
         too_long = !text;
         out.answer = text.value_or("");
         break;

@@ -1,7 +1,9 @@
 // The database tool in which the chat LLM writes the SQL: the model gets the
-// database's dialect, its tables (CREATE TABLE text with three sample rows
-// each) and the question; its first statement runs through the model-SQL
-// runner (one read-only SELECT, time-out, secret columns refused). An empty
+// database's dialect, the tables of the schema its asks are matched against
+// (CREATE TABLE text with three sample rows each; never the host's own
+// tables) and the question; its first statement runs through the model-SQL
+// runner (one read-only SELECT over those tables alone, time-out, secret
+// columns refused). An empty
 // result or an error is fed back for a new SQL text while the retry budget
 // lasts (the whole-answer retry setting), then an empty result answers
 // SQL_TOOL_NO_RESULTS_ANSWER_TEXT and an error the fallback run's text, which

@@ -25,9 +25,10 @@ namespace zembrota::data_substrate {
 // ATTACH, VACUUM INTO, PRAGMA and a second statement never pass for a read.
 std::optional<std::string> refused_read_statement(std::string_view sql, std::string_view dialect = {});
 
-// Why a stored statement (one kept with an answer, to be run again) may not
-// run over `allowed_tables`, the tables of the schema its database serves to
-// asks (compared without regard to case), or none. Beyond being one plain
+// Why a stored statement (one kept with an answer, to be run again) or one a
+// language model wrote may not run over `allowed_tables`, the tables of the
+// schema its database serves to asks (compared without regard to case), or
+// none. Beyond being one plain
 // read (above), it names after FROM and JOIN only those tables or the WITH
 // parts it defines, each by its bare name (no schema or database in front,
 // no table function), and calls only the functions composed queries are made
