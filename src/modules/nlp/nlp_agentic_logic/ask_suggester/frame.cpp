@@ -185,6 +185,12 @@ std::shared_ptr<SharedProbe> join_or_start_probe() {
         error = "unknown error";
       }
     });
+    // The slot is freed before the waiters hear of the result: a caller that
+    // comes after a finished probe starts a new one, never joins the old.
+    {
+      std::lock_guard slot_guard(probe_slot_mutex());
+      if (probe_slot() == probe) probe_slot().reset();
+    }
     {
       std::lock_guard lock(probe->mutex);
       probe->result = std::move(result);
@@ -192,8 +198,6 @@ std::shared_ptr<SharedProbe> join_or_start_probe() {
       probe->finished = true;
     }
     probe->done.notify_all();
-    std::lock_guard slot_guard(probe_slot_mutex());
-    if (probe_slot() == probe) probe_slot().reset();
   }).detach();
   return probe;
 }
