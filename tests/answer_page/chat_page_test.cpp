@@ -209,18 +209,26 @@ TEST_F(ChatPage, JoinedSourceCutsOnlyBeforeWork) {
             (std::vector<std::string>{"<!--stream_start-->", "<!--pn-nlchat-sentences:-->"}));
 }
 
-TEST_F(ChatPage, AgentToolsAreBuiltOncePerPageOnlyWhenAnAgentSettingIsOn) {
+// The tools are offered when an agent setting is on, and built once per
+// page when an agent first asks for them: a page whose asks no agent
+// answers builds (and reads) nothing of them.
+TEST_F(ChatPage, AgentToolsAreBuiltOncePerPageWhenAnAgentFirstAsksForThem) {
   const auto chat = make_chat({"a", "b", "c"});
+  agent_asks_at_ = {1, 2};
   drain(ap::iter_nlchat_custom_view_content(chat));
   EXPECT_EQ(agent_tool_builds_, 0);
   EXPECT_FALSE(calls_[0].had_agent_tools);
   dir_.write("pn_config.ini", "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = True\n");
   zembrota::data_substrate::pn_reset_config_cache();
+  agent_asks_at_.clear();
   calls_.clear();
   drain(ap::iter_nlchat_custom_view_content(chat));
-  EXPECT_EQ(agent_tool_builds_, 1);
+  EXPECT_EQ(agent_tool_builds_, 0) << "no agent asked";
   ASSERT_EQ(calls_.size(), 3u);
   EXPECT_TRUE(calls_[2].had_agent_tools);
+  agent_asks_at_ = {1, 2};
+  drain(ap::iter_nlchat_custom_view_content(chat));
+  EXPECT_EQ(agent_tool_builds_, 1);
 }
 
 TEST_F(ChatPage, ASettingThatIsNoTruthValueFailsTheFirstStepAndEndsThePage) {

@@ -64,6 +64,7 @@ void PageHost::SetUp() {
     call.delimits = request.SVO_sub_sentences_structures_to_append_to_sentences->size();
     call.had_agent_tools = request.agent_tools != nullptr;
     calls_.push_back(call);
+    if (request.agent_tools && listed(agent_asks_at_, position)) request.agent_tools->get();
 
     request.SVO_sub_sentences_structures_to_append_to_sentences->push_back(
         zembrota::svo_reader::SVO_sub_sentence_class({.type = "vorodov", .nl_sentence_text = "delimit of " + std::to_string(eid)}));

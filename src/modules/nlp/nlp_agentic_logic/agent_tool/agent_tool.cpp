@@ -226,4 +226,9 @@ std::set<std::string> _required_param_names(const AgentTool& tool) {
   return names;
 }
 
+AgentTools& DeferredAgentTools::get() {
+  if (!tools_) tools_ = build_ ? build_() : AgentTools{};
+  return *tools_;
+}
+
 }  // namespace zembrota::agent_tool

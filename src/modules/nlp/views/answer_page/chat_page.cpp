@@ -130,7 +130,10 @@ class ChatPageState {
   void open_and_list() {
     llm_smart_data_lake_ = std::make_unique<dataset_pool::DatasetPool>();
     pool_ = llm_smart_data_lake_.get();
-    if (answer_asks_via_agent_) agent_tools_ = services_.create_agent_tools(chat_, llm_smart_data_lake_.get());
+    // The tools are built once per page, when an agent first asks for them:
+    // an ask answered natively reads nothing of the agents' tools.
+    if (answer_asks_via_agent_)
+      agent_tools_.emplace([this, pool = llm_smart_data_lake_.get()] { return services_.create_agent_tools(chat_, pool); });
     sro_sentence_schemas_ = std::make_shared<SchemaGroups>();
     vorodov_svo_structures_.clear();
     session_ = std::make_unique<hostkit::Session>(hostkit::db::get_engine());
@@ -246,7 +249,7 @@ class ChatPageState {
   std::unique_ptr<dataset_pool::DatasetPool> llm_smart_data_lake_;
   dataset_pool::DatasetSink pool_ = {};  // the pool in force: the page's own, or the one the entry handed back
   std::shared_ptr<dataset_pool::FrameList> own_frames_;
-  std::optional<AgentTools> agent_tools_;
+  std::optional<agent_tool::DeferredAgentTools> agent_tools_;
   std::shared_ptr<SchemaGroups> sro_sentence_schemas_;
   SvoStructures vorodov_svo_structures_;
   std::unique_ptr<hostkit::Session> session_;

@@ -23,8 +23,10 @@ std::string get_nlsentence_custom_view_content(const hostkit::Record& nl_sentenc
   const bool workflow = config->getboolean("nlp", "use_workflow_agent");
   const AnsweringServices services = answering_services();
   dataset_pool::DatasetPool pool;
-  std::optional<AgentTools> agent_tools;
-  if (planner || workflow) agent_tools = services.create_agent_tools(nl_sentence_entity, &pool);
+  // Built only when an agent answers (most asks are answered natively).
+  std::optional<agent_tool::DeferredAgentTools> agent_tools;
+  if (planner || workflow)
+    agent_tools.emplace([&services, &nl_sentence_entity, &pool] { return services.create_agent_tools(nl_sentence_entity, &pool); });
   try {
     SvoStructures delimits = _vorodov_svo_structures_before_nlsentence_in_its_nlchat(nl_sentence_entity, db_connector_entity);
     SentenceAnswerRequest request;
