@@ -44,7 +44,7 @@ TEST_F(ChatPage, OneAndThreeSentencesInEidOrderWithSeparatorsBetween) {
     const auto chat = make_chat({"how many orders are there"});
     std::vector<std::string> expected{"<!--stream_start-->", "<!--pn-nlchat-sentences:" + eid(sentences_[0]) + "-->"};
     for (auto& c : sentence_block(sentences_[0], answer_of(sentences_[0]))) expected.push_back(c);
-    EXPECT_EQ(drain(ap::iter_nlchat_custom_view_content(chat)), expected);
+    EXPECT_EQ(drain(ap::iter_nlchat_custom_view_content(chat)), as_one_page(expected));
   }
   {
     const auto chat = make_chat({"list customers", "show products", "count invoices"});
@@ -54,7 +54,7 @@ TEST_F(ChatPage, OneAndThreeSentencesInEidOrderWithSeparatorsBetween) {
       if (i > 0) expected.push_back(kSeparator);
       for (auto& c : sentence_block(sentences_[i], answer_of(sentences_[i]))) expected.push_back(c);
     }
-    EXPECT_EQ(drain(ap::iter_nlchat_custom_view_content(chat)), expected);
+    EXPECT_EQ(drain(ap::iter_nlchat_custom_view_content(chat)), as_one_page(expected));
   }
 }
 
@@ -115,7 +115,7 @@ TEST_F(ChatPage, FailedSecondOfThreeGetsTheCardAndTheThirdGoesOnFromTheFirst) {
     if (i > 0) expected.push_back(kSeparator);
     for (auto& c : sentence_block(sentences_[i], i == 1 ? card : answer_of(sentences_[i]))) expected.push_back(c);
   }
-  EXPECT_EQ(chunks, expected);
+  EXPECT_EQ(chunks, as_one_page(expected));
 
   // The message line and the traceback line, which names the types of the
   // whole chain.
@@ -197,7 +197,7 @@ TEST_F(ChatPage, JoinedSourceCutsOnlyBeforeWork) {
   EXPECT_EQ(chunks[0], "<!--stream_start-->");
   EXPECT_EQ(answered_before, (std::vector<std::size_t>{0, 0, 1, 2, 3}));
   EXPECT_EQ(chunks[1].rfind("<!--pn-nlchat-sentences:", 0), 0u);
-  EXPECT_TRUE(chunks[1].ends_with(ap::_editable_fields_row(sentences_[0].get("eid"), "list customers", "", true)));
+  EXPECT_TRUE(chunks[1].ends_with(as_one_page(ap::_editable_fields_row(sentences_[0].get("eid"), "list customers", "", true))));
   EXPECT_TRUE(chunks[4].ends_with("<!--pn-sentence:" + eid(sentences_[2]) + ":end-->"));
   std::string joined;
   for (const auto& c : chunks) joined += c;

@@ -1,3 +1,4 @@
+#include "modules/nlp/platform/result_views/page_blocks.h"
 #include "answer_page/page_fixture.h"
 
 #include <algorithm>
@@ -43,6 +44,14 @@ std::vector<std::string> drain(const std::function<std::optional<std::string>()>
   while (auto c = source()) chunks.push_back(*c);
   return chunks;
 }
+
+std::vector<std::string> as_one_page(std::vector<std::string> chunks) {
+  zembrota::result_views::PageBlocks blocks;
+  for (auto& chunk : chunks) chunk = blocks.send(chunk);
+  return chunks;
+}
+
+std::string as_one_page(const std::string& html) { return zembrota::result_views::PageBlocks().send(html); }
 
 void PageHost::SetUp() {
   const std::filesystem::path copy = dir_.path() / "host.db";

@@ -88,4 +88,9 @@ class ServedEndpoints {
 // Every chunk of a pull source.
 std::vector<std::string> drain(const std::function<std::optional<std::string>()>& source);
 
+// The chunks (or the text) as one page sends them: each shared style or
+// script block once, marked, and left out where it repeats.
+std::vector<std::string> as_one_page(std::vector<std::string> chunks);
+std::string as_one_page(const std::string& html);
+
 }  // namespace pagetest

@@ -5,6 +5,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
+#include "modules/nlp/platform/result_views/page_blocks.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
 #include "modules/nlp/views/answer_page/fragments.h"
 
@@ -46,7 +47,8 @@ std::string get_nlsentence_custom_view_content(const hostkit::Record& nl_sentenc
     _demote_confidence_on_failure(eid);
     page += _render_sentence_error_card(eid, &e);
   }
-  return _repair_plotly_script_line_breaks(std::move(page));
+  // Each style and script block shared by cards goes out once.
+  return result_views::PageBlocks().send(_repair_plotly_script_line_breaks(std::move(page)));
 }
 
 }  // namespace zembrota::answer_page

@@ -7,6 +7,7 @@
 #include "hostkit/i18n.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/regex.h"
+#include "modules/nlp/platform/result_views/page_blocks.h"
 
 namespace zembrota::result_views {
 namespace {
@@ -324,7 +325,12 @@ constexpr std::string_view kCarousel = R"(<style>
 }
 .carousel-prev-button { left: 1px; }
 .carousel-next-button { right: 1px; }
-</style><script>
+</style>)";
+
+// The carousel wiring. A page sends it once (a page block): besides the
+// carousels already there, it wires those added to the page later, which
+// would otherwise wait for another copy of the block to run.
+constexpr std::string_view kCarouselScript = R"(<script>
 (function () {
   function initCarousel(container) {
     var track = container.querySelector('.carousel-track');
@@ -381,8 +387,25 @@ constexpr std::string_view kCarousel = R"(<style>
   }
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', runCarouselInit, {once: true});
   setTimeout(runCarouselInit, 0);
+  if (!window.pnCarouselWatch && window.MutationObserver) {
+    var pending = false;
+    window.pnCarouselWatch = new MutationObserver(function () {
+      if (pending || !document.querySelector('[data-carousel]:not([data-carousel-initialized="1"])')) return;
+      pending = true;
+      setTimeout(function () { pending = false; runCarouselInit(); }, 0);
+    });
+    window.pnCarouselWatch.observe(document.documentElement, {childList: true, subtree: true});
+  }
 })();
 </script>)";
+
+const bool kCardBlocksArePageBlocks = [] {
+  register_page_block("card-styles", std::string(kCardStyles));
+  register_page_block("card-scripts", std::string(kCardScripts));
+  register_page_block("carousel-styles", std::string(kCarousel));
+  register_page_block("carousel-script", std::string(kCarouselScript));
+  return true;
+}();
 
 bool has_action(const std::vector<std::string>& actions, std::string_view name) {
   return std::find(actions.begin(), actions.end(), name) != actions.end();
@@ -546,7 +569,11 @@ std::string pn_render_flipping_card_styles(const hostkit::View&) { return std::s
 
 std::string pn_render_flipping_card_resizing_scripts(const hostkit::View&) { return std::string(kCardScripts); }
 
-std::string pn_render_carousel_styles(const hostkit::View&) { return std::string(kCarousel); }
+std::string pn_render_carousel_styles(const hostkit::View&) {
+  std::string out(kCarousel);
+  out += kCarouselScript;
+  return out;
+}
 
 std::string pn_render_flipping_card_initialization_scripts(const hostkit::View&, std::int64_t id_unique_suffix,
                                                            const std::vector<std::string>& actions) {

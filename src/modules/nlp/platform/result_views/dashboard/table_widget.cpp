@@ -303,6 +303,9 @@ constexpr ScopedRule kTableRules[] = {
     {"tr.pn-no-results td", "color:var(--pn-no-results,#6b7280); text-align:center; padding:14px;"},
 };
 
+// Every table shares its rules and script: a page sends them once.
+const bool kTableBlocksArePageBlocks = register_kind_blocks("table", kTableRules, kTableScript);
+
 std::string header_cell(std::size_t i, const std::string& label) {
   const std::string n = std::to_string(i);
   return "<th><div class=\"pn-header-cell\"><button type=\"button\" class=\"pn-sort-btn\" data-col-index=\"" + n +
@@ -372,7 +375,7 @@ std::string _render_searchable_paginated_table_html(const ResultRows& result, co
                                       : hostkit::_("Search table rows...");
   std::string out;
   out.reserve(table_size_estimate(result));
-  out += "<div id=\"" + id + "\" style=\"" + DASHBOARD_WIDGET_BASE_STYLE +
+  out += "<div id=\"" + id + "\" class=\"pn-widget-table\" style=\"" + DASHBOARD_WIDGET_BASE_STYLE +
          "\"><div class=\"pn-toolbar\"><input type=\"text\" class=\"pn-search\" placeholder=\"" + html_escape(placeholder) +
          "\"/></div><div class=\"pn-table-wrap\"><table class=\"pn-table\"><thead><tr class=\"pn-header-row\">";
   for (std::size_t i = 0; i < labels.size(); ++i) out += header_cell(i, html_escape(hostkit::_(labels[i])));
@@ -389,10 +392,10 @@ std::string _render_searchable_paginated_table_html(const ResultRows& result, co
   }
   out += "</tbody></table></div>";
   out += pager_html("class=\"pn-pagination\"");
-  out += "<script>";
-  out += widget_script(kTableScript, id);
-  out += "</script>";
-  out += scoped_style(id, kTableRules);
+  static const std::string script = kind_script("table", kTableScript), style = kind_style("table", kTableRules);
+  out += script;
+  out += widget_start("table", id);
+  out += style;
   out += "</div>";
   return out;
 }
