@@ -130,6 +130,10 @@ constexpr std::string_view kCardStyles = R"(<style>
 // because the block runs again each time the card grid re-renders.
 constexpr std::string_view kCardScripts = R"(<script>
 var CARD_HEIGHT_SAFETY_MARGIN_PX = 10;
+// The largest size among the element and its descendants, one pass with a
+// running maximum. An element that is not displayed measures 0 with all it
+// holds, so its subtree is passed over: a table's filter lists, thousands
+// of hidden options, would otherwise be read at every fit of every card.
 function pnLargestOffset(element, key) {
   if (!element) return 0;
   var best = 0;
@@ -137,8 +141,13 @@ function pnLargestOffset(element, key) {
     if (typeof value === 'number' && isFinite(value) && value > 0 && value > best) best = value;
   };
   consider(element[key]);
-  var all = element.getElementsByTagName('*');
-  for (var i = 0; i < all.length; i++) consider(all[i][key]);
+  var undisplayed = function (node) {
+    return node.offsetParent === null && node.getClientRects().length === 0 && window.getComputedStyle(node).display === 'none';
+  };
+  var walker = document.createTreeWalker(element, NodeFilter.SHOW_ELEMENT, {
+    acceptNode: function (node) { return undisplayed(node) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT; }
+  });
+  for (var node = walker.nextNode(); node; node = walker.nextNode()) consider(node[key]);
   return best;
 }
 function getMaxContentHeight(element) { return pnLargestOffset(element, 'offsetHeight'); }

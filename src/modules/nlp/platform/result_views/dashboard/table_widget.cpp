@@ -59,6 +59,10 @@ constexpr std::string_view kTableScript = R"((function () {
     }
     return {type: 'text', value: (raw || '').toLowerCase()};
   }
+  // One collator for every comparison: localeCompare with options builds one
+  // per call, which made sorting a column of a thousand values take longer
+  // than drawing the table.
+  var collator = new Intl.Collator(undefined, {numeric: true, sensitivity: 'base'});
   function initializeFilterOptions() {
     optionBoxes.forEach(function (box, n) {
       var seen = new Set(), texts = [];
@@ -67,8 +71,9 @@ constexpr std::string_view kTableScript = R"((function () {
         if (text && !seen.has(text)) { seen.add(text); texts.push(text); }
       });
       texts = texts.map(function (t, i) { return {t: t, i: i}; }).sort(function (a, b) {
-        return a.t.localeCompare(b.t, undefined, {numeric: true, sensitivity: 'base'}) || a.i - b.i;
+        return collator.compare(a.t, b.t) || a.i - b.i;
       }).map(function (x) { return x.t; });
+      var options = document.createDocumentFragment();
       texts.forEach(function (text) {
         var label = document.createElement('label');
         label.className = 'pn-filter-option';
@@ -80,8 +85,9 @@ constexpr std::string_view kTableScript = R"((function () {
         span.textContent = text;
         label.appendChild(input);
         label.appendChild(span);
-        box.appendChild(label);
+        options.appendChild(label);
       });
+      box.appendChild(options);
     });
   }
   function getSelectedValuesForColumn(n) {
