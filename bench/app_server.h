@@ -38,10 +38,12 @@ inline std::string read_text_file(const std::filesystem::path& path) {
   return text.str();
 }
 
-// Starts the server in `dir` (its log in dir/serve.log), on CPUs
-// `first_cpu` to `first_cpu + cores - 1` when `cores` > 0, and waits until it
-// says where it listens; exits the benchmark when it does not start.
-inline AppServer start_app_server(const std::filesystem::path& dir, int cores = 0, int first_cpu = 0) {
+// Starts the server (`binary`, this build's by default) in `dir` (its log in
+// dir/serve.log), on CPUs `first_cpu` to `first_cpu + cores - 1` when
+// `cores` > 0, and waits until it says where it listens; exits the
+// benchmark when it does not start.
+inline AppServer start_app_server(const std::filesystem::path& dir, int cores = 0, int first_cpu = 0,
+                                  const std::string& binary = ZEMBROTA_BINARY) {
   const std::filesystem::path log = dir / "serve.log";
   const std::string cpus = cores == 1 ? std::to_string(first_cpu)
                                       : std::to_string(first_cpu) + "-" + std::to_string(first_cpu + cores - 1);
@@ -52,9 +54,9 @@ inline AppServer start_app_server(const std::filesystem::path& dir, int cores = 
     if (chdir(dir.c_str()) != 0) _exit(127);
     if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(127);
     if (cores > 0)
-      execlp("taskset", "taskset", "-c", cpus.c_str(), ZEMBROTA_BINARY, "serve", "--port", "0", static_cast<char*>(nullptr));
+      execlp("taskset", "taskset", "-c", cpus.c_str(), binary.c_str(), "serve", "--port", "0", static_cast<char*>(nullptr));
     else
-      execl(ZEMBROTA_BINARY, ZEMBROTA_BINARY, "serve", "--port", "0", static_cast<char*>(nullptr));
+      execl(binary.c_str(), binary.c_str(), "serve", "--port", "0", static_cast<char*>(nullptr));
     _exit(127);
   }
   const std::regex listening(R"(serving on http://127\.0\.0\.1:(\d+)/)");

@@ -9,8 +9,9 @@
 // marker or holds an error card.
 // Any error makes the run fail (exit 1).
 //
-//   bench_serve_load [--seconds N] [--cores LIST] [--first-cpu K]
-//   (defaults: 10, "1,4", 0: the server runs on CPUs K to K+cores-1)
+//   bench_serve_load [--seconds N] [--cores LIST] [--first-cpu K] [--binary PATH]
+//   (defaults: 10, "1,4", 0: the server runs on CPUs K to K+cores-1; the
+//   zembrota of this build, or another one for runs alternating two builds)
 #include <sched.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@
 
 #include "app_server.h"
 #include "ask_list.h"
+#include "build_paths.h"
 #include "demo_host.h"
 
 namespace {
@@ -101,10 +103,10 @@ void keep_clients_off(int first_cpu, int cores) {
 }
 
 // One pinning: warms the server with every ask once, then loads it.
-bool run_pinned(int cores, int seconds, int first_cpu) {
+bool run_pinned(int cores, int seconds, int first_cpu, const std::string& binary) {
   const fs::path dir = fs::temp_directory_path() / ("bench_serve_load_" + std::to_string(getpid()) + "_" + std::to_string(cores));
   fs::create_directories(dir);
-  const Server server = benchsupport::start_app_server(dir, cores, first_cpu);
+  const Server server = benchsupport::start_app_server(dir, cores, first_cpu, binary);
   keep_clients_off(first_cpu, cores);
   const std::string cookie = sign_in(server);
   {
@@ -146,14 +148,16 @@ int main(int argc, char** argv) {
   int seconds = 10;
   std::string cores = "1,4";
   int first_cpu = 0;
+  std::string binary = ZEMBROTA_BINARY;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--seconds") seconds = std::stoi(argv[i + 1]);
     else if (flag == "--cores") cores = argv[i + 1];
     else if (flag == "--first-cpu") first_cpu = std::stoi(argv[i + 1]);
+    else if (flag == "--binary") binary = argv[i + 1];
   }
   bool clean = true;
   std::stringstream list(cores);
-  for (std::string item; std::getline(list, item, ',');) clean = run_pinned(std::stoi(item), seconds, first_cpu) && clean;
+  for (std::string item; std::getline(list, item, ',');) clean = run_pinned(std::stoi(item), seconds, first_cpu, binary) && clean;
   return clean ? 0 : 1;
 }

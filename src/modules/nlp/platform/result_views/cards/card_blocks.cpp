@@ -183,13 +183,17 @@ function pnMeasureFace(S, measure) {
   var oldVisibility = face.style.getPropertyValue('visibility');
   var oldVisibilityPriority = face.style.getPropertyPriority('visibility');
   var size = {height: 0, width: 0};
-  var faceHeight = 0, faceWidth = 0;
+  var faceHeight = 0, faceWidth = 0, headerHeight = 0;
   try {
     face.style.setProperty('display', face.classList.contains('back') ? 'block' : 'flex', 'important');
     face.style.setProperty('visibility', 'hidden', 'important');
     size = measure(face, container) || size;
     faceHeight = face.offsetHeight;
     faceWidth = face.offsetWidth;
+    // Read in the same layout as the face: the face's forced styles do not
+    // change the header, and a read after they are undone would lay the
+    // page out a second time.
+    headerHeight = pnCardHeaderHeight(container);
   } finally {
     face.style.removeProperty('display');
     face.style.removeProperty('visibility');
@@ -198,7 +202,7 @@ function pnMeasureFace(S, measure) {
   }
   var height = size.height > 0 ? size.height : (faceHeight > 0 ? faceHeight : 500);
   var width = size.width > 0 ? size.width : (faceWidth > 0 ? faceWidth : 300);
-  height += pnCardHeaderHeight(container) + CARD_HEIGHT_SAFETY_MARGIN_PX;
+  height += headerHeight + CARD_HEIGHT_SAFETY_MARGIN_PX;
   return {height: height, width: width, container: container};
 }
 function maximizeCardSize(S) {

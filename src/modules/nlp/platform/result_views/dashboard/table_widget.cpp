@@ -63,8 +63,15 @@ constexpr std::string_view kTableScript = R"((function () {
   // per call, which made sorting a column of a thousand values take longer
   // than drawing the table.
   var collator = new Intl.Collator(undefined, {numeric: true, sensitivity: 'base'});
-  function initializeFilterOptions() {
-    optionBoxes.forEach(function (box, n) {
+  // A column's filter list is built from the rows at start (which never
+  // change) when its popover first opens: the same list, but a page of
+  // tables does not hold thousands of hidden options it never shows.
+  var optionsBuilt = [];
+  function initializeFilterOptions(n) {
+    var box = optionBoxes[n];
+    if (!box || optionsBuilt[n]) return;
+    optionsBuilt[n] = true;
+    {
       var seen = new Set(), texts = [];
       rows.forEach(function (row) {
         var text = getFilterRawText(row, n);
@@ -88,7 +95,7 @@ constexpr std::string_view kTableScript = R"((function () {
         options.appendChild(label);
       });
       box.appendChild(options);
-    });
+    }
   }
   function getSelectedValuesForColumn(n) {
     var box = optionBoxes[n];
@@ -197,6 +204,7 @@ constexpr std::string_view kTableScript = R"((function () {
       var popover = popovers[n];
       var wasOpen = popover ? popover.classList.contains('open') : false;
       closeAllPopovers();
+      initializeFilterOptions(n);
       if (popover && !wasOpen) popover.classList.add('open');
     });
   });
@@ -220,7 +228,6 @@ constexpr std::string_view kTableScript = R"((function () {
   if (pageSize) pageSize.addEventListener('change', function () { page = 1; render(); });
   if (prev) prev.addEventListener('click', function () { if (page > 1) { page -= 1; render(); } });
   if (next) next.addEventListener('click', function () { page += 1; render(); });
-  initializeFilterOptions();
   render();
 })();)";
 
