@@ -8,6 +8,7 @@
 #include "answer_page/page_fixture.h"
 #include "hostkit/db.h"
 #include "modules/nlp/platform/pipeline_fetcher/fetch.h"
+#include "modules/nlp/platform/result_views/page_blocks.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
 #include "modules/nlp/views/answer_page/fragments.h"
 #include "support/log_capture.h"
@@ -207,6 +208,29 @@ TEST_F(ChatPage, JoinedSourceCutsOnlyBeforeWork) {
   const auto empty_chat = make_chat({});
   EXPECT_EQ(drain(ap::iter_nlchat_custom_view_content_joined(empty_chat)),
             (std::vector<std::string>{"<!--stream_start-->", "<!--pn-nlchat-sentences:-->"}));
+}
+
+// A browser that shows the chat already names the last sentence it shows
+// and the blocks it holds: every sentence is answered (later ones build on
+// the earlier), only the later ones are sent, and no block it holds is sent
+// again.
+TEST_F(ChatPage, ABrowserThatShowsTheChatGetsTheLaterSentencesWithoutTheBlocksItHolds) {
+  const auto chat = make_chat({"list customers", "show products", "count invoices"});
+  const std::string row = ap::_editable_fields_row(sentences_[2].get("eid"), "count invoices", "", true);
+  const std::string style = row.substr(row.find("<style>"), row.find("</style>") + 8 - row.find("<style>"));
+  const std::string id = zembrota::result_views::page_block_id(style);
+  ASSERT_FALSE(id.empty()) << "the field's rules are a page block";
+  const auto later = drain(ap::iter_nlchat_custom_view_content(
+      chat, {.blocks_in_browser = {id}, .after_sentence = sentences_[1].get("eid").as_int()}));
+  std::vector<std::string> expected{"<!--stream_start-->", "<!--pn-nlchat-sentences:" + eid(sentences_[0]) + "," +
+                                                               eid(sentences_[1]) + "," + eid(sentences_[2]) + "-->",
+                                    kSeparator};
+  for (auto& c : sentence_block(sentences_[2], answer_of(sentences_[2]))) expected.push_back(c);
+  expected[4] = zembrota::result_views::PageBlocks({id}).send(expected[4]);
+  EXPECT_EQ(later, expected);
+  EXPECT_EQ(later[4].find("<style"), std::string::npos);
+  ASSERT_EQ(calls_.size(), 3u) << "every sentence answered";
+  EXPECT_EQ(calls_[2].schema_groups, 2u) << "the third built on the first two";
 }
 
 // The tools are offered when an agent setting is on, and built once per

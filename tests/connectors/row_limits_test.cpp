@@ -81,7 +81,7 @@ TEST(RowLimits, AQueryOverAMillionRowsAskedForFiftyReadsFifty) {
     const auto at_zero = hostkit::db::rows_fetched_on_this_thread();
     EXPECT_TRUE(c->execute_at_most(data->query, {}, 0).rows.empty());
     EXPECT_EQ(hostkit::db::rows_fetched_on_this_thread(), at_zero);
-    EXPECT_EQ(c->execute_at_most("SELECT :a AS a", {{"a", Value(7)}}, 3).rows.at(0).at(0), Value(7));
+    EXPECT_EQ(c->execute_at_most("SELECT :a AS a;", {{"a", Value(7)}}, 3).rows.at(0).at(0), Value(7));
   }
   CONNTEST_SKIP_IF_ABSENT(absent);
 }

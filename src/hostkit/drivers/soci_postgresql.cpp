@@ -172,8 +172,10 @@ class PostgresConnection final : public Connection {
     auto [text, flat] = expand_list_params(sql, params);
     auto positional = detail::to_positional(text, flat, true, [](size_t i) { return "$" + std::to_string(i); });
     if (PQtransactionStatus(conn_) == PQTRANS_IDLE) run("BEGIN");
+    std::string query = std::move(positional.text);
+    while (!query.empty() && (query.back() == ';' || std::isspace(static_cast<unsigned char>(query.back())))) query.pop_back();
     {
-      Cleared declared{send_with_values("DECLARE " + std::string(kCursor) + " NO SCROLL CURSOR FOR " + positional.text,
+      Cleared declared{send_with_values("DECLARE " + std::string(kCursor) + " NO SCROLL CURSOR FOR " + query,
                                         positional.values)};
       if (PQresultStatus(declared.r) != PGRES_COMMAND_OK) fail(PQresultErrorMessage(declared.r));
     }
