@@ -184,9 +184,16 @@ function pnMeasureFace(S, measure) {
   var oldVisibilityPriority = face.style.getPropertyPriority('visibility');
   var size = {height: 0, width: 0};
   var faceHeight = 0, faceWidth = 0, headerHeight = 0;
+  // A front already laid out as a flex column measures the same without the
+  // forced styles, and leaving them out spares the page a style pass of the
+  // whole card per fit (visibility does not change the layout).
+  var computed = window.getComputedStyle(face);
+  var forced = face.classList.contains('back') || computed.display !== 'flex';
   try {
-    face.style.setProperty('display', face.classList.contains('back') ? 'block' : 'flex', 'important');
-    face.style.setProperty('visibility', 'hidden', 'important');
+    if (forced) {
+      face.style.setProperty('display', face.classList.contains('back') ? 'block' : 'flex', 'important');
+      face.style.setProperty('visibility', 'hidden', 'important');
+    }
     size = measure(face, container) || size;
     faceHeight = face.offsetHeight;
     faceWidth = face.offsetWidth;
@@ -195,10 +202,12 @@ function pnMeasureFace(S, measure) {
     // page out a second time.
     headerHeight = pnCardHeaderHeight(container);
   } finally {
-    face.style.removeProperty('display');
-    face.style.removeProperty('visibility');
-    if (oldDisplay) face.style.setProperty('display', oldDisplay, oldDisplayPriority);
-    if (oldVisibility) face.style.setProperty('visibility', oldVisibility, oldVisibilityPriority);
+    if (forced) {
+      face.style.removeProperty('display');
+      face.style.removeProperty('visibility');
+      if (oldDisplay) face.style.setProperty('display', oldDisplay, oldDisplayPriority);
+      if (oldVisibility) face.style.setProperty('visibility', oldVisibility, oldVisibilityPriority);
+    }
   }
   var height = size.height > 0 ? size.height : (faceHeight > 0 ? faceHeight : 500);
   var width = size.width > 0 ? size.width : (faceWidth > 0 ? faceWidth : 300);
