@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -155,6 +156,21 @@ aa::AnsweringResult answer_through_entry(const Ask& ask) {
       {.render_pn_commands_results = false, .reuse_existing_db_query_sentences = false, .ROZ_UraveDozoViza = &pool});
 }
 
+// The three asks slowest at their median, with it ("ask 12.3 ms; ..."), for
+// the label of a run: what a 99th percentile is made of.
+std::string slowest_asks(const std::vector<std::vector<double>>& per_ask) {
+  std::vector<std::pair<double, std::size_t>> medians;
+  for (std::size_t i = 0; i < per_ask.size(); ++i) medians.emplace_back(percentile(per_ask[i], 0.50), i);
+  std::sort(medians.rbegin(), medians.rend());
+  std::string label;
+  for (std::size_t k = 0; k < medians.size() && k < 3; ++k) {
+    char ms[32];
+    std::snprintf(ms, sizeof ms, " %.1f ms", medians[k].first);
+    label += (label.empty() ? "slowest: " : "; ") + std::string(kAsks[medians[k].second].text) + ms;
+  }
+  return label;
+}
+
 void BM_AskThroughEntry(benchmark::State& state) {
   demo_host();
   static const bool loaded = [] {
@@ -166,12 +182,15 @@ void BM_AskThroughEntry(benchmark::State& state) {
   }();
   benchmark::DoNotOptimize(loaded);
   std::vector<double> milliseconds;
+  std::vector<std::vector<double>> per_ask(50);
   long long answered = 0, rounds = 0;
   for (auto _ : state) {
-    for (const auto& ask : kAsks) {
+    for (std::size_t i = 0; i < 50; ++i) {
+      const auto& ask = kAsks[i];
       const auto started = std::chrono::steady_clock::now();
       aa::AnsweringResult result = answer_through_entry(ask);
       milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+      per_ask[i].push_back(milliseconds.back());
       for (const auto& r : result.record_answers) answered += r.answered ? 1 : 0;
       benchmark::DoNotOptimize(result);
     }
@@ -180,6 +199,7 @@ void BM_AskThroughEntry(benchmark::State& state) {
   state.counters["p50_ms"] = percentile(milliseconds, 0.50);
   state.counters["p99_ms"] = percentile(milliseconds, 0.99);
   state.counters["asks_answered"] = static_cast<double>(answered) / static_cast<double>(rounds);
+  state.SetLabel(slowest_asks(per_ask));
   state.SetItemsProcessed(static_cast<long long>(rounds) * 50);
 }
 

@@ -9,11 +9,10 @@
 // marker or holds an error card.
 // Any error makes the run fail (exit 1).
 //
-//   bench_serve_load [--seconds N] [--cores LIST] [--first-cpu K]
-//   (defaults: 10, "1,4", 0: the server runs on CPUs K to K+cores-1)
+//   bench_serve_load [--seconds N] [--cores LIST] [--first-cpu K] [--binary PATH]
+//   (defaults: 10, "1,4", 0: the server runs on CPUs K to K+cores-1; the
+//   zembrota of this build, or another one for runs alternating two builds)
 #include <sched.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <httplib.h>
@@ -23,96 +22,24 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app_server.h"
 #include "ask_list.h"
-#include "demo_host.h"
 #include "build_paths.h"
+#include "demo_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-struct Server {
-  pid_t pid = -1;
-  int port = 0;
-  std::string admin_password;
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Starts `zembrota serve --port 0` pinned to `cores` CPUs from `first_cpu`
-// on, in `dir`, and waits until it says where it listens.
-Server start_server(const fs::path& dir, int cores, int first_cpu) {
-  const fs::path log = dir / "serve.log";
-  const std::string cpus = cores == 1 ? std::to_string(first_cpu)
-                                      : std::to_string(first_cpu) + "-" + std::to_string(first_cpu + cores - 1);
-  Server server;
-  std::fflush(stdout);  // the child's freopen would write our pending lines a second time
-  server.pid = fork();
-  if (server.pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(127);
-    execlp("taskset", "taskset", "-c", cpus.c_str(), ZEMBROTA_BINARY, "serve", "--port", "0", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  const std::regex listening(R"(serving on http://127\.0\.0\.1:(\d+)/)");
-  const std::regex password(R"(the password (\S+))");
-  for (int waited = 0; waited < 600; ++waited) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::string text = read_file(log);
-    std::smatch m;
-    if (std::regex_search(text, m, password)) server.admin_password = m[1];
-    if (std::regex_search(text, m, listening)) {
-      server.port = std::stoi(m[1]);
-      return server;
-    }
-  }
-  std::fprintf(stderr, "the server did not start:\n%s\n", read_file(log).c_str());
-  std::exit(1);
-}
-
-// The CPU time the server has used so far (user and system), in ms.
-double server_cpu_ms(const Server& server) {
-  std::istringstream stat(read_file("/proc/" + std::to_string(server.pid) + "/stat"));
-  std::string field;
-  // The command name (field 2) holds no blank here ("zembrota" after the exec).
-  for (int i = 1; i <= 13; ++i) stat >> field;
-  long long user = 0, system = 0;
-  stat >> user >> system;
-  return 1000.0 * static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-void stop_server(const Server& server) {
-  kill(server.pid, SIGTERM);
-  int status = 0;
-  waitpid(server.pid, &status, 0);
-}
-
-std::string sign_in(const Server& server) {
-  httplib::Client client("127.0.0.1", server.port);
-  const nlohmann::json body = {{"login", "admin"}, {"password", server.admin_password}};
-  auto reply = client.Post("/api/auth/login", body.dump(), "application/json");
-  if (!reply || reply->status != 200) {
-    std::fprintf(stderr, "signing in failed\n");
-    std::exit(1);
-  }
-  const std::string cookie = reply->get_header_value("Set-Cookie");
-  return cookie.substr(0, cookie.find(';'));
-}
+using benchsupport::sign_in;
+using Server = benchsupport::AppServer;
 
 struct Totals {
   std::mutex mutex;
@@ -176,10 +103,10 @@ void keep_clients_off(int first_cpu, int cores) {
 }
 
 // One pinning: warms the server with every ask once, then loads it.
-bool run_pinned(int cores, int seconds, int first_cpu) {
+bool run_pinned(int cores, int seconds, int first_cpu, const std::string& binary) {
   const fs::path dir = fs::temp_directory_path() / ("bench_serve_load_" + std::to_string(getpid()) + "_" + std::to_string(cores));
   fs::create_directories(dir);
-  const Server server = start_server(dir, cores, first_cpu);
+  const Server server = benchsupport::start_app_server(dir, cores, first_cpu, binary);
   keep_clients_off(first_cpu, cores);
   const std::string cookie = sign_in(server);
   {
@@ -191,7 +118,7 @@ bool run_pinned(int cores, int seconds, int first_cpu) {
   Totals totals;
   std::atomic<int> next{0};
   const int clients = 4 * cores;
-  const double cpu_before = server_cpu_ms(server);
+  const double cpu_before = benchsupport::app_server_cpu_ms(server);
   const auto started = Clock::now();
   const auto until = started + std::chrono::seconds(seconds);
   std::vector<std::thread> threads;
@@ -199,8 +126,8 @@ bool run_pinned(int cores, int seconds, int first_cpu) {
     threads.emplace_back([&] { client_loop(server, cookie, until, next, totals); });
   for (auto& t : threads) t.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
-  const double cpu = server_cpu_ms(server) - cpu_before;
-  stop_server(server);
+  const double cpu = benchsupport::app_server_cpu_ms(server) - cpu_before;
+  benchsupport::stop_app_server(server);
   std::error_code ec;
   fs::remove_all(dir, ec);
 
@@ -221,14 +148,16 @@ int main(int argc, char** argv) {
   int seconds = 10;
   std::string cores = "1,4";
   int first_cpu = 0;
+  std::string binary = ZEMBROTA_BINARY;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--seconds") seconds = std::stoi(argv[i + 1]);
     else if (flag == "--cores") cores = argv[i + 1];
     else if (flag == "--first-cpu") first_cpu = std::stoi(argv[i + 1]);
+    else if (flag == "--binary") binary = argv[i + 1];
   }
   bool clean = true;
   std::stringstream list(cores);
-  for (std::string item; std::getline(list, item, ',');) clean = run_pinned(std::stoi(item), seconds, first_cpu) && clean;
+  for (std::string item; std::getline(list, item, ',');) clean = run_pinned(std::stoi(item), seconds, first_cpu, binary) && clean;
   return clean ? 0 : 1;
 }

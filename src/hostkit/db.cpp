@@ -278,6 +278,14 @@ void notify_statement_sent(std::string_view dialect, std::string_view text, std:
   if (observer) (*observer)(SentStatement{std::string(dialect), std::string(text), bound_values});
 }
 
+namespace {
+thread_local std::uint64_t t_rows_fetched = 0;
+}  // namespace
+
+std::uint64_t rows_fetched_on_this_thread() { return t_rows_fetched; }
+
+void count_rows_fetched(std::size_t rows) { t_rows_fetched += rows; }
+
 std::string quote_identifier(std::string_view name, std::string_view dialect) {
   char q = dialect == "mysql" || dialect == "mariadb" ? '`' : '"';
   std::string out(1, q);

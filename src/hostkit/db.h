@@ -9,6 +9,7 @@
 // MariaDB) and "odbc" (any other server type through an ODBC driver).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,6 +79,12 @@ class Connection {
   virtual std::string dialect() const = 0;
   // Runs one statement and fetches all of its rows.
   virtual Result execute(std::string_view sql, const Params& params = {}) = 0;
+  // Runs one statement and fetches at most `max_rows` of its rows (0: none):
+  // the reading stops there, the rest is never fetched (SQLite steps no
+  // further, PostgreSQL reads a query through a cursor, MySQL and MariaDB
+  // have the server stop at the limit, ODBC sets the statement's row
+  // maximum). A statement that returns no rows runs as execute() runs it.
+  virtual Result execute_at_most(std::string_view sql, const Params& params, std::size_t max_rows) = 0;
   virtual void commit() = 0;
   virtual void rollback() = 0;
   // Makes every later statement on this connection read-only in the database
@@ -145,6 +152,13 @@ using StatementObserver = std::function<void(const SentStatement&)>;
 void set_statement_observer(StatementObserver observer);
 // Called by the drivers just before a statement is sent.
 void notify_statement_sent(std::string_view dialect, std::string_view text, std::size_t bound_values);
+
+// How many result rows the drivers have read from their databases on this
+// thread (a step of SQLite that gave a row, a row received from a server),
+// so that a caller can see where a row limit stopped the reading.
+std::uint64_t rows_fetched_on_this_thread();
+// Called by the drivers for the rows they read.
+void count_rows_fetched(std::size_t rows);
 
 // Replaces every ":name" parameter reference of `sql` outside quoted literals
 // with `rewrite(name)`; "::" (PostgreSQL casts) is left alone. Shared by the

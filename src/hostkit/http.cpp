@@ -22,6 +22,34 @@
 namespace hostkit::http {
 namespace {
 
+// What the library may compress a response with, chosen after the handler
+// from the client's Accept-Encoding (which the library reads when it writes
+// the response). Brotli at the library's level writes about half a megabyte
+// a second, so a page of two megabytes took the server five seconds; gzip
+// keeps most of the saving at a few per cent of that cost. A stream is sent
+// as it is made: the compressor would hold its blocks until its buffer
+// fills, and the browser draws nothing meanwhile.
+void choose_compression(httplib::Request& in, bool streamed) {
+  auto found = in.headers.find("Accept-Encoding");
+  if (found == in.headers.end()) return;
+  if (streamed) {
+    in.headers.erase(found);
+    return;
+  }
+  std::string kept;
+  std::string_view offered = found->second;
+  while (!offered.empty()) {
+    const std::size_t comma = offered.find(',');
+    std::string_view item = offered.substr(0, comma);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    if (!item.empty() && !item.starts_with("br")) kept += (kept.empty() ? "" : ", ") + std::string(item);
+    if (comma == std::string_view::npos) break;
+    offered.remove_prefix(comma + 1);
+  }
+  found->second = kept;
+}
+
 std::string json_escape(std::string_view text) {
   std::string out;
   for (unsigned char c : text) {
@@ -885,6 +913,7 @@ int Server::bind() {
     }
     req.body = in.body;
     Response res = handle(req);
+    choose_compression(const_cast<httplib::Request&>(in), res.stream != nullptr);
     out.status = res.status;
     for (const auto& [k, v] : res.headers) out.set_header(k, v);
     if (res.stream && in.method != "HEAD") {

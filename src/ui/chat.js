@@ -21,34 +21,50 @@ export async function showChat(view, eid) {
   const recompute = el('button', { type: 'button', id: 'chat-recompute' }, _('Recompute'));
   const settings = el('a', { href: `#/chat/${eid}/settings`, className: 'button', id: 'chat-settings' }, _('Settings'));
 
-  const reload = async () => {
+  const decorate = (block, sentenceEid) => block.append(sentenceTools(eid, sentenceEid, reload));
+  // Streams the page (or, with `query`, its sentences after those shown)
+  // into what the page shows: `replace` draws it anew.
+  const draw = async (query, replace) => {
     if (running) running.abort();
     const controller = new AbortController();
     running = controller;
-    page.replaceChildren();
+    if (replace) page.replaceChildren();
     status.textContent = _('Answering…');
-    const drawer = new PageDrawer(page, (block, sentenceEid) => block.append(sentenceTools(eid, sentenceEid, reload)));
+    const drawer = new PageDrawer(page, decorate);
     try {
-      await streamInto(`/api/nlchat/${eid}/custom_content/stream?lang=${language()}`, drawer, controller.signal);
+      await streamInto(`/api/nlchat/${eid}/custom_content/stream?lang=${language()}${query}`, drawer, controller.signal);
       if (running === controller) {
         hideKeptAlternatives(page);
+        running = null;
         status.textContent = '';
         suggestions.refresh();
       }
     } catch (e) {
       if (e.name === 'AbortError') return;
+      if (running === controller) running = null;
       status.textContent = '';
       page.append(el('p', { className: 'error' }, e.message));
     }
   };
+  const reload = () => draw('', true);
+  // After an ask: the new sentences are added below the ones shown, which
+  // stay as they are; the stream leaves out the style and script blocks the
+  // page holds already. A page still being drawn is drawn anew.
+  const drawAsked = () => {
+    const shown = page.querySelectorAll(':scope > .sentence-block');
+    if (running || !shown.length) return reload();
+    const last = shown[shown.length - 1].dataset.sentenceEid;
+    const held = new Set(Array.from(page.querySelectorAll('[data-pn-block]'), node => node.dataset.pnBlock));
+    return draw(`&after_sentence=${encodeURIComponent(last)}&blocks=${encodeURIComponent([...held].join(','))}`, false);
+  };
 
-  // Adds `text` as the chat's next sentence and answers the page again.
+  // Adds `text` as the chat's next sentence and draws its answer.
   const askSentence = async text => {
     send.disabled = true;
     try {
       await api.post(`/nlchat/${eid}/nlsentence`, { nl_sentence: text });
       ask.value = '';
-      await reload();
+      await drawAsked();
     } catch (e) {
       notify(e.message, 'error');
     } finally {

@@ -8,6 +8,7 @@
 #include "answer_page/page_fixture.h"
 #include "hostkit/db.h"
 #include "modules/nlp/platform/pipeline_fetcher/fetch.h"
+#include "modules/nlp/platform/result_views/page_blocks.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
 #include "modules/nlp/views/answer_page/fragments.h"
 #include "support/log_capture.h"
@@ -44,7 +45,7 @@ TEST_F(ChatPage, OneAndThreeSentencesInEidOrderWithSeparatorsBetween) {
     const auto chat = make_chat({"how many orders are there"});
     std::vector<std::string> expected{"<!--stream_start-->", "<!--pn-nlchat-sentences:" + eid(sentences_[0]) + "-->"};
     for (auto& c : sentence_block(sentences_[0], answer_of(sentences_[0]))) expected.push_back(c);
-    EXPECT_EQ(drain(ap::iter_nlchat_custom_view_content(chat)), expected);
+    EXPECT_EQ(drain(ap::iter_nlchat_custom_view_content(chat)), as_one_page(expected));
   }
   {
     const auto chat = make_chat({"list customers", "show products", "count invoices"});
@@ -54,7 +55,7 @@ TEST_F(ChatPage, OneAndThreeSentencesInEidOrderWithSeparatorsBetween) {
       if (i > 0) expected.push_back(kSeparator);
       for (auto& c : sentence_block(sentences_[i], answer_of(sentences_[i]))) expected.push_back(c);
     }
-    EXPECT_EQ(drain(ap::iter_nlchat_custom_view_content(chat)), expected);
+    EXPECT_EQ(drain(ap::iter_nlchat_custom_view_content(chat)), as_one_page(expected));
   }
 }
 
@@ -115,7 +116,7 @@ TEST_F(ChatPage, FailedSecondOfThreeGetsTheCardAndTheThirdGoesOnFromTheFirst) {
     if (i > 0) expected.push_back(kSeparator);
     for (auto& c : sentence_block(sentences_[i], i == 1 ? card : answer_of(sentences_[i]))) expected.push_back(c);
   }
-  EXPECT_EQ(chunks, expected);
+  EXPECT_EQ(chunks, as_one_page(expected));
 
   // The message line and the traceback line, which names the types of the
   // whole chain.
@@ -197,7 +198,7 @@ TEST_F(ChatPage, JoinedSourceCutsOnlyBeforeWork) {
   EXPECT_EQ(chunks[0], "<!--stream_start-->");
   EXPECT_EQ(answered_before, (std::vector<std::size_t>{0, 0, 1, 2, 3}));
   EXPECT_EQ(chunks[1].rfind("<!--pn-nlchat-sentences:", 0), 0u);
-  EXPECT_TRUE(chunks[1].ends_with(ap::_editable_fields_row(sentences_[0].get("eid"), "list customers", "", true)));
+  EXPECT_TRUE(chunks[1].ends_with(as_one_page(ap::_editable_fields_row(sentences_[0].get("eid"), "list customers", "", true))));
   EXPECT_TRUE(chunks[4].ends_with("<!--pn-sentence:" + eid(sentences_[2]) + ":end-->"));
   std::string joined;
   for (const auto& c : chunks) joined += c;
@@ -209,18 +210,49 @@ TEST_F(ChatPage, JoinedSourceCutsOnlyBeforeWork) {
             (std::vector<std::string>{"<!--stream_start-->", "<!--pn-nlchat-sentences:-->"}));
 }
 
-TEST_F(ChatPage, AgentToolsAreBuiltOncePerPageOnlyWhenAnAgentSettingIsOn) {
+// A browser that shows the chat already names the last sentence it shows
+// and the blocks it holds: every sentence is answered (later ones build on
+// the earlier), only the later ones are sent, and no block it holds is sent
+// again.
+TEST_F(ChatPage, ABrowserThatShowsTheChatGetsTheLaterSentencesWithoutTheBlocksItHolds) {
+  const auto chat = make_chat({"list customers", "show products", "count invoices"});
+  const std::string row = ap::_editable_fields_row(sentences_[2].get("eid"), "count invoices", "", true);
+  const std::string style = row.substr(row.find("<style>"), row.find("</style>") + 8 - row.find("<style>"));
+  const std::string id = zembrota::result_views::page_block_id(style);
+  ASSERT_FALSE(id.empty()) << "the field's rules are a page block";
+  const auto later = drain(ap::iter_nlchat_custom_view_content(
+      chat, {.blocks_in_browser = {id}, .after_sentence = sentences_[1].get("eid").as_int()}));
+  std::vector<std::string> expected{"<!--stream_start-->", "<!--pn-nlchat-sentences:" + eid(sentences_[0]) + "," +
+                                                               eid(sentences_[1]) + "," + eid(sentences_[2]) + "-->",
+                                    kSeparator};
+  for (auto& c : sentence_block(sentences_[2], answer_of(sentences_[2]))) expected.push_back(c);
+  expected[4] = zembrota::result_views::PageBlocks({id}).send(expected[4]);
+  EXPECT_EQ(later, expected);
+  EXPECT_EQ(later[4].find("<style"), std::string::npos);
+  ASSERT_EQ(calls_.size(), 3u) << "every sentence answered";
+  EXPECT_EQ(calls_[2].schema_groups, 2u) << "the third built on the first two";
+}
+
+// The tools are offered when an agent setting is on, and built once per
+// page when an agent first asks for them: a page whose asks no agent
+// answers builds (and reads) nothing of them.
+TEST_F(ChatPage, AgentToolsAreBuiltOncePerPageWhenAnAgentFirstAsksForThem) {
   const auto chat = make_chat({"a", "b", "c"});
+  agent_asks_at_ = {1, 2};
   drain(ap::iter_nlchat_custom_view_content(chat));
   EXPECT_EQ(agent_tool_builds_, 0);
   EXPECT_FALSE(calls_[0].had_agent_tools);
   dir_.write("pn_config.ini", "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = True\n");
   zembrota::data_substrate::pn_reset_config_cache();
+  agent_asks_at_.clear();
   calls_.clear();
   drain(ap::iter_nlchat_custom_view_content(chat));
-  EXPECT_EQ(agent_tool_builds_, 1);
+  EXPECT_EQ(agent_tool_builds_, 0) << "no agent asked";
   ASSERT_EQ(calls_.size(), 3u);
   EXPECT_TRUE(calls_[2].had_agent_tools);
+  agent_asks_at_ = {1, 2};
+  drain(ap::iter_nlchat_custom_view_content(chat));
+  EXPECT_EQ(agent_tool_builds_, 1);
 }
 
 TEST_F(ChatPage, ASettingThatIsNoTruthValueFailsTheFirstStepAndEndsThePage) {

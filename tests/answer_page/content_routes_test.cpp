@@ -98,7 +98,7 @@ TEST_F(ContentRoutes, SentencePageAndChart) {
   auto full = get(base + "/custom_content");
   ASSERT_EQ(full.status, 200) << full.body;
   EXPECT_EQ(nlohmann::json::parse(full.body)["html"],
-            zembrota::answer_page::_editable_fields_row(s.get("eid"), "show products", "") + answer);
+            as_one_page(zembrota::answer_page::_editable_fields_row(s.get("eid"), "show products", "") + answer));
   auto results = get(base + "/custom_content", {{"results_only", "true"}});
   EXPECT_EQ(nlohmann::json::parse(results.body)["html"], answer);
   auto chart = get(base + "/chart");

@@ -1,3 +1,4 @@
+#include "modules/nlp/platform/result_views/page_blocks.h"
 #include "answer_page/page_fixture.h"
 
 #include <algorithm>
@@ -111,6 +112,14 @@ std::vector<std::string> drain(const std::function<std::optional<std::string>()>
   return chunks;
 }
 
+std::vector<std::string> as_one_page(std::vector<std::string> chunks) {
+  zembrota::result_views::PageBlocks blocks;
+  for (auto& chunk : chunks) chunk = blocks.send(chunk);
+  return chunks;
+}
+
+std::string as_one_page(const std::string& html) { return zembrota::result_views::PageBlocks().send(html); }
+
 void PageHost::SetUp() {
   const std::filesystem::path copy = dir_.path() / "host.db";
   std::filesystem::copy_file(testsupport::demo_database_file(), copy);
@@ -131,6 +140,7 @@ void PageHost::SetUp() {
     call.delimits = request.SVO_sub_sentences_structures_to_append_to_sentences->size();
     call.had_agent_tools = request.agent_tools != nullptr;
     calls_.push_back(call);
+    if (request.agent_tools && listed(agent_asks_at_, position)) request.agent_tools->get();
 
     request.SVO_sub_sentences_structures_to_append_to_sentences->push_back(
         zembrota::svo_reader::SVO_sub_sentence_class({.type = "vorodov", .nl_sentence_text = "delimit of " + std::to_string(eid)}));

@@ -58,9 +58,11 @@ class PageHost : public ::testing::Test {
   // "<p>answer of <eid></p>" with one schema group more, a pool and a
   // connector of its own, and one delimit structure appended; a position in
   // `fail_at` throws (after appending a delimit structure, as a pass that
-  // failed halfway); `incomplete_at` returns a result without its schemas.
+  // failed halfway); `incomplete_at` returns a result without its schemas;
+  // at a position in `agent_asks_at` an agent asks for the page's tools.
   std::vector<std::size_t> fail_at_;
   std::vector<std::size_t> incomplete_at_;
+  std::vector<std::size_t> agent_asks_at_;
   std::vector<EntryCall> calls_;
   std::map<long long, std::unique_ptr<zembrota::dataset_pool::DatasetPool>> pools_;  // by sentence eid
   int agent_tool_builds_ = 0;
@@ -115,5 +117,10 @@ class LlmPageHost : public PageHost {
 
 // Every chunk of a pull source.
 std::vector<std::string> drain(const std::function<std::optional<std::string>()>& source);
+
+// The chunks (or the text) as one page sends them: each shared style or
+// script block once, marked, and left out where it repeats.
+std::vector<std::string> as_one_page(std::vector<std::string> chunks);
+std::string as_one_page(const std::string& html);
 
 }  // namespace pagetest

@@ -3,6 +3,7 @@
 // language-model fallbacks on a scripted provider.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -280,6 +281,28 @@ TEST_F(RealEntryPage, AStoredQueryRunsOnAConnectorOnlyWhileTheChatsScopeAllowsIt
     EXPECT_EQ(page.find("gizmo-only-the-workshop-holds") != std::string::npos, runs);
     EXPECT_EQ(log.contains("its database is none the chat's scope allows"), !runs);
   }
+}
+
+// A statement stored in an answer is run again under the statement
+// time-out, whatever it holds: one planted in the stored answer (written to
+// the database directly) that would run for minutes is stopped after the
+// setting's second, and the page goes on.
+TEST_F(RealEntryPage, AStoredStatementRunAgainStopsAtTheStatementTimeOut) {
+  ap::install_answering_services(ap::default_answering_services());
+  write_nlp_settings("answer_asks_via_pn = True\nsql_statement_timeout_seconds = 1");
+  const auto chat = make_chat({"how many customers are there?"});
+  ap::get_nlchat_custom_view_content(chat);
+  auto c = hostkit::db::get_engine()->connect();
+  const auto answers = c->execute("SELECT eid_to FROM is_interpreted_as WHERE eid_from = :s", {{"s", sentences_[0].get("eid")}});
+  ASSERT_FALSE(answers.rows.empty());
+  c->execute("UPDATE pn_nlanswer SET db_query_string = :q, nl_answer_content_json = '' WHERE eid = :a",
+             {{"q", hostkit::Value("SELECT count(*) FROM customer AS a, customer AS b, customer AS c, customer AS d")},
+              {"a", answers.rows.back().at(0)}});
+  c->commit();
+  const auto started = std::chrono::steady_clock::now();
+  const std::string page = ap::get_nlchat_custom_view_content(chat);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "the planted statement was stopped";
+  EXPECT_NE(page.find("<!--pn-sentence-answer:" + sentences_[0].get("eid").to_text() + ":end-->"), std::string::npos);
 }
 
 // The real answering services, with the model of a scripted server as the

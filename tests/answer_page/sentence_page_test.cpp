@@ -19,7 +19,7 @@ TEST_F(SentencePage, FieldsThenTheAnswerOrTheAnswerAlone) {
   const auto& s = sentences_[0];
   const std::string answer = "<p>answer of " + s.get("eid").to_text() + "</p>";
   EXPECT_EQ(ap::get_nlsentence_custom_view_content(s),
-            ap::_editable_fields_row(s.get("eid"), "show products", "") + answer);
+            as_one_page(ap::_editable_fields_row(s.get("eid"), "show products", "") + answer));
   EXPECT_EQ(ap::get_nlsentence_custom_view_content(s, {.results_only = true}), answer);
 }
 
@@ -61,7 +61,8 @@ TEST_F(SentencePage, AFailureGivesTheCardAfterTheFieldsOneLogLineAndTheDemotion)
   fail_at_ = {0};
   testsupport::LogCapture log;
   EXPECT_EQ(ap::get_nlsentence_custom_view_content(s),
-            ap::_editable_fields_row(s.get("eid"), "show products", "") + ap::_render_sentence_error_card(s.get("eid"), nullptr));
+            as_one_page(ap::_editable_fields_row(s.get("eid"), "show products", "") +
+                        ap::_render_sentence_error_card(s.get("eid"), nullptr)));
   EXPECT_EQ(log.count("An error has occurred answering NLSentence " + s.get("eid").to_text() +
                       " in get_nlsentence_custom_view_content: the pass of sentence"),
             1u);

@@ -181,4 +181,42 @@ TEST_F(RegistryTest, WritersOnSeveralThreadsLoseNothingAndReadersNeverSeeAPartia
   EXPECT_EQ(config_files(), (std::vector<std::string>{"api_tools_registry.json"}));
 }
 
+// The file is read once while it stays as it is: a reader gets the parse of
+// the last read (shared, not copied); a file replaced (a save), or edited in
+// place with its change time moved, is read again.
+TEST_F(RegistryTest, AReadIsKeptWhileTheFileIsUnchanged) {
+  const auto settle = [&] {
+    std::filesystem::last_write_time(host_copy(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  write_host_copy(R"({"tools": {"GET__a": {"enabled": true}}})");
+  settle();
+  const auto reads = registry_file_reads();
+  const auto first = load_registry_shared();
+  const auto second = load_registry_shared();
+  EXPECT_EQ(registry_file_reads() - reads, 1u);
+  EXPECT_EQ(first.get(), second.get()) << "the kept parse, not a copy";
+  EXPECT_EQ(_load_registry()["tools"].size(), 1u);
+  EXPECT_EQ(registry_file_reads() - reads, 1u);
+
+  // Edited in place to the same size: the moved change time tells.
+  write_host_copy(R"({"tools": {"GET__b": {"enabled": true}}})");
+  settle();
+  EXPECT_TRUE(load_registry_shared()->at("tools").contains("GET__b"));
+  EXPECT_EQ(registry_file_reads() - reads, 2u);
+
+  // A file changed in the last moments is read each time: its times may not
+  // have moved with the change.
+  write_host_copy(R"({"tools": {"GET__c": {"enabled": true}}})");
+  load_registry_shared();
+  EXPECT_TRUE(load_registry_shared()->at("tools").contains("GET__c"));
+  EXPECT_EQ(registry_file_reads() - reads, 4u);
+
+  // A save puts a new file in place.
+  ordered_json registry = load_registry_for_update();
+  registry["tools"]["GET__d"] = {{"enabled", false}};
+  _save_registry(registry);
+  EXPECT_TRUE(load_registry_shared()->at("tools").contains("GET__d"));
+}
+
 }  // namespace
+

@@ -114,4 +114,21 @@ TEST_F(ToolSet, TheListingNamesEnabledToolsAndRefreshingDropsTheCache) {
   EXPECT_EQ(scans - before, 3);
 }
 
+// Building and listing the tools writes the registry only when the
+// discovery brought something new into it; a refresh always saves (its
+// "updated_at" says when it ran).
+TEST_F(ToolSet, TheToolListWritesTheRegistryOnlyWhenItsContentChanges) {
+  const auto saves = registry_save_count();
+  create_api_tools({.extra_module_prefixes = extra_});
+  EXPECT_EQ(registry_save_count() - saves, 1u) << "the first build brings the discovered tools in";
+  const std::string written = testsupport::read_file(host_copy());
+  create_api_tools({.extra_module_prefixes = extra_, .force_refresh = true});
+  get_enabled_tools_metadata(extra_);
+  EXPECT_EQ(registry_save_count() - saves, 1u);
+  EXPECT_EQ(testsupport::read_file(host_copy()), written);
+  refresh_registry(extra_);
+  EXPECT_EQ(registry_save_count() - saves, 2u);
+}
+
 }  // namespace
+

@@ -70,6 +70,9 @@ class CountingConnection final : public hostkit::db::Connection {
     }
     return inner_->execute(sql, params);
   }
+  hostkit::db::Result execute_at_most(std::string_view sql, const hostkit::db::Params& params, std::size_t max_rows) override {
+    return inner_->execute_at_most(sql, params, max_rows);
+  }
   void enter_read_only() override {
     inner_->enter_read_only();
     tally_.read_only = true;

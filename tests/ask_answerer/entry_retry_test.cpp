@@ -186,9 +186,9 @@ TEST_P(EntryRetry, CallsThatOmitTheirListsStartFromEmptyOnes) {
   std::vector<std::size_t> seen;
   aa::AnsweringPass counting = [&](const hostkit::View*, const hostkit::Record&, const aa::AnsweringEntryOptions& o,
                                    const aa::SVO_structures&, aa::ChatDelimitContext&) {
-    seen.push_back(o.SRO_sentence_schemas_in_all_ask_sentences->size() + o.agent_tools->size());
+    seen.push_back(o.SRO_sentence_schemas_in_all_ask_sentences->size() + o.agent_tools->get().size());
     o.SRO_sentence_schemas_in_all_ask_sentences->push_back({});
-    o.agent_tools->push_back(std::make_shared<const zembrota::agent_tool::AgentTool>(zembrota::agent_tool::AgentTool{.name = "tool"}));
+    o.agent_tools->get().push_back(std::make_shared<const zembrota::agent_tool::AgentTool>(zembrota::agent_tool::AgentTool{.name = "tool"}));
     return aa::AnsweringResult{};
   };
   hostkit::Record answer(hostkit::host_models().NLAnswer);

@@ -8,6 +8,7 @@
 
 #include "hostkit/db.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/model_sql_runner.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
 #include "support/database_copy.h"
 #include "support/servers.h"
@@ -164,23 +165,34 @@ TEST(ModelSql, RunsOneReadOnlyQueryAndRefusesEverythingElse) {
   CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
+// The time-out is the caller's, else [nlp] sql_statement_timeout_seconds;
+// a statement stopped by it throws (the agent's tool answers the error).
 TEST(ModelSql, StopsAtTheTimeOutAndAtTheTextBudget) {
   testsupport::TempDir dir;
   conntest::AbsentServers absent;
-  for (Server server : {Server::Sqlite, Server::Postgres}) {
+  for (Server server : {Server::Sqlite, Server::Postgres, Server::MariaDB}) {
     auto t = target(server, dir, absent);
     if (!t) continue;
     SCOPED_TRACE(conntest::server_name(server));
     const auto connector = zembrota::sro_query_builder::transient_connector_for_url(t->url, "model_target");
     const std::vector<std::string> readable = {t->items};
+    // A statement the table rule lets through (no table function, no sleep):
+    // only the time-out stops it.
     const std::string endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
-    try {
-      aa::run_model_sql(connector, endless, readable, {.timeout = std::chrono::milliseconds(300)});
-      ADD_FAILURE() << "an endless query came back";
-    } catch (const aa::ModelSqlRefused& e) {
-      ADD_FAILURE() << "refused instead of stopped: " << e.what();
-    } catch (const std::exception&) {
-      // stopped at its time-out
+    EXPECT_THROW(aa::run_model_sql(connector, endless, readable, {.timeout = std::chrono::milliseconds(300)}),
+                 aa::ModelSqlTimedOut);
+    {
+      testsupport::TempDir settings;
+      testsupport::ScopedCwd cwd(settings.path());
+      settings.write("pn_config.ini", "[nlp]\nsql_statement_timeout_seconds = 1\n");
+      zembrota::data_substrate::pn_reset_config_cache();
+      try {
+        aa::run_model_sql(connector, endless, readable);
+        ADD_FAILURE() << "the statement ran past the setting's time-out";
+      } catch (const aa::ModelSqlTimedOut& e) {
+        EXPECT_STREQ(e.what(), "the query ran longer than its time-out of 1 s and was stopped");
+      }
+      zembrota::data_substrate::pn_reset_config_cache();
     }
     const std::string many = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5000) "
                              "SELECT x, 'row number ' || x AS label FROM c";

@@ -15,6 +15,10 @@ class NoReadOnlyConnection final : public hostkit::db::Connection {
     ++executed;
     return inner_->execute(sql, params);
   }
+  hostkit::db::Result execute_at_most(std::string_view sql, const hostkit::db::Params& params, std::size_t max_rows) override {
+    ++executed;
+    return inner_->execute_at_most(sql, params, max_rows);
+  }
   void enter_read_only() override { throw hostkit::db::DatabaseError("read-only mode is not offered here"); }
   void set_statement_timeout(long long ms) override { inner_->set_statement_timeout(ms); }
   void commit() override { inner_->commit(); }

@@ -93,11 +93,35 @@ async function drawnChartSize(page, blockSelector) {
   }, blockSelector);
 }
 
+// The style and script blocks every card carries the same (the palette, the
+// card and widget sheets and scripts, the chart library) are each on the
+// chat page once, however many cards show them and however the page was
+// drawn (whole, or sentence by sentence as asked); no two style sheets of
+// the page are the same text.
+async function checkSharedBlocksOnce(page, when) {
+  const found = await page.evaluate(() => {
+    const root = document.getElementById('chat-page');
+    const ids = Array.from(root.querySelectorAll('[data-pn-block]'), e => e.dataset.pnBlock);
+    const sheets = Array.from(root.querySelectorAll('style'), e => e.textContent);
+    const loaders = Array.from(root.querySelectorAll('script[src]'), e => e.getAttribute('src'));
+    return { ids, sheets: sheets.length, distinctSheets: new Set(sheets).size, loaders, cards: root.querySelectorAll('.card').length };
+  });
+  const repeated = found.ids.filter((id, i) => found.ids.indexOf(id) !== i);
+  expect(found.cards >= 2, `${when}: the chat page shows its cards (${found.cards})`);
+  expect(found.ids.some(id => id.startsWith('card-styles-')) && found.ids.some(id => id.startsWith('palette-')),
+         `${when}: the card blocks are marked: ${JSON.stringify(found.ids)}`);
+  expect(repeated.length === 0, `${when}: shared blocks sent again: ${JSON.stringify(repeated)}`);
+  expect(found.sheets === found.distinctSheets, `${when}: ${found.sheets - found.distinctSheets} style sheets repeat`);
+  expect(new Set(found.loaders).size === found.loaders.length, `${when}: a script is loaded twice: ${JSON.stringify(found.loaders)}`);
+}
+
 async function checkChartAsks(page) {
   const chatUrl = page.url();
   for (const [i, chartAsk] of CHART_ASKS.entries()) {
     // The Ask button is enabled again once the previous ask is drawn.
     await page.waitForFunction(() => { const b = document.getElementById('ask-send'); return b && !b.disabled; });
+    // An ask adds its sentence below those shown, which stay as drawn.
+    await page.evaluate(() => document.querySelectorAll('#chat-page > .sentence-block').forEach(b => { b.dataset.drawnBefore = '1'; }));
     await page.type('#ask', chartAsk);
     // Enter sends the ask: a click could land beside the button while the
     // chart above is still being laid out.
@@ -109,8 +133,12 @@ async function checkChartAsks(page) {
                                     document.querySelector(s + ' .front table'), {}, last).catch(() => {});
     const size = await drawnChartSize(page, last);
     expect(size && size[0] > 0 && size[1] > 0, `the chart of "${chartAsk}" on its card's front: ${JSON.stringify(size)}`);
+    const kept = await page.$$eval('#chat-page > .sentence-block', blocks => blocks.map(b => b.dataset.drawnBefore === '1'));
+    expect(kept.length === i + 1 && kept.slice(0, i).every(Boolean) && !kept[i],
+           `asking "${chartAsk}" kept the blocks drawn before and added one: ${JSON.stringify(kept)}`);
     await shot(page, `chart_ask_${i}`);
   }
+  await checkSharedBlocksOnce(page, 'after two asks');
   await page.click('.sentence-block:last-of-type .sentence-tools a');
   await page.waitForSelector('#sentence-page');
   await page.waitForFunction(() => !document.getElementById('sentence-status'));
@@ -118,6 +146,9 @@ async function checkChartAsks(page) {
   const size = await drawnChartSize(page, '#sentence-page');
   expect(size && size[0] > 0 && size[1] > 0, `the chart on the sentence page's card front: ${JSON.stringify(size)}`);
   await page.goto(chatUrl);
+  await page.waitForFunction(n => { const s = document.getElementById('chat-status');
+                                  return s && s.textContent === '' && document.querySelectorAll('.sentence-block').length === n; }, {}, CHART_ASKS.length);
+  await checkSharedBlocksOnce(page, 'drawn whole');
   for (let left = CHART_ASKS.length; left > 0; --left) {
     await page.waitForFunction(n => { const s = document.getElementById('chat-status');
                                     return s && s.textContent === '' && document.querySelectorAll('.sentence-block').length === n; }, {}, left);

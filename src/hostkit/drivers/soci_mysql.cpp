@@ -227,7 +227,23 @@ class MysqlConnection final : public Connection {
 
   std::string dialect() const override { return "mysql"; }
 
-  Result execute(std::string_view sql, const Params& params) override {
+  Result execute(std::string_view sql, const Params& params) override { return run_statement(sql, params, std::nullopt); }
+
+  // The server itself stops at the limit (sql_select_limit, which a query's
+  // own LIMIT overrides): it sends no more rows, and for most plans makes
+  // no more.
+  Result execute_at_most(std::string_view sql, const Params& params, std::size_t max_rows) override {
+    ensure_open();
+    if (mysql_query(conn_, fmt::format("SET SESSION sql_select_limit = {}", max_rows).c_str())) fail(mysql_error(conn_));
+    struct Unlimit {
+      MYSQL* c;
+      ~Unlimit() { mysql_query(c, "SET SESSION sql_select_limit = DEFAULT"); }
+    } unlimit{conn_};
+    return run_statement(sql, params, max_rows);
+  }
+
+ private:
+  Result run_statement(std::string_view sql, const Params& params, std::optional<std::size_t> max_rows) {
     ensure_open();
     auto [text, flat] = expand_list_params(sql, params);
     auto positional = detail::to_positional(text, flat, false, [](size_t) { return std::string("?"); });
@@ -273,6 +289,7 @@ class MysqlConnection final : public Connection {
     if (mysql_stmt_bind_result(stmt, out.binds.data())) fail(mysql_stmt_error(stmt));
     result.rows.reserve(static_cast<size_t>(mysql_stmt_num_rows(stmt)));
     for (;;) {
+      if (max_rows && result.rows.size() >= *max_rows) break;
       int rc = mysql_stmt_fetch(stmt);
       if (rc == MYSQL_NO_DATA) break;
       if (rc == 1) fail(mysql_stmt_error(stmt));
@@ -282,9 +299,11 @@ class MysqlConnection final : public Connection {
       result.rows.push_back(std::move(row));
     }
     result.rowcount = static_cast<long long>(result.rows.size());
+    count_rows_fetched(result.rows.size());
     return result;
   }
 
+ public:
   void commit() override {
     ensure_open();
     if (mysql_commit(conn_)) fail(mysql_error(conn_));
@@ -353,6 +372,7 @@ class MysqlConnection final : public Connection {
     }
     mysql_free_result(res);
     result.rowcount = static_cast<long long>(result.rows.size());
+    count_rows_fetched(result.rows.size());
     return result;
   }
 

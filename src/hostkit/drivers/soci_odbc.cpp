@@ -242,7 +242,16 @@ class OdbcConnection final : public Connection {
 
   std::string dialect() const override { return url_.dialect(); }
 
-  Result execute(std::string_view sql, const Params& params) override {
+  Result execute(std::string_view sql, const Params& params) override { return run_statement(sql, params, std::nullopt); }
+
+  // The statement's row maximum asks the driver (and through it the server)
+  // for no more rows, and the fetching stops there in any case.
+  Result execute_at_most(std::string_view sql, const Params& params, std::size_t max_rows) override {
+    return run_statement(sql, params, max_rows);
+  }
+
+ private:
+  Result run_statement(std::string_view sql, const Params& params, std::optional<std::size_t> max_rows) {
     ensure_open();
     auto [text, flat] = expand_list_params(sql, params);
     auto positional = detail::to_positional(text, flat, false, [](size_t) { return std::string("?"); });
@@ -253,6 +262,9 @@ class OdbcConnection final : public Connection {
       soci::statement st(*session_);
       st.alloc();
       apply_timeout(st);
+      if (max_rows && *max_rows > 0)
+        SQLSetStmtAttr(static_cast<soci::odbc_statement_backend*>(st.get_backend())->hstmt_, SQL_ATTR_MAX_ROWS,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(*max_rows)), 0);
       const StatementWatchdog watchdog(static_cast<soci::odbc_statement_backend*>(st.get_backend())->hstmt_,
                                        timeout_ms_);
       notify_statement_sent(url_.dialect(), positional.text, positional.values.size());
@@ -272,7 +284,7 @@ class OdbcConnection final : public Connection {
         result.columns.push_back(row.get_properties(i).get_name());
         types[i] = concise_type(st, static_cast<int>(i));
       }
-      while (has_data) {
+      while (has_data && !(max_rows && result.rows.size() >= *max_rows)) {
         Row cells;
         cells.reserve(row.size());
         for (size_t i = 0; i < row.size(); ++i) cells.push_back(read_cell(row, i, types[i]));
@@ -280,11 +292,14 @@ class OdbcConnection final : public Connection {
         has_data = st.fetch();
       }
       result.rowcount = static_cast<long long>(result.rows.size());
+      count_rows_fetched(result.rows.size());
       return result;
     } catch (const soci::soci_error& e) {
       throw DatabaseError(detail::scrub_password(e.what(), url_));
     }
   }
+
+ public:
 
   void commit() override { end_transaction(SQL_COMMIT); }
   void rollback() override { end_transaction(SQL_ROLLBACK); }

@@ -72,6 +72,20 @@ std::string lower_head(std::string_view sql, size_t n) {
   return out;
 }
 
+// A statement a cursor can read: SELECT, WITH (a data-changing one is
+// refused by the cursor), VALUES or TABLE, possibly in parentheses.
+bool is_query(std::string_view sql) {
+  size_t i = 0;
+  while (i < sql.size() && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '(')) ++i;
+  const std::string head = lower_head(sql.substr(i), 7);
+  for (const char* word : {"select", "with", "values", "table"}) {
+    const std::string w(word);
+    if (head.rfind(w, 0) == 0 && (head.size() == w.size() || !std::isalnum(static_cast<unsigned char>(head[w.size()]))))
+      return true;
+  }
+  return false;
+}
+
 // Statements that manage transactions themselves or cannot run inside one.
 bool runs_outside_transaction(std::string_view sql) {
   std::string head = lower_head(sql, 24);
@@ -146,26 +160,30 @@ class PostgresConnection final : public Connection {
     auto [text, flat] = expand_list_params(sql, params);
     auto positional = detail::to_positional(text, flat, true, [](size_t i) { return "$" + std::to_string(i); });
     if (PQtransactionStatus(conn_) == PQTRANS_IDLE && !runs_outside_transaction(positional.text)) run("BEGIN");
+    Cleared res{send_with_values(positional.text, positional.values)};
+    return to_result(res.r);
+  }
 
-    std::vector<std::string> texts;
-    std::vector<unsigned> types;
-    std::vector<const char*> values;
-    texts.reserve(positional.values.size());
-    for (const Value* v : positional.values) {
-      auto [t, oid] = param_text(*v);
-      texts.push_back(std::move(t));
-      types.push_back(oid);
+  // A query is read through a cursor, FETCH taking only the rows wanted: the
+  // server never sends the others (nor, for most plans, makes them).
+  Result execute_at_most(std::string_view sql, const Params& params, std::size_t max_rows) override {
+    if (!is_query(sql)) return execute(sql, params);
+    ensure_open();
+    auto [text, flat] = expand_list_params(sql, params);
+    auto positional = detail::to_positional(text, flat, true, [](size_t i) { return "$" + std::to_string(i); });
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) run("BEGIN");
+    std::string query = std::move(positional.text);
+    while (!query.empty() && (query.back() == ';' || std::isspace(static_cast<unsigned char>(query.back())))) query.pop_back();
+    {
+      Cleared declared{send_with_values("DECLARE " + std::string(kCursor) + " NO SCROLL CURSOR FOR " + query,
+                                        positional.values)};
+      if (PQresultStatus(declared.r) != PGRES_COMMAND_OK) fail(PQresultErrorMessage(declared.r));
     }
-    for (size_t i = 0; i < texts.size(); ++i) values.push_back(positional.values[i]->is_null() ? nullptr : texts[i].c_str());
-
-    notify_statement_sent("postgresql", positional.text, values.size());
-    PGresult* res = PQexecParams(conn_, positional.text.c_str(), static_cast<int>(values.size()),
-                                 reinterpret_cast<const ::Oid*>(types.data()), values.data(), nullptr, nullptr, 0);
-    struct Clear {
-      PGresult* r;
-      ~Clear() { PQclear(r); }
-    } clear{res};
-    return to_result(res);
+    const std::string fetch = fmt::format("FETCH FORWARD {} FROM {}", max_rows, kCursor);
+    Cleared fetched{PQexec(conn_, fetch.c_str())};
+    Result result = to_result(fetched.r);
+    run(fmt::format("CLOSE {}", kCursor).c_str());
+    return result;
   }
 
   void commit() override {
@@ -203,6 +221,30 @@ class PostgresConnection final : public Connection {
  private:
   void ensure_open() const {
     if (!session_) throw DatabaseError("Cannot operate on a closed database.");
+  }
+
+  static constexpr std::string_view kCursor = "pn_rows_at_most";
+
+  struct Cleared {
+    PGresult* r;
+    ~Cleared() { PQclear(r); }
+  };
+
+  // Sends `text` with its values bound as typed, server-side parameters.
+  PGresult* send_with_values(const std::string& text, const std::vector<const Value*>& bound) {
+    std::vector<std::string> texts;
+    std::vector<unsigned> types;
+    std::vector<const char*> values;
+    texts.reserve(bound.size());
+    for (const Value* v : bound) {
+      auto [t, oid] = param_text(*v);
+      texts.push_back(std::move(t));
+      types.push_back(oid);
+    }
+    for (size_t i = 0; i < texts.size(); ++i) values.push_back(bound[i]->is_null() ? nullptr : texts[i].c_str());
+    notify_statement_sent("postgresql", text, values.size());
+    return PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), reinterpret_cast<const ::Oid*>(types.data()),
+                        values.data(), nullptr, nullptr, 0);
   }
 
   [[noreturn]] void fail(const char* message) const {
@@ -246,6 +288,7 @@ class PostgresConnection final : public Connection {
       result.rows.push_back(std::move(row));
     }
     result.rowcount = nrows;
+    count_rows_fetched(static_cast<std::size_t>(nrows));
     return result;
   }
 

@@ -161,7 +161,20 @@ class SqliteConnection final : public Connection {
 
   std::string dialect() const override { return "sqlite"; }
 
-  Result execute(std::string_view sql, const Params& params) override {
+  Result execute(std::string_view sql, const Params& params) override { return run_statement(sql, params, std::nullopt); }
+
+  Result execute_at_most(std::string_view sql, const Params& params, std::size_t max_rows) override {
+    return run_statement(sql, params, max_rows);
+  }
+
+  void commit() override {
+    ensure_open();
+    if (!sqlite3_get_autocommit(db_)) run("COMMIT");
+  }
+
+ private:
+  // One statement, its rows read up to `max_rows` (none: all).
+  Result run_statement(std::string_view sql, const Params& params, std::optional<std::size_t> max_rows) {
     ensure_open();
     // Only a list parameter needs the text rewritten; the others run as given.
     std::pair<std::string, Params> expanded;
@@ -187,6 +200,8 @@ class SqliteConnection final : public Connection {
     Result result;
     size_t ncols = 0;
     for (bool first = true;; first = false) {
+      // The statement is reset without another step: no row past the limit is read.
+      if (!first && max_rows && result.rows.size() >= *max_rows) break;
       int rc = sqlite3_step(stmt);
       // Only after the first step: a kept statement is prepared again there
       // when the schema changed since, and its columns may have changed with it.
@@ -197,6 +212,7 @@ class SqliteConnection final : public Connection {
         result.columns = kept->column_names;
       }
       if (rc == SQLITE_ROW) {
+        if (max_rows && result.rows.size() >= *max_rows) break;  // a limit of 0
         Row row;
         row.reserve(ncols);
         for (size_t i = 0; i < ncols; ++i)
@@ -210,15 +226,13 @@ class SqliteConnection final : public Connection {
         throw DatabaseError(sqlite3_errmsg(db_));
       }
     }
+    count_rows_fetched(result.rows.size());
     result.rowcount = result.has_result_set ? static_cast<long long>(result.rows.size())
                                             : static_cast<long long>(sqlite3_changes(db_));
     return result;
   }
 
-  void commit() override {
-    ensure_open();
-    if (!sqlite3_get_autocommit(db_)) run("COMMIT");
-  }
+ public:
   void rollback() override {
     ensure_open();
     if (!sqlite3_get_autocommit(db_)) run("ROLLBACK");

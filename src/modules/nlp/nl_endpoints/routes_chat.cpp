@@ -9,6 +9,7 @@
 #include "modules/nlp/nl_facade/nl_facade.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
+#include "modules/nlp/platform/result_views/page_blocks.h"
 #include "modules/nlp/nl_endpoints/detail.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 
@@ -150,14 +151,25 @@ void add_chat_content_routes(Router& router) {
                                                 chat, session.get(), std::move(page.target_entities))}});
           });
   // The stream keeps the locale it set: the body is pulled in this request's
-  // context, which no other request shares.
+  // context, which no other request shares. A browser that shows the chat
+  // already names the page blocks it holds and the last sentence it shows.
+  auto stream_params = with_first(p::path("nl_chat_eid", "int"), content_params(false, "Chat"));
+  auto blocks = p::query("blocks", "Optional[str]");
+  blocks.description = "Ids of the style and script blocks the page holds already (comma-separated): left out.";
+  auto after = p::query("after_sentence", "Optional[int]");
+  after.description = "Eid of the last sentence the page shows: only the sentences after it are sent.";
+  stream_params.insert(stream_params.end() - 1, {std::move(blocks), std::move(after)});
   declare_answering(router, "GET", "/nlchat/{nl_chat_eid}/custom_content/stream", "stream_nlchat_content", tag,
-          with_first(p::path("nl_chat_eid", "int"), content_params(false, "Chat")), [](Request& request, const Args& args) {
+          std::move(stream_params), [](Request& request, const Args& args) {
             auto session = hostkit::get_session();
             hostkit::Record chat = require(*session, hostkit::host_models().NLChat, *args.integer("nl_chat_eid"));
             PageRequest page = page_request(request, args, *session);
             if (page.locale) hostkit::set_request_locale(*page.locale);
-            return zembrota::nl_facade::start_nlchat_content_stream(chat, session.get(), std::move(page.target_entities));
+            zembrota::nl_facade::ChatStreamOptions options;
+            if (auto listed = args.text("blocks")) options.blocks_in_browser = zembrota::result_views::page_block_ids(*listed);
+            options.after_sentence = args.integer("after_sentence");
+            return zembrota::nl_facade::start_nlchat_content_stream(chat, session.get(), std::move(page.target_entities),
+                                                                    std::move(options));
           });
   {
     auto params = content_params(true, "Sentence");

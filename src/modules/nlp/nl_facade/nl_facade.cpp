@@ -57,17 +57,17 @@ namespace {
 using PageIterator = ChunkSource (*)(const hostkit::Record&, answer_page::PageOptions);
 
 // A chat page that binds the answer page and starts `iterate` on its first pull.
-ChunkSource lazy_chat_page(PageIterator iterate, const hostkit::Record& nl_chat, std::vector<hostkit::Record> target_entities) {
+ChunkSource lazy_chat_page(PageIterator iterate, const hostkit::Record& nl_chat, answer_page::PageOptions options) {
   struct Lazy {
     hostkit::Record chat;
-    std::vector<hostkit::Record> target_entities;
+    answer_page::PageOptions options;
     ChunkSource page;
   };
-  auto lazy = std::make_shared<Lazy>(Lazy{nl_chat, std::move(target_entities), nullptr});
+  auto lazy = std::make_shared<Lazy>(Lazy{nl_chat, std::move(options), nullptr});
   return [lazy, iterate]() -> std::optional<std::string> {
     if (!lazy->page) {
       bind_answer_page();
-      lazy->page = iterate(lazy->chat, {.target_entities = lazy->target_entities});
+      lazy->page = iterate(lazy->chat, lazy->options);
     }
     return lazy->page();
   };
@@ -77,7 +77,8 @@ ChunkSource lazy_chat_page(PageIterator iterate, const hostkit::Record& nl_chat,
 
 ChunkSource get_nlchat_custom_view_content_stream(const hostkit::Record& nl_chat, hostkit::Session* /*session*/,
                                                   std::vector<hostkit::Record> target_entities) {
-  return lazy_chat_page(&answer_page::iter_nlchat_custom_view_content, nl_chat, std::move(target_entities));
+  return lazy_chat_page(&answer_page::iter_nlchat_custom_view_content, nl_chat,
+                        {.target_entities = std::move(target_entities)});
 }
 
 std::string get_nlsentence_custom_view_content(const hostkit::Record& sentence, hostkit::Session* /*session*/,
@@ -88,11 +89,15 @@ std::string get_nlsentence_custom_view_content(const hostkit::Record& sentence, 
 }
 
 hostkit::http::Response start_nlchat_content_stream(const hostkit::Record& nl_chat, hostkit::Session* /*session*/,
-                                                    std::vector<hostkit::Record> target_entities) {
+                                                    std::vector<hostkit::Record> target_entities,
+                                                    ChatStreamOptions options) {
   auto running = std::make_shared<RunningStream>(RunningStream{hostkit::Context::capture(), std::nullopt, nullptr});
   // The same chunks as get_nlchat_custom_view_content_stream's, joined where
   // they are made back to back: each costs a write to the client.
-  running->rest = lazy_chat_page(&answer_page::iter_nlchat_custom_view_content_joined, nl_chat, std::move(target_entities));
+  running->rest = lazy_chat_page(&answer_page::iter_nlchat_custom_view_content_joined, nl_chat,
+                                 {.target_entities = std::move(target_entities),
+                                  .blocks_in_browser = std::move(options.blocks_in_browser),
+                                  .after_sentence = options.after_sentence});
   running->first = running->rest();
   if (!running->first) running->rest = nullptr;
   hostkit::http::Response response;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,17 @@ std::string get_nlsentence_custom_view_content(const hostkit::Record& sentence, 
 // "text/html" without caching; every later step runs in the context of this
 // call (locale, user), and a step that fails mid-stream is logged and ends
 // the body with "<!--pn-stream-error-->" and the error card.
+//
+// A browser that shows the chat already names the blocks it holds and the
+// last sentence it shows: the stream then leaves those blocks out and sends
+// only the sentences after that one.
+struct ChatStreamOptions {
+  std::set<std::string> blocks_in_browser = {};
+  std::optional<long long> after_sentence = std::nullopt;
+};
 hostkit::http::Response start_nlchat_content_stream(const hostkit::Record& nl_chat, hostkit::Session* session,
-                                                    std::vector<hostkit::Record> target_entities = {});
+                                                    std::vector<hostkit::Record> target_entities = {},
+                                                    ChatStreamOptions options = {});
 
 // The marker that ends a stream cut by a failure.
 inline constexpr const char* kStreamErrorMarker = "<!--pn-stream-error-->";

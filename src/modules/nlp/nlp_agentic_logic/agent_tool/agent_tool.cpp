@@ -239,4 +239,9 @@ bool looks_like_failed_output(std::string_view text) {
   return false;
 }
 
+AgentTools& DeferredAgentTools::get() {
+  if (!tools_) tools_ = build_ ? build_() : AgentTools{};
+  return *tools_;
+}
+
 }  // namespace zembrota::agent_tool

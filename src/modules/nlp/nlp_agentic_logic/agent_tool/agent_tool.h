@@ -135,6 +135,26 @@ struct AgentTool {
 using AgentToolPtr = std::shared_ptr<const AgentTool>;
 using AgentTools = std::vector<AgentToolPtr>;
 
+// A tool list handed from one answering step to the next (a chat page's
+// sentences): built the first time something asks for it and kept from
+// then on, so that a page builds its tools once, and not at all when no
+// agent runs for any of its asks. Used by one thread at a time.
+class DeferredAgentTools {
+ public:
+  // A list with nothing to build: empty until a caller adds to it.
+  DeferredAgentTools() = default;
+  explicit DeferredAgentTools(std::function<AgentTools()> build) : build_(std::move(build)) {}
+
+  // The tools; the first call builds them. A build that throws leaves
+  // nothing built, and the next call tries again.
+  AgentTools& get();
+  bool built() const { return tools_.has_value(); }
+
+ private:
+  std::function<AgentTools()> build_;
+  std::optional<AgentTools> tools_;
+};
+
 // The arguments as the body receives them: each declared field the model
 // gave, converted to its type by the coercion table, in the order given;
 // undeclared names dropped. A text given to a tool with fields goes to the

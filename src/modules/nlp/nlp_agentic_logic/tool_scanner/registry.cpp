@@ -1,5 +1,8 @@
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -43,11 +46,45 @@ struct ReadResult {
   bool not_utf8 = false;
 };
 
-// The last registry parsed, with the text it was parsed from: a registry of
-// a thousand tools takes longer to parse than the rest of a tool-list
-// request, and most reads find the text of the read before.
+// What tells one version of the file from another without reading it: its
+// identity (a save renames a new file over it), size and change times.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stamp_of(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  const auto ns = [](const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+// File times move in steps of the kernel's clock tick, so a second write in
+// place within the same tick and of the same size keeps the stamp. A stamp
+// is trusted only once its file has stood unchanged for longer than any
+// tick: a file changed in the last two seconds is read again (and compared
+// with the last text) every time.
+bool settled(const FileStamp& stamp) {
+  const std::int64_t now_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+  constexpr std::int64_t kTwoSeconds = 2'000'000'000;
+  return now_ns - stamp.modified_ns > kTwoSeconds;
+}
+
+// The last registry parsed, with the file version and the text it was
+// parsed from: the file is read again only when its version changed, and
+// parsed again only when its text did (a registry of a thousand tools takes
+// longer to parse than the rest of a tool-list request).
 struct LastParse {
   std::mutex mutex;
+  std::filesystem::path path;
+  std::optional<FileStamp> stamp;  // set only when it was settled at the read
   std::string text;
   std::shared_ptr<const ordered_json> registry;
 };
@@ -57,7 +94,22 @@ LastParse& last_parse() {
   return last;
 }
 
+std::atomic<std::uint64_t>& file_reads() {
+  static std::atomic<std::uint64_t> count{0};
+  return count;
+}
+
 ReadResult read_registry_file(const std::filesystem::path& path) {
+  LastParse& last = last_parse();
+  // Taken before the read: a change while reading leaves a stamp that no
+  // later look matches, so the next read sees the change.
+  std::optional<FileStamp> stamp = stamp_of(path);
+  if (stamp && !settled(*stamp)) stamp.reset();
+  {
+    std::lock_guard lock(last.mutex);
+    if (last.registry && stamp && last.stamp == stamp && last.path == path) return {last.registry, {}};
+  }
+  ++file_reads();
   std::ifstream in(path, std::ios::binary);
   if (!in) return {nullptr, fmt::format("[Errno {}] {}: '{}'", errno, std::strerror(errno), path.string())};
   std::string text;
@@ -72,15 +124,20 @@ ReadResult read_registry_file(const std::filesystem::path& path) {
                         *bad),
             true};
   }
-  LastParse& last = last_parse();
   {
     std::lock_guard lock(last.mutex);
-    if (last.registry && last.text == text) return {last.registry, {}};
+    if (last.registry && last.text == text) {
+      last.path = path;
+      last.stamp = stamp;
+      return {last.registry, {}};
+    }
   }
   try {
     auto parsed = std::make_shared<const ordered_json>(compat::json_loads(text));
     if (!parsed->is_object()) return {nullptr, "the registry is not a JSON object"};
     std::lock_guard lock(last.mutex);
+    last.path = path;
+    last.stamp = stamp;
     last.text = std::move(text);
     last.registry = parsed;
     return {std::move(parsed), {}};
@@ -154,16 +211,20 @@ std::vector<std::filesystem::path> _registry_paths() {
   return {(cwd / "config" / kRegistryFile).lexically_normal(), error ? packaged : resolved};
 }
 
-ordered_json _load_registry() {
+std::shared_ptr<const ordered_json> load_registry_shared() {
   auto path = existing_registry_path();
-  if (!path) return ordered_json::object();
+  if (!path) return std::make_shared<const ordered_json>(ordered_json::object());
   ReadResult read = read_registry_file(*path);
-  if (read.registry) return *read.registry;
+  if (read.registry) return read.registry;
   if (read.not_utf8)
     throw RegistryUnreadable("the API tools registry " + path->string() + " is not UTF-8 text (" + read.error + ")");
   hostkit::pn_log(1, "tool_scanner: failed to load registry from " + path->string() + ": " + read.error);
-  return ordered_json::object();
+  return std::make_shared<const ordered_json>(ordered_json::object());
 }
+
+ordered_json _load_registry() { return *load_registry_shared(); }
+
+std::uint64_t registry_file_reads() { return file_reads(); }
 
 namespace {
 

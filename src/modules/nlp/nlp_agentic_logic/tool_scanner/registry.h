@@ -50,6 +50,14 @@ std::vector<std::filesystem::path> _registry_paths();
 // and gives an empty object; a file that is not UTF-8 throws
 // RegistryUnreadable. Takes no lock.
 ordered_json _load_registry();
+// The same registry shared rather than copied, for callers that only read
+// it. The file is read again only when its version (identity, size,
+// modification and change times) differs from the last read's, and parsed
+// again only when its text does.
+std::shared_ptr<const ordered_json> load_registry_shared();
+// How many times the registry file has been read in this process (for the
+// checks that a read kept while the file is unchanged reads nothing).
+std::uint64_t registry_file_reads();
 
 // The registry for a read-modify-write: as _load_registry, but a file that
 // exists and cannot be used throws RegistryUnreadable (nothing logged) and

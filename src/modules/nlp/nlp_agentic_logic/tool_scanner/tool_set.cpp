@@ -30,8 +30,11 @@ std::optional<std::vector<std::string>> or_none(const std::vector<std::string>& 
   return prefixes;
 }
 
-ordered_json discovered_and_merged(const std::optional<std::vector<std::string>>& extra_module_prefixes) {
-  return load_and_merge_registry(discover_api_tools_metadata(extra_module_prefixes));
+// `save_unchanged` false: a merge that changes nothing but the time stamp
+// leaves the file as it is.
+ordered_json discovered_and_merged(const std::optional<std::vector<std::string>>& extra_module_prefixes,
+                                   bool save_unchanged) {
+  return load_and_merge_registry(discover_api_tools_metadata(extra_module_prefixes), {.save_unchanged = save_unchanged});
 }
 
 const ordered_json& tools_of(const ordered_json& registry) {
@@ -56,7 +59,9 @@ ToolList create_api_tools(const CreateApiToolsOptions& options) {
   std::error_code error;
   hostkit::pn_log(0, "tool_scanner: create_api_tools() called, extra_prefixes=" + compat::py_repr(ordered_json(prefixes)) +
                          ", cwd=" + std::filesystem::current_path(error).string());
-  const ordered_json registry = discovered_and_merged(or_none(prefixes));
+  // Built once per process: the file is written only when the discovery
+  // brought something new into it.
+  const ordered_json registry = discovered_and_merged(or_none(prefixes), false);
   const ordered_json& entries = tools_of(registry);
   ToolList built;
   std::size_t orphans = 0, disabled = 0;
@@ -76,12 +81,12 @@ ToolList create_api_tools(const CreateApiToolsOptions& options) {
 }
 
 ToolList tools_the_acting_user_may_use(const ToolList& tools) {
-  ordered_json registry;
+  std::shared_ptr<const ordered_json> registry;
   {
     std::lock_guard lock(_REGISTRY_LOCK());
-    registry = _load_registry();
+    registry = load_registry_shared();
   }
-  const ordered_json& entries = tools_of(registry);
+  const ordered_json& entries = tools_of(*registry);
   const auto role = acting_role();
   ToolList allowed;
   for (const auto& tool : tools) {
@@ -103,7 +108,7 @@ bool offered_to(const ordered_json& entry, const std::optional<std::string>& rol
 }
 
 ordered_json get_enabled_tools_metadata(const std::optional<std::vector<std::string>>& extra_module_prefixes) {
-  const ordered_json registry = discovered_and_merged(extra_module_prefixes);
+  const ordered_json registry = discovered_and_merged(extra_module_prefixes, false);
   ordered_json listing = ordered_json::array();
   for (const auto& [key, entry] : tools_of(registry).items()) {
     if (!enabled(entry) || orphaned(entry)) continue;
@@ -113,7 +118,8 @@ ordered_json get_enabled_tools_metadata(const std::optional<std::vector<std::str
 }
 
 ordered_json refresh_registry(const std::optional<std::vector<std::string>>& extra_module_prefixes) {
-  ordered_json registry = discovered_and_merged(extra_module_prefixes);
+  // A refresh always saves, so that its "updated_at" says when it ran.
+  ordered_json registry = discovered_and_merged(extra_module_prefixes, true);
   invalidate_api_tools_cache();
   return registry;
 }

@@ -37,7 +37,9 @@ Frame rows_of(const std::string& query, const ds::DbConnector& connector, long l
     hostkit::pn_log(1, {"execute_import_type_commands: the stored query was refused:", *refusal});
     return Frame();
   }
-  auto result = ds::pn_execute_sql(query, {.results_row_limit = row_limit, .DbConnector_entity = &connector});
+  auto result = ds::pn_execute_sql(query, {.results_row_limit = row_limit,
+                                           .DbConnector_entity = &connector,
+                                           .timeout_ms = ds::pn_statement_timeout_ms()});
   return std::move(result.df());
 }
 

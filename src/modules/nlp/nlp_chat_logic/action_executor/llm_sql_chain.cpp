@@ -94,10 +94,11 @@ nlohmann::ordered_json LlmSqlChain::invoke(const std::string& ask) const {
                                                     : std::vector<std::string>{};
   if (auto refusal = data_substrate::refused_stored_read(last_query_, dialect_of(connector_), readable))
     throw LlmSqlChainError("the model's query was refused: " + *refusal);
+  // At most the rows the model is shown are read, under the statement time-out.
   auto result = data_substrate::pn_execute_sql(
       last_query_, {.results_row_limit = kRowsShownToTheModel, .readable_df_values_with_entity_names = false,
-                    .DbConnector_entity = &connector_});
-  if (!result.success) throw LlmSqlChainError("the model's query could not be run on the database");
+                    .DbConnector_entity = &connector_, .timeout_ms = data_substrate::pn_statement_timeout_ms()});
+  if (!result.success) throw LlmSqlChainError("the model's query could not be run on the database (it failed or ran past its time-out)");
   const pc::ChatReply phrased = client_->invoke({
       pc::ChatMessage::system("Answer the user's question in one or two sentences from the rows of this query result."),
       pc::ChatMessage::human("Question: " + ask + "\nQuery: " + last_query_ + "\nRows: " + rows_text(result.df())),

@@ -77,8 +77,9 @@ struct CascadeOptions {
   // The result tables the native actions of this answer produce; null: a
   // lake of this call.
   sro_query_builder::DataLake* DF_DataLake = nullptr;
-  // The chat's agent tools; null or empty: the agents build their own.
-  const agent_tool::AgentTools* agent_tools = nullptr;
+  // The chat's agent tools, built when an agent first asks for them; null
+  // or empty: the agents build their own.
+  agent_tool::DeferredAgentTools* agent_tools = nullptr;
   // The position of this sentence record within the ask.
   std::int64_t SVO_structure_sequence = 0;
   // The sentence's view records; null: a list of this call (returned).

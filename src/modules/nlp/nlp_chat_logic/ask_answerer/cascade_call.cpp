@@ -4,6 +4,7 @@
 #include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
 
 namespace zembrota::ask_answerer {
 namespace {
@@ -69,6 +70,9 @@ void answer_record_through_cascade(PassState& pass, const ask_answerer::Sentence
   pass.synonyms_df = schema_loader::initialize_synonyms(pass.locale.value_or(""), nullptr, {.cache_synonyms = true});
   auto lake = std::make_shared<sro_query_builder::DataLake>();
   CascadeOptions options;
+  // A statement stored in an answer and run again runs under the statement
+  // time-out: whatever is stored, it cannot hold a core for long.
+  const bool runs_a_stored_statement = !existing.empty();
   options.existing_SRO_sentence_schemas_in_one_sentence = std::move(existing);
   options.parse_pn_commands = pass.options.parse_pn_commands;
   options.execute_pn_commands = pass.options.execute_pn_commands;
@@ -82,6 +86,8 @@ void answer_record_through_cascade(PassState& pass, const ask_answerer::Sentence
   options.answer_asks_via_pn = pass.options.answer_asks_via_pn;
   options.SVO_sub_sentences_structures_to_append_to_sentences = pass.delimit_context.list();
   options.native_road = pass.options.native_road;
+  if (runs_a_stored_statement && !options.native_road.query_timeout_ms)
+    options.native_road.query_timeout_ms = data_substrate::pn_statement_timeout_ms();
   options.methods = pass.options.methods;
   if (record.user_sentence_text != record.sentence_text && !record.user_sentence_text.empty())
     options.user_sentence_text = record.user_sentence_text;

@@ -44,10 +44,12 @@ DirectLlmOutcome direct_llm_outcome(const FallbackRequest& r) {
 AgentAnswerOutcome agents_outcome(const FallbackRequest& r) {
   require_chat_model();
   if (!r.entity) throw MethodUnavailable("the agents answer for a stored sentence, and none is being answered");
-  // The chat's tools, or a list of this sentence's own when the caller built none.
+  // The chat's tools (built now when no agent of the chat asked for them
+  // yet), or a list of this sentence's own when the chat has none.
+  const agent_tool::AgentTools* chat_tools = r.agent_tools ? &r.agent_tools->get() : nullptr;
   const agent_tool::AgentTools tools =
-      r.agent_tools && !r.agent_tools->empty()
-          ? *r.agent_tools
+      chat_tools && !chat_tools->empty()
+          ? *chat_tools
           : create_agent_tools(r.self, {.schema_entity_types = r.schema_entity_types,
                                         .schema_entity_attributes = r.schema_entity_attributes,
                                         .schema_relations = r.schema_relations,

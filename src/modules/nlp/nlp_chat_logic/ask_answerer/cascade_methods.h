@@ -40,7 +40,7 @@ struct FallbackRequest {
   SchemaTable schema_entity_types, schema_entity_attributes, schema_relations, synonyms_df;
   std::string sentence_executable_command_type;
   dataset_pool::DatasetPool* ROZ_UraveDozoViza = nullptr;
-  const agent_tool::AgentTools* agent_tools = nullptr;
+  agent_tool::DeferredAgentTools* agent_tools = nullptr;
   bool execute_pn_commands = true;
   std::string locale;  // the request's locale (the suggestion's language)
 };

@@ -31,7 +31,7 @@ AnsweringResult run_pass(const AnsweringPass& pass, const hostkit::View* self, c
 
 // The call's own lists where the caller gave none: fresh for every call.
 void fill_call_lists(AnsweringEntryOptions& options, std::shared_ptr<dataset_pool::FrameList>& own_frames,
-                     agent_tool::AgentTools& own_tools) {
+                     agent_tool::DeferredAgentTools& own_tools) {
   if (std::holds_alternative<std::monostate>(options.ROZ_UraveDozoViza)) {
     own_frames = std::make_shared<dataset_pool::FrameList>();
     options.ROZ_UraveDozoViza = own_frames.get();
@@ -102,7 +102,7 @@ AnsweringResult parse_and_execute_actions_for_all_sentences_with(const hostkit::
   // read time-out for every call of every method and pass.
   const provider_catalog::ScopedLlmCallsDeadline model_calls(model_calls_deadline(options));
   std::shared_ptr<dataset_pool::FrameList> own_frames;
-  agent_tool::AgentTools own_tools;
+  agent_tool::DeferredAgentTools own_tools;
   fill_call_lists(options, own_frames, own_tools);
   SVO_structures* callers_list = options.SVO_sub_sentences_structures_to_append_to_sentences;
   const SVO_structures chat_vorodov_SVO_structures = callers_list ? *callers_list : SVO_structures{};

@@ -84,8 +84,9 @@ struct AnsweringEntryOptions {
   std::optional<bool> reuse_existing_db_query_sentences = std::nullopt;
   // The chat's dataset pool (or a plain list); none: a list of this call.
   dataset_pool::DatasetSink ROZ_UraveDozoViza = {};
-  // The caller's agent tools; null: a list of this call (built when needed).
-  agent_tool::AgentTools* agent_tools = nullptr;
+  // The caller's agent tools (built when an agent first asks for them);
+  // null: a list of this call.
+  agent_tool::DeferredAgentTools* agent_tools = nullptr;
   // Sentence schemas of the chat's earlier sentences; this call appends its
   // own. Null: a list of this call.
   std::shared_ptr<SchemaGroups> SRO_sentence_schemas_in_all_ask_sentences = nullptr;

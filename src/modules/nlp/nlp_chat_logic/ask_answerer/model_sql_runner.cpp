@@ -12,6 +12,7 @@
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/read_statements.h"
 #include "modules/nlp/platform/sqlite_cells.h"
 
@@ -187,6 +188,27 @@ struct SqliteDeadline {
   Clock::time_point when;
 };
 
+// The options' time-out, else the setting's (none: no limit).
+std::optional<std::chrono::milliseconds> timeout_of(const ModelSqlOptions& options) {
+  if (options.timeout) return options.timeout->count() > 0 ? options.timeout : std::nullopt;
+  if (auto ms = data_substrate::pn_statement_timeout_ms()) return std::chrono::milliseconds(*ms);
+  return std::nullopt;
+}
+
+[[noreturn]] void timed_out(std::chrono::milliseconds timeout) {
+  throw ModelSqlTimedOut("the query ran longer than its time-out of " +
+                         (timeout.count() % 1000 == 0 ? std::to_string(timeout.count() / 1000) + " s"
+                                                      : std::to_string(timeout.count()) + " ms") +
+                         " and was stopped");
+}
+
+// Whether a server's error is its statement time-out stopping the query.
+bool is_statement_timeout(std::string_view message) {
+  for (std::string_view mark : {"statement timeout", "max_statement_time", "max_execution_time"})
+    if (message.find(mark) != std::string_view::npos) return true;
+  return false;
+}
+
 int sqlite_authorize(void*, int action, const char* a, const char* b, const char*, const char*) {
   switch (action) {
     case SQLITE_SELECT:
@@ -210,8 +232,9 @@ ModelSqlRows run_on_sqlite(const std::string& file, std::string_view sql, const 
   std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
   if (opened != SQLITE_OK) throw std::runtime_error(std::string("the database cannot be opened: ") + sqlite3_errmsg(raw));
   sqlite3_busy_timeout(db.get(), 5000);
-  SqliteDeadline deadline{Clock::now() + options.timeout};
-  sqlite3_progress_handler(db.get(), 1000, &sqlite_progress, &deadline);
+  const auto timeout = timeout_of(options);
+  SqliteDeadline deadline{timeout ? Clock::now() + *timeout : Clock::time_point::max()};
+  if (timeout) sqlite3_progress_handler(db.get(), 1000, &sqlite_progress, &deadline);
   sqlite3_set_authorizer(db.get(), &sqlite_authorize, nullptr);
   sqlite3_stmt* raw_stmt = nullptr;
   const char* tail = nullptr;
@@ -231,7 +254,7 @@ ModelSqlRows run_on_sqlite(const std::string& file, std::string_view sql, const 
     const int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) {
-      if (rc == SQLITE_INTERRUPT) throw std::runtime_error("the query ran longer than its time-out and was stopped");
+      if (rc == SQLITE_INTERRUPT && timeout) timed_out(*timeout);
       throw std::runtime_error(sqlite3_errmsg(db.get()));
     }
     std::vector<hostkit::Value> row;
@@ -319,16 +342,19 @@ ModelSqlRows run_on_server(const data_substrate::DbConnector& connector, std::st
     ~Closer() { c.close(); }
   } closer{*connection};
   if (!data_substrate::pn_enter_read_only(*connection)) refuse("the connection cannot be made read-only");
-  if (!data_substrate::pn_set_statement_timeout(*connection, options.timeout.count()))
+  const auto timeout = timeout_of(options);
+  if (timeout && !data_substrate::pn_set_statement_timeout(*connection, timeout->count()))
     refuse("the database offers no statement time-out");
-  std::string statement(sql);
-  if (dialect == "postgresql") {
-    check_postgresql_plan(*connection, sql);
-    statement = "SELECT * FROM (" + statement + "\n) AS zembrota_model_rows LIMIT " + std::to_string(kServerRowCap);
-  } else if (dialect == "mysql") {
-    connection->execute("SET SESSION sql_select_limit = " + std::to_string(kServerRowCap));
+  if (dialect == "postgresql") check_postgresql_plan(*connection, sql);
+  // The server stops at the row cap: a cursor on PostgreSQL, its own select
+  // limit on MySQL and MariaDB.
+  hostkit::db::Result result;
+  try {
+    result = connection->execute_at_most(sql, {}, static_cast<std::size_t>(kServerRowCap));
+  } catch (const hostkit::db::DatabaseError& e) {
+    if (timeout && is_statement_timeout(e.what())) timed_out(*timeout);
+    throw;
   }
-  hostkit::db::Result result = connection->execute(statement);
   connection->rollback();
   ModelSqlRows out;
   out.columns = result.columns;

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,8 +29,16 @@ class ModelSqlRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The statement ran longer than its time-out and was stopped.
+class ModelSqlTimedOut : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 struct ModelSqlOptions {
-  std::chrono::milliseconds timeout{30000};
+  // None: [nlp] sql_statement_timeout_seconds (0 there: no limit). A
+  // statement stopped by it throws ModelSqlTimedOut.
+  std::optional<std::chrono::milliseconds> timeout = std::nullopt;
   // Rows are read until their Markdown table would be longer than this.
   std::size_t text_budget = 10000;
 };

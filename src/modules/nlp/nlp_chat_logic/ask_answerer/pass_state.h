@@ -48,7 +48,7 @@ struct PassState {
   std::optional<std::string> locale;
   std::shared_ptr<const Frame> synonyms_df;
   dataset_pool::DatasetSink ROZ_UraveDozoViza;
-  agent_tool::AgentTools* agent_tools = nullptr;
+  agent_tool::DeferredAgentTools* agent_tools = nullptr;
   std::vector<RecordAnswer> record_answers;
   // The stored queries approved while the ask was read, by answer eid.
   std::map<long long, ReusedQuery> reused_queries;

@@ -129,6 +129,9 @@ class ScopedReadHandle final : public hostkit::db::Connection {
   hostkit::db::Result execute(std::string_view sql, const hostkit::db::Params& params) override {
     return target().execute(sql, params);
   }
+  hostkit::db::Result execute_at_most(std::string_view sql, const hostkit::db::Params& params, std::size_t max_rows) override {
+    return target().execute_at_most(sql, params, max_rows);
+  }
   void commit() override { target().commit(); }
   void rollback() override { target().rollback(); }
   void enter_read_only() override { target().enter_read_only(); }

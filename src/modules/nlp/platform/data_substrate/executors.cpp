@@ -2,6 +2,7 @@
 #include "modules/nlp/platform/data_substrate/executors.h"
 
 #include "hostkit/log.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/connector_secrets.h"
 #include "modules/nlp/platform/data_substrate/mutation.h"
@@ -83,13 +84,18 @@ QueryResult pn_execute_sql(std::string_view sql_query_command, const ExecuteSqlO
       // deadline bounds the work around it); the log says so.
       if (options.timeout_ms && *options.timeout_ms != 0 && !pn_set_statement_timeout(*connection, *options.timeout_ms))
         hostkit::pn_log(2, "pn_execute_sql: the database refused the statement time-out; the command runs without one");
-      hostkit::db::Result result = connection->execute(sql_query_command, options.sql_command_parameters);
+      // A read with a row limit stops reading at the limit: the rest of a
+      // large result is never fetched (nor, mostly, made).
+      const bool limited = options.results_row_limit && *options.results_row_limit > 0;
+      hostkit::db::Result result =
+          limited && !mutating ? connection->execute_at_most(sql_query_command, options.sql_command_parameters,
+                                                             static_cast<std::size_t>(*options.results_row_limit))
+                               : connection->execute(sql_query_command, options.sql_command_parameters);
       cursor->description = result.columns;
       cursor->rowcount = result.rowcount;
       rowcount = result.rowcount;
       rows = std::move(result.rows);
-      if (options.results_row_limit && *options.results_row_limit > 0 &&
-          rows.size() > static_cast<size_t>(*options.results_row_limit))
+      if (limited && rows.size() > static_cast<size_t>(*options.results_row_limit))
         rows.resize(static_cast<size_t>(*options.results_row_limit));
       auto names = column_names(result, sql_query_command);
       try {
@@ -126,6 +132,18 @@ QueryResult pn_execute_sql(std::string_view sql_query_command, const ExecuteSqlO
   for (auto& row : rows) rset_rows.emplace_back(std::move(row));
   return QueryResult{PN_Rset(std::move(rset_rows), std::move(df), std::string(sql_query_command), rowcount),
                      std::move(cursor), std::move(connection), success};
+}
+
+std::optional<long long> pn_statement_timeout_ms() {
+  constexpr double kDefaultSeconds = 30.0;
+  double seconds = kDefaultSeconds;
+  try {
+    seconds = pn_obtain_config()->getfloat("nlp", "sql_statement_timeout_seconds", kDefaultSeconds);
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"[nlp] sql_statement_timeout_seconds could not be read, the default applies:", e.what()});
+  }
+  if (!(seconds > 0)) return std::nullopt;
+  return static_cast<long long>(seconds * 1000.0 + 0.5);
 }
 
 std::tuple<std::optional<RsetRows>, Frame, bool> pn_execute_query_from_db_query(

@@ -125,6 +125,11 @@ QueryResult pn_execute_orm(const OrmCommand& orm_query_command, const ExecuteOrm
 // logged). Throws only for a failing commit.
 std::optional<long long> pn_execute_orm_in_own_session(const OrmCommand& orm_query_command);
 
+// [nlp] sql_statement_timeout_seconds in milliseconds (30 s when absent or
+// unreadable): how long one statement that a language model wrote, or that
+// a stored answer runs again, may run; none for 0 (no limit).
+std::optional<long long> pn_statement_timeout_ms();
+
 // The stored-query lookup: never finds one. (rows, frame, found).
 std::tuple<std::optional<RsetRows>, Frame, bool> pn_execute_query_from_db_query(
     std::string_view nl_answer_name, const std::optional<std::vector<std::string>>& column_names,

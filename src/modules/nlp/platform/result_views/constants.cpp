@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "modules/nlp/platform/result_views/page_blocks.h"
+
 namespace zembrota::result_views {
 namespace {
 
@@ -72,6 +74,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kIndicato
 }  // namespace
 
 const std::string PN_CSS_VARS_ROOT = palette_style();
+
+namespace {
+const bool kPaletteIsAPageBlock = register_page_block("palette", PN_CSS_VARS_ROOT);
+}  // namespace
 
 const std::array<PaletteEntry, 49>& pn_palette() { return kPalette; }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ struct PageOptions {
   // Host records the answers are to relate to (the record of the host page
   // the chat is shown in); handed unchanged to the answering entry.
   std::vector<hostkit::Record> target_entities = {};
+  // The page blocks (result_views/page_blocks.h) the browser already holds:
+  // left out of the page, which sends every other one once.
+  std::set<std::string> blocks_in_browser = {};
+  // For a browser that shows the chat already and adds what was asked since:
+  // the sentences up to this eid are answered (later ones build on them)
+  // but not sent; the separator before the first one sent is.
+  std::optional<long long> after_sentence = std::nullopt;
 };
 
 // Does no work until pulled.

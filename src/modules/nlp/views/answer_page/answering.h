@@ -32,7 +32,9 @@ using AgentTools = agent_tool::AgentTools;
 // defaults).
 struct SentenceAnswerRequest {
   dataset_pool::DatasetSink ROZ_UraveDozoViza = {};
-  AgentTools* agent_tools = nullptr;  // null: none built
+  // The page's agent tools, built when an agent first asks for them; null:
+  // the page has none (no agent setting is on).
+  agent_tool::DeferredAgentTools* agent_tools = nullptr;
   // The sentence schemas of the chat's sentences answered so far (the entry
   // appends its own); a copy of the page's, so a failed sentence leaves the
   // page's list as it was.

@@ -18,6 +18,7 @@
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/pipeline_fetcher/pipeline_fetcher.h"
+#include "modules/nlp/platform/result_views/page_blocks.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
 #include "modules/nlp/views/answer_page/fragments.h"
@@ -44,7 +45,10 @@ std::string model_download_notice(const std::vector<std::string>& missing) {
 class ChatPageState {
  public:
   ChatPageState(hostkit::Record chat, PageOptions options)
-      : chat_(std::move(chat)), options_(std::move(options)), services_(answering_services()) {}
+      : chat_(std::move(chat)),
+        options_(std::move(options)),
+        services_(answering_services()),
+        blocks_(std::move(options_.blocks_in_browser)) {}
   ~ChatPageState() { close_session(); }
   ChatPageState(const ChatPageState&) = delete;
   ChatPageState& operator=(const ChatPageState&) = delete;
@@ -130,7 +134,10 @@ class ChatPageState {
   void open_and_list() {
     llm_smart_data_lake_ = std::make_unique<dataset_pool::DatasetPool>();
     pool_ = llm_smart_data_lake_.get();
-    if (answer_asks_via_agent_) agent_tools_ = services_.create_agent_tools(chat_, llm_smart_data_lake_.get());
+    // The tools are built once per page, when an agent first asks for them:
+    // an ask answered natively reads nothing of the agents' tools.
+    if (answer_asks_via_agent_)
+      agent_tools_.emplace([this, pool = llm_smart_data_lake_.get()] { return services_.create_agent_tools(chat_, pool); });
     sro_sentence_schemas_ = std::make_shared<SchemaGroups>();
     vorodov_svo_structures_.clear();
     session_ = std::make_unique<hostkit::Session>(hostkit::db::get_engine());
@@ -159,14 +166,21 @@ class ChatPageState {
     phase_ = sentences_.empty() ? Phase::Done : Phase::SentenceFields;
   }
 
+  // Whether the browser shows this sentence already (see after_sentence).
+  bool shown_already(const hostkit::Record& sentence) const {
+    const hostkit::Value& eid = sentence.get("eid");
+    return options_.after_sentence && eid.is_int() && eid.as_int() <= *options_.after_sentence;
+  }
+
   void show_fields() {
     const hostkit::Record& sentence = sentences_[index_];
+    phase_ = Phase::SentenceAnswer;
+    if (shown_already(sentence)) return;
     const std::string eid = sentence.get("eid").to_text();
     if (index_ > 0) ready_.push_back(kSeparator);
     ready_.push_back("<!--pn-sentence:" + eid + ":start-->");
-    ready_.push_back(
-        _editable_fields_row(sentence.get("eid"), text_of(sentence, "nl_sentence"), text_of(sentence, "nl_asks_sentence"), true));
-    phase_ = Phase::SentenceAnswer;
+    ready_.push_back(blocks_.send(
+        _editable_fields_row(sentence.get("eid"), text_of(sentence, "nl_sentence"), text_of(sentence, "nl_asks_sentence"), true)));
   }
 
   void answer_sentence() {
@@ -200,10 +214,12 @@ class ChatPageState {
       _demote_confidence_on_failure(eid_value, session_.get());
       html = _render_sentence_error_card(eid_value, &e);
     }
-    ready_.push_back("<!--pn-sentence-answer:" + eid + ":start-->");
-    ready_.push_back(std::move(html));
-    ready_.push_back("<!--pn-sentence-answer:" + eid + ":end-->");
-    ready_.push_back("<!--pn-sentence:" + eid + ":end-->");
+    if (!shown_already(sentence)) {
+      ready_.push_back("<!--pn-sentence-answer:" + eid + ":start-->");
+      ready_.push_back(blocks_.send(html));
+      ready_.push_back("<!--pn-sentence-answer:" + eid + ":end-->");
+      ready_.push_back("<!--pn-sentence:" + eid + ":end-->");
+    }
     ++index_;
     phase_ = index_ < sentences_.size() ? Phase::SentenceFields : Phase::Done;
   }
@@ -235,6 +251,8 @@ class ChatPageState {
   hostkit::Record chat_;
   PageOptions options_;
   AnsweringServices services_;
+  // Each style and script block shared by cards goes out once per page.
+  result_views::PageBlocks blocks_;
   Phase phase_ = Phase::NotStarted;
   bool finished_ = false;
   std::deque<std::string> ready_;
@@ -246,7 +264,7 @@ class ChatPageState {
   std::unique_ptr<dataset_pool::DatasetPool> llm_smart_data_lake_;
   dataset_pool::DatasetSink pool_ = {};  // the pool in force: the page's own, or the one the entry handed back
   std::shared_ptr<dataset_pool::FrameList> own_frames_;
-  std::optional<AgentTools> agent_tools_;
+  std::optional<agent_tool::DeferredAgentTools> agent_tools_;
   std::shared_ptr<SchemaGroups> sro_sentence_schemas_;
   SvoStructures vorodov_svo_structures_;
   std::unique_ptr<hostkit::Session> session_;

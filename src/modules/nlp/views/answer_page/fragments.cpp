@@ -8,6 +8,7 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/regex.h"
+#include "modules/nlp/platform/result_views/page_blocks.h"
 
 namespace zembrota::answer_page {
 namespace {
@@ -26,6 +27,8 @@ constexpr std::string_view kFieldStyle =
     "<style>.pn-editable-input::placeholder{color:var(--pn-input-placeholder,#9aa7b5);opacity:1;}"
     ".pn-editable-input--compact{height:36px;overflow-y:hidden;transition:height .15s ease, border-color .15s ease, "
     "box-shadow .15s ease;resize:none;}.pn-editable-input--compact:focus{height:84px;overflow-y:auto;}</style>";
+// Every field carries its rules; a page sends them once.
+const bool kFieldStyleIsAPageBlock = result_views::register_page_block("editable-field", std::string(kFieldStyle));
 
 std::string eid_text(const hostkit::Value& eid) { return eid.to_text(); }
 

@@ -5,6 +5,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
+#include "modules/nlp/platform/result_views/page_blocks.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
 #include "modules/nlp/views/answer_page/fragments.h"
 
@@ -23,8 +24,10 @@ std::string get_nlsentence_custom_view_content(const hostkit::Record& nl_sentenc
   const bool workflow = config->getboolean("nlp", "use_workflow_agent");
   const AnsweringServices services = answering_services();
   dataset_pool::DatasetPool pool;
-  std::optional<AgentTools> agent_tools;
-  if (planner || workflow) agent_tools = services.create_agent_tools(nl_sentence_entity, &pool);
+  // Built only when an agent answers (most asks are answered natively).
+  std::optional<agent_tool::DeferredAgentTools> agent_tools;
+  if (planner || workflow)
+    agent_tools.emplace([&services, &nl_sentence_entity, &pool] { return services.create_agent_tools(nl_sentence_entity, &pool); });
   try {
     SvoStructures delimits = _vorodov_svo_structures_before_nlsentence_in_its_nlchat(nl_sentence_entity, db_connector_entity);
     SentenceAnswerRequest request;
@@ -44,7 +47,8 @@ std::string get_nlsentence_custom_view_content(const hostkit::Record& nl_sentenc
     _demote_confidence_on_failure(eid);
     page += _render_sentence_error_card(eid, &e);
   }
-  return _repair_plotly_script_line_breaks(std::move(page));
+  // Each style and script block shared by cards goes out once.
+  return result_views::PageBlocks().send(_repair_plotly_script_line_breaks(std::move(page)));
 }
 
 }  // namespace zembrota::answer_page

@@ -7,6 +7,7 @@
 #include "hostkit/i18n.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/regex.h"
+#include "modules/nlp/platform/result_views/page_blocks.h"
 
 namespace zembrota::result_views {
 namespace {
@@ -129,6 +130,10 @@ constexpr std::string_view kCardStyles = R"(<style>
 // because the block runs again each time the card grid re-renders.
 constexpr std::string_view kCardScripts = R"(<script>
 var CARD_HEIGHT_SAFETY_MARGIN_PX = 10;
+// The largest size among the element and its descendants, one pass with a
+// running maximum. An element that is not displayed measures 0 with all it
+// holds, so its subtree is passed over: a table's filter lists, thousands
+// of hidden options, would otherwise be read at every fit of every card.
 function pnLargestOffset(element, key) {
   if (!element) return 0;
   var best = 0;
@@ -136,8 +141,13 @@ function pnLargestOffset(element, key) {
     if (typeof value === 'number' && isFinite(value) && value > 0 && value > best) best = value;
   };
   consider(element[key]);
-  var all = element.getElementsByTagName('*');
-  for (var i = 0; i < all.length; i++) consider(all[i][key]);
+  var undisplayed = function (node) {
+    return node.offsetParent === null && node.getClientRects().length === 0 && window.getComputedStyle(node).display === 'none';
+  };
+  var walker = document.createTreeWalker(element, NodeFilter.SHOW_ELEMENT, {
+    acceptNode: function (node) { return undisplayed(node) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT; }
+  });
+  for (var node = walker.nextNode(); node; node = walker.nextNode()) consider(node[key]);
   return best;
 }
 function getMaxContentHeight(element) { return pnLargestOffset(element, 'offsetHeight'); }
@@ -173,22 +183,35 @@ function pnMeasureFace(S, measure) {
   var oldVisibility = face.style.getPropertyValue('visibility');
   var oldVisibilityPriority = face.style.getPropertyPriority('visibility');
   var size = {height: 0, width: 0};
-  var faceHeight = 0, faceWidth = 0;
+  var faceHeight = 0, faceWidth = 0, headerHeight = 0;
+  // A front already laid out as a flex column measures the same without the
+  // forced styles, and leaving them out spares the page a style pass of the
+  // whole card per fit (visibility does not change the layout).
+  var computed = window.getComputedStyle(face);
+  var forced = face.classList.contains('back') || computed.display !== 'flex';
   try {
-    face.style.setProperty('display', face.classList.contains('back') ? 'block' : 'flex', 'important');
-    face.style.setProperty('visibility', 'hidden', 'important');
+    if (forced) {
+      face.style.setProperty('display', face.classList.contains('back') ? 'block' : 'flex', 'important');
+      face.style.setProperty('visibility', 'hidden', 'important');
+    }
     size = measure(face, container) || size;
     faceHeight = face.offsetHeight;
     faceWidth = face.offsetWidth;
+    // Read in the same layout as the face: the face's forced styles do not
+    // change the header, and a read after they are undone would lay the
+    // page out a second time.
+    headerHeight = pnCardHeaderHeight(container);
   } finally {
-    face.style.removeProperty('display');
-    face.style.removeProperty('visibility');
-    if (oldDisplay) face.style.setProperty('display', oldDisplay, oldDisplayPriority);
-    if (oldVisibility) face.style.setProperty('visibility', oldVisibility, oldVisibilityPriority);
+    if (forced) {
+      face.style.removeProperty('display');
+      face.style.removeProperty('visibility');
+      if (oldDisplay) face.style.setProperty('display', oldDisplay, oldDisplayPriority);
+      if (oldVisibility) face.style.setProperty('visibility', oldVisibility, oldVisibilityPriority);
+    }
   }
   var height = size.height > 0 ? size.height : (faceHeight > 0 ? faceHeight : 500);
   var width = size.width > 0 ? size.width : (faceWidth > 0 ? faceWidth : 300);
-  height += pnCardHeaderHeight(container) + CARD_HEIGHT_SAFETY_MARGIN_PX;
+  height += headerHeight + CARD_HEIGHT_SAFETY_MARGIN_PX;
   return {height: height, width: width, container: container};
 }
 function maximizeCardSize(S) {
@@ -324,7 +347,12 @@ constexpr std::string_view kCarousel = R"(<style>
 }
 .carousel-prev-button { left: 1px; }
 .carousel-next-button { right: 1px; }
-</style><script>
+</style>)";
+
+// The carousel wiring. A page sends it once (a page block): besides the
+// carousels already there, it wires those added to the page later, which
+// would otherwise wait for another copy of the block to run.
+constexpr std::string_view kCarouselScript = R"(<script>
 (function () {
   function initCarousel(container) {
     var track = container.querySelector('.carousel-track');
@@ -381,8 +409,25 @@ constexpr std::string_view kCarousel = R"(<style>
   }
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', runCarouselInit, {once: true});
   setTimeout(runCarouselInit, 0);
+  if (!window.pnCarouselWatch && window.MutationObserver) {
+    var pending = false;
+    window.pnCarouselWatch = new MutationObserver(function () {
+      if (pending || !document.querySelector('[data-carousel]:not([data-carousel-initialized="1"])')) return;
+      pending = true;
+      setTimeout(function () { pending = false; runCarouselInit(); }, 0);
+    });
+    window.pnCarouselWatch.observe(document.documentElement, {childList: true, subtree: true});
+  }
 })();
 </script>)";
+
+const bool kCardBlocksArePageBlocks = [] {
+  register_page_block("card-styles", std::string(kCardStyles));
+  register_page_block("card-scripts", std::string(kCardScripts));
+  register_page_block("carousel-styles", std::string(kCarousel));
+  register_page_block("carousel-script", std::string(kCarouselScript));
+  return true;
+}();
 
 bool has_action(const std::vector<std::string>& actions, std::string_view name) {
   return std::find(actions.begin(), actions.end(), name) != actions.end();
@@ -546,7 +591,11 @@ std::string pn_render_flipping_card_styles(const hostkit::View&) { return std::s
 
 std::string pn_render_flipping_card_resizing_scripts(const hostkit::View&) { return std::string(kCardScripts); }
 
-std::string pn_render_carousel_styles(const hostkit::View&) { return std::string(kCarousel); }
+std::string pn_render_carousel_styles(const hostkit::View&) {
+  std::string out(kCarousel);
+  out += kCarouselScript;
+  return out;
+}
 
 std::string pn_render_flipping_card_initialization_scripts(const hostkit::View&, std::int64_t id_unique_suffix,
                                                            const std::vector<std::string>& actions) {

@@ -14,6 +14,7 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/regex.h"
+#include "modules/nlp/platform/result_views/page_blocks.h"
 
 namespace zembrota::result_views {
 
@@ -345,6 +346,12 @@ std::string _pn_guard_duplicate_plotly_container_ids(std::string_view html_embed
   drop_repeated_containers(out, 0);
   return out;
 }
+
+namespace {
+// Every chart carries the library's loader; a page loads it once.
+const bool kLoaderIsAPageBlock =
+    register_page_block("chart-library", std::string(R"(<script src=")") + std::string(PN_LOCAL_PLOTLY_URL) + "\"></script>");
+}  // namespace
 
 std::string pn_get_plotly_chart_embeddable_html(std::string_view html_embeddable_plot) {
   // The block is written in one text: a chart of every row of a large result

@@ -97,6 +97,9 @@ constexpr ScopedRule kListRules[] = {
                       "background:var(--pn-btn-bg,#fff); color:var(--pn-text-secondary,#475569)"},
 };
 
+// Every list shares its rules and script: a page sends them once.
+const bool kListBlocksArePageBlocks = register_kind_blocks("list", kListRules, kListScript);
+
 std::string list_item(const ResultRows& result, const std::vector<Value>& row, const std::vector<std::string>& labels) {
   static const Value kEmpty{std::string()};
   auto cell = [&](std::size_t c) {
@@ -139,10 +142,11 @@ std::string _render_searchable_paginated_list_html(const ResultRows& result, con
       !display_columns.empty() && display_columns.size() == result.columns.size() ? display_columns : result.columns;
   std::string items;
   for (const auto& row : result.rows) items += list_item(result, row, labels);
-  return "<div id=\"" + id + "\" style=\"" + DASHBOARD_WIDGET_BASE_STYLE +
+  static const std::string script = kind_script("list", kListScript), style = kind_style("list", kListRules);
+  return "<div id=\"" + id + "\" class=\"pn-widget-list\" style=\"" + DASHBOARD_WIDGET_BASE_STYLE +
          "\"><div class=\"pn-toolbar\"><input type=\"text\" class=\"pn-search\" placeholder=\"" + html_escape(placeholder) +
-         "\"></div><ul class=\"pn-list\">" + items + "</ul>" + pager_html("class=\"pn-pagination\"") + "<script>" +
-         widget_script(kListScript, id) + "</script>" + scoped_style(id, kListRules) + "</div>";
+         "\"></div><ul class=\"pn-list\">" + items + "</ul>" + pager_html("class=\"pn-pagination\"") +
+         script + widget_start("list", id) + style + "</div>";
 }
 
 }  // namespace zembrota::result_views

@@ -59,16 +59,28 @@ constexpr std::string_view kTableScript = R"((function () {
     }
     return {type: 'text', value: (raw || '').toLowerCase()};
   }
-  function initializeFilterOptions() {
-    optionBoxes.forEach(function (box, n) {
+  // One collator for every comparison: localeCompare with options builds one
+  // per call, which made sorting a column of a thousand values take longer
+  // than drawing the table.
+  var collator = new Intl.Collator(undefined, {numeric: true, sensitivity: 'base'});
+  // A column's filter list is built from the rows at start (which never
+  // change) when its popover first opens: the same list, but a page of
+  // tables does not hold thousands of hidden options it never shows.
+  var optionsBuilt = [];
+  function initializeFilterOptions(n) {
+    var box = optionBoxes[n];
+    if (!box || optionsBuilt[n]) return;
+    optionsBuilt[n] = true;
+    {
       var seen = new Set(), texts = [];
       rows.forEach(function (row) {
         var text = getFilterRawText(row, n);
         if (text && !seen.has(text)) { seen.add(text); texts.push(text); }
       });
       texts = texts.map(function (t, i) { return {t: t, i: i}; }).sort(function (a, b) {
-        return a.t.localeCompare(b.t, undefined, {numeric: true, sensitivity: 'base'}) || a.i - b.i;
+        return collator.compare(a.t, b.t) || a.i - b.i;
       }).map(function (x) { return x.t; });
+      var options = document.createDocumentFragment();
       texts.forEach(function (text) {
         var label = document.createElement('label');
         label.className = 'pn-filter-option';
@@ -80,9 +92,10 @@ constexpr std::string_view kTableScript = R"((function () {
         span.textContent = text;
         label.appendChild(input);
         label.appendChild(span);
-        box.appendChild(label);
+        options.appendChild(label);
       });
-    });
+      box.appendChild(options);
+    }
   }
   function getSelectedValuesForColumn(n) {
     var box = optionBoxes[n];
@@ -191,6 +204,7 @@ constexpr std::string_view kTableScript = R"((function () {
       var popover = popovers[n];
       var wasOpen = popover ? popover.classList.contains('open') : false;
       closeAllPopovers();
+      initializeFilterOptions(n);
       if (popover && !wasOpen) popover.classList.add('open');
     });
   });
@@ -214,7 +228,6 @@ constexpr std::string_view kTableScript = R"((function () {
   if (pageSize) pageSize.addEventListener('change', function () { page = 1; render(); });
   if (prev) prev.addEventListener('click', function () { if (page > 1) { page -= 1; render(); } });
   if (next) next.addEventListener('click', function () { page += 1; render(); });
-  initializeFilterOptions();
   render();
 })();)";
 
@@ -303,6 +316,9 @@ constexpr ScopedRule kTableRules[] = {
     {"tr.pn-no-results td", "color:var(--pn-no-results,#6b7280); text-align:center; padding:14px;"},
 };
 
+// Every table shares its rules and script: a page sends them once.
+const bool kTableBlocksArePageBlocks = register_kind_blocks("table", kTableRules, kTableScript);
+
 std::string header_cell(std::size_t i, const std::string& label) {
   const std::string n = std::to_string(i);
   return "<th><div class=\"pn-header-cell\"><button type=\"button\" class=\"pn-sort-btn\" data-col-index=\"" + n +
@@ -372,7 +388,7 @@ std::string _render_searchable_paginated_table_html(const ResultRows& result, co
                                       : hostkit::_("Search table rows...");
   std::string out;
   out.reserve(table_size_estimate(result));
-  out += "<div id=\"" + id + "\" style=\"" + DASHBOARD_WIDGET_BASE_STYLE +
+  out += "<div id=\"" + id + "\" class=\"pn-widget-table\" style=\"" + DASHBOARD_WIDGET_BASE_STYLE +
          "\"><div class=\"pn-toolbar\"><input type=\"text\" class=\"pn-search\" placeholder=\"" + html_escape(placeholder) +
          "\"/></div><div class=\"pn-table-wrap\"><table class=\"pn-table\"><thead><tr class=\"pn-header-row\">";
   for (std::size_t i = 0; i < labels.size(); ++i) out += header_cell(i, html_escape(hostkit::_(labels[i])));
@@ -389,10 +405,10 @@ std::string _render_searchable_paginated_table_html(const ResultRows& result, co
   }
   out += "</tbody></table></div>";
   out += pager_html("class=\"pn-pagination\"");
-  out += "<script>";
-  out += widget_script(kTableScript, id);
-  out += "</script>";
-  out += scoped_style(id, kTableRules);
+  static const std::string script = kind_script("table", kTableScript), style = kind_style("table", kTableRules);
+  out += script;
+  out += widget_start("table", id);
+  out += style;
   out += "</div>";
   return out;
 }

@@ -5,6 +5,9 @@
 #include "modules/nlp/platform/result_views/constants.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
 #include "modules/nlp/platform/result_views/dashboard/text_util.h"
+#include "modules/nlp/platform/result_views/page_blocks.h"
+
+#include <stdexcept>
 
 namespace zembrota::result_views {
 namespace {
@@ -26,10 +29,8 @@ std::string with_constants(std::string_view declarations) {
   return out;
 }
 
-}  // namespace
-
-std::string scoped_style(std::string_view widget_id, std::span<const ScopedRule> rules) {
-  const std::string prefix = "#" + std::string(widget_id) + " ";
+// <style> with every member of every selector prefixed by `prefix`.
+std::string scoped_selectors(const std::string& prefix, std::span<const ScopedRule> rules) {
   std::string out = "<style>";
   for (const auto& rule : rules) {
     std::string selector;
@@ -45,6 +46,43 @@ std::string scoped_style(std::string_view widget_id, std::span<const ScopedRule>
     out += selector + " { " + with_constants(rule.declarations) + " }";
   }
   return out + "</style>";
+}
+
+}  // namespace
+
+std::string scoped_style(std::string_view widget_id, std::span<const ScopedRule> rules) {
+  return scoped_selectors("#" + std::string(widget_id) + " ", rules);
+}
+
+std::string kind_style(std::string_view kind, std::span<const ScopedRule> rules) {
+  return scoped_selectors(".pn-widget-" + std::string(kind) + " ", rules);
+}
+
+std::string kind_script(std::string_view kind, std::string_view script_template) {
+  constexpr std::string_view kOpen = "(function () {", kClose = "})();";
+  if (!script_template.starts_with(kOpen) || !script_template.ends_with(kClose))
+    throw std::logic_error("a widget script template is one immediately called function");
+  std::string body(script_template.substr(kOpen.size(), script_template.size() - kOpen.size() - kClose.size()));
+  replace_all(body, "__ROOT__", "widgetId");
+  replace_all(body, "__NOMATCH__", "words.noMatch");
+  replace_all(body, "__PAGE__", "words.page");
+  replace_all(body, "__OF__", "words.of");
+  replace_all(body, "__ROWS__", "words.rows");
+  return "<script>window.pnWidgets = window.pnWidgets || {};\nwindow.pnWidgets[\"" + std::string(kind) +
+         "\"] = function (widgetId, words) {" + body + "};</script>";
+}
+
+std::string widget_start(std::string_view kind, std::string_view widget_id) {
+  return "<script>window.pnWidgets[\"" + std::string(kind) + "\"](" + compat::script_json(widget_id) +
+         ", {noMatch: " + compat::script_json(hostkit::_("No matching rows")) +
+         ", page: " + compat::script_json(hostkit::_("Page")) + ", of: " + compat::script_json(hostkit::_("of")) +
+         ", rows: " + compat::script_json(hostkit::_("rows")) + "});</script>";
+}
+
+bool register_kind_blocks(std::string_view kind, std::span<const ScopedRule> rules, std::string_view script_template) {
+  register_page_block("widget-" + std::string(kind) + "-styles", kind_style(kind, rules));
+  register_page_block("widget-" + std::string(kind) + "-script", kind_script(kind, script_template));
+  return true;
 }
 
 std::string widget_script(std::string_view script_template, std::string_view widget_id) {
