@@ -106,9 +106,9 @@ TEST_F(ContentRoutes, SentencePageAndChart) {
 }
 
 // A capability the build does not provide (here the agent tools a page
-// builds before answering) gives the sentence routes a notice that their
-// results are not available, with status 200, not a server error; the
-// title follows the record's own.
+// builds when an agent first asks for them) gives the sentence routes a
+// notice that their results are not available, with status 200, not a
+// server error; the title follows the record's own.
 TEST_F(ContentRoutes, ANotImplementedFailureShowsTheNotAvailableNotice) {
   make_chat({"show products"});
   dir_.write("pn_config.ini", "[nlp]\nuse_agentic_planner_and_deterministic_executor = False\nuse_workflow_agent = True\n");
@@ -116,6 +116,12 @@ TEST_F(ContentRoutes, ANotImplementedFailureShowsTheNotAvailableNotice) {
   ap::AnsweringServices failing = ap::answering_services();
   failing.create_agent_tools = [](const hostkit::Record&, zembrota::dataset_pool::DatasetPool*) -> ap::AgentTools {
     throw zembrota::data_substrate::NotImplementedError("agent tools are not part of this build");
+  };
+  // The scripted answer asks for the page's agent tools, as an agent does.
+  const auto answer = failing.answer;
+  failing.answer = [answer](const hostkit::Record& sentence, const ap::SentenceAnswerRequest& request) {
+    if (request.agent_tools) request.agent_tools->get();
+    return answer(sentence, request);
   };
   const ap::AnsweringServices scripted = ap::install_answering_services(failing);
   const std::string base = "/api/nlsentence/" + sentences_[0].get("eid").to_text();
@@ -128,12 +134,14 @@ TEST_F(ContentRoutes, ANotImplementedFailureShowsTheNotAvailableNotice) {
   auto chart = get(base + "/chart");
   ASSERT_EQ(chart.status, 200) << chart.body;
   EXPECT_EQ(nlohmann::json::parse(chart.body), nlohmann::json({{"chart_html", notice}}));
-  // Any other failure is still the server's error.
+  // Any other failure is the sentence's: its error card, the page answered.
   failing.create_agent_tools = [](const hostkit::Record&, zembrota::dataset_pool::DatasetPool*) -> ap::AgentTools {
     throw std::runtime_error("the tool list is damaged");
   };
   ap::install_answering_services(failing);
-  EXPECT_EQ(get(base + "/custom_content").status, 500);
+  auto damaged = get(base + "/custom_content");
+  EXPECT_EQ(damaged.status, 200);
+  EXPECT_NE(damaged.body.find("pn-sentence-error-card"), std::string::npos) << damaged.body.substr(0, 2000);
   ap::install_answering_services(scripted);
 }
 

@@ -177,8 +177,12 @@ TEST(ModelSql, StopsAtTheTimeOutAndAtTheTextBudget) {
     const auto connector = zembrota::sro_query_builder::transient_connector_for_url(t->url, "model_target");
     const std::vector<std::string> readable = {t->items};
     // A statement the table rule lets through (no table function, no sleep):
-    // only the time-out stops it.
-    const std::string endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+    // only the time-out stops it. The recursion is bounded (MariaDB stops a
+    // recursion at 1,000 steps by default); the count of its fourfold join,
+    // 10^12 rows, is not.
+    const std::string endless =
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000) "
+        "SELECT count(*) FROM c AS a, c AS b, c AS d, c AS e";
     EXPECT_THROW(aa::run_model_sql(connector, endless, readable, {.timeout = std::chrono::milliseconds(300)}),
                  aa::ModelSqlTimedOut);
     {

@@ -49,7 +49,15 @@ std::string server_name(Server s) {
 TestDatabase test_database(Server s, const testsupport::TempDir& dir) {
   TestDatabase db;
   switch (s) {
-    case Server::Sqlite: db.url = "sqlite:///" + (dir.path() / "test.db").string(); return db;
+    case Server::Sqlite: {
+      // A connector's SQLite file is never created by the connector: the
+      // test's database exists from the start (an empty file is an empty
+      // database).
+      const auto file = dir.path() / "test.db";
+      if (!std::filesystem::exists(file)) std::ofstream(file).flush();
+      db.url = "sqlite:///" + file.string();
+      return db;
+    }
     case Server::OdbcSqlite: db.url = "odbc:///" + (dir.path() / "odbc.db").string() + "?driver=SQLite3"; break;
     case Server::Postgres: db.url = setting("ZEMBROTA_TEST_POSTGRES_URL"); break;
     case Server::MariaDB: db.url = setting("ZEMBROTA_TEST_MARIADB_URL"); break;

@@ -5,6 +5,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/result_views/page_blocks.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
 #include "modules/nlp/views/answer_page/fragments.h"
@@ -40,6 +41,11 @@ std::string get_nlsentence_custom_view_content(const hostkit::Record& nl_sentenc
     const SentenceAnswer answer = services.answer(nl_sentence_entity, request);
     unpack_sentence_answer(answer);
     page += answer.view_content;
+  } catch (const data_substrate::NotImplementedError&) {
+    // A capability this build does not provide (the agents' tools, built when
+    // an agent first asks for them): the route shows that the sentence's
+    // results are not available, as when the page could not start.
+    throw;
   } catch (const std::exception& e) {
     const hostkit::Value& eid = nl_sentence_entity.get("eid");
     hostkit::pn_log(1, {"An error has occurred answering NLSentence", eid.to_text(), "in get_nlsentence_custom_view_content:",
