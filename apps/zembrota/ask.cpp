@@ -227,6 +227,9 @@ std::string compact_lines(const std::string& sql) {
 // What the entry reports of each sentence beside its rows: the method whose
 // answer stands, its confidence and every method tried.
 struct SentenceReport {
+  // The user's words where the reader reworded them for the native road
+  // (empty: it kept them): shown as the sentence, the rewording as read.
+  std::string typed;
   std::optional<std::string> method;
   std::optional<double> confidence;
   std::vector<aa::MethodAttempt> attempts;
@@ -243,16 +246,19 @@ nlohmann::ordered_json attempts_json(const std::vector<aa::MethodAttempt>& attem
   return out;
 }
 
-// The answer's JSON document: each sentence with its "method", "confidence",
-// "attempts" and "stage" (where the native road stopped; null when it did
-// not); with --schema also its sentence schema ("sentence_schema", null when
-// none was composed).
+// The answer's JSON document: each sentence as the user typed it ("text"),
+// with what the native road read ("read_as": the reader's rewording, null
+// when it kept the words), its "method", "confidence", "attempts" and "stage"
+// (where the native road stopped; null when it did not); with --schema also
+// its sentence schema ("sentence_schema", null when none was composed).
 nlohmann::ordered_json answer_json(const sqb::NativeAskAnswer& answer, const std::vector<SentenceReport>& reports,
                                    bool show_schema) {
   nlohmann::ordered_json out = nlohmann::ordered_json::parse(answer.to_json());
   for (std::size_t i = 0; i < answer.sentences.size() && i < out["sentences"].size(); ++i) {
     auto& j = out["sentences"][i];
     const SentenceReport& r = i < reports.size() ? reports[i] : SentenceReport{};
+    j["read_as"] = r.typed.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(answer.sentences[i].text);
+    if (!r.typed.empty()) j["text"] = r.typed;
     j["method"] = r.method ? nlohmann::ordered_json(*r.method) : nlohmann::ordered_json();
     j["confidence"] = r.confidence ? nlohmann::ordered_json(*r.confidence) : nlohmann::ordered_json();
     j["attempts"] = attempts_json(r.attempts);
@@ -307,7 +313,9 @@ void print_text(const sqb::NativeAskAnswer& answer, const std::vector<SentenceRe
   for (std::size_t i = 0; i < answer.sentences.size(); ++i) {
     const auto& s = answer.sentences[i];
     if (i) std::printf("\n");
-    std::printf("sentence: %s\n", s.text.c_str());
+    const std::string typed = i < reports.size() ? reports[i].typed : std::string();
+    std::printf("sentence: %s\n", typed.empty() ? s.text.c_str() : typed.c_str());
+    if (!typed.empty()) std::printf("read as: %s\n", s.text.c_str());
     if (i < reports.size()) print_attempts(reports[i]);
     print_sentence_context(s);
     if (!s.entity_type_descriptions.empty())
@@ -603,7 +611,7 @@ int ask_command(const std::vector<std::string>& args) {
   for (const auto& r : result.record_answers)
     for (auto& sentence : aa::sentences_of_record(r, &pool)) {
       answer.sentences.push_back(std::move(sentence));
-      reports.push_back({r.answering_method, r.answer_confidence, r.attempts});
+      reports.push_back({r.user_sentence_text, r.answering_method, r.answer_confidence, r.attempts});
     }
   const int code = exit_code(result.record_answers, answer, llm);
   nlohmann::ordered_json out = answer_json(answer, reports, a.schema);

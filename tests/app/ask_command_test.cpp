@@ -320,6 +320,29 @@ TEST_F(AskCommand, AnExplainAskDescribesTheEntityTypeFromTheDataSchema) {
   }
 }
 
+// A question the reader rewords for the native road ("What is a customer?"
+// read as "Explain customer.") is shown in the user's own words, text and
+// JSON alike, with the rewording as what was read; words the reader keeps
+// have nothing read otherwise.
+TEST_F(AskCommand, ARewordedQuestionIsShownInTheUsersOwnWords) {
+  Outcome text = run_zembrota({"ask", "--no-record", "--db", demo_url_, "What is a customer?"}, cwd_.path());
+  EXPECT_EQ(text.exit_code, 0) << text.out << text.err;
+  EXPECT_EQ(text.out.rfind("sentence: What is a customer?\nread as: Explain customer.\n", 0), 0u) << text.out;
+  EXPECT_NE(text.out.find("entity type customer:"), std::string::npos) << text.out;
+
+  Outcome json = run_zembrota({"ask", "--no-record", "--json", "--db", demo_url_, "What is a customer?"}, cwd_.path());
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  const auto sentence = nlohmann::json::parse(json.out)["sentences"].at(0);
+  EXPECT_EQ(sentence["text"], "What is a customer?") << json.out;
+  EXPECT_EQ(sentence["read_as"], "Explain customer.") << json.out;
+
+  Outcome kept = run_zembrota({"ask", "--no-record", "--json", "--db", demo_url_, "explain customers"}, cwd_.path());
+  ASSERT_EQ(kept.exit_code, 0) << kept.err;
+  const auto as_typed = nlohmann::json::parse(kept.out)["sentences"].at(0);
+  EXPECT_EQ(as_typed["text"], "explain customers") << kept.out;
+  EXPECT_TRUE(as_typed["read_as"].is_null()) << kept.out;
+}
+
 // An "explain" ask is answered by the description, not by a query: its
 // composed command never runs, so none is stored as its answer (a reload
 // would run it instead of describing the entity type).

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <httplib.h>
@@ -124,6 +125,55 @@ TEST(Serve, BadOptionsAndAnUnusableDatabaseGiveMessagesNotCrashes) {
   }
 }
 
+// `zembrota serve --port 0` on a copy of the demo company in `dir`, with an
+// Admin signed in; stopped (and its exit checked) when it goes.
+class ServedApp {
+ public:
+  explicit ServedApp(const testsupport::TempDir& dir) {
+    testsupport::copy_demo_database(dir.path() / "host.db");
+    child_ = spawn({"serve", "--port", "0", "--db", "sqlite:///" + (dir.path() / "host.db").string()}, dir.path());
+    std::string password;
+    char line[512];
+    while (child_.pid > 0 && port_ == 0 && std::fgets(line, sizeof line, child_.out)) {
+      const std::string text(line);
+      printed_ += text;
+      const std::string marker = "with the password ";
+      if (auto at = text.find(marker); at != std::string::npos)
+        password = text.substr(at + marker.size(), text.find('\n', at) - at - marker.size());
+      if (auto at = text.find("serving on http://127.0.0.1:"); at != std::string::npos) port_ = std::stoi(text.substr(at + 28));
+    }
+    if (port_ == 0 || password.empty()) return;
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    client_->set_read_timeout(60, 0);
+    auto login = client_->Post("/api/auth/login", R"({"login": "admin", "password": ")" + password + "\"}", "application/json");
+    if (!login || login->status != 200) return;
+    const std::string set_cookie = login->get_header_value("Set-Cookie");
+    admin_ = {{"Cookie", set_cookie.substr(0, set_cookie.find(';'))}};
+  }
+  ~ServedApp() {
+    if (child_.pid <= 0) return;
+    kill(child_.pid, SIGTERM);
+    EXPECT_EQ(wait_exit(child_.pid), 0);
+    fclose(child_.out);
+  }
+  bool signed_in() const { return !admin_.empty(); }
+  int port() const { return port_; }
+  const std::string& printed() const { return printed_; }
+  // The Admin's live test of an API tool of this definition.
+  nlohmann::json test_tool(const nlohmann::json& definition) {
+    auto r = client_->Post("/api/api-tools/test", admin_, definition.dump(), "application/json");
+    EXPECT_TRUE(r && r->status == 200) << (r ? r->body : "no answer");
+    return r ? nlohmann::json::parse(r->body) : nlohmann::json();
+  }
+
+ private:
+  Child child_;
+  int port_ = 0;
+  std::string printed_;
+  std::unique_ptr<httplib::Client> client_;
+  httplib::Headers admin_;
+};
+
 // The address `serve` binds is the application's own one: the Admin's live
 // tool test without a base URL reaches this server with the service token,
 // while a listener on a port the server does not own (allowed as an outside
@@ -131,50 +181,51 @@ TEST(Serve, BadOptionsAndAnUnusableDatabaseGiveMessagesNotCrashes) {
 // with a token.
 TEST(Serve, ToolTestsAndTheirTokenReachTheBoundAddressOnly) {
   testsupport::TempDir dir;
-  testsupport::copy_demo_database(dir.path() / "host.db");
   testsupport::ScriptedLlmServer elsewhere;
   elsewhere.script("/api/auth/me", {{.body = R"({"login": "not this server"})"}});
   dir.write("pn_config.ini", "[nlp]\napi_tool_allowed_base_urls = " + elsewhere.base_url() + "\n");
   testsupport::ScopedEnv secret("AUTH_SECRET", "serve-token-test-secret");
-  Child child = spawn({"serve", "--port", "0", "--db", "sqlite:///" + (dir.path() / "host.db").string()}, dir.path());
-  ASSERT_GT(child.pid, 0);
-  std::string printed, password;
-  int port = 0;
-  char line[512];
-  while (port == 0 && std::fgets(line, sizeof line, child.out)) {
-    const std::string text(line);
-    printed += text;
-    const std::string marker = "with the password ";
-    if (auto at = text.find(marker); at != std::string::npos)
-      password = text.substr(at + marker.size(), text.find('\n', at) - at - marker.size());
-    if (auto at = text.find("serving on http://127.0.0.1:"); at != std::string::npos) port = std::stoi(text.substr(at + 28));
-  }
-  ASSERT_GT(port, 0) << printed;
-  ASSERT_FALSE(password.empty()) << printed;
-  httplib::Client client("127.0.0.1", port);
-  client.set_read_timeout(60, 0);
-  auto login = client.Post("/api/auth/login", R"({"login": "admin", "password": ")" + password + "\"}", "application/json");
-  ASSERT_TRUE(login && login->status == 200);
-  const std::string set_cookie = login->get_header_value("Set-Cookie");
-  const httplib::Headers admin{{"Cookie", set_cookie.substr(0, set_cookie.find(';'))}};
-  const auto test_tool = [&](const nlohmann::json& definition) {
-    auto r = client.Post("/api/api-tools/test", admin, definition.dump(), "application/json");
-    EXPECT_TRUE(r && r->status == 200) << (r ? r->body : "no answer");
-    return r ? nlohmann::json::parse(r->body) : nlohmann::json();
-  };
+  ServedApp app(dir);
+  ASSERT_TRUE(app.signed_in()) << app.printed();
 
-  const auto own = test_tool({{"path", "/api/auth/me"}});
-  EXPECT_EQ(own["url"], "http://127.0.0.1:" + std::to_string(port) + "/api/auth/me");
+  const auto own = app.test_tool({{"path", "/api/auth/me"}});
+  EXPECT_EQ(own["url"], "http://127.0.0.1:" + std::to_string(app.port()) + "/api/auth/me");
   EXPECT_EQ(own["http_status"], 200) << own.dump();
   EXPECT_EQ(own["body_parsed"]["login"], "zembrota-service") << "the token reached this server";
-  const auto outside = test_tool({{"path", "/api/auth/me"}, {"base_url", elsewhere.base_url()}});
+  const auto outside = app.test_tool({{"path", "/api/auth/me"}, {"base_url", elsewhere.base_url()}});
   EXPECT_EQ(outside["body_parsed"]["login"], "not this server");
   ASSERT_EQ(elsewhere.requests().size(), 1u);
   EXPECT_EQ(elsewhere.requests()[0].header("authorization"), "") << "no token to a port this server does not own";
+}
 
-  kill(child.pid, SIGTERM);
-  EXPECT_EQ(wait_exit(child.pid), 0);
-  fclose(child.out);
+// The address a host application listens on by custom, 127.0.0.1:8000, held
+// by a listener while `serve` runs on another port: a tool test with an
+// empty or no base URL goes to the server that runs it, and the listener
+// receives nothing, no token.
+TEST(Serve, AListenerOnTheCustomaryPortReceivesNoToolTestAndNoToken) {
+  constexpr int kCustomaryPort = 8000;
+  auto listener = testsupport::ScriptedLlmServer::on_port(kCustomaryPort);
+  if (!listener)
+    GTEST_SKIP() << "127.0.0.1:" << kCustomaryPort << " cannot be bound here (another program listens on it): "
+                 << "the case needs that port free";
+  listener->script("/api/auth/me", {{.body = R"({"login": "the listener on the customary port"})"}});
+  testsupport::TempDir dir;
+  testsupport::ScopedEnv secret("AUTH_SECRET", "serve-token-test-secret");
+  ServedApp app(dir);
+  ASSERT_TRUE(app.signed_in()) << app.printed();
+  ASSERT_NE(app.port(), kCustomaryPort);
+
+  for (const auto& definition : {nlohmann::json{{"path", "/api/auth/me"}, {"base_url", ""}},
+                                 nlohmann::json{{"path", "/api/auth/me"}}}) {
+    SCOPED_TRACE(definition.dump());
+    const auto tested = app.test_tool(definition);
+    EXPECT_EQ(tested["url"], "http://127.0.0.1:" + std::to_string(app.port()) + "/api/auth/me");
+    EXPECT_EQ(tested["body_parsed"]["login"], "zembrota-service") << tested.dump();
+  }
+  EXPECT_TRUE(listener->requests().empty()) << listener->requests().size() << " requests reached 127.0.0.1:8000, "
+                                            << "the first with authorization \""
+                                            << (listener->requests().empty() ? "" : listener->requests()[0].header("authorization"))
+                                            << "\"";
 }
 
 // Without a key a connector password is refused unless clear text is

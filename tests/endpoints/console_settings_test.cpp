@@ -10,6 +10,8 @@
 
 #include "endpoints/console_fixture.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 #include "support/scripted_llm_server.h"
 
@@ -176,6 +178,39 @@ TEST_F(Settings, BadInputIsRefusedWholeAndNothingIsWritten) {
   // Folders inside the working directory are fine, also through "..".
   call("PUT", "/api/ai-config/ini", R"({"updates": {"documents": {"documents_dir": "inside/../docs"}}})");
   EXPECT_NE(testsupport::read_file(override_file()).find("documents_dir = inside/../docs\n"), std::string::npos);
+}
+
+// The time limits of an ask and of a statement a model wrote (or a stored
+// answer runs again) are shown with their packaged values and described; a
+// save changes what the answering reads next, and a value that is no number
+// is refused.
+TEST_F(Settings, TheAskAndStatementTimeLimitsAreShownAndSaved) {
+  const Json settings = call("GET", "/api/ai-config/ini");
+  std::map<std::string, Json> shown;
+  for (const auto& item : settings["sections"]["nlp"]) shown[item["key"].get<std::string>()] = item;
+  struct Limit {
+    std::string key, packaged;
+  };
+  for (const Limit& limit : {Limit{"ask_deadline_seconds", "120"}, Limit{"sql_statement_timeout_seconds", "30"}}) {
+    SCOPED_TRACE(limit.key);
+    ASSERT_TRUE(shown.count(limit.key));
+    const Json& item = shown[limit.key];
+    EXPECT_EQ(item["type"], "float");
+    EXPECT_EQ(item["subsection"], "all_methods");
+    EXPECT_EQ(item["value"], limit.packaged);
+    EXPECT_NE(item["tooltip"].get<std::string>().find("0 = no limit"), std::string::npos) << item.dump();
+    const auto refused = raw("PUT", "/api/ai-config/ini", R"({"updates": {"nlp": {")" + limit.key + R"(": "soon"}}})");
+    EXPECT_EQ(refused.status, 422) << refused.body;
+    EXPECT_NE(refused.body.find("must be a number"), std::string::npos) << refused.body;
+  }
+  EXPECT_FALSE(std::filesystem::exists(override_file())) << "a refused save writes nothing";
+  EXPECT_EQ(call("PUT", "/api/ai-config/ini",
+                 R"({"updates": {"nlp": {"ask_deadline_seconds": 45, "sql_statement_timeout_seconds": 2.5}}})"),
+            Json({{"status", "ok"}}));
+  EXPECT_EQ(testsupport::read_file(override_file()),
+            "[nlp]\nask_deadline_seconds = 45\nsql_statement_timeout_seconds = 2.5\n\n");
+  EXPECT_EQ(zembrota::ask_answerer::ask_deadline_seconds_setting(), 45.0);
+  EXPECT_EQ(zembrota::data_substrate::pn_statement_timeout_ms(), std::optional<long long>(2500));
 }
 
 TEST_F(Settings, ConcurrentSavesOfDifferentKeysAllSurvive) {

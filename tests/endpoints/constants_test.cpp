@@ -17,7 +17,7 @@ using namespace zembrota::nl_endpoints;
 
 TEST(NlSettingsCatalogue, HoldsItsUniqueSettingsInContiguousConsoleGroups) {
   const auto& keys = _AI_CONFIG_KEYS();
-  ASSERT_EQ(keys.size(), 92u);
+  ASSERT_EQ(keys.size(), 94u);
   std::map<std::string, int> by_section, by_type, by_subsection;
   std::set<std::string> lower_keys, labels;
   std::vector<std::string> group_runs;
@@ -31,10 +31,10 @@ TEST(NlSettingsCatalogue, HoldsItsUniqueSettingsInContiguousConsoleGroups) {
     EXPECT_FALSE(k.tooltip.empty()) << k.key;
     if (group_runs.empty() || group_runs.back() != k.subsection) group_runs.push_back(k.subsection);
   }
-  EXPECT_EQ(by_section, (std::map<std::string, int>{{"nlp", 73}, {"LLM", 16}, {"documents", 3}}));
-  EXPECT_EQ(by_type, (std::map<std::string, int>{{"bool", 31}, {"int", 25}, {"string", 21}, {"float", 14}, {"multiline", 1}}));
+  EXPECT_EQ(by_section, (std::map<std::string, int>{{"nlp", 75}, {"LLM", 16}, {"documents", 3}}));
+  EXPECT_EQ(by_type, (std::map<std::string, int>{{"bool", 31}, {"int", 25}, {"string", 21}, {"float", 16}, {"multiline", 1}}));
   EXPECT_EQ(by_subsection, (std::map<std::string, int>{{"native", 11}, {"deterministic", 13}, {"agentic", 13}, {"llm", 25},
-                                                       {"suggestions", 16}, {"all_methods", 10}, {"datasets", 4}}));
+                                                       {"suggestions", 16}, {"all_methods", 12}, {"datasets", 4}}));
   EXPECT_EQ(group_runs, (std::vector<std::string>{"native", "deterministic", "agentic", "llm", "suggestions",
                                                   "all_methods", "datasets"}));
   EXPECT_EQ(keys.front().key, "answer_asks_via_pn");

@@ -85,7 +85,7 @@ struct ScriptedLlmServer::Impl {
     response.set_content(reply.body, reply.content_type);
   }
 
-  void start() {
+  void route_every_request() {
     server->set_read_timeout(5, 0);
     server->set_write_timeout(5, 0);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
@@ -94,12 +94,37 @@ struct ScriptedLlmServer::Impl {
     server->Put(".*", handler);
     server->Patch(".*", handler);
     server->Delete(".*", handler);
-    port = server->bind_to_any_port("127.0.0.1");
-    if (port <= 0) throw std::runtime_error("cannot bind a scripted server on 127.0.0.1");
+  }
+
+  void serve() {
     thread = std::thread([this] { server->listen_after_bind(); });
     for (int i = 0; i < 500 && !server->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+
+  void start() {
+    route_every_request();
+    port = server->bind_to_any_port("127.0.0.1");
+    if (port <= 0) throw std::runtime_error("cannot bind a scripted server on 127.0.0.1");
+    serve();
+  }
 };
+
+ScriptedLlmServer::ScriptedLlmServer(std::unique_ptr<Impl> started) : impl_(std::move(started)) {}
+
+std::unique_ptr<ScriptedLlmServer> ScriptedLlmServer::on_port(int port) {
+  auto impl = std::make_unique<Impl>();
+  impl->server = std::make_unique<httplib::Server>();
+  // Without SO_REUSEPORT: a port another process listens on is refused, not shared.
+  impl->server->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof yes);
+  });
+  impl->route_every_request();
+  if (!impl->server->bind_to_port("127.0.0.1", port)) return nullptr;
+  impl->port = port;
+  impl->serve();
+  return std::unique_ptr<ScriptedLlmServer>(new ScriptedLlmServer(std::move(impl)));
+}
 
 ScriptedLlmServer::ScriptedLlmServer() : impl_(std::make_unique<Impl>()) {
   impl_->server = std::make_unique<httplib::Server>();

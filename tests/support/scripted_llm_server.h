@@ -53,6 +53,9 @@ class ScriptedLlmServer {
   ScriptedLlmServer();
   // HTTPS with the given certificate.
   explicit ScriptedLlmServer(const ThrowawayCertificate& certificate);
+  // Plain HTTP on 127.0.0.1:`port` exactly, never shared with a listener
+  // already there; null when that port cannot be bound.
+  static std::unique_ptr<ScriptedLlmServer> on_port(int port);
   ~ScriptedLlmServer();
   ScriptedLlmServer(const ScriptedLlmServer&) = delete;
   ScriptedLlmServer& operator=(const ScriptedLlmServer&) = delete;
@@ -73,6 +76,7 @@ class ScriptedLlmServer {
 
  private:
   struct Impl;
+  explicit ScriptedLlmServer(std::unique_ptr<Impl> started);
   std::unique_ptr<Impl> impl_;
 };
 

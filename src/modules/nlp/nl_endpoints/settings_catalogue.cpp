@@ -1,4 +1,4 @@
-// The settings catalogue: the 92 settings of pn_config.ini that the AI
+// The settings catalogue: the 94 settings of pn_config.ini that the AI
 // management console shows and edits, with their section, value kind,
 // console group, label and help text, in console order.
 #include <nlohmann/json.hpp>
@@ -259,6 +259,12 @@ const std::vector<AiConfigKey>& _AI_CONFIG_KEYS() {
       {"nlp", "token_savings_consumption_low_threshold", "int", "all_methods", "Tokens indicator: low threshold",
        "NL Answer card Tokens savings-consumption indicator turns orange at or above this value (and below the medium "
        "threshold). Below this value it turns red (very low)."},
+      {"nlp", "ask_deadline_seconds", "float", "all_methods", "Ask time limit (seconds)",
+       "Seconds one ask may take on the native road; sentences still waiting then are named, not answered. On every "
+       "road, the ask's calls to the language model end by then too, all of them together. 0 = no limit"},
+      {"nlp", "sql_statement_timeout_seconds", "float", "all_methods", "SQL statement time-out (seconds)",
+       "Seconds one SQL statement may run when a language model wrote it, or when a stored answer runs its statement "
+       "again. A statement stopped by it is an error the agent (or the answer) sees, never an answer. 0 = no limit"},
       // datasets
       {"nlp", "dataset_pool_enabled", "bool", "datasets", "Enable Named Dataset Registry",
        "Let answering methods publish and read named, versioned datasets within one NL Chat's execution. When off, "

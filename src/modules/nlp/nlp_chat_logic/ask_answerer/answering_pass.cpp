@@ -100,7 +100,7 @@ bool past_deadline(PassState& pass, const ask_answerer::SentenceRecord& record) 
   if (!pass.options.deadline || std::chrono::steady_clock::now() <= *pass.options.deadline) return false;
   pass.SVO_sub_sentences_structures_in_all_ask_sentences.push_back(record.SVO_sub_sentences_structures_in_a_sentence);
   pass.SRO_sentence_schemas_in_all_ask_sentences->push_back({});
-  RecordAnswer late{.sentence_text = record.sentence_text};
+  RecordAnswer late{.sentence_text = record.sentence_text, .user_sentence_text = users_words_if_reworded(record)};
   late.sub_sentences = record.SVO_sub_sentences_structures_in_a_sentence.size();
   late.attempts.push_back({.method = std::string(confidence_ledger::METHOD_NATIVE_SVO_SRO),
                            .outcome = AttemptOutcome::Declined,

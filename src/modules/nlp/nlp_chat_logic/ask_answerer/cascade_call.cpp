@@ -38,7 +38,7 @@ schema_loader::SchemaPtr schema_from(const CascadeResult& result, const schema_l
 // the cards of this record are headed with the user's words instead (none
 // when they are the whole ask).
 void head_cards_with_the_users_words(PassState& pass, const ask_answerer::SentenceRecord& record, std::size_t from) {
-  if (record.user_sentence_text.empty() || record.user_sentence_text == record.sentence_text) return;
+  if (users_words_if_reworded(record).empty()) return;
   auto& cards = pass.pn_render_views_content;
   for (std::size_t i = from; i < cards.size(); ++i)
     if (cards[i].sentence_ask_text == record.sentence_text)
@@ -89,8 +89,7 @@ void answer_record_through_cascade(PassState& pass, const ask_answerer::Sentence
   if (runs_a_stored_statement && !options.native_road.query_timeout_ms)
     options.native_road.query_timeout_ms = data_substrate::pn_statement_timeout_ms();
   options.methods = pass.options.methods;
-  if (record.user_sentence_text != record.sentence_text && !record.user_sentence_text.empty())
-    options.user_sentence_text = record.user_sentence_text;
+  if (const std::string typed = users_words_if_reworded(record); !typed.empty()) options.user_sentence_text = typed;
 
   const std::size_t published_before = options.ROZ_UraveDozoViza ? options.ROZ_UraveDozoViza->items().size() : 0;
   const std::size_t cards_before = pass.pn_render_views_content.size();
@@ -112,7 +111,9 @@ void answer_record_through_cascade(PassState& pass, const ask_answerer::Sentence
     pass.pn_render_views_content = *result.pn_render_views_content;
   head_cards_with_the_users_words(pass, record, cards_before);
 
-  RecordAnswer answer{.sentence_text = record.sentence_text, .answered = result.answered};
+  RecordAnswer answer{.sentence_text = record.sentence_text,
+                      .user_sentence_text = users_words_if_reworded(record),
+                      .answered = result.answered};
   answer.answering_method = result.answering_method;
   if (result.answering_method) {
     const auto& types = confidence_ledger::_METHOD_TO_TYPE();

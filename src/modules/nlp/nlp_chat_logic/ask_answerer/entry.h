@@ -35,6 +35,10 @@ namespace zembrota::ask_answerer {
 // How one sentence record was answered.
 struct RecordAnswer {
   std::string sentence_text;
+  // The user's own words, where the reader reworded them into sentence_text
+  // for the native road ("What is a customer?" read as "Explain customer.");
+  // empty when it kept them.
+  std::string user_sentence_text;
   bool replayed = false;  // shown again from its stored answer
   bool answered = false;
   std::optional<std::string> answering_method;  // the method whose answer stands

@@ -44,6 +44,11 @@ struct SentenceRecord {
   nlohmann::ordered_json to_json() const;
 };
 
+// The user's own words for `record` where the reader reworded them, else "".
+inline std::string users_words_if_reworded(const SentenceRecord& record) {
+  return record.user_sentence_text == record.sentence_text ? std::string() : record.user_sentence_text;
+}
+
 struct ParsedAsk {
   std::vector<SentenceRecord> SVO_structures_in_all_ask_sentences_info_list;
   svo_reader::Nlp nlp;                            // the pipeline last obtained, or null

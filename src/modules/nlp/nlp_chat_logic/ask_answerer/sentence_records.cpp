@@ -71,7 +71,9 @@ bool replay(PassState& pass, const ask_answerer::SentenceRecord& record) {
   }
   pass.SRO_sentence_schemas_in_all_ask_sentences->push_back({});
   // What was shown when no method answered is replayed, and still is no answer.
-  RecordAnswer answer{.sentence_text = record.sentence_text, .replayed = true, .answered = !marked_unanswered(content)};
+  RecordAnswer answer{.sentence_text = record.sentence_text,
+                      .user_sentence_text = users_words_if_reworded(record),
+                      .replayed = true, .answered = !marked_unanswered(content)};
   answer.answering_method = figures.answering_method;
   answer.answering_method_type = figures.answering_method_type;
   answer.answer_confidence = figures.answer_confidence;
