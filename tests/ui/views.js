@@ -5,7 +5,10 @@
 // ordinary ask shows no broken picture, the pictures of stored files load
 // from the server that serves the page, the sentence page's Back returns to
 // its chat, the chat list shows readable dates and the follow-up field its
-// whole placeholder. Any failed check, console error or page error fails it.
+// whole placeholder; cards with charts turned over and back, also while the
+// chat is drawn again or left, raise no script error, and their charts fit
+// their fronts when shown again. Any failed check, console error or page
+// error fails it.
 // Prints one JSON object {failures}; exits 1 on failures.
 //   node views.js <origin> <login> <password> <screenshot folder> <gallery page> <reporting server address>
 'use strict';
@@ -25,6 +28,7 @@ const TEXTS = {
     graph: 'list the orders of the customers of Madrid',
     gallery: 'list the customers of Madrid',
     back: 'Back',
+    charts: ['show a bar chart of the number of products per category', 'show a pie chart of the number of orders per status'],
   },
   es: {
     card: 'crea una tarjeta de los productos',
@@ -33,6 +37,8 @@ const TEXTS = {
     graph: 'muestra los pedidos de los clientes de Madrid',
     gallery: 'muestra los clientes de Madrid',
     back: 'Volver',
+    charts: ['muestra un gráfico de barras del número de productos por categoría',
+             'muestra un gráfico circular del número de pedidos por estado'],
   },
 };
 
@@ -144,6 +150,72 @@ async function checkKnowledgeGraph(page, lang) {
   if (graph) await graph.screenshot({ path: path.join(shotsDir, `views_graph_${lang}.png`) });
 }
 
+// Turns the card of `flipButton` over (front to back, or back again).
+async function flipCardOf(page, flipButton) {
+  const card = await flipButton.evaluate(b => b.closest('[id^="cardContainer"]').id);
+  await page.hover('#' + card);
+  await flipButton.click();
+}
+
+// The front charts of the chat, each as its drawn width against its card
+// front's ({plot, front}; plot null when none is drawn).
+async function frontChartWidths(page) {
+  return page.$$eval('#chat-page .card', cards => cards
+    .filter(c => c.querySelector('.front .plotly-graph-div'))
+    .map(c => {
+      const plot = c.querySelector('.front .js-plotly-plot .main-svg');
+      return { plot: plot ? plot.getBoundingClientRect().width : null, front: c.querySelector('.front').getBoundingClientRect().width };
+    }));
+}
+
+// Cards with charts turned over and back in quick turns, then turned and
+// the chat drawn again (its Recompute) or left before the card has settled:
+// the charts taken off the page or turned away are not resized (which the
+// chart library refuses with a page error), and once turned back each chart
+// fits its card's front.
+async function checkFlippingChartCards(page, lang) {
+  const chatEid = await newChat(page, `Flips ${lang}`);
+  for (const chart of TEXTS[lang].charts) await ask(page, chart);
+  const settle = () => new Promise(r => setTimeout(r, 900));
+  const flips = async () => page.$$('#chat-page button[onclick^="flipCard("]');
+  const drawn = await frontChartWidths(page);
+  expect(drawn.length === TEXTS[lang].charts.length && drawn.every(c => c.plot > 0),
+         `${lang}: the chart asks draw their charts: ${JSON.stringify(drawn)}`);
+  for (let round = 0; round < 2; ++round)
+    for (const flip of await flips()) {
+      await flipCardOf(page, flip);
+      await new Promise(r => setTimeout(r, 60 * round));
+      await flipCardOf(page, flip);
+    }
+  await settle();
+  // Turned, and the chat drawn again while the turn settles.
+  for (const flip of await flips()) await flipCardOf(page, flip);
+  await page.click('#chat-recompute');
+  await page.waitForFunction(n => { const s = document.getElementById('chat-status');
+    return s && s.textContent === '' && document.querySelectorAll('.sentence-block .sentence-answer').length === n; }, {}, TEXTS[lang].charts.length);
+  await settle();
+  // Turned, and the chat left while the turn settles.
+  for (const flip of await flips()) await flipCardOf(page, flip);
+  await page.goto(origin + '/ui/#/chats', { waitUntil: 'load' });
+  await page.waitForSelector('#new-chat');
+  await settle();
+  // Back in the chat: each card turned over and back shows its chart fitted to its front.
+  await page.goto(`${origin}/ui/#/chat/${chatEid}`, { waitUntil: 'load' });
+  await page.waitForSelector('.sentence-block .sentence-answer');
+  await settled(page);
+  for (const flip of await flips()) {
+    await flipCardOf(page, flip);
+    await settle();
+    await flipCardOf(page, flip);
+  }
+  await settle();
+  const fitted = await frontChartWidths(page);
+  expect(fitted.length === TEXTS[lang].charts.length &&
+         fitted.every(c => c.plot > 0.9 * c.front && c.plot <= c.front + 1),
+         `${lang}: turned back, a chart does not fit its card's front: ${JSON.stringify(fitted)}`);
+  await shot(page, `flipped_charts_${lang}`);
+}
+
 // The sentence page opened from a chat leads Back to that chat.
 async function checkSentenceBack(page, lang, chatEid) {
   await page.click('.sentence-block:last-of-type .sentence-tools a');
@@ -235,6 +307,7 @@ async function main() {
       await checkSentenceBack(page, lang, chatEid);
       // Its own chat: a change of the view type answers the chat's asks anew.
       await checkGalleryOfAnOrdinaryAsk(page, lang, await newChat(page, `Pictures ${lang}`));
+      await checkFlippingChartCards(page, lang);
       const dates = await checkChatListDates(page, lang);
       expect(dates.length > 0, `${lang}: the chat list shows no chat`);
     }

@@ -264,21 +264,29 @@ function reduceCardWidth(S) {
   var container = document.getElementById('cardContainer' + S);
   if (container) container.style.setProperty('--card-width', (card.offsetWidth / 1.30) + 'px');
 }
+// Fits the card's charts to the face now shown. Only a chart laid out on the
+// page can be resized (the library rejects any other): one on the face
+// turned away, or taken off the page by a redraw since the flip, is left
+// alone; it is fitted when a flip shows it again.
+function pnFitShownCharts(card) {
+  if (typeof Plotly === 'undefined' || !Plotly || !card) return;
+  var charts = card.querySelectorAll('.plotly-graph-div');
+  for (var i = 0; i < charts.length; i++) {
+    var chart = charts[i];
+    if (!chart.isConnected || chart.getClientRects().length === 0) continue;
+    var fitted = Plotly.Plots.resize(chart);
+    if (fitted && typeof fitted.catch === 'function') fitted.catch(function () {});
+  }
+}
 function flipCard(S) {
   var card = document.getElementById('myCard' + S);
   if (card) card.classList.toggle('is-flipped');
   else console.log('CardElement not found.');
   optimizeCardSizeInViewPort(S);
-  if (typeof Plotly !== 'undefined' && Plotly && card) {
-    var charts = card.querySelectorAll('.plotly-graph-div');
-    [0, 200, 700].forEach(function (delay) {
-      setTimeout(function () {
-        for (var i = 0; i < charts.length; i++) {
-          try { Plotly.Plots.resize(charts[i]); } catch (e) {}
-        }
-      }, delay);
-    });
-  }
+  if (!card) return;
+  [0, 200, 700].forEach(function (delay) {
+    setTimeout(function () { pnFitShownCharts(card); }, delay);
+  });
 }
 </script>)";
 
