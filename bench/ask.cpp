@@ -9,13 +9,15 @@
 // answering pass and the answering-method cascade around the same native
 // road, cards collected but not rendered into a page, nothing recorded: the
 // ask is a temporary answer record), so its figures less BM_AskToRows's are
-// the orchestration's overhead per ask.
+// the orchestration's overhead per ask; its label names the slowest asks and
+// those no method answered.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -171,6 +173,13 @@ std::string slowest_asks(const std::vector<std::vector<double>>& per_ask) {
   return label;
 }
 
+// The asks the entry left unanswered (" | unanswered: ask; ask"), or "".
+std::string unanswered_asks(const std::set<std::size_t>& asks) {
+  std::string label;
+  for (std::size_t i : asks) label += (label.empty() ? " | unanswered: " : "; ") + std::string(kAsks[i].text);
+  return label;
+}
+
 void BM_AskThroughEntry(benchmark::State& state) {
   demo_host();
   static const bool loaded = [] {
@@ -183,6 +192,7 @@ void BM_AskThroughEntry(benchmark::State& state) {
   benchmark::DoNotOptimize(loaded);
   std::vector<double> milliseconds;
   std::vector<std::vector<double>> per_ask(50);
+  std::set<std::size_t> unanswered;  // asks no record of which was answered
   long long answered = 0, rounds = 0;
   for (auto _ : state) {
     for (std::size_t i = 0; i < 50; ++i) {
@@ -191,7 +201,12 @@ void BM_AskThroughEntry(benchmark::State& state) {
       aa::AnsweringResult result = answer_through_entry(ask);
       milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
       per_ask[i].push_back(milliseconds.back());
-      for (const auto& r : result.record_answers) answered += r.answered ? 1 : 0;
+      bool any = false;
+      for (const auto& r : result.record_answers) {
+        answered += r.answered ? 1 : 0;
+        any = any || r.answered;
+      }
+      if (!any) unanswered.insert(i);
       benchmark::DoNotOptimize(result);
     }
     ++rounds;
@@ -199,7 +214,7 @@ void BM_AskThroughEntry(benchmark::State& state) {
   state.counters["p50_ms"] = percentile(milliseconds, 0.50);
   state.counters["p99_ms"] = percentile(milliseconds, 0.99);
   state.counters["asks_answered"] = static_cast<double>(answered) / static_cast<double>(rounds);
-  state.SetLabel(slowest_asks(per_ask));
+  state.SetLabel(slowest_asks(per_ask) + unanswered_asks(unanswered));
   state.SetItemsProcessed(static_cast<long long>(rounds) * 50);
 }
 
