@@ -137,6 +137,7 @@ struct SelectListCall {
     if (joined_only_for_a_value(owner ? *owner : *name, *var_name)) return row_limit;
     SummaryDecision summary = summary_of(owner, element, *name, *var_name);
     if (element.entity_type() && options.from_joins_tables) count_records_once(summary, *name);
+    summary.rows_are_records = !options.from_joins_tables;
     // The summary the ORDER BY reuses is the one of the column shown: a later
     // element of the same column (the ordering's own, with its direction
     // word) is not shown and does not change it.

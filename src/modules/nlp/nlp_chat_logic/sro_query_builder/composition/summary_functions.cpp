@@ -318,10 +318,15 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
     if (auto function_name = allowed_summary_function(dialect, term))
       if (list_stands_as_aggregate()) return {*function_name, term};
   }
-  for (const std::string& word : words) {
-    const std::string term = aggregate_term_of(state, word);
+  std::vector<std::string> terms;
+  for (const std::string& word : words) terms.push_back(aggregate_term_of(state, word));
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    std::string term = terms[k];
     if (term.empty() || term == " ") continue;
     if (!list_stands_as_aggregate()) continue;
+    // "the total number of", "the total count": a total of records is their
+    // count.
+    if (term == "sum" && k + 1 < terms.size() && terms[k + 1] == "count") term = "count";
     if (auto function_name = allowed_summary_function(dialect, term)) return {*function_name, term};
     hostkit::pn_log(1, {"Summary function not offered by the target, ignored:", term}, "YELLOW");
   }

@@ -65,6 +65,9 @@ struct SummaryDecision {
   // ("COUNT(DISTINCT "): joined to another table, a record shows in as many
   // rows as it has related records. None: not counted so.
   std::optional<std::string> record_key_counted;
+  // The records are the rows of the one table read: a count of an entity
+  // type whose table has no title and no single key counts its rows.
+  bool rows_are_records = false;
 };
 
 struct GroupByLogicOptions {

@@ -215,6 +215,20 @@ struct WordJudge {
     return !keywords.keywords.empty() && keywords.keywords != " " && keywords.non_keywords.empty() &&
            detail::split_words(keywords.keywords).size() == 1;
   }
+
+  // The words of a group that stand inside a vocabulary phrase of several
+  // words ("number" of "total number of", "how" of "how many"): they ask for
+  // what the phrase asks, though alone they name nothing.
+  std::unordered_set<std::string> words_of_keyword_phrases(const Words& texts) const {
+    std::unordered_set<std::string> out;
+    const std::string text = detail::join(texts, " ");
+    const Words words = detail::letter_digit_words(text);
+    for (const KeywordPhrase& phrase : keyword_phrases_in_text(state.locale, text, {"*"}, synonyms))
+      if (phrase.length >= 2)
+        for (std::size_t k = phrase.first; k < phrase.first + phrase.length && k < words.size(); ++k)
+          out.insert(words[k]);
+    return out;
+  }
 };
 
 }  // namespace
@@ -272,8 +286,10 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
               add_unused(word);
           if (judge.is_keyword_phrase(texts)) continue;
           const bool period = judge.names_a_period(texts);
+          const std::unordered_set<std::string> phrase_words = judge.words_of_keyword_phrases(texts);
           for (const std::string& text : texts)
             for (const std::string& word : detail::split_words(text)) {
+              if (phrase_words.count(detail::lower(word))) continue;
               if (!detail::is_numeric_word(word)) judge_word(word, record->schema_entity_type_name);
               else if (!period) judge_number(word, command);
             }

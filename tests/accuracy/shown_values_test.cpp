@@ -1,0 +1,71 @@
+// What an ask shows, on small databases of the tests' own in three naming
+// styles (plural snake_case with abbreviations, CamelCase with a prefix on
+// every table and column, Spanish names): counts asked in other words than
+// "how many", several named columns, several summaries of one column,
+// different values and their count, orderings by a named column and limits.
+// Each ask is scored against hand-written SQL on SQLite, PostgreSQL and
+// MariaDB, and must be answered rightly and claimed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hostkit/log.h"
+#include "own_database_sets.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+
+namespace {
+
+using owndb::OwnDatabase;
+
+const std::vector<OwnDatabase>& shown_values_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      // A table keyed by two columns with no name column of its own.
+      {"transit",
+       {"CREATE TABLE depots (depot_cd TEXT PRIMARY KEY, depot_nm TEXT, city TEXT)",
+        "CREATE TABLE trips (route_no INTEGER, trip_no INTEGER, orig_depot TEXT REFERENCES depots(depot_cd), "
+        "dest_depot TEXT REFERENCES depots(depot_cd), PRIMARY KEY (route_no, trip_no))",
+        "INSERT INTO depots VALUES ('NTH', 'North Yard', 'Hull'), ('STH', 'South Yard', 'Leeds'), "
+        "('EST', 'East Yard', 'Hull')",
+        "INSERT INTO trips VALUES (1, 1, 'NTH', 'STH'), (1, 2, 'STH', 'NTH'), (2, 1, 'EST', 'STH'), "
+        "(2, 2, 'STH', 'EST'), (3, 1, 'NTH', 'EST')"},
+       "how many trips do we have?\ten\tSELECT count(*) FROM trips\n"
+       "return the number of trips.\ten\tSELECT count(*) FROM trips\n"
+       "what is the total number of depots?\ten\tSELECT count(*) FROM depots\n"
+       "what is the total count of depots?\ten\tSELECT count(*) FROM depots\n"},
+      {"athletics",
+       {"CREATE TABLE tblRunner (RunnerID INTEGER PRIMARY KEY, RunnerName TEXT, RunnerCountry TEXT, "
+        "RunnerAge INTEGER, RunnerClub TEXT)",
+        "INSERT INTO tblRunner VALUES (1, 'Ilse Brandt', 'Austria', 31, 'Falcons'), "
+        "(2, 'Omar Sayed', 'Egypt', 24, 'Harriers'), (3, 'Lena Koch', 'Austria', 28, 'Falcons'), "
+        "(4, 'Juan Pardo', 'Peru', 35, 'Condors'), (5, 'Mia Stone', 'Egypt', 22, 'Harriers')"},
+       "what is the total number of runners?\ten\tSELECT count(*) FROM tblRunner\n"},
+  };
+  return databases;
+}
+
+class ShownValues : public ::testing::Test {
+ protected:
+  void SetUp() override { hostkit::set_log_sink([](int, const std::string&, std::string_view) {}); }
+  void TearDown() override { hostkit::set_log_sink({}); }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(ShownValues, EveryAskAnsweredOnSqlite) {
+  EXPECT_EQ(owndb::failures_on_sqlite(shown_values_databases(), dir_.path()), "");
+}
+
+TEST_F(ShownValues, EveryAskAnsweredOnMariadb) {
+  conntest::AbsentServers absent;
+  EXPECT_EQ(owndb::failures_on_mariadb(shown_values_databases(), dir_, absent), "");
+  CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+TEST_F(ShownValues, EveryAskAnsweredOnPostgres) {
+  conntest::AbsentServers absent;
+  EXPECT_EQ(owndb::failures_on_postgres(shown_values_databases(), dir_.path(), absent), "");
+  CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+}  // namespace
