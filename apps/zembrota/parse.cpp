@@ -15,6 +15,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 #include "apps/zembrota/commands.h"
 #include "langpipe/conllu.h"
@@ -147,6 +148,8 @@ int parse_command(const std::vector<std::string>& args) {
   langpipe::AnnotateOptions options;
   options.english_labels = !a.ud;
   options.labels_written_with_capitals = a.labels;
+  if (a.labels)
+    options.can_be_adjective = [](std::string_view word) { return lexicon::Lexicon::instance().is_adjective(word); };
   langpipe::Doc doc = nlp.make_doc(a.text);
   // As the ask road does, in Spanish only (see svo_reader/written_names.h).
   if (const auto names = svo_reader::written_names_of_schema(attributes); names && a.lang == "es")

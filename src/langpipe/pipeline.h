@@ -3,6 +3,7 @@
 // the rule-based entity recogniser. A Pipeline is cheap to copy (it shares
 // its immutable components) and safe to use from several threads at once.
 #pragma once
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,6 +32,11 @@ struct AnnotateOptions {
   // first word is tagged a noun and the rest no verb, and after parsing they
   // are joined into one name (see join_as_one_name).
   std::vector<std::pair<int32_t, int32_t>> names_written_as_one;
+  // English: whether a word (lower case) can be an adjective, by the
+  // caller's lexicon; adjectives listed before the noun they share and read
+  // as nouns are tagged as adjectives (see tag_adjectives_listed_before_their_noun).
+  // Empty: no such repair.
+  std::function<bool(std::string_view lower_form)> can_be_adjective;
 };
 
 struct ModelInfo {

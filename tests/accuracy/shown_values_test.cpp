@@ -40,7 +40,23 @@ const std::vector<OwnDatabase>& shown_values_databases() {
         "INSERT INTO tblRunner VALUES (1, 'Ilse Brandt', 'Austria', 31, 'Falcons'), "
         "(2, 'Omar Sayed', 'Egypt', 24, 'Harriers'), (3, 'Lena Koch', 'Austria', 28, 'Falcons'), "
         "(4, 'Juan Pardo', 'Peru', 35, 'Condors'), (5, 'Mia Stone', 'Egypt', 22, 'Harriers')"},
-       "what is the total number of runners?\ten\tSELECT count(*) FROM tblRunner\n"},
+       "what is the total number of runners?\ten\tSELECT count(*) FROM tblRunner\n"
+       // several summaries of one column, listed before it
+       "what is the average, minimum and maximum age of the runners?\ten\tSELECT avg(RunnerAge), "
+       "min(RunnerAge), max(RunnerAge) FROM tblRunner\n"
+       "what are the minimum and maximum ages of runners from Austria?\ten\tSELECT min(RunnerAge), "
+       "max(RunnerAge) FROM tblRunner WHERE RunnerCountry = 'Austria'\n"
+       "show the maximum and minimum values of the runner ages.\ten\tSELECT max(RunnerAge), min(RunnerAge) "
+       "FROM tblRunner\n"},
+      {"liga",
+       {"CREATE TABLE jugadores (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT, edad INTEGER, puntos REAL)",
+        "INSERT INTO jugadores VALUES (1, 'Rosa Vidal', 'Gijón', 41, 30.0), (2, 'Luis Cano', 'Lugo', 29, 25.5), "
+        "(3, 'Eva Soto', 'Gijón', 52, 30.0), (4, 'Iker Mora', 'Lugo', 19, 12.0)"},
+       "what is the average and maximum age of the players?\ten\tSELECT avg(edad), max(edad) FROM jugadores\n"
+       "¿cuál es la edad media y máxima de los jugadores?\tes\tSELECT avg(edad), max(edad) FROM jugadores\n"
+       "¿cuáles son los valores mínimo y máximo de las edades de los jugadores?\tes\tSELECT min(edad), max(edad) "
+       "FROM jugadores\n"
+       "how many players do we have?\ten\tSELECT count(*) FROM jugadores\n"},
   };
   return databases;
 }
@@ -66,6 +82,26 @@ TEST_F(ShownValues, EveryAskAnsweredOnPostgres) {
   conntest::AbsentServers absent;
   EXPECT_EQ(owndb::failures_on_postgres(shown_values_databases(), dir_.path(), absent), "");
   CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+// What to show of a sentence that was not answered is no answer either,
+// though the tagger reads its lower-case imperative as a noun.
+TEST_F(ShownValues, WhatToShowOfAnUnansweredSentenceIsDeclined) {
+  const OwnDatabase db{
+      "yards",
+      {"CREATE TABLE builders (builder_id INTEGER PRIMARY KEY, builder_name TEXT, full_name TEXT, country TEXT)",
+       "CREATE TABLE designs (design_id INTEGER PRIMARY KEY, builder INTEGER REFERENCES builders(builder_id), "
+       "design TEXT)",
+       "INSERT INTO builders VALUES (1, 'ab', 'Alpha Boats', 'Norway'), (2, 'cy', 'Cygnet Yachts', 'Chile')",
+       "INSERT INTO designs VALUES (1, 1, 'Skiff'), (2, 1, 'Dory'), (3, 2, 'Ketch'), (4, 1, 'Sloop'), "
+       "(5, 1, 'Yawl')"},
+      "Which builders made more than 3 designs? list builder name and the id.\ten\tSELECT b.builder_name, "
+      "b.builder_id FROM builders b JOIN designs d ON d.builder = b.builder_id GROUP BY b.builder_id HAVING count(*) > 3\n"};
+  const auto score = owndb::aa::score_ask_set(owndb::make_ask_set(db, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  const auto outcome = score.asks.front().outcome();
+  EXPECT_TRUE(outcome == owndb::aa::Outcome::DeclinedWrong || outcome == owndb::aa::Outcome::DeclinedRight)
+      << owndb::aa::outcome_name(outcome) << ": " << score.asks.front().sql;
 }
 
 }  // namespace

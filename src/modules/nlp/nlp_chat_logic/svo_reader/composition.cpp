@@ -267,9 +267,10 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   if (options.type_of_element == "Obj" && (dep == "nsubj" || dep == "nsubjpass") &&
       svo::is_small_clause_comparison(so.head()))
     adjacent.push_back(so.head());
-  // "the number of products": the counting words stand above the counted
-  // term, not under it as "how many" does.
-  if (auto counting = svo::counting_noun_over(so)) adjacent.push_back(*counting);
+  // "the number of products", "the maximum values of the codes": the
+  // counting words stand above the counted term, not under it as "how many"
+  // does.
+  if (auto framing = svo::framing_noun_over(so)) adjacent.push_back(*framing);
 
   TokenList terms = concat(subjects, objects);
   TokenList modifier_adjacent;

@@ -13,6 +13,7 @@
 #include "modules/nlp/nlp_chat_logic/svo_reader/classification.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/platform/model_cache_resolver/model_cache_resolver.h"
 #include "modules/nlp/platform/pipeline_fetcher/pipeline_fetcher.h"
 
@@ -255,6 +256,7 @@ ParseHandle NlpPipeline::operator()(std::string_view text) const {
   langpipe::Doc doc = pipeline_.make_doc(text);
   langpipe::AnnotateOptions options{.labels_written_with_capitals = true};
   if (names) options.names_written_as_one = written_name_spans(doc, *names);
+  options.can_be_adjective = [](std::string_view word) { return lexicon::Lexicon::instance().is_adjective(word); };
   pipeline_.annotate(doc, options);
   ParseHandle parse = std::make_shared<const langpipe::Doc>(std::move(doc));
   std::rotate(kept.begin(), kept.end() - 1, kept.end());

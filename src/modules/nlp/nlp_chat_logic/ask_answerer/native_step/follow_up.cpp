@@ -65,10 +65,13 @@ std::set<std::string> tables_read_by(const SchemaList& schemas) {
 FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence& m) {
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
   if (s.call.SVO_structure_sequence <= 0 || !earlier || earlier->empty()) return FollowUp::None;
-  if (s.sentence_action_to_execute != "query" || !is_display_verb(m.verb, s.call.locale)) return FollowUp::None;
-  if (!s.database.schema_entity_attributes) return FollowUp::None;
+  if (s.sentence_action_to_execute != "query" || !s.database.schema_entity_attributes) return FollowUp::None;
   const std::vector<ac::AskToken> tokens = sentence_tokens(m);
   if (tokens.empty()) return FollowUp::None;
+  // "list full name and the id.": the tagger may read the imperative that
+  // opens the sentence as a noun, and the reader then finds no verb.
+  const std::string verb = !m.verb.empty() ? similarity_core::text::lower(m.verb) : tokens.front().lower;
+  if (!is_display_verb(verb, s.call.locale)) return FollowUp::None;
   // Nothing of its own to filter, order or summarise by.
   std::vector<bool> in_phrase(tokens.size(), false);
   for (const ac::DemandPhrase& p : ac::demand_phrases(s.call.locale, tokens)) {
@@ -93,7 +96,7 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
     if (in_phrase[i] || !py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT") continue;
     if (t.quoted || t.pos == "NUM" || t.pos == "PROPN") return FollowUp::None;  // a value of its own
     if (sro_query_builder::is_function_word(s.call.locale, t.lower) || ac::is_frame_word(s.call.locale, t.lower) ||
-        t.lemma == similarity_core::text::lower(m.verb) || t.lower == "only" || t.lower == "also" ||
+        t.lemma == verb || t.lower == verb || t.lower == "only" || t.lower == "also" ||
         t.lower == "too" || t.lower == "solo" || t.lower == "también")
       continue;
     const std::vector<ac::NamedElement> named = naming.named_by(t.lower);

@@ -4,6 +4,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/composition.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/entity_type_items.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/listed_summaries.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
@@ -153,6 +154,9 @@ struct SelectListCall {
       any_clause.labels.emplace_back(*name, *label);
     } else if (is_sql_command_type(command_type) && contains(element_type, "attribute_type")) {
       add_attribute_item(element, summary, std::move(key));
+      // "the average and maximum age": the column once per function listed.
+      for (const SummaryDecision& further : further_listed_summaries(state, element, summary, command_type))
+        add_attribute_item(element, further, std::nullopt);
     } else if (is_sql_command_type(command_type) && contains(element_type, "entity_type") &&
                options.include_schema_entity_type_main_attribute_in_sql) {
       add_entity_type_select_item(state, any_clause, schema_entity_types, groups, {*name, *var_name, *label},
@@ -161,7 +165,9 @@ struct SelectListCall {
     return row_limit;
   }
 
-  void add_attribute_item(const Element& element, const SummaryDecision& summary, ElementKey key) {
+  // The item of an attribute; `key` none for a further item of an attribute
+  // already shown (another summary of it).
+  void add_attribute_item(const Element& element, const SummaryDecision& summary, std::optional<ElementKey> key) {
     const schema_attribute_class* attribute = element.attribute();
     if (!attribute) throw compat::TypeError("an attribute entry holds " + element.repr());
     const std::string separator = any_clause.next_item_separator();
@@ -174,7 +180,7 @@ struct SelectListCall {
                        summary.aggregate_function_suffix + " as " +
                        sql_identifier(state, attribute->schema_attribute_label + period_suffix +
                                                  summary.aggregate_function_label_suffix);
-    any_clause.added.push_back(std::move(key));
+    if (key) any_clause.added.push_back(std::move(*key));
     any_clause.labels.emplace_back(attribute->schema_attribute_name, attribute->schema_attribute_label);
   }
 };

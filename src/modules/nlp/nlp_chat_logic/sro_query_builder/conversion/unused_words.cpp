@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
@@ -147,10 +148,14 @@ struct WordJudge {
   // number, name of the schema, date or period word.
   bool is_content_word(const std::string& word) const {
     if (!detail::has_letter(word) || is_function_word(state.locale, word)) return false;
+    // "the values of", "all the information about": what frames the ask
+    // names nothing of its own.
+    if (accounting::is_frame_word(state.locale, detail::lower(word))) return false;
     const auto keywords = identify_keywords(state.locale, detail::lower(word),
                                             {.match_probability_threshold = 100, .synonyms_df = synonyms});
     if (!keywords.keywords.empty() && keywords.keywords != " ") return false;
     if (state.schema_entity_attributes && names_schema_element(word, *state.schema_entity_attributes)) return false;
+    if (names_an_element_of_the_schema(state, word)) return false;
     return !data_substrate::read_period(word, {.languages = date_languages}).has_value();
   }
 
