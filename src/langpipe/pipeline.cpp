@@ -198,6 +198,44 @@ void tag_adjectives_listed_before_their_noun(const Pipeline::Impl& p, const DocD
   }
 }
 
+// "return the id, make, model and year of each car": a field the caller names
+// by one word, listed among nouns (a comma or a conjunction before it, and a
+// comma, a conjunction, "of" or the sentence's end after it), is a noun,
+// though the tagger reads it as a verb.
+void tag_fields_listed_as_nouns(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
+                                const std::vector<int32_t>& fields, std::vector<int>& tags) {
+  const int noun = class_of(*p.tagger, "NOUN", "NN");
+  if (noun < 0) return;
+  const auto lower = [&](int32_t k) { return text::to_lower(d.tokens[static_cast<size_t>(k)].norm); };
+  const auto upos = [&](int32_t k) -> const std::string& { return p.tagger->upos(tags[static_cast<size_t>(k - begin)]); };
+  const auto joins = [&](int32_t k) {
+    const std::string w = lower(k);
+    return w == "," || w == "and" || w == "or";
+  };
+  for (int32_t k : fields) {
+    if (k <= begin || k >= end || upos(k) != "VERB") continue;
+    const bool listed_after = joins(k - 1) && k - 2 >= begin && (upos(k - 2) == "NOUN" || upos(k - 2) == "PROPN");
+    const bool listed_before =
+        k + 1 >= end || joins(k + 1) || lower(k + 1) == "of" || upos(k + 1) == "PUNCT";
+    if (listed_after && listed_before) tags[static_cast<size_t>(k - begin)] = noun;
+  }
+}
+
+// "How many distinct nationalities are there?": the tagger may read an
+// adjective before a noun as a noun, the first word of a compound, though
+// the word has no reading as a noun at all.
+void tag_adjectives_read_as_nouns(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
+                                  const AnnotateOptions& options, std::vector<int>& tags) {
+  const int adjective = class_of(*p.tagger, "ADJ", "JJ");
+  if (adjective < 0) return;
+  const auto tag_of = [&](int32_t k) -> const std::string& { return p.tagger->xpos(tags[static_cast<size_t>(k - begin)]); };
+  for (int32_t k = begin; k + 1 < end; ++k) {
+    if (tag_of(k) != "NN" || (tag_of(k + 1) != "NN" && tag_of(k + 1) != "NNS")) continue;
+    const std::string lower = text::to_lower(d.tokens[static_cast<size_t>(k)].norm);
+    if (options.can_be_adjective(lower) && !options.can_be_noun(lower)) tags[static_cast<size_t>(k - begin)] = adjective;
+  }
+}
+
 void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t end, const AnnotateOptions& options) {
   const bool labels_written_with_capitals = options.labels_written_with_capitals;
   size_t n = static_cast<size_t>(end - begin);
@@ -207,8 +245,11 @@ void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t e
     for (size_t k = 0; k < n; ++k) forms[k] = d.tokens[static_cast<size_t>(begin) + k].norm;
   std::vector<int> tags = p.tagger->predict(forms);
   if (labels_written_with_capitals) tag_capitalised_runs_as_names(p, d, begin, end, tags);
-  if (labels_written_with_capitals && options.can_be_adjective && p.info.lang == "en")
+  if (labels_written_with_capitals && options.can_be_adjective && p.info.lang == "en") {
     tag_adjectives_listed_before_their_noun(p, d, begin, end, options.can_be_adjective, tags);
+    if (options.can_be_noun) tag_adjectives_read_as_nouns(p, d, begin, end, options, tags);
+  }
+  if (p.info.lang == "en") tag_fields_listed_as_nouns(p, d, begin, end, options.fields_named_by_one_word, tags);
   tag_names_written_as_one(p, options.names_written_as_one, begin, end, tags);
   std::vector<ParserWord> words(n);
   for (size_t k = 0; k < n; ++k) {

@@ -47,7 +47,14 @@ const std::vector<OwnDatabase>& shown_values_databases() {
        "what are the minimum and maximum ages of runners from Austria?\ten\tSELECT min(RunnerAge), "
        "max(RunnerAge) FROM tblRunner WHERE RunnerCountry = 'Austria'\n"
        "show the maximum and minimum values of the runner ages.\ten\tSELECT max(RunnerAge), min(RunnerAge) "
-       "FROM tblRunner\n"},
+       "FROM tblRunner\n"
+       // each value once, and counted once
+       "what are the different clubs of the runners?\ten\tSELECT DISTINCT RunnerClub FROM tblRunner\n"
+       "what are the distinct clubs of the runners whose country is Egypt?\ten\tSELECT DISTINCT RunnerClub "
+       "FROM tblRunner "
+       "WHERE RunnerCountry = 'Egypt'\n"
+       "how many different countries are there?\ten\tSELECT count(DISTINCT RunnerCountry) FROM tblRunner\n"
+       "count the number of distinct clubs.\ten\tSELECT count(DISTINCT RunnerClub) FROM tblRunner\n"},
       {"liga",
        {"CREATE TABLE jugadores (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT, edad INTEGER, puntos REAL)",
         "INSERT INTO jugadores VALUES (1, 'Rosa Vidal', 'Gijón', 41, 30.0), (2, 'Luis Cano', 'Lugo', 29, 25.5), "
@@ -56,7 +63,16 @@ const std::vector<OwnDatabase>& shown_values_databases() {
        "¿cuál es la edad media y máxima de los jugadores?\tes\tSELECT avg(edad), max(edad) FROM jugadores\n"
        "¿cuáles son los valores mínimo y máximo de las edades de los jugadores?\tes\tSELECT min(edad), max(edad) "
        "FROM jugadores\n"
-       "how many players do we have?\ten\tSELECT count(*) FROM jugadores\n"},
+       "how many players do we have?\ten\tSELECT count(*) FROM jugadores\n"
+       "¿cuántas ciudades distintas hay?\tes\tSELECT count(DISTINCT ciudad) FROM jugadores\n"
+       "how many different cities are there?\ten\tSELECT count(DISTINCT ciudad) FROM jugadores\n"},
+      // Columns named like verbs, listed with others
+      {"garage",
+       {"CREATE TABLE vehicles (veh_id INTEGER PRIMARY KEY, make TEXT, model TEXT, model_year INTEGER, weight_kg REAL)",
+        "INSERT INTO vehicles VALUES (1, 'Volvo', 'V70', 2004, 1500), (2, 'Fiat', 'Panda', 2011, 940), "
+        "(3, 'Volvo', 'XC90', 2016, 2100), (4, 'Skoda', 'Octavia', 2016, 1300)"},
+       "return the id, make, model and year of each vehicle\ten\tSELECT veh_id, make, model, model_year FROM vehicles\n"
+       "how many different models are there?\ten\tSELECT count(DISTINCT model) FROM vehicles\n"},
   };
   return databases;
 }

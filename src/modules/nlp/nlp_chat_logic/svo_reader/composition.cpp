@@ -276,6 +276,9 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   TokenList modifier_adjacent;
   for (const auto& t : adjacent) {
     if (contains(terms, t)) continue;
+    // "the stadium name and the number of concerts": a counting noun listed
+    // beside the term frames another term, it modifies none of this one.
+    if (const Token framed = svo::requested_term(t); framed != t && framed != so && contains(terms, framed)) continue;
     if (has_admitted_tag(t) && !svo::is_possessive_token(t)) modifier_adjacent.push_back(t);
   }
   hostkit::pn_log(1, "");

@@ -284,8 +284,10 @@ class Accounting {
       case Demand::Minimum: return extreme_on_measure(p, "min");
       case Demand::Extreme: {
         if (counts(p)) {
+          // A count is an extreme among the counts of groups: ungrouped, a
+          // statement counts once and its order orders one row.
           const bool extreme = has("max") || has("min") || !r_.order.empty() || r_.limit.has_value();
-          return extreme && has("count");
+          return extreme && has("count") && (r_.grouped || r_.nested_queries > 0);
         }
         return extreme_on_measure(p, "");
       }

@@ -101,16 +101,6 @@ bool names_only_the_attribute_itself(const Element& element, const ModifierItem&
   return !texts_of(list).empty() && texts_beside_the_own_label(element, list).empty();
 }
 
-SummaryFunction first_summary_function(const ConversionState& state, const Element& element,
-                                       const ModifierListPtr* lists, std::string_view command_type) {
-  if (!lists || !*lists) return {};
-  for (const ModifierItem& list : **lists) {
-    SummaryFunction f = element_summary_function(state, element, list, command_type);
-    if (!f.empty()) return f;
-  }
-  return {};
-}
-
 // The type of the attribute in the schema, cut before "(" and upper-cased;
 // none when the table has no type column or no row for the attribute.
 std::optional<std::string> attribute_type_of(const Frame& attributes, const std::string& subject_name,
@@ -293,6 +283,16 @@ std::optional<std::string> allowed_summary_function(std::optional<SqlDialect> di
   const std::string name = detail::upper(term);
   if (common.count(name) || extra_functions_of(dialect).count(name)) return name;
   return std::nullopt;
+}
+
+SummaryFunction first_summary_function(const ConversionState& state, const Element& element,
+                                       const ModifierListPtr* lists, std::string_view command_type) {
+  if (!lists || !*lists) return {};
+  for (const ModifierItem& list : **lists) {
+    SummaryFunction f = element_summary_function(state, element, list, command_type);
+    if (!f.empty()) return f;
+  }
+  return {};
 }
 
 SummaryFunction identify_summary_function(const ConversionState& state, const ModifierItem& attribute_modifier_list,

@@ -77,6 +77,11 @@ struct GroupByLogicOptions {
 };
 
 // The prefix, suffix, inclusion and label suffix of one select element.
+// The summary function of the first of the modifier lists that names one;
+// none when no list does (or there are none).
+SummaryFunction first_summary_function(const ConversionState& state, const Element& element,
+                                       const ModifierListPtr* lists, std::string_view command_type);
+
 // `schema_attribute_subject_entity_type_name` is the owning entity type of an
 // attribute; `schema_entity_type_name` the element's schema name (the
 // attribute name for an attribute); `schema_entity_type_var_name` its variable.

@@ -309,8 +309,10 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
       for (const ModifierItem& item : *attribute->schema_attribute_modifiers) {
         const Words texts = texts_of_item(item);
         if (judge.is_keyword_phrase(texts) || judge.names_a_period(texts)) continue;
+        const std::unordered_set<std::string> phrase_words = judge.words_of_keyword_phrases(texts);
         for (const std::string& text : texts)
           for (const std::string& word : detail::split_words(text)) {
+            if (phrase_words.count(detail::lower(word))) continue;
             if (!detail::is_numeric_word(word)) {
               if (command.find(detail::lower(word)) == std::string::npos)
                 judge_word(word, attribute->schema_attribute_subject_name);
