@@ -15,6 +15,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 #include "apps/zembrota/commands.h"
 #include "langpipe/conllu.h"
@@ -147,10 +148,17 @@ int parse_command(const std::vector<std::string>& args) {
   langpipe::AnnotateOptions options;
   options.english_labels = !a.ud;
   options.labels_written_with_capitals = a.labels;
+  if (a.labels) {
+    options.can_be_adjective = [](std::string_view word) { return lexicon::Lexicon::instance().is_adjective(word); };
+    options.can_be_noun = [](std::string_view word) { return lexicon::Lexicon::instance().is_noun(word); };
+  }
   langpipe::Doc doc = nlp.make_doc(a.text);
-  // As the ask road does, in Spanish only (see svo_reader/written_names.h).
+  // As the ask road does: Spanish names of several words read as one, English
+  // fields named by one word listed as nouns (see svo_reader/written_names.h).
   if (const auto names = svo_reader::written_names_of_schema(attributes); names && a.lang == "es")
     options.names_written_as_one = svo_reader::written_name_spans(doc, *names);
+  else if (names && a.lang == "en")
+    options.fields_named_by_one_word = svo_reader::field_word_positions(doc, *names);
   nlp.annotate(doc, options);
   if (a.json) print_json(doc);
   else print_table(doc);

@@ -398,6 +398,82 @@ void head_nouns_read_as_modifiers_of_a_conjunct(DocData& doc, int32_t begin, int
   doc.invalidate();
 }
 
+void adjectives_listed_before_their_noun(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  const auto separator = [&](int32_t k) { return is_comma(doc, k) || tok(k).pos == "CCONJ"; };
+  for (int32_t noun = begin + 3; noun < end; ++noun) {
+    if (!is_noun(tok(noun)) || tok(noun - 1).pos != "ADJ") continue;
+    // The run: adjectives and separators back from the noun, starting and
+    // ending with an adjective, a conjunction among its separators.
+    int32_t first = noun - 1;
+    bool conjunction = false;
+    while (first - 2 >= begin && separator(first - 1)) {
+      int32_t k = first - 1;
+      while (k > begin && separator(k)) {
+        conjunction = conjunction || tok(k).pos == "CCONJ";
+        --k;
+      }
+      if (tok(k).pos != "ADJ" || separator(k)) break;
+      first = k;
+    }
+    if (first == noun - 1 || !conjunction) continue;
+    const auto member = [&](int32_t k) { return k >= first && k <= noun; };
+    // Read so already: the first adjective on the noun, the others its conjuncts.
+    bool read_so = tok(first).head == noun && tok(first).dep == "amod";
+    for (int32_t k = first + 1; k < noun && read_so; ++k)
+      if (!separator(k) && (tok(k).head != first || tok(k).dep != "conj")) read_so = false;
+    if (read_so) continue;
+    // The word of the run standing highest, whose place the noun takes (a
+    // comma may hang anywhere).
+    int32_t highest = -1;
+    for (int32_t k = first; k <= noun; ++k)
+      if (!separator(k) && (!member(tok(k).head) || tok(k).head == k)) {
+        if (highest < 0 || depth_of(doc, k) < depth_of(doc, highest)) highest = k;
+      }
+    if (highest < 0 || depth_of(doc, highest) < 0) continue;
+    if (highest != noun) {
+      const bool root = tok(highest).head == highest;
+      tok(noun).head = root ? noun : tok(highest).head;
+      tok(noun).dep = tok(highest).dep;
+      // An adjective's relation is no noun's: the noun is the verb's object,
+      // or the subject of "is".
+      if (!root && !is_nominal(tok(noun).dep) && tok(noun).dep != "dobj" && tok(noun).dep != "pobj" &&
+          tok(noun).dep != "attr" && tok(noun).dep != "conj")
+        tok(noun).dep = tok(tok(noun).head).pos == "VERB" ? "dobj" : "nsubj";
+    }
+    // What hung on the run's words (the article) hangs on the noun.
+    for (int32_t k = begin; k < end; ++k)
+      if (!member(k) && member(tok(k).head) && tok(k).head != noun) tok(k).head = noun;
+    tok(first).head = noun;
+    tok(first).dep = "amod";
+    for (int32_t k = first + 1; k < noun; ++k) {
+      tok(k).head = first;
+      tok(k).dep = separator(k) ? (tok(k).pos == "CCONJ" ? "cc" : "punct") : "conj";
+    }
+  }
+  doc.invalidate();
+}
+
+void adjectives_listed_after_their_noun(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  const auto separator = [&](int32_t k) { return is_comma(doc, k) || tok(k).pos == "CCONJ"; };
+  for (int32_t noun = begin; noun + 3 < end; ++noun) {
+    const int32_t first = noun + 1;
+    if (!is_noun(tok(noun)) || tok(first).pos != "ADJ" || tok(first).head != noun || tok(first).dep != "amod")
+      continue;
+    for (int32_t k = first + 1; k < end; ++k) {
+      if (separator(k)) continue;
+      if (tok(k).pos != "ADJ" || !separator(k - 1)) break;
+      if (tok(k).head != noun || tok(k).dep != "conj") continue;
+      tok(k).head = first;
+      for (int32_t c = begin; c < end; ++c)
+        if (tok(c).head == k && tok(c).dep == "nmod") tok(c).head = noun;
+        else if (tok(c).head == k && separator(c)) tok(c).head = k;
+    }
+  }
+  doc.invalidate();
+}
+
 void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t n = begin + 1; n < end; ++n) {

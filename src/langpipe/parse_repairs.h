@@ -36,6 +36,23 @@ void attach_nouns_hung_on_conjunctions(DocData& doc, int32_t begin, int32_t end,
 // becomes its conjunct.
 void head_nouns_read_as_modifiers_of_a_conjunct(DocData& doc, int32_t begin, int32_t end);
 
+// Adjectives listed before the noun they share modify it: in "the average,
+// minimum and maximum age" the parser may make "minimum" the head of the
+// phrase and "age" its conjunct. For a run of two or more adjectives joined
+// by commas and a conjunction, right before a noun, the first adjective
+// becomes the noun's "amod", the later ones its conjuncts (the commas and the
+// conjunction on it), and the noun takes the place of the run's highest word.
+// English scheme.
+void adjectives_listed_before_their_noun(DocData& doc, int32_t begin, int32_t end);
+
+// Spanish adjectives listed after the noun they share: in "la edad media y
+// máxima de los jugadores" the parser may make "máxima" a conjunct of the
+// noun and hang the "de" phrase on it. An adjective after the noun's "amod"
+// adjective, joined to it by a comma or a conjunction and read as the noun's
+// conjunct, becomes a conjunct of that adjective, and the phrases hung on it
+// hang on the noun. UD labels.
+void adjectives_listed_after_their_noun(DocData& doc, int32_t begin, int32_t end);
+
 // An imperative ask is rooted at its first verb: in "Graph a trends chart for
 // the 10 Categories and the Contact Name, order by the Unit Cost" the parser
 // may take the clause after the comma as the main one, its verb as the root,

@@ -143,8 +143,101 @@ void tag_names_written_as_one(const Pipeline::Impl& p, const std::vector<std::pa
   }
 }
 
-void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t end, bool labels_written_with_capitals,
-                   const std::vector<std::pair<int32_t, int32_t>>& names_written_as_one) {
+int class_of(const Tagger& tagger, std::string_view upos, std::string_view xpos) {
+  for (int cls = 0; cls < tagger.n_classes(); ++cls)
+    if (tagger.upos(cls) == upos && tagger.xpos(cls) == xpos) return cls;
+  return -1;
+}
+
+// English adjectives listed before the noun they share ("the average,
+// minimum and maximum age", "the minimum and maximum number of products"):
+// the tagger may read the first ones as nouns, a list of nouns, and the
+// parser then makes the noun phrase after the last adjective one more item
+// of that list. A word read as a singular noun that can be an adjective is
+// one when it is listed (a comma or a conjunction after it) with words that
+// end in an adjective directly before a noun, each of them such a word or an
+// adjective (the last one, too, may be such a word read as a noun).
+void tag_adjectives_listed_before_their_noun(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
+                                             const std::function<bool(std::string_view)>& can_be_adjective,
+                                             std::vector<int>& tags) {
+  const int adjective = class_of(*p.tagger, "ADJ", "JJ");
+  if (adjective < 0) return;
+  const auto at = [&](int32_t k) -> const TokenData& { return d.tokens[static_cast<size_t>(k)]; };
+  const auto tag_of = [&](int32_t k) -> const std::string& { return p.tagger->xpos(tags[static_cast<size_t>(k - begin)]); };
+  const auto lower = [&](int32_t k) { return text::to_lower(at(k).norm); };
+  const auto adjective_read_as_noun = [&](int32_t k) {
+    return tag_of(k) == "NN" && can_be_adjective(lower(k));
+  };
+  const auto separator = [&](int32_t k) {
+    const std::string w = lower(k);
+    return w == "," || w == "and" || w == "or";
+  };
+  for (int32_t first = begin; first < end; ++first) {
+    if (!adjective_read_as_noun(first)) continue;
+    std::vector<int32_t> listed{first};
+    int32_t k = first + 1;
+    bool ends_before_a_noun = false;
+    while (k < end && separator(k)) {
+      while (k < end && separator(k)) ++k;
+      if (k >= end) break;
+      const bool before_a_noun = k + 1 < end && (tag_of(k + 1) == "NN" || tag_of(k + 1) == "NNS");
+      // "the maximum and minimum values": the last one may be read as a
+      // noun too, a compound's first word.
+      if (before_a_noun && (tag_of(k) == "JJ" || adjective_read_as_noun(k))) {
+        if (tag_of(k) != "JJ") listed.push_back(k);
+        ends_before_a_noun = true;
+        break;
+      }
+      if (!adjective_read_as_noun(k) && tag_of(k) != "JJ") break;
+      listed.push_back(k);
+      ++k;
+    }
+    if (!ends_before_a_noun) continue;
+    for (int32_t w : listed) tags[static_cast<size_t>(w - begin)] = adjective;
+    first = k;
+  }
+}
+
+// "return the id, make, model and year of each car": a field the caller names
+// by one word, listed among nouns (a comma or a conjunction before it, and a
+// comma, a conjunction, "of" or the sentence's end after it), is a noun,
+// though the tagger reads it as a verb.
+void tag_fields_listed_as_nouns(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
+                                const std::vector<int32_t>& fields, std::vector<int>& tags) {
+  const int noun = class_of(*p.tagger, "NOUN", "NN");
+  if (noun < 0) return;
+  const auto lower = [&](int32_t k) { return text::to_lower(d.tokens[static_cast<size_t>(k)].norm); };
+  const auto upos = [&](int32_t k) -> const std::string& { return p.tagger->upos(tags[static_cast<size_t>(k - begin)]); };
+  const auto joins = [&](int32_t k) {
+    const std::string w = lower(k);
+    return w == "," || w == "and" || w == "or";
+  };
+  for (int32_t k : fields) {
+    if (k <= begin || k >= end || upos(k) != "VERB") continue;
+    const bool listed_after = joins(k - 1) && k - 2 >= begin && (upos(k - 2) == "NOUN" || upos(k - 2) == "PROPN");
+    const bool listed_before =
+        k + 1 >= end || joins(k + 1) || lower(k + 1) == "of" || upos(k + 1) == "PUNCT";
+    if (listed_after && listed_before) tags[static_cast<size_t>(k - begin)] = noun;
+  }
+}
+
+// "How many distinct nationalities are there?": the tagger may read an
+// adjective before a noun as a noun, the first word of a compound, though
+// the word has no reading as a noun at all.
+void tag_adjectives_read_as_nouns(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
+                                  const AnnotateOptions& options, std::vector<int>& tags) {
+  const int adjective = class_of(*p.tagger, "ADJ", "JJ");
+  if (adjective < 0) return;
+  const auto tag_of = [&](int32_t k) -> const std::string& { return p.tagger->xpos(tags[static_cast<size_t>(k - begin)]); };
+  for (int32_t k = begin; k + 1 < end; ++k) {
+    if (tag_of(k) != "NN" || (tag_of(k + 1) != "NN" && tag_of(k + 1) != "NNS")) continue;
+    const std::string lower = text::to_lower(d.tokens[static_cast<size_t>(k)].norm);
+    if (options.can_be_adjective(lower) && !options.can_be_noun(lower)) tags[static_cast<size_t>(k - begin)] = adjective;
+  }
+}
+
+void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t end, const AnnotateOptions& options) {
+  const bool labels_written_with_capitals = options.labels_written_with_capitals;
   size_t n = static_cast<size_t>(end - begin);
   std::vector<std::string> forms(n);
   if (labels_written_with_capitals) forms = forms_for_the_models(p, d, begin, end);
@@ -152,7 +245,12 @@ void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t e
     for (size_t k = 0; k < n; ++k) forms[k] = d.tokens[static_cast<size_t>(begin) + k].norm;
   std::vector<int> tags = p.tagger->predict(forms);
   if (labels_written_with_capitals) tag_capitalised_runs_as_names(p, d, begin, end, tags);
-  tag_names_written_as_one(p, names_written_as_one, begin, end, tags);
+  if (labels_written_with_capitals && options.can_be_adjective && p.info.lang == "en") {
+    tag_adjectives_listed_before_their_noun(p, d, begin, end, options.can_be_adjective, tags);
+    if (options.can_be_noun) tag_adjectives_read_as_nouns(p, d, begin, end, options, tags);
+  }
+  if (p.info.lang == "en") tag_fields_listed_as_nouns(p, d, begin, end, options.fields_named_by_one_word, tags);
+  tag_names_written_as_one(p, options.names_written_as_one, begin, end, tags);
   std::vector<ParserWord> words(n);
   for (size_t k = 0; k < n; ++k) {
     TokenData& t = d.tokens[static_cast<size_t>(begin) + k];
@@ -335,7 +433,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
   DocData& d = doc.data();
   if (impl_->tagger) {
     for (const Span& s : doc.sents()) {
-      tag_and_parse(*impl_, d, s.start(), s.end(), options.labels_written_with_capitals, options.names_written_as_one);
+      tag_and_parse(*impl_, d, s.start(), s.end(), options);
       if (impl_->parser && options.english_labels && impl_->info.lang == "en") {
         convert_to_english_scheme(d, s.start(), s.end());
         read_questions_built_with_do(d, s.start(), s.end());
@@ -358,12 +456,16 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
         head_nouns_after_their_number(d, s.start(), s.end());
         head_nouns_read_as_modifiers_of_a_conjunct(d, s.start(), s.end());
         if (english_scheme) {
+          adjectives_listed_before_their_noun(d, s.start(), s.end());
           verbs_read_as_nouns_after_a_comma(d, s.start(), s.end());
           nouns_coordinated_with_a_verb(d, s.start(), s.end());
           subjects_before_a_comma_rejoin_their_list(d, s.start(), s.end());
         }
         attach_participle_clauses_to_their_noun(d, s.start(), s.end());
-        if (impl_->info.lang == "es") objects_read_as_subjects_of_an_opening_verb(d, s.start(), s.end());
+        if (impl_->info.lang == "es") {
+          objects_read_as_subjects_of_an_opening_verb(d, s.start(), s.end());
+          adjectives_listed_after_their_noun(d, s.start(), s.end());
+        }
         coordinate_possessed_companions(d, s.start(), s.end(), english_scheme);
         lift_capitalised_conjuncts(d, s.start(), s.end());
         attach_nominal_conjuncts_hung_on_verbs(d, s.start(), s.end());

@@ -3,6 +3,7 @@
 // the rule-based entity recogniser. A Pipeline is cheap to copy (it shares
 // its immutable components) and safe to use from several threads at once.
 #pragma once
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,6 +32,19 @@ struct AnnotateOptions {
   // first word is tagged a noun and the rest no verb, and after parsing they
   // are joined into one name (see join_as_one_name).
   std::vector<std::pair<int32_t, int32_t>> names_written_as_one;
+  // English: tokens that are the whole one-word name of a field of the
+  // caller's ("make"): listed among nouns, such a word read as a verb is a
+  // noun (see tag_fields_listed_as_nouns).
+  std::vector<int32_t> fields_named_by_one_word;
+  // English: whether a word (lower case) can be an adjective, by the
+  // caller's lexicon; adjectives listed before the noun they share and read
+  // as nouns are tagged as adjectives (see tag_adjectives_listed_before_their_noun).
+  // Empty: no such repair.
+  std::function<bool(std::string_view lower_form)> can_be_adjective;
+  // English: whether a word (lower case) can be a noun, by the same lexicon:
+  // a word read as a noun before a noun that can only be an adjective
+  // ("distinct" of "distinct nationalities") is one. Empty: no such repair.
+  std::function<bool(std::string_view lower_form)> can_be_noun;
 };
 
 struct ModelInfo {

@@ -565,3 +565,26 @@ TEST(AsksWithCapitalisedLabels, ANounWithItsPossessiveAfterConIsListed) {
   };
   for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
 }
+
+// Adjectives listed before the noun they share modify it, though the tagger
+// reads the first ones as nouns (the caller's lexicon tells which words can
+// be adjectives); a noun listed before an adjective's phrase stays a noun.
+// Spanish lists them after the noun.
+TEST(AsksWithCapitalisedLabels, AdjectivesListedBeforeTheirNounModifyIt) {
+  const auto can_be_adjective = [](std::string_view word) {
+    return word == "minimum" || word == "maximum" || word == "average" || word == "total";
+  };
+  const std::vector<Ask> asks = {
+      Ask{"en", "What is the average, minimum, and maximum age of all players?",
+          {"average:amod<age", "minimum:conj<average", "maximum:conj<average"}},
+      Ask{"en", "find the minimum and maximum number of products",
+          {"minimum:amod<number", "maximum:conj<minimum", "number:dobj<find"}},
+      Ask{"en", "show the maximum and minimum values of the codes", {"maximum:amod<values", "minimum:conj<maximum"}},
+      Ask{"en", "show the average, minimum and maximum age of the runners",
+          {"average:amod<age", "minimum:conj<average", "maximum:conj<average", "age:dobj<show"}},
+      Ask{"en", "show the name and maximum age of the runners", {"name:dobj<show", "age:conj<name"}},
+      Ask{"es", "¿cuál es la edad media y máxima de los jugadores?", {"máxima:conj<media", "jugadores:nmod<edad"}},
+  };
+  for (const Ask& ask : asks)
+    expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true, .can_be_adjective = can_be_adjective}));
+}

@@ -182,8 +182,9 @@ TEST(ModuleConstants, ReservedWordsStructuralTypesAndTheRoundedAggregate) {
     EXPECT_EQ(_quote_sql_identifier_if_reserved(word), word) << word;
 
   const auto& types = STRUCTURAL_KEYWORD_TYPES();
-  EXPECT_EQ(types.size(), 11u);
+  EXPECT_EQ(types.size(), 12u);
   EXPECT_NE(std::find(types.begin(), types.end(), "possessive_pronoun"), types.end());
+  EXPECT_NE(std::find(types.begin(), types.end(), "distinct_modifier"), types.end());
   EXPECT_NE(std::find(types.begin(), types.end(), "limit_operand"), types.end());
   EXPECT_EQ(std::find(types.begin(), types.end(), "entity_type"), types.end());
   EXPECT_EQ(std::find(types.begin(), types.end(), "colloquial_term"), types.end());

@@ -325,10 +325,46 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
       } else {
         result = find_attributes_from_possible_attributes(possible, term, factor);
       }
+      if (result.attribute_names_df.rows() == 0) result = find_in_the_singular(possible, term, factor);
     }
   }
   log_closing(term, result);
   return result;
+}
+
+Result AttributeCandidateMatcher::find_in_the_singular(const Frame& possible, const std::string& term,
+                                                      double factor) const {
+  // "the different countries": a plural whose ending changes the word's
+  // letters ("countries" for Country) is too far from the name for the
+  // fuzzy tier; its last word in the singular is not.
+  std::vector<std::string> words = detail::split_words(term);
+  if (words.empty()) return {};
+  const std::string last = detail::lower(words.back());
+  const std::vector<std::string> singulars = locale_.substr(0, 2) == "es" ? lexicon::spanish_singular_candidates(last)
+                                                                          : lexicon::english_singular_candidates(last);
+  // The singular names a column by its whole name or label ("country" of
+  // Country), or by the head noun its name ends with ("type" of PetType,
+  // "finish" of Best_Finish); it is no near match, which would reach other
+  // columns the plural did not ("runner" is close to a key RunnerID).
+  const std::vector<std::string> names = column_texts(possible, "ENTITY_ATTR_NAME");
+  const std::vector<std::string> labels = column_texts(possible, "ENTITY_ATTR_NAME_LOCALE");
+  for (const std::string& singular : singulars) {
+    if (singular == last) continue;
+    words.back() = singular;
+    const std::string wanted = lexicon::folded(detail::join(words, " "));
+    const auto names_it = [&](std::size_t i) {
+      const std::vector<std::string> read = schema_loader::name_words(names[i]);
+      const std::string read_name = lexicon::folded(detail::join(read, " "));
+      return lexicon::folded(names[i]) == wanted || read_name == wanted || lexicon::folded(labels[i]) == wanted ||
+             (words.size() == 1 && read.size() >= 2 && lexicon::folded(read.back()) == wanted);
+    };
+    Result found;
+    found.attribute_names_df = rows_where(possible, names_it);
+    if (found.attribute_names_df.rows() == 0) continue;
+    found.match_probability = match_probability_threshold_ * factor;
+    return found;
+  }
+  return {};
 }
 
 Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const Frame& possible,

@@ -60,6 +60,9 @@ class AttributeCandidateMatcher {
   static std::string normalize_attribute_label(const Value& attribute_label);
 
  private:
+  // The term with its last word in the singular, matched; none matched: empty.
+  Result find_in_the_singular(const Frame& possible, const std::string& term, double factor) const;
+
   bool find_exact_attribute_name_;
   std::string locale_;
   double match_probability_threshold_;

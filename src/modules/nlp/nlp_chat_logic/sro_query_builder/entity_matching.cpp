@@ -248,6 +248,14 @@ void take_the_schemas_spelling(TierOutcome& out, const Frame& schema_entity_type
                   : out.name;
 }
 
+// True when the schema holds an entity type of that name (as spelt).
+bool schema_holds_entity_type(const std::string& name, const Frame& schema_entity_types) {
+  if (!schema_entity_types.has_column("ENTITY_TYPE_NAME")) return true;  // nothing to tell by
+  for (std::size_t r = 0; r < schema_entity_types.rows(); ++r)
+    if (detail::cell_text(schema_entity_types.at(r, "ENTITY_TYPE_NAME")) == name) return true;
+  return false;
+}
+
 }  // namespace
 
 EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, const ModifierListPtr& SO_modifiers,
@@ -265,6 +273,12 @@ EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, con
     out.probability = kExactSynonymProbability;
     if (index) out.injected_value = attribute_value_of(*index, out.name, SO_name);
     if (schema_entity_types) take_the_schemas_spelling(out, *schema_entity_types);
+    // The vocabulary names entity types of other schemas too (the host's
+    // "Country" for "countries"): on a schema without it the word names
+    // something of this schema, or nothing.
+    if (schema_entity_types && !schema_holds_entity_type(out.name, *schema_entity_types)) {
+      out = TierOutcome{};
+    }
   }
 
   if (out.name == kUnresolvedName && schema_entity_types) {
@@ -294,6 +308,7 @@ EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, con
     // exact one: without the schema's spelling a later mention of the same table
     // counts as a second entity type and the select names the table twice.
     if (out.name != kUnresolvedName) take_the_schemas_spelling(out, *schema_entity_types);
+    if (out.name != kUnresolvedName && !schema_holds_entity_type(out.name, *schema_entity_types)) out = TierOutcome{};
     if (out.name == kUnresolvedName && out.matching_rows.rows() > 0) {
       out.name = detail::cell_text(out.matching_rows.at(0, "ENTITY_TYPE_NAME"));
       out.label = detail::cell_text(out.matching_rows.at(0, "ENTITY_TYPE_NAME_LOCALE"));

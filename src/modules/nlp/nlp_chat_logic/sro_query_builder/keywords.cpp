@@ -398,24 +398,33 @@ detail::TableMemo<PhraseIndex>& phrase_index_cache() {
 
 }  // namespace
 
-std::vector<std::string> keyword_terms_in_text(std::string_view locale, std::string_view text,
-                                               const std::vector<std::string>& include_keyword_types,
-                                               const SynonymsTable& synonyms_df) {
+std::vector<KeywordPhrase> keyword_phrases_in_text(std::string_view locale, std::string_view text,
+                                                   const std::vector<std::string>& include_keyword_types,
+                                                   const SynonymsTable& synonyms_df) {
   if (!synonyms_df) return {};
   const auto index = phrase_index_cache().get(synonyms_df, types_key(include_keyword_types), [&](const Frame& frame) {
     return PhraseIndex(define_keywords(locale, include_keyword_types, &frame));
   });
   const std::vector<std::string> words = detail::letter_digit_words(text);
-  std::vector<std::string> terms;
+  std::vector<KeywordPhrase> phrases;
   for (std::size_t i = 0; i < words.size();) {
     const PhraseIndex::Phrase* found = index->longest_at(words, i);
     if (!found) {
       ++i;
       continue;
     }
-    if (std::find(terms.begin(), terms.end(), found->term) == terms.end()) terms.push_back(found->term);
+    phrases.push_back({i, found->words.size(), found->term});
     i += found->words.size();
   }
+  return phrases;
+}
+
+std::vector<std::string> keyword_terms_in_text(std::string_view locale, std::string_view text,
+                                               const std::vector<std::string>& include_keyword_types,
+                                               const SynonymsTable& synonyms_df) {
+  std::vector<std::string> terms;
+  for (KeywordPhrase& phrase : keyword_phrases_in_text(locale, text, include_keyword_types, synonyms_df))
+    if (std::find(terms.begin(), terms.end(), phrase.term) == terms.end()) terms.push_back(std::move(phrase.term));
   return terms;
 }
 

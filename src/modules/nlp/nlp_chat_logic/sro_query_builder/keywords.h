@@ -68,6 +68,19 @@ std::vector<std::string> keyword_terms_in_text(std::string_view locale, std::str
                                                const std::vector<std::string>& include_keyword_types,
                                                const SynonymsTable& synonyms_df);
 
+// A vocabulary phrase found in a text: its words [first, first + length) of
+// the text's words (letter_digit_words), and its term.
+struct KeywordPhrase {
+  std::size_t first = 0;
+  std::size_t length = 0;
+  std::string term;
+};
+
+// The phrases of keyword_terms_in_text, each where it stands, in order.
+std::vector<KeywordPhrase> keyword_phrases_in_text(std::string_view locale, std::string_view text,
+                                                   const std::vector<std::string>& include_keyword_types,
+                                                   const SynonymsTable& synonyms_df);
+
 // The ask's own word for a keyword term ("and" -> "y", "top" in Spanish): the
 // synonym of the first row of the table with that keyword type and term, or
 // the term itself when there is none.

@@ -8,7 +8,7 @@ const std::vector<std::string>& STRUCTURAL_KEYWORD_TYPES() {
   static const std::vector<std::string> types = {
       "action_to_execute",  "object_modifier", "attribute_aggregate_modifier", "comparison_operand",
       "conjunction_operand", "special_date_operand", "limit_operand", "chart_type",
-      "order_type",          "group_type",      "possessive_pronoun"};
+      "order_type",          "group_type",      "possessive_pronoun", "distinct_modifier"};
   return types;
 }
 

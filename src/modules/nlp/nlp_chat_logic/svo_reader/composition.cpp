@@ -267,14 +267,18 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   if (options.type_of_element == "Obj" && (dep == "nsubj" || dep == "nsubjpass") &&
       svo::is_small_clause_comparison(so.head()))
     adjacent.push_back(so.head());
-  // "the number of products": the counting words stand above the counted
-  // term, not under it as "how many" does.
-  if (auto counting = svo::counting_noun_over(so)) adjacent.push_back(*counting);
+  // "the number of products", "the maximum values of the codes": the
+  // counting words stand above the counted term, not under it as "how many"
+  // does.
+  if (auto framing = svo::framing_noun_over(so)) adjacent.push_back(*framing);
 
   TokenList terms = concat(subjects, objects);
   TokenList modifier_adjacent;
   for (const auto& t : adjacent) {
     if (contains(terms, t)) continue;
+    // "the stadium name and the number of concerts": a counting noun listed
+    // beside the term frames another term, it modifies none of this one.
+    if (const Token framed = svo::requested_term(t); framed != t && framed != so && contains(terms, framed)) continue;
     if (has_admitted_tag(t) && !svo::is_possessive_token(t)) modifier_adjacent.push_back(t);
   }
   hostkit::pn_log(1, "");

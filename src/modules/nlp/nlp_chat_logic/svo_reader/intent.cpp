@@ -8,6 +8,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/normalisation.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/stored_answers.h"
 #include "modules/nlp/platform/compat.h"
@@ -102,11 +103,23 @@ class IntentSplit {
     return false;
   }
 
+  // "return the id, make, model and year of each car", "the distinct states
+  // and create time of the votes": a conjunct the tagger read as a verb that
+  // names a field of the schema, as written or as its participle ("created"),
+  // is one more field of the list, no request of its own.
+  static bool is_a_field_listed(const Token& t) {
+    if (t.dep_() != "conj") return false;
+    const std::string word(t.text());
+    return names_a_field_of_the_current_schema(word) || names_a_field_of_the_current_schema(word + "d") ||
+           names_a_field_of_the_current_schema(word + "ed");
+  }
+
   void collect_intent_verbs(const Token& verb) {
     for (const auto& t : verb.subtree()) {
       if (t == verb) continue;
       if (!in(INTENT_STEP_DEPS(), t.dep_()) || t.pos_() != "VERB" || !in_main_clause_of(t, verb)) continue;
-      if (_is_base_form_or_imperative_verb(t) && !is_lead_in_(t) && object_of(verb) && !refers_back(t))
+      if (_is_base_form_or_imperative_verb(t) && !is_lead_in_(t) && object_of(verb) && !refers_back(t) &&
+          !is_a_field_listed(t))
         intent_verbs_.push_back(t);
       collect_intent_verbs(t);
     }

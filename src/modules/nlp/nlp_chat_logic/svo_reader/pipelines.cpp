@@ -13,6 +13,7 @@
 #include "modules/nlp/nlp_chat_logic/svo_reader/classification.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/platform/model_cache_resolver/model_cache_resolver.h"
 #include "modules/nlp/platform/pipeline_fetcher/pipeline_fetcher.h"
 
@@ -243,8 +244,10 @@ ParseHandle NlpPipeline::operator()(std::string_view text) const {
   thread_local std::array<Kept, kKept> kept;  // most recently used first
   // The schema's names of several words are read as one in Spanish, whose
   // names put their head first ("Fecha del pedido"); English ones are
-  // compounds the parser reads whole already ("Order Date").
-  const std::shared_ptr<const WrittenNames> names = lang() == "es" ? current_written_names() : nullptr;
+  // compounds the parser reads whole already ("Order Date"). English fields
+  // named by one word are nouns where they are listed ("make" of "the id,
+  // make, model and year").
+  const std::shared_ptr<const WrittenNames> names = current_written_names();
   const std::size_t names_key = names ? names->key : 0;
   for (std::size_t k = 0; k < kKept; ++k) {
     if (!kept[k].parse || kept[k].pipeline != serial_ || kept[k].names != names_key || kept[k].text != text) continue;
@@ -254,7 +257,10 @@ ParseHandle NlpPipeline::operator()(std::string_view text) const {
   // Asks write schema labels as the screens show them, capitalised.
   langpipe::Doc doc = pipeline_.make_doc(text);
   langpipe::AnnotateOptions options{.labels_written_with_capitals = true};
-  if (names) options.names_written_as_one = written_name_spans(doc, *names);
+  if (names && lang() == "es") options.names_written_as_one = written_name_spans(doc, *names);
+  if (names && lang() == "en") options.fields_named_by_one_word = field_word_positions(doc, *names);
+  options.can_be_adjective = [](std::string_view word) { return lexicon::Lexicon::instance().is_adjective(word); };
+  options.can_be_noun = [](std::string_view word) { return lexicon::Lexicon::instance().is_noun(word); };
   pipeline_.annotate(doc, options);
   ParseHandle parse = std::make_shared<const langpipe::Doc>(std::move(doc));
   std::rotate(kept.begin(), kept.end() - 1, kept.end());

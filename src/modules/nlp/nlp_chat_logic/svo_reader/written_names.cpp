@@ -1,6 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -52,6 +53,19 @@ int32_t length_at(const std::vector<std::string>& folded_tokens, int32_t at, int
   return static_cast<int32_t>(name.size());
 }
 
+// The names of one letter-only word ("Make", "make"; not "model_year").
+void add_one_word_names(const Frame& attributes, const char* column, std::set<std::string>& words) {
+  if (!attributes.has_column(column)) return;
+  for (const Value& name : attributes.column(column)) {
+    if (!name.is_text()) continue;
+    const std::vector<std::string> parts = words_of(lexicon::folded(name.as_text()));
+    if (parts.size() == 1 && std::all_of(parts.front().begin(), parts.front().end(), [](char c) {
+          return std::isalpha(static_cast<unsigned char>(c));
+        }))
+      words.insert(parts.front());
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_entity_attributes) {
@@ -59,13 +73,20 @@ std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_
   std::set<std::vector<std::string>> names;
   add_labels(*schema_entity_attributes, "ENTITY_TYPE_NAME_LOCALE", names);
   add_labels(*schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", names);
-  if (names.empty()) return nullptr;
+  std::set<std::string> field_words;
+  add_one_word_names(*schema_entity_attributes, "ENTITY_ATTR_NAME", field_words);
+  add_one_word_names(*schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", field_words);
+  if (names.empty() && field_words.empty()) return nullptr;
   auto out = std::make_shared<WrittenNames>();
   std::string all;
   for (const auto& name : names) {
     for (const auto& word : name) all += word + " ";
     all += "|";
     out->names.push_back(name);
+  }
+  for (const auto& word : field_words) {
+    all += word + "/";
+    out->field_words.push_back(word);
   }
   out->key = std::hash<std::string>{}(all);
   return out;
@@ -83,6 +104,21 @@ std::shared_ptr<const WrittenNames> current_written_names() {
     current_names.read = true;
   }
   return current_names.names;
+}
+
+bool names_a_field_of_the_current_schema(std::string_view word) {
+  const std::shared_ptr<const WrittenNames> names = current_written_names();
+  return names && !word.empty() &&
+         std::binary_search(names->field_words.begin(), names->field_words.end(), lexicon::folded(word));
+}
+
+std::vector<int32_t> field_word_positions(const langpipe::Doc& doc, const WrittenNames& names) {
+  std::vector<int32_t> out;
+  if (names.field_words.empty()) return out;
+  for (const auto& token : doc)
+    if (std::binary_search(names.field_words.begin(), names.field_words.end(), lexicon::folded(token.text())))
+      out.push_back(token.i());
+  return out;
 }
 
 std::vector<std::pair<int32_t, int32_t>> written_name_spans(const langpipe::Doc& doc, const WrittenNames& names) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,14 +27,18 @@ namespace zembrota::svo_reader {
 struct WrittenNames {
   // Each name's words, folded (lower case, no accents), two or more per name.
   std::vector<std::vector<std::string>> names;
+  // The fields named by one word, folded ("make" of a column Make): listed
+  // among other fields, such a word is a noun though it reads as a verb.
+  std::vector<std::string> field_words;
   // Tells one set of names from another (a parse made with other names is
   // another parse).
   std::size_t key = 0;
 };
 
 // The multi-word labels of the entity types and fields of the schema's
-// attributes table (ENTITY_TYPE_NAME_LOCALE, ENTITY_ATTR_NAME_LOCALE); null
-// when there is no table or no such label.
+// attributes table (ENTITY_TYPE_NAME_LOCALE, ENTITY_ATTR_NAME_LOCALE), and the
+// fields whose name or label is one word; null when there is no table or no
+// such name.
 std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_entity_attributes);
 
 // The names the parses of this thread read as one while the scope lives (the
@@ -60,6 +65,14 @@ class WrittenNamesScope {
 
 // The names of the innermost live scope of this thread; null outside scopes.
 std::shared_ptr<const WrittenNames> current_written_names();
+
+// True when the word, folded, is the whole name or label of a field of the
+// innermost live scope's schema ("make" of a column Make): a word of a list
+// of fields, though the tagger may read it as a verb. False outside scopes.
+bool names_a_field_of_the_current_schema(std::string_view word);
+
+// The tokens of `doc` that are a field's one-word name.
+std::vector<int32_t> field_word_positions(const langpipe::Doc& doc, const WrittenNames& names);
 
 // Where the names stand in the tokens of `doc`: token ranges [first, last)
 // inside one sentence, the longest name first where several start at the same

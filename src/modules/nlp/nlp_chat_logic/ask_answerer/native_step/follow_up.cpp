@@ -26,6 +26,13 @@ bool is_display_verb(const std::string& lemma, const std::string& locale) {
   return ac::is_spanish(locale) ? spanish.count(lowered) > 0 : english.count(lowered) > 0;
 }
 
+// "name", "nombre": after a table's word, the column a record is known by.
+bool is_name_word(const std::string& lowered, const std::string& locale) {
+  static const std::set<std::string> english = {"name", "names", "title", "titles"};
+  static const std::set<std::string> spanish = {"nombre", "nombres", "título", "títulos"};
+  return ac::is_spanish(locale) ? spanish.count(lowered) > 0 : english.count(lowered) > 0;
+}
+
 // The words of the main sub-sentence's sentence, from its parse.
 std::vector<ac::AskToken> sentence_tokens(const MainSubSentence& m) {
   std::vector<ac::AskToken> out;
@@ -51,6 +58,18 @@ bool names_the_count(const std::vector<ac::AskToken>& tokens, const ac::DemandPh
          tokens[next].lower == "y";
 }
 
+// "the number of countries" after "how many countries does each continent
+// have?": the count of the sentence before, named by what it counted (a table
+// it read, right after the count phrase).
+bool names_what_was_counted(const std::vector<ac::AskToken>& tokens, const ac::DemandPhrase& p,
+                            const ac::SchemaNaming& naming, const std::set<std::string>& tables_before) {
+  const std::size_t next = p.last + 1;
+  if (p.demand != ac::Demand::Count || next >= tokens.size()) return false;
+  for (const ac::NamedElement& e : naming.named_by(tokens[next].lower))
+    if (e.column.empty() && tables_before.count(similarity_core::text::lower(e.table))) return true;
+  return false;
+}
+
 std::set<std::string> tables_read_by(const SchemaList& schemas) {
   std::set<std::string> out;
   for (const auto& schema : schemas)
@@ -65,19 +84,24 @@ std::set<std::string> tables_read_by(const SchemaList& schemas) {
 FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence& m) {
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
   if (s.call.SVO_structure_sequence <= 0 || !earlier || earlier->empty()) return FollowUp::None;
-  if (s.sentence_action_to_execute != "query" || !is_display_verb(m.verb, s.call.locale)) return FollowUp::None;
-  if (!s.database.schema_entity_attributes) return FollowUp::None;
+  if (s.sentence_action_to_execute != "query" || !s.database.schema_entity_attributes) return FollowUp::None;
   const std::vector<ac::AskToken> tokens = sentence_tokens(m);
   if (tokens.empty()) return FollowUp::None;
-  // Nothing of its own to filter, order or summarise by.
-  std::vector<bool> in_phrase(tokens.size(), false);
-  for (const ac::DemandPhrase& p : ac::demand_phrases(s.call.locale, tokens)) {
-    if (!names_the_count(tokens, p)) return FollowUp::None;
-    for (std::size_t k = p.first; k <= p.last; ++k) in_phrase[k] = true;
-  }
+  // "list full name and the id.": the tagger may read the imperative that
+  // opens the sentence as a noun, and the reader then finds no verb.
+  const std::string verb = !m.verb.empty() ? similarity_core::text::lower(m.verb) : tokens.front().lower;
+  if (!is_display_verb(verb, s.call.locale)) return FollowUp::None;
   const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
                                 s.call.synonyms_df.get(), s.call.locale);
   const SchemaList& before = earlier->back();
+  const std::set<std::string> tables_before = tables_read_by(before);
+  // Nothing of its own to filter, order or summarise by.
+  std::vector<bool> in_phrase(tokens.size(), false);
+  for (const ac::DemandPhrase& p : ac::demand_phrases(s.call.locale, tokens)) {
+    const bool counted_before = names_what_was_counted(tokens, p, naming, tables_before);
+    if (!names_the_count(tokens, p) && !counted_before) return FollowUp::None;
+    for (std::size_t k = p.first; k <= p.last + (counted_before ? 1 : 0) && k < tokens.size(); ++k) in_phrase[k] = true;
+  }
   // The sentence before was read with words left unread (its match lowered
   // below what is answered): what to show of it is no answer either.
   const double answering_match = 100.0 * confidence_ledger::get_too_low_answering_confidence_threshold();
@@ -86,17 +110,20 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
       std::all_of(before.begin(), before.end(), [&](const sro_query_builder::SRO_sentence_schema_class& schema) {
         return schema.SRO_to_SVO_match_probability.value() >= answering_match;
       });
-  const std::set<std::string> tables_before = tables_read_by(before);
   bool names_a_column = false;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const ac::AskToken& t = tokens[i];
     if (in_phrase[i] || !py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT") continue;
     if (t.quoted || t.pos == "NUM" || t.pos == "PROPN") return FollowUp::None;  // a value of its own
     if (sro_query_builder::is_function_word(s.call.locale, t.lower) || ac::is_frame_word(s.call.locale, t.lower) ||
-        t.lemma == similarity_core::text::lower(m.verb) || t.lower == "only" || t.lower == "also" ||
+        t.lemma == verb || t.lower == verb || t.lower == "only" || t.lower == "also" ||
         t.lower == "too" || t.lower == "solo" || t.lower == "también")
       continue;
-    const std::vector<ac::NamedElement> named = naming.named_by(t.lower);
+    std::vector<ac::NamedElement> named = naming.named_by(t.lower);
+    // "the continent name": a table's name is its title column.
+    if (named.empty() && is_name_word(t.lower, s.call.locale) && i > 0)
+      for (const ac::NamedElement& e : naming.named_by(tokens[i - 1].lower))
+        if (e.column.empty()) named.push_back({e.table, "*"});
     if (named.empty()) return FollowUp::None;
     if (std::any_of(named.begin(), named.end(), [](const ac::NamedElement& e) { return !e.column.empty(); }))
       names_a_column = true;

@@ -284,8 +284,10 @@ class Accounting {
       case Demand::Minimum: return extreme_on_measure(p, "min");
       case Demand::Extreme: {
         if (counts(p)) {
+          // A count is an extreme among the counts of groups: ungrouped, a
+          // statement counts once and its order orders one row.
           const bool extreme = has("max") || has("min") || !r_.order.empty() || r_.limit.has_value();
-          return extreme && has("count");
+          return extreme && has("count") && (r_.grouped || r_.nested_queries > 0);
         }
         return extreme_on_measure(p, "");
       }
@@ -441,6 +443,16 @@ class Accounting {
 
   bool is_glue_verb(const AskToken& t) const { return t.pos == "VERB" || t.pos == "AUX"; }
 
+  // The word frames the ask (an imperative or a question word: "list",
+  // "show", "what"), whatever else it could name: at the start, as a verb or
+  // a function word, or naming nothing of the schema.
+  bool frames_the_ask(std::size_t i, const std::vector<NamedElement>& elements) const {
+    const AskToken& t = tokens_[i];
+    if (!is_frame_word(in_.locale, t.lower)) return false;
+    return i == 0 || elements.empty() || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" || t.pos == "DET" ||
+           t.pos == "ADV";
+  }
+
   void judge_word(std::size_t i) {
     const AskToken& t = tokens_[i];
     if (!py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT" || t.pos == "SYM") return;
@@ -455,10 +467,7 @@ class Accounting {
     if (elements.empty() && i < in_.date_tokens.size() && in_.date_tokens[i]) return;
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
-    const bool frames = is_frame_word(in_.locale, t.lower);
-    if (frames && (i == 0 || elements.empty() || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
-                   t.pos == "DET" || t.pos == "ADV"))
-      return;
+    if (frames_the_ask(i, elements)) return;
     if (!elements.empty()) {
       if (any_used(elements) || in_compared_literal(t)) return;
       add(t.text);
@@ -625,9 +634,11 @@ class Accounting {
   const std::vector<AskToken>& naming_tokens() const { return tokens_; }
 
   bool table_named(const std::string& table) const {
-    for (const AskToken& t : naming_tokens()) {
+    for (std::size_t i = 0; i < naming_tokens().size(); ++i) {
+      const AskToken& t = naming_tokens()[i];
       if (is_function_word(in_.locale, t.lower)) continue;
       const std::vector<NamedElement> elements = named_by(t);
+      if (frames_the_ask(i, elements)) continue;
       bool own_column = false, other_tables = false;
       for (const NamedElement& e : elements) {
         if (same_name(e.table, table) && e.column.empty()) return true;
@@ -636,12 +647,16 @@ class Accounting {
       }
       if (own_column && !other_tables) return true;
     }
+    // "List full name": the imperative that frames the ask names no table,
+    // though the conversion took it for one.
     for (const ElementWords& e : in_.elements)
       if (e.element.column.empty() && same_name(e.element.table, table) && r_.reads_table(table))
-        for (const AskToken& t : naming_tokens())
-          if (!is_function_word(in_.locale, t.lower) &&
+        for (std::size_t i = 0; i < naming_tokens().size(); ++i) {
+          const AskToken& t = naming_tokens()[i];
+          if (!is_function_word(in_.locale, t.lower) && !frames_the_ask(i, named_by(t)) &&
               std::find(e.words.begin(), e.words.end(), t.lower) != e.words.end())
             return true;
+        }
     for (const Comparison& c : r_.comparisons)
       if (!is_join(c) && same_name(c.column.table, table) && (!c.texts.empty() || !c.numbers.empty())) return true;
     return false;

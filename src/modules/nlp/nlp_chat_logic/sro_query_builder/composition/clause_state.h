@@ -55,6 +55,8 @@ struct SelectListState : ClauseState {
   // The row limit of the last entity type whose words asked for one (none,
   // or zero rows, left out), with whether its number was written.
   std::optional<RowLimitRequest> row_limit_request;
+  // SELECT DISTINCT: the rows are distinct values asked for.
+  bool distinct = false;
 };
 
 // The text put before and after an aggregated select item's column expression.

@@ -4,6 +4,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/distinct_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/table_links.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where.h"
@@ -80,9 +81,15 @@ void compose_select_list(ConversionState& state, std::string_view type, const Sc
                          ComposedClauses& clauses, AggregatedSelectElements& aggregated) {
   const Frame& types = table_or_empty(state.schema_entity_types);
   const Frame& attributes = table_or_empty(state.schema_entity_attributes);
+  // "the different countries of the singers": the countries, each once,
+  // and no singer's title beside them.
+  clauses.any_clause.distinct =
+      is_sql_command_type(type) &&
+      shows_distinct_values(state, {&lists.attributes, &lists.subjects, &lists.objects}, lists.groups);
   AnyClauseOptions options{.sentence_schema_groups = &lists.groups,
                            .all_sentence_schema_elements_for_any_clause = {&lists.attributes, &lists.subjects,
                                                                            &lists.objects},
+                           .include_schema_entity_type_main_attribute_in_sql = !clauses.any_clause.distinct,
                            .aggregated_select_elements = &aggregated,
                            .from_joins_tables = clauses.from.tables.size() > 1};
   AnyClauseOptions relation_options = options;
@@ -191,8 +198,8 @@ std::string assemble_rql(const ComposedClauses& c, const RowLimitParts& limit) {
 
 std::string assemble_sql(const ComposedClauses& c, const RowLimitParts& limit) {
   if (c.from.text.empty()) return " ";
-  const std::string select =
-      "SELECT " + limit.after_select + (c.any_clause.text.empty() ? std::string("* ") : c.any_clause.text);
+  const std::string select = "SELECT " + std::string(c.any_clause.distinct ? "DISTINCT " : "") + limit.after_select +
+                             (c.any_clause.text.empty() ? std::string("* ") : c.any_clause.text);
   return select + "\n\n" + with_keyword(" FROM ", c.from.text) + "\n\n" + with_keyword(" WHERE \n", c.where_clause) +
          "\n\n" + with_keyword(" GROUP BY ", c.group_by.text) + "\n" + with_keyword(" HAVING ", c.having_clause) + "\n" +
          with_keyword(" ORDER BY ", c.order_by.text) +

@@ -3,7 +3,9 @@
 #include "hostkit/i18n.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/composition.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/distinct_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/entity_type_items.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/listed_summaries.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
@@ -66,6 +68,23 @@ struct SelectListCall {
     return false;
   }
 
+  // An entity type no word named (the owner of an attribute the ask names)
+  // whose attribute is summarised: "count the number of different
+  // nationalities" counts the nationalities, not the people besides.
+  bool stands_for_a_summarised_attribute(const schema_entity_type_class& entity_type) const {
+    if (!detail::is_blank_name(entity_type.svo_name) || options.all_sentence_schema_elements_for_any_clause.empty())
+      return false;
+    const ElementList* attributes = options.all_sentence_schema_elements_for_any_clause.front();
+    if (!attributes) return false;
+    for (const Element& entry : *attributes)
+      for (const Element& element : entry_items(entry))
+        if (const schema_attribute_class* attribute = element.attribute();
+            attribute && attribute->schema_attribute_subject_name == entity_type.schema_entity_type_name &&
+            !first_summary_function(state, element, element_modifier_lists(element), command_type).empty())
+          return true;
+    return false;
+  }
+
   bool selectable(const std::string& var_name) const {
     return !is_blank_name(var_name) && !any_clause.holds(ElementKey::variable(var_name));
   }
@@ -82,7 +101,8 @@ struct SelectListCall {
     const std::optional<std::string> no_owner(" ");
     const std::string& subject_name = relation->schema_relation_subject_name;
     const std::string& subject_var = relation->schema_relation_subject_var_name;
-    if (selectable(subject_var) && !joined_only_for_a_value(subject_name, subject_var)) {
+    if (selectable(subject_var) && !joined_only_for_a_value(subject_name, subject_var) &&
+        (command_type == "RQL" || options.include_schema_entity_type_main_attribute_in_sql)) {
       const SummaryDecision summary = summary_of(no_owner, element, subject_name, subject_var);
       if (summary.include_element_in_any_clause) {
         if (command_type == "RQL") {
@@ -135,8 +155,12 @@ struct SelectListCall {
     }
 
     if (joined_only_for_a_value(owner ? *owner : *name, *var_name)) return row_limit;
+    if (element.entity_type() && stands_for_a_summarised_attribute(*element.entity_type())) return row_limit;
+    if (any_clause.distinct && only_compared_beside_distinct_values(state, element)) return row_limit;
     SummaryDecision summary = summary_of(owner, element, *name, *var_name);
     if (element.entity_type() && options.from_joins_tables) count_records_once(summary, *name);
+    if (asks_for_distinct_values(state, element)) count_distinct_values(summary);
+    summary.rows_are_records = !options.from_joins_tables;
     // The summary the ORDER BY reuses is the one of the column shown: a later
     // element of the same column (the ordering's own, with its direction
     // word) is not shown and does not change it.
@@ -152,6 +176,9 @@ struct SelectListCall {
       any_clause.labels.emplace_back(*name, *label);
     } else if (is_sql_command_type(command_type) && contains(element_type, "attribute_type")) {
       add_attribute_item(element, summary, std::move(key));
+      // "the average and maximum age": the column once per function listed.
+      for (const SummaryDecision& further : further_listed_summaries(state, element, summary, command_type))
+        add_attribute_item(element, further, std::nullopt);
     } else if (is_sql_command_type(command_type) && contains(element_type, "entity_type") &&
                options.include_schema_entity_type_main_attribute_in_sql) {
       add_entity_type_select_item(state, any_clause, schema_entity_types, groups, {*name, *var_name, *label},
@@ -160,7 +187,9 @@ struct SelectListCall {
     return row_limit;
   }
 
-  void add_attribute_item(const Element& element, const SummaryDecision& summary, ElementKey key) {
+  // The item of an attribute; `key` none for a further item of an attribute
+  // already shown (another summary of it).
+  void add_attribute_item(const Element& element, const SummaryDecision& summary, std::optional<ElementKey> key) {
     const schema_attribute_class* attribute = element.attribute();
     if (!attribute) throw compat::TypeError("an attribute entry holds " + element.repr());
     const std::string separator = any_clause.next_item_separator();
@@ -173,7 +202,7 @@ struct SelectListCall {
                        summary.aggregate_function_suffix + " as " +
                        sql_identifier(state, attribute->schema_attribute_label + period_suffix +
                                                  summary.aggregate_function_label_suffix);
-    any_clause.added.push_back(std::move(key));
+    if (key) any_clause.added.push_back(std::move(*key));
     any_clause.labels.emplace_back(attribute->schema_attribute_name, attribute->schema_attribute_label);
   }
 };

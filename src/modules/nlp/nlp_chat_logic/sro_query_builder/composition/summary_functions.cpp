@@ -101,16 +101,6 @@ bool names_only_the_attribute_itself(const Element& element, const ModifierItem&
   return !texts_of(list).empty() && texts_beside_the_own_label(element, list).empty();
 }
 
-SummaryFunction first_summary_function(const ConversionState& state, const Element& element,
-                                       const ModifierListPtr* lists, std::string_view command_type) {
-  if (!lists || !*lists) return {};
-  for (const ModifierItem& list : **lists) {
-    SummaryFunction f = element_summary_function(state, element, list, command_type);
-    if (!f.empty()) return f;
-  }
-  return {};
-}
-
 // The type of the attribute in the schema, cut before "(" and upper-cased;
 // none when the table has no type column or no row for the attribute.
 std::optional<std::string> attribute_type_of(const Frame& attributes, const std::string& subject_name,
@@ -295,6 +285,16 @@ std::optional<std::string> allowed_summary_function(std::optional<SqlDialect> di
   return std::nullopt;
 }
 
+SummaryFunction first_summary_function(const ConversionState& state, const Element& element,
+                                       const ModifierListPtr* lists, std::string_view command_type) {
+  if (!lists || !*lists) return {};
+  for (const ModifierItem& list : **lists) {
+    SummaryFunction f = element_summary_function(state, element, list, command_type);
+    if (!f.empty()) return f;
+  }
+  return {};
+}
+
 SummaryFunction identify_summary_function(const ConversionState& state, const ModifierItem& attribute_modifier_list,
                                           std::string_view executable_command_type) {
   const std::vector<std::string> words =
@@ -318,10 +318,15 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
     if (auto function_name = allowed_summary_function(dialect, term))
       if (list_stands_as_aggregate()) return {*function_name, term};
   }
-  for (const std::string& word : words) {
-    const std::string term = aggregate_term_of(state, word);
+  std::vector<std::string> terms;
+  for (const std::string& word : words) terms.push_back(aggregate_term_of(state, word));
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    std::string term = terms[k];
     if (term.empty() || term == " ") continue;
     if (!list_stands_as_aggregate()) continue;
+    // "the total number of", "the total count": a total of records is their
+    // count.
+    if (term == "sum" && k + 1 < terms.size() && terms[k + 1] == "count") term = "count";
     if (auto function_name = allowed_summary_function(dialect, term)) return {*function_name, term};
     hostkit::pn_log(1, {"Summary function not offered by the target, ignored:", term}, "YELLOW");
   }

@@ -65,6 +65,9 @@ struct SummaryDecision {
   // ("COUNT(DISTINCT "): joined to another table, a record shows in as many
   // rows as it has related records. None: not counted so.
   std::optional<std::string> record_key_counted;
+  // The records are the rows of the one table read: a count of an entity
+  // type whose table has no title and no single key counts its rows.
+  bool rows_are_records = false;
 };
 
 struct GroupByLogicOptions {
@@ -74,6 +77,11 @@ struct GroupByLogicOptions {
 };
 
 // The prefix, suffix, inclusion and label suffix of one select element.
+// The summary function of the first of the modifier lists that names one;
+// none when no list does (or there are none).
+SummaryFunction first_summary_function(const ConversionState& state, const Element& element,
+                                       const ModifierListPtr* lists, std::string_view command_type);
+
 // `schema_attribute_subject_entity_type_name` is the owning entity type of an
 // attribute; `schema_entity_type_name` the element's schema name (the
 // attribute name for an attribute); `schema_entity_type_var_name` its variable.

@@ -183,6 +183,13 @@ std::vector<ac::ElementWords> element_words(const std::vector<SRO_sentence_schem
 
 }  // namespace
 
+bool names_an_element_of_the_schema(const ConversionState& state, const std::string& word) {
+  if (!state.schema_entity_attributes) return false;
+  const SynonymsTable synonyms = state.candidate_synonyms_df ? state.candidate_synonyms_df : state.synonyms_df;
+  const auto naming = naming_of(state.schema_entity_types, state.schema_entity_attributes, synonyms, state.locale);
+  return !naming->named_by(detail::lower(word)).empty();
+}
+
 std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
                                                const std::vector<SRO_sentence_schema_class>& schemas) {
   ac::AccountingInput input;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
@@ -147,10 +148,14 @@ struct WordJudge {
   // number, name of the schema, date or period word.
   bool is_content_word(const std::string& word) const {
     if (!detail::has_letter(word) || is_function_word(state.locale, word)) return false;
+    // "the values of", "all the information about": what frames the ask
+    // names nothing of its own.
+    if (accounting::is_frame_word(state.locale, detail::lower(word))) return false;
     const auto keywords = identify_keywords(state.locale, detail::lower(word),
                                             {.match_probability_threshold = 100, .synonyms_df = synonyms});
     if (!keywords.keywords.empty() && keywords.keywords != " ") return false;
     if (state.schema_entity_attributes && names_schema_element(word, *state.schema_entity_attributes)) return false;
+    if (names_an_element_of_the_schema(state, word)) return false;
     return !data_substrate::read_period(word, {.languages = date_languages}).has_value();
   }
 
@@ -215,6 +220,20 @@ struct WordJudge {
     return !keywords.keywords.empty() && keywords.keywords != " " && keywords.non_keywords.empty() &&
            detail::split_words(keywords.keywords).size() == 1;
   }
+
+  // The words of a group that stand inside a vocabulary phrase of several
+  // words ("number" of "total number of", "how" of "how many"): they ask for
+  // what the phrase asks, though alone they name nothing.
+  std::unordered_set<std::string> words_of_keyword_phrases(const Words& texts) const {
+    std::unordered_set<std::string> out;
+    const std::string text = detail::join(texts, " ");
+    const Words words = detail::letter_digit_words(text);
+    for (const KeywordPhrase& phrase : keyword_phrases_in_text(state.locale, text, {"*"}, synonyms))
+      if (phrase.length >= 2)
+        for (std::size_t k = phrase.first; k < phrase.first + phrase.length && k < words.size(); ++k)
+          out.insert(words[k]);
+    return out;
+  }
 };
 
 }  // namespace
@@ -272,8 +291,10 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
               add_unused(word);
           if (judge.is_keyword_phrase(texts)) continue;
           const bool period = judge.names_a_period(texts);
+          const std::unordered_set<std::string> phrase_words = judge.words_of_keyword_phrases(texts);
           for (const std::string& text : texts)
             for (const std::string& word : detail::split_words(text)) {
+              if (phrase_words.count(detail::lower(word))) continue;
               if (!detail::is_numeric_word(word)) judge_word(word, record->schema_entity_type_name);
               else if (!period) judge_number(word, command);
             }
@@ -288,8 +309,10 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
       for (const ModifierItem& item : *attribute->schema_attribute_modifiers) {
         const Words texts = texts_of_item(item);
         if (judge.is_keyword_phrase(texts) || judge.names_a_period(texts)) continue;
+        const std::unordered_set<std::string> phrase_words = judge.words_of_keyword_phrases(texts);
         for (const std::string& text : texts)
           for (const std::string& word : detail::split_words(text)) {
+            if (phrase_words.count(detail::lower(word))) continue;
             if (!detail::is_numeric_word(word)) {
               if (command.find(detail::lower(word)) == std::string::npos)
                 judge_word(word, attribute->schema_attribute_subject_name);

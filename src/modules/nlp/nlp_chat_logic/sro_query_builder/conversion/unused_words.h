@@ -32,6 +32,11 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
 std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
                                                const std::vector<SRO_sentence_schema_class>& schemas);
 
+// True when the word names a table or a column of the candidate's schema as
+// a person reads their names ("runners" of a table tblRunner, "ages" of a
+// column RunnerAge; see accounting/schema_naming.h).
+bool names_an_element_of_the_schema(const ConversionState& state, const std::string& word);
+
 // True when the command writes the number as a number of its own: not as
 // part of a longer one ("10" in "100"), nor as one the composer writes itself
 // (the precision and scale of a rounded summary, "DECIMAL(38, 10)), 2)").

@@ -257,7 +257,13 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
     AttributeMatch attribute = determine_attribute_in_schema(
         schema_subject_name, term, SO_element_seq, sub.view, schema_entity_attributes.get(),
         out.schema_subjects.get(), out.schema_objects.get(), synonyms_df,
-        {.locale = std::string(locale), .use_semantic_matching = options.use_semantic_matching});
+        // A subject term that names no entity type ("how many different
+        // results are there") takes its own modifier groups, not an
+        // object's; one that does leaves them to its entity type.
+        {.identify_attribute_as_subject_or_object =
+             std::string(SO_element_type == "Subject" && is_blank(entity.record_name()) ? "Subject" : "Object"),
+         .locale = std::string(locale),
+         .use_semantic_matching = options.use_semantic_matching});
     possible_schema_attributes = std::move(attribute.schema_attributes);
     attribute_probability = attribute.match_probability;
     schema_attribute_name =

@@ -4,15 +4,18 @@
 // values, which the second half (condition_values.cpp) writes as conditions.
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/classification.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -156,6 +159,45 @@ Words without_aggregate_words(const AttributeConditionRequest& request, const Wo
   return kept;
 }
 
+// A word asking for each value once ("different", "distintos") asks how the
+// values are shown, never for a value: "the different countries" compares no
+// country with "different".
+Words without_distinct_words(const AttributeConditionRequest& request, const Words& candidates) {
+  Words kept;
+  for (const std::string& candidate : candidates) {
+    const auto found = identify_keywords(request.locale, ascii_lower(candidate),
+                                         {.match_probability_threshold = 100,
+                                          .include_keyword_types = {"distinct_modifier"},
+                                          .synonyms_df = request.synonyms_df});
+    if (strip(found.keywords).empty() || !found.non_keywords.empty()) kept.push_back(candidate);
+  }
+  return kept;
+}
+
+// The words of a list that stand inside a vocabulary phrase of several words
+// asking for a summary, a grouping, an order, a limit or distinct values
+// ("number" of "number of", "how" of "how many"): no value, though alone they
+// name none of these.
+Words without_words_of_keyword_phrases(const AttributeConditionRequest& request, const Words& list_words,
+                                       const Words& candidates) {
+  const std::string text = join_words(list_words);
+  const Words words = detail::letter_digit_words(text);
+  std::set<std::string> phrase_words;
+  for (const KeywordPhrase& phrase :
+       keyword_phrases_in_text(request.locale, text,
+                               {"attribute_aggregate_modifier", "group_type", "order_type", "limit_operand",
+                                "distinct_modifier"},
+                               request.synonyms_df))
+    if (phrase.length >= 2)
+      for (std::size_t k = phrase.first; k < phrase.first + phrase.length && k < words.size(); ++k)
+        phrase_words.insert(words[k]);
+  if (phrase_words.empty()) return candidates;
+  Words kept;
+  for (const std::string& candidate : candidates)
+    if (!phrase_words.count(detail::lower(candidate))) kept.push_back(candidate);
+  return kept;
+}
+
 // A word of grouping ("group", "agrupa") left beside a label ("the Priority,
 // group by ...") asks to group the rows, never for a value.
 Words without_grouping_words(const AttributeConditionRequest& request, const Words& candidates) {
@@ -174,12 +216,19 @@ Words without_self_references(const Words& candidates, const std::optional<std::
   const std::string form = ascii_lower(strip(subject_name.value_or("")));
   std::string without_s = form;
   while (!without_s.empty() && without_s.back() == 's') without_s.pop_back();
-  const Words forms{form, form + "s", without_s};
+  Words forms{form, form + "s", without_s};
+  // A name read as words names its table by its head: "runners" of tblRunner.
+  const Words name_words = schema_loader::name_words(subject_name.value_or(""));
+  if (name_words.size() > 1) forms.push_back(name_words.back());
   Words kept;
   for (const std::string& candidate : candidates) {
     std::string text = ascii_lower(strip(candidate));
     if (text.size() >= 2 && text.compare(text.size() - 2, 2, "'s") == 0) text.resize(text.size() - 2);
-    if (!among(forms, text)) kept.push_back(candidate);
+    bool names_the_subject = among(forms, text);
+    if (name_words.size() > 1)
+      for (const std::string& singular : lexicon::english_singular_candidates(text))
+        names_the_subject = names_the_subject || singular == name_words.back();
+    if (!names_the_subject) kept.push_back(candidate);
   }
   return kept;
 }
@@ -382,6 +431,8 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     candidates = without_self_references(candidates, request.schema_subject_name);
     candidates = without_aggregate_words(request, candidates);
     candidates = without_grouping_words(request, candidates);
+    candidates = without_distinct_words(request, candidates);
+    candidates = without_words_of_keyword_phrases(request, list.raw_schema_attribute_modifiers_list, candidates);
     candidates = without_parts_of_longer_values(candidates);
     candidates = without_possessive_pronouns(request, candidates);
     list.schema_attribute_modifiers_possibly_being_values = candidates;

@@ -89,12 +89,14 @@ std::vector<CopularClause> findCopularClauses(const langpipe::Doc& sentence, con
 // word that only frames another noun, that noun. A chart noun frames what it
 // draws ("a bar chart of the sales" -> "sales", "un gráfico de barras de las
 // ventas" -> "ventas"); a counting noun frames the plural noun it counts ("the
-// number of products" -> "products").
+// number of products" -> "products"); a placeholder noun what its phrase
+// names ("the values of the area codes", "the information about hiring").
 Token requested_term(const Token& term);
-// The counting noun that counts `counted` ("number" over "products" in "the
-// number of products"): its phrase ("number of") qualifies the counted term as
-// "how many" does in "how many products".
-std::optional<Token> counting_noun_over(const Token& counted);
+// The counting or placeholder noun that frames `term` ("number" over
+// "products" in "the number of products", "values" over "codes" in "the
+// maximum values of the codes"): its phrase ("number of", "maximum values
+// of") qualifies the term as "how many" does in "how many products".
+std::optional<Token> framing_noun_over(const Token& term);
 
 struct WholeEntity {
   Tokens tokens;     // in sentence order, the token included

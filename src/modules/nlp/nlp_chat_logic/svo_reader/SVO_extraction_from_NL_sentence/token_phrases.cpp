@@ -240,24 +240,62 @@ std::optional<Token> counted_noun(const Token& counting) {
   return std::nullopt;
 }
 
+// "about", "on", "sobre", "acerca": what information is given about.
+bool is_topic_word(const Token& t) {
+  const std::string word = lower_ascii(t.text());
+  return is_partitive_word(t) || word == "about" || word == "on" || word == "sobre" || word == "acerca";
+}
+
+// Nouns that stand for whatever the answer holds of what their phrase names:
+// "the maximum and minimum values of the area codes", "all the information
+// about hiring", "los datos de los clientes". A singular "value" may be a
+// column's own name ("the total value of the orders"); the plural asks for
+// the values of what follows.
+bool is_placeholder_noun(const Token& t) {
+  if (t.pos_() != "NOUN") return false;
+  static const std::set<std::string> any_number = {"information", "info", "detail", "data", "información",
+                                                   "informacion", "dato", "detalle"};
+  static const std::set<std::string> plural = {"values", "valores"};
+  return in(any_number, lower_lemma(t)) || in(plural, lower_ascii(t.text()));
+}
+
+// What a placeholder noun stands for: its first "of" (or "about") noun.
+std::optional<Token> placeholder_content(const Token& placeholder) {
+  if (!is_placeholder_noun(placeholder)) return std::nullopt;
+  for (const auto& c : placeholder.children())
+    if (c != placeholder && c.dep_() == "compound") return std::nullopt;  // "contact details"
+  for (const auto& noun : phrase_nouns(placeholder, is_topic_word)) return noun;
+  return std::nullopt;
+}
+
+// The noun a framing noun stands for: what a chart draws, what a counting
+// noun counts, what a placeholder noun holds.
+std::optional<Token> framed_noun(const Token& framing) {
+  if (is_chart_noun(framing)) return drawn_noun(framing);
+  if (auto counted = counted_noun(framing)) return counted;
+  return placeholder_content(framing);
+}
+
 }  // namespace
 
 Token requested_term(const Token& term) {
   Token current = term;
   // Each step goes to a noun inside the phrase: the walk ends.
   for (;;) {
-    std::optional<Token> next = is_chart_noun(current) ? drawn_noun(current) : counted_noun(current);
+    std::optional<Token> next = framed_noun(current);
     if (!next) return current;
     current = *next;
   }
 }
 
-std::optional<Token> counting_noun_over(const Token& counted) {
-  if (counted.head() == counted) return std::nullopt;
-  Token up = counted.head();
-  if (up.dep_() == "prep" && is_partitive_word(up) && up.head() != up) up = up.head();
+std::optional<Token> framing_noun_over(const Token& term) {
+  if (term.head() == term) return std::nullopt;
+  Token up = term.head();
+  if (up.dep_() == "prep" && is_topic_word(up) && up.head() != up) up = up.head();
+  if (is_chart_noun(up)) return std::nullopt;
   auto noun = counted_noun(up);
-  if (!noun || *noun != counted) return std::nullopt;
+  if (!noun) noun = placeholder_content(up);
+  if (!noun || *noun != term) return std::nullopt;
   return up;
 }
 

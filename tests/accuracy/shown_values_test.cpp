@@ -1,0 +1,123 @@
+// What an ask shows, on small databases of the tests' own in three naming
+// styles (plural snake_case with abbreviations, CamelCase with a prefix on
+// every table and column, Spanish names): counts asked in other words than
+// "how many", several named columns, several summaries of one column,
+// different values and their count, orderings by a named column and limits.
+// Each ask is scored against hand-written SQL on SQLite, PostgreSQL and
+// MariaDB, and must be answered rightly and claimed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hostkit/log.h"
+#include "own_database_sets.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+
+namespace {
+
+using owndb::OwnDatabase;
+
+const std::vector<OwnDatabase>& shown_values_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      // A table keyed by two columns with no name column of its own.
+      {"transit",
+       {"CREATE TABLE depots (depot_cd TEXT PRIMARY KEY, depot_nm TEXT, city TEXT)",
+        "CREATE TABLE trips (route_no INTEGER, trip_no INTEGER, orig_depot TEXT REFERENCES depots(depot_cd), "
+        "dest_depot TEXT REFERENCES depots(depot_cd), PRIMARY KEY (route_no, trip_no))",
+        "INSERT INTO depots VALUES ('NTH', 'North Yard', 'Hull'), ('STH', 'South Yard', 'Leeds'), "
+        "('EST', 'East Yard', 'Hull')",
+        "INSERT INTO trips VALUES (1, 1, 'NTH', 'STH'), (1, 2, 'STH', 'NTH'), (2, 1, 'EST', 'STH'), "
+        "(2, 2, 'STH', 'EST'), (3, 1, 'NTH', 'EST')"},
+       "how many trips do we have?\ten\tSELECT count(*) FROM trips\n"
+       "return the number of trips.\ten\tSELECT count(*) FROM trips\n"
+       "what is the total number of depots?\ten\tSELECT count(*) FROM depots\n"
+       "what is the total count of depots?\ten\tSELECT count(*) FROM depots\n"},
+      {"athletics",
+       {"CREATE TABLE tblRunner (RunnerID INTEGER PRIMARY KEY, RunnerName TEXT, RunnerCountry TEXT, "
+        "RunnerAge INTEGER, RunnerClub TEXT)",
+        "INSERT INTO tblRunner VALUES (1, 'Ilse Brandt', 'Austria', 31, 'Falcons'), "
+        "(2, 'Omar Sayed', 'Egypt', 24, 'Harriers'), (3, 'Lena Koch', 'Austria', 28, 'Falcons'), "
+        "(4, 'Juan Pardo', 'Peru', 35, 'Condors'), (5, 'Mia Stone', 'Egypt', 22, 'Harriers')"},
+       "what is the total number of runners?\ten\tSELECT count(*) FROM tblRunner\n"
+       // several summaries of one column, listed before it
+       "what is the average, minimum and maximum age of the runners?\ten\tSELECT avg(RunnerAge), "
+       "min(RunnerAge), max(RunnerAge) FROM tblRunner\n"
+       "what are the minimum and maximum ages of runners from Austria?\ten\tSELECT min(RunnerAge), "
+       "max(RunnerAge) FROM tblRunner WHERE RunnerCountry = 'Austria'\n"
+       "show the maximum and minimum values of the runner ages.\ten\tSELECT max(RunnerAge), min(RunnerAge) "
+       "FROM tblRunner\n"
+       // each value once, and counted once
+       "what are the different clubs of the runners?\ten\tSELECT DISTINCT RunnerClub FROM tblRunner\n"
+       "what are the distinct clubs of the runners whose country is Egypt?\ten\tSELECT DISTINCT RunnerClub "
+       "FROM tblRunner "
+       "WHERE RunnerCountry = 'Egypt'\n"
+       "how many different countries are there?\ten\tSELECT count(DISTINCT RunnerCountry) FROM tblRunner\n"
+       "count the number of distinct clubs.\ten\tSELECT count(DISTINCT RunnerClub) FROM tblRunner\n"},
+      {"liga",
+       {"CREATE TABLE jugadores (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT, edad INTEGER, puntos REAL)",
+        "INSERT INTO jugadores VALUES (1, 'Rosa Vidal', 'Gijón', 41, 30.0), (2, 'Luis Cano', 'Lugo', 29, 25.5), "
+        "(3, 'Eva Soto', 'Gijón', 52, 30.0), (4, 'Iker Mora', 'Lugo', 19, 12.0)"},
+       "what is the average and maximum age of the players?\ten\tSELECT avg(edad), max(edad) FROM jugadores\n"
+       "¿cuál es la edad media y máxima de los jugadores?\tes\tSELECT avg(edad), max(edad) FROM jugadores\n"
+       "¿cuáles son los valores mínimo y máximo de las edades de los jugadores?\tes\tSELECT min(edad), max(edad) "
+       "FROM jugadores\n"
+       "how many players do we have?\ten\tSELECT count(*) FROM jugadores\n"
+       "¿cuántas ciudades distintas hay?\tes\tSELECT count(DISTINCT ciudad) FROM jugadores\n"
+       "how many different cities are there?\ten\tSELECT count(DISTINCT ciudad) FROM jugadores\n"},
+      // Columns named like verbs, listed with others
+      {"garage",
+       {"CREATE TABLE vehicles (veh_id INTEGER PRIMARY KEY, make TEXT, model TEXT, model_year INTEGER, weight_kg REAL)",
+        "INSERT INTO vehicles VALUES (1, 'Volvo', 'V70', 2004, 1500), (2, 'Fiat', 'Panda', 2011, 940), "
+        "(3, 'Volvo', 'XC90', 2016, 2100), (4, 'Skoda', 'Octavia', 2016, 1300)"},
+       "return the id, make, model and year of each vehicle\ten\tSELECT veh_id, make, model, model_year FROM vehicles\n"
+       "how many different models are there?\ten\tSELECT count(DISTINCT model) FROM vehicles\n"},
+  };
+  return databases;
+}
+
+class ShownValues : public ::testing::Test {
+ protected:
+  void SetUp() override { hostkit::set_log_sink([](int, const std::string&, std::string_view) {}); }
+  void TearDown() override { hostkit::set_log_sink({}); }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(ShownValues, EveryAskAnsweredOnSqlite) {
+  EXPECT_EQ(owndb::failures_on_sqlite(shown_values_databases(), dir_.path()), "");
+}
+
+TEST_F(ShownValues, EveryAskAnsweredOnMariadb) {
+  conntest::AbsentServers absent;
+  EXPECT_EQ(owndb::failures_on_mariadb(shown_values_databases(), dir_, absent), "");
+  CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+TEST_F(ShownValues, EveryAskAnsweredOnPostgres) {
+  conntest::AbsentServers absent;
+  EXPECT_EQ(owndb::failures_on_postgres(shown_values_databases(), dir_.path(), absent), "");
+  CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+// What to show of a sentence that was not answered is no answer either,
+// though the tagger reads its lower-case imperative as a noun.
+TEST_F(ShownValues, WhatToShowOfAnUnansweredSentenceIsDeclined) {
+  const OwnDatabase db{
+      "yards",
+      {"CREATE TABLE builders (builder_id INTEGER PRIMARY KEY, builder_name TEXT, full_name TEXT, country TEXT)",
+       "CREATE TABLE designs (design_id INTEGER PRIMARY KEY, builder INTEGER REFERENCES builders(builder_id), "
+       "design TEXT)",
+       "INSERT INTO builders VALUES (1, 'ab', 'Alpha Boats', 'Norway'), (2, 'cy', 'Cygnet Yachts', 'Chile')",
+       "INSERT INTO designs VALUES (1, 1, 'Skiff'), (2, 1, 'Dory'), (3, 2, 'Ketch'), (4, 1, 'Sloop'), "
+       "(5, 1, 'Yawl')"},
+      "Which builders made more than 3 designs? list builder name and the id.\ten\tSELECT b.builder_name, "
+      "b.builder_id FROM builders b JOIN designs d ON d.builder = b.builder_id GROUP BY b.builder_id HAVING count(*) > 3\n"};
+  const auto score = owndb::aa::score_ask_set(owndb::make_ask_set(db, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  const auto outcome = score.asks.front().outcome();
+  EXPECT_TRUE(outcome == owndb::aa::Outcome::DeclinedWrong || outcome == owndb::aa::Outcome::DeclinedRight)
+      << owndb::aa::outcome_name(outcome) << ": " << score.asks.front().sql;
+}
+
+}  // namespace
