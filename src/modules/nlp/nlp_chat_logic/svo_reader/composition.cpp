@@ -149,6 +149,18 @@ std::vector<std::vector<std::string>> group_texts(const std::vector<TokenList>& 
 
 bool member_of_entity(const Token& t, const Token& of) { return contains(svo::obtain_whole_entity(of).tokens, t); }
 
+// "the stadium name and the number of concerts": the counting noun joined to
+// a term ("number", a conjunct of "name") counts another term ("concerts");
+// it is that term's modifier, never the term's it is joined to.
+bool counts_another_term(const Token& t, const Token& so, const TokenList& terms) {
+  if (t.dep_() != "conj" || t.head() == t) return false;
+  return std::any_of(terms.begin(), terms.end(), [&](const Token& term) {
+    if (term == so) return false;
+    const auto counting = svo::counting_noun_over(term);
+    return counting && *counting == t;
+  });
+}
+
 TokenList predicates_outside_terms(const TokenList& modifiers, const TokenList& subjects, const TokenList& objects);
 
 TokenList verb_modifiers_of(const Token& verb, const TokenList& subjects, const TokenList& objects) {
@@ -274,7 +286,7 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   TokenList terms = concat(subjects, objects);
   TokenList modifier_adjacent;
   for (const auto& t : adjacent) {
-    if (contains(terms, t)) continue;
+    if (contains(terms, t) || counts_another_term(t, so, terms)) continue;
     if (has_admitted_tag(t) && !svo::is_possessive_token(t)) modifier_adjacent.push_back(t);
   }
   hostkit::pn_log(1, "");
