@@ -28,6 +28,8 @@ TokenList concat(const TokenList& a, const TokenList& b) {
   return out;
 }
 
+bool is_conjunction(const Token& t) { return t.pos_() == "CCONJ"; }
+
 // One call's view of the parse around its subject or object.
 class ModifierSearch {
  public:
@@ -36,6 +38,10 @@ class ModifierSearch {
     for (const auto& entry : concat(subjects, objects)) {
       if (entry == so) continue;
       for (const auto& t : svo::obtain_whole_entity(entry).tokens) excluded_.push_back(t);
+      // "the names of teachers and the number of courses": the counting
+      // phrase of another term is that term's, wherever the parser hangs it.
+      if (const auto counting = svo::counting_noun_over(entry); counting && counting->dep_() == "conj")
+        for (const auto& t : counting->subtree()) excluded_.push_back(t);
     }
   }
 
@@ -48,6 +54,8 @@ class ModifierSearch {
       if (!has_admitted_tag(s) || svo::is_possessive_token(s) || contains(compound_, s)) continue;
       if (!contains(excluded_, s)) kept.push_back(s);
     }
+    // A conjunction left at an edge joined the phrase to a term taken out.
+    while (!kept.empty() && is_conjunction(kept.back())) kept.pop_back();
     return kept;
   }
 
@@ -286,7 +294,8 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   TokenList terms = concat(subjects, objects);
   TokenList modifier_adjacent;
   for (const auto& t : adjacent) {
-    if (contains(terms, t) || counts_another_term(t, so, terms)) continue;
+    if (contains(terms, t) || counts_another_term(t, so, terms) || svo::is_opening_command_taken_for_compound(t))
+      continue;
     if (has_admitted_tag(t) && !svo::is_possessive_token(t)) modifier_adjacent.push_back(t);
   }
   hostkit::pn_log(1, "");

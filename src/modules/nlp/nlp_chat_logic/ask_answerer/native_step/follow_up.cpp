@@ -51,6 +51,22 @@ bool names_the_count(const std::vector<ac::AskToken>& tokens, const ac::DemandPh
          tokens[next].lower == "y";
 }
 
+// "the number of countries" after "how many countries does each continent
+// have?": the count of records the sentence before read, named again.
+bool names_a_count_read_before(const std::vector<ac::AskToken>& tokens, const ac::DemandPhrase& p,
+                               const ac::SchemaNaming& naming, const std::set<std::string>& tables_before,
+                               const std::string& locale) {
+  if (p.demand != ac::Demand::Count || (tokens[p.last].lower != "of" && tokens[p.last].lower != "de")) return false;
+  for (std::size_t k = p.last + 1; k < tokens.size(); ++k) {
+    if (sro_query_builder::is_function_word(locale, tokens[k].lower) && k == p.last + 1) continue;
+    const std::vector<ac::NamedElement> named = naming.named_by(tokens[k].lower);
+    return std::any_of(named.begin(), named.end(), [&](const ac::NamedElement& e) {
+      return e.column.empty() && tables_before.count(similarity_core::text::lower(e.table)) > 0;
+    });
+  }
+  return false;
+}
+
 std::set<std::string> tables_read_by(const SchemaList& schemas) {
   std::set<std::string> out;
   for (const auto& schema : schemas)
@@ -65,19 +81,24 @@ std::set<std::string> tables_read_by(const SchemaList& schemas) {
 FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence& m) {
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
   if (s.call.SVO_structure_sequence <= 0 || !earlier || earlier->empty()) return FollowUp::None;
-  if (s.sentence_action_to_execute != "query" || !is_display_verb(m.verb, s.call.locale)) return FollowUp::None;
-  if (!s.database.schema_entity_attributes) return FollowUp::None;
+  if (s.sentence_action_to_execute != "query" || !s.database.schema_entity_attributes) return FollowUp::None;
   const std::vector<ac::AskToken> tokens = sentence_tokens(m);
   if (tokens.empty()) return FollowUp::None;
+  // "List name and id.": the tagger may take the opening command for a noun,
+  // and the sentence has no verb of its own.
+  const bool opens_with_display_verb = m.verb.empty() && is_display_verb(tokens.front().lower, s.call.locale);
+  if (!is_display_verb(m.verb, s.call.locale) && !opens_with_display_verb) return FollowUp::None;
   // Nothing of its own to filter, order or summarise by.
   std::vector<bool> in_phrase(tokens.size(), false);
-  for (const ac::DemandPhrase& p : ac::demand_phrases(s.call.locale, tokens)) {
-    if (!names_the_count(tokens, p)) return FollowUp::None;
-    for (std::size_t k = p.first; k <= p.last; ++k) in_phrase[k] = true;
-  }
   const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
                                 s.call.synonyms_df.get(), s.call.locale);
   const SchemaList& before = earlier->back();
+  const std::set<std::string> tables_before = tables_read_by(before);
+  for (const ac::DemandPhrase& p : ac::demand_phrases(s.call.locale, tokens)) {
+    if (!names_the_count(tokens, p) && !names_a_count_read_before(tokens, p, naming, tables_before, s.call.locale))
+      return FollowUp::None;
+    for (std::size_t k = p.first; k <= p.last; ++k) in_phrase[k] = true;
+  }
   // The sentence before was read with words left unread (its match lowered
   // below what is answered): what to show of it is no answer either.
   const double answering_match = 100.0 * confidence_ledger::get_too_low_answering_confidence_threshold();
@@ -86,7 +107,6 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
       std::all_of(before.begin(), before.end(), [&](const sro_query_builder::SRO_sentence_schema_class& schema) {
         return schema.SRO_to_SVO_match_probability.value() >= answering_match;
       });
-  const std::set<std::string> tables_before = tables_read_by(before);
   bool names_a_column = false;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const ac::AskToken& t = tokens[i];

@@ -266,6 +266,17 @@ class Accounting {
     return 0;
   }
 
+  // "how much does the youngest dog weigh": a word after the phrase names a
+  // column the statement shows.
+  bool names_a_shown_measure(const DemandPhrase& p) const {
+    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 5; ++k) {
+      if (is_function_word(in_.locale, tokens_[k].lower)) continue;
+      for (const NamedElement& e : named_by(tokens_[k]))
+        if (!e.column.empty() && element_used(e)) return true;
+    }
+    return false;
+  }
+
   bool ages(const DemandPhrase& p) const {
     for (std::size_t k = p.first; k <= p.last; ++k) {
       const std::string& w = tokens_[k].lower;
@@ -307,6 +318,7 @@ class Accounting {
           return greater == (direction > 0);
         });
       }
+      case Demand::Amount: return has("sum") || has("count") || has("avg") || names_a_shown_measure(p);
       case Demand::Both:
         return std::count(r_.set_operations.begin(), r_.set_operations.end(), "intersect") > 0 ||
                r_.nested_queries >= 2;
@@ -500,6 +512,13 @@ class Accounting {
     return std::nullopt;
   }
 
+  // True when the statement groups by a column of the table.
+  bool groups_records_of(const std::string& table) const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& g) {
+      return g.clause == Clause::GroupBy && g.query_depth == 0 && !table.empty() && same_name(g.column.table, table);
+    });
+  }
+
   // A maximum, minimum, sum or average of a column the ask names must be
   // asked for: the minimum of the hometowns is no answer to "the hometown
   // of the youngest teacher".
@@ -514,6 +533,9 @@ class Accounting {
       if (r_.grouped && std::any_of(phrases_.begin(), phrases_.end(),
                                     [](const DemandPhrase& p) { return p.demand == Demand::Group; }))
         continue;
+      // A column of the records grouped by their key is one value per group:
+      // its maximum is the value shown.
+      if ((f == "max" || f == "min") && groups_records_of(u.column.table)) continue;
       const bool asked = std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) {
         const bool kind = (f == "max" && (p.demand == Demand::Maximum || p.demand == Demand::Extreme)) ||
                           (f == "min" && (p.demand == Demand::Minimum || p.demand == Demand::Extreme)) ||
@@ -624,9 +646,15 @@ class Accounting {
   // in it names it too, and so does an entity type found for words of the ask.
   const std::vector<AskToken>& naming_tokens() const { return tokens_; }
 
+  // The imperative that opens the ask ("List name and id", "Show ...")
+  // frames it, whatever table its word could name.
+  bool opens_as_frame_word(const AskToken& t) const {
+    return !tokens_.empty() && &t == &tokens_.front() && is_frame_word(in_.locale, t.lower);
+  }
+
   bool table_named(const std::string& table) const {
     for (const AskToken& t : naming_tokens()) {
-      if (is_function_word(in_.locale, t.lower)) continue;
+      if (is_function_word(in_.locale, t.lower) || opens_as_frame_word(t)) continue;
       const std::vector<NamedElement> elements = named_by(t);
       bool own_column = false, other_tables = false;
       for (const NamedElement& e : elements) {
@@ -639,7 +667,7 @@ class Accounting {
     for (const ElementWords& e : in_.elements)
       if (e.element.column.empty() && same_name(e.element.table, table) && r_.reads_table(table))
         for (const AskToken& t : naming_tokens())
-          if (!is_function_word(in_.locale, t.lower) &&
+          if (!is_function_word(in_.locale, t.lower) && !opens_as_frame_word(t) &&
               std::find(e.words.begin(), e.words.end(), t.lower) != e.words.end())
             return true;
     for (const Comparison& c : r_.comparisons)
@@ -653,7 +681,7 @@ class Accounting {
   // may have a column of that name).
   bool names_a_used_column_of(const std::string& table) const {
     for (const AskToken& t : naming_tokens()) {
-      if (is_function_word(in_.locale, t.lower)) continue;
+      if (is_function_word(in_.locale, t.lower) || opens_as_frame_word(t)) continue;
       for (const NamedElement& e : named_by(t))
         if (!e.column.empty() && same_name(e.table, table) && r_.uses({e.table, e.column})) return true;
     }

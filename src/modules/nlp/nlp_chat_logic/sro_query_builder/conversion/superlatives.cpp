@@ -161,6 +161,23 @@ bool is_measure_attribute(const ConversionRun& run, const schema_attribute_class
   return false;
 }
 
+// True when the attribute is a key of its table or refers to another's:
+// numbers that name records, not measures of them.
+bool is_key_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != attribute.schema_attribute_subject_name ||
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) != attribute.schema_attribute_name)
+      continue;
+    for (const char* column : {"ENTITY_ATTR_IS_PK", "ENTITY_ATTR_IS_FK"})
+      if (attributes.has_column(column)) {
+        const Value& flag = attributes.at(i, column);
+        if (flag.is_bool() && flag.as_bool()) return true;
+      }
+  }
+  return false;
+}
+
 // The words an adjective measures: the packaged row's and WordNet's nouns.
 std::vector<std::string> measured_words(const std::string& adjective) {
   std::vector<std::string> out;
@@ -555,6 +572,98 @@ void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) 
   }
 }
 
+// The entity type element of the sentence that stands for `entity_type`'s
+// records (a subject or an object); null when none does.
+schema_entity_type_class* records_element(ConversionRun& run, const std::string& entity_type) {
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (Element& e : *list)
+      if (auto* r = e.entity_type(); r && r->schema_entity_type_name == entity_type && r->schema_entity_type_modifiers)
+        return r;
+  return nullptr;
+}
+
+// The attribute a superlative of the group measures: the words after it
+// naming a numeric or date attribute exactly ("the highest earnings"), on the
+// records of `entity_type` or of another entity type of the sentence, else
+// the attribute its adjective measures on those records ("the youngest" ->
+// age). None when neither is found.
+std::optional<schema_attribute_class> measure_of_the_group(ConversionRun& run, const std::string& entity_type,
+                                                           const std::vector<std::string>& words,
+                                                           const Superlative& found, bool by_adjective) {
+  std::vector<std::string> owners = {entity_type};
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " " &&
+                                           std::find(owners.begin(), owners.end(), r->schema_entity_type_name) == owners.end())
+        owners.push_back(r->schema_entity_type_name);
+  std::vector<std::string> after;
+  for (std::size_t i = found.word + 1; i < words.size(); ++i) after.push_back(words[i]);
+  for (std::size_t length = after.size(); length > 0; --length) {
+    const std::string name = detail::join(std::vector<std::string>(after.end() - length, after.end()), " ");
+    for (const std::string& owner : owners)
+      if (auto record = exact_attribute_record(run, owner, name);
+          record && is_measure_attribute(run, *record) && !is_key_attribute(run, *record))
+        return record;
+  }
+  // A limit word ("highest", "lowest", "best") says which end, not what is
+  // measured: "the birth date of the player with the lowest earnings" is no
+  // lowest height.
+  bool limit_words_only = true;
+  for (std::size_t i = found.first_word; i <= found.word && i < words.size(); ++i)
+    limit_words_only = limit_words_only && exact_keyword(run, words[i], "limit_operand");
+  if (!by_adjective || limit_words_only) return std::nullopt;
+  for (const std::string& adjective : found.adjectives)
+    if (const auto name = measured_attribute(run, entity_type, adjective))
+      return exact_attribute_record(run, entity_type, *name);
+  return std::nullopt;
+}
+
+// "the hometown of the youngest teacher", "the weight of the youngest dog",
+// "the money rank of the player with the highest earnings": a superlative
+// among the groups of the attribute asked for measures another attribute of
+// the records (the one its words name, or what its adjective measures). It
+// picks the records, it is no maximum of what is shown: they are ordered by
+// the measure and the top one is kept (ties kept), or the number written.
+// Without `by_adjective` only a measure the words name counts: said of an
+// attribute that is not asked for ("the rank of the player with the highest
+// earnings"), a superlative alone is the attribute's own.
+// False when no group reads so.
+bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class& asked, bool by_adjective) {
+  if (!asked.schema_attribute_modifiers) return false;
+  ModifierList& groups = *asked.schema_attribute_modifiers;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (!groups[g].is_group()) continue;
+    const std::vector<std::string> words = group_words_of(groups[g]);
+    const auto found = superlative_of(run, words);
+    if (!found) continue;
+    auto measure = measure_of_the_group(run, asked.schema_attribute_subject_name, words, *found, by_adjective);
+    if (!measure || (measure->schema_attribute_name == asked.schema_attribute_name &&
+                     measure->schema_attribute_subject_name == asked.schema_attribute_subject_name))
+      return false;
+    schema_entity_type_class* records = records_element(run, measure->schema_attribute_subject_name);
+    if (!records) return false;
+    const std::string limit_word = first_synonym_of_term(run.synonyms_df, "limit_operand", found->high ? "top" : "bottom");
+    std::vector<std::string> limit = {limit_word};
+    for (const std::string& w : words)
+      if (!w.empty() && std::all_of(w.begin(), w.end(), [](unsigned char c) { return std::isdigit(c); }))
+        limit.push_back(w);
+    for (std::size_t i = found->first_word; i <= found->word; ++i) run.state.words_read_as_superlatives.insert(ascii_lower(words[i]));
+    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+    records->schema_entity_type_modifiers->emplace_back(new_modifier_group(limit));
+    measure->schema_attribute_modifiers = new_modifier_list({{limit_word}});
+    detail::log_lines(1, {"", detail::line({"Superlative", detail::join(words, " "), "picks", records->schema_entity_type_name,
+                                            "by", measure->schema_attribute_name, "for", asked.schema_attribute_name}),
+                          ""});
+    const std::string owner = measure->schema_attribute_subject_name;
+    const Element element(std::move(*measure));
+    run.sentence_schema_attributes->push_back(element);
+    run.state.sentence_schema_orders->push_back(element);
+    order_ties_by_key(run, owner);
+    return true;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- top N by an aggregate
 
 // The number a group of the entity type's modifiers counts ("3" of "the 3
@@ -893,10 +1002,16 @@ void apply_superlatives(ConversionRun& run) {
         entity_type_ordered = entity_type_ordered || run.sentence_schema_attributes->size() > before;
       }
   if (entity_type_ordered) return;
+  // (The records picked add attributes: those read before are walked.)
+  for (std::size_t i = 0, n = run.sentence_schema_attributes->size(); i < n; ++i)
+    if (auto* attribute = (*run.sentence_schema_attributes)[i].attribute())
+      if (pick_the_records_of_an_attribute(run, *attribute, false)) return;
   order_by_superlative_attribute(run);
-  for (Element& e : *run.sentence_schema_attributes)
-    if (auto* attribute = e.attribute(); attribute && asks_for_the_attribute(run, *attribute))
-      aggregate_attribute(run, *attribute);
+  for (std::size_t i = 0, n = run.sentence_schema_attributes->size(); i < n; ++i) {
+    auto* attribute = (*run.sentence_schema_attributes)[i].attribute();
+    if (!attribute || !asks_for_the_attribute(run, *attribute)) continue;
+    if (!pick_the_records_of_an_attribute(run, *attribute, true)) aggregate_attribute(run, *attribute);
+  }
 }
 
 }  // namespace zembrota::sro_query_builder::conversion_detail

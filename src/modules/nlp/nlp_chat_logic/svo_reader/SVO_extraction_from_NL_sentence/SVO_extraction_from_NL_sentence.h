@@ -91,6 +91,13 @@ std::vector<CopularClause> findCopularClauses(const langpipe::Doc& sentence, con
 // ventas" -> "ventas"); a counting noun frames the plural noun it counts ("the
 // number of products" -> "products").
 Token requested_term(const Token& term);
+// "List name and id.": the command that opens an ask, taken by the tagger
+// for a noun in compound with the first thing asked for; it is no part of
+// that thing's name, nor a modifier of it.
+bool is_opening_command_taken_for_compound(const Token& t);
+// The nouns of the token's "of" phrases ("of the products", "de los
+// productos"), in order.
+Tokens of_phrase_nouns(const Token& t);
 // The counting noun that counts `counted` ("number" over "products" in "the
 // number of products"): its phrase ("number of") qualifies the counted term as
 // "how many" does in "how many products".
