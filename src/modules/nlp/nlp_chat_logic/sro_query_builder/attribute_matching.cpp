@@ -230,7 +230,11 @@ std::optional<std::string> without_leading_owner_name(const Frame& possible, con
 // The rows whose owner a subject or object term of the sub-sentence names
 // or a word of their modifiers names (by its name, label or an entity-type
 // synonym), before the others.
-Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentence, const SynonymsTable& synonyms_df) {
+// The folded names a subject or object term of the sub-sentence, or a word
+// of their modifiers, gives an entity type (itself, or the entity type its
+// synonym names).
+std::unordered_set<std::string> owner_names_written(const SvoSubSentenceRef& sub_sentence,
+                                                    const SynonymsTable& synonyms_df) {
   std::unordered_set<std::string> named;
   auto add_term = [&](const std::string& term) {
     named.insert(lexicon::folded(term));
@@ -246,12 +250,20 @@ Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentenc
         for (const ModifierItem& item : *groups)
           if (item.is_group())
             for (const std::string& word : modifier_words(item.group())) add_term(word);
+  return named;
+}
+
+bool owner_is_named(const Frame& rows, std::size_t i, const std::unordered_set<std::string>& named) {
+  return named.count(lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME")))) > 0 ||
+         named.count(lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME_LOCALE")))) > 0;
+}
+
+// The rows whose owner the sub-sentence names (see owner_names_written)
+// before the others.
+Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentence, const SynonymsTable& synonyms_df) {
+  const std::unordered_set<std::string> named = owner_names_written(sub_sentence, synonyms_df);
   std::vector<std::size_t> first, rest;
-  for (std::size_t i = 0; i < rows.rows(); ++i) {
-    const bool is_named = named.count(lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME")))) > 0 ||
-                          named.count(lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME_LOCALE")))) > 0;
-    (is_named ? first : rest).push_back(i);
-  }
+  for (std::size_t i = 0; i < rows.rows(); ++i) (owner_is_named(rows, i, named) ? first : rest).push_back(i);
   if (first.empty()) return rows;
   first.insert(first.end(), rest.begin(), rest.end());
   return rows.take(first);
@@ -562,10 +574,16 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     // one a term of the sub-sentence names first ("the unit price of the
     // parcels" before the parcels are resolved).
     if (selected.rows() == 0) {
-      if (all_types) {
-        take(matcher.determine_attributes_from_possible_attributes(table, attribute_name, 1.0));
-      } else {
-        const Frame typed_rows = rows_where(table, type_ok);
+      // "the name of the youngest musician": of the entity types the
+      // sub-sentence names, first; a closer name of another table ("band
+      // name") is no attribute of theirs.
+      if (SVO_sub_sentence) {
+        const std::unordered_set<std::string> named = owner_names_written(*SVO_sub_sentence, synonyms_df);
+        const Frame named_rows = rows_where(table, [&](std::size_t i) { return type_ok(i) && owner_is_named(table, i, named); });
+        if (named_rows.rows() > 0) take(matcher.determine_attributes_from_possible_attributes(named_rows, attribute_name, 1.0));
+      }
+      if (selected.rows() == 0) {
+        const Frame typed_rows = all_types ? table : rows_where(table, type_ok);
         take(matcher.determine_attributes_from_possible_attributes(typed_rows, attribute_name, 1.0));
       }
       if (selected.rows() > 1 && SVO_sub_sentence)

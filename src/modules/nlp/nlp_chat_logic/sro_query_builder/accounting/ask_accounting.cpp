@@ -256,6 +256,8 @@ class Accounting {
     bool no = false;
     for (std::size_t k = p.first; k <= p.last; ++k) {
       const std::string& w = tokens_[k].lower;
+      // "al menos 2": at least two.
+      if (w == "al" && k + 1 <= p.last && tokens_[k + 1].lower == "menos") return 1;
       if (w == "no" || w == "not") {
         no = true;
         continue;

@@ -174,6 +174,88 @@ void drop_comparison_words(ModifierList& groups, const CountComparison& comparis
   std::erase_if(groups, [](const ModifierItem& item) { return item.is_group() && modifier_words(item.group()).empty(); });
 }
 
+// A comparison of the count of the records the noun names: the noun is
+// plural unless its number is one ("more than one pet").
+std::optional<CountComparison> counted_by(const langpipe::Token& noun, const std::string& locale) {
+  const auto comparison = count_comparison_before(noun, locale);
+  if (!comparison || (!is_plural_noun(noun) && comparison->number != "1")) return std::nullopt;
+  return comparison;
+}
+
+// The counted records keep the count and its condition; the listed ones are
+// grouped.
+void count_and_compare(ConversionRun& run, schema_entity_type_class& counted, const Element& grouped,
+                       const CountComparison& comparison) {
+  const std::string count = first_synonym_of_term(run.synonyms_df, "attribute_aggregate_modifier", "count");
+  counted.schema_entity_type_modifiers->emplace_back(new_modifier_group({count}));
+  std::vector<std::string> condition = comparison.terms;
+  condition.push_back(comparison.number);
+  counted.schema_entity_type_modifiers->emplace_back(new_modifier_group(condition));
+  if (!contains_equal(*run.state.sentence_schema_groups, grouped)) run.state.sentence_schema_groups->push_back(grouped);
+  // The comparison's vocabulary terms are the conversion's own words.
+  run.state.words_read_as_superlatives.insert(comparison.words.begin(), comparison.words.end());
+  run.state.words_read_as_superlatives.insert(comparison.terms.begin(), comparison.terms.end());
+  run.state.words_read_as_superlatives.insert(count);
+  detail::log_lines(1, {"", detail::line({"Counts", counted.schema_entity_type_name, "per", grouped.str(), "compared:",
+                                          detail::join(condition, " ")}),
+                        ""});
+}
+
+// The first token of the sentence that writes `word` (a noun, when
+// `noun`); none when no token does.
+std::optional<langpipe::Token> token_writing(const SVO_sub_sentence_class& record, const std::string& word, bool noun) {
+  for (const auto* tokens : {&record.subject_tokens, &record.object_tokens, &record.verb_tokens})
+    if (*tokens && !(*tokens)->empty())
+      for (const langpipe::Token& token : (*tokens)->front().sent().tokens())
+        if (ascii_lower(token.text()) == ascii_lower(word) &&
+            (!noun || token.pos_() == "NOUN" || token.pos_() == "PROPN"))
+          return token;
+  return std::nullopt;
+}
+
+// "the venues with more than one gig": the counted noun left among the
+// listed records' groups resolves as an object of the sentence, related to
+// them; its element, with the words it was read from out of the group.
+bool count_a_noun_of_the_groups(ConversionRun& run, Element& listed) {
+  auto* records = listed.entity_type();
+  if (!records || records->schema_entity_type_name == " " || !records->schema_entity_type_modifiers) return false;
+  ModifierList& groups = *records->schema_entity_type_modifiers;
+  // The nouns the groups hold, and those written right after the words of a
+  // group ("con más de 1 venta": the reader may keep "más de 1" alone).
+  std::vector<std::string> nouns;
+  for (const ModifierItem& item : groups)
+    if (item.is_group())
+      for (const std::string& word : modifier_words(item.group())) {
+        nouns.push_back(word);
+        if (const auto written = token_writing(*run.SVO_sub_sentence, word, false))
+          if (const auto next = written->nbor(1)) nouns.emplace_back(next->text());
+      }
+  {
+    for (const std::string& word : nouns) {
+      const auto noun = token_writing(*run.SVO_sub_sentence, word, true);
+      if (!noun) continue;
+      const auto comparison = counted_by(*noun, run.locale);
+      if (!comparison) continue;
+      const Element grouped = listed;  // the element before the resolver rebinds the lists
+      const std::string name = records->schema_entity_type_name;
+      const std::size_t before = run.sentence_schema_objects->size();
+      resolve_phrase(run, name, word, "Object", run.object_element_seq, false);
+      if (run.sentence_schema_objects->size() <= before) return false;
+      auto* counted = run.sentence_schema_objects->back().entity_type();
+      if (!counted || counted->schema_entity_type_name == name || counted->schema_entity_type_name == " ") return false;
+      // The resolver hands the new object the groups of the term it came
+      // from: the counted records have none of their own.
+      counted->schema_entity_type_modifiers = new_modifier_list();
+      CountComparison read = *comparison;
+      read.words.push_back(ascii_lower(word));
+      drop_comparison_words(groups, read);
+      count_and_compare(run, *counted, grouped, *comparison);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void apply_count_comparisons(ConversionRun& run) {
@@ -184,23 +266,18 @@ void apply_count_comparisons(ConversionRun& run) {
       if (!counted || counted->schema_entity_type_name == " " || !counted->schema_entity_type_modifiers) continue;
       const auto token = token_of(record, counted->svo_name);
       if (!token) continue;
-      const auto comparison = count_comparison_before(*token, run.locale);
-      // "more than one pet": the noun is plural unless its number is one.
-      if (!comparison || (!is_plural_noun(*token) && comparison->number != "1")) continue;
+      const auto comparison = counted_by(*token, run.locale);
+      if (!comparison) continue;
       const auto grouped = grouped_records(run, counted->schema_entity_type_name);
       if (!grouped) continue;
       drop_comparison_words(*counted->schema_entity_type_modifiers, *comparison);
-      const std::string count = first_synonym_of_term(run.synonyms_df, "attribute_aggregate_modifier", "count");
-      counted->schema_entity_type_modifiers->emplace_back(new_modifier_group({count}));
-      std::vector<std::string> condition = comparison->terms;
-      condition.push_back(comparison->number);
-      counted->schema_entity_type_modifiers->emplace_back(new_modifier_group(condition));
-      if (!contains_equal(*run.state.sentence_schema_groups, *grouped)) run.state.sentence_schema_groups->push_back(*grouped);
-      run.state.words_read_as_superlatives.insert(comparison->words.begin(), comparison->words.end());
-      detail::log_lines(1, {"", detail::line({"Counts", counted->schema_entity_type_name, "per", grouped->str(), "compared:",
-                                              detail::join(condition, " ")}),
-                            ""});
+      count_and_compare(run, *counted, *grouped, *comparison);
       return;
+    }
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      Element listed = (*list)[i];
+      if (count_a_noun_of_the_groups(run, listed)) return;
     }
 }
 

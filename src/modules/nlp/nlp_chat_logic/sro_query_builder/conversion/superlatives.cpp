@@ -150,6 +150,17 @@ bool is_measure_type(const std::string& type) {
   return false;
 }
 
+// True when the attribute holds dates or moments.
+bool is_dated_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+  if (!run.state.schema_entity_attributes) return false;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (std::size_t i = 0; i < attributes.rows(); ++i)
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) == attribute.schema_attribute_subject_name &&
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) == attribute.schema_attribute_name)
+      return is_date_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")));
+  return false;
+}
+
 // True when the attribute holds numbers or dates: only those have a top.
 bool is_measure_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
   if (!run.state.schema_entity_attributes) return false;
@@ -252,6 +263,22 @@ std::optional<std::string> numbered_key(const ConversionRun& run, const std::str
 bool measures_time(const std::string& adjective) {
   const std::vector<std::string> measured = measured_words(adjective);
   return std::find(measured.begin(), measured.end(), "date") != measured.end();
+}
+
+// Which end the superlative names on the attribute it measures. An age and
+// a date run opposite ways: the oldest records have the earliest dates and
+// the highest ages, the youngest the lowest ages and the latest dates of
+// birth. The packaged end of "old" is said of dates, the one of "young" of
+// ages.
+bool high_end_on(const ConversionRun& run, const Superlative& found, const schema_attribute_class& measured) {
+  const std::vector<std::string> measured_by = measured_words(found.adjectives.front());
+  const bool said_of_ages = !measured_by.empty() && measured_by.front() == "age";
+  const std::vector<std::string> name = schema_loader::read_name(measured.schema_attribute_name).singular_words;
+  const bool an_age = std::find(name.begin(), name.end(), "age") != name.end();
+  const bool dates = is_dated_attribute(run, measured);
+  const bool flipped = (an_age && !dates && !said_of_ages && measures_time(found.adjectives.front())) ||
+                       (dates && said_of_ages);
+  return flipped ? !found.high : found.high;
 }
 
 std::vector<std::string> group_words_of(const ModifierItem& item) {
@@ -438,14 +465,14 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
       if (const auto key = numbered_key(run, entity_type.schema_entity_type_name))
         record = exact_attribute_record(run, entity_type.schema_entity_type_name, *key);
     if (!record) continue;
+    const bool high = high_end_on(run, *found, *record);
     std::set<std::string> superlative_words;
     for (std::size_t i = found->first_word; i <= found->word && i < words.size(); ++i)
       superlative_words.insert(ascii_lower(words[i]));
     run.state.words_read_as_superlatives.insert(superlative_words.begin(), superlative_words.end());
     forget_copies_of_the_superlative(run, groups, superlative_words, *record);
     attribute = record->schema_attribute_name;
-    const std::string limit_word =
-        first_synonym_of_term(run.synonyms_df, "limit_operand", found->high ? "top" : "bottom");
+    const std::string limit_word = first_synonym_of_term(run.synonyms_df, "limit_operand", high ? "top" : "bottom");
     const std::optional<langpipe::Token> records = token_of_group(run, words);
     const bool several = !holds_number(entity_type.schema_entity_type_modifiers) && records && is_plural(*records);
     std::vector<std::string> rewritten;
@@ -458,7 +485,7 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     else item = new_modifier_group(rewritten);
     record->schema_attribute_modifiers = new_modifier_list({{limit_word}});
     detail::log_lines(1, {"", detail::line({"Superlative", detail::join(words, " "), "orders", entity_type.schema_entity_type_name,
-                                            "by", *attribute, found->high ? "from the highest" : "from the lowest"}),
+                                            "by", *attribute, high ? "from the highest" : "from the lowest"}),
                           ""});
     const Element element(std::move(*record));
     run.sentence_schema_attributes->push_back(element);
@@ -518,7 +545,7 @@ void order_by_superlative_attribute(ConversionRun& run) {
       if (!readings[reading].empty() && readings[reading].size() <= 2) found = superlative_of(run, readings[reading]);
     if (!found || found->first_word != 0) continue;
     const std::string limit_word =
-        first_synonym_of_term(run.synonyms_df, "limit_operand", found->high ? "top" : "bottom");
+        first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *attribute) ? "top" : "bottom");
     // The attribute's superlative group becomes the limit word it stands for.
     if (attribute->schema_attribute_modifiers) {
       ModifierList& groups = *attribute->schema_attribute_modifiers;
@@ -642,7 +669,8 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
       return false;
     schema_entity_type_class* records = records_element(run, measure->schema_attribute_subject_name);
     if (!records) return false;
-    const std::string limit_word = first_synonym_of_term(run.synonyms_df, "limit_operand", found->high ? "top" : "bottom");
+    const std::string limit_word =
+        first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *measure) ? "top" : "bottom");
     std::vector<std::string> limit = {limit_word};
     for (const std::string& w : words)
       if (!w.empty() && std::all_of(w.begin(), w.end(), [](unsigned char c) { return std::isdigit(c); }))
