@@ -252,15 +252,16 @@ const std::vector<OwnDatabase>& own_databases() {
       // number, superlatives that pick the records of what is asked.
       {"festival",
        {"CREATE TABLE Band (BandId INTEGER PRIMARY KEY, BandName TEXT, Genre TEXT, FormedOn DATE)",
-        "CREATE TABLE Venue (VenueId INTEGER PRIMARY KEY, VenueName TEXT, City TEXT, Capacity INTEGER)",
+        "CREATE TABLE Venue (VenueId INTEGER PRIMARY KEY, VenueName TEXT, City TEXT, VenueType TEXT, "
+        "Capacity INTEGER)",
         "CREATE TABLE Musician (MusicianId INTEGER PRIMARY KEY, FullName TEXT, Age INTEGER, "
         "BandId INTEGER REFERENCES Band(BandId))",
         "CREATE TABLE Gig (GigId INTEGER PRIMARY KEY, BandId INTEGER REFERENCES Band(BandId), "
         "VenueId INTEGER REFERENCES Venue(VenueId), Attendance INTEGER, PlayedOn DATE)",
         "INSERT INTO Band VALUES (1, 'Rust Harbor', 'folk', '2011-03-02'), (2, 'Glass Owls', 'rock', '2016-09-14'), "
         "(3, 'Paper Tides', 'jazz', '2008-01-20'), (4, 'Night Orchard', 'rock', '2019-05-05')",
-        "INSERT INTO Venue VALUES (1, 'Old Mill', 'Leeds', 300), (2, 'Blue Hall', 'York', 1200), "
-        "(3, 'Dock Stage', 'Leeds', 800), (4, 'Vault Club', 'Hull', 150)",
+        "INSERT INTO Venue VALUES (1, 'Old Mill', 'Leeds', 'pub', 300), (2, 'Blue Hall', 'York', 'hall', 1200), "
+        "(3, 'Dock Stage', 'Leeds', 'open air', 800), (4, 'Vault Club', 'Hull', 'pub', 150)",
         "INSERT INTO Musician VALUES (1, 'Ada Kerr', 34, 1), (2, 'Bo Lind', 27, 1), (3, 'Cem Avci', 45, 2), "
         "(4, 'Dee Moss', 22, 3), (5, 'Eli Ford', 51, 3), (6, 'Fay Gunn', 30, 4)",
         "INSERT INTO Gig VALUES (1, 1, 1, 250, '2024-01-10'), (2, 1, 2, 900, '2024-02-11'), "
@@ -283,7 +284,14 @@ const std::vector<OwnDatabase>& own_databases() {
        "LIMIT 1\n"
        // an age grows as dates fall: the oldest has the highest age
        "What is the full name of the oldest musician?\ten\tSELECT FullName FROM Musician ORDER BY Age DESC LIMIT 1\n"
-       "Show the name of the youngest musician.\ten\tSELECT FullName FROM Musician ORDER BY Age LIMIT 1\n"},
+       "Show the name of the youngest musician.\ten\tSELECT FullName FROM Musician ORDER BY Age LIMIT 1\n"
+       // a summary beside plain columns, or "for each" with a phrase of its own
+       "What is the average capacity for each type of venue?\ten\tSELECT VenueType, avg(Capacity) FROM Venue GROUP BY "
+       "VenueType\n"
+       "List the city and the maximum capacity.\ten\tSELECT City, max(Capacity) FROM Venue GROUP BY City\n"
+       "Show the genre and the number of bands.\ten\tSELECT Genre, count(*) FROM Band GROUP BY Genre\n"
+       "Find the number of gigs in each venue; show the venue name as well.\ten\tSELECT v.VenueName, count(*) "
+       "FROM Gig g JOIN Venue v ON v.VenueId = g.VenueId GROUP BY v.VenueId\n"},
   };
   return databases;
 }

@@ -147,9 +147,23 @@ class Accounting {
       const AskToken& t = tokens_[k];
       if (is_function_word(in_.locale, t.lower)) continue;
       for (const NamedElement& e : named_by(t))
-        if (!e.column.empty() && element_used(e)) return true;
+        if (!e.column.empty() && element_used(e) && holds_a_number_of_things(e)) return true;
       return false;
     }
+    return false;
+  }
+
+  // A column that holds how many there are: named so ("Number_products",
+  // "num_of_staff", "track_count"), or summed ("the total number of bytes").
+  // The title of the records counted holds no count of them.
+  bool holds_a_number_of_things(const NamedElement& e) const {
+    const std::string name = lowered(e.column);
+    for (const char* word : {"number", "num", "count", "quantity", "qty", "total", "amount"})
+      if (name.find(word) != std::string::npos) return true;
+    for (const ColumnUse& u : r_.columns)
+      if (same_name(u.column.column, e.column) && same_name(u.column.table, e.table) &&
+          std::find(u.summaries.begin(), u.summaries.end(), "sum") != u.summaries.end())
+        return true;
     return false;
   }
 

@@ -95,6 +95,9 @@ void apply_comparisons(ConversionRun& run);
 // at least 10 flights"): the listed records grouped, the related ones
 // counted, the comparison kept for the groups.
 void apply_count_comparisons(ConversionRun& run);
+// A summary shown beside plain columns, with no group asked for ("the
+// maximum weight and pet type"): grouped by those columns.
+void group_by_the_columns_shown_beside_a_summary(ConversionRun& run);
 void log_sub_sentence_requests(const ConversionRun& run);
 void relate_and_assemble_sub_sentence(ConversionRun& run);
 void finish_sentence(ConversionRun& run);
