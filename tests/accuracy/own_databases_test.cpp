@@ -291,7 +291,12 @@ const std::vector<OwnDatabase>& own_databases() {
        "List the city and the maximum capacity.\ten\tSELECT City, max(Capacity) FROM Venue GROUP BY City\n"
        "Show the genre and the number of bands.\ten\tSELECT Genre, count(*) FROM Band GROUP BY Genre\n"
        "Find the number of gigs in each venue; show the venue name as well.\ten\tSELECT v.VenueName, count(*) "
-       "FROM Gig g JOIN Venue v ON v.VenueId = g.VenueId GROUP BY v.VenueId\n"},
+       "FROM Gig g JOIN Venue v ON v.VenueId = g.VenueId GROUP BY v.VenueId\n"
+       // the records with the most related ones, the follow-up naming what to show of them; tied bands kept
+       "Which venue has the most gigs? Give me the venue name.\ten\tSELECT v.VenueName FROM Venue v JOIN Gig g "
+       "ON g.VenueId = v.VenueId GROUP BY v.VenueId ORDER BY count(*) DESC LIMIT 1\n"
+       "Which band has the most musicians?\ten\tSELECT BandId, count(*) FROM Musician GROUP BY BandId HAVING "
+       "count(*) = (SELECT max(n) FROM (SELECT count(*) AS n FROM Musician GROUP BY BandId) per_band)\n"},
   };
   return databases;
 }

@@ -230,6 +230,35 @@ std::optional<std::string> without_leading_owner_name(const Frame& possible, con
 // The rows whose owner a subject or object term of the sub-sentence names
 // or a word of their modifiers names (by its name, label or an entity-type
 // synonym), before the others.
+// The rows whose owner the first word of a term of several words names by
+// its name or label ("shop" of "shop name"); none when it names none.
+Frame rows_of_the_owner_leading(const Frame& rows, std::string_view term) {
+  const std::vector<std::string> words = detail::split_words(term);
+  if (words.size() < 2 || rows.rows() == 0) return rows.head(0);
+  std::string first = lexicon::folded(words.front());
+  auto names = [&](std::size_t i, const char* column) {
+    if (!rows.has_column(column)) return false;
+    const std::string owner = lexicon::folded(detail::cell_text(rows.at(i, column)));
+    return owner == first || owner == first + "s" || (first.size() > 1 && first.back() == 's' && owner == first.substr(0, first.size() - 1));
+  };
+  return rows_where(rows, [&](std::size_t i) { return names(i, "ENTITY_TYPE_NAME") || names(i, "ENTITY_TYPE_NAME_LOCALE"); });
+}
+
+// The folded names the words of the groups give an entity type (itself, or
+// the entity type its synonym names).
+std::unordered_set<std::string> owner_names_in(const ModifierListPtr& groups, const SynonymsTable& synonyms_df) {
+  std::unordered_set<std::string> named;
+  if (!groups) return named;
+  for (const ModifierItem& item : *groups)
+    if (item.is_group())
+      for (const std::string& word : modifier_words(item.group())) {
+        named.insert(lexicon::folded(word));
+        const std::string by_synonym = determine_schema_name_by_synonym(" ", detail::lower(word), {.synonyms_df = synonyms_df});
+        if (by_synonym != " ") named.insert(lexicon::folded(by_synonym));
+      }
+  return named;
+}
+
 // The folded names a subject or object term of the sub-sentence, or a word
 // of their modifiers, gives an entity type (itself, or the entity type its
 // synonym names).
@@ -242,6 +271,7 @@ std::unordered_set<std::string> owner_names_written(const SvoSubSentenceRef& sub
     if (by_synonym != " ") named.insert(lexicon::folded(by_synonym));
   };
   for (const auto& t : sub_sentence.subjects) add_term(t);
+  for (const auto& t : sub_sentence.objects) add_term(t);
   for (const auto& t : sub_sentence.subject_tokens) add_term(t.text);
   for (const auto& t : sub_sentence.object_tokens) add_term(t.text);
   for (const auto* lists : {&sub_sentence.subject_modifiers, &sub_sentence.object_modifiers})
@@ -536,6 +566,11 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     Result sentence_result = matcher.determine_attributes_from_possible_attributes(sentence_rows, attribute_name, factor);
     const Frame returned = sentence_result.attribute_names_df;
     if (take(std::move(sentence_result))) {
+      // "the shop name": the owner the term's first word names, else the
+      // latest entity type of the sentence.
+      const Frame led = rows_of_the_owner_leading(returned, attribute_name);
+      if (led.rows() > 0) selected = led;
+      else
       for (auto it = entities.rbegin(); it != entities.rend(); ++it) {
         const Value wanted(*it);
         Frame of_entity = returned.filter([&](const RowRef& row) { return row["ENTITY_TYPE_NAME"] == wanted; });
@@ -574,13 +609,18 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     // one a term of the sub-sentence names first ("the unit price of the
     // parcels" before the parcels are resolved).
     if (selected.rows() == 0) {
-      // "the name of the youngest musician": of the entity types the
-      // sub-sentence names, first; a closer name of another table ("band
-      // name") is no attribute of theirs.
+      // "the name of the country with the most car makers": of the entity
+      // types the term's own words name, then of those the sub-sentence
+      // names; a closer name of another table ("band name" for "the name of
+      // the youngest musician") is no attribute of theirs.
       if (SVO_sub_sentence) {
+        const std::unordered_set<std::string> own = owner_names_in(out.SVO_attribute_modifiers_lists, synonyms_df);
         const std::unordered_set<std::string> named = owner_names_written(*SVO_sub_sentence, synonyms_df);
-        const Frame named_rows = rows_where(table, [&](std::size_t i) { return type_ok(i) && owner_is_named(table, i, named); });
-        if (named_rows.rows() > 0) take(matcher.determine_attributes_from_possible_attributes(named_rows, attribute_name, 1.0));
+        for (const auto* owners : {&own, &named}) {
+          if (selected.rows() > 0 || owners->empty()) continue;
+          const Frame rows = rows_where(table, [&](std::size_t i) { return type_ok(i) && owner_is_named(table, i, *owners); });
+          if (rows.rows() > 0) take(matcher.determine_attributes_from_possible_attributes(rows, attribute_name, 1.0));
+        }
       }
       if (selected.rows() == 0) {
         const Frame typed_rows = all_types ? table : rows_where(table, type_ok);

@@ -738,7 +738,11 @@ std::optional<langpipe::Token> token_of_term(const ConversionRun& run, const std
   const std::vector<std::string> words = split_words(ascii_lower(svo_name));
   if (words.empty()) return std::nullopt;
   const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
-  auto writes_the_term = [&](const langpipe::Token& token) { return ascii_lower(token.text()) == words.back(); };
+  // A term reached through a path of relations is named as its table
+  // ("Employee" for "employees"): the token's lemma writes it then.
+  auto writes_the_term = [&](const langpipe::Token& token) {
+    return ascii_lower(token.text()) == words.back() || ascii_lower(token.lemma_()) == words.back();
+  };
   for (const auto* tokens : {&record.subject_tokens, &record.object_tokens})
     if (*tokens)
       for (const langpipe::Token& token : **tokens)
