@@ -163,7 +163,11 @@ const std::vector<OwnDatabase>& own_databases() {
        "muestra los clientes con más de 1 venta\tes\tSELECT c.nombre FROM clientes c JOIN ventas v ON v.cliente_id = "
        "c.id GROUP BY c.id HAVING count(*) > 1\n"
        "lista los clientes que tienen más de una venta\tes\tSELECT c.nombre FROM clientes c JOIN ventas v ON "
-       "v.cliente_id = c.id GROUP BY c.id HAVING count(*) > 1\n"},
+       "v.cliente_id = c.id GROUP BY c.id HAVING count(*) > 1\n"
+       "¿cuál es la ciudad más frecuente de los clientes?\tes\tSELECT ciudad FROM clientes GROUP BY ciudad "
+       "ORDER BY count(*) DESC LIMIT 1\n"
+       "¿cuál es el estado más común de las ventas?\tes\tSELECT estado FROM ventas GROUP BY estado "
+       "ORDER BY count(*) DESC LIMIT 1\n"},
       // A place two tables away from the people in it (town, then country),
       // an attribute whose name holds a row-limit word, amounts of two tables.
       {"clinic",
@@ -296,7 +300,13 @@ const std::vector<OwnDatabase>& own_databases() {
        "Which venue has the most gigs? Give me the venue name.\ten\tSELECT v.VenueName FROM Venue v JOIN Gig g "
        "ON g.VenueId = v.VenueId GROUP BY v.VenueId ORDER BY count(*) DESC LIMIT 1\n"
        "Which band has the most musicians?\ten\tSELECT BandId, count(*) FROM Musician GROUP BY BandId HAVING "
-       "count(*) = (SELECT max(n) FROM (SELECT count(*) AS n FROM Musician GROUP BY BandId) per_band)\n"},
+       "count(*) = (SELECT max(n) FROM (SELECT count(*) AS n FROM Musician GROUP BY BandId) per_band)\n"
+       // how often a value is held; the rarest venue types tie
+       "What is the most common genre of bands?\ten\tSELECT Genre FROM Band GROUP BY Genre ORDER BY count(*) DESC "
+       "LIMIT 1\n"
+       "Which genre has the most bands?\ten\tSELECT Genre FROM Band GROUP BY Genre ORDER BY count(*) DESC LIMIT 1\n"
+       "What is the least common venue type?\ten\tSELECT VenueType FROM Venue GROUP BY VenueType HAVING count(*) = "
+       "(SELECT min(n) FROM (SELECT count(*) AS n FROM Venue GROUP BY VenueType) per_type)\n"},
   };
   return databases;
 }

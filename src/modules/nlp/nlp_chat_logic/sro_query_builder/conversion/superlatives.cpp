@@ -692,6 +692,121 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
   return false;
 }
 
+// "the most common hometown of teachers", "la nacionalidad más frecuente":
+// the values of the attribute asked for are counted over its records and
+// the one written most often is kept (ties kept); "least common" keeps the
+// rarest.
+std::optional<std::pair<std::size_t, bool>> how_often_words(const std::vector<std::string>& words) {
+  static const std::set<std::string> often = {"common",  "frequent",   "popular", "usual",      "común",
+                                              "comunes", "frecuente",  "frecuentes", "populares", "habitual",
+                                              "habituales", "repetido", "repetida"};
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    const std::string w = ascii_lower(words[i]);
+    if (is_more_or_less(w) && often.count(ascii_lower(words[i + 1]))) return std::make_pair(i, w != "least" && w != "menos");
+  }
+  return std::nullopt;
+}
+
+// The first attribute of the sentence the entity type owns: "the
+// nationality that is most common across all people" says it of the people.
+std::optional<Element> attribute_of_the_records(const ConversionRun& run, const std::string& entity_type) {
+  for (const Element& e : *run.sentence_schema_attributes)
+    if (const auto* a = e.attribute(); a && a->schema_attribute_subject_name == entity_type) return e;
+  return std::nullopt;
+}
+
+// "Which year has the most concerts?", "the year with most number of
+// concerts": the most (or fewest) of the very records that hold the
+// attribute asked for, the sentence naming no other records: how often its
+// values are held. The phrase's position and end, as how_often_words gives.
+std::optional<std::pair<std::size_t, bool>> most_of_the_records(const ConversionRun& run,
+                                                                const schema_attribute_class& attribute,
+                                                                const std::vector<std::string>& words) {
+  if (!asks_for_the_attribute(run, attribute) || words.empty()) return std::nullopt;
+  const std::string first = ascii_lower(words.front());
+  const bool most = first == "most" || first == "más" || first == "mas";
+  const bool fewest = first == "fewest" || first == "least" || first == "menos";
+  if (!most && !fewest) return std::nullopt;
+  // Only the lone word, or "most number of".
+  if (words.size() != 1 && !(words.size() == 3 && ascii_lower(words[1]) == "number" && ascii_lower(words[2]) == "of"))
+    return std::nullopt;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " " &&
+                                           r->schema_entity_type_name != attribute.schema_attribute_subject_name)
+        return std::nullopt;
+  return std::make_pair(std::size_t{0}, most);
+}
+
+bool rank_values_by_how_often(ConversionRun& run) {
+  if (!run.state.sentence_schema_groups->empty()) return false;
+  // The groups the words may stand in: each attribute's, then each entity
+  // type's (said of the records, about the attribute asked for).
+  std::vector<std::pair<Element, ModifierListPtr>> candidates;
+  for (const Element& e : *run.sentence_schema_attributes)
+    if (const auto* a = e.attribute(); a && a->schema_attribute_modifiers) candidates.push_back({e, a->schema_attribute_modifiers});
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && r->schema_entity_type_modifiers && r->schema_entity_type_name != " ")
+        if (auto attribute = attribute_of_the_records(run, r->schema_entity_type_name))
+          candidates.push_back({*attribute, r->schema_entity_type_modifiers});
+  for (const auto& [element, modifiers] : candidates) {
+    const schema_attribute_class* attribute = element.attribute();
+    ModifierList& groups = *modifiers;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      if (!groups[g].is_group()) continue;
+      std::vector<std::string> words = group_words_of(groups[g]);
+      auto found = how_often_words(words);
+      // Said of the records the lone word counts them; said of the attribute
+      // only "most number of" does ("the most stock" is the highest).
+      if (!found && (modifiers != attribute->schema_attribute_modifiers || words.size() == 3))
+        found = most_of_the_records(run, *attribute, words);
+      // "which year has most number of concerts": the reader may give the
+      // attribute the phrase in two groups.
+      if (!found && modifiers == attribute->schema_attribute_modifiers && words.size() == 1)
+        for (std::size_t k = 0; k < groups.size() && !found; ++k)
+          if (k != g && groups[k].is_group()) {
+            std::vector<std::string> joined = words;
+            for (const std::string& w : group_words_of(groups[k])) joined.push_back(w);
+            if (joined.size() == 3 && (found = most_of_the_records(run, *attribute, joined))) {
+              groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(k));
+              if (k < g) --g;
+              for (std::size_t w = 1; w < joined.size(); ++w) run.state.words_read_as_superlatives.insert(ascii_lower(joined[w]));
+            }
+          }
+      if (!found) continue;
+      schema_entity_type_class* records = records_element(run, attribute->schema_attribute_subject_name);
+      if (!records) return false;
+      // The phrase: two words of how often, or all the group's of "the most".
+      const std::size_t length = how_often_words(words) ? 2 : words.size() - found->first;
+      for (std::size_t k = found->first; k < found->first + length; ++k)
+        run.state.words_read_as_superlatives.insert(ascii_lower(words[k]));
+      words.erase(words.begin() + static_cast<std::ptrdiff_t>(found->first),
+                  words.begin() + static_cast<std::ptrdiff_t>(found->first + length));
+      if (words.empty()) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+      else groups[g] = new_modifier_group(words);
+      const bool most = found->second;
+      const std::string count = first_synonym_of_term(run.synonyms_df, "attribute_aggregate_modifier", "count");
+      records->schema_entity_type_modifiers->emplace_back(new_modifier_group({count}));
+      if (most) records->schema_entity_type_modifiers->emplace_back(
+          new_modifier_group({first_synonym_of_term(run.synonyms_df, "order_type", "descending")}));
+      records->schema_entity_type_modifiers->emplace_back(
+          new_modifier_group({first_synonym_of_term(run.synonyms_df, "limit_operand", most ? "top" : "bottom")}));
+      run.state.sentence_schema_groups->push_back(element);
+      // The count orders the groups: the records' element, found again as
+      // the lists hold it.
+      for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+        for (const Element& e : *list)
+          if (e.entity_type() == records) run.state.sentence_schema_orders->insert(run.state.sentence_schema_orders->begin(), e);
+      detail::log_lines(1, {"", detail::line({"Ranks the values of", attribute->schema_attribute_name, "by how often",
+                                              records->schema_entity_type_name, "holds them"}),
+                            ""});
+      return true;
+    }
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- top N by an aggregate
 
 // The number a group of the entity type's modifiers counts ("3" of "the 3
@@ -1024,6 +1139,7 @@ void apply_comparisons(ConversionRun& run) {
 
 void apply_superlatives(ConversionRun& run) {
   take_predicate_superlatives(run);
+  if (rank_values_by_how_often(run)) return;
   rank_records_by_an_aggregate(run);
   bool entity_type_ordered = false;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
