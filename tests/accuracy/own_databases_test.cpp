@@ -147,7 +147,18 @@ const std::vector<OwnDatabase>& own_databases() {
        "how many sales per year?\ten\tSELECT count(*), CAST(strftime('%Y', fecha) AS INTEGER) FROM ventas "
        "GROUP BY strftime('%Y', fecha) ORDER BY strftime('%Y', fecha)\n"
        "¿cuántos clientes están en Sevilla?\tes\tSELECT count(*) FROM clientes WHERE ciudad = 'Sevilla'\n"
-       "muestra los clientes que no están en Sevilla\tes\tSELECT * FROM clientes WHERE ciudad <> 'Sevilla'\n"},
+       "muestra los clientes que no están en Sevilla\tes\tSELECT * FROM clientes WHERE ciudad <> 'Sevilla'\n"
+       // counts of related records compared with a number
+       "¿qué clientes tienen al menos 2 ventas?\tes\tSELECT c.nombre FROM clientes c JOIN ventas v ON v.cliente_id = "
+       "c.id GROUP BY c.id HAVING count(*) >= 2\n"
+       "muestra los clientes con más de 1 venta\tes\tSELECT c.nombre FROM clientes c JOIN ventas v ON v.cliente_id = "
+       "c.id GROUP BY c.id HAVING count(*) > 1\n"
+       "lista los clientes que tienen más de una venta\tes\tSELECT c.nombre FROM clientes c JOIN ventas v ON "
+       "v.cliente_id = c.id GROUP BY c.id HAVING count(*) > 1\n"
+       "¿cuál es la ciudad más frecuente de los clientes?\tes\tSELECT ciudad FROM clientes GROUP BY ciudad "
+       "ORDER BY count(*) DESC LIMIT 1\n"
+       "¿cuál es el estado más común de las ventas?\tes\tSELECT estado FROM ventas GROUP BY estado "
+       "ORDER BY count(*) DESC LIMIT 1\n"},
       // A place two tables away from the people in it (town, then country),
       // an attribute whose name holds a row-limit word, amounts of two tables.
       {"clinic",
@@ -231,6 +242,62 @@ const std::vector<OwnDatabase>& own_databases() {
        "ORDER BY count(*) DESC LIMIT 2\n"
        "list the invoices of Ruta Azul\ten\tSELECT i.billed_on FROM invoice i JOIN agency a ON a.agency_no = "
        "i.agency_no WHERE a.agency_title = 'Ruta Azul'\n"},
+      // PascalCase singular tables and columns, an age beside dates: counts
+      // per group named beside the columns shown, counts compared with a
+      // number, superlatives that pick the records of what is asked.
+      {"festival",
+       {"CREATE TABLE Band (BandId INTEGER PRIMARY KEY, BandName TEXT, Genre TEXT, FormedOn DATE)",
+        "CREATE TABLE Venue (VenueId INTEGER PRIMARY KEY, VenueName TEXT, City TEXT, VenueType TEXT, "
+        "Capacity INTEGER)",
+        "CREATE TABLE Musician (MusicianId INTEGER PRIMARY KEY, FullName TEXT, Age INTEGER, "
+        "BandId INTEGER REFERENCES Band(BandId))",
+        "CREATE TABLE Gig (GigId INTEGER PRIMARY KEY, BandId INTEGER REFERENCES Band(BandId), "
+        "VenueId INTEGER REFERENCES Venue(VenueId), Attendance INTEGER, PlayedOn DATE)",
+        "INSERT INTO Band VALUES (1, 'Rust Harbor', 'folk', '2011-03-02'), (2, 'Glass Owls', 'rock', '2016-09-14'), "
+        "(3, 'Paper Tides', 'jazz', '2008-01-20'), (4, 'Night Orchard', 'rock', '2019-05-05')",
+        "INSERT INTO Venue VALUES (1, 'Old Mill', 'Leeds', 'pub', 300), (2, 'Blue Hall', 'York', 'hall', 1200), "
+        "(3, 'Dock Stage', 'Leeds', 'open air', 800), (4, 'Vault Club', 'Hull', 'pub', 150)",
+        "INSERT INTO Musician VALUES (1, 'Ada Kerr', 34, 1), (2, 'Bo Lind', 27, 1), (3, 'Cem Avci', 45, 2), "
+        "(4, 'Dee Moss', 22, 3), (5, 'Eli Ford', 51, 3), (6, 'Fay Gunn', 30, 4)",
+        "INSERT INTO Gig VALUES (1, 1, 1, 250, '2024-01-10'), (2, 1, 2, 900, '2024-02-11'), "
+        "(3, 2, 2, 1100, '2024-03-12'), (4, 3, 3, 700, '2024-04-01'), (5, 1, 3, 640, '2024-05-05'), "
+        "(6, 3, 1, 120, '2024-06-06'), (7, 4, 2, 1000, '2024-07-07')"},
+       "Show the venue name and the number of gigs in each venue.\ten\tSELECT v.VenueName, count(*) FROM Gig g "
+       "JOIN Venue v ON v.VenueId = g.VenueId GROUP BY v.VenueId\n"
+       "How many gigs does each band have?\ten\tSELECT b.BandName, count(*) FROM Gig g JOIN Band b ON b.BandId = "
+       "g.BandId GROUP BY b.BandId\n"
+       "List the bands that have at least 2 gigs.\ten\tSELECT b.BandName FROM Band b JOIN Gig g ON g.BandId = "
+       "b.BandId GROUP BY b.BandId HAVING count(*) >= 2\n"
+       "Show the bands with fewer than 2 gigs.\ten\tSELECT b.BandName FROM Band b JOIN Gig g ON g.BandId = "
+       "b.BandId GROUP BY b.BandId HAVING count(*) < 2\n"
+       "Show the venues with more than one gig.\ten\tSELECT v.VenueName FROM Venue v JOIN Gig g ON g.VenueId = "
+       "v.VenueId GROUP BY v.VenueId HAVING count(*) > 1\n"
+       "List the bands with at least 2 musicians.\ten\tSELECT b.BandName FROM Band b JOIN Musician m ON m.BandId = "
+       "b.BandId GROUP BY b.BandId HAVING count(*) >= 2\n"
+       "What is the genre of the newest band?\ten\tSELECT Genre FROM Band ORDER BY FormedOn DESC LIMIT 1\n"
+       "What is the city of the venue with the largest capacity?\ten\tSELECT City FROM Venue ORDER BY Capacity DESC "
+       "LIMIT 1\n"
+       // an age grows as dates fall: the oldest has the highest age
+       "What is the full name of the oldest musician?\ten\tSELECT FullName FROM Musician ORDER BY Age DESC LIMIT 1\n"
+       "Show the name of the youngest musician.\ten\tSELECT FullName FROM Musician ORDER BY Age LIMIT 1\n"
+       // a summary beside plain columns, or "for each" with a phrase of its own
+       "What is the average capacity for each type of venue?\ten\tSELECT VenueType, avg(Capacity) FROM Venue GROUP BY "
+       "VenueType\n"
+       "List the city and the maximum capacity.\ten\tSELECT City, max(Capacity) FROM Venue GROUP BY City\n"
+       "Show the genre and the number of bands.\ten\tSELECT Genre, count(*) FROM Band GROUP BY Genre\n"
+       "Find the number of gigs in each venue; show the venue name as well.\ten\tSELECT v.VenueName, count(*) "
+       "FROM Gig g JOIN Venue v ON v.VenueId = g.VenueId GROUP BY v.VenueId\n"
+       // the records with the most related ones, the follow-up naming what to show of them; tied bands kept
+       "Which venue has the most gigs? Give me the venue name.\ten\tSELECT v.VenueName FROM Venue v JOIN Gig g "
+       "ON g.VenueId = v.VenueId GROUP BY v.VenueId ORDER BY count(*) DESC LIMIT 1\n"
+       "Which band has the most musicians?\ten\tSELECT BandId, count(*) FROM Musician GROUP BY BandId HAVING "
+       "count(*) = (SELECT max(n) FROM (SELECT count(*) AS n FROM Musician GROUP BY BandId) per_band)\n"
+       // how often a value is held; the rarest venue types tie
+       "What is the most common genre of bands?\ten\tSELECT Genre FROM Band GROUP BY Genre ORDER BY count(*) DESC "
+       "LIMIT 1\n"
+       "Which genre has the most bands?\ten\tSELECT Genre FROM Band GROUP BY Genre ORDER BY count(*) DESC LIMIT 1\n"
+       "What is the least common venue type?\ten\tSELECT VenueType FROM Venue GROUP BY VenueType HAVING count(*) = "
+       "(SELECT min(n) FROM (SELECT count(*) AS n FROM Venue GROUP BY VenueType) per_type)\n"},
   };
   return databases;
 }

@@ -83,8 +83,8 @@ TEST_F(QueryActions, EveryActionWordOnTheDemoDatabase) {
     const std::vector<std::string>& names = published.df->column_names();
     if (c.pretty_names) {
       for (const auto& n : names) EXPECT_FALSE(contains(n, "(sum)") && contains(n, "_")) << n;
-      EXPECT_TRUE(std::find(names.begin(), names.end(), "Total amount(sum)") != names.end() ||
-                  std::find(names.begin(), names.end(), "total amount(sum)") != names.end())
+      // The amounts of the invoices, summed per customer, under their label.
+      EXPECT_TRUE(std::find(names.begin(), names.end(), "Invoice amount(sum)") != names.end())
           << zembrota::compat::json_dumps(nlohmann::ordered_json(names));
     } else {
       for (const auto& [column, type] : published.entity_type_map)

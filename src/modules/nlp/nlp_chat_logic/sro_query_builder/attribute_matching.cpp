@@ -230,7 +230,40 @@ std::optional<std::string> without_leading_owner_name(const Frame& possible, con
 // The rows whose owner a subject or object term of the sub-sentence names
 // or a word of their modifiers names (by its name, label or an entity-type
 // synonym), before the others.
-Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentence, const SynonymsTable& synonyms_df) {
+// The rows whose owner the first word of a term of several words names by
+// its name or label ("shop" of "shop name"); none when it names none.
+Frame rows_of_the_owner_leading(const Frame& rows, std::string_view term) {
+  const std::vector<std::string> words = detail::split_words(term);
+  if (words.size() < 2 || rows.rows() == 0) return rows.head(0);
+  std::string first = lexicon::folded(words.front());
+  auto names = [&](std::size_t i, const char* column) {
+    if (!rows.has_column(column)) return false;
+    const std::string owner = lexicon::folded(detail::cell_text(rows.at(i, column)));
+    return owner == first || owner == first + "s" || (first.size() > 1 && first.back() == 's' && owner == first.substr(0, first.size() - 1));
+  };
+  return rows_where(rows, [&](std::size_t i) { return names(i, "ENTITY_TYPE_NAME") || names(i, "ENTITY_TYPE_NAME_LOCALE"); });
+}
+
+// The folded names the words of the groups give an entity type (itself, or
+// the entity type its synonym names).
+std::unordered_set<std::string> owner_names_in(const ModifierListPtr& groups, const SynonymsTable& synonyms_df) {
+  std::unordered_set<std::string> named;
+  if (!groups) return named;
+  for (const ModifierItem& item : *groups)
+    if (item.is_group())
+      for (const std::string& word : modifier_words(item.group())) {
+        named.insert(lexicon::folded(word));
+        const std::string by_synonym = determine_schema_name_by_synonym(" ", detail::lower(word), {.synonyms_df = synonyms_df});
+        if (by_synonym != " ") named.insert(lexicon::folded(by_synonym));
+      }
+  return named;
+}
+
+// The folded names a subject or object term of the sub-sentence, or a word
+// of their modifiers, gives an entity type (itself, or the entity type its
+// synonym names).
+std::unordered_set<std::string> owner_names_written(const SvoSubSentenceRef& sub_sentence,
+                                                    const SynonymsTable& synonyms_df) {
   std::unordered_set<std::string> named;
   auto add_term = [&](const std::string& term) {
     named.insert(lexicon::folded(term));
@@ -238,6 +271,7 @@ Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentenc
     if (by_synonym != " ") named.insert(lexicon::folded(by_synonym));
   };
   for (const auto& t : sub_sentence.subjects) add_term(t);
+  for (const auto& t : sub_sentence.objects) add_term(t);
   for (const auto& t : sub_sentence.subject_tokens) add_term(t.text);
   for (const auto& t : sub_sentence.object_tokens) add_term(t.text);
   for (const auto* lists : {&sub_sentence.subject_modifiers, &sub_sentence.object_modifiers})
@@ -246,12 +280,20 @@ Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentenc
         for (const ModifierItem& item : *groups)
           if (item.is_group())
             for (const std::string& word : modifier_words(item.group())) add_term(word);
+  return named;
+}
+
+bool owner_is_named(const Frame& rows, std::size_t i, const std::unordered_set<std::string>& named) {
+  return named.count(lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME")))) > 0 ||
+         named.count(lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME_LOCALE")))) > 0;
+}
+
+// The rows whose owner the sub-sentence names (see owner_names_written)
+// before the others.
+Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentence, const SynonymsTable& synonyms_df) {
+  const std::unordered_set<std::string> named = owner_names_written(sub_sentence, synonyms_df);
   std::vector<std::size_t> first, rest;
-  for (std::size_t i = 0; i < rows.rows(); ++i) {
-    const bool is_named = named.count(lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME")))) > 0 ||
-                          named.count(lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME_LOCALE")))) > 0;
-    (is_named ? first : rest).push_back(i);
-  }
+  for (std::size_t i = 0; i < rows.rows(); ++i) (owner_is_named(rows, i, named) ? first : rest).push_back(i);
   if (first.empty()) return rows;
   first.insert(first.end(), rest.begin(), rest.end());
   return rows.take(first);
@@ -560,6 +602,11 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     Result sentence_result = matcher.determine_attributes_from_possible_attributes(sentence_rows, attribute_name, factor);
     const Frame returned = sentence_result.attribute_names_df;
     if (take(std::move(sentence_result))) {
+      // "the shop name": the owner the term's first word names, else the
+      // latest entity type of the sentence.
+      const Frame led = rows_of_the_owner_leading(returned, attribute_name);
+      if (led.rows() > 0) selected = led;
+      else
       for (auto it = entities.rbegin(); it != entities.rend(); ++it) {
         const Value wanted(*it);
         Frame of_entity = returned.filter([&](const RowRef& row) { return row["ENTITY_TYPE_NAME"] == wanted; });
@@ -598,10 +645,21 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     // one a term of the sub-sentence names first ("the unit price of the
     // parcels" before the parcels are resolved).
     if (selected.rows() == 0) {
-      if (all_types) {
-        take(matcher.determine_attributes_from_possible_attributes(table, attribute_name, 1.0));
-      } else {
-        const Frame typed_rows = rows_where(table, type_ok);
+      // "the name of the country with the most car makers": of the entity
+      // types the term's own words name, then of those the sub-sentence
+      // names; a closer name of another table ("band name" for "the name of
+      // the youngest musician") is no attribute of theirs.
+      if (SVO_sub_sentence) {
+        const std::unordered_set<std::string> own = owner_names_in(out.SVO_attribute_modifiers_lists, synonyms_df);
+        const std::unordered_set<std::string> named = owner_names_written(*SVO_sub_sentence, synonyms_df);
+        for (const auto* owners : {&own, &named}) {
+          if (selected.rows() > 0 || owners->empty()) continue;
+          const Frame rows = rows_where(table, [&](std::size_t i) { return type_ok(i) && owner_is_named(table, i, *owners); });
+          if (rows.rows() > 0) take(matcher.determine_attributes_from_possible_attributes(rows, attribute_name, 1.0));
+        }
+      }
+      if (selected.rows() == 0) {
+        const Frame typed_rows = all_types ? table : rows_where(table, type_ok);
         take(matcher.determine_attributes_from_possible_attributes(typed_rows, attribute_name, 1.0));
       }
       if (selected.rows() > 1 && SVO_sub_sentence)

@@ -232,6 +232,9 @@ namespace {
 // ("customer"). The clauses look names up as the schema spells them, so a
 // synonym's name that the schema holds only in another letter case takes the
 // schema's spelling and label.
+// A synonym of an entity type the schema does not hold at all ("countries"
+// for the host's "Country" in a database whose table is "countries") names
+// nothing here: the tiers that read the schema's own names decide.
 void take_the_schemas_spelling(TierOutcome& out, const Frame& schema_entity_types) {
   if (!schema_entity_types.has_column("ENTITY_TYPE_NAME")) return;
   const std::string wanted = detail::lower(out.name);
@@ -241,7 +244,10 @@ void take_the_schemas_spelling(TierOutcome& out, const Frame& schema_entity_type
     if (name == out.name) return;
     if (!same_but_case && detail::lower(name) == wanted) same_but_case = r;
   }
-  if (!same_but_case) return;
+  if (!same_but_case) {
+    if (schema_entity_types.rows() > 0) out = TierOutcome{};
+    return;
+  }
   out.name = detail::cell_text(schema_entity_types.at(*same_but_case, "ENTITY_TYPE_NAME"));
   out.label = schema_entity_types.has_column("ENTITY_TYPE_NAME_LOCALE")
                   ? detail::cell_text(schema_entity_types.at(*same_but_case, "ENTITY_TYPE_NAME_LOCALE"))

@@ -84,6 +84,7 @@ ClassificationData reader_data(const sro::ClassificationData& data) {
 sro::SvoSubSentenceRef matcher_view_of(const SVO_sub_sentence_class& record) {
   sro::SvoSubSentenceRef ref;
   ref.subjects = *record.subjects;
+  if (record.objects) ref.objects = *record.objects;
   ref.subject_modifiers = matcher_modifiers(*record.subject_modifiers);
   ref.object_modifiers = matcher_modifiers(*record.object_modifiers);
   for (const auto& t : *record.subject_tokens) ref.subject_tokens.push_back(matcher_token(t, record.parses));

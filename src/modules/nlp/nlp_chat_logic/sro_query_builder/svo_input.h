@@ -37,6 +37,9 @@ struct SvoToken {
 // The parts of one SVO sub-sentence that the term matcher reads or changes.
 struct SvoSubSentenceRef {
   std::vector<std::string> subjects;
+  // The object terms, with those handed back from the modifiers ("country"
+  // of "the name of the country").
+  std::vector<std::string> objects;
   // One entry per subject or object element: its list of modifier word groups.
   std::vector<ModifierListPtr> subject_modifiers;
   std::vector<ModifierListPtr> object_modifiers;

@@ -17,8 +17,24 @@ const std::string kLine93(93, '_');
 
 bool contains(const TokenList& tokens, const Token& t) { return std::find(tokens.begin(), tokens.end(), t) != tokens.end(); }
 
+std::string lowered(const Token& t) {
+  std::string word(t.text());
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+  return word;
+}
+
+// "show the shop name as well": "as well" says "also"; it qualifies nothing.
+bool is_part_of_as_well(const Token& t) {
+  if (t.pos_() != "ADV") return false;
+  const std::string word = lowered(t);
+  const auto next = t.nbor(1), before = t.nbor(-1);
+  return (word == "as" && next && next->pos_() == "ADV" && lowered(*next) == "well") ||
+         (word == "well" && before && lowered(*before) == "as");
+}
+
 bool has_admitted_tag(const Token& t) {
   const std::string& pos = t.pos_();
+  if (is_part_of_as_well(t)) return false;
   return svo::MODIFIER_COMPARISON_POS().count(pos) || svo::MODIFIER_POS().count(pos) || svo::CONJUNCTIONS_POS().count(pos);
 }
 
@@ -28,6 +44,8 @@ TokenList concat(const TokenList& a, const TokenList& b) {
   return out;
 }
 
+bool is_conjunction(const Token& t) { return t.pos_() == "CCONJ"; }
+
 // One call's view of the parse around its subject or object.
 class ModifierSearch {
  public:
@@ -36,6 +54,10 @@ class ModifierSearch {
     for (const auto& entry : concat(subjects, objects)) {
       if (entry == so) continue;
       for (const auto& t : svo::obtain_whole_entity(entry).tokens) excluded_.push_back(t);
+      // "the names of teachers and the number of courses": the counting
+      // phrase of another term is that term's, wherever the parser hangs it.
+      if (const auto counting = svo::counting_noun_over(entry); counting && counting->dep_() == "conj")
+        for (const auto& t : counting->subtree()) excluded_.push_back(t);
     }
   }
 
@@ -48,6 +70,8 @@ class ModifierSearch {
       if (!has_admitted_tag(s) || svo::is_possessive_token(s) || contains(compound_, s)) continue;
       if (!contains(excluded_, s)) kept.push_back(s);
     }
+    // A conjunction left at an edge joined the phrase to a term taken out.
+    while (!kept.empty() && is_conjunction(kept.back())) kept.pop_back();
     return kept;
   }
 
@@ -149,6 +173,18 @@ std::vector<std::vector<std::string>> group_texts(const std::vector<TokenList>& 
 
 bool member_of_entity(const Token& t, const Token& of) { return contains(svo::obtain_whole_entity(of).tokens, t); }
 
+// "the stadium name and the number of concerts": the counting noun joined to
+// a term ("number", a conjunct of "name") counts another term ("concerts");
+// it is that term's modifier, never the term's it is joined to.
+bool counts_another_term(const Token& t, const Token& so, const TokenList& terms) {
+  if (t.dep_() != "conj" || t.head() == t) return false;
+  return std::any_of(terms.begin(), terms.end(), [&](const Token& term) {
+    if (term == so) return false;
+    const auto counting = svo::counting_noun_over(term);
+    return counting && *counting == t;
+  });
+}
+
 TokenList predicates_outside_terms(const TokenList& modifiers, const TokenList& subjects, const TokenList& objects);
 
 TokenList verb_modifiers_of(const Token& verb, const TokenList& subjects, const TokenList& objects) {
@@ -167,6 +203,33 @@ TokenList verb_modifiers_of(const Token& verb, const TokenList& subjects, const 
     modifiers = data_substrate::pn_unique_list(svo::obtain_token_predicates(verb, true).predicate_tokens);
   }
   return predicates_outside_terms(modifiers, subjects, objects);
+}
+
+// "the average weight for each type of pet": the term a distributive
+// phrase introduces keeps the phrase's words ("for", "each") as a group of
+// its own, also when it has other modifiers ("of pet"); they ask to break
+// the answer down by it.
+// (The last term with no group of its own gets the verb's words: when they
+// hold the phrase, it comes from there.)
+void keep_distributive_words(const Token& term, std::vector<TokenList>& groups, const TokenList& verb_words,
+                             bool last_term) {
+  const bool none_of_its_own = std::all_of(groups.begin(), groups.end(), [](const TokenList& g) { return g.empty(); });
+  std::optional<Token> determiner, marker;
+  for (const auto& c : term.children()) {
+    if (c == term) continue;
+    if (c.dep_() == "det" && svo::is_distributive_word(c)) determiner = c;
+    if (c.dep_() == "case" && c.i() < term.i()) marker = c;  // "por cada categoría"
+  }
+  if (!determiner) return;
+  if (none_of_its_own && last_term && contains(verb_words, *determiner)) return;
+  for (const auto& g : groups)
+    if (contains(g, *determiner)) return;
+  TokenList group;
+  const Token head = term.head();
+  if (head != term && head.dep_() == "prep" && head.i() < term.i()) group.push_back(head);
+  else if (marker && marker->i() < determiner->i()) group.push_back(*marker);
+  group.push_back(*determiner);
+  groups.push_back(std::move(group));
 }
 
 // The predicate words that belong to no subject or object and to no other
@@ -206,6 +269,7 @@ std::pair<SVO_sub_sentence_class, std::string> compose(const std::string& senten
   TokenList verb_modifiers =
       verb ? verb_modifiers_of(*verb, *subjects, *objects)
            : predicates_outside_terms(data_substrate::pn_unique_list(request_predicates), *subjects, *objects);
+  std::erase_if(verb_modifiers, is_part_of_as_well);
 
   auto subject_modifiers = std::make_shared<ModifierEntries>();
   for (size_t i = 0; i < subjects->size(); ++i) {
@@ -222,6 +286,7 @@ std::pair<SVO_sub_sentence_class, std::string> compose(const std::string& senten
                                               {.type_of_element = "Obj", .element_sequence = static_cast<int>(j)});
     structure_text = found.sub_sentence_SVO_structure_text;
     auto& groups = found.so_modifiers_lists;
+    keep_distributive_words((*objects)[j], groups, verb_modifiers, j + 1 == objects->size());
     join_closing_values(verb_modifiers, groups);
     bool all_empty = std::all_of(groups.begin(), groups.end(), [](const TokenList& g) { return g.empty(); });
     if (j + 1 == objects->size() && all_empty && !verb_modifiers.empty()) groups.push_back(verb_modifiers);
@@ -275,7 +340,8 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   TokenList terms = concat(subjects, objects);
   TokenList modifier_adjacent;
   for (const auto& t : adjacent) {
-    if (contains(terms, t)) continue;
+    if (contains(terms, t) || counts_another_term(t, so, terms) || svo::is_opening_command_taken_for_compound(t))
+      continue;
     // "the stadium name and the number of concerts": a counting noun listed
     // beside the term frames another term, it modifies none of this one.
     if (const Token framed = svo::requested_term(t); framed != t && framed != so && contains(terms, framed)) continue;

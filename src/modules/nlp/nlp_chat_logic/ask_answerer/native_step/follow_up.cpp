@@ -1,6 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/follow_up.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
@@ -59,15 +60,22 @@ bool names_the_count(const std::vector<ac::AskToken>& tokens, const ac::DemandPh
 }
 
 // "the number of countries" after "how many countries does each continent
-// have?": the count of the sentence before, named by what it counted (a table
-// it read, right after the count phrase).
-bool names_what_was_counted(const std::vector<ac::AskToken>& tokens, const ac::DemandPhrase& p,
-                            const ac::SchemaNaming& naming, const std::set<std::string>& tables_before) {
-  const std::size_t next = p.last + 1;
-  if (p.demand != ac::Demand::Count || next >= tokens.size()) return false;
-  for (const ac::NamedElement& e : naming.named_by(tokens[next].lower))
-    if (e.column.empty() && tables_before.count(similarity_core::text::lower(e.table))) return true;
-  return false;
+// have?": the count of the records the sentence before read, named again by
+// what it counted; the position of the word that names it.
+std::optional<std::size_t> count_read_before(const std::vector<ac::AskToken>& tokens, const ac::DemandPhrase& p,
+                                             const ac::SchemaNaming& naming, const std::set<std::string>& tables_before,
+                                             const std::string& locale) {
+  if (p.demand != ac::Demand::Count) return std::nullopt;
+  for (std::size_t k = p.last + 1; k < tokens.size(); ++k) {
+    if (sro_query_builder::is_function_word(locale, tokens[k].lower) && k == p.last + 1) continue;
+    const std::vector<ac::NamedElement> named = naming.named_by(tokens[k].lower);
+    const bool counted_before = std::any_of(named.begin(), named.end(), [&](const ac::NamedElement& e) {
+      return e.column.empty() && tables_before.count(similarity_core::text::lower(e.table)) > 0;
+    });
+    if (counted_before) return k;
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 std::set<std::string> tables_read_by(const SchemaList& schemas) {
@@ -98,9 +106,9 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
   // Nothing of its own to filter, order or summarise by.
   std::vector<bool> in_phrase(tokens.size(), false);
   for (const ac::DemandPhrase& p : ac::demand_phrases(s.call.locale, tokens)) {
-    const bool counted_before = names_what_was_counted(tokens, p, naming, tables_before);
-    if (!names_the_count(tokens, p) && !counted_before) return FollowUp::None;
-    for (std::size_t k = p.first; k <= p.last + (counted_before ? 1 : 0) && k < tokens.size(); ++k) in_phrase[k] = true;
+    const std::optional<std::size_t> counted = count_read_before(tokens, p, naming, tables_before, s.call.locale);
+    if (!names_the_count(tokens, p) && !counted) return FollowUp::None;
+    for (std::size_t k = p.first; k <= counted.value_or(p.last) && k < tokens.size(); ++k) in_phrase[k] = true;
   }
   // The sentence before was read with words left unread (its match lowered
   // below what is answered): what to show of it is no answer either.

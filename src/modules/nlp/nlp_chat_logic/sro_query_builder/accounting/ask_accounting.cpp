@@ -147,9 +147,23 @@ class Accounting {
       const AskToken& t = tokens_[k];
       if (is_function_word(in_.locale, t.lower)) continue;
       for (const NamedElement& e : named_by(t))
-        if (!e.column.empty() && element_used(e)) return true;
+        if (!e.column.empty() && element_used(e) && holds_a_number_of_things(e)) return true;
       return false;
     }
+    return false;
+  }
+
+  // A column that holds how many there are: named so ("Number_products",
+  // "num_of_staff", "track_count"), or summed ("the total number of bytes").
+  // The title of the records counted holds no count of them.
+  bool holds_a_number_of_things(const NamedElement& e) const {
+    const std::string name = lowered(e.column);
+    for (const char* word : {"number", "num", "count", "quantity", "qty", "total", "amount"})
+      if (name.find(word) != std::string::npos) return true;
+    for (const ColumnUse& u : r_.columns)
+      if (same_name(u.column.column, e.column) && same_name(u.column.table, e.table) &&
+          std::find(u.summaries.begin(), u.summaries.end(), "sum") != u.summaries.end())
+        return true;
     return false;
   }
 
@@ -256,6 +270,8 @@ class Accounting {
     bool no = false;
     for (std::size_t k = p.first; k <= p.last; ++k) {
       const std::string& w = tokens_[k].lower;
+      // "al menos 2": at least two.
+      if (w == "al" && k + 1 <= p.last && tokens_[k + 1].lower == "menos") return 1;
       if (w == "no" || w == "not") {
         no = true;
         continue;
@@ -264,6 +280,17 @@ class Accounting {
       if (less.count(w)) return no ? 1 : -1;
     }
     return 0;
+  }
+
+  // "how much does the youngest dog weigh": a word after the phrase names a
+  // column the statement shows.
+  bool names_a_shown_measure(const DemandPhrase& p) const {
+    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 5; ++k) {
+      if (is_function_word(in_.locale, tokens_[k].lower)) continue;
+      for (const NamedElement& e : named_by(tokens_[k]))
+        if (!e.column.empty() && element_used(e)) return true;
+    }
+    return false;
   }
 
   bool ages(const DemandPhrase& p) const {
@@ -309,6 +336,7 @@ class Accounting {
           return greater == (direction > 0);
         });
       }
+      case Demand::Amount: return has("sum") || has("count") || has("avg") || names_a_shown_measure(p);
       case Demand::Both:
         return std::count(r_.set_operations.begin(), r_.set_operations.end(), "intersect") > 0 ||
                r_.nested_queries >= 2;
@@ -509,6 +537,13 @@ class Accounting {
     return std::nullopt;
   }
 
+  // True when the statement groups by a column of the table.
+  bool groups_records_of(const std::string& table) const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& g) {
+      return g.clause == Clause::GroupBy && g.query_depth == 0 && !table.empty() && same_name(g.column.table, table);
+    });
+  }
+
   // A maximum, minimum, sum or average of a column the ask names must be
   // asked for: the minimum of the hometowns is no answer to "the hometown
   // of the youngest teacher".
@@ -523,6 +558,9 @@ class Accounting {
       if (r_.grouped && std::any_of(phrases_.begin(), phrases_.end(),
                                     [](const DemandPhrase& p) { return p.demand == Demand::Group; }))
         continue;
+      // A column of the records grouped by their key is one value per group:
+      // its maximum is the value shown.
+      if ((f == "max" || f == "min") && groups_records_of(u.column.table)) continue;
       const bool asked = std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) {
         const bool kind = (f == "max" && (p.demand == Demand::Maximum || p.demand == Demand::Extreme)) ||
                           (f == "min" && (p.demand == Demand::Minimum || p.demand == Demand::Extreme)) ||
@@ -633,6 +671,12 @@ class Accounting {
   // in it names it too, and so does an entity type found for words of the ask.
   const std::vector<AskToken>& naming_tokens() const { return tokens_; }
 
+  // The imperative that opens the ask ("List name and id", "Show ...")
+  // frames it, whatever table its word could name.
+  bool opens_as_frame_word(const AskToken& t) const {
+    return !tokens_.empty() && &t == &tokens_.front() && is_frame_word(in_.locale, t.lower);
+  }
+
   bool table_named(const std::string& table) const {
     for (std::size_t i = 0; i < naming_tokens().size(); ++i) {
       const AskToken& t = naming_tokens()[i];
@@ -668,7 +712,7 @@ class Accounting {
   // may have a column of that name).
   bool names_a_used_column_of(const std::string& table) const {
     for (const AskToken& t : naming_tokens()) {
-      if (is_function_word(in_.locale, t.lower)) continue;
+      if (is_function_word(in_.locale, t.lower) || opens_as_frame_word(t)) continue;
       for (const NamedElement& e : named_by(t))
         if (!e.column.empty() && same_name(e.table, table) && r_.uses({e.table, e.column})) return true;
     }

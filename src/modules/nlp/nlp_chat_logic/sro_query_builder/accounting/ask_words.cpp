@@ -60,6 +60,7 @@ const std::vector<PhraseEntry>& english_phrases() {
                "since", "until", "between", "beyond"}),
       entries(Demand::Both, {"both"}),
       entries(Demand::Either, {"or", "either"}),
+      entries(Demand::Amount, {"how much"}),
   });
   return phrases;
 }
@@ -90,6 +91,7 @@ const std::vector<PhraseEntry>& spanish_phrases() {
                "hasta", "entre", "por encima de", "por debajo de", "supera", "superan", "supere", "superen"}),
       entries(Demand::Both, {"ambos", "ambas", "tanto"}),
       entries(Demand::Either, {"o", "u"}),
+      entries(Demand::Amount, {"cuánto", "cuánta", "cuanto", "cuanta"}),
   });
   return phrases;
 }
@@ -215,6 +217,7 @@ std::string_view demand_name(Demand demand) {
     case Demand::Comparison: return "comparison";
     case Demand::Both: return "both";
     case Demand::Either: return "either";
+    case Demand::Amount: return "amount";
   }
   return "";
 }

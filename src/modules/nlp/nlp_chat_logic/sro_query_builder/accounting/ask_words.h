@@ -56,6 +56,7 @@ enum class Demand {
   Comparison,  // "more than", "below", "at least", "antes de"
   Both,        // "both", "ambos"
   Either,      // "or", "either", "o"
+  Amount,      // "how much", "cuánto": a sum, or a measure the ask names
 };
 std::string_view demand_name(Demand demand);
 

@@ -5,6 +5,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/distinct_values.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/count_conditions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/table_links.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where.h"
@@ -234,6 +235,11 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   // A limit asked for in the sentence's own words wins over its setting.
   std::optional<std::int64_t> limit = sentence_row_limit(state.entity);
   if (const auto asked = words_row_limit(type, clauses)) limit = asked;
+  if (!clauses.group_by.text.empty())
+    if (const std::string counts = count_conditions(state, type, {&lists.subjects, &lists.objects}, types,
+                                                    aggregated_select_elements);
+        !counts.empty())
+      clauses.having_clause = clauses.having_clause.empty() ? counts : " ( " + clauses.having_clause + " ) AND" + counts;
   const RowLimitParts limit_parts = row_limit_parts(type, state.sql_dialect, limit);
 
   ComposedQueryCommand composed;

@@ -91,6 +91,13 @@ bool names_a_superlative(const ConversionRun& run, const std::vector<std::string
 // Comparing adjectives before a number ("longer than 600", "más caras que
 // 10") that the reader left out of the attribute's condition.
 void apply_comparisons(ConversionRun& run);
+// A count of related records compared with a number ("the airlines that have
+// at least 10 flights"): the listed records grouped, the related ones
+// counted, the comparison kept for the groups.
+void apply_count_comparisons(ConversionRun& run);
+// A summary shown beside plain columns, with no group asked for ("the
+// maximum weight and pet type"): grouped by those columns.
+void group_by_the_columns_shown_beside_a_summary(ConversionRun& run);
 void log_sub_sentence_requests(const ConversionRun& run);
 void relate_and_assemble_sub_sentence(ConversionRun& run);
 void finish_sentence(ConversionRun& run);

@@ -150,6 +150,17 @@ bool is_measure_type(const std::string& type) {
   return false;
 }
 
+// True when the attribute holds dates or moments.
+bool is_dated_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+  if (!run.state.schema_entity_attributes) return false;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (std::size_t i = 0; i < attributes.rows(); ++i)
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) == attribute.schema_attribute_subject_name &&
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) == attribute.schema_attribute_name)
+      return is_date_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")));
+  return false;
+}
+
 // True when the attribute holds numbers or dates: only those have a top.
 bool is_measure_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
   if (!run.state.schema_entity_attributes) return false;
@@ -158,6 +169,23 @@ bool is_measure_attribute(const ConversionRun& run, const schema_attribute_class
     if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) == attribute.schema_attribute_subject_name &&
         detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) == attribute.schema_attribute_name)
       return is_measure_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")));
+  return false;
+}
+
+// True when the attribute is a key of its table or refers to another's:
+// numbers that name records, not measures of them.
+bool is_key_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != attribute.schema_attribute_subject_name ||
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) != attribute.schema_attribute_name)
+      continue;
+    for (const char* column : {"ENTITY_ATTR_IS_PK", "ENTITY_ATTR_IS_FK"})
+      if (attributes.has_column(column)) {
+        const Value& flag = attributes.at(i, column);
+        if (flag.is_bool() && flag.as_bool()) return true;
+      }
+  }
   return false;
 }
 
@@ -235,6 +263,22 @@ std::optional<std::string> numbered_key(const ConversionRun& run, const std::str
 bool measures_time(const std::string& adjective) {
   const std::vector<std::string> measured = measured_words(adjective);
   return std::find(measured.begin(), measured.end(), "date") != measured.end();
+}
+
+// Which end the superlative names on the attribute it measures. An age and
+// a date run opposite ways: the oldest records have the earliest dates and
+// the highest ages, the youngest the lowest ages and the latest dates of
+// birth. The packaged end of "old" is said of dates, the one of "young" of
+// ages.
+bool high_end_on(const ConversionRun& run, const Superlative& found, const schema_attribute_class& measured) {
+  const std::vector<std::string> measured_by = measured_words(found.adjectives.front());
+  const bool said_of_ages = !measured_by.empty() && measured_by.front() == "age";
+  const std::vector<std::string> name = schema_loader::read_name(measured.schema_attribute_name).singular_words;
+  const bool an_age = std::find(name.begin(), name.end(), "age") != name.end();
+  const bool dates = is_dated_attribute(run, measured);
+  const bool flipped = (an_age && !dates && !said_of_ages && measures_time(found.adjectives.front())) ||
+                       (dates && said_of_ages);
+  return flipped ? !found.high : found.high;
 }
 
 std::vector<std::string> group_words_of(const ModifierItem& item) {
@@ -421,14 +465,14 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
       if (const auto key = numbered_key(run, entity_type.schema_entity_type_name))
         record = exact_attribute_record(run, entity_type.schema_entity_type_name, *key);
     if (!record) continue;
+    const bool high = high_end_on(run, *found, *record);
     std::set<std::string> superlative_words;
     for (std::size_t i = found->first_word; i <= found->word && i < words.size(); ++i)
       superlative_words.insert(ascii_lower(words[i]));
     run.state.words_read_as_superlatives.insert(superlative_words.begin(), superlative_words.end());
     forget_copies_of_the_superlative(run, groups, superlative_words, *record);
     attribute = record->schema_attribute_name;
-    const std::string limit_word =
-        first_synonym_of_term(run.synonyms_df, "limit_operand", found->high ? "top" : "bottom");
+    const std::string limit_word = first_synonym_of_term(run.synonyms_df, "limit_operand", high ? "top" : "bottom");
     const std::optional<langpipe::Token> records = token_of_group(run, words);
     const bool several = !holds_number(entity_type.schema_entity_type_modifiers) && records && is_plural(*records);
     std::vector<std::string> rewritten;
@@ -441,7 +485,7 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     else item = new_modifier_group(rewritten);
     record->schema_attribute_modifiers = new_modifier_list({{limit_word}});
     detail::log_lines(1, {"", detail::line({"Superlative", detail::join(words, " "), "orders", entity_type.schema_entity_type_name,
-                                            "by", *attribute, found->high ? "from the highest" : "from the lowest"}),
+                                            "by", *attribute, high ? "from the highest" : "from the lowest"}),
                           ""});
     const Element element(std::move(*record));
     run.sentence_schema_attributes->push_back(element);
@@ -501,7 +545,7 @@ void order_by_superlative_attribute(ConversionRun& run) {
       if (!readings[reading].empty() && readings[reading].size() <= 2) found = superlative_of(run, readings[reading]);
     if (!found || found->first_word != 0) continue;
     const std::string limit_word =
-        first_synonym_of_term(run.synonyms_df, "limit_operand", found->high ? "top" : "bottom");
+        first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *attribute) ? "top" : "bottom");
     // The attribute's superlative group becomes the limit word it stands for.
     if (attribute->schema_attribute_modifiers) {
       ModifierList& groups = *attribute->schema_attribute_modifiers;
@@ -555,6 +599,214 @@ void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) 
   }
 }
 
+// The entity type element of the sentence that stands for `entity_type`'s
+// records (a subject or an object); null when none does.
+schema_entity_type_class* records_element(ConversionRun& run, const std::string& entity_type) {
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (Element& e : *list)
+      if (auto* r = e.entity_type(); r && r->schema_entity_type_name == entity_type && r->schema_entity_type_modifiers)
+        return r;
+  return nullptr;
+}
+
+// The attribute a superlative of the group measures: the words after it
+// naming a numeric or date attribute exactly ("the highest earnings"), on the
+// records of `entity_type` or of another entity type of the sentence, else
+// the attribute its adjective measures on those records ("the youngest" ->
+// age). None when neither is found.
+std::optional<schema_attribute_class> measure_of_the_group(ConversionRun& run, const std::string& entity_type,
+                                                           const std::vector<std::string>& words,
+                                                           const Superlative& found, bool by_adjective) {
+  std::vector<std::string> owners = {entity_type};
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " " &&
+                                           std::find(owners.begin(), owners.end(), r->schema_entity_type_name) == owners.end())
+        owners.push_back(r->schema_entity_type_name);
+  std::vector<std::string> after;
+  for (std::size_t i = found.word + 1; i < words.size(); ++i) after.push_back(words[i]);
+  for (std::size_t length = after.size(); length > 0; --length) {
+    const std::string name = detail::join(std::vector<std::string>(after.end() - length, after.end()), " ");
+    for (const std::string& owner : owners)
+      if (auto record = exact_attribute_record(run, owner, name);
+          record && is_measure_attribute(run, *record) && !is_key_attribute(run, *record))
+        return record;
+  }
+  // A limit word ("highest", "lowest", "best") says which end, not what is
+  // measured: "the birth date of the player with the lowest earnings" is no
+  // lowest height.
+  bool limit_words_only = true;
+  for (std::size_t i = found.first_word; i <= found.word && i < words.size(); ++i)
+    limit_words_only = limit_words_only && exact_keyword(run, words[i], "limit_operand");
+  if (!by_adjective || limit_words_only) return std::nullopt;
+  for (const std::string& adjective : found.adjectives)
+    if (const auto name = measured_attribute(run, entity_type, adjective))
+      return exact_attribute_record(run, entity_type, *name);
+  return std::nullopt;
+}
+
+// "the hometown of the youngest teacher", "the weight of the youngest dog",
+// "the money rank of the player with the highest earnings": a superlative
+// among the groups of the attribute asked for measures another attribute of
+// the records (the one its words name, or what its adjective measures). It
+// picks the records, it is no maximum of what is shown: they are ordered by
+// the measure and the top one is kept (ties kept), or the number written.
+// Without `by_adjective` only a measure the words name counts: said of an
+// attribute that is not asked for ("the rank of the player with the highest
+// earnings"), a superlative alone is the attribute's own.
+// False when no group reads so.
+bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class& asked, bool by_adjective) {
+  if (!asked.schema_attribute_modifiers) return false;
+  ModifierList& groups = *asked.schema_attribute_modifiers;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (!groups[g].is_group()) continue;
+    const std::vector<std::string> words = group_words_of(groups[g]);
+    const auto found = superlative_of(run, words);
+    if (!found) continue;
+    auto measure = measure_of_the_group(run, asked.schema_attribute_subject_name, words, *found, by_adjective);
+    if (!measure || (measure->schema_attribute_name == asked.schema_attribute_name &&
+                     measure->schema_attribute_subject_name == asked.schema_attribute_subject_name))
+      return false;
+    schema_entity_type_class* records = records_element(run, measure->schema_attribute_subject_name);
+    if (!records) return false;
+    const std::string limit_word =
+        first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *measure) ? "top" : "bottom");
+    std::vector<std::string> limit = {limit_word};
+    for (const std::string& w : words)
+      if (!w.empty() && std::all_of(w.begin(), w.end(), [](unsigned char c) { return std::isdigit(c); }))
+        limit.push_back(w);
+    for (std::size_t i = found->first_word; i <= found->word; ++i) run.state.words_read_as_superlatives.insert(ascii_lower(words[i]));
+    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+    records->schema_entity_type_modifiers->emplace_back(new_modifier_group(limit));
+    measure->schema_attribute_modifiers = new_modifier_list({{limit_word}});
+    detail::log_lines(1, {"", detail::line({"Superlative", detail::join(words, " "), "picks", records->schema_entity_type_name,
+                                            "by", measure->schema_attribute_name, "for", asked.schema_attribute_name}),
+                          ""});
+    const std::string owner = measure->schema_attribute_subject_name;
+    const Element element(std::move(*measure));
+    run.sentence_schema_attributes->push_back(element);
+    run.state.sentence_schema_orders->push_back(element);
+    order_ties_by_key(run, owner);
+    return true;
+  }
+  return false;
+}
+
+// "the most common hometown of teachers", "la nacionalidad más frecuente":
+// the values of the attribute asked for are counted over its records and
+// the one written most often is kept (ties kept); "least common" keeps the
+// rarest.
+std::optional<std::pair<std::size_t, bool>> how_often_words(const std::vector<std::string>& words) {
+  static const std::set<std::string> often = {"common",  "frequent",   "popular", "usual",      "común",
+                                              "comunes", "frecuente",  "frecuentes", "populares", "habitual",
+                                              "habituales", "repetido", "repetida"};
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    const std::string w = ascii_lower(words[i]);
+    if (is_more_or_less(w) && often.count(ascii_lower(words[i + 1]))) return std::make_pair(i, w != "least" && w != "menos");
+  }
+  return std::nullopt;
+}
+
+// The first attribute of the sentence the entity type owns: "the
+// nationality that is most common across all people" says it of the people.
+std::optional<Element> attribute_of_the_records(const ConversionRun& run, const std::string& entity_type) {
+  for (const Element& e : *run.sentence_schema_attributes)
+    if (const auto* a = e.attribute(); a && a->schema_attribute_subject_name == entity_type) return e;
+  return std::nullopt;
+}
+
+// "Which year has the most concerts?", "the year with most number of
+// concerts": the most (or fewest) of the very records that hold the
+// attribute asked for, the sentence naming no other records: how often its
+// values are held. The phrase's position and end, as how_often_words gives.
+std::optional<std::pair<std::size_t, bool>> most_of_the_records(const ConversionRun& run,
+                                                                const schema_attribute_class& attribute,
+                                                                const std::vector<std::string>& words) {
+  if (!asks_for_the_attribute(run, attribute) || words.empty()) return std::nullopt;
+  const std::string first = ascii_lower(words.front());
+  const bool most = first == "most" || first == "más" || first == "mas";
+  const bool fewest = first == "fewest" || first == "least" || first == "menos";
+  if (!most && !fewest) return std::nullopt;
+  // Only the lone word, or "most number of".
+  if (words.size() != 1 && !(words.size() == 3 && ascii_lower(words[1]) == "number" && ascii_lower(words[2]) == "of"))
+    return std::nullopt;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " " &&
+                                           r->schema_entity_type_name != attribute.schema_attribute_subject_name)
+        return std::nullopt;
+  return std::make_pair(std::size_t{0}, most);
+}
+
+bool rank_values_by_how_often(ConversionRun& run) {
+  if (!run.state.sentence_schema_groups->empty()) return false;
+  // The groups the words may stand in: each attribute's, then each entity
+  // type's (said of the records, about the attribute asked for).
+  std::vector<std::pair<Element, ModifierListPtr>> candidates;
+  for (const Element& e : *run.sentence_schema_attributes)
+    if (const auto* a = e.attribute(); a && a->schema_attribute_modifiers) candidates.push_back({e, a->schema_attribute_modifiers});
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && r->schema_entity_type_modifiers && r->schema_entity_type_name != " ")
+        if (auto attribute = attribute_of_the_records(run, r->schema_entity_type_name))
+          candidates.push_back({*attribute, r->schema_entity_type_modifiers});
+  for (const auto& [element, modifiers] : candidates) {
+    const schema_attribute_class* attribute = element.attribute();
+    ModifierList& groups = *modifiers;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      if (!groups[g].is_group()) continue;
+      std::vector<std::string> words = group_words_of(groups[g]);
+      auto found = how_often_words(words);
+      // Said of the records the lone word counts them; said of the attribute
+      // only "most number of" does ("the most stock" is the highest).
+      if (!found && (modifiers != attribute->schema_attribute_modifiers || words.size() == 3))
+        found = most_of_the_records(run, *attribute, words);
+      // "which year has most number of concerts": the reader may give the
+      // attribute the phrase in two groups.
+      if (!found && modifiers == attribute->schema_attribute_modifiers && words.size() == 1)
+        for (std::size_t k = 0; k < groups.size() && !found; ++k)
+          if (k != g && groups[k].is_group()) {
+            std::vector<std::string> joined = words;
+            for (const std::string& w : group_words_of(groups[k])) joined.push_back(w);
+            if (joined.size() == 3 && (found = most_of_the_records(run, *attribute, joined))) {
+              groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(k));
+              if (k < g) --g;
+              for (std::size_t w = 1; w < joined.size(); ++w) run.state.words_read_as_superlatives.insert(ascii_lower(joined[w]));
+            }
+          }
+      if (!found) continue;
+      schema_entity_type_class* records = records_element(run, attribute->schema_attribute_subject_name);
+      if (!records) return false;
+      // The phrase: two words of how often, or all the group's of "the most".
+      const std::size_t length = how_often_words(words) ? 2 : words.size() - found->first;
+      for (std::size_t k = found->first; k < found->first + length; ++k)
+        run.state.words_read_as_superlatives.insert(ascii_lower(words[k]));
+      words.erase(words.begin() + static_cast<std::ptrdiff_t>(found->first),
+                  words.begin() + static_cast<std::ptrdiff_t>(found->first + length));
+      if (words.empty()) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+      else groups[g] = new_modifier_group(words);
+      const bool most = found->second;
+      const std::string count = first_synonym_of_term(run.synonyms_df, "attribute_aggregate_modifier", "count");
+      records->schema_entity_type_modifiers->emplace_back(new_modifier_group({count}));
+      if (most) records->schema_entity_type_modifiers->emplace_back(
+          new_modifier_group({first_synonym_of_term(run.synonyms_df, "order_type", "descending")}));
+      records->schema_entity_type_modifiers->emplace_back(
+          new_modifier_group({first_synonym_of_term(run.synonyms_df, "limit_operand", most ? "top" : "bottom")}));
+      run.state.sentence_schema_groups->push_back(element);
+      // The count orders the groups: the records' element, found again as
+      // the lists hold it.
+      for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+        for (const Element& e : *list)
+          if (e.entity_type() == records) run.state.sentence_schema_orders->insert(run.state.sentence_schema_orders->begin(), e);
+      detail::log_lines(1, {"", detail::line({"Ranks the values of", attribute->schema_attribute_name, "by how often",
+                                              records->schema_entity_type_name, "holds them"}),
+                            ""});
+      return true;
+    }
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- top N by an aggregate
 
 // The number a group of the entity type's modifiers counts ("3" of "the 3
@@ -601,7 +853,11 @@ std::optional<langpipe::Token> token_of_term(const ConversionRun& run, const std
   const std::vector<std::string> words = split_words(ascii_lower(svo_name));
   if (words.empty()) return std::nullopt;
   const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
-  auto writes_the_term = [&](const langpipe::Token& token) { return ascii_lower(token.text()) == words.back(); };
+  // A term reached through a path of relations is named as its table
+  // ("Employee" for "employees"): the token's lemma writes it then.
+  auto writes_the_term = [&](const langpipe::Token& token) {
+    return ascii_lower(token.text()) == words.back() || ascii_lower(token.lemma_()) == words.back();
+  };
   for (const auto* tokens : {&record.subject_tokens, &record.object_tokens})
     if (*tokens)
       for (const langpipe::Token& token : **tokens)
@@ -883,6 +1139,7 @@ void apply_comparisons(ConversionRun& run) {
 
 void apply_superlatives(ConversionRun& run) {
   take_predicate_superlatives(run);
+  if (rank_values_by_how_often(run)) return;
   rank_records_by_an_aggregate(run);
   bool entity_type_ordered = false;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
@@ -893,10 +1150,16 @@ void apply_superlatives(ConversionRun& run) {
         entity_type_ordered = entity_type_ordered || run.sentence_schema_attributes->size() > before;
       }
   if (entity_type_ordered) return;
+  // (The records picked add attributes: those read before are walked.)
+  for (std::size_t i = 0, n = run.sentence_schema_attributes->size(); i < n; ++i)
+    if (auto* attribute = (*run.sentence_schema_attributes)[i].attribute())
+      if (pick_the_records_of_an_attribute(run, *attribute, false)) return;
   order_by_superlative_attribute(run);
-  for (Element& e : *run.sentence_schema_attributes)
-    if (auto* attribute = e.attribute(); attribute && asks_for_the_attribute(run, *attribute))
-      aggregate_attribute(run, *attribute);
+  for (std::size_t i = 0, n = run.sentence_schema_attributes->size(); i < n; ++i) {
+    auto* attribute = (*run.sentence_schema_attributes)[i].attribute();
+    if (!attribute || !asks_for_the_attribute(run, *attribute)) continue;
+    if (!pick_the_records_of_an_attribute(run, *attribute, true)) aggregate_attribute(run, *attribute);
+  }
 }
 
 }  // namespace zembrota::sro_query_builder::conversion_detail

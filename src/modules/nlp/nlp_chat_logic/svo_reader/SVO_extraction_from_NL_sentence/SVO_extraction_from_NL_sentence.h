@@ -97,6 +97,16 @@ Token requested_term(const Token& term);
 // maximum values of the codes"): its phrase ("number of", "maximum values
 // of") qualifies the term as "how many" does in "how many products".
 std::optional<Token> framing_noun_over(const Token& term);
+// "List name and id.": the command that opens an ask, taken by the tagger
+// for a noun in compound with the first thing asked for; it is no part of
+// that thing's name, nor a modifier of it.
+bool is_opening_command_taken_for_compound(const Token& t);
+// The nouns of the token's "of" phrases ("of the products", "de los
+// productos"), in order.
+Tokens of_phrase_nouns(const Token& t);
+// The counting noun alone that counts `counted` ("number" over "products" in
+// "the number of products"; no placeholder noun).
+std::optional<Token> counting_noun_over(const Token& counted);
 
 struct WholeEntity {
   Tokens tokens;     // in sentence order, the token included

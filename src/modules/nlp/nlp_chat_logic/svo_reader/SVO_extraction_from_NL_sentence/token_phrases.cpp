@@ -58,7 +58,7 @@ bool is_name_qualifying_a_common_noun(const Token& t) {
 
 bool is_entity_part(const Token& t) {
   if (t.head() == t) return false;
-  if (is_name_qualifying_a_common_noun(t)) return false;
+  if (is_name_qualifying_a_common_noun(t) || is_opening_command_taken_for_compound(t)) return false;
   if (in(entity_part_deps(), t.dep_())) return true;
   if (is_part_of_a_written_title(t)) return true;
   if (is_year_of_a_date(t)) return true;
@@ -205,7 +205,23 @@ Tokens phrase_nouns(const Token& t, PrepositionTest preposition) {
   return out;
 }
 
+}  // namespace
+
 Tokens of_phrase_nouns(const Token& t) { return phrase_nouns(t, is_partitive_word); }
+
+// "List name and id.": the command that opens an ask, taken by the tagger
+// for a noun in compound with the first thing asked for, asks; it is no
+// part of that thing's name.
+bool is_opening_command_taken_for_compound(const Token& t) {
+  static const std::set<std::string> commands = {"list", "show", "give", "display", "find", "return", "get"};
+  if (t.dep_() != "compound" || t.nbor(-1)) return false;
+  std::string word(t.text());
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+  return in(commands, word);
+}
+
+
+namespace {
 
 // What a chart noun draws: the first "of" noun that is no kind of chart,
 // looked for also behind a kind ("gráfico de barras del número de ...", where
@@ -297,6 +313,12 @@ std::optional<Token> framing_noun_over(const Token& term) {
   if (!noun) noun = placeholder_content(up);
   if (!noun || *noun != term) return std::nullopt;
   return up;
+}
+
+std::optional<Token> counting_noun_over(const Token& counted) {
+  const std::optional<Token> framing = framing_noun_over(counted);
+  if (!framing || !is_counting_noun(*framing)) return std::nullopt;
+  return framing;
 }
 
 WholeEntity obtain_whole_entity(const Token& token) {

@@ -1,0 +1,64 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/count_conditions.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+
+namespace zembrota::sro_query_builder {
+namespace {
+
+bool is_whole_number(const std::string& word) {
+  return !word.empty() && word.size() < 10 &&
+         std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// The operator a group of comparison terms and a number stands for, or ""
+// when the group is no such comparison.
+std::string comparison_operator(const std::vector<std::string>& words) {
+  if (words.size() < 2 || !is_whole_number(words.back())) return {};
+  bool larger = false, smaller = false, equal = false;
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    const std::string w = detail::lower(words[i]);
+    if (w == "larger") larger = true;
+    else if (w == "smaller") smaller = true;
+    else if (w == "equal") equal = true;
+    else return {};
+  }
+  if (larger == smaller) return larger ? "" : (equal ? "=" : "");
+  if (larger) return equal ? ">=" : ">";
+  return equal ? "<=" : "<";
+}
+
+}  // namespace
+
+std::string count_conditions(const ConversionState& state, std::string_view executable_command_type,
+                             const std::vector<const ElementList*>& entries, const Frame& schema_entity_types,
+                             const AggregatedSelectElements& aggregated) {
+  if (!is_sql_command_type(executable_command_type)) return {};
+  std::string out;
+  for (const ElementList* list : entries)
+    for (const Element& entry : *list)
+      for (const Element& element : entry_items(entry)) {
+        const schema_entity_type_class* counted = element.entity_type();
+        if (!counted || !counted->schema_entity_type_modifiers) continue;
+        const auto wrap = aggregated.find(ElementKey::variable(counted->schema_entity_type_var_name));
+        if (wrap == aggregated.end() || wrap->second.prefix.rfind("COUNT(", 0) != 0) continue;
+        const std::string table = entity_type_table_name(schema_entity_types, counted->schema_entity_type_name);
+        const auto key = record_key_column(state, table, counted->schema_entity_type_name);
+        if (!key) continue;
+        for (const ModifierItem& item : *counted->schema_entity_type_modifiers) {
+          if (!item.is_group()) continue;
+          const std::vector<std::string> words = modifier_words(item.group());
+          const std::string op = comparison_operator(words);
+          if (op.empty()) continue;
+          out += std::string(out.empty() ? " " : " AND ") + wrap->second.prefix + qualified_column(state, table, *key) +
+                 wrap->second.suffix + " " + op + " " + words.back() + " ";
+        }
+      }
+  return out;
+}
+
+}  // namespace zembrota::sro_query_builder

@@ -1,0 +1,22 @@
+// Conditions on the counts of grouped records ("the airlines that have at
+// least 10 flights"): an entity type counted per group whose modifier groups
+// hold a comparison of vocabulary terms and a number ("larger", "equal",
+// "10") keeps the groups whose count compares so, as a HAVING condition.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_state.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
+
+namespace zembrota::sro_query_builder {
+
+// The conditions of the entries' counted entity types on their counts,
+// joined by AND, without the HAVING keyword; empty when there are none. The
+// count is written as its select item counts (`aggregated`). SQL only.
+std::string count_conditions(const ConversionState& state, std::string_view executable_command_type,
+                             const std::vector<const ElementList*>& entries, const Frame& schema_entity_types,
+                             const AggregatedSelectElements& aggregated);
+
+}  // namespace zembrota::sro_query_builder
