@@ -57,7 +57,12 @@ const std::vector<PhraseEntry>& english_phrases() {
                "heavier than", "lighter than", "later than", "earlier than", "at least", "at most", "no less than",
                "no more than", "not less than", "not more than", "no fewer than", "not fewer than", "over",
                "above", "below", "under", "exceed", "exceeds", "exceeding", "exceeded", "before", "after",
-               "since", "until", "between", "beyond"}),
+               "since", "until", "between", "beyond", "or more", "or greater", "or higher", "or above", "or over",
+               "and above", "and over", "and up", "or less", "or fewer", "or lower", "or below", "or under",
+               "and below", "and under", "up to", "in excess of", "upwards of", "prior to", "till", "exactly",
+               "equal to", "no lower than", "not lower than", "no greater than", "not greater than",
+               "no higher than", "not higher than", "no larger than", "not larger than", "no smaller than",
+               "not smaller than"}),
       entries(Demand::Both, {"both"}),
       entries(Demand::Either, {"or", "either"}),
   });
@@ -87,7 +92,9 @@ const std::vector<PhraseEntry>& spanish_phrases() {
               {"más de", "más que", "menos de", "menos que", "mayor que", "mayor de", "menor que", "menor de",
                "mayores que", "menores que", "mayores de", "menores de", "al menos", "como mínimo", "como máximo",
                "superior a", "superiores a", "inferior a", "inferiores a", "antes de", "después de", "desde",
-               "hasta", "entre", "por encima de", "por debajo de", "supera", "superan", "supere", "superen"}),
+               "hasta", "entre", "por encima de", "por debajo de", "supera", "superan", "supere", "superen",
+               "o más", "o menos", "por lo menos", "no menos de", "no más de", "igual a", "a partir de",
+               "posterior a", "anterior a"}),
       entries(Demand::Both, {"ambos", "ambas", "tanto"}),
       entries(Demand::Either, {"o", "u"}),
   });
@@ -319,6 +326,12 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
         (tokens[i].lower == "most" || tokens[i].lower == "least" || tokens[i].lower == "fewest") &&
         i + 1 < tokens.size() && is_noun(tokens[i + 1]))
       found->counts_following_noun = true;
+    // "not higher than 4": the negation is the comparison's ("at most 4").
+    if (found->demand == Demand::Comparison && !out.empty() && out.back().demand == Demand::Negation &&
+        out.back().first == out.back().last && out.back().last + 1 == found->first) {
+      found->first = out.back().first;
+      out.pop_back();
+    }
     out.push_back(*found);
     i = found->last;
   }
