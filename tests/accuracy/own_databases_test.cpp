@@ -15,27 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
-#include "scoring.h"
-#include "support/database_copy.h"
+#include "own_database.h"
 #include "support/servers.h"
 #include "support/test_support.h"
 
 namespace {
 
-namespace aa = zembrota::ask_accuracy;
 namespace sqb = zembrota::sro_query_builder;
 namespace answerer = zembrota::ask_answerer;
-
-struct OwnDatabase {
-  const char* name;
-  std::vector<const char*> statements;
-  // ask<TAB>lang<TAB>gold SQL, one a line.
-  const char* asks;
-};
+using own_database::OwnDatabase;
 
 const std::vector<OwnDatabase>& own_databases() {
   static const std::vector<OwnDatabase> databases = {
@@ -244,33 +235,7 @@ const std::vector<OwnDatabase>& own_databases() {
   return databases;
 }
 
-void run_statements(const std::string& url, const std::vector<const char*>& statements) {
-  auto connection = hostkit::db::Engine(hostkit::db::Url::parse(url)).connect();
-  for (const char* sql : statements) connection->execute(sql);
-  connection->commit();
-  connection->close();
-}
-
 std::string sqlite_url(const std::filesystem::path& file) { return "sqlite:///" + file.string(); }
-
-// The database file and its asks file in `dir`.
-aa::AskSet make_ask_set(const OwnDatabase& db, const std::filesystem::path& dir) {
-  aa::AskSet set{db.name, dir / (std::string(db.name) + ".tsv"), dir / (std::string(db.name) + ".sqlite")};
-  run_statements(sqlite_url(set.reference_sqlite), db.statements);
-  std::ofstream(set.tsv) << db.asks;
-  return set;
-}
-
-// Every ask must be answered rightly and claimed: a right answer the road
-// does not vouch for is missed, a claimed wrong one is the worst outcome.
-std::string failures(const aa::Score& score) {
-  std::string out;
-  for (const auto& a : score.asks)
-    if (a.outcome() != aa::Outcome::ClaimedRight)
-      out += "  [" + a.ask.lang + "] " + a.ask.ask + "  -- " + aa::outcome_name(a.outcome()) +
-             (a.why.empty() ? "" : ": " + a.why) + "\n       SQL: " + a.sql + "\n";
-  return out;
-}
 
 class OwnDatabases : public ::testing::Test {
  protected:
@@ -280,87 +245,19 @@ class OwnDatabases : public ::testing::Test {
 };
 
 TEST_F(OwnDatabases, EveryAskAnsweredOnSqlite) {
-  for (const auto& db : own_databases()) {
-    const aa::Score score = aa::score_ask_set(make_ask_set(db, dir_.path()), {.order_where_the_gold_orders = true});
-    ASSERT_FALSE(score.asks.empty()) << db.name;
-    EXPECT_EQ(failures(score), "") << db.name;
-  }
+  conntest::AbsentServers absent;
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Sqlite, own_databases(), dir_, absent.text), "");
 }
-
-// The same statements run on a database of its own on the MariaDB test server
-// (dropped with the object).
-class MariadbDatabase {
- public:
-  static std::unique_ptr<MariadbDatabase> of(const OwnDatabase& db, const testsupport::TempDir& dir,
-                                             std::string& why_absent) {
-    const auto server = conntest::test_database(conntest::Server::MariaDB, dir);
-    if (!server.url) {
-      why_absent = server.why_absent;
-      return nullptr;
-    }
-    const std::string& url = *server.url;
-    const std::size_t slash = url.find('/', url.find("://") + 3);
-    const std::string shared = url.substr(slash + 1, url.find('?', slash) - slash - 1);
-    std::unique_ptr<MariadbDatabase> out(new MariadbDatabase());
-    out->admin_url_ = url;
-    out->name_ = conntest::unique_name(shared + "_" + db.name);
-    try {
-      run_statements(url, {("DROP DATABASE IF EXISTS " + out->name_).c_str()});
-      const std::string create = "CREATE DATABASE " + out->name_ + " CHARACTER SET utf8mb4";
-      run_statements(url, {create.c_str()});
-      out->url_ = url.substr(0, slash + 1) + out->name_;
-      run_statements(out->url_, db.statements);
-    } catch (const std::exception& e) {
-      why_absent = e.what();
-      return nullptr;
-    }
-    return out;
-  }
-  ~MariadbDatabase() {
-    try {
-      const std::string drop = "DROP DATABASE IF EXISTS " + name_;
-      run_statements(admin_url_, {drop.c_str()});
-    } catch (...) {
-    }
-  }
-  const std::string& url() const { return url_; }
-
- private:
-  MariadbDatabase() = default;
-  std::string admin_url_, name_, url_;
-};
 
 TEST_F(OwnDatabases, EveryAskAnsweredOnMariadb) {
   conntest::AbsentServers absent;
-  for (const auto& db : own_databases()) {
-    const aa::AskSet set = make_ask_set(db, dir_.path());
-    std::string why_absent;
-    auto copy = MariadbDatabase::of(db, dir_, why_absent);
-    if (!copy) {
-      absent.text = "MariaDB (" + why_absent + "); ";
-      break;
-    }
-    EXPECT_EQ(failures(aa::score_ask_set(set, {.ask_database_url = copy->url(), .order_where_the_gold_orders = true})),
-              "")
-        << db.name;
-  }
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Mariadb, own_databases(), dir_, absent.text), "");
   CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
 TEST_F(OwnDatabases, EveryAskAnsweredOnPostgres) {
   conntest::AbsentServers absent;
-  for (const auto& db : own_databases()) {
-    const aa::AskSet set = make_ask_set(db, dir_.path());
-    std::string why_absent;
-    auto copy = conntest::PostgresCopy::of(set.reference_sqlite, why_absent);
-    if (!copy) {
-      absent.text = "PostgreSQL (" + why_absent + "); ";
-      break;
-    }
-    EXPECT_EQ(failures(aa::score_ask_set(set, {.ask_database_url = copy->url(), .order_where_the_gold_orders = true})),
-              "")
-        << db.name;
-  }
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Postgres, own_databases(), dir_, absent.text), "");
   CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
@@ -369,7 +266,7 @@ TEST_F(OwnDatabases, EveryAskAnsweredOnPostgres) {
 // answered, an ask on what is not says plainly that nothing matched.
 TEST_F(OwnDatabases, OddTablesLoadAndAsksAnswerOrSayNothingMatched) {
   const auto file = dir_.path() / "odd.sqlite";
-  run_statements(sqlite_url(file),
+  own_database::run_statements(sqlite_url(file),
                  {"CREATE TABLE measures (id INTEGER PRIMARY KEY, reading REAL, taken INTEGER)",
                   "INSERT INTO measures VALUES (1, 2.5, 3), (2, 7.0, 4), (3, 1.25, 5)",
                   "CREATE TABLE photos (id INTEGER PRIMARY KEY, label TEXT, data BLOB)",

@@ -171,6 +171,12 @@ std::optional<CompareOp> plain_comparative(const std::string& word) {
   return std::nullopt;
 }
 
+// Without a parse (an earlier sentence's words) the lexicon tells.
+bool is_adjective(const AskToken& t) {
+  if (t.pos.empty()) return lexicon::Lexicon::instance().is_adjective(t.lower);
+  return t.pos == "ADJ";
+}
+
 bool is_english_comparative(const AskToken& t) {
   if (t.tag == "JJR" || t.tag == "RBR") return true;
   if (t.lower.size() < 5 || t.lower.compare(t.lower.size() - 2, 2, "er") != 0) return false;
@@ -194,7 +200,7 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
     adjective_at = i + 1;
     c.less = t.lower == "menos";
   } else if (t.lower == "more" || t.lower == "less") {
-    if (i + 1 < tokens.size() && tokens[i + 1].pos == "ADJ") {
+    if (i + 1 < tokens.size() && is_adjective(tokens[i + 1])) {
       adjective_at = i + 1;
       c.less = t.lower == "less";
     }

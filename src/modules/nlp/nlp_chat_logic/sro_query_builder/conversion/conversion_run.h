@@ -105,6 +105,8 @@ std::optional<schema_attribute_class> attribute_measured_by(const ConversionRun&
 // earlier ones).
 bool adjective_names_high_end(const ConversionRun& run, const std::string& adjective,
                               const schema_attribute_class& attribute);
+// True when the attribute holds moments: dates, or years written as numbers.
+bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_class& attribute);
 void log_sub_sentence_requests(const ConversionRun& run);
 void relate_and_assemble_sub_sentence(ConversionRun& run);
 void finish_sentence(ConversionRun& run);

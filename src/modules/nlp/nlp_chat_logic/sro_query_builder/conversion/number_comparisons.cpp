@@ -59,12 +59,7 @@ bool holds_numbers(const ConversionRun& run, const schema_attribute_class& attri
 
 // A number of years ("Year", "open_year", "año"): a year compares as a number.
 bool holds_years(const ConversionRun& run, const schema_attribute_class& attribute) {
-  if (!holds_numbers(run, attribute)) return false;
-  for (const std::string& word : schema_loader::read_name(attribute.schema_attribute_name).singular_words) {
-    const std::string w = detail::lower(word);
-    if (w == "year" || w == "yr" || w == "año" || w == "anio" || w == "ano") return true;
-  }
-  return false;
+  return holds_numbers(run, attribute) && attribute_holds_moments(run, attribute);
 }
 
 // The entity types the sentence's records are about, subjects first.
@@ -276,6 +271,17 @@ std::optional<Placed> place(const Reading& reading, const ComparedNumber& c) {
   return placed;
 }
 
+Placed bound_like(const Placed& lower, const ComparedNumber& c) {
+  Placed upper = lower;
+  upper.op = *c.op;
+  upper.value = c.value;
+  upper.range_bound = true;
+  upper.words.clear();
+  for (std::size_t k = c.first; k <= c.last; ++k) upper.words.push_back(k);
+  upper.words.push_back(c.number);
+  return upper;
+}
+
 // ---------------------------------------------------------------- the records
 
 std::vector<std::string> condition_words(const ConversionRun& run, const Placed& placed) {
@@ -346,6 +352,21 @@ void forget_comparison_words(ConversionRun& run, const std::set<std::string>& wo
       if (only_names) return true;
       *item.group() = std::move(kept);
       return false;
+    });
+  });
+}
+
+// The sentence's terms that matched nothing and are made of the
+// comparisons' words ("lighter" taken for an object) are read now.
+void forget_unmatched_terms(ConversionRun& run, const std::set<std::string>& words, const std::set<std::string>& names) {
+  if (!run.state.sentence_schema_unmatched_svo_terms) return;
+  std::erase_if(*run.state.sentence_schema_unmatched_svo_terms, [&](const Element& e) {
+    const PyValue* term = e.value();
+    if (!term || term->kind() != PyValue::Kind::Str) return false;
+    const std::vector<std::string> term_words = detail::split_words(term->as_str());
+    return !term_words.empty() && std::all_of(term_words.begin(), term_words.end(), [&](const std::string& w) {
+      const std::string lower = detail::lower(w);
+      return words.count(lower) || names.count(lower) || is_function_word(run.locale, lower);
     });
   });
 }
@@ -449,11 +470,15 @@ void read_number_comparisons(ConversionRun& run) {
   const Reading reading{run, tokens, sentence_schema_naming(run.state)};
   std::vector<Placed> placed;
   std::set<std::size_t> read_already;  // the numbers of the comparisons the reader placed itself
-  for (const ComparedNumber& c : comparisons)
-    if (auto p = place(reading, c)) {
-      if (already_compared(run, *p)) read_already.insert(c.number);
-      else placed.push_back(std::move(*p));
-    }
+  std::optional<Placed> lower_bound;
+  for (const ComparedNumber& c : comparisons) {
+    // The upper bound of "between 1500 and 2100" compares what the lower one does.
+    std::optional<Placed> p = c.range_bound && lower_bound ? bound_like(*lower_bound, c) : place(reading, c);
+    lower_bound = p;
+    if (!p) continue;
+    if (already_compared(run, *p)) read_already.insert(c.number);
+    else placed.push_back(std::move(*p));
+  }
   if (placed.empty()) return;
   // The words of the comparisons read here leave the groups, unless a
   // comparison read otherwise ("more than 3 orders") uses them too.
@@ -470,6 +495,7 @@ void read_number_comparisons(ConversionRun& run) {
     }
   for (const std::string& w : kept_words) words.erase(w);
   forget_comparison_words(run, words, names);
+  forget_unmatched_terms(run, words, names);
   for (const Placed& p : placed) {
     attach(run, p);
     hostkit::pn_log(1, {"Compares", p.record.schema_attribute_subject_name + "." + p.record.schema_attribute_name,

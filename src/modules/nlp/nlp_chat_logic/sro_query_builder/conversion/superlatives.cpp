@@ -246,20 +246,31 @@ bool measures_age(const std::string& adjective) {
          std::find(row->second.words.begin(), row->second.words.end(), "age") != row->second.words.end();
 }
 
-bool is_date_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+// True when the attribute holds moments: dates, or years written as numbers
+// ("founded_year", "año").
+bool holds_moments(const ConversionRun& run, const schema_attribute_class& attribute) {
   if (!run.state.schema_entity_attributes) return false;
   const Frame& attributes = *run.state.schema_entity_attributes;
-  for (std::size_t i = 0; i < attributes.rows(); ++i)
-    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) == attribute.schema_attribute_subject_name &&
-        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) == attribute.schema_attribute_name)
-      return is_date_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")));
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != attribute.schema_attribute_subject_name ||
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) != attribute.schema_attribute_name)
+      continue;
+    const std::string type = detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME"));
+    if (is_date_type(type)) return true;
+    if (!is_measure_type(type)) return false;
+    for (const std::string& word : schema_loader::read_name(attribute.schema_attribute_name).singular_words) {
+      const std::string w = ascii_lower(word);
+      if (w == "year" || w == "yr" || w == "año" || w == "anio" || w == "ano") return true;
+    }
+    return false;
+  }
   return false;
 }
 
 // The end a superlative names on the attribute it measures.
 bool high_end_on(const ConversionRun& run, const Superlative& found, const schema_attribute_class& attribute) {
   const bool age_on_date = !found.adjectives.empty() && measures_age(found.adjectives.front()) &&
-                           is_date_attribute(run, attribute);
+                           holds_moments(run, attribute);
   return found.high != age_on_date;
 }
 
@@ -797,7 +808,11 @@ bool adjective_names_high_end(const ConversionRun& run, const std::string& adjec
                               const schema_attribute_class& attribute) {
   const auto row = adjective_table().find(adjective);
   const bool high = row == adjective_table().end() || row->second.high;
-  return high != (measures_age(adjective) && is_date_attribute(run, attribute));
+  return high != (measures_age(adjective) && holds_moments(run, attribute));
+}
+
+bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_class& attribute) {
+  return holds_moments(run, attribute);
 }
 
 void apply_superlatives(ConversionRun& run) {
