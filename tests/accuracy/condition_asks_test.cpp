@@ -7,7 +7,10 @@
 // "between 1500 and 2100", "no more than 5", "7 or more", "al menos 40"), and
 // the end of its measure an adjective of age names ("older than 1990" of a
 // year, "the oldest player" by age).
-// Then what must stay declined: a number compared with a column of text.
+// Values between quotation marks compared with the column named before them,
+// negated ("not", "other than", "no es"), matched in part ("contains",
+// "starts with", "termina en"). Then what must stay declined: a number
+// compared with a column of text.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -38,7 +41,15 @@ const std::vector<OwnDatabase>& condition_databases() {
        "show the vehicles with a weight between 1500 and 2100\ten\tSELECT veh_model FROM vehicles WHERE "
        "weight_kg BETWEEN 1500 AND 2100\n"
        "which vehicles are lighter than 1500?\ten\tSELECT veh_model FROM vehicles WHERE weight_kg < 1500\n"
-       "list the vehicles with 7 or more seats\ten\tSELECT veh_model FROM vehicles WHERE num_seats >= 7\n"},
+       "list the vehicles with 7 or more seats\ten\tSELECT veh_model FROM vehicles WHERE num_seats >= 7\n"
+       // quoted values: the column named before them, negated, matched in part
+       "show the vehicles whose color is not 'red'\ten\tSELECT veh_model FROM vehicles WHERE color <> 'red'\n"
+       "which vehicles have a color other than 'white'?\ten\tSELECT veh_model FROM vehicles WHERE color <> 'white'\n"
+       "list the vehicles whose model contains 'est'\ten\tSELECT veh_model FROM vehicles WHERE veh_model LIKE '%est%'\n"
+       "show the vehicles whose model starts with 'Ke'\ten\tSELECT veh_model FROM vehicles WHERE veh_model LIKE 'Ke%'\n"
+       "list the vehicles whose model ends with 'lin'\ten\tSELECT veh_model FROM vehicles WHERE veh_model LIKE '%lin'\n"
+       "show the vehicles whose model does not start with 'V'\ten\tSELECT veh_model FROM vehicles WHERE veh_model "
+       "NOT LIKE 'V%'\n"},
       {"league",
        {"CREATE TABLE tblTeam (TeamID INTEGER PRIMARY KEY, TeamName TEXT, TeamFoundedYear INTEGER, TeamCity TEXT)",
         "CREATE TABLE tblPlayer (PlayerID INTEGER PRIMARY KEY, PlayerName TEXT, PlayerAge INTEGER, PlayerHeight REAL, "
@@ -58,7 +69,9 @@ const std::vector<OwnDatabase>& condition_databases() {
        "how many teams are older than 1990?\ten\tSELECT count(*) FROM tblTeam WHERE TeamFoundedYear < 1990\n"
        "which player is the oldest?\ten\tSELECT PlayerName FROM tblPlayer ORDER BY PlayerAge DESC LIMIT 1\n"
        "which team is the oldest?\ten\tSELECT TeamName FROM tblTeam ORDER BY TeamFoundedYear LIMIT 1\n"
-       "show the youngest player\ten\tSELECT PlayerName FROM tblPlayer ORDER BY PlayerAge LIMIT 1\n"},
+       "show the youngest player\ten\tSELECT PlayerName FROM tblPlayer ORDER BY PlayerAge LIMIT 1\n"
+       "show the players whose name contains 'ar'\ten\tSELECT PlayerName FROM tblPlayer WHERE PlayerName LIKE '%ar%'\n"
+       "list the teams whose city is not 'Derby'\ten\tSELECT TeamName FROM tblTeam WHERE TeamCity <> 'Derby'\n"},
       {"plantilla",
        {"CREATE TABLE empleados (id INTEGER PRIMARY KEY, nombre TEXT, edad INTEGER, salario REAL, ciudad TEXT, "
         "anio_ingreso INTEGER)",
@@ -70,7 +83,13 @@ const std::vector<OwnDatabase>& condition_databases() {
        "muestra los empleados con un salario entre 2000 y 3000\tes\tSELECT nombre FROM empleados WHERE salario "
        "BETWEEN 2000 AND 3000\n"
        "muestra los empleados que ingresaron antes de 2010\tes\tSELECT nombre FROM empleados WHERE anio_ingreso < 2010\n"
-       "show the employees with a salary greater than 3000\ten\tSELECT nombre FROM empleados WHERE salario > 3000\n"},
+       "show the employees with a salary greater than 3000\ten\tSELECT nombre FROM empleados WHERE salario > 3000\n"
+       "muestra los empleados cuya ciudad no es 'Sevilla'\tes\tSELECT nombre FROM empleados WHERE ciudad <> 'Sevilla'\n"
+       "muestra los empleados cuyo nombre contiene 'ar'\tes\tSELECT nombre FROM empleados WHERE nombre LIKE '%ar%'\n"
+       "muestra los empleados cuyo nombre comienza por 'C'\tes\tSELECT nombre FROM empleados WHERE nombre LIKE 'C%'\n"
+       "muestra los empleados cuyo nombre termina en 'z'\tes\tSELECT nombre FROM empleados WHERE nombre LIKE '%z'\n"
+       "lista los empleados de una ciudad distinta de 'Bilbao'\tes\tSELECT nombre FROM empleados WHERE ciudad <> "
+       "'Bilbao'\n"},
   };
   return databases;
 }

@@ -123,12 +123,30 @@ bool reads_the_same_clause(const svo_reader::SVO_sub_sentence_class& part, const
          *part.objects == *before.objects && adds_nothing;
 }
 
+// Whether `part` reads the clause of `before` again, with its subjects, verbs
+// and objects, and more of its words: "not" of "whose names are not 'X'",
+// which the first reading left out. The fuller reading answers the ask; the
+// first would answer another one.
+bool reads_the_clause_more_fully(const svo_reader::SVO_sub_sentence_class& part,
+                                 const svo_reader::SVO_sub_sentence_class& before) {
+  const auto earlier_words = object_modifier_words(before);
+  const auto words = object_modifier_words(part);
+  if (words.size() <= earlier_words.size()) return false;
+  for (const std::string& w : earlier_words)
+    if (std::find(words.begin(), words.end(), w) == words.end()) return false;
+  auto same = [](const auto& a, const auto& b) { return a && b && *a == *b; };
+  return part.nl_sub_sentence_text == before.nl_sub_sentence_text && same(part.objects, before.objects) &&
+         same(part.subjects, before.subjects);
+}
+
 SvoList without_second_readings(const SvoList& parts, const NativeStepCall& call) {
   SvoList kept;
   std::optional<std::size_t> last_main;
   for (const auto& part : parts) {
     const bool main = part.type.find("Sentence") != std::string::npos;
     if (main && last_main && reads_the_same_clause(part, kept[*last_main]) && verb_is_a_grouping_word(part, call)) continue;
+    if (main && last_main && reads_the_clause_more_fully(part, kept[*last_main]))
+      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(*last_main), kept.end());
     kept.push_back(part);
     if (main) last_main = kept.size() - 1;
   }

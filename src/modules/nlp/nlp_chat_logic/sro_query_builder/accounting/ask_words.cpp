@@ -50,7 +50,7 @@ const std::vector<PhraseEntry>& english_phrases() {
                               "descending", "alphabetical", "alphabetically", "increasing", "decreasing", "asc",
                               "desc", "ranked"}),
       entries(Demand::Negation, {"not", "n't", "no", "without", "never", "except", "excluding", "none",
-                                 "other than", "neither", "nor"}),
+                                 "other than", "neither", "nor", "different from"}),
       entries(Demand::Comparison,
               {"more than", "less than", "fewer than", "greater than", "larger than", "bigger than", "higher than",
                "lower than", "smaller than", "older than", "younger than", "longer than", "shorter than",
@@ -87,7 +87,8 @@ const std::vector<PhraseEntry>& spanish_phrases() {
                               "ordenada", "ordenando", "ascendente", "descendente", "alfabético", "alfabética",
                               "alfabéticamente", "creciente", "decreciente"}),
       entries(Demand::Negation, {"no", "sin", "excepto", "salvo", "nunca", "ningún", "ninguno", "ninguna",
-                                 "jamás", "ni", "excepción"}),
+                                 "jamás", "ni", "excepción", "distinto de", "distinta de", "distintos de",
+                                 "distintas de", "diferente de", "diferentes de", "distinto a", "distinta a"}),
       entries(Demand::Comparison,
               {"más de", "más que", "menos de", "menos que", "mayor que", "mayor de", "menor que", "menor de",
                "mayores que", "menores que", "mayores de", "menores de", "al menos", "como mínimo", "como máximo",
@@ -255,8 +256,7 @@ std::vector<AskToken> tokens_of_text(std::string_view text) {
   return out;
 }
 
-void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens) {
-  // The byte ranges inside quotation marks.
+std::vector<std::pair<std::size_t, std::size_t>> quoted_spans(std::string_view text) {
   std::vector<std::pair<std::size_t, std::size_t>> spans;
   struct Pair {
     std::string_view open, close;
@@ -281,6 +281,13 @@ void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens) {
       at = end + p.close.size() - 1;
     }
   }
+  std::sort(spans.begin(), spans.end());
+  return spans;
+}
+
+void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens) {
+  // The byte ranges inside quotation marks.
+  const std::vector<std::pair<std::size_t, std::size_t>> spans = quoted_spans(text);
   std::size_t cursor = 0;
   for (AskToken& t : tokens) {
     const std::size_t at = text.find(t.text, cursor);

@@ -228,6 +228,7 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   const DbNames names(state.schema_entity_types.get(), state.schema_entity_attributes.get());
   input.elements = element_words(schemas, names);
   input.read_words = state.words_read_as_superlatives;
+  input.read_words.insert(state.words_read_as_conditions.begin(), state.words_read_as_conditions.end());
   input.measured_nouns = [&state](const std::string& word) { return nouns_measured_by(word, state.locale); };
   input.is_keyword = [&state, synonyms](const std::string& word) {
     const auto found = identify_keywords(state.locale, word, {.match_probability_threshold = 100, .synonyms_df = synonyms});

@@ -429,6 +429,7 @@ std::vector<SRO_sentence_schema_class> convert_SVO_sub_sentences_structures_in_a
     conversion_detail::drop_attribute_words_from_entity_types(run);
     conversion_detail::apply_superlatives(run);
     conversion_detail::read_number_comparisons(run);
+    conversion_detail::read_quoted_values(run);
     conversion_detail::log_sub_sentence_requests(run);
     conversion_detail::relate_and_assemble_sub_sentence(run);
   }

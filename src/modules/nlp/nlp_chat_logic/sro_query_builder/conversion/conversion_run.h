@@ -95,6 +95,11 @@ bool names_a_superlative(const ConversionRun& run, const std::vector<std::string
 // (conversion/number_comparisons.cpp). Run once per sentence, with its last
 // sub-sentence.
 void read_number_comparisons(ConversionRun& run);
+// A value between quotation marks compared with a column of text ("whose
+// hometown is not 'X'", "whose names contain the substring 'Al'"): one
+// condition group on the column's record (conversion/quoted_values.cpp).
+// Run once per sentence, with its last sub-sentence.
+void read_quoted_values(ConversionRun& run);
 // The numeric or date attribute of the entity type a comparing adjective
 // measures ("heavy" -> weight, "old" -> age), as a record; none when the
 // adjective measures nothing known or the entity type has no such attribute.

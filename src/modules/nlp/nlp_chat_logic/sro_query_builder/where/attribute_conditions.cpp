@@ -27,6 +27,9 @@ const Words kEquals{"equal", "equals"};
 const Words kLarger{"larger", "higher", "later", "more", "major"};
 const Words kSmaller{"smaller", "lower", "earlier", "less", "lesser", "minor"};
 const Words kAlike{"like", "similar", "alike"};
+// Beyond the like-words: a match of the start or of the end of the text.
+const Words kStarts{"starts_with"};
+const Words kEnds{"ends_with"};
 const Words kAnd{"and"};
 const Words kOr{"or"};
 const Words kOrderTypes{"order", "descending", "ascending"};
@@ -35,7 +38,8 @@ const Words kSpecialValues{"today", "yesterday", "tomorrow"};
 bool among(const Words& words, const std::string& word) { return std::find(words.begin(), words.end(), word) != words.end(); }
 
 bool is_comparison_word(const std::string& word) {
-  return among(kEquals, word) || among(kLarger, word) || among(kSmaller, word) || among(kAlike, word);
+  return among(kEquals, word) || among(kLarger, word) || among(kSmaller, word) || among(kAlike, word) ||
+         among(kStarts, word) || among(kEnds, word);
 }
 
 bool in_operand_vocabulary(const std::string& word) {
@@ -124,8 +128,11 @@ void read_operands(ModifierListAnalysis& list, const std::vector<KeywordsOfModif
     } else if (among(kSmaller, keyword) && !determined) {
       operand = has_equals_operand_keyword(texts) ? " <= " : " < ";
       determined = true;
-    } else if (among(kAlike, keyword) && !determined) {
+    } else if ((among(kAlike, keyword) || among(kStarts, keyword) || among(kEnds, keyword)) && !determined) {
       operand = " ILIKE ";
+      list.text_part = among(kStarts, keyword) ? ModifierListAnalysis::TextPart::Start
+                       : among(kEnds, keyword) ? ModifierListAnalysis::TextPart::End
+                                               : ModifierListAnalysis::TextPart::Anywhere;
       determined = true;
     } else if (among(kEquals, keyword) && !determined) {
       operand = " = ";

@@ -129,13 +129,17 @@ struct Writer {
   const AttributeConditionRequest& request;
   const ModifierListAnalysis& list;
   RunningCondition& running;
-  // A like-word chose the operator: text values get "%" on both sides.
+  // A like-word chose the operator: text values get "%" on both sides (on
+  // one for a start or an end).
   bool wildcards = false;
   long long mod_values_added = 0;
   std::string grouper;
   bool group_closed = false;
 
   bool rql() const { return request.executable_command_type == "RQL"; }
+  // The wildcards around a text matched as a part.
+  std::string before_value() const { return list.text_part == ModifierListAnalysis::TextPart::Start ? "" : "%"; }
+  std::string after_value() const { return list.text_part == ModifierListAnalysis::TextPart::End ? "" : "%"; }
   SqlDialect dialect() const { return request.sql_dialect; }
   const std::string& op() const { return running.where_expression_condition_operand; }
 
@@ -168,7 +172,7 @@ struct Writer {
   std::string rql_value(const CandidateValue& value) const {
     switch (value.kind) {
       case CandidateValue::Kind::text: {
-        return " " + rql_string(wildcards ? "%" + value.text + "%" : value.text, '\'') + " ";
+        return " " + rql_string(wildcards ? before_value() + value.text + after_value() : value.text, '\'') + " ";
       }
       case CandidateValue::Kind::number:
       case CandidateValue::Kind::attribute: return value.text;
@@ -263,7 +267,7 @@ struct Writer {
     } else if (op() == " ILIKE ") {
       text += " LOWER(" + column() + ") " + " LIKE LOWER(";
       if (value.kind == CandidateValue::Kind::text) {
-        const std::string pattern = wildcards ? like_literal(dialect(), value.text, "%", "%")
+        const std::string pattern = wildcards ? like_literal(dialect(), value.text, before_value(), after_value())
                                               : like_literal(dialect(), value.text, "", "");
         const auto escape = pattern.rfind(" ESCAPE ");
         text += " " + pattern.substr(0, escape) + " " + " ) " + pattern.substr(escape + 1) + " ";
