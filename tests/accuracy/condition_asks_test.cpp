@@ -9,7 +9,9 @@
 // year, "the oldest player" by age).
 // Values between quotation marks compared with the column named before them,
 // negated ("not", "other than", "no es"), matched in part ("contains",
-// "starts with", "termina en"). Then what must stay declined: a number
+// "starts with", "termina en"). Numbers compared with the average of all the
+// records ("above the average weight", "older than average", "por debajo de
+// la media"). Then what must stay declined: a number
 // compared with a column of text.
 #include <gtest/gtest.h>
 
@@ -49,7 +51,12 @@ const std::vector<OwnDatabase>& condition_databases() {
        "show the vehicles whose model starts with 'Ke'\ten\tSELECT veh_model FROM vehicles WHERE veh_model LIKE 'Ke%'\n"
        "list the vehicles whose model ends with 'lin'\ten\tSELECT veh_model FROM vehicles WHERE veh_model LIKE '%lin'\n"
        "show the vehicles whose model does not start with 'V'\ten\tSELECT veh_model FROM vehicles WHERE veh_model "
-       "NOT LIKE 'V%'\n"},
+       "NOT LIKE 'V%'\n"
+       // compared with the average of all the records
+       "show the vehicles whose weight is above the average weight\ten\tSELECT veh_model FROM vehicles WHERE "
+       "weight_kg > (SELECT avg(weight_kg) FROM vehicles)\n"
+       "which vehicles have more seats than the average?\ten\tSELECT veh_model FROM vehicles WHERE num_seats > "
+       "(SELECT avg(num_seats) FROM vehicles)\n"},
       {"league",
        {"CREATE TABLE tblTeam (TeamID INTEGER PRIMARY KEY, TeamName TEXT, TeamFoundedYear INTEGER, TeamCity TEXT)",
         "CREATE TABLE tblPlayer (PlayerID INTEGER PRIMARY KEY, PlayerName TEXT, PlayerAge INTEGER, PlayerHeight REAL, "
@@ -71,7 +78,11 @@ const std::vector<OwnDatabase>& condition_databases() {
        "which team is the oldest?\ten\tSELECT TeamName FROM tblTeam ORDER BY TeamFoundedYear LIMIT 1\n"
        "show the youngest player\ten\tSELECT PlayerName FROM tblPlayer ORDER BY PlayerAge LIMIT 1\n"
        "show the players whose name contains 'ar'\ten\tSELECT PlayerName FROM tblPlayer WHERE PlayerName LIKE '%ar%'\n"
-       "list the teams whose city is not 'Derby'\ten\tSELECT TeamName FROM tblTeam WHERE TeamCity <> 'Derby'\n"},
+       "list the teams whose city is not 'Derby'\ten\tSELECT TeamName FROM tblTeam WHERE TeamCity <> 'Derby'\n"
+       "which players are older than average?\ten\tSELECT PlayerName FROM tblPlayer WHERE PlayerAge > "
+       "(SELECT avg(PlayerAge) FROM tblPlayer)\n"
+       "list the players whose height is less than the average height\ten\tSELECT PlayerName FROM tblPlayer WHERE "
+       "PlayerHeight < (SELECT avg(PlayerHeight) FROM tblPlayer)\n"},
       {"plantilla",
        {"CREATE TABLE empleados (id INTEGER PRIMARY KEY, nombre TEXT, edad INTEGER, salario REAL, ciudad TEXT, "
         "anio_ingreso INTEGER)",
@@ -89,7 +100,11 @@ const std::vector<OwnDatabase>& condition_databases() {
        "muestra los empleados cuyo nombre comienza por 'C'\tes\tSELECT nombre FROM empleados WHERE nombre LIKE 'C%'\n"
        "muestra los empleados cuyo nombre termina en 'z'\tes\tSELECT nombre FROM empleados WHERE nombre LIKE '%z'\n"
        "lista los empleados de una ciudad distinta de 'Bilbao'\tes\tSELECT nombre FROM empleados WHERE ciudad <> "
-       "'Bilbao'\n"},
+       "'Bilbao'\n"
+       "muestra los empleados con un salario mayor que el promedio\tes\tSELECT nombre FROM empleados WHERE salario > "
+       "(SELECT avg(salario) FROM empleados)\n"
+       "¿qué empleados tienen un salario por debajo de la media?\tes\tSELECT nombre FROM empleados WHERE salario < "
+       "(SELECT avg(salario) FROM empleados)\n"},
   };
   return databases;
 }

@@ -109,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "\n   NOT (  LOWER(`customer`.`segment`)  LIKE LOWER( 'ret%'  ) ESCAPE '\\\\'  ) ", 1},
         TextCase{"starts_with_rql", {"Customer", "segment", {{"starts with", "ret"}}, "RQL"},
                  "  ( X segment ILIKE  'ret%'  ) \n", 2},
+        // a number compared with the attribute's average over all its records
+        TextCase{"below_the_average", {"Product", "unit_price", {{"smaller", "average"}}},
+                 "\n  ( \"product\".\"unit_price\" < ( SELECT AVG(\"product\".\"unit_price\") FROM \"product\" ) ) ", 1},
         TextCase{"two_values_grouped_or", {"Customer", "segment", {{"Retail", "Online"}}},
                  "\n ( "
                  " (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) "

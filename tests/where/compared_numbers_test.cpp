@@ -70,6 +70,9 @@ std::vector<std::string> read(const char* locale, const char* text) {
     for (std::size_t k : c.between) between += (between.empty() ? "" : " ") + tokens[k].lower;
     std::string op = op_name(c.op);
     if (!c.op && !c.adjectives.empty()) op += ":" + c.adjectives.front() + (c.less ? ":less" : "");
+    std::string summary_of;
+    for (std::size_t k : c.summary_of) summary_of += (summary_of.empty() ? "" : " ") + tokens[k].lower;
+    if (!c.summary.empty()) between += c.summary + ":" + summary_of;
     out.push_back(words + "|" + op + "|" + c.value + "|" + between + (c.moment ? "|moment" : ""));
   }
   return out;
@@ -99,11 +102,15 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"en", "more expensive than 20", {"more expensive than|adjective:expensive|20|"}},
       {"en", "less expensive than 20", {"less expensive than|adjective:expensive:less|20|"}},
       {"en", "an amount over 10,000", {"over|>|10000|"}},
+      {"en", "a weight below the average weight", {"below|<||avg:weight"}},
+      {"en", "older than average", {"older than|adjective:old||avg:"}},
+      {"en", "more than the average number of products", {"more than|>||avg:number"}},
       {"es", "un salario mayor que 3000", {"mayor que|>|3000|"}},
       {"es", "al menos 40", {"al menos|>=|40|"}},
       {"es", "un precio entre 2 y 5", {"entre|>=|2|", "y|<=|5|"}},
       {"es", "antes de 2010", {"antes de|<|2010||moment"}},
       {"es", "como máximo 10", {"como máximo|<=|10|"}},
+      {"es", "un salario por debajo de la media", {"por debajo de|<||avg:"}},
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.locale, c.text), c.expected) << c.text;
 }

@@ -57,6 +57,7 @@ limit,top,limit_operand,
 their,my,possessive_pronoun,
 group,group,group_type,
 group,agrupa,group_type,
+avg,average,attribute_aggregate_modifier,
 )",
       "where-test"));
   return table;

@@ -91,6 +91,24 @@ bool past_deadline(PassState& pass, const ask_answerer::SentenceRecord& record) 
   return true;
 }
 
+// "Which shops have more products than the average? Give me the shop
+// names.": a sentence that says what to show of the answer before it and is
+// not answered leaves that answer without what was asked of it, so neither
+// counts as answered (the reader is told why).
+void withdraw_answers_left_without_their_follow_up(std::vector<RecordAnswer>& records) {
+  for (std::size_t k = 1; k < records.size(); ++k) {
+    RecordAnswer& before = records[k - 1];
+    if (!records[k].continues_the_sentence_before || records[k].answered || !before.answered) continue;
+    before.answered = false;
+    before.answering_method.reset();
+    for (MethodAttempt& attempt : before.attempts)
+      if (attempt.answered) {
+        attempt.answered = false;
+        attempt.why = "the sentence after it says what to show of this answer, and was not answered";
+      }
+  }
+}
+
 }  // namespace
 
 AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit::View* self, const hostkit::Record& entity,
@@ -136,6 +154,7 @@ AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit:
     }
   }
 
+  withdraw_answers_left_without_their_follow_up(pass.record_answers);
   if (!action_executor::detail::text_field(entity, "nl_asks_sentence").empty()) answer_nl_asks_sentence(pass);
 
   if (options.render_pn_commands_results && options.execute_pn_commands) {

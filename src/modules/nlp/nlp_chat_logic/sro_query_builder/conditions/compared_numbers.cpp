@@ -144,6 +144,37 @@ std::optional<NumberAfter> number_after(std::string_view locale, const std::vect
   return std::nullopt;
 }
 
+// "the average weight", "average", "the mean of the prices", "la media de
+// edad", "el promedio": the records' average, with the words that name what
+// is averaged.
+struct SummaryAfter {
+  std::size_t word = 0;  // "average"
+  std::size_t last = 0;  // the phrase's last token
+  std::vector<std::size_t> of;
+};
+
+std::optional<SummaryAfter> summary_after(std::string_view locale, const std::vector<AskToken>& tokens,
+                                          std::size_t from) {
+  static const std::vector<std::string> averages = {"average", "mean", "avg", "promedio", "media", "medio"};
+  std::size_t k = from;
+  while (k < tokens.size() && k < from + 2 && is_function_word(locale, tokens[k].lower)) ++k;
+  if (k >= tokens.size() || tokens[k].quoted ||
+      std::find(averages.begin(), averages.end(), tokens[k].lower) == averages.end())
+    return std::nullopt;
+  SummaryAfter out{.word = k, .last = k};
+  std::size_t at = k + 1;
+  // "of the prices", "de edad", "del precio".
+  while (at < tokens.size() && at < k + 3 && is_function_word(locale, tokens[at].lower)) ++at;
+  for (; at < tokens.size() && out.of.size() < 3; ++at) {
+    const AskToken& t = tokens[at];
+    if (t.quoted || !is_word(t) || is_verb(t) || is_function_word(locale, t.lower) || number_of_token(t.text)) break;
+    if (t.pos != "NOUN" && t.pos != "PROPN" && t.pos != "ADJ" && !t.pos.empty()) break;
+    out.of.push_back(at);
+    out.last = at;
+  }
+  return out;
+}
+
 // The English bases of a comparing adjective ("heavier" -> heavy; Spanish
 // "caras" -> expensive, costly...).
 std::vector<std::string> adjective_bases(std::string_view locale, const AskToken& t) {
@@ -215,13 +246,19 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
   }
   if (than >= tokens.size() || than > adjective_at + 3) return std::nullopt;
   if (than + 1 >= tokens.size()) return std::nullopt;
-  const std::optional<std::string> value = number_of_token(tokens[than + 1].text);
-  if (!value || (than + 2 < tokens.size() && is_period_unit(tokens[than + 2]))) return std::nullopt;
   for (std::size_t k = adjective_at + 1; k < than; ++k)
     if (!is_function_word(locale, tokens[k].lower)) c.between.push_back(k);
   c.last = than;
-  c.number = than + 1;
-  c.value = *value;
+  if (const auto summary = summary_after(locale, tokens, than + 1)) {
+    c.number = summary->word;
+    c.summary = "avg";
+    c.summary_of = summary->of;
+  } else {
+    const std::optional<std::string> value = number_of_token(tokens[than + 1].text);
+    if (!value || (than + 2 < tokens.size() && is_period_unit(tokens[than + 2]))) return std::nullopt;
+    c.number = than + 1;
+    c.value = *value;
+  }
   if (adjective_at == i && !es) {
     if (const auto op = plain_comparative(t.lower)) {
       c.op = op;
@@ -344,6 +381,17 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         mark(c);
         out.push_back(std::move(c));
         i = after->number;
+        continue;
+      } else if (const auto summary = p->moment ? std::nullopt : summary_after(locale, tokens, last + 1)) {
+        ComparedNumber c{.first = i, .last = last, .number = summary->word, .op = p->op};
+        c.negated = p->negated;
+        c.summary = "avg";
+        c.summary_of = summary->of;
+        take_negation(tokens, c);
+        mark(c);
+        for (std::size_t k : c.summary_of) taken[k] = true;
+        out.push_back(std::move(c));
+        i = summary->last;
         continue;
       }
     }

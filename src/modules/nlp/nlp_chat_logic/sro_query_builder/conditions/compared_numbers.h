@@ -3,7 +3,8 @@
 // "at least 3", "no more than 4000", "between 5000 and 10000", "before 1980",
 // "heavier than 10", "more expensive than 20", "4 or more"; in Spanish "más de
 // 500", "mayor que 20", "al menos 3", "como máximo 10", "entre 5 y 10", "antes
-// de 2009", "más caras que 10".
+// de 2009", "más caras que 10". Instead of a number, the average of the records
+// ("below the average weight", "older than average", "por encima de la media").
 //
 // Each comparison says which words compare (the number excluded), which
 // token is the number, the operator when the words tell it, and for a
@@ -38,8 +39,12 @@ struct ComparedNumber {
   // The comparison's words, tokens [first, last]; the number is not among
   // them (for "4 or more" they follow it).
   std::size_t first = 0, last = 0;
-  std::size_t number = 0;  // the token of the number
-  std::string value;       // the number as SQL writes it ("10000" of "10,000")
+  std::size_t number = 0;  // the token of the number (of "average" for a summary)
+  std::string value;       // the number as SQL writes it ("10000" of "10,000"); "" for a summary
+  // "below the average weight", "older than average": the records' average
+  // is compared with, "avg"; the words after "average" name what is averaged.
+  std::string summary;
+  std::vector<std::size_t> summary_of;
   // Known from the words alone; none for a comparing adjective.
   std::optional<CompareOp> op;
   // The English bases a comparing adjective may stand for ("heavy";

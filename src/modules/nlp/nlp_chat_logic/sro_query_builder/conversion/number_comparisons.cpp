@@ -53,8 +53,9 @@ bool holds_years(const ConversionRun& run, const schema_attribute_class& attribu
 std::vector<Span> naming_spans(const ConditionReading& reading, const ComparedNumber& c) {
   std::vector<Span> out;
   if (!c.between.empty()) out.push_back(c.between);
+  if (!c.summary.empty()) out.push_back(c.summary_of);
   const std::size_t after = c.number < c.first ? c.last + 1 : c.number + 1;
-  if (after < reading.tokens.size()) out.push_back(reading.noun_run(after, 1));
+  if (c.summary.empty() && after < reading.tokens.size()) out.push_back(reading.noun_run(after, 1));
   out.push_back(reading.words_before(std::min(c.first, c.number)));
   std::erase_if(out, [](const Span& s) { return s.empty(); });
   return out;
@@ -84,6 +85,8 @@ struct Placed {
   bool range_bound = false;
   Span words;       // the comparison's own words and its number
   Span name_words;  // the words that named the attribute
+  bool summary = false;  // compared with the attribute's average
+  Span summary_of;       // the words naming what is averaged
 };
 
 std::optional<CompareOp> operator_on(const ConversionRun& run, const ComparedNumber& c,
@@ -104,9 +107,14 @@ bool is_year(const std::string& value) {
 
 std::optional<Placed> place(const ConditionReading& reading, const ComparedNumber& c) {
   const ConversionRun& run = reading.run;
-  Placed placed{.value = c.value, .range_bound = c.range_bound};
+  Placed placed{.value = c.summary.empty() ? c.value
+                                          : first_synonym_of_term(run.synonyms_df, "attribute_aggregate_modifier",
+                                                                  c.summary),
+                .range_bound = c.range_bound};
   for (std::size_t k = c.first; k <= c.last; ++k) placed.words.push_back(k);
   placed.words.push_back(c.number);
+  placed.summary = !c.summary.empty();
+  placed.summary_of = c.summary_of;
   std::optional<schema_attribute_class> attribute;
   const std::size_t after_number = c.number < c.first ? c.last + 1 : c.number + 1;
   for (const Span& span : naming_spans(reading, c)) {
@@ -205,6 +213,7 @@ std::optional<CompareOp> operator_of_group(const ConversionRun& run, const std::
 // The reader already made the comparison a group of the attribute's record
 // ("price greater than 100"): it is left as the reader wrote it.
 bool already_compared(const ConversionRun& run, const Placed& placed) {
+  if (placed.summary) return false;
   for (const Element& e : *run.sentence_schema_attributes) {
     const schema_attribute_class* attribute = e.attribute();
     if (!attribute || !same_attribute(*attribute, placed.record)) continue;
@@ -242,6 +251,7 @@ void read_number_comparisons(ConversionRun& run) {
   for (const Placed& p : placed) {
     for (std::size_t k : p.words) words.insert(tokens[k].lower);
     for (std::size_t k : p.name_words) names.insert(tokens[k].lower);
+    for (std::size_t k : p.summary_of) names.insert(tokens[k].lower);
   }
   for (const ComparedNumber& c : comparisons)
     if (read_already.count(c.number) ||

@@ -150,15 +150,18 @@ void read_operands(ModifierListAnalysis& list, const std::vector<KeywordsOfModif
 
 // An aggregate word ("average", "total", "media") asks for a summary of the
 // attribute, never for a value of it: "the average color" compares no color
-// with "average".
-Words without_aggregate_words(const AttributeConditionRequest& request, const Words& candidates) {
+// with "average". In a list that compares a number, the average is the
+// value compared with ("below the average").
+Words without_aggregate_words(const AttributeConditionRequest& request, const ModifierListAnalysis& list,
+                              const Words& candidates) {
   Words kept;
   for (const std::string& candidate : candidates) {
     const auto found = identify_keywords(request.locale, ascii_lower(candidate),
                                          {.match_probability_threshold = 100,
                                           .include_keyword_types = {"attribute_aggregate_modifier"},
                                           .synonyms_df = request.synonyms_df});
-    if (strip(found.keywords).empty() || !found.non_keywords.empty()) kept.push_back(candidate);
+    const bool compared_average = list.has_comparison_word && list.is_number && ascii_lower(found.keywords) == "avg";
+    if (strip(found.keywords).empty() || !found.non_keywords.empty() || compared_average) kept.push_back(candidate);
   }
   return kept;
 }
@@ -387,7 +390,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     }
     Words candidates = without_function_words(request, list, list.schema_attribute_modifiers_possibly_being_values);
     candidates = without_self_references(candidates, request.schema_subject_name);
-    candidates = without_aggregate_words(request, candidates);
+    candidates = without_aggregate_words(request, list, candidates);
     candidates = without_grouping_words(request, candidates);
     candidates = without_parts_of_longer_values(candidates);
     candidates = without_possessive_pronouns(request, candidates);
