@@ -91,10 +91,8 @@ bool past_deadline(PassState& pass, const ask_answerer::SentenceRecord& record) 
   return true;
 }
 
-// "Which shops have more products than the average? Give me the shop
-// names.": a sentence that says what to show of the answer before it and is
-// not answered leaves that answer without what was asked of it, so neither
-// counts as answered (the reader is told why).
+}  // namespace
+
 void withdraw_answers_left_without_their_follow_up(std::vector<RecordAnswer>& records) {
   for (std::size_t k = 1; k < records.size(); ++k) {
     RecordAnswer& before = records[k - 1];
@@ -109,7 +107,6 @@ void withdraw_answers_left_without_their_follow_up(std::vector<RecordAnswer>& re
   }
 }
 
-}  // namespace
 
 AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit::View* self, const hostkit::Record& entity,
                                                                   const AnsweringEntryOptions& options,
