@@ -17,7 +17,7 @@
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
-#include "own_database_sets.h"
+#include "own_database.h"
 #include "support/servers.h"
 #include "support/test_support.h"
 
@@ -25,8 +25,7 @@ namespace {
 
 namespace sqb = zembrota::sro_query_builder;
 namespace answerer = zembrota::ask_answerer;
-
-using owndb::OwnDatabase;
+using own_database::OwnDatabase;
 
 const std::vector<OwnDatabase>& own_databases() {
   static const std::vector<OwnDatabase> databases = {
@@ -302,8 +301,7 @@ const std::vector<OwnDatabase>& own_databases() {
   return databases;
 }
 
-using owndb::run_statements;
-using owndb::sqlite_url;
+std::string sqlite_url(const std::filesystem::path& file) { return "sqlite:///" + file.string(); }
 
 class OwnDatabases : public ::testing::Test {
  protected:
@@ -312,17 +310,20 @@ class OwnDatabases : public ::testing::Test {
   testsupport::TempDir dir_;
 };
 
-TEST_F(OwnDatabases, EveryAskAnsweredOnSqlite) { EXPECT_EQ(owndb::failures_on_sqlite(own_databases(), dir_.path()), ""); }
+TEST_F(OwnDatabases, EveryAskAnsweredOnSqlite) {
+  conntest::AbsentServers absent;
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Sqlite, own_databases(), dir_, absent.text), "");
+}
 
 TEST_F(OwnDatabases, EveryAskAnsweredOnMariadb) {
   conntest::AbsentServers absent;
-  EXPECT_EQ(owndb::failures_on_mariadb(own_databases(), dir_, absent), "");
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Mariadb, own_databases(), dir_, absent.text), "");
   CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
 TEST_F(OwnDatabases, EveryAskAnsweredOnPostgres) {
   conntest::AbsentServers absent;
-  EXPECT_EQ(owndb::failures_on_postgres(own_databases(), dir_.path(), absent), "");
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Postgres, own_databases(), dir_, absent.text), "");
   CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
@@ -331,7 +332,7 @@ TEST_F(OwnDatabases, EveryAskAnsweredOnPostgres) {
 // answered, an ask on what is not says plainly that nothing matched.
 TEST_F(OwnDatabases, OddTablesLoadAndAsksAnswerOrSayNothingMatched) {
   const auto file = dir_.path() / "odd.sqlite";
-  run_statements(sqlite_url(file),
+  own_database::run_statements(sqlite_url(file),
                  {"CREATE TABLE measures (id INTEGER PRIMARY KEY, reading REAL, taken INTEGER)",
                   "INSERT INTO measures VALUES (1, 2.5, 3), (2, 7.0, 4), (3, 1.25, 5)",
                   "CREATE TABLE photos (id INTEGER PRIMARY KEY, label TEXT, data BLOB)",

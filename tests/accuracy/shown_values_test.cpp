@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "hostkit/log.h"
-#include "own_database_sets.h"
+#include "own_database.h"
 #include "support/servers.h"
 #include "support/test_support.h"
 
 namespace {
 
-using owndb::OwnDatabase;
+using own_database::OwnDatabase;
 
 const std::vector<OwnDatabase>& shown_values_databases() {
   static const std::vector<OwnDatabase> databases = {
@@ -85,18 +85,19 @@ class ShownValues : public ::testing::Test {
 };
 
 TEST_F(ShownValues, EveryAskAnsweredOnSqlite) {
-  EXPECT_EQ(owndb::failures_on_sqlite(shown_values_databases(), dir_.path()), "");
+  conntest::AbsentServers absent;
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Sqlite, shown_values_databases(), dir_, absent.text), "");
 }
 
 TEST_F(ShownValues, EveryAskAnsweredOnMariadb) {
   conntest::AbsentServers absent;
-  EXPECT_EQ(owndb::failures_on_mariadb(shown_values_databases(), dir_, absent), "");
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Mariadb, shown_values_databases(), dir_, absent.text), "");
   CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
 TEST_F(ShownValues, EveryAskAnsweredOnPostgres) {
   conntest::AbsentServers absent;
-  EXPECT_EQ(owndb::failures_on_postgres(shown_values_databases(), dir_.path(), absent), "");
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Postgres, shown_values_databases(), dir_, absent.text), "");
   CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
@@ -113,11 +114,11 @@ TEST_F(ShownValues, WhatToShowOfAnUnansweredSentenceIsDeclined) {
        "(5, 1, 'Yawl')"},
       "Which builders made more than 3 designs? list builder name and the id.\ten\tSELECT b.builder_name, "
       "b.builder_id FROM builders b JOIN designs d ON d.builder = b.builder_id GROUP BY b.builder_id HAVING count(*) > 3\n"};
-  const auto score = owndb::aa::score_ask_set(owndb::make_ask_set(db, dir_.path()), {});
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(db, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 1u);
   const auto outcome = score.asks.front().outcome();
-  EXPECT_TRUE(outcome == owndb::aa::Outcome::DeclinedWrong || outcome == owndb::aa::Outcome::DeclinedRight)
-      << owndb::aa::outcome_name(outcome) << ": " << score.asks.front().sql;
+  EXPECT_TRUE(outcome == own_database::aa::Outcome::DeclinedWrong || outcome == own_database::aa::Outcome::DeclinedRight)
+      << own_database::aa::outcome_name(outcome) << ": " << score.asks.front().sql;
 }
 
 }  // namespace

@@ -94,6 +94,10 @@ std::vector<AskCase> text_filter_asks() {
       // ---- negations: the negated condition, whatever word carries the "not"
       {"count the orders not Cancelled", "en", "SELECT COUNT(*) FROM \"order\" WHERE order_status <> 'Cancelled'"},
       {"list the products not Red", "en", "SELECT eid FROM product WHERE color <> 'Red'"},
+      // the copula read twice, the second time with its "not": the fuller reading answers
+      {"what are the products whose color is not 'Red'", "en", "SELECT eid FROM product WHERE color <> 'Red'"},
+      {"which customers have a segment that is not 'Retail'?", "en",
+       "SELECT eid FROM customer WHERE segment <> 'Retail'"},
       {"show the customers not in Madrid", "en",
        "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name <> 'Madrid'"},
       {"show the customers that are not in Madrid", "en",

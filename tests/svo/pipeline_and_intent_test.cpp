@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/intent.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/schema_names.h"
 #include "modules/nlp/platform/data_substrate/key_value_store.h"
@@ -159,6 +160,21 @@ TEST_F(Intent, CompoundAsksSplitInOrder) {
             (std::vector<std::string>{"Find the products", "show the vendors"}));
   EXPECT_EQ(split("Muestra las ventas de enero y crea un gráfico.", "es"),
             (std::vector<std::string>{"Muestra las ventas de enero", "crea un gráfico"}));
+}
+
+// "..., and order the results by ...": a step on the answer of the steps
+// before, with the vocabulary's word for that answer, is no ask of its own.
+TEST_F(Intent, StepsOnTheResultsStayWhole) {
+  const Frame vocabulary = zembrota::schema_loader::parse_synonyms_csv(
+      "term,synonym,keyword_type,interpretation\nresults,results,object_modifier,\n");
+  const auto synonyms = std::make_shared<const Frame>(vocabulary);
+  const std::string text = "Find the names of the visitors, and order the results by their age.";
+  EXPECT_EQ(split_sentence_into_intent_sentences(text, "en", synonyms, pipeline("en"), perform_keywords),
+            std::vector<std::string>{text});
+  EXPECT_EQ(split_sentence_into_intent_sentences("Find the visitors and order the museums by their age.", "en",
+                                                 synonyms, pipeline("en"), perform_keywords)
+                .size(),
+            2u);
 }
 
 TEST_F(Intent, StepsThatReferBackStayWhole) {

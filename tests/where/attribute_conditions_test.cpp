@@ -100,6 +100,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( '%ret%'  ) ESCAPE '\\'  ) ", 1},
         TextCase{"like_mysql", {"Customer", "segment", {{"like", "ret"}}, "SQL", kMy},
                  "\n  (  LOWER(`customer`.`segment`)  LIKE LOWER( '%ret%'  ) ESCAPE '\\\\'  ) ", 1},
+        // the start or the end of the text
+        TextCase{"starts_with_sqlite", {"Customer", "segment", {{"starts with", "ret"}}},
+                 "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'ret%'  ) ESCAPE '\\'  ) ", 1},
+        TextCase{"ends_with_postgres", {"Customer", "segment", {{"ends with", "ail"}}, "SQL", kPg},
+                 "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( '%ail'  ) ESCAPE '\\'  ) ", 1},
+        TextCase{"not_starts_with_mysql", {"Customer", "segment", {{"not", "starts with", "ret"}}, "SQL", kMy},
+                 "\n   NOT (  LOWER(`customer`.`segment`)  LIKE LOWER( 'ret%'  ) ESCAPE '\\\\'  ) ", 1},
+        TextCase{"starts_with_rql", {"Customer", "segment", {{"starts with", "ret"}}, "RQL"},
+                 "  ( X segment ILIKE  'ret%'  ) \n", 2},
+        // a number compared with the attribute's average over all its records
+        TextCase{"below_the_average", {"Product", "unit_price", {{"smaller", "average"}}},
+                 "\n  ( \"product\".\"unit_price\" < ( SELECT AVG(\"product\".\"unit_price\") FROM \"product\" ) ) ", 1},
         TextCase{"two_values_grouped_or", {"Customer", "segment", {{"Retail", "Online"}}},
                  "\n ( "
                  " (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) "

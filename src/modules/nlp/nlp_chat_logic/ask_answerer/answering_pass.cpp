@@ -111,6 +111,21 @@ bool past_deadline(PassState& pass, const ask_answerer::SentenceRecord& record) 
 
 }  // namespace
 
+void withdraw_answers_left_without_their_follow_up(std::vector<RecordAnswer>& records) {
+  for (std::size_t k = 1; k < records.size(); ++k) {
+    RecordAnswer& before = records[k - 1];
+    if (!records[k].continues_the_sentence_before || records[k].answered || !before.answered) continue;
+    before.answered = false;
+    before.answering_method.reset();
+    for (MethodAttempt& attempt : before.attempts)
+      if (attempt.answered) {
+        attempt.answered = false;
+        attempt.why = "the sentence after it says what to show of this answer, and was not answered";
+      }
+  }
+}
+
+
 AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit::View* self, const hostkit::Record& entity,
                                                                   const AnsweringEntryOptions& options,
                                                                   const SVO_structures& chat_vorodov_SVO_structures,
@@ -154,6 +169,7 @@ AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit:
     }
   }
 
+  withdraw_answers_left_without_their_follow_up(pass.record_answers);
   if (!action_executor::detail::text_field(entity, "nl_asks_sentence").empty()) answer_nl_asks_sentence(pass);
 
   if (options.render_pn_commands_results && options.execute_pn_commands) {

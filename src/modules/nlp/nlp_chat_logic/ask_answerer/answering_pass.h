@@ -19,4 +19,10 @@ AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit:
                                                                   const SVO_structures& chat_vorodov_SVO_structures,
                                                                   ChatDelimitContext& delimit_context);
 
+// "Which shops have more products than the average? Give me the shop
+// names.": a record that says what to show of the answer of the record
+// before it and is not answered leaves that answer without what was asked of
+// it, so neither counts as answered; the earlier record's attempt tells why.
+void withdraw_answers_left_without_their_follow_up(std::vector<RecordAnswer>& records);
+
 }  // namespace zembrota::ask_answerer

@@ -169,6 +169,7 @@ void native_attempts(Call& c, const NativeInputs& in) {
                         .ROZ_UraveDozoViza = c.options.ROZ_UraveDozoViza,
                         .DF_DataLake = &in.lake,
                         .SVO_structure_sequence = c.options.SVO_structure_sequence,
+                        .sentence_before_answered = c.options.sentence_before_answered,
                         .pn_render_views_content = &c.views,
                         .show_answer_contents_in_a_table = true,
                         .SVO_sub_sentences_structures_to_append_to_sentences = &in.delimit,
@@ -199,6 +200,7 @@ void native_attempts(Call& c, const NativeInputs& in) {
     c.result.SRO_sentence_schemas_for_multiple_sentences = last.SRO_sentence_schemas_for_multiple_sentences;
     c.result.unused_words = last.unused_words;
     c.result.notes = last.notes;
+    c.result.continues_the_sentence_before = last.continues_the_sentence_before;
     c.result.entity_type_descriptions = last.entity_type_descriptions;
     c.result.query_seconds = last.query_seconds;
     c.result.command_runs = last.command_runs;

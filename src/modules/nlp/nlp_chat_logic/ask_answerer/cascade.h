@@ -82,6 +82,9 @@ struct CascadeOptions {
   agent_tool::DeferredAgentTools* agent_tools = nullptr;
   // The position of this sentence record within the ask.
   std::int64_t SVO_structure_sequence = 0;
+  // Whether the sentence record before this one in the ask was answered;
+  // none for the first, or when the caller does not tell.
+  std::optional<bool> sentence_before_answered = std::nullopt;
   // The sentence's view records; null: a list of this call (returned).
   result_views::ViewContentList* pn_render_views_content = nullptr;
   // Whether the native road is tried; none: [nlp] answer_asks_via_pn decides.
@@ -127,6 +130,7 @@ struct CascadeResult {
   // NativeStepResult), and the notes of the set operation.
   std::vector<std::string> unused_words;
   std::vector<std::string> notes;
+  bool continues_the_sentence_before = false;
   std::vector<sro_query_builder::EntityTypeDescription> entity_type_descriptions;
   double query_seconds = 0.0;
   std::vector<CommandRun> command_runs;

@@ -82,6 +82,7 @@ void answer_record_through_cascade(PassState& pass, const ask_answerer::Sentence
   options.DF_DataLake = lake.get();
   options.agent_tools = pass.agent_tools;
   options.SVO_structure_sequence = static_cast<std::int64_t>(SVO_structure_sequence);
+  if (!pass.record_answers.empty()) options.sentence_before_answered = pass.record_answers.back().answered;
   options.pn_render_views_content = &pass.pn_render_views_content;
   options.answer_asks_via_pn = pass.options.answer_asks_via_pn;
   options.SVO_sub_sentences_structures_to_append_to_sentences = pass.delimit_context.list();
@@ -128,6 +129,7 @@ void answer_record_through_cascade(PassState& pass, const ask_answerer::Sentence
   answer.sub_sentences = record.SVO_sub_sentences_structures_in_a_sentence.size();
   answer.unused_words = std::move(result.unused_words);
   answer.notes = std::move(result.notes);
+  answer.continues_the_sentence_before = result.continues_the_sentence_before;
   answer.entity_type_descriptions = std::move(result.entity_type_descriptions);
   answer.query_seconds = result.query_seconds;
   answer.command_runs = std::move(result.command_runs);

@@ -64,6 +64,9 @@ struct RecordAnswer {
   // schemas leave unused, notes for the reader, the time of its query actions.
   std::vector<std::string> unused_words;
   std::vector<std::string> notes;
+  // It says what to show of the answer of the record before it: unanswered,
+  // it leaves that answer without what was asked of it.
+  bool continues_the_sentence_before = false;
   // The entity types an "explain" record described.
   std::vector<sro_query_builder::EntityTypeDescription> entity_type_descriptions;
   double query_seconds = 0.0;

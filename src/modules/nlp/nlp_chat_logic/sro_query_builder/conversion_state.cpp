@@ -12,6 +12,7 @@ void ConversionState::reset_candidate_working_state() {
   SRO_sentence_schemas_in_one_sentence.clear();
   entity_types_joined_for_values.clear();
   words_read_as_superlatives.clear();
+  words_read_as_conditions.clear();
   composition_refusals.clear();
   for (ElementListRef* list : {&sentence_schema_subjects, &sentence_schema_relations, &sentence_schema_objects,
                                &sentence_schema_attributes, &sentence_schema_orders, &sentence_schema_groups,

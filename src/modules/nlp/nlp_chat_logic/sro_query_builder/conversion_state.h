@@ -108,6 +108,9 @@ struct ConversionState {
   // ("most recent" of "the most recent 10 tickets"): the order reads them,
   // though no command writes them.
   std::set<std::string> words_read_as_superlatives;
+  // The words (lower case) that said how a condition compares and that no
+  // command writes: "substring" of "names that contain the substring 'Al'".
+  std::set<std::string> words_read_as_conditions;
   // Why commands composed for the candidate were refused (never run), once
   // each: notes for the reader of an ask the candidate leaves unanswered.
   std::vector<std::string> composition_refusals;

@@ -63,7 +63,8 @@ std::string py_list_of_texts(const std::vector<std::string>& texts) {
 // The state of one split: the parse, its intent verbs and the lead-in test.
 class IntentSplit {
  public:
-  IntentSplit(const langpipe::Doc& doc, LeadInTest is_lead_in) : doc_(doc), is_lead_in_(std::move(is_lead_in)) {}
+  IntentSplit(const langpipe::Doc& doc, LeadInTest is_lead_in, LeadInTest names_the_answer)
+      : doc_(doc), is_lead_in_(std::move(is_lead_in)), names_the_answer_(std::move(names_the_answer)) {}
 
   std::optional<Token> object_of(const Token& verb) const {
     for (const auto& c : verb.children())
@@ -93,6 +94,8 @@ class IntentSplit {
     auto object = object_of(verb);
     if (!object) return false;
     if (object->pos_() == "PRON") return true;
+    // "..., and order the results by level": the answer of the steps before.
+    if (names_the_answer_ && names_the_answer_(*object)) return true;
     for (const auto& c : object->children())
       if (c != *object && is_possessive_pronoun(c)) return true;
     auto lemmas = compound_lemmas(*object);
@@ -213,6 +216,7 @@ class IntentSplit {
 
   const langpipe::Doc& doc_;
   LeadInTest is_lead_in_;
+  LeadInTest names_the_answer_;
   Tokens intent_verbs_;
 };
 
@@ -325,7 +329,21 @@ std::vector<std::string> split_sentence_into_intent_sentences(const std::string&
   };
   auto first_intent_verb = _intent_verb_of(*root, is_lead_in);
   if (!first_intent_verb) return {sentence_text};
-  IntentSplit split(*doc, is_lead_in);
+  // The words of the vocabulary for an answer already given ("results",
+  // "resultados").
+  LeadInTest names_the_answer = [&](const Token& t) {
+    if (!synonyms_df || !synonyms_df->has_column("synonym") || !synonyms_df->has_column("term")) return false;
+    const std::string word = ascii_lower(t.text()), lemma = ascii_lower(t.lemma_());
+    for (std::size_t r = 0; r < synonyms_df->rows(); ++r) {
+      const hostkit::Value& term = synonyms_df->at(r, "term");
+      const hostkit::Value& synonym = synonyms_df->at(r, "synonym");
+      if (!term.is_text() || term.as_text() != "results" || !synonym.is_text()) continue;
+      const std::string written = ascii_lower(synonym.as_text());
+      if (written == word || written == lemma) return true;
+    }
+    return false;
+  };
+  IntentSplit split(*doc, is_lead_in, names_the_answer);
   auto sentences = split.split(*root, *first_intent_verb);
   if (sentences.empty()) return {sentence_text};
   hostkit::pn_log(1,

@@ -110,14 +110,17 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
     if (!names_the_count(tokens, p) && !counted) return FollowUp::None;
     for (std::size_t k = p.first; k <= counted.value_or(p.last) && k < tokens.size(); ++k) in_phrase[k] = true;
   }
-  // The sentence before was read with words left unread (its match lowered
-  // below what is answered): what to show of it is no answer either.
+  // The sentence before was not answered (read with words left unread, its
+  // match lowered below what is answered): what to show of it is no answer
+  // either. Where the ask does not tell, its match does.
   const double answering_match = 100.0 * confidence_ledger::get_too_low_answering_confidence_threshold();
   const bool answered_before =
       sro_query_builder::identify_a_populated_SRO_sentence_schema(before) &&
-      std::all_of(before.begin(), before.end(), [&](const sro_query_builder::SRO_sentence_schema_class& schema) {
-        return schema.SRO_to_SVO_match_probability.value() >= answering_match;
-      });
+      (s.call.sentence_before_answered
+           ? *s.call.sentence_before_answered
+           : std::all_of(before.begin(), before.end(), [&](const sro_query_builder::SRO_sentence_schema_class& schema) {
+               return schema.SRO_to_SVO_match_probability.value() >= answering_match;
+             }));
   bool names_a_column = false;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const ac::AskToken& t = tokens[i];

@@ -6,6 +6,7 @@
 
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::ask_answerer {
 namespace native_step {
@@ -49,6 +50,7 @@ NativeStepResult State::result() const {
   r.plan_failure = plan_failure;
   r.unused_words = unused_words;
   r.notes = notes;
+  r.continues_the_sentence_before = continues_the_sentence_before;
   r.entity_type_descriptions = entity_type_descriptions;
   r.query_seconds = query_seconds;
   r.command_runs = command_runs;
@@ -123,12 +125,37 @@ bool reads_the_same_clause(const svo_reader::SVO_sub_sentence_class& part, const
          *part.objects == *before.objects && adds_nothing;
 }
 
+// Whether `part` reads the clause of `before` again, with its subjects and
+// objects, and more of its words: "not" of "whose names are not 'X'",
+// which the first reading left out. The fuller reading answers the ask; the
+// first would answer another one.
+bool reads_the_clause_more_fully(const svo_reader::SVO_sub_sentence_class& part,
+                                 const svo_reader::SVO_sub_sentence_class& before) {
+  const auto earlier_words = object_modifier_words(before);
+  const auto words = object_modifier_words(part);
+  if (words.size() <= earlier_words.size()) return false;
+  for (const std::string& w : earlier_words)
+    if (std::find(words.begin(), words.end(), w) == words.end()) return false;
+  auto same = [](const auto& a, const auto& b) { return a && b && *a == *b; };
+  // Read again around its copula ("whose nationality is not 'X'"): the same
+  // clause; around a verb of its own ("then count them"): a step of its own.
+  auto copula = [](const svo_reader::SVO_sub_sentence_class& p) {
+    if (!p.verb_tokens || p.verb_tokens->size() != 1) return false;
+    const std::string lemma = ascii_lower(p.verb_tokens->front().lemma_());
+    return lemma == "be" || lemma == "ser" || lemma == "estar";
+  };
+  return part.nl_sub_sentence_text == before.nl_sub_sentence_text && same(part.objects, before.objects) &&
+         same(part.subjects, before.subjects) && (same(part.verbs, before.verbs) || copula(part));
+}
+
 SvoList without_second_readings(const SvoList& parts, const NativeStepCall& call) {
   SvoList kept;
   std::optional<std::size_t> last_main;
   for (const auto& part : parts) {
     const bool main = part.type.find("Sentence") != std::string::npos;
     if (main && last_main && reads_the_same_clause(part, kept[*last_main]) && verb_is_a_grouping_word(part, call)) continue;
+    if (main && last_main && reads_the_clause_more_fully(part, kept[*last_main]))
+      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(*last_main), kept.end());
     kept.push_back(part);
     if (main) last_main = kept.size() - 1;
   }

@@ -80,6 +80,8 @@ struct NativeStepCall {
   dataset_pool::DatasetPool* ROZ_UraveDozoViza = nullptr;
   sro_query_builder::DataLake* DF_DataLake = nullptr;          // required
   std::int64_t SVO_structure_sequence = 0;
+  // Whether the sentence before this one in the ask was answered (none: not known).
+  std::optional<bool> sentence_before_answered = std::nullopt;
   result_views::ViewContentList* pn_render_views_content = nullptr;  // required
   bool show_answer_contents_in_a_table = true;
   // The answering pass's delimit list; required (the "vorodov" action extends it).
@@ -126,6 +128,9 @@ struct NativeStepResult {
   std::vector<std::string> unused_words;
   // What else the reader of the answer should know, in the user's language.
   std::vector<std::string> notes;
+  // The record says what to show of the answer of the record before it ("Give
+  // me the shop names." after a question about shops).
+  bool continues_the_sentence_before = false;
   // The entity types an "explain" record described, from the data schema.
   std::vector<sro_query_builder::EntityTypeDescription> entity_type_descriptions;
   // Time spent in the query actions (running, publishing, rendering).

@@ -118,9 +118,11 @@ void prepare_include_and_apply(State& s, MainSubSentence& m) {
   switch (follow_up_of_the_sentence_before(s, m)) {
     case FollowUp::OfAnsweredSentence:
       m.start_with = *previous_record_schemas(s);
+      s.continues_the_sentence_before = true;
       break;
     case FollowUp::OfUnansweredSentence:
       s.follows_an_unanswered_sentence = true;
+      s.continues_the_sentence_before = true;
       break;
     case FollowUp::None:
       break;

@@ -108,6 +108,8 @@ struct State {
   // The sentence says what to show of the sentence before it, which
   // composed nothing: alone it would answer another question.
   bool follows_an_unanswered_sentence = false;
+  // It says what to show of the sentence before it (answered or not).
+  bool continues_the_sentence_before = false;
 
   // The entry being executed (its fields rebound per entry).
   ActionEntry current;

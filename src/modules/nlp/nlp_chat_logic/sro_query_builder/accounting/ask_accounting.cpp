@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
@@ -51,6 +52,15 @@ bool has_letter(std::string_view text) {
           return std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
         }))
       return true;
+  return false;
+}
+
+// A column named for moments ("founded_year", "birth_date", "año").
+bool holds_moments(const ColumnRef& column) {
+  for (const std::string& word : schema_loader::read_name(column.column).singular_words) {
+    const std::string w = detail::lower(word);
+    if (w == "year" || w == "yr" || w == "date" || w == "año" || w == "anio" || w == "fecha") return true;
+  }
   return false;
 }
 
@@ -270,8 +280,9 @@ class Accounting {
     bool no = false;
     for (std::size_t k = p.first; k <= p.last; ++k) {
       const std::string& w = tokens_[k].lower;
-      // "al menos 2": at least two.
-      if (w == "al" && k + 1 <= p.last && tokens_[k + 1].lower == "menos") return 1;
+      // "al menos", "por lo menos": at least.
+      if (w == "menos" && k > p.first && (tokens_[k - 1].lower == "al" || tokens_[k - 1].lower == "lo"))
+        return no ? -1 : 1;
       if (w == "no" || w == "not") {
         no = true;
         continue;
@@ -330,8 +341,8 @@ class Accounting {
         return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
           if (is_join(c) || !is_ordering_comparison(c)) return false;
           if (direction == 0 || c.op == "between") return true;
-          // "older"/"younger" than a date compare the other way round.
-          if (!c.texts.empty() && ages(p)) return true;
+          // "older"/"younger" than a date or a year compare the other way round.
+          if (ages(p) && (!c.texts.empty() || holds_moments(c.column))) return true;
           const bool greater = c.op == ">" || c.op == ">=";
           return greater == (direction > 0);
         });

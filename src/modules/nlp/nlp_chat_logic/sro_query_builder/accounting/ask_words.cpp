@@ -50,14 +50,19 @@ const std::vector<PhraseEntry>& english_phrases() {
                               "descending", "alphabetical", "alphabetically", "increasing", "decreasing", "asc",
                               "desc", "ranked"}),
       entries(Demand::Negation, {"not", "n't", "no", "without", "never", "except", "excluding", "none",
-                                 "other than", "neither", "nor"}),
+                                 "other than", "neither", "nor", "different from"}),
       entries(Demand::Comparison,
               {"more than", "less than", "fewer than", "greater than", "larger than", "bigger than", "higher than",
                "lower than", "smaller than", "older than", "younger than", "longer than", "shorter than",
                "heavier than", "lighter than", "later than", "earlier than", "at least", "at most", "no less than",
                "no more than", "not less than", "not more than", "no fewer than", "not fewer than", "over",
                "above", "below", "under", "exceed", "exceeds", "exceeding", "exceeded", "before", "after",
-               "since", "until", "between", "beyond"}),
+               "since", "until", "between", "beyond", "or more", "or greater", "or higher", "or above", "or over",
+               "and above", "and over", "and up", "or less", "or fewer", "or lower", "or below", "or under",
+               "and below", "and under", "up to", "in excess of", "upwards of", "prior to", "till", "exactly",
+               "equal to", "no lower than", "not lower than", "no greater than", "not greater than",
+               "no higher than", "not higher than", "no larger than", "not larger than", "no smaller than",
+               "not smaller than"}),
       entries(Demand::Both, {"both"}),
       entries(Demand::Either, {"or", "either"}),
       entries(Demand::Amount, {"how much"}),
@@ -83,12 +88,15 @@ const std::vector<PhraseEntry>& spanish_phrases() {
                               "ordenada", "ordenando", "ascendente", "descendente", "alfabético", "alfabética",
                               "alfabéticamente", "creciente", "decreciente"}),
       entries(Demand::Negation, {"no", "sin", "excepto", "salvo", "nunca", "ningún", "ninguno", "ninguna",
-                                 "jamás", "ni", "excepción"}),
+                                 "jamás", "ni", "excepción", "distinto de", "distinta de", "distintos de",
+                                 "distintas de", "diferente de", "diferentes de", "distinto a", "distinta a"}),
       entries(Demand::Comparison,
               {"más de", "más que", "menos de", "menos que", "mayor que", "mayor de", "menor que", "menor de",
                "mayores que", "menores que", "mayores de", "menores de", "al menos", "como mínimo", "como máximo",
                "superior a", "superiores a", "inferior a", "inferiores a", "antes de", "después de", "desde",
-               "hasta", "entre", "por encima de", "por debajo de", "supera", "superan", "supere", "superen"}),
+               "hasta", "entre", "por encima de", "por debajo de", "supera", "superan", "supere", "superen",
+               "o más", "o menos", "por lo menos", "no menos de", "no más de", "igual a", "a partir de",
+               "posterior a", "anterior a"}),
       entries(Demand::Both, {"ambos", "ambas", "tanto"}),
       entries(Demand::Either, {"o", "u"}),
       entries(Demand::Amount, {"cuánto", "cuánta", "cuanto", "cuanta"}),
@@ -251,8 +259,7 @@ std::vector<AskToken> tokens_of_text(std::string_view text) {
   return out;
 }
 
-void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens) {
-  // The byte ranges inside quotation marks.
+std::vector<std::pair<std::size_t, std::size_t>> quoted_spans(std::string_view text) {
   std::vector<std::pair<std::size_t, std::size_t>> spans;
   struct Pair {
     std::string_view open, close;
@@ -277,6 +284,13 @@ void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens) {
       at = end + p.close.size() - 1;
     }
   }
+  std::sort(spans.begin(), spans.end());
+  return spans;
+}
+
+void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens) {
+  // The byte ranges inside quotation marks.
+  const std::vector<std::pair<std::size_t, std::size_t>> spans = quoted_spans(text);
   std::size_t cursor = 0;
   for (AskToken& t : tokens) {
     const std::size_t at = text.find(t.text, cursor);
@@ -322,6 +336,12 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
         (tokens[i].lower == "most" || tokens[i].lower == "least" || tokens[i].lower == "fewest") &&
         i + 1 < tokens.size() && is_noun(tokens[i + 1]))
       found->counts_following_noun = true;
+    // "not higher than 4": the negation is the comparison's ("at most 4").
+    if (found->demand == Demand::Comparison && !out.empty() && out.back().demand == Demand::Negation &&
+        out.back().first == out.back().last && out.back().last + 1 == found->first) {
+      found->first = out.back().first;
+      out.pop_back();
+    }
     out.push_back(*found);
     i = found->last;
   }

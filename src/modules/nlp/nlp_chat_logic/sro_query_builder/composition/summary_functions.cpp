@@ -209,6 +209,28 @@ bool stands_as_aggregate(const ConversionState& state, const std::vector<std::st
   return false;
 }
 
+// "smaller than the average": the summary word after a comparison word is
+// the value compared with (the WHERE clause's), no summary of what is shown.
+bool compares_with_a_summary(const ConversionState& state, const std::vector<std::string>& words) {
+  bool compared = false;
+  for (const std::string& word : words) {
+    const std::string lowered = detail::lower(word);
+    const auto comparison = identify_keywords(state.locale, lowered,
+                                              {.match_probability_threshold = 100,
+                                               .include_keyword_types = {"comparison_operand"},
+                                               .synonyms_df = state.synonyms_df});
+    const std::string term = detail::lower(comparison.keywords);
+    if (term != "not" && term != "no" && term != "non" && !term.empty() && term != " " &&
+        comparison.non_keywords.empty()) {
+      compared = true;
+      continue;
+    }
+    const std::string aggregate = aggregate_term_of(state, lowered);
+    if (compared && !aggregate.empty() && aggregate != " ") return true;
+  }
+  return false;
+}
+
 // True when the attribute's row marks it as a key of its table (its own or
 // a foreign one): its numbers name records, they measure nothing.
 bool is_key_attribute(const Frame& attributes, const std::string& subject_name, const std::string& attribute_name) {
@@ -300,6 +322,7 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
   const std::vector<std::string> words =
       attribute_modifier_list.is_group() ? modifier_words(attribute_modifier_list.group())
                                          : std::vector<std::string>{detail::cell_text(attribute_modifier_list.word())};
+  if (compares_with_a_summary(state, words)) return {};
   const std::optional<SqlDialect> dialect =
       is_sql_command_type(executable_command_type) ? std::optional(state.sql_dialect) : std::nullopt;
   // The parser splits a modifier phrase into its words, so an aggregate

@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/adjective_measures.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/unused_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
@@ -44,6 +45,16 @@ std::shared_ptr<const ac::SchemaNaming> naming_of(const TableRef& entity_types, 
   return naming;
 }
 
+}  // namespace
+
+std::shared_ptr<const ac::SchemaNaming> sentence_schema_naming(const ConversionState& state) {
+  if (!state.schema_entity_attributes) return nullptr;
+  const SynonymsTable synonyms = state.candidate_synonyms_df ? state.candidate_synonyms_df : state.synonyms_df;
+  return naming_of(state.schema_entity_types, state.schema_entity_attributes, synonyms, state.locale);
+}
+
+namespace {
+
 // Words that start the next of several things a sentence asks in turn
 // ("list them, then count them"; "muéstralos y luego cuéntalos").
 bool starts_next_request(const std::vector<ac::AskToken>& tokens, std::size_t i) {
@@ -67,8 +78,9 @@ std::vector<ac::AskToken> part_of_verb(std::vector<ac::AskToken> tokens, std::op
                                    tokens.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
-// The sentence's tokens from its parse, else from its text.
-std::vector<ac::AskToken> ask_tokens(const ConversionState& state) {
+}  // namespace
+
+std::vector<ac::AskToken> sentence_ask_tokens(const ConversionState& state) {
   for (const svo_reader::SVO_sub_sentence_class& record : state.SVO_sub_sentences_structures_in_a_sentence) {
     if (!record.parses || record.parses->empty() || !record.parses->front()) continue;
     const langpipe::Doc& doc = *record.parses->front();
@@ -85,6 +97,8 @@ std::vector<ac::AskToken> ask_tokens(const ConversionState& state) {
   }
   return ac::tokens_of_text(state.original_sentence_text);
 }
+
+namespace {
 
 // The first verb of the sub-sentences, as a position in the sentence's parse.
 std::optional<std::size_t> first_verb(const ConversionState& state) {
@@ -201,7 +215,7 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   }
   if (input.statements.empty() || !state.schema_entity_attributes) return {};
   input.locale = state.locale;
-  input.sentence_tokens = ask_tokens(state);
+  input.sentence_tokens = sentence_ask_tokens(state);
   input.tokens = part_of_verb(input.sentence_tokens, first_verb(state));
   // What a seeded statement holds of the sentences it was seeded with was
   // accounted for in their own reading; here their words account for it.
@@ -216,11 +230,12 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   if (input.tokens.empty()) return {};
   input.date_tokens = date_tokens(input.tokens, state.locale);
   const SynonymsTable synonyms = state.candidate_synonyms_df ? state.candidate_synonyms_df : state.synonyms_df;
-  const auto naming = naming_of(state.schema_entity_types, state.schema_entity_attributes, synonyms, state.locale);
+  const auto naming = sentence_schema_naming(state);
   input.naming = naming.get();
   const DbNames names(state.schema_entity_types.get(), state.schema_entity_attributes.get());
   input.elements = element_words(schemas, names);
   input.read_words = state.words_read_as_superlatives;
+  input.read_words.insert(state.words_read_as_conditions.begin(), state.words_read_as_conditions.end());
   input.measured_nouns = [&state](const std::string& word) { return nouns_measured_by(word, state.locale); };
   input.is_keyword = [&state, synonyms](const std::string& word) {
     const auto found = identify_keywords(state.locale, word, {.match_probability_threshold = 100, .synonyms_df = synonyms});

@@ -88,9 +88,30 @@ void apply_superlatives(ConversionRun& run);
 // True when the words hold a superlative that apply_superlatives reads ("most
 // expensive", "longest", "más largas").
 bool names_a_superlative(const ConversionRun& run, const std::vector<std::string>& words);
-// Comparing adjectives before a number ("longer than 600", "más caras que
-// 10") that the reader left out of the attribute's condition.
-void apply_comparisons(ConversionRun& run);
+// Comparisons of an attribute with a number ("weight heavier than 10",
+// "more than 4 cylinders", "above age 20", "older than 30", "before 1980",
+// "between 5000 and 10000", "más caras que 10"), wherever the reader left
+// their words: one condition group on the attribute's record each
+// (conversion/number_comparisons.cpp). Run once per sentence, with its last
+// sub-sentence.
+void read_number_comparisons(ConversionRun& run);
+// A value between quotation marks compared with a column of text ("whose
+// hometown is not 'X'", "whose names contain the substring 'Al'"): one
+// condition group on the column's record (conversion/quoted_values.cpp).
+// Run once per sentence, with its last sub-sentence.
+void read_quoted_values(ConversionRun& run);
+// The numeric or date attribute of the entity type a comparing adjective
+// measures ("heavy" -> weight, "old" -> age), as a record; none when the
+// adjective measures nothing known or the entity type has no such attribute.
+std::optional<schema_attribute_class> attribute_measured_by(const ConversionRun& run, const std::string& entity_type,
+                                                            const std::string& adjective);
+// True when the adjective names the larger values of the attribute ("heavy",
+// "old" of an age), false for the smaller ("light", "old" of a date: the
+// earlier ones).
+bool adjective_names_high_end(const ConversionRun& run, const std::string& adjective,
+                              const schema_attribute_class& attribute);
+// True when the attribute holds moments: dates, or years written as numbers.
+bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_class& attribute);
 // A count of related records compared with a number ("the airlines that have
 // at least 10 flights"): the listed records grouped, the related ones
 // counted, the comparison kept for the groups.

@@ -150,17 +150,6 @@ bool is_measure_type(const std::string& type) {
   return false;
 }
 
-// True when the attribute holds dates or moments.
-bool is_dated_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
-  if (!run.state.schema_entity_attributes) return false;
-  const Frame& attributes = *run.state.schema_entity_attributes;
-  for (std::size_t i = 0; i < attributes.rows(); ++i)
-    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) == attribute.schema_attribute_subject_name &&
-        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) == attribute.schema_attribute_name)
-      return is_date_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")));
-  return false;
-}
-
 // True when the attribute holds numbers or dates: only those have a top.
 bool is_measure_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
   if (!run.state.schema_entity_attributes) return false;
@@ -265,17 +254,48 @@ bool measures_time(const std::string& adjective) {
   return std::find(measured.begin(), measured.end(), "date") != measured.end();
 }
 
+// True when the adjective measures an age ("old", "young"): the end it names
+// is that of an amount of time, the other end on a date (the oldest record
+// has the earliest date).
+bool measures_age(const std::string& adjective) {
+  const auto row = adjective_table().find(adjective);
+  return row != adjective_table().end() &&
+         std::find(row->second.words.begin(), row->second.words.end(), "age") != row->second.words.end();
+}
+
+// True when the attribute holds moments: dates, or years written as numbers
+// ("founded_year", "año").
+bool holds_moments(const ConversionRun& run, const schema_attribute_class& attribute) {
+  if (!run.state.schema_entity_attributes) return false;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != attribute.schema_attribute_subject_name ||
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) != attribute.schema_attribute_name)
+      continue;
+    const std::string type = detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME"));
+    if (is_date_type(type)) return true;
+    if (!is_measure_type(type)) return false;
+    for (const std::string& word : schema_loader::read_name(attribute.schema_attribute_name).singular_words) {
+      const std::string w = ascii_lower(word);
+      if (w == "year" || w == "yr" || w == "año" || w == "anio" || w == "ano") return true;
+    }
+    return false;
+  }
+  return false;
+}
+
 // Which end the superlative names on the attribute it measures. An age and
 // a date run opposite ways: the oldest records have the earliest dates and
 // the highest ages, the youngest the lowest ages and the latest dates of
 // birth. The packaged end of "old" is said of dates, the one of "young" of
 // ages.
 bool high_end_on(const ConversionRun& run, const Superlative& found, const schema_attribute_class& measured) {
+  if (found.adjectives.empty()) return found.high;
   const std::vector<std::string> measured_by = measured_words(found.adjectives.front());
   const bool said_of_ages = !measured_by.empty() && measured_by.front() == "age";
   const std::vector<std::string> name = schema_loader::read_name(measured.schema_attribute_name).singular_words;
   const bool an_age = std::find(name.begin(), name.end(), "age") != name.end();
-  const bool dates = is_dated_attribute(run, measured);
+  const bool dates = holds_moments(run, measured);
   const bool flipped = (an_age && !dates && !said_of_ages && measures_time(found.adjectives.front())) ||
                        (dates && said_of_ages);
   return flipped ? !found.high : found.high;
@@ -461,17 +481,22 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
                   : attribute_named_by_a_group(run, entity_type, g);
     // "the most recent 10 tickets" of records that keep no date: the latest
     // are the ones added last, the highest numbers of their key.
+    bool key_for_time = false;
     if (!record && measures_time(found->adjectives.front()))
-      if (const auto key = numbered_key(run, entity_type.schema_entity_type_name))
+      if (const auto key = numbered_key(run, entity_type.schema_entity_type_name)) {
         record = exact_attribute_record(run, entity_type.schema_entity_type_name, *key);
+        key_for_time = record.has_value();
+      }
     if (!record) continue;
-    const bool high = high_end_on(run, *found, *record);
     std::set<std::string> superlative_words;
     for (std::size_t i = found->first_word; i <= found->word && i < words.size(); ++i)
       superlative_words.insert(ascii_lower(words[i]));
     run.state.words_read_as_superlatives.insert(superlative_words.begin(), superlative_words.end());
     forget_copies_of_the_superlative(run, groups, superlative_words, *record);
     attribute = record->schema_attribute_name;
+    // A key numbered as records come in orders them as a date would.
+    const bool high = key_for_time ? found->high != measures_age(found->adjectives.front())
+                                   : high_end_on(run, *found, *record);
     const std::string limit_word = first_synonym_of_term(run.synonyms_df, "limit_operand", high ? "top" : "bottom");
     const std::optional<langpipe::Token> records = token_of_group(run, words);
     const bool several = !holds_number(entity_type.schema_entity_type_modifiers) && records && is_plural(*records);
@@ -583,7 +608,7 @@ void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) 
     if (!item.is_group()) continue;
     const std::vector<std::string> words = group_words_of(item);
     std::optional<bool> high;
-    if (auto found = superlative_of(run, words)) high = found->high;
+    if (auto found = superlative_of(run, words)) high = high_end_on(run, *found, attribute);
     for (const std::string& w : words) {
       if (high) break;
       auto keywords = identify_keywords(run.locale, ascii_lower(w),
@@ -1004,137 +1029,29 @@ void rank_records_by_an_aggregate(ConversionRun& run) {
   detail::log_lines(1, {"", detail::line({"Ranks", ranked->schema_entity_type_name, "by", measure->element.str()}), ""});
 }
 
-// ---------------------------------------------------------------- comparisons
-
-bool is_number_word(const std::string& w) {
-  return !w.empty() && std::all_of(w.begin(), w.end(), [](unsigned char c) { return std::isdigit(c) || c == '.'; }) &&
-         std::isdigit(static_cast<unsigned char>(w.front()));
-}
-
-std::vector<std::string> plain_words(const std::string& text) {
-  std::vector<std::string> out;
-  for (std::string w : split_words(text)) {
-    while (!w.empty() && std::string_view("?!,;:.").find(w.back()) != std::string_view::npos) w.pop_back();
-    if (!w.empty()) out.push_back(ascii_lower(w));
-  }
-  return out;
-}
-
-// A comparison written before a number: "greater than 20", "more than 5",
-// "longer than 600", "more expensive than 10", "mayor que 20", "más
-// largas que 5". The vocabulary's word ("larger", "smaller") and the
-// adjective whose measure is compared, when the comparison names one.
-struct Comparison {
-  std::string operand;    // vocabulary term: "larger" or "smaller"
-  std::string adjective;  // English base of a comparing adjective; "" for a plain comparison
-  std::string number;
-  std::string word;       // the comparing word as written ("longer", "greater", "largas")
-};
-
-std::optional<Comparison> comparison_before(const ConversionRun& run, const std::vector<std::string>& words,
-                                            std::size_t number_at) {
-  // The words between the comparison and the number: "than", "que", "de".
-  std::size_t end = number_at;
-  while (end > 0 && (words[end - 1] == "than" || words[end - 1] == "que" || words[end - 1] == "de")) --end;
-  if (end == 0 || end == number_at) return std::nullopt;
-  const std::size_t last = end - 1;
-  const bool more = last > 0 && (words[last - 1] == "more" || words[last - 1] == "más" || words[last - 1] == "mas");
-  const bool less = last > 0 && (words[last - 1] == "less" || words[last - 1] == "menos");
-  bool inflected = false;
-  for (const auto& adjective : english_adjectives(words[last], run.locale, inflected)) {
-    if ((!inflected || !words[last].ends_with("er")) && !more && !less) continue;
-    if (!known_measure(adjective)) continue;
-    const auto row = adjective_table().find(adjective);
-    const bool high = (row == adjective_table().end() || row->second.high) != less;
-    return Comparison{high ? "larger" : "smaller", adjective, words[number_at], words[last]};
-  }
-  return std::nullopt;
-}
-
-bool group_holds(const ModifierItem& item, const std::string& word) {
-  for (const std::string& w : group_words_of(item))
-    if (ascii_lower(w) == word) return true;
-  return false;
-}
-
-// "how many calls are longer than 600 seconds": the comparing
-// adjective the reader left out becomes the comparison of the attribute that
-// holds the number; with no such attribute, of the attribute the adjective
-// measures ("calls longer than 600").
-// True when no modifier group of the sentence's elements holds the number:
-// the reader made it a term of its own ("20" of "with a total greater than 20").
-bool number_is_a_term(const ConversionRun& run, const std::string& number) {
-  for (const ElementListRef& list :
-       {run.sentence_schema_subjects, run.sentence_schema_objects, run.sentence_schema_attributes})
-    for (const Element& e : *list)
-      if (ModifierListPtr modifiers = modifiers_of(e))
-        for (const ModifierItem& item : *modifiers)
-          if (group_holds(item, number)) return false;
-  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
-  for (const auto& entries : {record.subject_modifiers, record.object_modifiers})
-    if (entries)
-      for (const auto& groups : *entries)
-        for (const auto& group : groups)
-          for (const std::string& word : group)
-            for (const std::string& w : split_words(word))
-              if (w == number) return false;
-  return true;
-}
-
-void complete_comparison(ConversionRun& run, const Comparison& comparison) {
-  const std::string& comparison_word = comparison.word;
-  for (Element& e : *run.sentence_schema_attributes) {
-    schema_attribute_class* attribute = e.attribute();
-    if (!attribute || !attribute->schema_attribute_modifiers) continue;
-    for (ModifierItem& item : *attribute->schema_attribute_modifiers) {
-      if (!item.is_group()) continue;
-      std::vector<std::string> words = group_words_of(item);
-      bool compares = false;
-      for (const std::string& w : words) compares = compares || exact_keyword(run, w, "comparison_operand");
-      if (group_holds(item, comparison.number)) {
-        if (compares) return;  // the reader kept the comparison
-        words.insert(words.begin(), comparison.operand);
-        item = new_modifier_group(words);
-        return;
-      }
-      // "with a total greater than 20": the reader made the number a term
-      // of its own.
-      if (compares && group_holds(item, comparison_word) && number_is_a_term(run, comparison.number)) {
-        words.push_back(comparison.number);
-        item = new_modifier_group(words);
-        return;
-      }
-    }
-  }
-  // A comparison word of the vocabulary is the reader's to place.
-  if (comparison.adjective.empty() || exact_keyword(run, comparison_word, "comparison_operand")) return;
-  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
-    for (const Element& e : *list) {
-      const auto* entity_type = e.entity_type();
-      if (!entity_type || entity_type->schema_entity_type_name == " ") continue;
-      const auto name = measured_attribute(run, entity_type->schema_entity_type_name, comparison.adjective);
-      if (!name) continue;
-      auto record = exact_attribute_record(run, entity_type->schema_entity_type_name, *name);
-      if (!record) continue;
-      record->schema_attribute_modifiers = new_modifier_list({{comparison.operand, comparison.number}});
-      run.sentence_schema_attributes->push_back(Element(std::move(*record)));
-      return;
-    }
-}
-
 }  // namespace
 
 bool names_a_superlative(const ConversionRun& run, const std::vector<std::string>& words) {
   return superlative_of(run, words).has_value();
 }
 
-void apply_comparisons(ConversionRun& run) {
-  const std::vector<std::string> words = plain_words(run.sentence_text);
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    if (!is_number_word(words[i])) continue;
-    if (const auto comparison = comparison_before(run, words, i))
-      complete_comparison(run, *comparison);
-  }
+std::optional<schema_attribute_class> attribute_measured_by(const ConversionRun& run, const std::string& entity_type,
+                                                            const std::string& adjective) {
+  if (!known_measure(adjective)) return std::nullopt;
+  const std::optional<std::string> name = measured_attribute(run, entity_type, adjective);
+  if (!name) return std::nullopt;
+  return exact_attribute_record(run, entity_type, *name);
+}
+
+bool adjective_names_high_end(const ConversionRun& run, const std::string& adjective,
+                              const schema_attribute_class& attribute) {
+  const auto row = adjective_table().find(adjective);
+  const bool high = row == adjective_table().end() || row->second.high;
+  return high != (measures_age(adjective) && holds_moments(run, attribute));
+}
+
+bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_class& attribute) {
+  return holds_moments(run, attribute);
 }
 
 void apply_superlatives(ConversionRun& run) {

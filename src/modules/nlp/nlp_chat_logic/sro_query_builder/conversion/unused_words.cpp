@@ -243,8 +243,10 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   const WordJudge judge{state, state.candidate_synonyms_df ? state.candidate_synonyms_df : state.synonyms_df,
                         data_substrate::date_languages_for(state.locale)};
   UsedWords used_words = words_the_elements_use(schemas);
-  for (auto* words : {&used_words.all, &used_words.apart_from_attribute_phrases})
+  for (auto* words : {&used_words.all, &used_words.apart_from_attribute_phrases}) {
     words->insert(state.words_read_as_superlatives.begin(), state.words_read_as_superlatives.end());
+    words->insert(state.words_read_as_conditions.begin(), state.words_read_as_conditions.end());
+  }
   const std::unordered_set<std::string>& used = used_words.all;
   const std::unordered_set<std::string>& used_apart_from_attribute_phrases = used_words.apart_from_attribute_phrases;
   std::vector<std::string> unused;

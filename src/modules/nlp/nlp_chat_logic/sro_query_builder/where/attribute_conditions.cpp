@@ -30,6 +30,9 @@ const Words kEquals{"equal", "equals"};
 const Words kLarger{"larger", "higher", "later", "more", "major"};
 const Words kSmaller{"smaller", "lower", "earlier", "less", "lesser", "minor"};
 const Words kAlike{"like", "similar", "alike"};
+// Beyond the like-words: a match of the start or of the end of the text.
+const Words kStarts{"starts_with"};
+const Words kEnds{"ends_with"};
 const Words kAnd{"and"};
 const Words kOr{"or"};
 const Words kOrderTypes{"order", "descending", "ascending"};
@@ -38,7 +41,8 @@ const Words kSpecialValues{"today", "yesterday", "tomorrow"};
 bool among(const Words& words, const std::string& word) { return std::find(words.begin(), words.end(), word) != words.end(); }
 
 bool is_comparison_word(const std::string& word) {
-  return among(kEquals, word) || among(kLarger, word) || among(kSmaller, word) || among(kAlike, word);
+  return among(kEquals, word) || among(kLarger, word) || among(kSmaller, word) || among(kAlike, word) ||
+         among(kStarts, word) || among(kEnds, word);
 }
 
 bool in_operand_vocabulary(const std::string& word) {
@@ -127,8 +131,11 @@ void read_operands(ModifierListAnalysis& list, const std::vector<KeywordsOfModif
     } else if (among(kSmaller, keyword) && !determined) {
       operand = has_equals_operand_keyword(texts) ? " <= " : " < ";
       determined = true;
-    } else if (among(kAlike, keyword) && !determined) {
+    } else if ((among(kAlike, keyword) || among(kStarts, keyword) || among(kEnds, keyword)) && !determined) {
       operand = " ILIKE ";
+      list.text_part = among(kStarts, keyword) ? ModifierListAnalysis::TextPart::Start
+                       : among(kEnds, keyword) ? ModifierListAnalysis::TextPart::End
+                                               : ModifierListAnalysis::TextPart::Anywhere;
       determined = true;
     } else if (among(kEquals, keyword) && !determined) {
       operand = " = ";
@@ -146,15 +153,18 @@ void read_operands(ModifierListAnalysis& list, const std::vector<KeywordsOfModif
 
 // An aggregate word ("average", "total", "media") asks for a summary of the
 // attribute, never for a value of it: "the average color" compares no color
-// with "average".
-Words without_aggregate_words(const AttributeConditionRequest& request, const Words& candidates) {
+// with "average". In a list that compares a number, the average is the
+// value compared with ("below the average").
+Words without_aggregate_words(const AttributeConditionRequest& request, const ModifierListAnalysis& list,
+                              const Words& candidates) {
   Words kept;
   for (const std::string& candidate : candidates) {
     const auto found = identify_keywords(request.locale, ascii_lower(candidate),
                                          {.match_probability_threshold = 100,
                                           .include_keyword_types = {"attribute_aggregate_modifier"},
                                           .synonyms_df = request.synonyms_df});
-    if (strip(found.keywords).empty() || !found.non_keywords.empty()) kept.push_back(candidate);
+    const bool compared_average = list.has_comparison_word && list.is_number && ascii_lower(found.keywords) == "avg";
+    if (strip(found.keywords).empty() || !found.non_keywords.empty() || compared_average) kept.push_back(candidate);
   }
   return kept;
 }
@@ -429,7 +439,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     }
     Words candidates = without_function_words(request, list, list.schema_attribute_modifiers_possibly_being_values);
     candidates = without_self_references(candidates, request.schema_subject_name);
-    candidates = without_aggregate_words(request, candidates);
+    candidates = without_aggregate_words(request, list, candidates);
     candidates = without_grouping_words(request, candidates);
     candidates = without_distinct_words(request, candidates);
     candidates = without_words_of_keyword_phrases(request, list.raw_schema_attribute_modifiers_list, candidates);

@@ -39,8 +39,11 @@ struct DateValue {
 
 // What a candidate stands for.
 struct CandidateValue {
-  enum class Kind { none, text, number, date, attribute } kind = Kind::none;
-  std::string text;  // text filter, normalised number, or the other attribute's variable
+  enum class Kind { none, text, number, date, attribute, summary } kind = Kind::none;
+  // Text filter, normalised number, the other attribute's variable, or the
+  // summary function ("AVG" of "below the average weight": the attribute's
+  // average over all its records).
+  std::string text;
   DateValue date;
   std::vector<schema_attribute_class> attributes;  // the attributes the candidate names
 };
@@ -129,13 +132,17 @@ struct Writer {
   const AttributeConditionRequest& request;
   const ModifierListAnalysis& list;
   RunningCondition& running;
-  // A like-word chose the operator: text values get "%" on both sides.
+  // A like-word chose the operator: text values get "%" on both sides (on
+  // one for a start or an end).
   bool wildcards = false;
   long long mod_values_added = 0;
   std::string grouper;
   bool group_closed = false;
 
   bool rql() const { return request.executable_command_type == "RQL"; }
+  // The wildcards around a text matched as a part.
+  std::string before_value() const { return list.text_part == ModifierListAnalysis::TextPart::Start ? "" : "%"; }
+  std::string after_value() const { return list.text_part == ModifierListAnalysis::TextPart::End ? "" : "%"; }
   SqlDialect dialect() const { return request.sql_dialect; }
   const std::string& op() const { return running.where_expression_condition_operand; }
 
@@ -168,10 +175,11 @@ struct Writer {
   std::string rql_value(const CandidateValue& value) const {
     switch (value.kind) {
       case CandidateValue::Kind::text: {
-        return " " + rql_string(wildcards ? "%" + value.text + "%" : value.text, '\'') + " ";
+        return " " + rql_string(wildcards ? before_value() + value.text + after_value() : value.text, '\'') + " ";
       }
       case CandidateValue::Kind::number:
       case CandidateValue::Kind::attribute: return value.text;
+      case CandidateValue::Kind::summary: return {};
       case CandidateValue::Kind::date: {
         if (value.date.day) return rql_date(*value.date.day);
         const int n = *value.date.days_from_today;
@@ -263,7 +271,7 @@ struct Writer {
     } else if (op() == " ILIKE ") {
       text += " LOWER(" + column() + ") " + " LIKE LOWER(";
       if (value.kind == CandidateValue::Kind::text) {
-        const std::string pattern = wildcards ? like_literal(dialect(), value.text, "%", "%")
+        const std::string pattern = wildcards ? like_literal(dialect(), value.text, before_value(), after_value())
                                               : like_literal(dialect(), value.text, "", "");
         const auto escape = pattern.rfind(" ESCAPE ");
         text += " " + pattern.substr(0, escape) + " " + " ) " + pattern.substr(escape + 1) + " ";
@@ -283,6 +291,12 @@ struct Writer {
       case CandidateValue::Kind::text: return " " + text_literal(dialect(), value.text) + " ";
       case CandidateValue::Kind::number: return value.text;
       case CandidateValue::Kind::attribute: return other_attribute_column(value);
+      case CandidateValue::Kind::summary:
+        // The attribute's summary over all the records of its table (the
+        // table's name inside names the inner rows).
+        return "( SELECT " + value.text + "(" + column() + ") FROM " +
+               quoted_table_name(dialect(), *request.schema_entity_types, request.schema_subject_name.value_or("")) +
+               " )";
       default: return {};
     }
   }
@@ -314,6 +328,19 @@ bool is_a_word_of_a_named_attribute(const AttributeConditionRequest& request, co
       }
   }
   return false;
+}
+
+// The summary function a candidate of a list that compares names ("average"
+// -> AVG), on a number attribute; none otherwise.
+std::optional<std::string> compared_summary(const AttributeConditionRequest& request, const ModifierListAnalysis& list,
+                                            const std::string& candidate) {
+  if (!list.has_comparison_word || !list.is_number) return std::nullopt;
+  const auto found = identify_keywords(request.locale, ascii_lower(candidate),
+                                       {.match_probability_threshold = 100,
+                                        .include_keyword_types = {"attribute_aggregate_modifier"},
+                                        .synonyms_df = request.synonyms_df});
+  if (!found.non_keywords.empty() || ascii_lower(found.keywords) != "avg") return std::nullopt;
+  return std::string("AVG");
 }
 
 }  // namespace
@@ -352,6 +379,17 @@ void compose_modifiers_list_conditions(const AttributeConditionRequest& request,
       running.there_is_an_and_operand_for_value = true;
     }
     CandidateValue value;
+    // "below the average": the attribute compared with its own average.
+    if (const auto function = compared_summary(request, list, candidate)) {
+      value.kind = CandidateValue::Kind::summary;
+      value.text = *function;
+      if (sql) writer.write_sql(value, conjunction_for_value);
+      if (position + 1 == candidates.size() && !writer.grouper.empty()) {
+        running.where_clause_expression_condition += " )\n";
+        writer.group_closed = true;
+      }
+      continue;
+    }
     // Another attribute of the same type named by the candidate.
     const AttributeMatch match = determine_attribute_in_schema(
         "", candidate, 1, nullptr, request.schema_entity_attributes, request.schema_subjects_so_far_in_sentence,

@@ -66,6 +66,10 @@ struct ModifierListAnalysis {
   // A word of the list compares ("greater", "equal", "like"), so a name in it
   // may be an operand rather than one more thing asked for.
   bool has_comparison_word = false;
+  // Which part of a stored text a like-word matches: anywhere ("like",
+  // "contains"), its start ("starts with") or its end ("ends with").
+  enum class TextPart { Anywhere, Start, End };
+  TextPart text_part = TextPart::Anywhere;
 };
 
 struct RunningCondition {

@@ -1,0 +1,411 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conditions/compared_numbers.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::sro_query_builder::conditions {
+namespace {
+
+// Where the words of a phrase stand towards its number.
+enum class Place { Before, After };
+
+struct Phrase {
+  std::vector<std::string> words;
+  CompareOp op;
+  bool moment = false;
+  Place place = Place::Before;
+  bool negated = false;  // the phrase says "not" itself ("no more than")
+};
+
+struct PhraseList {
+  std::vector<Phrase> phrases;
+  PhraseList& add(CompareOp op, std::initializer_list<const char*> texts, bool moment = false,
+                  Place place = Place::Before, bool negated = false) {
+    for (const char* text : texts) phrases.push_back({detail::split_words(text), op, moment, place, negated});
+    return *this;
+  }
+};
+
+const std::vector<Phrase>& english_phrases() {
+  static const std::vector<Phrase> phrases =
+      PhraseList()
+          .add(CompareOp::Greater, {"more than", "greater than", "larger than", "bigger than", "higher than", "over",
+                                    "above", "exceeding", "exceeds", "exceed", "exceeded", "beyond", "in excess of",
+                                    "upwards of"})
+          .add(CompareOp::GreaterOrEqual, {"at least", "a minimum of", "minimum of"})
+          .add(CompareOp::GreaterOrEqual, {"no less than", "not less than", "no fewer than", "not fewer than",
+                                           "no lower than", "not lower than", "no smaller than", "not smaller than",
+                                           "not below", "not under"},
+               false, Place::Before, true)
+          .add(CompareOp::Less, {"less than", "fewer than", "smaller than", "lower than", "below", "under", "beneath"})
+          .add(CompareOp::LessOrEqual, {"at most", "a maximum of", "maximum of", "up to"})
+          .add(CompareOp::LessOrEqual, {"no more than", "not more than", "no greater than", "not greater than",
+                                        "no higher than", "not higher than", "no larger than", "not larger than",
+                                        "not above", "not over"},
+               false, Place::Before, true)
+          .add(CompareOp::Equal, {"equal to", "equals", "exactly"})
+          .add(CompareOp::Less, {"before", "earlier than", "prior to"}, true)
+          .add(CompareOp::Greater, {"after", "later than"}, true)
+          .add(CompareOp::GreaterOrEqual, {"since"}, true)
+          .add(CompareOp::LessOrEqual, {"until", "till"}, true)
+          .add(CompareOp::GreaterOrEqual, {"or more", "or greater", "or higher", "or above", "or over", "and above",
+                                           "and over", "and up"},
+               false, Place::After)
+          .add(CompareOp::LessOrEqual, {"or less", "or fewer", "or lower", "or below", "or under", "and below",
+                                        "and under"},
+               false, Place::After)
+          .phrases;
+  return phrases;
+}
+
+const std::vector<Phrase>& spanish_phrases() {
+  static const std::vector<Phrase> phrases =
+      PhraseList()
+          .add(CompareOp::Greater, {"más de", "mas de", "más que", "mas que", "mayor que", "mayor de", "mayores que",
+                                    "mayores de", "superior a", "superiores a", "por encima de", "supera", "superan",
+                                    "supere", "superen"})
+          .add(CompareOp::GreaterOrEqual, {"al menos", "como mínimo", "como minimo", "por lo menos"})
+          .add(CompareOp::GreaterOrEqual, {"no menos de", "no menor que", "no menor de", "no inferior a"}, false,
+               Place::Before, true)
+          .add(CompareOp::Less, {"menos de", "menos que", "menor que", "menor de", "menores que", "menores de",
+                                 "inferior a", "inferiores a", "por debajo de"})
+          .add(CompareOp::LessOrEqual, {"como máximo", "como maximo"})
+          .add(CompareOp::LessOrEqual, {"no más de", "no mas de", "no mayor que", "no mayor de", "no superior a"},
+               false, Place::Before, true)
+          .add(CompareOp::Equal, {"igual a"})
+          .add(CompareOp::Less, {"antes de", "anterior a", "anteriores a"}, true)
+          .add(CompareOp::Greater, {"después de", "despues de", "posterior a", "posteriores a"}, true)
+          .add(CompareOp::GreaterOrEqual, {"desde", "a partir de"}, true)
+          .add(CompareOp::LessOrEqual, {"hasta"}, true)
+          .add(CompareOp::GreaterOrEqual, {"o más", "o mas"}, false, Place::After)
+          .add(CompareOp::LessOrEqual, {"o menos"}, false, Place::After)
+          .phrases;
+  return phrases;
+}
+
+bool is_spanish(std::string_view locale) { return accounting::is_spanish(locale); }
+
+bool matches_at(const std::vector<AskToken>& tokens, std::size_t at, const std::vector<std::string>& words) {
+  if (at + words.size() > tokens.size()) return false;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (tokens[at + k].quoted || tokens[at + k].lower != words[k]) return false;
+  return true;
+}
+
+// The longest phrase of the vocabulary at `at`.
+const Phrase* phrase_at(const std::vector<Phrase>& phrases, const std::vector<AskToken>& tokens, std::size_t at) {
+  const Phrase* best = nullptr;
+  for (const Phrase& p : phrases)
+    if (matches_at(tokens, at, p.words) && (!best || p.words.size() > best->words.size())) best = &p;
+  return best;
+}
+
+bool is_negation(const AskToken& t) { return t.lower == "not" || t.lower == "no" || t.lower == "n't"; }
+
+bool is_verb(const AskToken& t) { return t.pos == "VERB" || t.pos == "AUX"; }
+
+bool is_word(const AskToken& t) {
+  return std::any_of(t.text.begin(), t.text.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c >= 0x80; });
+}
+
+// A unit of time after the number ("3 days", "5 years"): a duration, which
+// compares no number with a column.
+bool is_period_unit(const AskToken& t) { return data_substrate::read_period_unit(t.lower).has_value(); }
+
+// The number after the comparing words, with the content words between
+// (at most three, no verb, no punctuation); function words are skipped.
+struct NumberAfter {
+  std::size_t number = 0;
+  std::vector<std::size_t> between;
+};
+
+std::optional<NumberAfter> number_after(std::string_view locale, const std::vector<AskToken>& tokens,
+                                        std::size_t from) {
+  NumberAfter out;
+  for (std::size_t k = from; k < tokens.size() && k < from + 4; ++k) {
+    const AskToken& t = tokens[k];
+    if (number_of_token(t.text)) {
+      if (k + 1 < tokens.size() && is_period_unit(tokens[k + 1])) return std::nullopt;
+      out.number = k;
+      return out;
+    }
+    if (t.quoted || !is_word(t) || is_verb(t) || t.lower == "than" || t.lower == "que") return std::nullopt;
+    if (is_function_word(locale, t.lower)) continue;
+    // A month or a day of the week names a date, which the date reader reads.
+    if (data_substrate::read_period(t.lower, {.languages = data_substrate::date_languages_for(locale)})) return std::nullopt;
+    out.between.push_back(k);
+  }
+  return std::nullopt;
+}
+
+// "the average weight", "average", "the mean of the prices", "la media de
+// edad", "el promedio": the records' average, with the words that name what
+// is averaged.
+struct SummaryAfter {
+  std::size_t word = 0;  // "average"
+  std::size_t last = 0;  // the phrase's last token
+  std::vector<std::size_t> of;
+};
+
+std::optional<SummaryAfter> summary_after(std::string_view locale, const std::vector<AskToken>& tokens,
+                                          std::size_t from) {
+  static const std::vector<std::string> averages = {"average", "mean", "avg", "promedio", "media", "medio"};
+  std::size_t k = from;
+  while (k < tokens.size() && k < from + 2 && is_function_word(locale, tokens[k].lower)) ++k;
+  if (k >= tokens.size() || tokens[k].quoted ||
+      std::find(averages.begin(), averages.end(), tokens[k].lower) == averages.end())
+    return std::nullopt;
+  SummaryAfter out{.word = k, .last = k};
+  std::size_t at = k + 1;
+  // "of the prices", "de edad", "del precio".
+  while (at < tokens.size() && at < k + 3 && is_function_word(locale, tokens[at].lower)) ++at;
+  for (; at < tokens.size() && out.of.size() < 3; ++at) {
+    const AskToken& t = tokens[at];
+    if (t.quoted || !is_word(t) || is_verb(t) || is_function_word(locale, t.lower) || number_of_token(t.text)) break;
+    if (t.pos != "NOUN" && t.pos != "PROPN" && t.pos != "ADJ" && !t.pos.empty()) break;
+    out.of.push_back(at);
+    out.last = at;
+  }
+  return out;
+}
+
+// The English bases of a comparing adjective ("heavier" -> heavy; Spanish
+// "caras" -> expensive, costly...).
+std::vector<std::string> adjective_bases(std::string_view locale, const AskToken& t) {
+  const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+  std::vector<std::string> out;
+  if (is_spanish(locale)) {
+    std::vector<std::string> lemmas = lex.spanish_lemmas(t.lower);
+    if (std::find(lemmas.begin(), lemmas.end(), t.lemma) == lemmas.end()) lemmas.push_back(t.lemma);
+    for (const std::string& lemma : lemmas)
+      for (const lexicon::Translation& tr : lex.english_of_spanish(lemma))
+        if (tr.pos == "adj" && std::find(out.begin(), out.end(), tr.lemma) == out.end()) out.push_back(tr.lemma);
+    return out;
+  }
+  const std::string base = lex.adjective_base(t.lower);
+  if (!base.empty()) out.push_back(base);
+  return out;
+}
+
+// Comparatives that say their direction themselves ("greater", "fewer").
+std::optional<CompareOp> plain_comparative(const std::string& word) {
+  static const std::vector<std::string> greater = {"more", "greater", "larger", "bigger", "higher"};
+  static const std::vector<std::string> less = {"less", "fewer", "smaller", "lower", "lesser"};
+  if (std::find(greater.begin(), greater.end(), word) != greater.end()) return CompareOp::Greater;
+  if (std::find(less.begin(), less.end(), word) != less.end()) return CompareOp::Less;
+  return std::nullopt;
+}
+
+// Without a parse (an earlier sentence's words) the lexicon tells.
+bool is_adjective(const AskToken& t) {
+  if (t.pos.empty()) return lexicon::Lexicon::instance().is_adjective(t.lower);
+  return t.pos == "ADJ";
+}
+
+bool is_english_comparative(const AskToken& t) {
+  if (t.tag == "JJR" || t.tag == "RBR") return true;
+  if (t.lower.size() < 5 || t.lower.compare(t.lower.size() - 2, 2, "er") != 0) return false;
+  const std::string base = lexicon::Lexicon::instance().adjective_base(t.lower);
+  return !base.empty() && base != t.lower;
+}
+
+// "heavier than 10", "a greater weight than 10", "more expensive than 20",
+// "más caras que 10": a comparative, its "than" within three words, the
+// number right after it.
+std::optional<ComparedNumber> comparative_at(std::string_view locale, const std::vector<AskToken>& tokens,
+                                             std::size_t i) {
+  const bool es = is_spanish(locale);
+  const AskToken& t = tokens[i];
+  ComparedNumber c;
+  c.first = c.last = i;
+  std::size_t adjective_at = i;
+  if (es) {
+    if (t.lower != "más" && t.lower != "mas" && t.lower != "menos") return std::nullopt;
+    if (i + 1 >= tokens.size()) return std::nullopt;
+    adjective_at = i + 1;
+    c.less = t.lower == "menos";
+  } else if (t.lower == "more" || t.lower == "less") {
+    if (i + 1 < tokens.size() && is_adjective(tokens[i + 1])) {
+      adjective_at = i + 1;
+      c.less = t.lower == "less";
+    }
+  } else if (!is_english_comparative(t)) {
+    return std::nullopt;
+  }
+  std::size_t than = adjective_at + 1;
+  for (; than < tokens.size() && than <= adjective_at + 3; ++than) {
+    const AskToken& w = tokens[than];
+    if (w.lower == (es ? "que" : "than") || (es && w.lower == "de")) break;
+    if (w.quoted || !is_word(w) || is_verb(w)) return std::nullopt;
+  }
+  if (than >= tokens.size() || than > adjective_at + 3) return std::nullopt;
+  if (than + 1 >= tokens.size()) return std::nullopt;
+  for (std::size_t k = adjective_at + 1; k < than; ++k)
+    if (!is_function_word(locale, tokens[k].lower)) c.between.push_back(k);
+  c.last = than;
+  if (const auto summary = summary_after(locale, tokens, than + 1)) {
+    c.number = summary->word;
+    c.summary = "avg";
+    c.summary_of = summary->of;
+  } else {
+    const std::optional<std::string> value = number_of_token(tokens[than + 1].text);
+    if (!value || (than + 2 < tokens.size() && is_period_unit(tokens[than + 2]))) return std::nullopt;
+    c.number = than + 1;
+    c.value = *value;
+  }
+  if (adjective_at == i && !es) {
+    if (const auto op = plain_comparative(t.lower)) {
+      c.op = op;
+      return c;
+    }
+  }
+  c.adjectives = adjective_bases(locale, tokens[adjective_at]);
+  if (c.adjectives.empty()) return std::nullopt;
+  return c;
+}
+
+// "not" before the comparing words negates them ("not higher than 4").
+void take_negation(const std::vector<AskToken>& tokens, ComparedNumber& c) {
+  if (c.negated || c.first == 0 || !is_negation(tokens[c.first - 1])) return;
+  --c.first;
+  c.negated = true;
+  if (c.op) c.op = negated(*c.op);
+}
+
+}  // namespace
+
+CompareOp negated(CompareOp op) {
+  switch (op) {
+    case CompareOp::Less: return CompareOp::GreaterOrEqual;
+    case CompareOp::LessOrEqual: return CompareOp::Greater;
+    case CompareOp::Greater: return CompareOp::LessOrEqual;
+    case CompareOp::GreaterOrEqual: return CompareOp::Less;
+    case CompareOp::Equal: return CompareOp::Equal;
+  }
+  return op;
+}
+
+CompareOp reversed(CompareOp op) {
+  switch (op) {
+    case CompareOp::Less: return CompareOp::Greater;
+    case CompareOp::LessOrEqual: return CompareOp::GreaterOrEqual;
+    case CompareOp::Greater: return CompareOp::Less;
+    case CompareOp::GreaterOrEqual: return CompareOp::LessOrEqual;
+    case CompareOp::Equal: return CompareOp::Equal;
+  }
+  return op;
+}
+
+std::optional<std::string> number_of_token(std::string_view text) {
+  auto digit = [&](std::size_t k) { return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); };
+  if (!digit(0)) return std::nullopt;
+  std::string out;
+  bool point = false;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (digit(k)) {
+      out += c;
+    } else if (c == ',' && !point) {
+      // Thousands: three digits, then the end, a comma or the point.
+      std::size_t digits = 0;
+      while (digit(k + 1 + digits)) ++digits;
+      if (digits != 3) return std::nullopt;
+    } else if (c == '.' && !point && digit(k + 1)) {
+      point = true;
+      out += c;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
+std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std::vector<AskToken>& tokens) {
+  const std::vector<Phrase>& phrases = is_spanish(locale) ? spanish_phrases() : english_phrases();
+  const std::string between_word = is_spanish(locale) ? "entre" : "between";
+  const std::string and_word = is_spanish(locale) ? "y" : "and";
+  std::vector<ComparedNumber> out;
+  std::vector<bool> taken(tokens.size(), false);
+  auto mark = [&](const ComparedNumber& c) {
+    for (std::size_t k = c.first; k <= c.last && k < tokens.size(); ++k) taken[k] = true;
+    taken[c.number] = true;
+  };
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (taken[i] || tokens[i].quoted) continue;
+    // "between 5000 and 10000", "entre 5 y 10".
+    if (tokens[i].lower == between_word) {
+      const auto low = number_after(locale, tokens, i + 1);
+      if (low && low->number + 2 < tokens.size() && tokens[low->number + 1].lower == and_word) {
+        if (const auto high = number_of_token(tokens[low->number + 2].text)) {
+          ComparedNumber from{.first = i, .last = i, .number = low->number,
+                              .value = *number_of_token(tokens[low->number].text), .op = CompareOp::GreaterOrEqual};
+          from.between = low->between;
+          ComparedNumber to{.first = low->number + 1, .last = low->number + 1, .number = low->number + 2,
+                            .value = *high, .op = CompareOp::LessOrEqual};
+          to.between = low->between;
+          to.range_bound = true;
+          mark(from);
+          mark(to);
+          out.push_back(std::move(from));
+          out.push_back(std::move(to));
+          i = low->number + 2;
+          continue;
+        }
+      }
+    }
+    if (const Phrase* p = phrase_at(phrases, tokens, i)) {
+      const std::size_t last = i + p->words.size() - 1;
+      if (p->place == Place::After) {
+        if (i > 0 && !taken[i - 1]) {
+          if (const auto value = number_of_token(tokens[i - 1].text)) {
+            ComparedNumber c{.first = i, .last = last, .number = i - 1, .value = *value, .op = p->op};
+            mark(c);
+            out.push_back(std::move(c));
+            i = last;
+            continue;
+          }
+        }
+      } else if (const auto after = number_after(locale, tokens, last + 1)) {
+        ComparedNumber c{.first = i, .last = last, .number = after->number,
+                         .value = *number_of_token(tokens[after->number].text), .op = p->op};
+        c.moment = p->moment;
+        c.negated = p->negated;
+        c.between = after->between;
+        take_negation(tokens, c);
+        mark(c);
+        out.push_back(std::move(c));
+        i = after->number;
+        continue;
+      } else if (const auto summary = p->moment ? std::nullopt : summary_after(locale, tokens, last + 1)) {
+        ComparedNumber c{.first = i, .last = last, .number = summary->word, .op = p->op};
+        c.negated = p->negated;
+        c.summary = "avg";
+        c.summary_of = summary->of;
+        take_negation(tokens, c);
+        mark(c);
+        for (std::size_t k : c.summary_of) taken[k] = true;
+        out.push_back(std::move(c));
+        i = summary->last;
+        continue;
+      }
+    }
+    if (auto c = comparative_at(locale, tokens, i)) {
+      take_negation(tokens, *c);
+      mark(*c);
+      const std::size_t number = c->number;
+      out.push_back(std::move(*c));
+      i = number;
+    }
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ComparedNumber& a, const ComparedNumber& b) { return a.number < b.number; });
+  return out;
+}
+
+}  // namespace zembrota::sro_query_builder::conditions

@@ -1,0 +1,272 @@
+// Comparisons of an attribute with a number, read from the words of the ask
+// (conditions/compared_numbers) rather than from where the parse hung them:
+// "pets whose weight is heavier than 10", "cars with a horsepower greater
+// than 150", "cars that have more than 4 cylinders", "visitors below age 30",
+// "singers older than 40", "museums opened before 2009", "a capacity between
+// 5000 and 10000", "herramientas con un precio mayor que 5".
+//
+// The attribute is the one the words around the comparison name: those
+// between the comparison and its number ("above age 20"), those right after
+// the number ("4 cylinders"), those right before the comparison ("weight is
+// heavier than"); else the one a comparing adjective measures ("older" ->
+// age) of the records it is said of; else, for a year placed in time ("before
+// 1980"), the records' year. Only numbers and years compare so: a column of
+// text holding numbers compares as text, which is no comparison of numbers,
+// and a comparison whose words name a table counts records ("more than 3
+// orders"), which is no condition on a column.
+//
+// Each comparison becomes one condition group on the attribute's record
+// ("larger", "equal", "500" for "at least 500"), and its words leave the
+// groups of the other records, where they would be read as values.
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/classification.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conditions/compared_numbers.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/ask_tokens.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/condition_records.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+
+namespace zembrota::sro_query_builder::conversion_detail {
+namespace {
+
+using accounting::AskToken;
+using conditions::CompareOp;
+using conditions::ComparedNumber;
+
+// A number of years ("Year", "open_year", "año"): a year compares as a number.
+bool holds_years(const ConversionRun& run, const schema_attribute_class& attribute) {
+  return holds_numbers(run, attribute) && attribute_holds_moments(run, attribute);
+}
+
+// ---------------------------------------------------------------- the words around a comparison
+
+// The spans of words that may name the compared attribute, in the order
+// they are tried.
+std::vector<Span> naming_spans(const ConditionReading& reading, const ComparedNumber& c) {
+  std::vector<Span> out;
+  if (!c.between.empty()) out.push_back(c.between);
+  if (!c.summary.empty()) out.push_back(c.summary_of);
+  const std::size_t after = c.number < c.first ? c.last + 1 : c.number + 1;
+  if (c.summary.empty() && after < reading.tokens.size()) out.push_back(reading.noun_run(after, 1));
+  out.push_back(reading.words_before(std::min(c.first, c.number)));
+  std::erase_if(out, [](const Span& s) { return s.empty(); });
+  return out;
+}
+
+// The entity types of the sentence, the one named last before `at` first:
+// what a comparing adjective or a year is said of ("students who are older").
+std::vector<const schema_entity_type_class*> records_compared(const ConditionReading& reading, std::size_t at) {
+  std::vector<const schema_entity_type_class*> types = sentence_entity_types(reading.run);
+  auto last_mention = [&](const schema_entity_type_class* t) {
+    long best = -1;
+    const std::vector<std::string> name = detail::letter_digit_words(t->svo_name);
+    for (std::size_t k = 0; k < at && !name.empty(); ++k)
+      if (reading.tokens[k].lower == name.back() || reading.tokens[k].lemma == name.back()) best = static_cast<long>(k);
+    return best;
+  };
+  std::stable_sort(types.begin(), types.end(), [&](const schema_entity_type_class* a, const schema_entity_type_class* b) {
+    return last_mention(a) > last_mention(b);
+  });
+  return types;
+}
+
+struct Placed {
+  schema_attribute_class record;
+  CompareOp op = CompareOp::Equal;
+  std::string value;
+  bool range_bound = false;
+  Span words;       // the comparison's own words and its number
+  Span name_words;  // the words that named the attribute
+  bool summary = false;  // compared with the attribute's average
+  Span summary_of;       // the words naming what is averaged
+};
+
+std::optional<CompareOp> operator_on(const ConversionRun& run, const ComparedNumber& c,
+                                     const schema_attribute_class& attribute) {
+  if (c.op) return c.op;
+  for (const std::string& adjective : c.adjectives) {
+    CompareOp op = adjective_names_high_end(run, adjective, attribute) ? CompareOp::Greater : CompareOp::Less;
+    if (c.less) op = conditions::reversed(op);
+    if (c.negated) op = conditions::negated(op);
+    return op;
+  }
+  return std::nullopt;
+}
+
+bool is_year(const std::string& value) {
+  return value.size() == 4 && value.find('.') == std::string::npos && (value[0] == '1' || value[0] == '2');
+}
+
+std::optional<Placed> place(const ConditionReading& reading, const ComparedNumber& c) {
+  const ConversionRun& run = reading.run;
+  Placed placed{.value = c.summary.empty() ? c.value
+                                          : first_synonym_of_term(run.synonyms_df, "attribute_aggregate_modifier",
+                                                                  c.summary),
+                .range_bound = c.range_bound};
+  for (std::size_t k = c.first; k <= c.last; ++k) placed.words.push_back(k);
+  placed.words.push_back(c.number);
+  placed.summary = !c.summary.empty();
+  placed.summary_of = c.summary_of;
+  std::optional<schema_attribute_class> attribute;
+  const std::size_t after_number = c.number < c.first ? c.last + 1 : c.number + 1;
+  for (const Span& span : naming_spans(reading, c)) {
+    // "more than 3 orders": the number counts records, no column holds it;
+    // "pets whose weight is" names the records before their attribute.
+    if (reading.names_table(reading.tokens[span.back()])) {
+      if (span.front() == after_number) return std::nullopt;
+      continue;
+    }
+    attribute = attribute_named(run, reading.text_of(span));
+    if (attribute && holds_numbers(run, *attribute) && reading.names_attribute(span, *attribute)) {
+      placed.name_words = span;
+      break;
+    }
+    attribute.reset();
+  }
+  const std::vector<const schema_entity_type_class*> compared = records_compared(reading, std::min(c.first, c.number));
+  for (const std::string& adjective : c.adjectives) {
+    for (const schema_entity_type_class* t : compared) {
+      if (attribute) break;
+      attribute = attribute_measured_by(run, t->schema_entity_type_name, adjective);
+      if (attribute && !holds_numbers(run, *attribute)) attribute.reset();
+    }
+  }
+  if (!attribute && c.moment && is_year(c.value))
+    for (const schema_entity_type_class* t : compared) {
+      const Frame& attributes = *run.state.schema_entity_attributes;
+      for (std::size_t i = 0; i < attributes.rows() && !attribute; ++i) {
+        if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != t->schema_entity_type_name) continue;
+        auto record = attribute_record(run, t->schema_entity_type_name, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
+        if (record && holds_years(run, *record)) attribute = std::move(record);
+      }
+      if (attribute) break;
+    }
+  if (!attribute) return std::nullopt;
+  const std::optional<CompareOp> op = operator_on(run, c, *attribute);
+  if (!op) return std::nullopt;
+  placed.op = *op;
+  placed.record = std::move(*attribute);
+  return placed;
+}
+
+Placed bound_like(const Placed& lower, const ComparedNumber& c) {
+  Placed upper = lower;
+  upper.op = *c.op;
+  upper.value = c.value;
+  upper.range_bound = true;
+  upper.words.clear();
+  for (std::size_t k = c.first; k <= c.last; ++k) upper.words.push_back(k);
+  upper.words.push_back(c.number);
+  return upper;
+}
+
+// ---------------------------------------------------------------- the records
+
+std::vector<std::string> condition_words(const ConversionRun& run, const Placed& placed) {
+  const std::string larger = first_synonym_of_term(run.synonyms_df, "comparison_operand", "larger");
+  const std::string smaller = first_synonym_of_term(run.synonyms_df, "comparison_operand", "smaller");
+  const std::string equal = first_synonym_of_term(run.synonyms_df, "comparison_operand", "equal");
+  std::vector<std::string> words;
+  if (placed.range_bound) words.push_back(first_synonym_of_term(run.synonyms_df, "conjunction_operand", "and"));
+  switch (placed.op) {
+    case CompareOp::Greater: words.push_back(larger); break;
+    case CompareOp::GreaterOrEqual: words.insert(words.end(), {larger, equal}); break;
+    case CompareOp::Less: words.push_back(smaller); break;
+    case CompareOp::LessOrEqual: words.insert(words.end(), {smaller, equal}); break;
+    case CompareOp::Equal: words.push_back(equal); break;
+  }
+  words.push_back(placed.value);
+  return words;
+}
+
+// The operator a group's comparison words say, as the condition builder
+// reads them: none when they say none.
+std::optional<CompareOp> operator_of_group(const ConversionRun& run, const std::vector<std::string>& words) {
+  static const std::set<std::string> larger = {"larger", "higher", "later", "more", "major"};
+  static const std::set<std::string> smaller = {"smaller", "lower", "earlier", "less", "lesser", "minor"};
+  std::optional<CompareOp> op;
+  bool equal = false;
+  for (const std::string& word : words) {
+    const auto found = identify_keywords(run.locale, detail::lower(word),
+                                         {.match_probability_threshold = 90,
+                                          .include_keyword_types = {"comparison_operand"},
+                                          .synonyms_df = run.synonyms_df});
+    const std::string keyword = detail::lower(found.keywords);
+    if (keyword == "equal" || keyword == "equals") equal = true;
+    if (op) continue;
+    if (larger.count(keyword)) op = CompareOp::Greater;
+    if (smaller.count(keyword)) op = CompareOp::Less;
+  }
+  if (!op) return equal ? std::optional<CompareOp>(CompareOp::Equal) : std::nullopt;
+  if (equal) op = *op == CompareOp::Greater ? CompareOp::GreaterOrEqual : CompareOp::LessOrEqual;
+  return op;
+}
+
+// The reader already made the comparison a group of the attribute's record
+// ("price greater than 100"): it is left as the reader wrote it.
+bool already_compared(const ConversionRun& run, const Placed& placed) {
+  if (placed.summary) return false;
+  for (const Element& e : *run.sentence_schema_attributes) {
+    const schema_attribute_class* attribute = e.attribute();
+    if (!attribute || !same_attribute(*attribute, placed.record)) continue;
+    for (const std::vector<std::string>& words : words_of_groups(*attribute))
+      if (std::find(words.begin(), words.end(), placed.value) != words.end() &&
+          operator_of_group(run, words) == placed.op)
+        return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void read_number_comparisons(ConversionRun& run) {
+  if (run.schema_sub_sentence_row + 1 != run.sub_sentences.size() || !run.state.schema_entity_attributes) return;
+  const std::vector<AskToken> tokens = sentence_ask_tokens(run.state);
+  const std::vector<ComparedNumber> comparisons = conditions::compared_numbers(run.locale, tokens);
+  if (comparisons.empty()) return;
+  const ConditionReading reading{run, tokens, sentence_schema_naming(run.state)};
+  std::vector<Placed> placed;
+  std::set<std::size_t> read_already;  // the numbers of the comparisons the reader placed itself
+  std::optional<Placed> lower_bound;
+  for (const ComparedNumber& c : comparisons) {
+    // The upper bound of "between 1500 and 2100" compares what the lower one does.
+    std::optional<Placed> p = c.range_bound && lower_bound ? bound_like(*lower_bound, c) : place(reading, c);
+    lower_bound = p;
+    if (!p) continue;
+    if (already_compared(run, *p)) read_already.insert(c.number);
+    else placed.push_back(std::move(*p));
+  }
+  if (placed.empty()) return;
+  // The words of the comparisons read here leave the groups, unless a
+  // comparison read otherwise ("more than 3 orders") uses them too.
+  std::set<std::string> words, names, kept_words;
+  for (const Placed& p : placed) {
+    for (std::size_t k : p.words) words.insert(tokens[k].lower);
+    for (std::size_t k : p.name_words) names.insert(tokens[k].lower);
+    for (std::size_t k : p.summary_of) names.insert(tokens[k].lower);
+  }
+  for (const ComparedNumber& c : comparisons)
+    if (read_already.count(c.number) ||
+        std::none_of(placed.begin(), placed.end(), [&](const Placed& p) { return p.words.back() == c.number; })) {
+      for (std::size_t k = c.first; k <= c.last; ++k) kept_words.insert(tokens[k].lower);
+      kept_words.insert(tokens[c.number].lower);
+    }
+  for (const std::string& w : kept_words) words.erase(w);
+  forget_condition_words(run, words, names);
+  forget_unmatched_terms(run, words, names);
+  for (const Placed& p : placed) {
+    attach_condition(run, p.record, new_modifier_group(condition_words(run, p)));
+    hostkit::pn_log(1, {"Compares", p.record.schema_attribute_subject_name + "." + p.record.schema_attribute_name,
+                        "with", p.value});
+  }
+}
+
+}  // namespace zembrota::sro_query_builder::conversion_detail

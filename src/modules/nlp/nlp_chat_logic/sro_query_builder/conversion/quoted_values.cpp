@@ -1,0 +1,312 @@
+// A value the ask puts between quotation marks is compared with a column of
+// text, whatever the parse made of it: "whose hometown is not 'Little Lever'",
+// "whose names are not 'Jessie Alloway'", "the bulgarian commander is not
+// 'Boril'", "whose names contain the substring 'Al'", "cuyo nombre no es
+// 'Ana'".
+//
+// The column is the one the words right before the value name (past the
+// words that link them: "is", "are", "named", "equal to"); else, for a value
+// matched whole, the one column of the sentence's records whose stored
+// values hold it (of the table the words name, when they name one: "the
+// contestant 'X'"). The words between say how: "not", "other than",
+// "except" negate; "contain", "substring", "the word" match a part. A part
+// is matched only in a column the words name: stored values tell nothing of
+// parts.
+//
+// Each value becomes one condition group on the column's record ("not",
+// "Boril"), and its words leave the groups of the other records, where they
+// would be compared with other columns or with the records themselves.
+#include <algorithm>
+#include <set>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/ask_tokens.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/condition_records.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::sro_query_builder::conversion_detail {
+namespace {
+
+using accounting::AskToken;
+
+// One quoted value: its tokens [first, last] and its text as written.
+struct QuotedValue {
+  std::size_t first = 0, last = 0;
+  std::string text;
+};
+
+std::string trimmed(std::string_view text) {
+  const auto from = text.find_first_not_of(" \t");
+  if (from == std::string_view::npos) return {};
+  return std::string(text.substr(from, text.find_last_not_of(" \t") - from + 1));
+}
+
+std::vector<QuotedValue> quoted_values(const std::string& text, const std::vector<AskToken>& tokens) {
+  std::vector<std::size_t> at(tokens.size(), std::string::npos);
+  std::size_t cursor = 0;
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    const std::size_t found = text.find(tokens[k].text, cursor);
+    if (found == std::string::npos) continue;
+    at[k] = found;
+    cursor = found + tokens[k].text.size();
+  }
+  std::vector<QuotedValue> out;
+  for (const auto& [from, to] : accounting::quoted_spans(text)) {
+    QuotedValue value{.text = trimmed(std::string_view(text).substr(from, to - from))};
+    bool any = false;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+      if (at[k] == std::string::npos || at[k] < from || at[k] + tokens[k].text.size() > to) continue;
+      if (!any) value.first = k;
+      value.last = k;
+      any = true;
+    }
+    if (any && !value.text.empty()) out.push_back(std::move(value));
+  }
+  return out;
+}
+
+// How the words before a value compare it.
+struct HowCompared {
+  bool negated = false;
+  bool part = false;  // matched as a part of the stored text
+  enum class Where { Anywhere, Start, End } where = Where::Anywhere;
+  std::size_t first = 0;  // the first of those words (the value's first token when none)
+};
+
+bool among(const std::string& word, std::initializer_list<const char*> words) {
+  return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
+}
+
+bool is_negation(const std::string& w) {
+  return among(w, {"not", "no", "n't", "isn't", "aren't", "except", "excluding", "nor", "ni", "excepto", "salvo"});
+}
+
+// "other than", "different from", "distinto de": a negation of two words.
+bool negates_with_the_next(const std::string& w, const std::string& next) {
+  return (w == "other" && next == "than") || (w == "different" && next == "from") ||
+         (among(w, {"distinto", "distinta", "distintos", "distintas", "diferente", "diferentes"}) &&
+          among(next, {"de", "a"}));
+}
+
+bool is_part_word(const std::string& w) {
+  return among(w, {"contain", "contains", "containing", "contained", "include", "includes", "including",
+                   "substring", "word", "words", "phrase", "string", "text", "contiene", "contienen", "contenga",
+                   "contengan", "incluye", "incluyen", "palabra", "subcadena", "texto"});
+}
+
+// "starts with", "begins with", "empieza por": the start of the text;
+// "ends with", "ends in", "termina en": its end.
+std::optional<HowCompared::Where> part_of_text(const std::string& w, const std::string& next) {
+  if (among(w, {"starts", "start", "starting", "begins", "begin", "beginning"}) && next == "with")
+    return HowCompared::Where::Start;
+  if (among(w, {"ends", "end", "ending"}) && (next == "with" || next == "in")) return HowCompared::Where::End;
+  if (among(w, {"empieza", "empiezan", "empiece", "empiecen", "comienza", "comienzan", "comience", "comiencen"}) &&
+      (next == "por" || next == "con"))
+    return HowCompared::Where::Start;
+  if (among(w, {"termina", "terminan", "termine", "terminen", "acaba", "acaban"}) && (next == "en" || next == "con"))
+    return HowCompared::Where::End;
+  return std::nullopt;
+}
+
+bool says_the_part(const std::vector<AskToken>& tokens, std::size_t k) {
+  return part_of_text(tokens[k].lower, k + 1 < tokens.size() ? tokens[k + 1].lower : "").has_value();
+}
+
+// A word that says how the value compares: a negation ("not", "other" of
+// "other than"), a word of a part ("contains", "starts" of "starts with").
+bool says_how(const std::vector<AskToken>& tokens, std::size_t k) {
+  const std::string next = k + 1 < tokens.size() ? tokens[k + 1].lower : "";
+  return is_negation(tokens[k].lower) || negates_with_the_next(tokens[k].lower, next) ||
+         is_part_word(tokens[k].lower) || says_the_part(tokens, k);
+}
+
+bool is_linking_word(const ConditionReading& reading, const AskToken& t) {
+  return reading.is_link(t) ||
+         among(t.lower, {"named", "called", "titled", "equal", "equals", "to", "as", "is", "are", "was", "were",
+                         "llamado", "llamada", "llamados", "llamadas", "igual", "es", "son"});
+}
+
+bool is_word(const AskToken& t) {
+  return std::any_of(t.text.begin(), t.text.end(), [](unsigned char c) { return std::isalnum(c) || c >= 0x80; });
+}
+
+// The words between the value and the name of its column, backwards: link
+// words, negations and the words of a part.
+HowCompared how_compared(const ConditionReading& reading, const QuotedValue& value) {
+  HowCompared how{.first = value.first};
+  const std::vector<AskToken>& tokens = reading.tokens;
+  std::size_t k = value.first;
+  int read = 0;
+  while (k > 0 && read < 6) {
+    const AskToken& t = tokens[k - 1];
+    if (!is_word(t)) {
+      --k;
+      continue;
+    }
+    const std::string next = k < tokens.size() ? tokens[k].lower : "";
+    if (t.quoted) break;
+    if (is_negation(t.lower) || negates_with_the_next(t.lower, next)) {
+      how.negated = true;
+    } else if (const auto where = part_of_text(t.lower, next)) {
+      how.part = true;
+      how.where = *where;
+    } else if (is_part_word(t.lower)) {
+      how.part = true;
+    }
+    else if (!is_linking_word(reading, t) && !among(t.lower, {"than", "from"})) break;
+    --k;
+    ++read;
+    how.first = k;
+  }
+  return how;
+}
+
+// The text columns of the sentence's records whose stored values hold the
+// value whole, of `only_entity_type` when given.
+std::vector<schema_attribute_class> columns_storing(const ConversionRun& run, const std::string& value,
+                                                    const std::string& only_entity_type) {
+  std::vector<schema_attribute_class> out;
+  const auto& connector = run.state.DbConnector_entity_element;
+  if (!connector || data_substrate::_is_local_connector(connector)) return out;
+  const std::shared_ptr<const schema_loader::ValueIndex> index = schema_loader::value_index_for(*connector);
+  if (!index) return out;
+  for (const schema_loader::ValueHit& hit : index->find(value)) {
+    const schema_loader::IndexedColumn& c = index->columns()[hit.column];
+    if (!only_entity_type.empty() && c.entity_type_name != only_entity_type) continue;
+    if (only_entity_type.empty() && !in_sentence(run, c.entity_type_name)) continue;
+    const std::optional<schema_attribute_class> record = attribute_record(run, c.entity_type_name, c.attribute_name);
+    if (record && std::none_of(out.begin(), out.end(), [&](const schema_attribute_class& o) {
+          return same_attribute(o, *record);
+        }))
+      out.push_back(*record);
+  }
+  return out;
+}
+
+// The entity type of the sentence a word names ("contestant").
+std::string entity_type_named(const ConditionReading& reading, const Span& span) {
+  if (span.empty() || !reading.names_table(reading.tokens[span.back()])) return "";
+  const AskToken& t = reading.tokens[span.back()];
+  for (const schema_entity_type_class* type : sentence_entity_types(reading.run)) {
+    const std::vector<std::string> name = detail::letter_digit_words(type->svo_name);
+    if (!name.empty() && (name.back() == t.lower || name.back() == t.lemma)) return type->schema_entity_type_name;
+  }
+  return "";
+}
+
+struct PlacedValue {
+  schema_attribute_class record;
+  QuotedValue value;
+  HowCompared how;
+  Span name_words;
+};
+
+std::optional<PlacedValue> place(const ConditionReading& reading, const QuotedValue& value) {
+  const ConversionRun& run = reading.run;
+  PlacedValue placed{.value = value, .how = how_compared(reading, value)};
+  const Span named = reading.words_before(placed.how.first);
+  if (!named.empty()) {
+    const std::optional<schema_attribute_class> attribute = attribute_named(run, reading.text_of(named));
+    if (attribute && holds_text(run, *attribute) && reading.names_attribute(named, *attribute)) {
+      placed.record = *attribute;
+      placed.name_words = named;
+      return placed;
+    }
+  }
+  if (placed.how.part) return std::nullopt;
+  const std::vector<schema_attribute_class> storing = columns_storing(run, value.text, entity_type_named(reading, named));
+  if (storing.size() != 1 || !holds_text(run, storing.front())) return std::nullopt;
+  placed.record = storing.front();
+  if (!entity_type_named(reading, named).empty()) placed.name_words = named;
+  return placed;
+}
+
+std::vector<std::string> value_words(const std::string& text) { return detail::split_words(detail::lower(text)); }
+
+// The reader already compares the value with the column, as the words say.
+bool already_compared(const ConversionRun& run, const PlacedValue& placed) {
+  const std::vector<std::string> wanted = value_words(placed.value.text);
+  for (const Element& e : *run.sentence_schema_attributes) {
+    const schema_attribute_class* attribute = e.attribute();
+    if (!attribute || !same_attribute(*attribute, placed.record)) continue;
+    for (const std::vector<std::string>& words : words_of_groups(*attribute)) {
+      std::vector<std::string> lowered;
+      for (const std::string& w : words) lowered.push_back(detail::lower(w));
+      const bool holds = std::all_of(wanted.begin(), wanted.end(), [&](const std::string& w) {
+        return std::find(lowered.begin(), lowered.end(), w) != lowered.end();
+      });
+      if (!holds) continue;
+      bool negated = false, part = false;
+      HowCompared::Where where = HowCompared::Where::Anywhere;
+      for (const std::string& w : lowered) {
+        const auto found = identify_keywords(run.locale, w,
+                                             {.match_probability_threshold = 90,
+                                              .include_keyword_types = {"comparison_operand"},
+                                              .synonyms_df = run.synonyms_df});
+        const std::string keyword = detail::lower(found.keywords);
+        negated = negated || keyword == "not" || keyword == "no" || keyword == "non";
+        part = part || keyword == "like" || keyword == "similar" || keyword == "alike" || keyword == "starts_with" ||
+               keyword == "ends_with";
+        if (keyword == "starts_with") where = HowCompared::Where::Start;
+        if (keyword == "ends_with") where = HowCompared::Where::End;
+      }
+      if (negated == placed.how.negated && part == placed.how.part && where == placed.how.where) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> condition_words(const ConversionRun& run, const PlacedValue& placed) {
+  std::vector<std::string> words;
+  if (placed.how.negated) words.push_back(first_synonym_of_term(run.synonyms_df, "comparison_operand", "not"));
+  if (placed.how.part)
+    words.push_back(first_synonym_of_term(run.synonyms_df, "comparison_operand",
+                                          placed.how.where == HowCompared::Where::Start ? "starts_with"
+                                          : placed.how.where == HowCompared::Where::End ? "ends_with"
+                                                                                        : "like"));
+  words.push_back(placed.value.text);
+  return words;
+}
+
+}  // namespace
+
+void read_quoted_values(ConversionRun& run) {
+  if (run.schema_sub_sentence_row + 1 != run.sub_sentences.size() || !run.state.schema_entity_attributes) return;
+  const std::vector<AskToken> tokens = sentence_ask_tokens(run.state);
+  const std::vector<QuotedValue> values = quoted_values(run.state.original_sentence_text, tokens);
+  if (values.empty()) return;
+  const ConditionReading reading{run, tokens, sentence_schema_naming(run.state)};
+  std::vector<PlacedValue> placed;
+  for (const QuotedValue& value : values)
+    if (auto p = place(reading, value); p && !already_compared(run, *p)) placed.push_back(std::move(*p));
+  if (placed.empty()) return;
+  std::set<std::string> words, names;
+  for (const PlacedValue& p : placed) {
+    for (std::size_t k = p.how.first; k < p.value.first; ++k)
+      if (says_how(tokens, k)) words.insert(tokens[k].lower);
+    for (const std::string& w : value_words(p.value.text)) words.insert(w);
+    for (std::size_t k : p.name_words) names.insert(tokens[k].lower);
+  }
+  forget_condition_words(run, words, names);
+  forget_unmatched_terms(run, words, names);
+  for (const PlacedValue& p : placed) {
+    for (std::size_t k = p.how.first; k < p.value.first; ++k)
+      if (is_part_word(tokens[k].lower) || says_the_part(tokens, k))
+        run.state.words_read_as_conditions.insert(tokens[k].lower);
+    const std::vector<std::string> condition = condition_words(run, p);
+    // The operator's words the condition carries are read, though no
+    // command writes them ("starts with").
+    for (std::size_t k = 0; k + 1 < condition.size(); ++k)
+      for (const std::string& w : detail::split_words(detail::lower(condition[k])))
+        run.state.words_read_as_conditions.insert(w);
+    attach_condition(run, p.record, new_modifier_group(condition));
+    hostkit::pn_log(1, {"Compares", p.record.schema_attribute_subject_name + "." + p.record.schema_attribute_name,
+                        "with the quoted", p.value.text});
+  }
+}
+
+}  // namespace zembrota::sro_query_builder::conversion_detail

@@ -1,0 +1,148 @@
+// Conditions of asks on databases of the tests' own, each in a naming style
+// of its own (plural snake_case with abbreviations and units, CamelCase with
+// a prefix on every table and column, Spanish names), scored against
+// hand-written SQL on SQLite, PostgreSQL and MariaDB: comparisons with a
+// number wherever the parse hangs their words ("more than 4 seats", "whose
+// weight is heavier than 2000", "taller than 1.9", "founded after 1990",
+// "between 1500 and 2100", "no more than 5", "7 or more", "al menos 40"), and
+// the end of its measure an adjective of age names ("older than 1990" of a
+// year, "the oldest player" by age).
+// Values between quotation marks compared with the column named before them,
+// negated ("not", "other than", "no es"), matched in part ("contains",
+// "starts with", "termina en"). Numbers compared with the average of all the
+// records ("above the average weight", "older than average", "por debajo de
+// la media"). Then what must stay declined: a number
+// compared with a column of text.
+#include <gtest/gtest.h>
+
+#include "hostkit/log.h"
+#include "own_database.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& condition_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"fleet",
+       {"CREATE TABLE depots (depot_id INTEGER PRIMARY KEY, depot_name TEXT, city TEXT)",
+        "CREATE TABLE vehicles (veh_id INTEGER PRIMARY KEY, veh_model TEXT, manuf_year INTEGER, weight_kg REAL, "
+        "num_seats INTEGER, color TEXT, reg_code TEXT, depot_id INTEGER REFERENCES depots(depot_id))",
+        "INSERT INTO depots VALUES (1, 'North Yard', 'Leeds'), (2, 'Harbour', 'Hull'), (3, 'Ring Road', 'York')",
+        "INSERT INTO vehicles VALUES (1, 'Vantor', 2012, 1450.0, 2, 'white', '118', 1), "
+        "(2, 'Kestrel', 2018, 2100.5, 7, 'red', '95', 1), (3, 'Marlin', 2009, 1800.0, 5, 'blue', '402', 2), "
+        "(4, 'Vantor', 2021, 1460.0, 2, 'red', '77', 2), (5, 'Osprey', 2016, 3200.0, 9, 'white', '1050', 1), "
+        "(6, 'Kestrel', 2014, 2050.0, 7, 'grey', '330', 3)"},
+       "how many vehicles have more than 4 seats?\ten\tSELECT count(*) FROM vehicles WHERE num_seats > 4\n"
+       "show the vehicles whose weight is heavier than 2000\ten\tSELECT veh_model FROM vehicles WHERE weight_kg > 2000\n"
+       "list the vehicles with a weight of at least 2050\ten\tSELECT veh_model FROM vehicles WHERE weight_kg >= 2050\n"
+       "list the vehicles made before 2015\ten\tSELECT veh_model FROM vehicles WHERE manuf_year < 2015\n"
+       "show the vehicles with no more than 5 seats\ten\tSELECT veh_model FROM vehicles WHERE num_seats <= 5\n"
+       "show the vehicles with a weight between 1500 and 2100\ten\tSELECT veh_model FROM vehicles WHERE "
+       "weight_kg BETWEEN 1500 AND 2100\n"
+       "which vehicles are lighter than 1500?\ten\tSELECT veh_model FROM vehicles WHERE weight_kg < 1500\n"
+       "list the vehicles with 7 or more seats\ten\tSELECT veh_model FROM vehicles WHERE num_seats >= 7\n"
+       // quoted values: the column named before them, negated, matched in part
+       "show the vehicles whose color is not 'red'\ten\tSELECT veh_model FROM vehicles WHERE color <> 'red'\n"
+       "which vehicles have a color other than 'white'?\ten\tSELECT veh_model FROM vehicles WHERE color <> 'white'\n"
+       "list the vehicles whose model contains 'est'\ten\tSELECT veh_model FROM vehicles WHERE veh_model LIKE '%est%'\n"
+       "show the vehicles whose model starts with 'Ke'\ten\tSELECT veh_model FROM vehicles WHERE veh_model LIKE 'Ke%'\n"
+       "list the vehicles whose model ends with 'lin'\ten\tSELECT veh_model FROM vehicles WHERE veh_model LIKE '%lin'\n"
+       "show the vehicles whose model does not start with 'V'\ten\tSELECT veh_model FROM vehicles WHERE veh_model "
+       "NOT LIKE 'V%'\n"
+       // compared with the average of all the records
+       "show the vehicles whose weight is above the average weight\ten\tSELECT veh_model FROM vehicles WHERE "
+       "weight_kg > (SELECT avg(weight_kg) FROM vehicles)\n"
+       "which vehicles have more seats than the average?\ten\tSELECT veh_model FROM vehicles WHERE num_seats > "
+       "(SELECT avg(num_seats) FROM vehicles)\n"},
+      {"league",
+       {"CREATE TABLE tblTeam (TeamID INTEGER PRIMARY KEY, TeamName TEXT, TeamFoundedYear INTEGER, TeamCity TEXT)",
+        "CREATE TABLE tblPlayer (PlayerID INTEGER PRIMARY KEY, PlayerName TEXT, PlayerAge INTEGER, PlayerHeight REAL, "
+        "PlayerGoals INTEGER, PlayerTeamID INTEGER REFERENCES tblTeam(TeamID))",
+        "INSERT INTO tblTeam VALUES (1, 'Rovers', 1921, 'Derby'), (2, 'Comets', 1995, 'Exeter'), "
+        "(3, 'Falcons', 1988, 'Derby')",
+        "INSERT INTO tblPlayer VALUES (1, 'Ivo Marsh', 31, 1.82, 12, 1), (2, 'Jon Peel', 24, 1.91, 3, 1), "
+        "(3, 'Kai Bright', 28, 1.77, 20, 2), (4, 'Lev Stone', 35, 1.95, 0, 3), (5, 'Max Fern', 22, 1.70, 7, 2), "
+        "(6, 'Ned Hale', 29, 1.88, 15, 3)"},
+       "how many players are older than 30?\ten\tSELECT count(*) FROM tblPlayer WHERE PlayerAge > 30\n"
+       "show the players taller than 1.9\ten\tSELECT PlayerName FROM tblPlayer WHERE PlayerHeight > 1.9\n"
+       "list the players with more than 10 goals\ten\tSELECT PlayerName FROM tblPlayer WHERE PlayerGoals > 10\n"
+       "how many teams were founded after 1990?\ten\tSELECT count(*) FROM tblTeam WHERE TeamFoundedYear > 1990\n"
+       "show the players whose age is not more than 25\ten\tSELECT PlayerName FROM tblPlayer WHERE PlayerAge <= 25\n"
+       "which players have at least 15 goals?\ten\tSELECT PlayerName FROM tblPlayer WHERE PlayerGoals >= 15\n"
+       // "old" is a large age and an early year
+       "how many teams are older than 1990?\ten\tSELECT count(*) FROM tblTeam WHERE TeamFoundedYear < 1990\n"
+       "which player is the oldest?\ten\tSELECT PlayerName FROM tblPlayer ORDER BY PlayerAge DESC LIMIT 1\n"
+       "which team is the oldest?\ten\tSELECT TeamName FROM tblTeam ORDER BY TeamFoundedYear LIMIT 1\n"
+       "show the youngest player\ten\tSELECT PlayerName FROM tblPlayer ORDER BY PlayerAge LIMIT 1\n"
+       "show the players whose name contains 'ar'\ten\tSELECT PlayerName FROM tblPlayer WHERE PlayerName LIKE '%ar%'\n"
+       "list the teams whose city is not 'Derby'\ten\tSELECT TeamName FROM tblTeam WHERE TeamCity <> 'Derby'\n"
+       "which players are older than average?\ten\tSELECT PlayerName FROM tblPlayer WHERE PlayerAge > "
+       "(SELECT avg(PlayerAge) FROM tblPlayer)\n"
+       "list the players whose height is less than the average height\ten\tSELECT PlayerName FROM tblPlayer WHERE "
+       "PlayerHeight < (SELECT avg(PlayerHeight) FROM tblPlayer)\n"},
+      {"plantilla",
+       {"CREATE TABLE empleados (id INTEGER PRIMARY KEY, nombre TEXT, edad INTEGER, salario REAL, ciudad TEXT, "
+        "anio_ingreso INTEGER)",
+        "INSERT INTO empleados VALUES (1, 'Ana Ruiz', 34, 2800, 'Sevilla', 2015), (2, 'Bruno Paz', 45, 3500, "
+        "'Bilbao', 2008), (3, 'Carla Gil', 29, 2100, 'Sevilla', 2020), (4, 'Dario Luna', 52, 4100, 'Toledo', 2001), "
+        "(5, 'Eva Sol', 38, 3000, 'Bilbao', 2012)"},
+       "¿cuántos empleados tienen un salario mayor que 3000?\tes\tSELECT count(*) FROM empleados WHERE salario > 3000\n"
+       "muestra los empleados con una edad de al menos 40\tes\tSELECT nombre FROM empleados WHERE edad >= 40\n"
+       "muestra los empleados con un salario entre 2000 y 3000\tes\tSELECT nombre FROM empleados WHERE salario "
+       "BETWEEN 2000 AND 3000\n"
+       "muestra los empleados que ingresaron antes de 2010\tes\tSELECT nombre FROM empleados WHERE anio_ingreso < 2010\n"
+       "show the employees with a salary greater than 3000\ten\tSELECT nombre FROM empleados WHERE salario > 3000\n"
+       "muestra los empleados cuya ciudad no es 'Sevilla'\tes\tSELECT nombre FROM empleados WHERE ciudad <> 'Sevilla'\n"
+       "muestra los empleados cuyo nombre contiene 'ar'\tes\tSELECT nombre FROM empleados WHERE nombre LIKE '%ar%'\n"
+       "muestra los empleados cuyo nombre comienza por 'C'\tes\tSELECT nombre FROM empleados WHERE nombre LIKE 'C%'\n"
+       "muestra los empleados cuyo nombre termina en 'z'\tes\tSELECT nombre FROM empleados WHERE nombre LIKE '%z'\n"
+       "lista los empleados de una ciudad distinta de 'Bilbao'\tes\tSELECT nombre FROM empleados WHERE ciudad <> "
+       "'Bilbao'\n"
+       "muestra los empleados con un salario mayor que el promedio\tes\tSELECT nombre FROM empleados WHERE salario > "
+       "(SELECT avg(salario) FROM empleados)\n"
+       "¿qué empleados tienen un salario por debajo de la media?\tes\tSELECT nombre FROM empleados WHERE salario < "
+       "(SELECT avg(salario) FROM empleados)\n"},
+  };
+  return databases;
+}
+
+class ConditionAsks : public ::testing::Test {
+ protected:
+  void SetUp() override { hostkit::set_log_sink([](int, const std::string&, std::string_view) {}); }
+  void TearDown() override { hostkit::set_log_sink({}); }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(ConditionAsks, EveryAskAnsweredOnSqlite) {
+  conntest::AbsentServers absent;
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Sqlite, condition_databases(), dir_, absent.text), "");
+}
+
+TEST_F(ConditionAsks, EveryAskAnsweredOnPostgres) {
+  conntest::AbsentServers absent;
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Postgres, condition_databases(), dir_, absent.text), "");
+  CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+TEST_F(ConditionAsks, EveryAskAnsweredOnMariadb) {
+  conntest::AbsentServers absent;
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Mariadb, condition_databases(), dir_, absent.text), "");
+  CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+// A number compared with a column of text compares texts ('95' > '118'):
+// no answer to a comparison of numbers, so it is declined, not claimed.
+TEST_F(ConditionAsks, ANumberComparedWithTextIsDeclined) {
+  const OwnDatabase fleet = condition_databases().front();
+  const OwnDatabase asks{fleet.name, fleet.statements,
+                         "show the vehicles with a reg code greater than 100\ten\tSELECT veh_model FROM vehicles "
+                         "WHERE CAST(reg_code AS INTEGER) > 100\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
+}
+
+}  // namespace

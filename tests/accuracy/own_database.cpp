@@ -1,0 +1,115 @@
+#include "own_database.h"
+
+#include <fstream>
+#include <memory>
+
+#include "hostkit/db.h"
+#include "support/database_copy.h"
+#include "support/servers.h"
+
+namespace own_database {
+namespace {
+
+std::string sqlite_url(const std::filesystem::path& file) { return "sqlite:///" + file.string(); }
+
+// The statements run on a database of their own on the MariaDB test server
+// (dropped with the object).
+class MariadbDatabase {
+ public:
+  static std::unique_ptr<MariadbDatabase> of(const OwnDatabase& db, const testsupport::TempDir& dir,
+                                             std::string& why_absent) {
+    const auto server = conntest::test_database(conntest::Server::MariaDB, dir);
+    if (!server.url) {
+      why_absent = server.why_absent;
+      return nullptr;
+    }
+    const std::string& url = *server.url;
+    const std::size_t slash = url.find('/', url.find("://") + 3);
+    const std::string shared = url.substr(slash + 1, url.find('?', slash) - slash - 1);
+    std::unique_ptr<MariadbDatabase> out(new MariadbDatabase());
+    out->admin_url_ = url;
+    out->name_ = conntest::unique_name(shared + "_" + db.name);
+    try {
+      run_statements(url, {("DROP DATABASE IF EXISTS " + out->name_).c_str()});
+      const std::string create = "CREATE DATABASE " + out->name_ + " CHARACTER SET utf8mb4";
+      run_statements(url, {create.c_str()});
+      out->url_ = url.substr(0, slash + 1) + out->name_;
+      run_statements(out->url_, db.statements);
+    } catch (const std::exception& e) {
+      why_absent = e.what();
+      return nullptr;
+    }
+    return out;
+  }
+  ~MariadbDatabase() {
+    try {
+      const std::string drop = "DROP DATABASE IF EXISTS " + name_;
+      run_statements(admin_url_, {drop.c_str()});
+    } catch (...) {
+    }
+  }
+  const std::string& url() const { return url_; }
+
+ private:
+  MariadbDatabase() = default;
+  std::string admin_url_, name_, url_;
+};
+
+}  // namespace
+
+void run_statements(const std::string& url, const std::vector<const char*>& statements) {
+  auto connection = hostkit::db::Engine(hostkit::db::Url::parse(url)).connect();
+  for (const char* sql : statements) connection->execute(sql);
+  connection->commit();
+  connection->close();
+}
+
+aa::AskSet make_ask_set(const OwnDatabase& db, const std::filesystem::path& dir) {
+  aa::AskSet set{db.name, dir / (std::string(db.name) + ".tsv"), dir / (std::string(db.name) + ".sqlite")};
+  run_statements(sqlite_url(set.reference_sqlite), db.statements);
+  std::ofstream(set.tsv) << db.asks;
+  return set;
+}
+
+std::string failures(const aa::Score& score) {
+  std::string out;
+  for (const auto& a : score.asks)
+    if (a.outcome() != aa::Outcome::ClaimedRight)
+      out += "  [" + a.ask.lang + "] " + a.ask.ask + "  -- " + aa::outcome_name(a.outcome()) +
+             (a.why.empty() ? "" : ": " + a.why) + "\n       SQL: " + a.sql + "\n";
+  return out;
+}
+
+std::string failures_on(Server server, const std::vector<OwnDatabase>& databases, const testsupport::TempDir& dir,
+                        std::string& absent) {
+  std::string out;
+  for (const auto& db : databases) {
+    const aa::AskSet set = make_ask_set(db, dir.path());
+    aa::ScoreOptions options{.order_where_the_gold_orders = true};
+    std::string why_absent, found;
+    if (server == Server::Sqlite) {
+      const aa::Score score = aa::score_ask_set(set, options);
+      found = score.asks.empty() ? "  no ask read\n" : failures(score);
+    } else if (server == Server::Postgres) {
+      auto copy = conntest::PostgresCopy::of(set.reference_sqlite, why_absent);
+      if (!copy) {
+        absent = "PostgreSQL (" + why_absent + "); ";
+        return out;
+      }
+      options.ask_database_url = copy->url();
+      found = failures(aa::score_ask_set(set, options));
+    } else {
+      auto copy = MariadbDatabase::of(db, dir, why_absent);
+      if (!copy) {
+        absent = "MariaDB (" + why_absent + "); ";
+        return out;
+      }
+      options.ask_database_url = copy->url();
+      found = failures(aa::score_ask_set(set, options));
+    }
+    if (!found.empty()) out += std::string(db.name) + ":\n" + found;
+  }
+  return out;
+}
+
+}  // namespace own_database

@@ -1,0 +1,42 @@
+// Small databases of the tests' own, each with its asks and their gold SQL,
+// scored as tools/ask_accuracy scores an asks file: on the SQLite file, on a
+// copy of it on the PostgreSQL test server and on the same tables on the
+// MariaDB test server, with row order compared wherever the gold orders.
+// Every ask must be answered rightly and claimed.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scoring.h"
+#include "support/test_support.h"
+
+namespace own_database {
+
+namespace aa = zembrota::ask_accuracy;
+
+struct OwnDatabase {
+  const char* name;
+  std::vector<const char*> statements;
+  // ask<TAB>lang<TAB>gold SQL, one a line.
+  const char* asks;
+};
+
+void run_statements(const std::string& url, const std::vector<const char*>& statements);
+
+// The database file and its asks file in `dir`.
+aa::AskSet make_ask_set(const OwnDatabase& db, const std::filesystem::path& dir);
+
+// The asks not answered rightly and claimed, one a line with the statement;
+// empty when every ask was.
+std::string failures(const aa::Score& score);
+
+// The failures of each database, by name, on the server the run names; the
+// text of the servers that could not be reached goes to `absent` (the test
+// skips itself with it at its end).
+enum class Server { Sqlite, Postgres, Mariadb };
+std::string failures_on(Server server, const std::vector<OwnDatabase>& databases, const testsupport::TempDir& dir,
+                        std::string& absent);
+
+}  // namespace own_database

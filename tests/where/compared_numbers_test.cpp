@@ -1,0 +1,152 @@
+// The comparisons with a number read from an ask's words: which words
+// compare, which token is the number, the operator and, for a comparing
+// adjective, the adjective whose measure decides the direction; the words
+// between the comparison and its number are reported for the attribute.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conditions/compared_numbers.h"
+
+namespace {
+
+namespace cd = zembrota::sro_query_builder::conditions;
+using cd::CompareOp;
+
+std::string op_name(const std::optional<CompareOp>& op) {
+  if (!op) return "adjective";
+  switch (*op) {
+    case CompareOp::Less: return "<";
+    case CompareOp::LessOrEqual: return "<=";
+    case CompareOp::Greater: return ">";
+    case CompareOp::GreaterOrEqual: return ">=";
+    case CompareOp::Equal: return "=";
+  }
+  return "?";
+}
+
+namespace ac = zembrota::sro_query_builder::accounting;
+
+// The tokens as a parse gives them: "10,000" and "2.5" are one token, quotes
+// and the end's punctuation tokens of their own.
+std::vector<ac::AskToken> parse_like_tokens(const std::string& text) {
+  std::vector<ac::AskToken> out;
+  auto add = [&](const std::string& t) {
+    std::string lower = t;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    out.push_back({t, lower, lower, "", "", false});
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string piece = text.substr(at, end - at);
+    at = end + 1;
+    while (!piece.empty() && piece.front() == '\'') {
+      add("'");
+      piece.erase(0, 1);
+    }
+    std::vector<std::string> tail;
+    while (!piece.empty() && std::string("'?.,").find(piece.back()) != std::string::npos) {
+      tail.insert(tail.begin(), std::string(1, piece.back()));
+      piece.pop_back();
+    }
+    if (!piece.empty()) add(piece);
+    for (const std::string& t : tail) add(t);
+  }
+  ac::mark_quoted_tokens(text, out);
+  return out;
+}
+
+// Each comparison as "words|op|value|between words", in order.
+std::vector<std::string> read(const char* locale, const char* text) {
+  const auto tokens = parse_like_tokens(text);
+  std::vector<std::string> out;
+  for (const cd::ComparedNumber& c : cd::compared_numbers(locale, tokens)) {
+    std::string words, between;
+    for (std::size_t k = c.first; k <= c.last; ++k) words += (words.empty() ? "" : " ") + tokens[k].lower;
+    for (std::size_t k : c.between) between += (between.empty() ? "" : " ") + tokens[k].lower;
+    std::string op = op_name(c.op);
+    if (!c.op && !c.adjectives.empty()) op += ":" + c.adjectives.front() + (c.less ? ":less" : "");
+    std::string summary_of;
+    for (std::size_t k : c.summary_of) summary_of += (summary_of.empty() ? "" : " ") + tokens[k].lower;
+    if (!c.summary.empty()) between += c.summary + ":" + summary_of;
+    out.push_back(words + "|" + op + "|" + c.value + "|" + between + (c.moment ? "|moment" : ""));
+  }
+  return out;
+}
+
+struct Case {
+  const char* locale;
+  const char* text;
+  std::vector<std::string> expected;
+};
+
+TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
+  const Case cases[] = {
+      {"en", "how many cars have more than 4 cylinders", {"more than|>|4|"}},
+      {"en", "pets whose weight is heavier than 10", {"heavier than|adjective:heavy|10|"}},
+      {"en", "a greater weight than 10", {"greater weight than|>|10|weight"}},
+      {"en", "visitors below age 30", {"below|<|30|age"}},
+      {"en", "earnings above 300000", {"above|>|300000|"}},
+      {"en", "a level not higher than 4", {"not higher than|<=|4|"}},
+      {"en", "no less than 3000 and no more than 4000", {"no less than|>=|3000|", "no more than|<=|4000|"}},
+      {"en", "at least 3 stars", {"at least|>=|3|"}},
+      {"en", "at most 2.5 litres", {"at most|<=|2.5|"}},
+      {"en", "7 or more seats", {"or more|>=|7|"}},
+      {"en", "a capacity between 5000 and 10000", {"between|>=|5000|", "and|<=|10000|"}},
+      {"en", "built before 1980", {"before|<|1980||moment"}},
+      {"en", "opened after 2010", {"after|>|2010||moment"}},
+      {"en", "more expensive than 20", {"more expensive than|adjective:expensive|20|"}},
+      {"en", "less expensive than 20", {"less expensive than|adjective:expensive:less|20|"}},
+      {"en", "an amount over 10,000", {"over|>|10000|"}},
+      {"en", "a weight below the average weight", {"below|<||avg:weight"}},
+      {"en", "older than average", {"older than|adjective:old||avg:"}},
+      {"en", "more than the average number of products", {"more than|>||avg:number"}},
+      {"es", "un salario mayor que 3000", {"mayor que|>|3000|"}},
+      {"es", "al menos 40", {"al menos|>=|40|"}},
+      {"es", "un precio entre 2 y 5", {"entre|>=|2|", "y|<=|5|"}},
+      {"es", "antes de 2010", {"antes de|<|2010||moment"}},
+      {"es", "como máximo 10", {"como máximo|<=|10|"}},
+      {"es", "un salario por debajo de la media", {"por debajo de|<||avg:"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read(c.locale, c.text), c.expected) << c.text;
+}
+
+// A number that counts time ("more than 3 days"), a quoted number, a month
+// (a date the date reader reads) and a number with no comparison compare
+// nothing with a column.
+TEST(ComparedNumbers, WhatIsNoComparisonWithANumber) {
+  const Case cases[] = {
+      {"en", "orders older than 3 days", {}},
+      {"en", "codes above '500'", {}},
+      {"en", "invoices after March 2024", {}},
+      {"en", "the 5 longest calls", {}},
+      {"en", "show 10 customers", {}},
+      {"en", "more than one", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read(c.locale, c.text), c.expected) << c.text;
+}
+
+TEST(ComparedNumbers, NumbersAsSqlWritesThem) {
+  EXPECT_EQ(cd::number_of_token("10,000"), "10000");
+  EXPECT_EQ(cd::number_of_token("1,250,000.5"), "1250000.5");
+  EXPECT_EQ(cd::number_of_token("3.5"), "3.5");
+  EXPECT_EQ(cd::number_of_token("12"), "12");
+  EXPECT_EQ(cd::number_of_token("1,25"), std::nullopt);
+  EXPECT_EQ(cd::number_of_token("3."), std::nullopt);
+  EXPECT_EQ(cd::number_of_token("x3"), std::nullopt);
+  EXPECT_EQ(cd::number_of_token("3x"), std::nullopt);
+  EXPECT_EQ(cd::number_of_token(""), std::nullopt);
+}
+
+TEST(ComparedNumbers, OperatorsTurned) {
+  EXPECT_EQ(cd::negated(CompareOp::Greater), CompareOp::LessOrEqual);
+  EXPECT_EQ(cd::negated(CompareOp::LessOrEqual), CompareOp::Greater);
+  EXPECT_EQ(cd::reversed(CompareOp::Greater), CompareOp::Less);
+  EXPECT_EQ(cd::reversed(CompareOp::GreaterOrEqual), CompareOp::LessOrEqual);
+}
+
+}  // namespace
