@@ -284,21 +284,13 @@ bool holds_moments(const ConversionRun& run, const schema_attribute_class& attri
   return false;
 }
 
-// Which end the superlative names on the attribute it measures. An age and
-// a date run opposite ways: the oldest records have the earliest dates and
-// the highest ages, the youngest the lowest ages and the latest dates of
-// birth. The packaged end of "old" is said of dates, the one of "young" of
-// ages.
-bool high_end_on(const ConversionRun& run, const Superlative& found, const schema_attribute_class& measured) {
-  if (found.adjectives.empty()) return found.high;
-  const std::vector<std::string> measured_by = measured_words(found.adjectives.front());
-  const bool said_of_ages = !measured_by.empty() && measured_by.front() == "age";
-  const std::vector<std::string> name = schema_loader::read_name(measured.schema_attribute_name).singular_words;
-  const bool an_age = std::find(name.begin(), name.end(), "age") != name.end();
-  const bool dates = holds_moments(run, measured);
-  const bool flipped = (an_age && !dates && !said_of_ages && measures_time(found.adjectives.front())) ||
-                       (dates && said_of_ages);
-  return flipped ? !found.high : found.high;
+// The end a superlative names on the attribute it measures: the packaged end
+// of an age adjective ("oldest", "youngest") is said of ages, and runs the
+// other way on moments (the oldest record has the earliest date).
+bool high_end_on(const ConversionRun& run, const Superlative& found, const schema_attribute_class& attribute) {
+  const bool age_on_date = !found.adjectives.empty() && measures_age(found.adjectives.front()) &&
+                           holds_moments(run, attribute);
+  return found.high != age_on_date;
 }
 
 std::vector<std::string> group_words_of(const ModifierItem& item) {
