@@ -242,9 +242,12 @@ void read_spanish_questions_with_the_subject_after_the_verb(DocData& doc, int32_
   const std::string number = feature(token(doc, subject), "Number");
   if (number.empty() || number != feature(v, "Number")) return;
   // Both nouns agreeing with the verb ("¿qué cliente tiene el límite de
-  // crédito más alto?"), the question's own noun stays the subject unless
-  // the tagger read it as no noun at all.
-  if (a.pos == "NOUN" && feature(a, "Number") == number) return;
+  // crédito más alto?"), the noun "qué" asks for stays the subject unless
+  // the tagger read it as no noun at all. What "cuántos" counts is what the
+  // phrase after the verb has or did ("¿cuántos pedidos tienen los
+  // clientes?"); counting the doers, Spanish writes what they did without an
+  // article ("¿cuántos clientes tienen pedidos?").
+  if (a.pos == "NOUN" && feature(a, "Number") == number && lower_form(doc, question) == "qué") return;
 
   const int32_t old_root = [&] {
     for (int32_t r = begin; r < end; ++r)

@@ -30,9 +30,9 @@ void read_questions_built_with_do(DocData& doc, int32_t begin, int32_t end);
 // "pedir") and the customers as the object. When "cuántos", "cuántas" or
 // "qué" and one noun open the question, a finite verb follows it, and after
 // the verb a noun phrase with its determiner agrees with the verb in number
-// while the asked-for noun does not (or was read as a participle), that
-// phrase's noun is the verb's "nsubj", the asked-for noun its "obj" and the
-// question word hangs on that noun. UD labels.
+// (after "qué": while the asked-for noun does not, or was read as a
+// participle), that phrase's noun is the verb's "nsubj", the asked-for noun
+// its "obj" and the question word hangs on that noun. UD labels.
 void read_spanish_questions_with_the_subject_after_the_verb(DocData& doc, int32_t begin, int32_t end);
 
 }  // namespace langpipe
