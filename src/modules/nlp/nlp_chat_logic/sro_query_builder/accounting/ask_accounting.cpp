@@ -376,10 +376,11 @@ class Accounting {
     const std::string folded = lexicon::folded(t.text);
     if (std::find(out.begin(), out.end(), folded) == out.end()) out.insert(out.begin(), folded);
     if (is_spanish(in_.locale))
-      for (const lexicon::Translation& tr : lexicon::Lexicon::instance().english_of_spanish(t.lower)) {
-        const std::string english = lexicon::folded(tr.lemma);
-        if (std::find(out.begin(), out.end(), english) == out.end()) out.push_back(english);
-      }
+      for (const std::string& spanish : {t.lower, t.lemma})  // "perros" of 'dog' by its lemma
+        for (const lexicon::Translation& tr : lexicon::Lexicon::instance().english_of_spanish(spanish)) {
+          const std::string english = lexicon::folded(tr.lemma);
+          if (std::find(out.begin(), out.end(), english) == out.end()) out.push_back(english);
+        }
     std::erase_if(out, [](const std::string& f) { return f.empty(); });
     return out;
   }
