@@ -451,6 +451,11 @@ class Accounting {
       return;
     }
     if (is_function_word(in_.locale, t.lower) || is_function_word(in_.locale, t.text)) return;
+    // Reading the records answers no ask to delete them.
+    if (asks_to_delete(in_.locale, t)) {
+      add(t.text);
+      return;
+    }
     if (in_.read_words.count(t.lower)) return;
     const std::vector<NamedElement> elements = named_by(t);
     if (elements.empty() && i < in_.date_tokens.size() && in_.date_tokens[i]) return;
