@@ -389,8 +389,10 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
         read_questions_built_with_do(d, s.start(), s.end());
       }
       // asks only: running text (and the treebank) keeps the parser's reading
-      if (impl_->parser && options.labels_written_with_capitals && impl_->info.lang == "es")
+      if (impl_->parser && options.labels_written_with_capitals && impl_->info.lang == "es") {
         read_spanish_questions_with_the_subject_after_the_verb(d, s.start(), s.end());
+        read_bare_plural_participles_as_objects(d, s.start(), s.end());
+      }
       if (impl_->parser && options.labels_written_with_capitals) {
         const bool english_scheme = options.english_labels && impl_->info.lang == "en";
         if (english_scheme) {

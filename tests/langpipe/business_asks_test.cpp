@@ -315,6 +315,30 @@ TEST(SpanishQuestionsWithAQuantifier, TheQuantifierQualifiesTheNounAfterIt) {
       if (t.i() == 2) EXPECT_NE(t.pos_(), "NOUN") << alone;
 }
 
+// A plural noun that is also a participle ("pedidos" of "pedir") after a
+// verb with no object is that verb's object; a participle that states how
+// the subject is ("quedaron vendidos") and the singular one of a compound
+// tense ("han pedido") stay verbs.
+TEST(SpanishNounsReadAsParticiples, APluralParticipleAfterAVerbIsItsObject) {
+  const std::vector<Ask> asks = {
+      Ask{"es", "¿cuántos clientes tienen pedidos?", {"tienen:ROOT", "clientes:nsubj<tienen", "pedidos:obj<tienen"}},
+      Ask{"es", "¿Cuántos clientes hicieron pedidos en 2024?",
+          {"hicieron:ROOT", "pedidos:obj<hicieron", "2024:obl<hicieron"}},
+      Ask{"es", "muestra los clientes que tienen pedidos", {"pedidos:obj<tienen"}},
+  };
+  for (const Ask& ask : asks) {
+    const langpipe::Doc doc = nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true});
+    expect_arcs(ask, doc);
+    for (auto t : doc)
+      if (t.text() == "pedidos") EXPECT_EQ(t.pos_(), "NOUN") << ask.text;
+  }
+  const std::pair<const char*, const char*> kept[] = {{"los productos quedaron vendidos", "vendidos"},
+                                                       {"los clientes han pedido productos", "pedido"}};
+  for (const auto& [text, word] : kept)
+    for (auto t : nlp("es")(text, {.labels_written_with_capitals = true}))
+      if (t.text() == word) EXPECT_EQ(t.pos_(), "VERB") << text;
+}
+
 // The clauses an ask adds after its list of labels (", group by ...", ",
 // order by ...") are clauses of the ask's verb, whatever the parser first
 // made of them: their verb a conjunct of the root, the labels after it its
