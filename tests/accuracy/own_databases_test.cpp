@@ -240,6 +240,36 @@ const std::vector<OwnDatabase>& own_databases() {
        "ORDER BY count(*) DESC LIMIT 2\n"
        "list the invoices of Ruta Azul\ten\tSELECT i.billed_on FROM invoice i JOIN agency a ON a.agency_no = "
        "i.agency_no WHERE a.agency_title = 'Ruta Azul'\n"},
+      // Spanish asks on English names in PascalCase, plural tables, a unit at
+      // the end of a column's name, a table keyed by two columns with no
+      // column to count by, stored values the asks name in Spanish.
+      {"kennel",
+       {"CREATE TABLE Owners (OwnerId INTEGER PRIMARY KEY, OwnerName TEXT, HomeCountry TEXT)",
+        "CREATE TABLE Animals (AnimalId INTEGER PRIMARY KEY, AnimalName TEXT, Species TEXT, WeightKg REAL, "
+        "BirthYear INTEGER, OwnerId INTEGER REFERENCES Owners(OwnerId))",
+        "CREATE TABLE Visits (AnimalId INTEGER REFERENCES Animals(AnimalId), VisitNo INTEGER, "
+        "PRIMARY KEY (AnimalId, VisitNo))",
+        "INSERT INTO Owners VALUES (1, 'Greta Lind', 'Germany'), (2, 'Iker Sola', 'Spain'), (3, 'Aline Roux', "
+        "'France'), (4, 'Jonas Weber', 'Germany')",
+        "INSERT INTO Animals VALUES (1, 'Bruno', 'dog', 31.5, 2016, 1), (2, 'Mia', 'cat', 4.2, 2019, 1), "
+        "(3, 'Toby', 'dog', 12.0, 2020, 2), (4, 'Luna', 'cat', 3.8, 2021, 3), (5, 'Rayo', 'horse', 480.0, 2012, 2), "
+        "(6, 'Kira', 'dog', 22.4, 2018, 3)",
+        "INSERT INTO Visits VALUES (1, 1), (1, 2), (2, 1), (3, 1), (5, 1), (5, 2), (6, 1)"},
+       // the question word capitalised, as a question opens
+       "¿Cuántos animales hay?\tes\tSELECT count(*) FROM Animals\n"
+       "¿Cuántos dueños son de Alemania?\tes\tSELECT count(*) FROM Owners WHERE HomeCountry = 'Germany'\n"
+       "¿cuántos animales hay de cada especie?\tes\tSELECT Species, count(*) FROM Animals GROUP BY Species\n"
+       // a value named in Spanish, stored in English
+       "¿Cuál es el peso medio de los perros?\tes\tSELECT avg(WeightKg) FROM Animals WHERE Species = 'dog'\n"
+       "¿Cuál es el peso máximo de los gatos?\tes\tSELECT max(WeightKg) FROM Animals WHERE Species = 'cat'\n"
+       "muestra los dueños de Francia\tes\tSELECT OwnerName FROM Owners WHERE HomeCountry = 'France'\n"
+       "what is the average weight of the animals?\ten\tSELECT avg(WeightKg) FROM Animals\n"
+       // counted through the related records, each owner once
+       "¿Cuántos dueños tienen animales?\tes\tSELECT count(DISTINCT OwnerId) FROM Animals\n"
+       "how many owners have animals?\ten\tSELECT count(DISTINCT OwnerId) FROM Animals\n"
+       // no column to count by: the rows are counted
+       "¿Cuántas visitas hay?\tes\tSELECT count(*) FROM Visits\n"
+       "how many visits are there?\ten\tSELECT count(*) FROM Visits\n"},
   };
   return databases;
 }

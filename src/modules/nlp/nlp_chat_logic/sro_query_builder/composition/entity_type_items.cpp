@@ -73,6 +73,10 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
     } else {
       item = qualified_column(state, table, *key.first_column()) + alias(state, key.id_alias());
     }
+  } else if (detail::upper(summary.aggregate_function_prefix) == "COUNT(") {
+    // Records with neither a title nor a key of their own (a table keyed
+    // by several columns) are counted as rows.
+    item = "COUNT(*)" + alias(state, element.label + summary.aggregate_function_label_suffix);
   } else {
     item = sql_identifier(state, table) + ".*";
   }
