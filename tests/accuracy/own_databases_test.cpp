@@ -264,6 +264,10 @@ const std::vector<OwnDatabase>& own_databases() {
        "¿Cuál es el peso máximo de los gatos?\tes\tSELECT max(WeightKg) FROM Animals WHERE Species = 'cat'\n"
        "muestra los dueños de Francia\tes\tSELECT OwnerName FROM Owners WHERE HomeCountry = 'France'\n"
        "what is the average weight of the animals?\ten\tSELECT avg(WeightKg) FROM Animals\n"
+       // several attributes a question asks for; the records they belong to
+       // named after them are whose they are, no value
+       "¿Cuál es el nombre y la especie de cada animal?\tes\tSELECT AnimalName, Species FROM Animals\n"
+       "¿Cuál es el país de cada dueño?\tes\tSELECT HomeCountry FROM Owners\n"
        // counted through the related records, each owner once
        "¿Cuántos dueños tienen animales?\tes\tSELECT count(DISTINCT OwnerId) FROM Animals\n"
        "how many owners have animals?\ten\tSELECT count(DISTINCT OwnerId) FROM Animals\n"

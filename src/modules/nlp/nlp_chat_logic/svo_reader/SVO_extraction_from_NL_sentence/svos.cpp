@@ -329,7 +329,9 @@ std::vector<CopularClause> findCopularClauses(const langpipe::Doc& sentence, con
     Tokens subjects;
     for (const auto& s : subjects_of(linked))
       if (!is_question_word(s)) subjects.push_back(s);
-    if (is_term(linked, SUBJECTS_POS())) add_unique(subjects, requested_term(linked));
+    // "¿cuál es la edad y la ciudad natal de cada profesor?": the nouns
+    // coordinated with the linked one are asked for with it.
+    add_with_conjuncts(linked, SUBJECTS_POS(), subjects);
     if (subjects.empty()) continue;
     sort_by_position(subjects);
     clauses.push_back({t, subjects});
