@@ -254,7 +254,9 @@ const std::vector<OwnDatabase>& own_databases() {
         "INSERT INTO Animals VALUES (1, 'Bruno', 'dog', 31.5, 2016, 1), (2, 'Mia', 'cat', 4.2, 2019, 1), "
         "(3, 'Toby', 'dog', 12.0, 2020, 2), (4, 'Luna', 'cat', 3.8, 2021, 3), (5, 'Rayo', 'horse', 480.0, 2012, 2), "
         "(6, 'Kira', 'dog', 22.4, 2018, 3)",
-        "INSERT INTO Visits VALUES (1, 1), (1, 2), (2, 1), (3, 1), (5, 1), (5, 2), (6, 1)"},
+        "INSERT INTO Visits VALUES (1, 1), (1, 2), (2, 1), (3, 1), (5, 1), (5, 2), (6, 1)",
+        "CREATE TABLE vaccine_data (vaccine_id INTEGER PRIMARY KEY, vaccine_name TEXT, dose_ml REAL)",
+        "INSERT INTO vaccine_data VALUES (1, 'Rabvac', 1.0), (2, 'Felocell', 0.5), (3, 'Equiflu', 2.0)"},
        // the question word capitalised, as a question opens
        "¿Cuántos animales hay?\tes\tSELECT count(*) FROM Animals\n"
        "¿Cuántos dueños son de Alemania?\tes\tSELECT count(*) FROM Owners WHERE HomeCountry = 'Germany'\n"
@@ -273,7 +275,16 @@ const std::vector<OwnDatabase>& own_databases() {
        "how many owners have animals?\ten\tSELECT count(DISTINCT OwnerId) FROM Animals\n"
        // no column to count by: the rows are counted
        "¿Cuántas visitas hay?\tes\tSELECT count(*) FROM Visits\n"
-       "how many visits are there?\ten\tSELECT count(*) FROM Visits\n"},
+       "how many visits are there?\ten\tSELECT count(*) FROM Visits\n"
+       // a table named for what it holds ("_data") is named by its records
+       "¿Cuántas vacunas hay?\tes\tSELECT count(*) FROM vaccine_data\n"
+       // the order of the rows written as a noun with its direction
+       "Muestra los animales en orden descendente de peso.\tes\tSELECT AnimalName FROM Animals ORDER BY WeightKg "
+       "DESC\n"
+       "Muestra las vacunas en orden ascendente de dosis.\tes\tSELECT vaccine_name FROM vaccine_data ORDER BY "
+       "dose_ml\n"
+       "Lista las vacunas ordenadas por dosis de forma descendente.\tes\tSELECT vaccine_name FROM vaccine_data "
+       "ORDER BY dose_ml DESC\n"},
   };
   return databases;
 }

@@ -204,6 +204,9 @@ const std::vector<AskCase>& ask_cases() {
     // the nouns coordinated with the linked one of a question are asked for too
     {"es", "¿Cuál es la edad y la ciudad natal de cada empleado?",
      {{"¿Cuál es la edad y la ciudad natal de cada empleado?", {{"Sentence_0.1", {"edad", "ciudad"}, {"es"}, {"edad", "ciudad"}, {"natal", "empleado"}}}}}},
+    // what the rows are ordered by, written after the order noun, is a term
+    {"es", "Muestra los clientes en orden descendente de saldo.",
+     {{"Muestra los clientes en orden descendente de saldo.", {{"Sentence_0.1", {}, {"Muestra"}, {"clientes", "saldo"}, {"descendente"}}}}}},
     {"es", "Muestra las ventas de 2023.",
      {{"Muestra las ventas de 2023.", {{"Sentence_0.1", {}, {"Muestra"}, {"ventas"}, {"2023"}}}}}},
     {"en", "Show the orders with status pending.",

@@ -126,6 +126,15 @@ bool is_unit_of_measure(const std::string& word) {
   return units.count(word) > 0;
 }
 
+// A noun that ends a table's name only to say it holds records ("cars_data",
+// "model_list", "employee_records"): people name such a table by what the
+// records are ("los coches").
+bool is_container_noun(const std::string& word) {
+  static const std::set<std::string> nouns = {"data", "datum", "info", "information", "list", "records", "record",
+                                              "details", "detail", "table", "tbl", "entries", "entry"};
+  return nouns.count(word) > 0;
+}
+
 // Spanish phrases of English words, head noun last ("unit price").
 std::vector<std::string> spanish_phrases_of_english(const std::vector<std::string>& written) {
   std::vector<std::string> out;
@@ -251,6 +260,10 @@ std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms)
     add_unique(singulars, join(name.words));
   } else {
     for (const auto& p : spanish_phrases_of_english(name.singular_words)) add_unique(singulars, p);
+    if (name.singular_words.size() > 1 && is_container_noun(name.singular_words.back()))
+      for (const auto& p : spanish_phrases_of_english(
+               std::vector<std::string>(name.singular_words.begin(), name.singular_words.end() - 1)))
+        add_unique(singulars, p);
     if (with_synonyms)
       for (const auto& synonym : english_synonyms(name))
         for (const auto& p : spanish_phrases_of_english(split_blanks(synonym))) add_unique(singulars, p);

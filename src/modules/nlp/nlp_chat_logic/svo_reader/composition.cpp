@@ -270,6 +270,15 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   // "the number of products": the counting words stand above the counted
   // term, not under it as "how many" does.
   if (auto counting = svo::counting_noun_over(so)) adjacent.push_back(*counting);
+  // "in descending order of age", "en orden descendente de edad": the
+  // order noun and the direction written around it.
+  if (auto order = svo::ordering_noun_over(so)) {
+    adjacent.push_back(*order);
+    for (auto t = order->nbor(-1); t && t->i() + 2 >= order->i(); t = t->nbor(-1))
+      if (t->pos_() == "ADJ" || t->pos_() == "ADV") adjacent.push_back(*t);
+    for (auto t = order->nbor(1); t && t->i() < so.i(); t = t->nbor(1))
+      if (t->pos_() == "ADJ" || t->pos_() == "ADV") adjacent.push_back(*t);
+  }
 
   TokenList terms = concat(subjects, objects);
   TokenList modifier_adjacent;
