@@ -285,6 +285,18 @@ const std::vector<OwnDatabase>& own_databases() {
        "dose_ml\n"
        "Lista las vacunas ordenadas por dosis de forma descendente.\tes\tSELECT vaccine_name FROM vaccine_data "
        "ORDER BY dose_ml DESC\n"},
+      // "people", a noun of its own and the plural of "person", named by
+      // both; a clause after a question's copula reads as after a verb.
+      {"registry",
+       {"CREATE TABLE people (person_id INTEGER PRIMARY KEY, name TEXT, home_town TEXT)",
+        "INSERT INTO people VALUES (1, 'Ole Berg', 'Oslo'), (2, 'Ana Vidal', 'Lugo'), (3, 'Per Dahl', 'Oslo')"},
+       "¿Cuántas personas hay?\tes\tSELECT count(*) FROM people\n"
+       "how many persons are there?\ten\tSELECT count(*) FROM people\n"
+       "how many people are there?\ten\tSELECT count(*) FROM people\n"
+       "¿Cuáles son los nombres de las personas que no son de Oslo?\tes\tSELECT name FROM people WHERE home_town "
+       "<> 'Oslo'\n"
+       "What are the names of the people who are not from Oslo?\ten\tSELECT name FROM people WHERE home_town "
+       "<> 'Oslo'\n"},
   };
   return databases;
 }

@@ -219,6 +219,20 @@ std::vector<std::vector<std::string>> english_words_of_spanish(const ReadName& n
   return phrases;
 }
 
+// The name with its last word read as the plural it also is ("people" ->
+// "person"): a known noun keeps its own reading first, and asks name the
+// table by the singular too ("persons", "personas").
+std::optional<std::vector<std::string>> with_other_singular(const std::vector<std::string>& words) {
+  if (words.empty()) return std::nullopt;
+  for (const std::string& base : Lexicon::instance().noun_bases(words.back()))
+    if (base != words.back()) {
+      std::vector<std::string> other = words;
+      other.back() = base;
+      return other;
+    }
+  return std::nullopt;
+}
+
 void add_with_english_plural(std::vector<std::string>& out, const std::vector<std::string>& words) {
   if (words.empty()) return;
   const std::string singular = join(words);
@@ -236,6 +250,7 @@ std::vector<std::string> english_forms(const ReadName& name) {
   }
   add_with_english_plural(out, name.singular_words);
   add_unique(out, name.phrase());
+  if (auto other = with_other_singular(name.singular_words)) add_with_english_plural(out, *other);
   return out;
 }
 
@@ -260,6 +275,8 @@ std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms)
     add_unique(singulars, join(name.words));
   } else {
     for (const auto& p : spanish_phrases_of_english(name.singular_words)) add_unique(singulars, p);
+    if (auto other = with_other_singular(name.singular_words))
+      for (const auto& p : spanish_phrases_of_english(*other)) add_unique(singulars, p);
     if (name.singular_words.size() > 1 && is_container_noun(name.singular_words.back()))
       for (const auto& p : spanish_phrases_of_english(
                std::vector<std::string>(name.singular_words.begin(), name.singular_words.end() - 1)))
