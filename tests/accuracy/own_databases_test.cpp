@@ -288,15 +288,23 @@ const std::vector<OwnDatabase>& own_databases() {
       // "people", a noun of its own and the plural of "person", named by
       // both; a clause after a question's copula reads as after a verb.
       {"registry",
-       {"CREATE TABLE people (person_id INTEGER PRIMARY KEY, name TEXT, home_town TEXT)",
-        "INSERT INTO people VALUES (1, 'Ole Berg', 'Oslo'), (2, 'Ana Vidal', 'Lugo'), (3, 'Per Dahl', 'Oslo')"},
+       {"CREATE TABLE people (person_id INTEGER PRIMARY KEY, name TEXT, home_town TEXT, birth_date TEXT)",
+        "INSERT INTO people VALUES (1, 'Ole Berg', 'Oslo', '1980-02-01'), (2, 'Ana Vidal', 'Lugo', '1975-07-12'), "
+        "(3, 'Per Dahl', 'Oslo', '1990-11-30')"},
        "¿Cuántas personas hay?\tes\tSELECT count(*) FROM people\n"
        "how many persons are there?\ten\tSELECT count(*) FROM people\n"
        "how many people are there?\ten\tSELECT count(*) FROM people\n"
        "¿Cuáles son los nombres de las personas que no son de Oslo?\tes\tSELECT name FROM people WHERE home_town "
        "<> 'Oslo'\n"
        "What are the names of the people who are not from Oslo?\ten\tSELECT name FROM people WHERE home_town "
-       "<> 'Oslo'\n"},
+       "<> 'Oslo'\n"
+       // a field named in Spanish by another of its names than its label
+       // ("fecha de nacimiento", not "fecha natal"); the order phrase is the
+       // name's, not the date's
+       "Lista los nombres y las fechas de nacimiento de las personas en orden alfabético ascendente del nombre.\tes\t"
+       "SELECT name, birth_date FROM people ORDER BY name\n"
+       "List the names and birth dates of the people in ascending alphabetical order of name.\ten\t"
+       "SELECT name, birth_date FROM people ORDER BY name\n"},
   };
   return databases;
 }

@@ -36,6 +36,8 @@ class ModifierSearch {
     for (const auto& entry : concat(subjects, objects)) {
       if (entry == so) continue;
       for (const auto& t : svo::obtain_whole_entity(entry).tokens) excluded_.push_back(t);
+      // how another term orders the rows is that term's
+      for (const auto& t : svo::ordering_phrase_of(entry)) excluded_.push_back(t);
     }
   }
 
@@ -272,13 +274,7 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   if (auto counting = svo::counting_noun_over(so)) adjacent.push_back(*counting);
   // "in descending order of age", "en orden descendente de edad": the
   // order noun and the direction written around it.
-  if (auto order = svo::ordering_noun_over(so)) {
-    adjacent.push_back(*order);
-    for (auto t = order->nbor(-1); t && t->i() + 2 >= order->i(); t = t->nbor(-1))
-      if (t->pos_() == "ADJ" || t->pos_() == "ADV") adjacent.push_back(*t);
-    for (auto t = order->nbor(1); t && t->i() < so.i(); t = t->nbor(1))
-      if (t->pos_() == "ADJ" || t->pos_() == "ADV") adjacent.push_back(*t);
-  }
+  for (const auto& t : svo::ordering_phrase_of(so)) adjacent.push_back(t);
 
   TokenList terms = concat(subjects, objects);
   TokenList modifier_adjacent;

@@ -102,6 +102,9 @@ bool is_order_noun(const Token& t);
 // The order noun whose "of" noun `ordered` is ("order" over "age" in "in
 // descending order of age"): its phrase says how the rows are ordered by it.
 std::optional<Token> ordering_noun_over(const Token& ordered);
+// That order noun with the direction words written around it ("descending
+// order", "orden alfabético ascendente"); empty when there is none.
+Tokens ordering_phrase_of(const Token& ordered);
 
 struct WholeEntity {
   Tokens tokens;     // in sentence order, the token included

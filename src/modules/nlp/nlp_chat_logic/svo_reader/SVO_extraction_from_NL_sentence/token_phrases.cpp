@@ -277,6 +277,18 @@ std::optional<Token> ordering_noun_over(const Token& ordered) {
   return std::nullopt;
 }
 
+Tokens ordering_phrase_of(const Token& ordered) {
+  Tokens out;
+  const std::optional<Token> order = ordering_noun_over(ordered);
+  if (!order) return out;
+  out.push_back(*order);
+  for (auto t = order->nbor(-1); t && t->i() + 2 >= order->i(); t = t->nbor(-1))
+    if (t->pos_() == "ADJ" || t->pos_() == "ADV") out.push_back(*t);
+  for (auto t = order->nbor(1); t && t->i() < ordered.i(); t = t->nbor(1))
+    if (t->pos_() == "ADJ" || t->pos_() == "ADV") out.push_back(*t);
+  return out;
+}
+
 std::optional<Token> counting_noun_over(const Token& counted) {
   if (counted.head() == counted) return std::nullopt;
   Token up = counted.head();
