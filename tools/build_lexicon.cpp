@@ -288,6 +288,113 @@ void add_bilingual(const fs::path& file, lf::Section& out, bool with_verbs = fal
   }
 }
 
+// Every noun form of the English analyser (surface, analysis up to its
+// number tag), singular and plural: "people" -> "person<n><pl>". Paths are
+// followed only while their analysis can still be a noun's.
+void walk_noun_plurals(Transducer& t, const Alphabet& alphabet,
+                       const std::function<void(const std::string&, const std::string&)>& emit) {
+  auto& transitions = t.getTransitions();
+  std::vector<char> on_path;
+  std::function<void(int, UString&, UString&, int, int)> walk = [&](int state, UString& surface, UString& analysis,
+                                                                   int tags, int depth) {
+    if (depth > 60) return;
+    auto it = transitions.find(state);
+    if (it == transitions.end()) return;
+    if (static_cast<std::size_t>(state) >= on_path.size()) on_path.resize(state + 1, 0);
+    on_path[state] = 1;
+    for (const auto& [label, target] : it->second) {
+      const int next = target.first;
+      if (static_cast<std::size_t>(next) < on_path.size() && on_path[next]) continue;
+      const auto& pair = alphabet.decode(label);
+      const std::size_t l = surface.size(), r = analysis.size();
+      int seen = tags;
+      bool stop = false;
+      if (pair.first > 0) alphabet.getSymbol(surface, pair.first);
+      else if (pair.first < 0) stop = true;  // a tag on the surface side: no word form
+      if (pair.second != 0) {
+        const std::size_t before = analysis.size();
+        alphabet.getSymbol(analysis, pair.second);
+        if (alphabet.isTag(pair.second)) {
+          const UString tag = analysis.substr(before);
+          ++seen;
+          if (seen == 1 && tag != u"<n>") stop = true;
+          if (seen >= 2 && (tag == u"<pl>" || tag == u"<sg>" || tag == u"<sp>")) {
+            if (tag != u"<sp>" && t.isFinal(next)) emit(utf8(surface), utf8(analysis));
+            stop = true;
+          }
+        }
+      }
+      if (!stop) walk(next, surface, analysis, seen, depth + 1);
+      surface.resize(l);
+      analysis.resize(r);
+    }
+    on_path[state] = 0;
+  };
+  UString surface, analysis;
+  walk(t.getInitial(), surface, analysis, 0, 0);
+}
+
+// Irregular plurals WordNet's list leaves out because the plural is a lemma
+// of its own ("people", a noun in WordNet, is also the plural of "person"),
+// from the Apertium English analyser: a plural form that no spelling rule
+// makes of its singular.
+void add_analyser_plurals(const fs::path& file, Sections& out) {
+  FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) {
+    std::fprintf(stderr, "build_lexicon: cannot read %s; its plurals are left out\n", file.c_str());
+    return;
+  }
+  std::set<UChar32> letters;
+  Alphabet alphabet;
+  std::map<UString, Transducer> transducers;
+  readTransducerSet(in, letters, alphabet, transducers);
+  std::fclose(in);
+  auto regular = [](const std::string& singular, const std::string& plural) {
+    const auto ends = [&](const char* e) { return singular.size() > 1 && singular.ends_with(e); };
+    if (plural == singular || plural == singular + "s" || plural == singular + "es") return true;
+    if (ends("y") && plural == singular.substr(0, singular.size() - 1) + "ies") return true;
+    if (ends("f") && plural == singular.substr(0, singular.size() - 1) + "ves") return true;
+    if (ends("fe") && plural == singular.substr(0, singular.size() - 2) + "ves") return true;
+    return false;
+  };
+  auto lower_letters = [](const std::string& w) {
+    return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  };
+  // lemma -> its singular and its plural forms
+  std::map<std::string, std::pair<std::set<std::string>, std::set<std::string>>> forms;
+  for (auto& [name, transducer] : transducers) {
+    if (utf8(name).rfind("main", 0) != 0) continue;
+    walk_noun_plurals(transducer, alphabet, [&](const std::string& surface, const std::string& analysis) {
+      const std::string lemma = analysis.substr(0, analysis.find('<'));
+      if (!lower_letters(surface) || !lower_letters(lemma)) return;
+      auto& entry = forms[lemma];
+      (analysis.ends_with("<pl>") ? entry.second : entry.first).insert(surface);
+    });
+  }
+  lf::Section& bases = out[lf::kEnIrregularBases];
+  lf::Section& plurals = out[lf::kEnIrregularPlurals];
+  const lf::Section& nouns = out[lf::kEnNouns];
+  for (const auto& [lemma, entry] : forms) {
+    const auto& [singulars, plural_forms] = entry;
+    // The analyser reads other spellings and words as the lemma too
+    // ("colors" -> "colour", "attorneys" -> "lawyer"): a plural that a
+    // spelling rule makes of one of its singular forms is no irregular one.
+    if (!singulars.count(lemma)) continue;
+    for (const std::string& plural : plural_forms) {
+      if (std::any_of(singulars.begin(), singulars.end(), [&](const std::string& one) { return regular(one, plural); }))
+        continue;
+      if (bases.count(plural)) continue;  // WordNet's own reading comes first
+      // The analyser also makes learned plurals no one writes ("campora"):
+      // kept are the plurals WordNet knows as nouns ("people", "bacteria")
+      // and those of "-man" ("chairmen").
+      const bool man = lemma.ends_with("man") && plural == lemma.substr(0, lemma.size() - 3) + "men";
+      if (!man && !nouns.count(plural)) continue;
+      bases[plural].insert(lemma);
+      if (!plurals.count(lemma)) plurals[lemma].insert(plural);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -308,6 +415,7 @@ int main(int argc, char** argv) {
   add_wordnet(wordnet, sections);
   add_bilingual(apertium / "spa-eng.autobil.bin", sections[lf::kEsToEn]);
   add_bilingual(apertium / "eng-spa.autobil.bin", sections[lf::kEnToEs], true);
+  add_analyser_plurals(apertium / "eng-spa.automorf.bin", sections);
   fs::create_directories(out_file.parent_path());
   const fs::path temporary = out_file.string() + ".tmp";
   {

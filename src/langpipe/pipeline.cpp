@@ -236,6 +236,51 @@ void tag_adjectives_read_as_nouns(const Pipeline::Impl& p, const DocData& d, int
   }
 }
 
+bool is_interrogative_quantifier(std::string_view lower) {
+  return lower == "cuánto" || lower == "cuánta" || lower == "cuántos" || lower == "cuántas";
+}
+
+// Whether the word tagged `cls` can be the noun a quantifier counts: a noun,
+// a name or an adjective (the tagger reads many plural nouns so), or a
+// participle ("pedidos" of "pedir"); no finite verb ("hay"), pronoun or
+// preposition.
+bool may_be_the_counted_noun(const Pipeline::Impl& p, const std::string& lower, int cls) {
+  const std::string& upos = p.tagger->upos(cls);
+  if (upos == "NOUN" || upos == "PROPN" || upos == "ADJ" || upos == "X") return true;
+  if (upos != "VERB") return false;
+  return p.morph.lookup(lower, p.tagger->class_name(cls)).find("VerbForm=Part") != std::string_view::npos;
+}
+
+// Spanish questions open with an interrogative quantifier ("¿Cuántos
+// cantantes hay?", "¿cuántas facturas tiene cada cliente?"), a use the
+// training treebank holds no example of: the tagger reads the quantifier as
+// a name or a noun, and the counted noun after it as an adjective or a
+// participle, and the parse follows. Before its noun the quantifier
+// qualifies it as "muchos" does in "muchos clientes": it is tagged an
+// adjective, the word after it a noun, and the words after them are tagged
+// again in their light. Written alone ("¿cuántos hay?", "¿cuántos de los
+// alumnos?") it keeps the tagger's reading.
+void tag_interrogative_quantifiers(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
+                                   std::vector<std::string>& forms, std::vector<int>& tags) {
+  if (p.info.lang != "es") return;
+  const int adjective = class_of(*p.tagger, "ADJ"), noun = class_of(*p.tagger, "NOUN");
+  if (adjective < 0 || noun < 0) return;
+  const size_t n = static_cast<size_t>(end - begin);
+  std::vector<int> fixed(n, -1);
+  bool changed = false;
+  for (size_t k = 0; k + 1 < n; ++k) {
+    const std::string lower = text::to_lower(d.tokens[static_cast<size_t>(begin) + k].norm);
+    if (!is_interrogative_quantifier(lower)) continue;
+    const std::string next = text::to_lower(d.tokens[static_cast<size_t>(begin) + k + 1].norm);
+    if (!may_be_the_counted_noun(p, next, tags[k + 1])) continue;
+    forms[k] = lower;
+    fixed[k] = adjective;
+    fixed[k + 1] = noun;
+    changed = changed || tags[k] != adjective || tags[k + 1] != noun;
+  }
+  if (changed) tags = p.tagger->predict(forms, fixed);
+}
+
 void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t end, const AnnotateOptions& options) {
   const bool labels_written_with_capitals = options.labels_written_with_capitals;
   size_t n = static_cast<size_t>(end - begin);
@@ -244,7 +289,10 @@ void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t e
   else
     for (size_t k = 0; k < n; ++k) forms[k] = d.tokens[static_cast<size_t>(begin) + k].norm;
   std::vector<int> tags = p.tagger->predict(forms);
-  if (labels_written_with_capitals) tag_capitalised_runs_as_names(p, d, begin, end, tags);
+  if (labels_written_with_capitals) {
+    tag_capitalised_runs_as_names(p, d, begin, end, tags);
+    tag_interrogative_quantifiers(p, d, begin, end, forms, tags);
+  }
   if (labels_written_with_capitals && options.can_be_adjective && p.info.lang == "en") {
     tag_adjectives_listed_before_their_noun(p, d, begin, end, options.can_be_adjective, tags);
     if (options.can_be_noun) tag_adjectives_read_as_nouns(p, d, begin, end, options, tags);
@@ -439,8 +487,10 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
         read_questions_built_with_do(d, s.start(), s.end());
       }
       // asks only: running text (and the treebank) keeps the parser's reading
-      if (impl_->parser && options.labels_written_with_capitals && impl_->info.lang == "es")
+      if (impl_->parser && options.labels_written_with_capitals && impl_->info.lang == "es") {
         read_spanish_questions_with_the_subject_after_the_verb(d, s.start(), s.end());
+        read_bare_plural_participles_as_objects(d, s.start(), s.end());
+      }
       if (impl_->parser && options.labels_written_with_capitals) {
         const bool english_scheme = options.english_labels && impl_->info.lang == "en";
         if (english_scheme) {

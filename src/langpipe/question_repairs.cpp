@@ -242,9 +242,12 @@ void read_spanish_questions_with_the_subject_after_the_verb(DocData& doc, int32_
   const std::string number = feature(token(doc, subject), "Number");
   if (number.empty() || number != feature(v, "Number")) return;
   // Both nouns agreeing with the verb ("¿qué cliente tiene el límite de
-  // crédito más alto?"), the question's own noun stays the subject unless
-  // the tagger read it as no noun at all.
-  if (a.pos == "NOUN" && feature(a, "Number") == number) return;
+  // crédito más alto?"), the noun "qué" asks for stays the subject unless
+  // the tagger read it as no noun at all. What "cuántos" counts is what the
+  // phrase after the verb has or did ("¿cuántos pedidos tienen los
+  // clientes?"); counting the doers, Spanish writes what they did without an
+  // article ("¿cuántos clientes tienen pedidos?").
+  if (a.pos == "NOUN" && feature(a, "Number") == number && lower_form(doc, question) == "qué") return;
 
   const int32_t old_root = [&] {
     for (int32_t r = begin; r < end; ++r)
@@ -281,6 +284,61 @@ void read_spanish_questions_with_the_subject_after_the_verb(DocData& doc, int32_
     d.dep = d.pos == "DET" ? "det" : d.pos == "ADJ" ? "amod" : "nummod";
   }
   doc.invalidate();
+}
+
+namespace {
+
+// Verbs a participle completes as a state of the subject ("quedaron
+// vendidos", "siguen abiertos"), not as a thing the subject has.
+bool takes_a_predicative_participle(const std::string& lemma) {
+  static const char* const verbs[] = {"quedar", "resultar", "seguir",  "permanecer", "parecer", "andar",
+                                      "ir",     "venir",    "llevar",  "mantener",   "continuar", "acabar",
+                                      "salir",  "encontrar", "ver",    "sentir"};
+  for (const char* v : verbs)
+    if (lemma == v) return true;
+  return false;
+}
+
+bool has_child(DocData& doc, int32_t k, int32_t begin, int32_t end, std::string_view dep) {
+  for (int32_t c = begin; c < end; ++c)
+    if (c != k && token(doc, c).head == k && token(doc, c).dep == dep) return true;
+  return false;
+}
+
+// Whether only punctuation and prepositional phrases ("en 2024") hang on `k`.
+bool holds_only_phrases(DocData& doc, int32_t k, int32_t begin, int32_t end) {
+  for (int32_t c = begin; c < end; ++c) {
+    const TokenData& t = token(doc, c);
+    if (c != k && t.head == k && t.pos != "PUNCT" && t.dep != "obl") return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void read_bare_plural_participles_as_objects(DocData& doc, int32_t begin, int32_t end) {
+  bool changed = false;
+  for (int32_t k = begin + 1; k < end; ++k) {
+    TokenData& t = token(doc, k);
+    if (t.pos != "VERB" || feature(t, "VerbForm") != "Part" || feature(t, "Number") != "Plur") continue;
+    const int32_t verb = k - 1;
+    const TokenData& v = token(doc, verb);
+    if (v.pos != "VERB" || feature(v, "VerbForm") != "Fin" || takes_a_predicative_participle(v.lemma)) continue;
+    if (!holds_only_phrases(doc, k, begin, end) || has_child(doc, verb, begin, end, "obj")) continue;
+    // a participle followed by its own object: "tienen asignados tres pedidos"
+    if (k + 1 < end) {
+      const std::string& next = token(doc, k + 1).pos;
+      if (next == "NOUN" || next == "PROPN" || next == "DET" || next == "NUM") continue;
+    }
+    participle_read_as_noun(t);
+    t.head = verb;
+    t.dep = "obj";
+    // what the parser hung on the participle ("en 2024") qualifies the verb
+    for (int32_t c = begin; c < end; ++c)
+      if (c != k && token(doc, c).head == k) token(doc, c).head = verb;
+    changed = true;
+  }
+  if (changed) doc.invalidate();
 }
 
 }  // namespace langpipe

@@ -30,9 +30,20 @@ void read_questions_built_with_do(DocData& doc, int32_t begin, int32_t end);
 // "pedir") and the customers as the object. When "cuántos", "cuántas" or
 // "qué" and one noun open the question, a finite verb follows it, and after
 // the verb a noun phrase with its determiner agrees with the verb in number
-// while the asked-for noun does not (or was read as a participle), that
-// phrase's noun is the verb's "nsubj", the asked-for noun its "obj" and the
-// question word hangs on that noun. UD labels.
+// (after "qué": while the asked-for noun does not, or was read as a
+// participle), that phrase's noun is the verb's "nsubj", the asked-for noun
+// its "obj" and the question word hangs on that noun. UD labels.
 void read_spanish_questions_with_the_subject_after_the_verb(DocData& doc, int32_t begin, int32_t end);
+
+// A plural noun the tagger read as a participle right after a finite verb
+// that has no object: in "¿cuántos clientes tienen pedidos?" and "los
+// clientes que hicieron pedidos" the parser may hang "pedidos" on the verb as
+// a complement or on the noun before as a clause. A participle agrees with
+// the noun it describes, and the compound tenses write theirs in the
+// singular ("han pedido"): a plural participle with nothing but phrases
+// hanging on it (those then hang on the verb), no noun after it and a verb
+// that takes no participle as a state of its subject ("quedaron vendidos")
+// is that verb's object, a noun. UD labels.
+void read_bare_plural_participles_as_objects(DocData& doc, int32_t begin, int32_t end);
 
 }  // namespace langpipe

@@ -134,7 +134,9 @@ void Tagger::extract(const std::vector<Word>& W, size_t i, int p1, int p2, std::
   }
 }
 
-std::vector<int> Tagger::predict(const std::vector<std::string>& forms) const {
+std::vector<int> Tagger::predict(const std::vector<std::string>& forms) const { return predict(forms, {}); }
+
+std::vector<int> Tagger::predict(const std::vector<std::string>& forms, const std::vector<int>& fixed) const {
   std::vector<Word> words = describe(forms);
   std::vector<int> tags(forms.size(), 0);
   std::vector<uint64_t> feats;
@@ -143,7 +145,9 @@ std::vector<int> Tagger::predict(const std::vector<std::string>& forms) const {
   for (size_t i = 0; i < forms.size(); ++i) {
     int best = 0;
     const uint32_t* dict = tagdict_index_.find(words[i].lower);
-    if (dict && *dict < upos_.size()) {
+    if (i < fixed.size() && fixed[i] >= 0) {
+      best = fixed[i];
+    } else if (dict && *dict < upos_.size()) {
       best = static_cast<int>(*dict);
     } else {
       extract(words, i, p1, p2, feats);

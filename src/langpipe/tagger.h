@@ -30,6 +30,9 @@ class Tagger {
  public:
   // Tags of one sentence given its word forms (the tokens' `norm`).
   std::vector<int> predict(const std::vector<std::string>& forms) const;
+  // The same, with the classes of some words given (`fixed[k]` >= 0): the
+  // words after them are tagged in their light.
+  std::vector<int> predict(const std::vector<std::string>& forms, const std::vector<int>& fixed) const;
   const std::string& upos(int cls) const { return upos_[static_cast<size_t>(cls)]; }
   const std::string& xpos(int cls) const { return xpos_[static_cast<size_t>(cls)]; }
   // "UPOS|XPOS", the class's name in the lemma and feature tables.

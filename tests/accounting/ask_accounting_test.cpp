@@ -149,6 +149,21 @@ TEST(AskAccounting, SpanishAsksAreReadInTheirOwnWords) {
   for (const auto& c : cases) EXPECT_EQ(unaccounted(c.ask, c.statement, "es"), c.unread) << c.ask;
 }
 
+// Reading records answers no ask to delete them, in either language and
+// whatever form the verb takes; a participle describes the records.
+TEST(AskAccounting, AnAskToDeleteIsNotAnsweredByReadingTheRecords) {
+  const char* list = R"q(SELECT "vessel"."vessel_name" FROM "vessel")q";
+  EXPECT_EQ(unaccounted("delete all vessels", list), Parts{"delete"});
+  EXPECT_EQ(unaccounted("Remove the vessels", list), Parts{"Remove"});
+  for (const char* ask : {"borra todos los buques", "Borra los buques", "elimina los buques", "bórralos buques",
+                          "suprima los buques"})
+    EXPECT_EQ(unaccounted(ask, list, "es").size(), 1u) << ask;
+  EXPECT_EQ(unaccounted("list the vessels", list), Parts{});
+  EXPECT_EQ(unaccounted("lista los buques", list, "es"), Parts{});
+  EXPECT_FALSE(ac::asks_to_delete("es", ac::tokens_of_text("eliminados").front()));
+  EXPECT_FALSE(ac::asks_to_delete("es", ac::tokens_of_text("borrador").front()));
+}
+
 TEST(AskAccounting, NothingToAccountForWithoutAStatement) {
   ac::AccountingInput input;
   input.tokens = ac::tokens_of_text("how many vessels are there?");

@@ -297,6 +297,71 @@ const std::vector<OwnDatabase>& own_databases() {
        "Which genre has the most bands?\ten\tSELECT Genre FROM Band GROUP BY Genre ORDER BY count(*) DESC LIMIT 1\n"
        "What is the least common venue type?\ten\tSELECT VenueType FROM Venue GROUP BY VenueType HAVING count(*) = "
        "(SELECT min(n) FROM (SELECT count(*) AS n FROM Venue GROUP BY VenueType) per_type)\n"},
+      // Spanish asks on English names in PascalCase, plural tables, a unit at
+      // the end of a column's name, a table keyed by two columns with no
+      // column to count by, stored values the asks name in Spanish.
+      {"kennel",
+       {"CREATE TABLE Owners (OwnerId INTEGER PRIMARY KEY, OwnerName TEXT, HomeCountry TEXT)",
+        "CREATE TABLE Animals (AnimalId INTEGER PRIMARY KEY, AnimalName TEXT, Species TEXT, WeightKg REAL, "
+        "BirthYear INTEGER, OwnerId INTEGER REFERENCES Owners(OwnerId))",
+        "CREATE TABLE Visits (AnimalId INTEGER REFERENCES Animals(AnimalId), VisitNo INTEGER, "
+        "PRIMARY KEY (AnimalId, VisitNo))",
+        "INSERT INTO Owners VALUES (1, 'Greta Lind', 'Germany'), (2, 'Iker Sola', 'Spain'), (3, 'Aline Roux', "
+        "'France'), (4, 'Jonas Weber', 'Germany')",
+        "INSERT INTO Animals VALUES (1, 'Bruno', 'dog', 31.5, 2016, 1), (2, 'Mia', 'cat', 4.2, 2019, 1), "
+        "(3, 'Toby', 'dog', 12.0, 2020, 2), (4, 'Luna', 'cat', 3.8, 2021, 3), (5, 'Rayo', 'horse', 480.0, 2012, 2), "
+        "(6, 'Kira', 'dog', 22.4, 2018, 3)",
+        "INSERT INTO Visits VALUES (1, 1), (1, 2), (2, 1), (3, 1), (5, 1), (5, 2), (6, 1)",
+        "CREATE TABLE vaccine_data (vaccine_id INTEGER PRIMARY KEY, vaccine_name TEXT, dose_ml REAL)",
+        "INSERT INTO vaccine_data VALUES (1, 'Rabvac', 1.0), (2, 'Felocell', 0.5), (3, 'Equiflu', 2.0)"},
+       // the question word capitalised, as a question opens
+       "¿Cuántos animales hay?\tes\tSELECT count(*) FROM Animals\n"
+       "¿Cuántos dueños son de Alemania?\tes\tSELECT count(*) FROM Owners WHERE HomeCountry = 'Germany'\n"
+       "¿cuántos animales hay de cada especie?\tes\tSELECT Species, count(*) FROM Animals GROUP BY Species\n"
+       // a value named in Spanish, stored in English
+       "¿Cuál es el peso medio de los perros?\tes\tSELECT avg(WeightKg) FROM Animals WHERE Species = 'dog'\n"
+       "¿Cuál es el peso máximo de los gatos?\tes\tSELECT max(WeightKg) FROM Animals WHERE Species = 'cat'\n"
+       "muestra los dueños de Francia\tes\tSELECT OwnerName FROM Owners WHERE HomeCountry = 'France'\n"
+       "what is the average weight of the animals?\ten\tSELECT avg(WeightKg) FROM Animals\n"
+       // several attributes a question asks for; the records they belong to
+       // named after them are whose they are, no value
+       "¿Cuál es el nombre y la especie de cada animal?\tes\tSELECT AnimalName, Species FROM Animals\n"
+       "¿Cuál es el país de cada dueño?\tes\tSELECT HomeCountry FROM Owners\n"
+       // counted through the related records, each owner once
+       "¿Cuántos dueños tienen animales?\tes\tSELECT count(DISTINCT OwnerId) FROM Animals\n"
+       "how many owners have animals?\ten\tSELECT count(DISTINCT OwnerId) FROM Animals\n"
+       // no column to count by: the rows are counted
+       "¿Cuántas visitas hay?\tes\tSELECT count(*) FROM Visits\n"
+       "how many visits are there?\ten\tSELECT count(*) FROM Visits\n"
+       // a table named for what it holds ("_data") is named by its records
+       "¿Cuántas vacunas hay?\tes\tSELECT count(*) FROM vaccine_data\n"
+       // the order of the rows written as a noun with its direction
+       "Muestra los animales en orden descendente de peso.\tes\tSELECT AnimalName FROM Animals ORDER BY WeightKg "
+       "DESC\n"
+       "Muestra las vacunas en orden ascendente de dosis.\tes\tSELECT vaccine_name FROM vaccine_data ORDER BY "
+       "dose_ml\n"
+       "Lista las vacunas ordenadas por dosis de forma descendente.\tes\tSELECT vaccine_name FROM vaccine_data "
+       "ORDER BY dose_ml DESC\n"},
+      // "people", a noun of its own and the plural of "person", named by
+      // both; a clause after a question's copula reads as after a verb.
+      {"registry",
+       {"CREATE TABLE people (person_id INTEGER PRIMARY KEY, name TEXT, home_town TEXT, birth_date TEXT)",
+        "INSERT INTO people VALUES (1, 'Ole Berg', 'Oslo', '1980-02-01'), (2, 'Ana Vidal', 'Lugo', '1975-07-12'), "
+        "(3, 'Per Dahl', 'Oslo', '1990-11-30')"},
+       "¿Cuántas personas hay?\tes\tSELECT count(*) FROM people\n"
+       "how many persons are there?\ten\tSELECT count(*) FROM people\n"
+       "how many people are there?\ten\tSELECT count(*) FROM people\n"
+       "¿Cuáles son los nombres de las personas que no son de Oslo?\tes\tSELECT name FROM people WHERE home_town "
+       "<> 'Oslo'\n"
+       "What are the names of the people who are not from Oslo?\ten\tSELECT name FROM people WHERE home_town "
+       "<> 'Oslo'\n"
+       // a field named in Spanish by another of its names than its label
+       // ("fecha de nacimiento", not "fecha natal"); the order phrase is the
+       // name's, not the date's
+       "Lista los nombres y las fechas de nacimiento de las personas en orden alfabético ascendente del nombre.\tes\t"
+       "SELECT name, birth_date FROM people ORDER BY name\n"
+       "List the names and birth dates of the people in ascending alphabetical order of name.\ten\t"
+       "SELECT name, birth_date FROM people ORDER BY name\n"},
   };
   return databases;
 }

@@ -48,6 +48,11 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       // a negation no statement holds
       {{"customers without orders", "en", ""}, {"without", "orders"}},
       {{"which products are out of stock?", "en", ""}, {"stock"}},
+      // an ask to delete records is not answered by listing them
+      {{"delete all customers", "en", ""}, {"delete"}},
+      {{"Remove the customers from Madrid", "en", ""}, {"Remove"}},
+      {{"borra todos los clientes", "es", ""}, {"borra"}},
+      {{"Elimina los pedidos de 2024", "es", ""}, {"Elimina"}},
   };
 }
 

@@ -170,6 +170,11 @@ std::vector<AskCase> business_asks() {
        "SELECT COUNT(DISTINCT customer_id) FROM \"order\" WHERE order_date >= '2024-01-01' AND order_date < "
        "'2025-01-01'"},
       {"how many customers have orders?", "en", "SELECT COUNT(DISTINCT customer_id) FROM \"order\""},
+      // "pedidos" is a noun there, though a participle of "pedir" too
+      {"¿cuántos clientes tienen pedidos?", "es", "SELECT COUNT(DISTINCT customer_id) FROM \"order\""},
+      {"¿Cuántos clientes hicieron pedidos en 2024?", "es",
+       "SELECT COUNT(DISTINCT customer_id) FROM \"order\" WHERE order_date >= '2024-01-01' AND order_date < "
+       "'2025-01-01'"},
       {"how many suppliers delivered products?", "en", "SELECT COUNT(DISTINCT supplier_id) FROM product"},
       // the Spanish question puts the subject after the verb
       {"¿cuántos pedidos hicieron los clientes de Madrid en 2024?", "es", kMadridOrdersOf2024Counted},

@@ -265,6 +265,9 @@ TEST(SpanishQuestionsWithTheSubjectAfterTheVerb, TakeTheAskedForNounAsTheObject)
            "Madrid:nmod<clientes", "2024:obl<hicieron"}},
       Ask{"es", "¿cuántos pedidos tiene cada cliente?",
           {"tiene:ROOT", "pedidos:obj<tiene", "cliente:nsubj<tiene", "cada:det<cliente"}},
+      // both plural: what "cuántos" counts is what the customers have
+      Ask{"es", "¿Cuántas facturas tienen los clientes de Lyon?",
+          {"tienen:ROOT", "facturas:obj<tienen", "Cuántas:amod<facturas", "clientes:nsubj<tienen"}},
       Ask{"es", "¿qué productos entregó el proveedor?",
           {"entregó:ROOT", "productos:obj<entregó", "proveedor:nsubj<entregó"}},
   };
@@ -272,8 +275,8 @@ TEST(SpanishQuestionsWithTheSubjectAfterTheVerb, TakeTheAskedForNounAsTheObject)
   // The asked-for noun stays the subject when no phrase after the verb
   // agrees with it ("los clientes" is plural, "tiene" singular), or when the
   // phrase after the verb has no determiner.
-  // Nor when both nouns agree with the verb and the asked-for one was read
-  // as a noun: the question's own noun is then its subject.
+  // Nor, after "qué", when both nouns agree with the verb and the asked-for
+  // one was read as a noun: the question's own noun is then its subject.
   const std::pair<const char*, const char*> kept[] = {
       {"¿cuántos pedidos tiene los clientes?", "clientes"},
       {"¿cuántos clientes compraron productos?", "productos"},
@@ -284,6 +287,56 @@ TEST(SpanishQuestionsWithTheSubjectAfterTheVerb, TakeTheAskedForNounAsTheObject)
         EXPECT_NE(t.dep_(), "nsubj") << text;
       }
   }
+}
+
+// An interrogative quantifier before its noun qualifies that noun, written
+// with a capital at the start of the question or not; the noun after it is
+// a noun, whatever the tagger alone made of either ("Cuántos" as a name,
+// "cantantes" as an adjective, "pedidos" as a participle). Written alone,
+// the word after it keeps its reading.
+TEST(SpanishQuestionsWithAQuantifier, TheQuantifierQualifiesTheNounAfterIt) {
+  const std::vector<Ask> asks = {
+      Ask{"es", "¿Cuántos cantantes hay?", {"hay:ROOT", "Cuántos:amod<cantantes", "cantantes:nsubj<hay"}},
+      Ask{"es", "¿cuántos concursantes hay?", {"hay:ROOT", "cuántos:amod<concursantes", "concursantes:nsubj<hay"}},
+      Ask{"es", "¿Cuántos coches tienen más de 6 cilindros?",
+          {"tienen:ROOT", "Cuántos:amod<coches", "coches:nsubj<tienen", "cilindros:obj<tienen"}},
+      Ask{"es", "¿Cuántas tiendas hay en cada ubicación?", {"hay:ROOT", "Cuántas:amod<tiendas"}},
+      Ask{"es", "¿Cuántos museos se abrieron después de 2013?",
+          {"abrieron:ROOT", "Cuántos:amod<museos", "museos:nsubj<abrieron"}},
+  };
+  for (const Ask& ask : asks) {
+    const langpipe::Doc doc = nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true});
+    expect_arcs(ask, doc);
+    for (auto t : doc)
+      if (t.i() == 2) EXPECT_EQ(t.pos_(), "NOUN") << ask.text;
+  }
+  for (const char* alone : {"¿Cuántos de los alumnos aprobaron?", "¿Cuántos hay en la caja?"})
+    for (auto t : nlp("es")(alone, {.labels_written_with_capitals = true}))
+      if (t.i() == 2) EXPECT_NE(t.pos_(), "NOUN") << alone;
+}
+
+// A plural noun that is also a participle ("pedidos" of "pedir") after a
+// verb with no object is that verb's object; a participle that states how
+// the subject is ("quedaron vendidos") and the singular one of a compound
+// tense ("han pedido") stay verbs.
+TEST(SpanishNounsReadAsParticiples, APluralParticipleAfterAVerbIsItsObject) {
+  const std::vector<Ask> asks = {
+      Ask{"es", "¿cuántos clientes tienen pedidos?", {"tienen:ROOT", "clientes:nsubj<tienen", "pedidos:obj<tienen"}},
+      Ask{"es", "¿Cuántos clientes hicieron pedidos en 2024?",
+          {"hicieron:ROOT", "pedidos:obj<hicieron", "2024:obl<hicieron"}},
+      Ask{"es", "muestra los clientes que tienen pedidos", {"pedidos:obj<tienen"}},
+  };
+  for (const Ask& ask : asks) {
+    const langpipe::Doc doc = nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true});
+    expect_arcs(ask, doc);
+    for (auto t : doc)
+      if (t.text() == "pedidos") EXPECT_EQ(t.pos_(), "NOUN") << ask.text;
+  }
+  const std::pair<const char*, const char*> kept[] = {{"los productos quedaron vendidos", "vendidos"},
+                                                       {"los clientes han pedido productos", "pedido"}};
+  for (const auto& [text, word] : kept)
+    for (auto t : nlp("es")(text, {.labels_written_with_capitals = true}))
+      if (t.text() == word) EXPECT_EQ(t.pos_(), "VERB") << text;
 }
 
 // The clauses an ask adds after its list of labels (", group by ...", ",

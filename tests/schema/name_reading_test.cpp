@@ -109,6 +109,17 @@ TEST(ReadName, LabelsPerLocale) {
   EXPECT_EQ(reflected_label(read_name("Invoice"), "Invoice", "fr"), "Invoice");
   // A Spanish word with no Spanish name keeps the name as it stands.
   EXPECT_EQ(reflected_label(read_name("xqzt"), "xqzt", "es"), "xqzt");
+  // An English plural whose Spanish lemma makes no such plural is English
+  // ("animal" makes "animales"); a unit ending a name and a table named for
+  // what it holds are read by their nouns; "No" is a number.
+  EXPECT_EQ(reflected_label(read_name("Animals"), "Animals", "es"), "Animal");
+  EXPECT_EQ(reflected_label(read_name("WeightKg"), "WeightKg", "es"), "Peso");
+  EXPECT_EQ(reflected_label(read_name("length_cm"), "length_cm", "es"), "Longitud");
+  EXPECT_EQ(reflected_label(read_name("VisitNo"), "VisitNo", "es"), "Número de visita");
+  EXPECT_TRUE(has(spanish_forms(read_name("cars_data"), true), "coches"));
+  // "people" is a noun and the plural of "person": named by both
+  EXPECT_TRUE(has(spanish_forms(read_name("people"), true), "personas"));
+  EXPECT_TRUE(has(english_forms(read_name("people")), "person"));
 }
 
 TEST(Lexicon, WordFormsAndLinks) {
@@ -119,6 +130,11 @@ TEST(Lexicon, WordFormsAndLinks) {
     const char* base;
   } bases[] = {{"tracks", "track"}, {"cities", "city"}, {"children", "child"}, {"boxes", "box"}, {"status", "status"}};
   for (const auto& b : bases) EXPECT_EQ(lex.noun_bases(b.form).front(), b.base) << b.form;
+  // irregular plurals that are nouns of their own keep their reading first
+  EXPECT_EQ(lex.noun_bases("people"), (std::vector<std::string>{"people", "person"}));
+  EXPECT_EQ(lex.noun_plural("person"), "people");
+  // another spelling or word the analyser reads as the lemma is no plural of it
+  EXPECT_EQ(lex.noun_bases("attorneys").front(), "attorney");
   EXPECT_EQ(lex.noun_plural("city"), "cities");
   EXPECT_EQ(lex.noun_plural("child"), "children");
   EXPECT_EQ(lex.adjective_base("longest"), "long");

@@ -201,6 +201,12 @@ const std::vector<AskCase>& ask_cases() {
      {{"Muestra los productos con precio entre 10 y 50.", {{"Sentence_0.1", {}, {"Muestra"}, {"productos"}, {"10", "50", "entre", "precio", "y"}}}}}},
     {"es", "¿Cuál es el importe total de las facturas del cliente Acme?",
      {{"¿Cuál es el importe total de las facturas del cliente Acme?", {{"Sentence_0.1", {"importe"}, {"es"}, {"importe"}, {"cliente Acme", "del", "facturas", "total"}}}}}},
+    // the nouns coordinated with the linked one of a question are asked for too
+    {"es", "¿Cuál es la edad y la ciudad natal de cada empleado?",
+     {{"¿Cuál es la edad y la ciudad natal de cada empleado?", {{"Sentence_0.1", {"edad", "ciudad"}, {"es"}, {"edad", "ciudad"}, {"natal", "empleado"}}}}}},
+    // what the rows are ordered by, written after the order noun, is a term
+    {"es", "Muestra los clientes en orden descendente de saldo.",
+     {{"Muestra los clientes en orden descendente de saldo.", {{"Sentence_0.1", {}, {"Muestra"}, {"clientes", "saldo"}, {"descendente"}}}}}},
     {"es", "Muestra las ventas de 2023.",
      {{"Muestra las ventas de 2023.", {{"Sentence_0.1", {}, {"Muestra"}, {"ventas"}, {"2023"}}}}}},
     {"en", "Show the orders with status pending.",

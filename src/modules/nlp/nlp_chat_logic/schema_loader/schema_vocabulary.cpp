@@ -116,10 +116,30 @@ std::vector<std::string> with_ids_read_out(std::vector<std::string> words) {
   return words;
 }
 
+// A unit a name ends with ("weight_kg", "length_cm", "price_usd"): it says
+// how the value is written, and the noun before it is what it is.
+bool is_unit_of_measure(const std::string& word) {
+  static const std::set<std::string> units = {"kg",  "kgs", "g",   "gr",  "mg",  "lb",  "lbs", "oz",  "t",
+                                              "km",  "m",   "cm",  "mm",  "mi",  "ft",  "ml",  "cl",  "kwh",
+                                              "mph", "kph", "kmh", "usd", "eur", "gbp", "ms",  "sec", "secs",
+                                              "mins", "hrs", "pct"};
+  return units.count(word) > 0;
+}
+
+// A noun that ends a table's name only to say it holds records ("cars_data",
+// "model_list", "employee_records"): people name such a table by what the
+// records are ("los coches").
+bool is_container_noun(const std::string& word) {
+  static const std::set<std::string> nouns = {"data", "datum", "info", "information", "list", "records", "record",
+                                              "details", "detail", "table", "tbl", "entries", "entry"};
+  return nouns.count(word) > 0;
+}
+
 // Spanish phrases of English words, head noun last ("unit price").
 std::vector<std::string> spanish_phrases_of_english(const std::vector<std::string>& written) {
   std::vector<std::string> out;
-  const std::vector<std::string> words = with_ids_read_out(written);
+  std::vector<std::string> words = with_ids_read_out(written);
+  if (words.size() > 1 && is_unit_of_measure(words.back())) words.pop_back();
   if (words.empty()) return out;
   for (const auto& es : spanish_of(join(words), "n")) add_unique(out, es);
   if (words.size() == 1 || !out.empty()) return out;
@@ -135,13 +155,24 @@ std::vector<std::string> spanish_phrases_of_english(const std::vector<std::strin
   return phrases;
 }
 
-// The language a word of a name is in: English when WordNet knows it, else
+// The language a word of a name is in: English when WordNet knows it (or
+// knows its singular and no Spanish plural rule makes the word), else
 // Spanish when the dictionary knows its lemma.
 bool reads_as_spanish(const std::string& word) {
   const Lexicon& lex = Lexicon::instance();
   if (kSpanishJoiners.count(word)) return true;
   if (lex.is_noun(word) || lex.is_adjective(word)) return false;
-  return !lex.spanish_lemmas(word).empty();
+  const std::vector<std::string> lemmas = lex.spanish_lemmas(word);
+  if (lemmas.empty()) return false;
+  // "animals": the English plural of a known noun, and no Spanish form of
+  // its Spanish lemma ("animal" makes "animales").
+  const bool spanish_form = std::any_of(lemmas.begin(), lemmas.end(), [&](const std::string& lemma) {
+    const std::vector<std::string> plurals = lexicon::spanish_plurals(lemma);
+    return lemma == word || std::find(plurals.begin(), plurals.end(), word) != plurals.end();
+  });
+  if (spanish_form) return true;
+  const std::vector<std::string> bases = lex.noun_bases(word);
+  return std::none_of(bases.begin(), bases.end(), [&](const std::string& b) { return b != word && lex.is_noun(b); });
 }
 
 bool spanish_name(const ReadName& name) {
@@ -188,6 +219,20 @@ std::vector<std::vector<std::string>> english_words_of_spanish(const ReadName& n
   return phrases;
 }
 
+// The name with its last word read as the plural it also is ("people" ->
+// "person"): a known noun keeps its own reading first, and asks name the
+// table by the singular too ("persons", "personas").
+std::optional<std::vector<std::string>> with_other_singular(const std::vector<std::string>& words) {
+  if (words.empty()) return std::nullopt;
+  for (const std::string& base : Lexicon::instance().noun_bases(words.back()))
+    if (base != words.back()) {
+      std::vector<std::string> other = words;
+      other.back() = base;
+      return other;
+    }
+  return std::nullopt;
+}
+
 void add_with_english_plural(std::vector<std::string>& out, const std::vector<std::string>& words) {
   if (words.empty()) return;
   const std::string singular = join(words);
@@ -205,6 +250,7 @@ std::vector<std::string> english_forms(const ReadName& name) {
   }
   add_with_english_plural(out, name.singular_words);
   add_unique(out, name.phrase());
+  if (auto other = with_other_singular(name.singular_words)) add_with_english_plural(out, *other);
   return out;
 }
 
@@ -229,6 +275,12 @@ std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms)
     add_unique(singulars, join(name.words));
   } else {
     for (const auto& p : spanish_phrases_of_english(name.singular_words)) add_unique(singulars, p);
+    if (auto other = with_other_singular(name.singular_words))
+      for (const auto& p : spanish_phrases_of_english(*other)) add_unique(singulars, p);
+    if (name.singular_words.size() > 1 && is_container_noun(name.singular_words.back()))
+      for (const auto& p : spanish_phrases_of_english(
+               std::vector<std::string>(name.singular_words.begin(), name.singular_words.end() - 1)))
+        add_unique(singulars, p);
     if (with_synonyms)
       for (const auto& synonym : english_synonyms(name))
         for (const auto& p : spanish_phrases_of_english(split_blanks(synonym))) add_unique(singulars, p);

@@ -134,8 +134,25 @@ std::vector<bool> words_of_written_labels(const std::vector<std::string>& term_w
 }
 
 // Moves the term's keyword and value words into the record's first modifier group.
+// True when the vocabulary reads the whole term as a name of the attribute
+// ("fechas de nacimiento" of a field Birth_Date labelled "Fecha natal").
+bool term_names_the_attribute(const schema_attribute_class& record, std::string_view term, const std::string& locale,
+                              const SynonymsTable& synonyms_df) {
+  if (!synonyms_df || detail::split_words(term).size() < 2) return false;
+  const auto found = identify_keywords(locale, detail::lower(term),
+                                       {.match_probability_threshold = 100,
+                                        .include_keyword_types = {"attribute"},
+                                        .synonyms_df = synonyms_df});
+  return found.non_keywords.empty() && detail::lower(found.keywords) == detail::lower(record.schema_attribute_name);
+}
+
 void add_modifier_words(schema_attribute_class& record, std::string_view term, const Frame* schema_entity_attributes,
                         const std::string& locale, const SynonymsTable& synonyms_df) {
+  // A term that is one of the attribute's names holds no value of it.
+  if (term_names_the_attribute(record, term, locale, synonyms_df)) {
+    if (!record.schema_attribute_modifiers) record.schema_attribute_modifiers = std::make_shared<ModifierList>();
+    return;
+  }
   const std::vector<std::string> term_words = detail::split_words(term);
   // The words of the attribute's name and label are the attribute, whatever
   // their letter case, also one that is a keyword too ("total" of a Total).

@@ -185,27 +185,6 @@ void search_scope(ValueSearchBest& best, FoundValues& found_values, const Frame&
 
 // ---------------------------------------------------------------- the value index of a connector
 
-// The texts under which an ask's words may be stored: as written, with the
-// last word in the singular, and (Spanish) the English names of the words
-// ("Japón" -> "Japan").
-std::vector<std::string> stored_forms(std::string_view locale, const std::string& text) {
-  std::vector<std::string> out{text};
-  auto add = [&](std::string s) {
-    if (!s.empty() && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(std::move(s));
-  };
-  const std::size_t blank = text.rfind(' ');
-  const std::string lead = blank == std::string::npos ? "" : text.substr(0, blank + 1);
-  const std::string last = blank == std::string::npos ? text : text.substr(blank + 1);
-  for (const auto& one : lexicon::english_singular_candidates(last)) add(lead + one);
-  if (locale == "es") {
-    for (const auto& one : lexicon::spanish_singular_candidates(last)) add(lead + one);
-    const auto& lex = lexicon::Lexicon::instance();
-    for (const auto& t : lex.english_of_spanish(detail::lower(text))) add(t.lemma);
-    for (const auto& lemma : lex.spanish_lemmas(detail::lower(text)))
-      for (const auto& t : lex.english_of_spanish(lemma)) add(t.lemma);
-  }
-  return out;
-}
 
 bool has_attribute(const Frame& attributes, const std::string& entity_type, const std::string& attribute) {
   const auto& owners = attributes.column("ENTITY_TYPE_NAME");
@@ -253,6 +232,25 @@ void keep_classifiable(std::vector<SvoToken>& tokens, const ClassificationServic
 }
 
 }  // namespace
+
+std::vector<std::string> stored_forms(std::string_view locale, const std::string& text) {
+  std::vector<std::string> out{text};
+  auto add = [&](std::string s) {
+    if (!s.empty() && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(std::move(s));
+  };
+  const std::size_t blank = text.rfind(' ');
+  const std::string lead = blank == std::string::npos ? "" : text.substr(0, blank + 1);
+  const std::string last = blank == std::string::npos ? text : text.substr(blank + 1);
+  for (const auto& one : lexicon::english_singular_candidates(last)) add(lead + one);
+  if (locale == "es") {
+    for (const auto& one : lexicon::spanish_singular_candidates(last)) add(lead + one);
+    const auto& lex = lexicon::Lexicon::instance();
+    for (const auto& t : lex.english_of_spanish(detail::lower(text))) add(t.lemma);
+    for (const auto& lemma : lex.spanish_lemmas(detail::lower(text)))
+      for (const auto& t : lex.english_of_spanish(lemma)) add(t.lemma);
+  }
+  return out;
+}
 
 // ---------------------------------------------------------------- the services binding
 

@@ -37,6 +37,11 @@ struct ClassificationOrValueSearchOptions {
   const data_substrate::DbConnector* DbConnector_entity = nullptr;
 };
 
+// The texts under which an ask's words may be stored: as written, with the
+// last word in the singular, and (Spanish) the English names of the words
+// ("Japón" -> "Japan", "perros" -> "dog").
+std::vector<std::string> stored_forms(std::string_view locale, const std::string& text);
+
 // Takes the term's token (role "Subject" or "Object", position
 // `object_element_seq`), drops pronouns, adpositions, tokens whose part of
 // speech is not a subject's and tokens made only of object-modifier or

@@ -58,6 +58,8 @@ class ModifierSearch {
       // phrase of another term is that term's, wherever the parser hangs it.
       if (const auto counting = svo::counting_noun_over(entry); counting && counting->dep_() == "conj")
         for (const auto& t : counting->subtree()) excluded_.push_back(t);
+      // how another term orders the rows is that term's
+      for (const auto& t : svo::ordering_phrase_of(entry)) excluded_.push_back(t);
     }
   }
 
@@ -336,6 +338,9 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   // counting words stand above the counted term, not under it as "how many"
   // does.
   if (auto framing = svo::framing_noun_over(so)) adjacent.push_back(*framing);
+  // "in descending order of age", "en orden descendente de edad": the
+  // order noun and the direction written around it.
+  for (const auto& t : svo::ordering_phrase_of(so)) adjacent.push_back(t);
 
   TokenList terms = concat(subjects, objects);
   TokenList modifier_adjacent;

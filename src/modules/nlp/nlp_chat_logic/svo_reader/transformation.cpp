@@ -136,6 +136,9 @@ TransformResult transform_sentence_corpus_into_SVO_structure(
     composed.first.parses->assign({sentence_corpus, root});
     records.push_back(composed.first);
   }
+  // "¿cuáles son los nombres de las personas que no son de Rusia?": the
+  // clauses after a copular question are read as after a verb's.
+  if (!copular.empty() && !rest_transformed) transform_rest();
   if (found.verbs.empty() && copular.empty()) {
     // An ask written without a verb still asks for something: one record
     // whose objects are the requested terms, read as a request to show them.

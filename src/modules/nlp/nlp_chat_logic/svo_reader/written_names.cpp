@@ -6,6 +6,9 @@
 #include <set>
 #include <sstream>
 
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::svo_reader {
@@ -66,6 +69,22 @@ void add_one_word_names(const Frame& attributes, const char* column, std::set<st
   }
 }
 
+// A reflected schema's fields are named in Spanish in more ways than their
+// label says ("Birth_Date": "fecha natal", "fecha de nacimiento"): each of
+// those of several words is one name too.
+void add_spanish_forms_of_reflected_fields(const Frame& attributes, std::set<std::vector<std::string>>& names) {
+  namespace col = schema_loader::col;
+  if (!attributes.has_column(col::ENTITY_ATTR_IS_PK) || !attributes.has_column(col::ENTITY_ATTR_NAME)) return;
+  std::set<std::string> seen;
+  for (const Value& name : attributes.column(col::ENTITY_ATTR_NAME)) {
+    if (!name.is_text() || !seen.insert(name.as_text()).second) continue;
+    for (const std::string& form : schema_loader::spanish_forms(schema_loader::read_name(name.as_text()), false)) {
+      std::vector<std::string> words = words_of(lexicon::folded(form));
+      if (words.size() >= 2) names.insert(std::move(words));
+    }
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_entity_attributes) {
@@ -73,6 +92,7 @@ std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_
   std::set<std::vector<std::string>> names;
   add_labels(*schema_entity_attributes, "ENTITY_TYPE_NAME_LOCALE", names);
   add_labels(*schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", names);
+  add_spanish_forms_of_reflected_fields(*schema_entity_attributes, names);
   std::set<std::string> field_words;
   add_one_word_names(*schema_entity_attributes, "ENTITY_ATTR_NAME", field_words);
   add_one_word_names(*schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", field_words);

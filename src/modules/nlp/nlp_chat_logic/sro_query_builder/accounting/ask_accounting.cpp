@@ -417,10 +417,11 @@ class Accounting {
     const std::string folded = lexicon::folded(t.text);
     if (std::find(out.begin(), out.end(), folded) == out.end()) out.insert(out.begin(), folded);
     if (is_spanish(in_.locale))
-      for (const lexicon::Translation& tr : lexicon::Lexicon::instance().english_of_spanish(t.lower)) {
-        const std::string english = lexicon::folded(tr.lemma);
-        if (std::find(out.begin(), out.end(), english) == out.end()) out.push_back(english);
-      }
+      for (const std::string& spanish : {t.lower, t.lemma})  // "perros" of 'dog' by its lemma
+        for (const lexicon::Translation& tr : lexicon::Lexicon::instance().english_of_spanish(spanish)) {
+          const std::string english = lexicon::folded(tr.lemma);
+          if (std::find(out.begin(), out.end(), english) == out.end()) out.push_back(english);
+        }
     std::erase_if(out, [](const std::string& f) { return f.empty(); });
     return out;
   }
@@ -501,6 +502,11 @@ class Accounting {
       return;
     }
     if (is_function_word(in_.locale, t.lower) || is_function_word(in_.locale, t.text)) return;
+    // Reading the records answers no ask to delete them.
+    if (asks_to_delete(in_.locale, t)) {
+      add(t.text);
+      return;
+    }
     if (in_.read_words.count(t.lower)) return;
     const std::vector<NamedElement> elements = named_by(t);
     if (elements.empty() && i < in_.date_tokens.size() && in_.date_tokens[i]) return;

@@ -376,4 +376,37 @@ bool is_frame_word(std::string_view locale, std::string_view lowered_word) {
   return spanish_words.count(lowered_word) > 0 || folded.count(lexicon::folded(lowered_word)) > 0;
 }
 
+namespace {
+
+// A Spanish form of a verb of deleting: its stem, a verb ending (infinitive,
+// imperative or present) and an attached pronoun ("bórralos", "elimínelas").
+// The lemmatizer cannot be trusted with them at the start of an ask
+// ("Borra" -> "borrir").
+bool spanish_form_of_deleting(std::string_view lowered) {
+  static const char* const stems[] = {"borr", "elimin", "suprim", "quit", "purg", "destru"};
+  static const char* const endings[] = {"a",  "e",  "ar", "er", "ir", "ad", "id", "an", "en", "as",
+                                        "es", "amos", "imos", "ue", "uen", "ye", "yen", "ya", "yan"};
+  static const char* const clitics[] = {"", "lo", "los", "la", "las", "le", "les", "me", "nos"};
+  const std::string word = lexicon::folded(lowered);
+  for (const char* stem : stems) {
+    if (!word.starts_with(stem)) continue;
+    const std::string_view rest = std::string_view(word).substr(std::string_view(stem).size());
+    for (const char* ending : endings)
+      for (const char* clitic : clitics)
+        if (rest == std::string(ending) + clitic) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool asks_to_delete(std::string_view locale, const AskToken& token) {
+  if (token.quoted) return false;
+  if (is_spanish(locale)) return spanish_form_of_deleting(token.lower);
+  static const std::set<std::string, std::less<>> english = {"delete", "erase", "remove", "purge", "wipe", "truncate",
+                                                             "destroy"};
+  if (!token.pos.empty() && token.pos != "VERB") return false;
+  return english.count(token.lemma) > 0 && token.tag != "VBN" && token.tag != "VBD";
+}
+
 }  // namespace zembrota::sro_query_builder::accounting

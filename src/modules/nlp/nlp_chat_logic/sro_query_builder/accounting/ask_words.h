@@ -79,6 +79,12 @@ struct DemandPhrase {
 // adjective read as Extreme, comparative tags before "than" as Comparison.
 std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vector<AskToken>& tokens);
 
+// A verb that asks to delete the records it names ("delete", "remove",
+// "borra", "elimina", "bórralos"): no statement that reads them answers it.
+// A participle ("the removed items", "los pedidos eliminados") describes
+// them instead.
+bool asks_to_delete(std::string_view locale, const AskToken& token);
+
 // Words that frame an ask and ask for nothing of their own ("show", "list",
 // "give", "what", "muestra", "dame"), and nouns that stand for whatever the
 // answer holds ("information", "details", "datos").

@@ -73,7 +73,7 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
     } else {
       item = qualified_column(state, table, *key.first_column()) + alias(state, key.id_alias());
     }
-  } else if (summary.aggregate_function_prefix == "COUNT(" && summary.rows_are_records) {
+  } else if (detail::upper(summary.aggregate_function_prefix) == "COUNT(" && summary.rows_are_records) {
     // "how many flights": a table keyed by several columns, alone in the
     // statement, holds one row per record.
     item = "COUNT(*)" + alias(state, element.label + summary.aggregate_function_label_suffix);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
@@ -139,6 +140,25 @@ std::string without_rounding(std::string command) {
   return command;
 }
 
+// True when a text literal of the lower-cased command holds the word, or one
+// of the forms it is stored under ("Francia" compared as 'France', "perros"
+// as 'dog'), as a word of its own.
+bool command_compares_word(const std::string& command, std::string_view locale, const std::string& word) {
+  auto is_letter = [](unsigned char c) { return std::isalnum(c) || c >= 0x80; };
+  auto inside_literal = [&](std::size_t at) { return std::count(command.begin(), command.begin() + at, '\'') % 2 == 1; };
+  for (const std::string& form : stored_forms(locale, word)) {
+    const std::string lowered = detail::lower(form);
+    if (lowered.empty()) continue;
+    for (auto at = command.find(lowered); at != std::string::npos; at = command.find(lowered, at + 1)) {
+      const std::size_t end = at + lowered.size();
+      if ((at == 0 || !is_letter(static_cast<unsigned char>(command[at - 1]))) &&
+          (end == command.size() || !is_letter(static_cast<unsigned char>(command[end]))) && inside_literal(at))
+        return true;
+    }
+  }
+  return false;
+}
+
 struct WordJudge {
   const ConversionState& state;
   SynonymsTable synonyms;
@@ -265,6 +285,9 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
     if (!entity_type.empty() && is_admissible_value(state, entity_type, word) &&
         commands.find(detail::lower(word)) != std::string::npos)
       return;
+    // A word the statement compares in another language's name ("Francia"
+    // of 'France').
+    if (state.locale != "en" && command_compares_word(commands, state.locale, word)) return;
     add_unused(word);
   };
   auto judge_word = [&](const std::string& word, const std::string& entity_type) {

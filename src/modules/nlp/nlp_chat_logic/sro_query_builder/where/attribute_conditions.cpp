@@ -222,7 +222,23 @@ Words without_grouping_words(const AttributeConditionRequest& request, const Wor
   return kept;
 }
 
-Words without_self_references(const Words& candidates, const std::optional<std::string>& subject_name) {
+// True when the vocabulary reads the text as a name of the entity type
+// ("profesor", "profesores" of a table teacher).
+bool names_the_entity_type(const AttributeConditionRequest& request, const std::string& text,
+                           const std::string& entity_type) {
+  if (entity_type.empty() || !request.synonyms_df) return false;
+  const auto found = identify_keywords(request.locale, text,
+                                       {.match_probability_threshold = 100,
+                                        .include_keyword_types = {"entity_type"},
+                                        .synonyms_df = request.synonyms_df});
+  return found.non_keywords.empty() && ascii_lower(strip(found.keywords)) == ascii_lower(entity_type);
+}
+
+// The attribute's own entity type named among its modifiers ("the hometown
+// of every teacher", "la ciudad natal de cada profesor") is whose attribute
+// it is, no value of it.
+Words without_self_references(const AttributeConditionRequest& request, const Words& candidates,
+                              const std::optional<std::string>& subject_name) {
   const std::string form = ascii_lower(strip(subject_name.value_or("")));
   std::string without_s = form;
   while (!without_s.empty() && without_s.back() == 's') without_s.pop_back();
@@ -234,7 +250,7 @@ Words without_self_references(const Words& candidates, const std::optional<std::
   for (const std::string& candidate : candidates) {
     std::string text = ascii_lower(strip(candidate));
     if (text.size() >= 2 && text.compare(text.size() - 2, 2, "'s") == 0) text.resize(text.size() - 2);
-    bool names_the_subject = among(forms, text);
+    bool names_the_subject = among(forms, text) || names_the_entity_type(request, text, strip(subject_name.value_or("")));
     if (name_words.size() > 1)
       for (const std::string& singular : lexicon::english_singular_candidates(text))
         names_the_subject = names_the_subject || singular == name_words.back();
@@ -438,7 +454,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
       negate_next_list = false;
     }
     Words candidates = without_function_words(request, list, list.schema_attribute_modifiers_possibly_being_values);
-    candidates = without_self_references(candidates, request.schema_subject_name);
+    candidates = without_self_references(request, candidates, request.schema_subject_name);
     candidates = without_aggregate_words(request, list, candidates);
     candidates = without_grouping_words(request, candidates);
     candidates = without_distinct_words(request, candidates);

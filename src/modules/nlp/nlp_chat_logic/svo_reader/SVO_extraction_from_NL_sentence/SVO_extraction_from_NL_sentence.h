@@ -108,6 +108,16 @@ Tokens of_phrase_nouns(const Token& t);
 // "the number of products"; no placeholder noun).
 std::optional<Token> counting_noun_over(const Token& counted);
 
+// "order" / "orden" as the order of the rows ("in descending order of age",
+// "en orden alfabético"), not a record ("the orders of the customer").
+bool is_order_noun(const Token& t);
+// The order noun whose "of" noun `ordered` is ("order" over "age" in "in
+// descending order of age"): its phrase says how the rows are ordered by it.
+std::optional<Token> ordering_noun_over(const Token& ordered);
+// That order noun with the direction words written around it ("descending
+// order", "orden alfabético ascendente"); empty when there is none.
+Tokens ordering_phrase_of(const Token& ordered);
+
 struct WholeEntity {
   Tokens tokens;     // in sentence order, the token included
   std::string text;  // the tokens' text with the sentence's spacing

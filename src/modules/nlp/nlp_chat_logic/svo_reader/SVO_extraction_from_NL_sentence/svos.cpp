@@ -213,6 +213,26 @@ void add_distributive_nouns(const Token& term, Tokens& out) {
   for (const auto& noun : detail::distributive_nouns(term)) add_with_conjuncts(noun, OBJECTS_POS(), out);
 }
 
+// "in descending order of weight", "en orden descendente de peso": what the
+// rows are ordered by, written as the "of" noun after the order noun (a
+// direction word between), is one more term of the request, as in "ordered
+// by weight".
+void add_ordering_nouns(const Token& term, Tokens& out) {
+  for (const auto& t : term.subtree()) {
+    if (!is_order_noun(t)) continue;
+    for (auto next = t.nbor(1); next && next->i() <= t.i() + 3; next = next->nbor(1)) {
+      std::string word(next->text());
+      std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
+      if (word != "of" && word != "de" && word != "del") continue;
+      if (auto noun = next->nbor(1); noun && (noun->pos_() == "NOUN" || noun->pos_() == "PROPN"))
+        add_with_conjuncts(*noun, OBJECTS_POS(), out);
+      else if (noun && noun->pos_() == "DET" && noun->nbor(1) && noun->nbor(1)->pos_() == "NOUN")
+        add_with_conjuncts(*noun->nbor(1), OBJECTS_POS(), out);
+      break;
+    }
+  }
+}
+
 Tokens objects_of(const Token& verb) {
   Tokens out;
   const bool command_word_taken_for_noun = verb.pos_() != "VERB" && verb.pos_() != "AUX";
@@ -223,6 +243,7 @@ Tokens objects_of(const Token& verb) {
     if (in(direct_object_deps(), dep) || (command_word_taken_for_noun && is_bare_noun_phrase(c))) {
       add_with_conjuncts(c, OBJECTS_POS(), out);
       add_distributive_nouns(c, out);
+      add_ordering_nouns(c, out);
     } else if (command_word_taken_for_noun && dep == "conj" && !out.empty() && is_nominal(c)) {
       // "lista los clientes y los productos": the second noun phrase was
       // coordinated with the command word instead of the first one.
@@ -335,7 +356,9 @@ std::vector<CopularClause> findCopularClauses(const langpipe::Doc& sentence, con
     Tokens subjects;
     for (const auto& s : subjects_of(linked))
       if (!is_question_word(s)) subjects.push_back(s);
-    if (is_term(linked, SUBJECTS_POS())) add_unique(subjects, requested_term(linked));
+    // "¿cuál es la edad y la ciudad natal de cada profesor?": the nouns
+    // coordinated with the linked one are asked for with it.
+    add_with_conjuncts(linked, SUBJECTS_POS(), subjects);
     if (subjects.empty()) continue;
     sort_by_position(subjects);
     clauses.push_back({t, subjects});

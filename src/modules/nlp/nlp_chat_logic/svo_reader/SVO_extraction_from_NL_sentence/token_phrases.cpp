@@ -304,6 +304,43 @@ Token requested_term(const Token& term) {
   }
 }
 
+bool is_order_noun(const Token& t) {
+  const std::string word = lower_ascii(t.text());
+  if (t.pos_() != "NOUN" || (word != "order" && word != "orden")) return false;
+  // "in descending order", "en orden descendente": the order of the rows;
+  // "the order of the customer" is a record.
+  for (auto before = t.nbor(-1); before && before->i() + 3 >= t.i(); before = before->nbor(-1)) {
+    const std::string w = lower_ascii(before->text());
+    if (w == "in" || w == "en") return true;
+  }
+  return false;
+}
+
+std::optional<Token> ordering_noun_over(const Token& ordered) {
+  if (ordered.head() == ordered) return std::nullopt;
+  Token up = ordered.head();
+  if (up.dep_() == "prep" && is_partitive_word(up) && up.head() != up) up = up.head();
+  else if (auto marker = case_child(ordered); !marker || !is_partitive_word(*marker)) return std::nullopt;
+  if (is_order_noun(up)) return up;
+  // UD may hang both on the listed noun ("los animales en orden descendente
+  // de peso"): the order noun is then the word before the phrase.
+  for (auto before = ordered.nbor(-1); before && before->i() + 4 > ordered.i(); before = before->nbor(-1))
+    if (is_order_noun(*before)) return *before;
+  return std::nullopt;
+}
+
+Tokens ordering_phrase_of(const Token& ordered) {
+  Tokens out;
+  const std::optional<Token> order = ordering_noun_over(ordered);
+  if (!order) return out;
+  out.push_back(*order);
+  for (auto t = order->nbor(-1); t && t->i() + 2 >= order->i(); t = t->nbor(-1))
+    if (t->pos_() == "ADJ" || t->pos_() == "ADV") out.push_back(*t);
+  for (auto t = order->nbor(1); t && t->i() < ordered.i(); t = t->nbor(1))
+    if (t->pos_() == "ADJ" || t->pos_() == "ADV") out.push_back(*t);
+  return out;
+}
+
 std::optional<Token> framing_noun_over(const Token& term) {
   if (term.head() == term) return std::nullopt;
   Token up = term.head();
