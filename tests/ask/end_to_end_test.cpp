@@ -165,13 +165,13 @@ TEST(AskTableOnSqlite, AGroupingClauseAfterTheListRefinesItsAnswer) {
   const std::vector<Case> cases = {
       {"Summarize all the Countries and the Region and the Country Code, group by the Region and the Country Code.",
        "SELECT eid, region, country_code FROM country",
-       "SELECT MAX(eid), region, country_code FROM country GROUP BY region, country_code"},
+       "SELECT COUNT(eid), region, country_code FROM country GROUP BY region, country_code"},
       // as users write it
       {"summarize all the countries and the region and the country code, group by the region and the country code",
        "SELECT eid, region, country_code FROM country",
-       "SELECT MAX(eid), region, country_code FROM country GROUP BY region, country_code"},
+       "SELECT COUNT(eid), region, country_code FROM country GROUP BY region, country_code"},
       {"show the orders and the order status, group by the order status", "SELECT eid, order_status FROM \"order\"",
-       "SELECT MAX(eid), order_status FROM \"order\" GROUP BY order_status"},
+       "SELECT COUNT(eid), order_status FROM \"order\" GROUP BY order_status"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ask);

@@ -60,6 +60,19 @@ std::set<std::string> tables_read_by(const SchemaList& schemas) {
   return out;
 }
 
+// The word is the whole name of a table it names ("categories" of a table
+// categories; not "name" of a table car_names).
+bool names_a_whole_table(const ac::SchemaNaming& naming, const std::string& word,
+                         const std::vector<ac::NamedElement>& named) {
+  const std::vector<std::string> word_forms = naming.forms_of(word);
+  return std::any_of(named.begin(), named.end(), [&](const ac::NamedElement& e) {
+    if (!e.column.empty()) return false;
+    for (const std::string& form : naming.forms_of(e.table))
+      if (std::find(word_forms.begin(), word_forms.end(), form) != word_forms.end()) return true;
+    return false;
+  });
+}
+
 }  // namespace
 
 FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence& m) {
@@ -98,8 +111,9 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
       continue;
     const std::vector<ac::NamedElement> named = naming.named_by(t.lower);
     if (named.empty()) return FollowUp::None;
-    if (std::any_of(named.begin(), named.end(), [](const ac::NamedElement& e) { return !e.column.empty(); }))
-      names_a_column = true;
+    // A word naming a table names its records, not a column of them ("List
+    // the categories" is a request of its own).
+    if (!names_a_whole_table(naming, t.lower, named)) names_a_column = true;
     // Of what the sentence before read: some table the word names was read there.
     if (answered_before && !tables_before.empty() &&
         std::none_of(named.begin(), named.end(), [&](const ac::NamedElement& e) {

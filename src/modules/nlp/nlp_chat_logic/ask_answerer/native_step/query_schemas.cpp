@@ -70,7 +70,11 @@ void convert(State& s, MainSubSentence& m, const Conversion& how) {
       s.call.self, s.call.entity, m.SVO_sub_sentences, s.database.schema_entity_types, s.database.schema_entity_attributes,
       s.database.schema_relations, synonyms_for_database(s, locale), driver);
   s.SRO_sentence_schemas_for_one_sentence = std::move(result.SRO_sentence_schemas);
-  s.database.DbConnector_entity = result.DbConnector_entity_element;
+  // A reading that matched nothing names no database: the one in use stays
+  // (the database named for the ask above all, which the next sentences
+  // are read on too).
+  if (!s.SRO_sentence_schemas_for_one_sentence.empty() || !s.call.settings.only_database_in_use)
+    s.database.DbConnector_entity = result.DbConnector_entity_element;
   s.SRO_to_SVO_match_probability = result.SRO_to_SVO_match_probability.value();
   if (sqb::identify_a_populated_SRO_sentence_schema(s.SRO_sentence_schemas_for_one_sentence))
     s.lowest_match_probability = std::min(s.lowest_match_probability.value_or(s.SRO_to_SVO_match_probability),
