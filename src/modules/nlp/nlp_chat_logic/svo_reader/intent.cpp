@@ -284,12 +284,26 @@ bool stands_apart_from_the_lead_in(const Token& verb) {
   return text.substr(0, std::min<std::size_t>(verb.idx(), text.size())).find(':') != std::string::npos;
 }
 
+// The first word after a colon, with an object of its own: a command the
+// tagger took for a noun ("Perform the following: list the cancelled
+// orders").
+bool is_command_after_a_colon(const Token& t) {
+  if (t.pos_() != "NOUN") return false;
+  const std::optional<Token> before = t.nbor(-1);
+  if (!before || before->text() != ":") return false;
+  for (const auto& c : t.children())
+    if (c != t && c.dep_() == "dobj") return true;
+  return false;
+}
+
 }  // namespace
 
 std::optional<Token> _intent_verb_of(const Token& root, const LeadInTest& is_action_lead_in) {
   if (!is_action_lead_in(root)) return root;
   for (const auto& t : root.subtree())
-    if (_is_base_form_or_imperative_verb(t) && !is_action_lead_in(t) && stands_apart_from_the_lead_in(t)) return t;
+    if ((_is_base_form_or_imperative_verb(t) || is_command_after_a_colon(t)) && !is_action_lead_in(t) &&
+        stands_apart_from_the_lead_in(t))
+      return t;
   return std::nullopt;
 }
 

@@ -75,6 +75,14 @@ bool names_a_whole_table(const ac::SchemaNaming& naming, const std::string& word
 
 }  // namespace
 
+bool schemas_were_answered(const SchemaList& schemas) {
+  const double answering_match = 100.0 * confidence_ledger::get_too_low_answering_confidence_threshold();
+  return sro_query_builder::identify_a_populated_SRO_sentence_schema(schemas) &&
+         std::all_of(schemas.begin(), schemas.end(), [&](const sro_query_builder::SRO_sentence_schema_class& schema) {
+           return schema.SRO_to_SVO_match_probability.value() >= answering_match;
+         });
+}
+
 FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence& m) {
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
   if (s.call.SVO_structure_sequence <= 0 || !earlier || earlier->empty()) return FollowUp::None;
@@ -93,12 +101,7 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
   const SchemaList& before = earlier->back();
   // The sentence before was read with words left unread (its match lowered
   // below what is answered): what to show of it is no answer either.
-  const double answering_match = 100.0 * confidence_ledger::get_too_low_answering_confidence_threshold();
-  const bool answered_before =
-      sro_query_builder::identify_a_populated_SRO_sentence_schema(before) &&
-      std::all_of(before.begin(), before.end(), [&](const sro_query_builder::SRO_sentence_schema_class& schema) {
-        return schema.SRO_to_SVO_match_probability.value() >= answering_match;
-      });
+  const bool answered_before = schemas_were_answered(before);
   const std::set<std::string> tables_before = tables_read_by(before);
   bool names_a_column = false;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
