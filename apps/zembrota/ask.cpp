@@ -155,19 +155,28 @@ std::string compat_number(double v) {
 
 std::string cell_text(const hostkit::Value& v) { return v.is_null() ? "NULL" : v.to_text(); }
 
+// The columns a text takes in a terminal: one per character, not per byte
+// ("José Martín" is 11 wide, 13 bytes).
+std::size_t display_width(const std::string& text) {
+  std::size_t width = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++width;
+  return width;
+}
+
 void print_rows(const std::vector<std::string>& columns, const std::vector<std::vector<hostkit::Value>>& rows,
                 long long row_count) {
   const std::size_t shown = std::min(rows.size(), kShownRows);
   std::vector<std::size_t> width(columns.size());
-  for (std::size_t c = 0; c < columns.size(); ++c) width[c] = columns[c].size();
+  for (std::size_t c = 0; c < columns.size(); ++c) width[c] = display_width(columns[c]);
   for (std::size_t r = 0; r < shown; ++r)
     for (std::size_t c = 0; c < rows[r].size() && c < width.size(); ++c)
-      width[c] = std::max(width[c], cell_text(rows[r][c]).size());
+      width[c] = std::max(width[c], display_width(cell_text(rows[r][c])));
   auto line = [&](auto cell) {
     std::string out = "|";
     for (std::size_t c = 0; c < width.size(); ++c) {
       std::string text = cell(c);
-      out += " " + text + std::string(width[c] - std::min(width[c], text.size()), ' ') + " |";
+      out += " " + text + std::string(width[c] - std::min(width[c], display_width(text)), ' ') + " |";
     }
     std::printf("%s\n", out.c_str());
   };
@@ -598,7 +607,8 @@ int ask_command(const std::vector<std::string>& args) {
     // hold must not be matched on the host's own models instead.
     aa::AnsweringEntryOptions options{.reuse_existing_db_query_sentences = false, .ROZ_UraveDozoViza = &pool,
                                       .DbConnector_entity = connector,
-                                      .native_road = {.only_database_in_use = a.db.has_value()}};
+                                      .native_road = {.only_database_in_use = a.db.has_value()},
+                                      .export_data_lake = a.record};
     carry_latest_recorded_answer(*entity, options);
     result = aa::parse_and_execute_actions_for_all_sentences(&page, *entity, std::move(options));
   } catch (const std::exception& e) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -287,6 +289,67 @@ TEST_F(AskCommand, WithDbOnlyThatDatabaseIsMatchedAndAFailedStatementIsAnError) 
   EXPECT_EQ(text.exit_code, 3);
   EXPECT_NE(text.out.find("no answer (stage convert): "), std::string::npos) << text.out;
   EXPECT_FALSE(std::filesystem::exists(cwd_.path() / "zembrota.db")) << "--db with --no-record leaves no host database";
+}
+
+// `ask --no-record --db` on a database whose names are nothing like the
+// host's: every sentence is read on that database alone (never on the host's
+// model), and the run writes nothing: no host database, no data-lake files,
+// no engine log without --trace.
+TEST_F(AskCommand, NoRecordOnAnUnrelatedDatabaseReadsItAloneAndWritesNothing) {
+  std::vector<std::pair<std::string, std::unique_ptr<conntest::PostgresSchema>>> databases;
+  databases.emplace_back("sqlite:///" + (dir_->path() / "payments.sqlite").string(), nullptr);
+  std::string why_absent;
+  if (auto schema = conntest::PostgresSchema::create(*dir_, "zembrota_payments", why_absent)) {
+    const std::string url = schema->url();
+    databases.emplace_back(url, std::move(schema));
+  }
+  for (const auto& [url, schema] : databases) {
+    SCOPED_TRACE(url.substr(0, url.find(':')));
+    {
+      auto c = hostkit::db::Engine(hostkit::db::Url::parse(url)).connect();
+      c->execute("CREATE TABLE app_user (user_id INTEGER PRIMARY KEY, user_status TEXT, joined_on DATE)");
+      c->execute("CREATE TABLE money_transfer (transfer_id INTEGER PRIMARY KEY, sender_id INTEGER REFERENCES "
+                 "app_user (user_id), amount_sent INTEGER, sent_on DATE)");
+      c->execute("INSERT INTO app_user VALUES (1, 'active', '2022-01-05'), (2, 'active', '2022-03-01'), "
+                 "(3, 'closed', '2022-04-01')");
+      c->execute("INSERT INTO money_transfer VALUES (1, 1, 10, '2023-01-10'), (2, 2, 20, '2023-01-12'), "
+                 "(3, 1, 30, '2023-02-01'), (4, 3, 40, '2023-02-03')");
+      c->commit();
+    }
+    const Outcome run = run_zembrota({"ask", "--no-record", "--db", url,
+                                      "How many distinct active users sent money per month in 2023? Return the "
+                                      "month and number"},
+                                     cwd_.path());
+    EXPECT_NE(run.exit_code, 1) << run.out << run.err;
+    EXPECT_EQ(run.out.find("\"order\""), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("local_app_db"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "") << "no engine log without --trace";
+    EXPECT_TRUE(std::filesystem::is_empty(cwd_.path())) << "the run wrote into the working directory";
+  }
+  if (databases.size() < 2) GTEST_SKIP() << "*** not checked on PostgreSQL: " << why_absent << " ***";
+}
+
+// The text table pads its columns by characters: a value with an accent
+// keeps the column's bars in line.
+TEST_F(AskCommand, TheTextTableLinesUpAccentedValues) {
+  const Outcome run = run_zembrota({"ask", "--no-record", "--db", demo_url_, "list the customers and their customer name"},
+                                   cwd_.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  auto width = [](const std::string& line) {
+    std::size_t n = 0;
+    for (unsigned char c : line) n += (c & 0xC0) != 0x80;
+    return n;
+  };
+  std::istringstream lines(run.out);
+  std::optional<std::size_t> table_width;
+  bool accented = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line.front() != '|') continue;
+    if (!table_width) table_width = width(line);
+    EXPECT_EQ(width(line), *table_width) << line;
+    accented = accented || width(line) != line.size();
+  }
+  EXPECT_TRUE(accented) << "the demo's first rows hold no accented name:\n" << run.out;
 }
 
 // A sentence that gives two commands: each comes with the rows of its own

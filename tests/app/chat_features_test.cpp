@@ -178,6 +178,52 @@ TEST_F(ChatFeatures, ApplyOptionsReplaceOneOptionOfTheRecordedAskBefore) {
   EXPECT_EQ(alone["sentences"][0]["method"], "native_svo_sro");
 }
 
+// Follow-ups of a recorded ask read its records: "them" are the records it
+// listed (the customers' name, not their city's), a new order of the top
+// rows it kept sorts those same rows, an option word's phrase names what the
+// option applies to, and a lower-case option verb taken for a noun is still
+// the option.
+TEST_F(ChatFeatures, FollowUpsApplyToTheRecordsOfTheAskBefore) {
+  const auto madrid = ids("SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid'");
+  ASSERT_GT(madrid.size(), 0u);
+
+  ask_json({"list the customers in Madrid"});
+  const Json by_name = ask_json({"order them by name"})["sentences"][0];
+  const std::string by_name_sql = by_name["sql"].get<std::string>();
+  EXPECT_NE(order_by(by_name_sql).find("\"customer_name\""), std::string::npos) << by_name_sql;
+  EXPECT_EQ(order_by(by_name_sql).find("city"), std::string::npos) << by_name_sql;
+  for (const auto& column : by_name["columns"]) EXPECT_EQ(column.get<std::string>().find("city"), std::string::npos) << column;
+  EXPECT_EQ(column_ids(by_name, "customer__eid"), madrid);
+
+  fresh_host_database();
+  const Json top = ask_json({"show the top 5 customers by total order amount"})["sentences"][0];
+  const auto top_five = column_ids(top, "customer__eid");
+  ASSERT_EQ(top_five.size(), 5u);
+  const Json again = ask_json({"order them by name"})["sentences"][0];
+  EXPECT_TRUE(again["claimed"].get<bool>()) << again["sql"];
+  EXPECT_EQ(column_ids(again, "customer__eid"), top_five) << again["sql"];
+  const auto& columns = again["columns"];
+  const auto name_at = std::find_if(columns.begin(), columns.end(), [](const Json& c) {
+                         return c.get<std::string>().find("customer_name") != std::string::npos;
+                       }) - columns.begin();
+  ASSERT_LT(name_at, static_cast<long>(columns.size())) << columns;
+  std::vector<std::string> names;
+  for (const auto& row : again["rows"]) names.push_back(row[name_at].get<std::string>());
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << again["sql"];
+
+  fresh_host_database();
+  ask_json({"list the customers in Madrid"});
+  const std::string sorted = sql_of(ask_json({"apply the sorting of the credit limit."}));
+  EXPECT_NE(order_by(sorted).find("\"credit_limit\""), std::string::npos) << sorted;
+  EXPECT_NE(sorted.find("'Madrid'"), std::string::npos) << sorted;
+
+  fresh_host_database();
+  ask_json({"list the customers in Madrid"});
+  const std::string grouped = sql_of(ask_json({"group the credit limit."}));
+  EXPECT_NE(grouped.find("GROUP BY  \"customer\".\"credit_limit\""), std::string::npos) << grouped;
+  EXPECT_NE(grouped.find("'Madrid'"), std::string::npos) << grouped;
+}
+
 TEST_F(ChatFeatures, TheTerminalChatsScopeNamesTheConnectorsThatMayAnswer) {
   for (const auto& [name, rows] : std::vector<std::pair<std::string, std::string>>{
            {"north", "(1, 'north-a'), (2, 'north-b')"}, {"south", "(1, 'south-a')"}}) {
@@ -241,7 +287,9 @@ TEST_F(ChatFeatures, SentencesPublishNamedResultsThatALaterOneCombines) {
   EXPECT_EQ(stamped.rows[0][0], hostkit::Value("[\"madrid_customers\", \"big_customers\"]"));
   EXPECT_EQ(stamped.rows[0][1], hostkit::Value("[\"" + s[4]["datasets_published"][0].get<std::string>() + "\"]"));
 
-  // Datasets without a shared column: every row with every row.
+  // Datasets without a shared column: every row with every row. Not
+  // recorded: no answer record of the combination either.
+  const auto answers_before = query("SELECT COUNT(*) FROM pn_nlanswer").rows[0][0].as_int();
   const Json joined = ask_json({"--no-record",
                                 "Call this result categories. List the categories. Call this result countries. List the "
                                 "countries. Join them."});
@@ -252,6 +300,7 @@ TEST_F(ChatFeatures, SentencesPublishNamedResultsThatALaterOneCombines) {
   EXPECT_EQ(j[4]["columns"], Json::parse(R"(["Category", "Country"])"));
   const auto pairs = query("SELECT (SELECT COUNT(*) FROM category) * (SELECT COUNT(*) FROM country)");
   EXPECT_EQ(j[4]["rows"].size(), static_cast<std::size_t>(pairs.rows[0][0].as_int()));
+  EXPECT_EQ(query("SELECT COUNT(*) FROM pn_nlanswer").rows[0][0].as_int(), answers_before);
 }
 
 // The position the first row added after `base` gets (rows count from 0, the

@@ -111,6 +111,15 @@ std::vector<AskCase> business_asks() {
        "SELECT " ROUNDED("SUM(o.total_amount)") " FROM customer c JOIN \"order\" o ON o.customer_id = c.eid "
        "GROUP BY c.eid ORDER BY SUM(o.total_amount) DESC LIMIT 5",
        true},
+      // "by number of": ranked by a count of the related records, N kept
+      {"the top 3 categories by number of products", "en",
+       "SELECT COUNT(p.eid) FROM category c JOIN product p ON p.category_id = c.eid GROUP BY c.eid "
+       "ORDER BY COUNT(p.eid) DESC LIMIT 3",
+       true},
+      {"show the top 3 categories by the number of products", "en",
+       "SELECT COUNT(p.eid) FROM category c JOIN product p ON p.category_id = c.eid GROUP BY c.eid "
+       "ORDER BY COUNT(p.eid) DESC LIMIT 3",
+       true},
       {"¿qué 3 categorías tienen más productos?", "es",
        "SELECT COUNT(p.eid) FROM category c JOIN product p ON p.category_id = c.eid GROUP BY c.eid "
        "ORDER BY COUNT(p.eid) DESC LIMIT 3",
@@ -143,6 +152,14 @@ std::vector<AskCase> business_asks() {
        "ORDER BY YEAR_OF(order_date)",
        true},
       {"¿cuántos pedidos hay por mes en 2024?", "es", kOrdersPerMonthOf2024, true},
+      // a plural entity per group, without "how many", is counted
+      {"orders per month in 2024", "en", kOrdersPerMonthOf2024, true},
+      {"bar chart of orders per month in 2024", "en", kOrdersPerMonthOf2024, true},
+      {"gráfico de barras de pedidos por mes en 2024", "es", kOrdersPerMonthOf2024, true},
+      {"customers per city", "en",
+       "SELECT COUNT(c.eid), ci.eid FROM customer c JOIN city ci ON ci.eid = c.city_id GROUP BY ci.eid"},
+      {"products per category", "en",
+       "SELECT COUNT(p.eid), c.eid FROM product p JOIN category c ON c.eid = p.category_id GROUP BY c.eid"},
       {"número de pedidos por año", "es", kOrdersPerYear, true},
       // ---- conditions the reader splits or hides
       {"customers with credit limit over 10000", "en", "SELECT credit_limit FROM customer WHERE credit_limit > 10000"},

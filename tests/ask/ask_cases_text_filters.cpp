@@ -8,6 +8,16 @@ std::vector<AskCase> text_filter_asks() {
       // ---- a value of the entity type's own attribute
       {"list the orders with status Cancelled", "en", "SELECT eid FROM \"order\" WHERE order_status = 'Cancelled'"},
       {"list the cancelled orders", "en", "SELECT eid FROM \"order\" WHERE order_status = 'Cancelled'"},
+      // a relative clause saying with "be" what the records are qualifies
+      // them as the word before the noun does, negation included
+      {"list the orders that are cancelled", "en", "SELECT eid FROM \"order\" WHERE order_status = 'Cancelled'"},
+      {"list the products that are red", "en", "SELECT eid FROM product WHERE color = 'Red'"},
+      {"list the products that are not red", "en", "SELECT eid FROM product WHERE color <> 'Red'"},
+      {"products that are not red", "en", "SELECT eid FROM product WHERE color <> 'Red'"},
+      {"list the products which aren't red", "en", "SELECT eid FROM product WHERE color <> 'Red'"},
+      // a lead-in leads into the one request after it
+      {"Perform the following: list the cancelled orders.", "en",
+       "SELECT eid FROM \"order\" WHERE order_status = 'Cancelled'"},
       {"how many cancelled orders are there?", "en",
        "SELECT COUNT(*) FROM \"order\" WHERE order_status = 'Cancelled'"},
       {"list the invoices with status Overdue", "en", "SELECT eid FROM invoice WHERE invoice_status = 'Overdue'"},

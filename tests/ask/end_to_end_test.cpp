@@ -150,6 +150,52 @@ TEST(AskTableOnSqlite, ANearWordOfASetOperationVerbCombinesNothing) {
   }
 }
 
+// A column shows what its ask names: no maximum or minimum of an entity
+// type no word asks to summarise ("Order(max)" beside a per-group count or
+// a ranking by a sum).
+TEST(AskTableOnSqlite, NoSummaryTheAskDoesNotName) {
+  QuietLog quiet;
+  const DemoHost& host = sqlite_host();
+  for (const char* ask : {"show the top 5 customers by total order amount", "orders per month in 2024",
+                          "bar chart of orders per month in 2024", "customers per city", "products per category",
+                          "the top 3 categories by number of products"}) {
+    SCOPED_TRACE(ask);
+    const sqb::NativeAskAnswer answer = answer_on(host, {ask, "en", ""});
+    ASSERT_TRUE(answer.answered()) << asktest::describe(answer);
+    for (const std::string& column : answer.sentences.front().columns) {
+      EXPECT_EQ(column.find("(max)"), std::string::npos) << column << "\n" << asktest::describe(answer);
+      EXPECT_EQ(column.find("(min)"), std::string::npos) << column << "\n" << asktest::describe(answer);
+    }
+  }
+}
+
+// A question no stored data answers is no answer, however many rows a
+// reading of it finds ("today" read as the customers who signed up today).
+TEST(AskTableOnSqlite, AQuestionNoStoredDataAnswersIsNotClaimed) {
+  QuietLog quiet;
+  for (const char* ask : {"what is the date today?", "what time is it?"}) {
+    SCOPED_TRACE(ask);
+    const sqb::NativeAskAnswer answer = answer_on(sqlite_host(), {ask, "en", ""});
+    for (const auto& sentence : answer.sentences) EXPECT_FALSE(sentence.claimed) << asktest::describe(answer);
+  }
+}
+
+// Two commands joined by "and then" are two sentences, each answered alone.
+TEST(AskTableOnSqlite, TwoCommandsAreTwoSentences) {
+  QuietLog quiet;
+  const sqb::NativeAskAnswer answer =
+      answer_on(sqlite_host(), {"List the cancelled orders and then count the red products.", "en", ""});
+  ASSERT_EQ(answer.sentences.size(), 2u) << asktest::describe(answer);
+  EXPECT_EQ(asktest::compare_rows(sqlite_host().query("SELECT eid FROM \"order\" WHERE order_status = 'Cancelled'"),
+                                  answer.sentences[0], false, false),
+            "")
+      << asktest::describe(answer);
+  EXPECT_EQ(asktest::compare_rows(sqlite_host().query("SELECT COUNT(*) FROM product WHERE color = 'Red'"),
+                                  answer.sentences[1], false, false),
+            "")
+      << asktest::describe(answer);
+}
+
 // A grouping clause after the list (", group by ...") is a step of its own:
 // the list first, then the same list grouped by exactly the labels the clause
 // names, every other column summarised. An answer that drops the clause, or
@@ -165,13 +211,13 @@ TEST(AskTableOnSqlite, AGroupingClauseAfterTheListRefinesItsAnswer) {
   const std::vector<Case> cases = {
       {"Summarize all the Countries and the Region and the Country Code, group by the Region and the Country Code.",
        "SELECT eid, region, country_code FROM country",
-       "SELECT MAX(eid), region, country_code FROM country GROUP BY region, country_code"},
+       "SELECT COUNT(eid), region, country_code FROM country GROUP BY region, country_code"},
       // as users write it
       {"summarize all the countries and the region and the country code, group by the region and the country code",
        "SELECT eid, region, country_code FROM country",
-       "SELECT MAX(eid), region, country_code FROM country GROUP BY region, country_code"},
+       "SELECT COUNT(eid), region, country_code FROM country GROUP BY region, country_code"},
       {"show the orders and the order status, group by the order status", "SELECT eid, order_status FROM \"order\"",
-       "SELECT MAX(eid), order_status FROM \"order\" GROUP BY order_status"},
+       "SELECT COUNT(eid), order_status FROM \"order\" GROUP BY order_status"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ask);

@@ -52,10 +52,11 @@ TEST_F(ComposeTest, GroupedSentenceSummarisesWhatItDoesNotGroupBy) {
   const std::string command = sql({.subjects = {entry({subject("Product", "X")})},
                                    .attributes = {entry({color, attribute("Product", "unit_price", "U", "Unit price")})},
                                    .groups = {entry({color})}});
-  // The summarised key is a number, so its alias is the type's label with the
-  // function, never an id column's name (ids are shown as record titles).
+  // The records per group are counted; the count is a number, so its alias
+  // is the type's label with the function, never an id column's name (ids
+  // are shown as record titles).
   EXPECT_EQ(command.substr(0, command.find("\n\n")),
-            R"x(SELECT  MAX("product"."eid") as "Product(max)" , "product"."color" as "Color" , )x"
+            R"x(SELECT  COUNT("product"."eid") as "Product(count)" , "product"."color" as "Color" , )x"
             R"x(ROUND(CAST(SUM("product"."unit_price") AS DECIMAL(38, 10)), 2) as "Unit price(sum)")x");
   EXPECT_NE(command.find("\n\nGROUP BY  \"product\".\"color\""), std::string::npos) << command;
 }
@@ -205,7 +206,7 @@ TEST_F(ComposeTest, RqlGroupsOrdersByItsGroupingAndPutsTheConditionLast) {
               .orders = {entry({attribute("Customer", "credit_limit", "L")})},
               .groups = {entry({segment})}}));
   const std::string& command = composed.executable_command;
-  EXPECT_EQ(command.rfind("Any  MAX(X) , S\n\n GROUPBY  S\n\n ORDERBY  S\n\n LIMIT 3\n\n", 0), 0u) << command;
+  EXPECT_EQ(command.rfind("Any  COUNT(X) , S\n\n GROUPBY  S\n\n ORDERBY  S\n\n LIMIT 3\n\n", 0), 0u) << command;
   EXPECT_EQ(command.find("ORDERBY  L"), std::string::npos);
   EXPECT_EQ(composed.any_clause_elements_labels_added, (Labels{{"Customer", "Customer"}, {"segment", "Segment"}}));
 }

@@ -97,7 +97,7 @@ TEST_F(DemoDatabaseTest, AggregatedSelectItemsCarryTheirLabelsAsColumnNames) {
                                    .attributes = {entry({color, attribute("Product", "unit_price", "U", "Unit price")})},
                                    .groups = {entry({color})}});
   const auto result = run(command);
-  EXPECT_EQ(result.columns, (std::vector<std::string>{"Product(max)", "Color", "Unit price(sum)"})) << command;
+  EXPECT_EQ(result.columns, (std::vector<std::string>{"Product(count)", "Color", "Unit price(sum)"})) << command;
 }
 
 // ---------------------------------------------------------------- hostile names
@@ -141,14 +141,14 @@ class HostileNamesTest : public ::testing::Test {
 TEST_F(HostileNamesTest, NamesAndLabelsStayQuotedOnEveryDialect) {
   state.sql_dialect = SqlDialect::Sqlite;
   EXPECT_EQ(compose_sql(),
-            "SELECT  MAX(\"we\"\"ird;tbl\".\"ti`tle\"\"; --\") as \"W\"\"v(max)\" , "
+            "SELECT  COUNT(\"we\"\"ird;tbl\".\"ti`tle\"\"; --\") as \"W\"\"v(count)\" , "
             "\"we\"\"ird;tbl\".\"am\"\"ount`; DROP TABLE x; --\" as \"La\"\"bel`; DROP TABLE x; --\"\n\n"
             " FROM  \"we\"\"ird;tbl\"\n\n"
             "GROUP BY  \"we\"\"ird;tbl\".\"am\"\"ount`; DROP TABLE x; --\"\n\n"
             " ORDER BY  \"we\"\"ird;tbl\".\"am\"\"ount`; DROP TABLE x; --\" \n\n");
   state.sql_dialect = SqlDialect::Mysql;
   EXPECT_EQ(compose_sql(),
-            "SELECT  MAX(`we\"ird;tbl`.`ti``tle\"; --`) as `W\"v(max)` , "
+            "SELECT  COUNT(`we\"ird;tbl`.`ti``tle\"; --`) as `W\"v(count)` , "
             "`we\"ird;tbl`.`am\"ount``; DROP TABLE x; --` as `La\"bel``; DROP TABLE x; --`\n\n"
             " FROM  `we\"ird;tbl`\n\n"
             "GROUP BY  `we\"ird;tbl`.`am\"ount``; DROP TABLE x; --`\n\n"
@@ -166,7 +166,7 @@ TEST_F(HostileNamesTest, TheComposedQueryRunsAndLeavesEveryTableInPlace) {
   connection->commit();
   state.sql_dialect = SqlDialect::Sqlite;
   const auto result = connection->execute(compose_sql());
-  EXPECT_EQ(result.columns, (std::vector<std::string>{"W\"v(max)", "La\"bel`; DROP TABLE x; --"}));
+  EXPECT_EQ(result.columns, (std::vector<std::string>{"W\"v(count)", "La\"bel`; DROP TABLE x; --"}));
   EXPECT_EQ(result.rows.size(), 2u);
   EXPECT_NO_THROW(connection->execute("SELECT id FROM x"));
 }

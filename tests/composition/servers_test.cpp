@@ -76,7 +76,7 @@ TEST(ComposedSqlOnServers, GroupedOrderedLimitedQueryRunsOnEveryTarget) {
             .executable_command);
     hostkit::db::Result result;
     ASSERT_NO_THROW(result = connection->execute(command)) << command;
-    EXPECT_EQ(result.columns, (std::vector<std::string>{"X(max)", "Region \"zone\"", "Amount(sum)"})) << command;
+    EXPECT_EQ(result.columns, (std::vector<std::string>{"X(count)", "Region \"zone\"", "Amount(sum)"})) << command;
     ASSERT_EQ(result.rows.size(), 2u) << command;
     EXPECT_EQ(result.rows[0][1].to_text(), "West");
     EXPECT_DOUBLE_EQ(std::stod(result.rows[0][2].to_text()), 15.0);

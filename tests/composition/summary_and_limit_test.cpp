@@ -60,9 +60,12 @@ TEST_F(SummaryTest, OutcomesByGroupsWordsAndColumnType) {
   expect(decide(attribute("Item", "price", "P"), {}), {"", "", true, ""});
   // The element is in the last group.
   expect(decide(subject("Vendor", "V"), {by_vendor}), {"", "", true, ""});
-  // Outside the group: its own word, else MAX.
+  // Outside the group: its own word; else an entity type's records are
+  // counted per group, and left out beside a summary the sentence asks of
+  // something else.
   expect(decide(attribute("Item", "item_name", "N", "", {{"minimum"}}), {by_vendor}), {"MIN(", ")", true, "(min)"});
-  expect(decide(subject("Item", "X"), {by_vendor}), {"MAX(", ")", true, "(max)"});
+  expect(decide(subject("Item", "X"), {by_vendor}), {"COUNT(", ")", true, "(count)"});
+  EXPECT_FALSE(decide(subject("Item", "X"), {by_vendor}, "SQL", true).include_element_in_any_clause);
   // A group without names summarises nothing.
   expect(decide(subject("Item", "X"), {empty_group}), {"", "", true, ""});
   // Numeric columns are summed, or averaged when their words name nothing.

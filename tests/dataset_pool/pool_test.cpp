@@ -53,6 +53,25 @@ TEST(DatasetPool, NamesAreVersionedNeverReplaced) {
   EXPECT_EQ(*pool.append(table()), "dataset_2");
 }
 
+// What an attempt the cascade rejects published is taken back, names and
+// all; what was there before stays, and a later name is free again.
+TEST(DatasetPool, AWithdrawnAttemptLeavesNoDataset) {
+  DatasetPool pool;
+  auto kept = table(1);
+  pool.append(kept, {.name = "customers"});
+  const DatasetPool::Mark mark = pool.mark();
+  pool.append(table(), {.name = "customers"});
+  pool.append(table(), {.name = "orders"});
+  pool.withdraw_since(mark);
+  EXPECT_EQ(pool.size(), 1u);
+  EXPECT_EQ(pool.names(), std::vector<std::string>{"customers"});
+  EXPECT_EQ(pool.get("customers")->df, kept);
+  EXPECT_EQ(pool.get("orders"), nullptr);
+  EXPECT_EQ(*pool.append(table(), {.name = "orders"}), "orders");
+  pool.withdraw_since(pool.mark());  // nothing since: nothing taken
+  EXPECT_EQ(pool.size(), 2u);
+}
+
 TEST(DatasetPool, PendingNameGoesToTheNextPublicationWithoutAName) {
   DatasetPool pool;
   pool.set_pending_name("qualified_suppliers");

@@ -170,9 +170,23 @@ Aliases aliases_of(const std::string& from) {
   return aliases;
 }
 
+// The alias of a select item ("expr as \"Label\"" -> "\"Label\""), or "".
+std::string alias_of(const std::string& item) {
+  const std::string expression = without_alias(item);
+  if (expression == item) return "";
+  const std::string rest = trimmed(item.substr(item.find(expression) + expression.size()));
+  return lowered(rest.substr(0, 3)) == "as " ? trimmed(rest.substr(3)) : rest;
+}
+
+// "SELECT * FROM (inner) name ORDER BY keys": a statement ordering the rows
+// another one kept. Its shape is the inner one's, ordered by the outer keys,
+// each the inner select item it names.
+std::optional<StatementShape> shape_of_rows_ordered_again(const std::string& sql);
+
 }  // namespace
 
 StatementShape read_statement_shape(const std::string& sql) {
+  if (auto again = shape_of_rows_ordered_again(sql)) return *again;
   const auto sections = sections_of(collapsed(sql));
   const auto section = [&](const std::string& keyword) {
     const auto at = sections.find(keyword);
@@ -201,5 +215,51 @@ StatementShape read_statement_shape(const std::string& sql) {
   if (std::regex_search(limit_text, limit, number)) shape.row_limit = std::stoll(limit[1]);
   return shape;
 }
+
+namespace {
+
+std::optional<StatementShape> shape_of_rows_ordered_again(const std::string& sql) {
+  const std::string flat = collapsed(sql);
+  static const std::regex wrapper(R"(^select \* from \()", std::regex::icase);
+  if (!std::regex_search(flat, wrapper)) return std::nullopt;
+  const std::size_t open = flat.find('(');
+  std::size_t close = std::string::npos;
+  int depth = 0;
+  char quote = 0;
+  for (std::size_t at = open; at < flat.size() && close == std::string::npos; ++at) {
+    const char c = flat[at];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"' || c == '`') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      close = at;
+    }
+  }
+  if (close == std::string::npos) return std::nullopt;
+  const std::string inner = flat.substr(open + 1, close - open - 1);
+  StatementShape shape = read_statement_shape(inner);
+  const auto outer = sections_of(flat.substr(close + 1));
+  const auto keys = outer.find("ORDER BY");
+  if (keys == outer.end()) return shape;
+  std::map<std::string, std::string> expression_named;
+  for (const auto& item : split_top_level(sections_of(inner).at("SELECT"), ','))
+    expression_named[alias_of(item)] = without_alias(item);
+  const Aliases aliases = aliases_of(sections_of(inner)["FROM"]);
+  static const std::regex descending(R"(\bdesc\s*$)", std::regex::icase);
+  static const std::regex direction(R"(\s+(asc|desc)\s*$)", std::regex::icase);
+  shape.ordered_by.clear();
+  for (const auto& key : split_top_level(keys->second, ',')) {
+    const std::string name = trimmed(std::regex_replace(key, direction, ""));
+    const auto named = expression_named.find(name);
+    const std::string expression = named == expression_named.end() ? name : named->second;
+    shape.ordered_by.push_back({expression, columns_read(expression, aliases), std::regex_search(key, descending)});
+  }
+  return shape;
+}
+
+}  // namespace
 
 }  // namespace suggestiontest

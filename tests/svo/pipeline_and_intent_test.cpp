@@ -177,6 +177,22 @@ TEST_F(Intent, StepsOnTheResultsStayWhole) {
             2u);
 }
 
+// A command joined to another with no subject of its own is a command
+// whatever form the tagger gave it (the present "create" of a lower-case
+// word); a lead-in leads into the one request after its colon, the tagger
+// taking that request's verb for a noun or not.
+TEST_F(Intent, CommandsAndLeadInsWhateverTheirTags) {
+  EXPECT_EQ(split("Create a bar chart and then create a pie chart."),
+            (std::vector<std::string>{"Create a bar chart", "create a pie chart"}));
+  EXPECT_EQ(split("Perform the following: find the open orders."), std::vector<std::string>{"find the open orders"});
+  EXPECT_EQ(split("Perform the following: list the cancelled orders."),
+            std::vector<std::string>{"list the cancelled orders"});
+  // the lead-in's own object is no request ("check" is no verb there)
+  EXPECT_EQ(split("Perform the overdue invoices check."), std::vector<std::string>{"Perform the overdue invoices check."});
+  EXPECT_EQ(intent_text("Perform the following: list the cancelled orders.", "perform", "en"),
+            "list the cancelled orders");
+}
+
 TEST_F(Intent, StepsThatReferBackStayWhole) {
   for (const std::string text : {"Show the orders and then count them.", "Find all products and show their prices.",
                                  "Propose an allocation strategy and then optimize the allocation strategy."})

@@ -463,8 +463,9 @@ PerformResult execute_perform_type_commands(const PerformCall& call) {
                                                           call.sentence_executable_command_type);
   cl::remember_sentence_parameters(call.sentence_text, std::vector<json>(attributes_values.begin(), attributes_values.end()));
   const std::string text = deterministic_text(call.sentence_text);
-  const std::string intent = svo_reader::identify_sentence_intent_text(text, call.action_to_execute, call.locale,
-                                                                       {.synonyms_df = call.synonyms_df});
+  const std::string intent = svo_reader::identify_sentence_intent_text(
+      text, call.action_to_execute, call.locale,
+      {.synonyms_df = call.synonyms_df, .action_keywords = sro_query_builder::action_keywords_of_text});
   AnswerExtras extras;
   std::optional<json> savings;  // the last asked action's, against its own plan
   for (const json& asked : asked_actions(call, text, intent)) {

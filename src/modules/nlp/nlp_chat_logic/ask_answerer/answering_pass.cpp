@@ -180,7 +180,7 @@ AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit:
   }
 
   // Nothing reads the files back: the answer does not wait for them.
-  export_knowledge_base_data_lake(&entity, pass.ROZ_UraveDozoViza, {.in_background = true});
+  if (options.export_data_lake) export_knowledge_base_data_lake(&entity, pass.ROZ_UraveDozoViza, {.in_background = true});
   log_SVO_SRO_sentence_structures_parsed(*pass.SRO_sentence_schemas_in_all_ask_sentences,
                                          pass.SVO_sub_sentences_structures_in_all_ask_sentences);
 

@@ -67,7 +67,14 @@ struct Marks {
   std::size_t lake = 0;
   SvoList delimit;
   std::optional<cl::AnswerIds> answers;  // none: the sentence's answers are never cleared
+  // The chat's pool before the first attempt: a rejected reading leaves no
+  // dataset there for a later sentence to combine.
+  std::optional<dataset_pool::DatasetPool::Mark> pool;
 };
+
+void withdraw_attempt_datasets(const Call& c, const Marks& marks) {
+  if (marks.pool && c.options.ROZ_UraveDozoViza) c.options.ROZ_UraveDozoViza->withdraw_since(*marks.pool);
+}
 
 void cut_views(result_views::ViewContentList& views, std::size_t mark, const std::vector<std::size_t>& kept,
                std::int64_t columns) {
@@ -92,6 +99,7 @@ void undo_attempt(Call& c, const Marks& marks, sro_query_builder::DataLake& lake
   if (lake.size() > marks.lake) lake.erase(lake.begin() + static_cast<std::ptrdiff_t>(marks.lake), lake.end());
   delimit = marks.delimit;
   clear_attempt_answers(c, marks);
+  withdraw_attempt_datasets(c, marks);
 }
 
 // The card of a record whose native step failed: what failed, in the user's
@@ -144,7 +152,8 @@ bool make_dashboard_cards(Call& c, const std::vector<action_executor::DashboardC
 void native_attempts(Call& c, const NativeInputs& in) {
   const bool nlsentence = sro_query_builder::entity_is_nlsentence(c.entity);
   const int max_retries = c.options.execute_pn_commands && nlsentence ? cl::get_too_low_answering_confidence_retries() : 0;
-  Marks marks{c.views.size(), in.lake.size(), in.delimit, std::nullopt};
+  Marks marks{c.views.size(), in.lake.size(), in.delimit, std::nullopt, std::nullopt};
+  if (c.options.ROZ_UraveDozoViza) marks.pool = c.options.ROZ_UraveDozoViza->mark();
   if (nlsentence && c.options.execute_pn_commands && c.entity.get("eid").is_int())
     marks.answers = cl::get_nlanswer_eids_for_nlsentence(c.entity.get("eid"));
   const DatabaseInUse inputs = c.database;
@@ -241,6 +250,7 @@ void native_attempts(Call& c, const NativeInputs& in) {
   // insert's checklist) and keeps none of the answers its attempts stored.
   cut_views(c.views, marks.views, last.cards_kept_when_unanswered, c.maximum_chart_columns());
   clear_attempt_answers(c, marks);
+  withdraw_attempt_datasets(c, marks);
 }
 
 }  // namespace

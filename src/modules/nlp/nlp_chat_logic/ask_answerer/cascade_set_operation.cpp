@@ -123,7 +123,8 @@ void try_dataset_set_operation(Call& c) {
     };
     const std::string support =
         "<br>" + action_executor::pn_reformat_content_as_html(compat::PyValue::dict(std::move(fields))) + "<br>";
-    try {
+    // A temporary answer record (an ask kept nowhere) keeps no answer either.
+    if (sro_query_builder::entity_is_nlsentence(c.entity)) try {
       nlohmann::ordered_json content = {{"answer_view_content", view}, {"steps_view_content", support}};
       sro_query_builder::insert_nl_answer_and_associate_connector(
           &c.self, c.entity, c.sentence_text, c.locale,

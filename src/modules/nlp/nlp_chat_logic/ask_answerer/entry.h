@@ -113,6 +113,9 @@ struct AnsweringEntryOptions {
   std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt;
   // The cascade's methods; null: the installed ones.
   const CascadeMethods* methods = nullptr;
+  // False: the pool's tables are not written to the knowledge-base data
+  // lake at the end of the pass (an ask kept nowhere leaves no files).
+  bool export_data_lake = true;
 };
 
 // The seven values of an answering pass, as the last pass returned them.

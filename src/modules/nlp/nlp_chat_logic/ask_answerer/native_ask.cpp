@@ -117,7 +117,8 @@ sqb::NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAsk
                                                 .only_database_in_use = options.only_this_connector,
                                                 .query_timeout_ms = options.query_timeout_ms},
                                 .deadline = limits.seconds > 0 ? std::optional(deadline) : std::nullopt,
-                                .methods = &native_methods()};
+                                .methods = &native_methods(),
+                                .export_data_lake = false};
     const AnsweringResult result =
         parse_and_execute_actions_for_all_sentences(nullptr, unsaved_answer_record(ask, options.locale), std::move(entry));
     const SentenceReading how{.executed = options.execute,

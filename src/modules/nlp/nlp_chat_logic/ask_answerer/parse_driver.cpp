@@ -77,15 +77,6 @@ HandledSentenceTexts& shared_handled_sentence_texts() {
 
 namespace {
 
-// A verb read as an action word by the keyword vocabulary (the intent split
-// asks it which verbs lead in a command of their own).
-std::string action_keywords_of_verb(const std::string& locale, const std::string& text,
-                                    const svo_reader::SynonymsTable& synonyms_df) {
-  return sro_query_builder::identify_keywords(
-             locale, text, {.include_keyword_types = {"action_to_execute"}, .synonyms_df = synonyms_df})
-      .keywords;
-}
-
 // "Summarize all the countries and the region": the tagger may take an ask's
 // first word, written with a capital, for a proper noun though it is the
 // imperative the ask starts with, hang it below a noun and find no verb at
@@ -317,7 +308,7 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
   }
   StoredAnswerMemo stored_answers;
   kept = split_sentences_by_intent(self, entity, kept, redis_db, schema_entity_attributes, use_stored,
-                                   action_keywords_of_verb, &stored_answers);
+                                   sro_query_builder::action_keywords_of_text, &stored_answers);
 
   const std::string chat_key = options.sentences_text_to_parse_for_all_sentences ? "" : chat_key_of(entity);
   auto handled_texts = [&]() {

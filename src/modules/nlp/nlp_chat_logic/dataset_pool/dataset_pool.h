@@ -102,6 +102,16 @@ class DatasetPool {
   // name keeps waiting).
   std::optional<std::string> append(FramePtr df, const PublishOptions& options = {});
 
+  // Where the pool stands: what an attempt appends after it can be taken
+  // back (withdraw_since) when the attempt answered nothing.
+  struct Mark {
+    std::size_t frames = 0, entries = 0;
+  };
+  Mark mark() const { return {frames_.size(), entries_.size()}; }
+  // Takes back every value appended since the mark and the names they were
+  // registered under (a rejected answer is no dataset to combine later).
+  void withdraw_since(const Mark& mark);
+
   // The name the next publication without an explicit name takes; an empty
   // or absent name clears it.
   void set_pending_name(const std::optional<std::string>& name);

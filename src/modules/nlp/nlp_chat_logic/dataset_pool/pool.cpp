@@ -47,6 +47,14 @@ std::optional<std::string> DatasetPool::append(FramePtr df, const PublishOptions
   return resolved;
 }
 
+void DatasetPool::withdraw_since(const Mark& mark) {
+  while (entries_.size() > mark.entries) {
+    by_name_.erase(entries_.back().name);
+    entries_.pop_back();
+  }
+  if (frames_.size() > mark.frames) frames_.resize(mark.frames);
+}
+
 void DatasetPool::set_pending_name(const std::optional<std::string>& name) {
   if (name && !name->empty())
     pending_name_ = name;

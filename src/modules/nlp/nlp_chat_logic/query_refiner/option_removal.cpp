@@ -7,10 +7,12 @@
 // modifier list both hold. With the memo the copies hold one list too, and
 // removing the option replaces that list's contents in place, so every holder
 // sees the same result, as the previous sentence's records did.
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "modules/nlp/nlp_chat_logic/query_refiner/apply_options.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
 
@@ -58,6 +60,24 @@ std::string word_text(const ModifierItem& item) {
   return word.is_text() ? word.as_text() : word.to_text();
 }
 
+// The nouns of the "of" phrase of an option word ("the credit limit" of "the
+// sorting of the credit limit").
+std::vector<langpipe::Token> terms_of_the_phrase_of(const langpipe::Token& option_word) {
+  std::vector<langpipe::Token> out;
+  if (!option_word.valid()) return out;
+  for (const langpipe::Token& c : option_word.children()) {
+    if (c == option_word) continue;
+    const std::string word = text::lower(std::string(c.text()));
+    if (c.dep_() == "prep" && (word == "of" || word == "de" || word == "del")) {
+      for (const langpipe::Token& p : c.children())
+        if (p != c && p.dep_() == "pobj" && (p.pos_() == "NOUN" || p.pos_() == "PROPN")) out.push_back(p);
+    } else if (c.dep_() == "nmod" && (c.pos_() == "NOUN" || c.pos_() == "PROPN")) {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 svo_reader::SVO_sub_sentence_class without_option_objects(const svo_reader::SVO_sub_sentence_class& SVO_sub_sentence,
@@ -77,11 +97,28 @@ svo_reader::SVO_sub_sentence_class without_option_objects(const svo_reader::SVO_
     for (std::size_t i : kept_positions) out.push_back(list[i]);
     return out;
   };
-  copy.objects = svo_reader::new_list(kept(objects));
-  if (SVO_sub_sentence.object_tokens && SVO_sub_sentence.object_tokens->size() == objects.size())
-    copy.object_tokens = svo_reader::new_list(kept(*SVO_sub_sentence.object_tokens));
-  if (SVO_sub_sentence.object_modifiers && SVO_sub_sentence.object_modifiers->size() == objects.size())
-    copy.object_modifiers = std::make_shared<svo_reader::ModifierEntries>(kept(*SVO_sub_sentence.object_modifiers));
+  std::vector<std::string> kept_objects = kept(objects);
+  const bool has_tokens = SVO_sub_sentence.object_tokens && SVO_sub_sentence.object_tokens->size() == objects.size();
+  const bool has_modifiers =
+      SVO_sub_sentence.object_modifiers && SVO_sub_sentence.object_modifiers->size() == objects.size();
+  std::vector<langpipe::Token> kept_tokens = has_tokens ? kept(*SVO_sub_sentence.object_tokens)
+                                                        : std::vector<langpipe::Token>{};
+  svo_reader::ModifierEntries kept_modifiers =
+      has_modifiers ? kept(*SVO_sub_sentence.object_modifiers) : svo_reader::ModifierEntries{};
+  // "apply the sorting of the credit limit": what the option word's phrase
+  // names is what the option applies to, an object of its own.
+  if (has_tokens && has_modifiers)
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      if (std::find(kept_positions.begin(), kept_positions.end(), i) != kept_positions.end()) continue;
+      for (const langpipe::Token& named : terms_of_the_phrase_of((*SVO_sub_sentence.object_tokens)[i])) {
+        kept_objects.push_back(svo_reader::SVO_extraction_from_NL_sentence::obtain_whole_entity(named).text);
+        kept_tokens.push_back(named);
+        kept_modifiers.push_back({});
+      }
+    }
+  copy.objects = svo_reader::new_list(std::move(kept_objects));
+  if (has_tokens) copy.object_tokens = svo_reader::new_list(std::move(kept_tokens));
+  if (has_modifiers) copy.object_modifiers = std::make_shared<svo_reader::ModifierEntries>(std::move(kept_modifiers));
   return copy;
 }
 

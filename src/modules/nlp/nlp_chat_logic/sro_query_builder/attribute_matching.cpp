@@ -552,6 +552,15 @@ Frame rows_named_whole(const Frame& rows, std::string_view term) {
 
 bool names_whole(const Frame& rows, std::string_view term) { return rows_named_whole(rows, term).rows() > 0; }
 
+// A pronoun among the terms that stands for records named before ("them",
+// "ellos").
+bool points_back(const SvoSubSentenceRef& sub) {
+  static const std::unordered_set<std::string> pronouns = {"them", "they", "those", "these", "ellos", "ellas", "los", "las"};
+  auto is_pronoun = [](const SvoToken& t) { return t.pos_ == "PRON" && pronouns.count(detail::lower(t.text)) > 0; };
+  return std::any_of(sub.object_tokens.begin(), sub.object_tokens.end(), is_pronoun) ||
+         std::any_of(sub.subject_tokens.begin(), sub.subject_tokens.end(), is_pronoun);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- determine_attribute_in_schema
@@ -614,7 +623,10 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
                                    : rows_where(table, [&](std::size_t i) { return type_ok(i) && owned_by(i, subject); });
     take(matcher.determine_attributes_from_possible_attributes(subject_rows, attribute_name, factor));
 
-    // 5.2 the entity types of the sentence, the latest one preferred.
+    // 5.2 the entity types of the sentence, the latest one preferred; the
+    // first one when the sentence points back at the records it is about
+    // ("order them by name" after "list the customers in Madrid": the
+    // customers' name, not the city's).
     const Frame sentence_rows = rows_where(table, [&](std::size_t i) { return type_ok(i) && owned_by(i, entities); });
     Result sentence_result = matcher.determine_attributes_from_possible_attributes(sentence_rows, attribute_name, factor);
     const Frame returned = sentence_result.attribute_names_df;
@@ -631,6 +643,15 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
           selected = std::move(of_entity);
           break;
         }
+      }
+    }
+    if (!entities.empty() && SVO_sub_sentence && points_back(*SVO_sub_sentence)) {
+      const std::vector<std::string> first = {entities.front()};
+      Result own = matcher.determine_attributes_from_possible_attributes(
+          rows_where(table, [&](std::size_t i) { return type_ok(i) && owned_by(i, first); }), attribute_name, factor);
+      if (own.attribute_names_df.rows() > 0) {
+        best = own.match_probability;
+        selected = std::move(own.attribute_names_df);
       }
     }
 

@@ -439,4 +439,9 @@ std::string first_synonym_of_term(const SynonymsTable& synonyms_df, std::string_
   return term;
 }
 
+std::string action_keywords_of_text(const std::string& locale, const std::string& text, const SynonymsTable& synonyms_df) {
+  return identify_keywords(locale, text, {.include_keyword_types = {"action_to_execute"}, .synonyms_df = synonyms_df})
+      .keywords;
+}
+
 }  // namespace zembrota::sro_query_builder

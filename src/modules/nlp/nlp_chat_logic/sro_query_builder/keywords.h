@@ -87,6 +87,12 @@ std::vector<KeywordPhrase> keyword_phrases_in_text(std::string_view locale, std:
 std::string first_synonym_of_term(const SynonymsTable& synonyms_df, std::string_view keyword_type,
                                   const std::string& term);
 
+// The action terms the vocabulary reads in a text (keyword type
+// "action_to_execute"), separated by blanks; "" for none. The lookup the
+// reader's intent split asks which verbs lead in a command of their own
+// ("Perform the following: ...").
+std::string action_keywords_of_text(const std::string& locale, const std::string& text, const SynonymsTable& synonyms_df);
+
 // True when the trimmed term is not empty and identify_keywords finds a
 // keyword of the structural types in it (threshold 85).
 bool is_structural_keyword_term(std::string_view locale, std::string_view term, const SynonymsTable& synonyms_df);

@@ -70,6 +70,8 @@ class ModifierSearch {
     TokenList kept;
     for (const auto& s : svo::my_surrounding_tokens(t)) {
       if (!has_admitted_tag(s) || svo::is_possessive_token(s) || contains(compound_, s)) continue;
+      // The "que" that opens a clause qualifying the term links, it does not qualify.
+      if (s.dep_() == "mark" && s.head() != s && svo::is_qualifying_relative_clause(s.head())) continue;
       if (!contains(excluded_, s)) kept.push_back(s);
     }
     // A conjunction left at an edge joined the phrase to a term taken out.
@@ -169,7 +171,12 @@ std::vector<std::string> whole_texts(const TokenList& tokens) {
 std::vector<std::vector<std::string>> group_texts(const std::vector<TokenList>& groups) {
   std::vector<std::vector<std::string>> out;
   out.reserve(groups.size());
-  for (const auto& g : groups) out.push_back(whole_texts(g));
+  for (const auto& g : groups) {
+    out.push_back(whole_texts(g));
+    // The contracted negation of "aren't", "don't" is the word "not".
+    for (std::string& word : out.back())
+      if (word == "n't" || word == "N'T") word = "not";
+  }
   return out;
 }
 
@@ -328,7 +335,14 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   TokenList adjacent;
   for (const auto& t : search.compound_tokens()) {
     for (const auto& l : t.lefts()) adjacent.push_back(l);
-    for (const auto& r : t.rights()) adjacent.push_back(r);
+    for (const auto& r : t.rights()) {
+      adjacent.push_back(r);
+      // "that are not red": the clause's verb of being stands for the words
+      // that qualify the term.
+      if (!has_admitted_tag(r) && svo::is_qualifying_relative_clause(r))
+        for (const auto& c : r.children())
+          if (c != r) adjacent.push_back(c);
+    }
   }
   const std::string& dep = so.dep_();
   if (options.type_of_element == "Obj" && (dep == "nsubj" || dep == "nsubjpass") &&

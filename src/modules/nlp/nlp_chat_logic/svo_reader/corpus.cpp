@@ -15,7 +15,7 @@ const std::string kLine93(93, '_');
 int cut_position(const langpipe::Doc& doc) {
   const int n = doc.size();
   for (const auto& token : doc) {
-    if (!svo::CAUSAL_MODIFIER_DEPS().count(token.dep_())) continue;
+    if (!svo::CAUSAL_MODIFIER_DEPS().count(token.dep_()) || svo::is_qualifying_relative_clause(token)) continue;
     auto left = svo::my_left_tokens(token, {}, {.only_obtain_compound_tokens = false});
     int cut = left.empty() ? token.i() : left.front().i();
     if (cut == 0 && token.head().i() > token.i()) {

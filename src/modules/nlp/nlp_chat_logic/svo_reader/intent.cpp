@@ -159,6 +159,13 @@ class IntentSplit {
   std::vector<std::string> split(const Token& root, const Token& first_intent_verb) {
     intent_verbs_ = {first_intent_verb};
     collect_intent_verbs(first_intent_verb);
+    // "Perform the following: find the open orders": a lead-in before one
+    // request leads into that request alone.
+    if (intent_verbs_.size() == 1 && root != first_intent_verb && is_lead_in_(root)) {
+      Tokens own;
+      for (const auto& t : first_intent_verb.subtree()) own.push_back(t);
+      return {text_of(own)};
+    }
     if (intent_verbs_.size() == 1) return {};
     std::sort(intent_verbs_.begin(), intent_verbs_.end());
 
@@ -259,17 +266,61 @@ bool is_spanish_command_form(const Token& token) {
   return true;
 }
 
+namespace {
+
+bool has_subject(const Token& verb) {
+  for (const auto& c : verb.children())
+    if (c != verb && (c.dep_() == "nsubj" || c.dep_() == "nsubjpass" || c.dep_() == "expl")) return true;
+  return false;
+}
+
+}  // namespace
+
 bool _is_base_form_or_imperative_verb(const Token& token) {
   if (token.pos_() != "VERB") return false;
   if (token.tag_() == "VB") return true;
   auto morph = token.morph();
-  return has(morph.get("VerbForm"), "Inf") || has(morph.get("Mood"), "Imp") || is_spanish_command_form(token);
+  if (has(morph.get("VerbForm"), "Inf") || has(morph.get("Mood"), "Imp") || is_spanish_command_form(token)) return true;
+  // "Create a chart and then create a pie chart": a verb joined to a command
+  // with no subject of its own is a command too, whatever form the tagger
+  // gave it (the present "create" of a lower-case word).
+  const Token head = token.head();
+  return token.dep_() == "conj" && token.tag_() == "VBP" && head != token && !has_subject(token) &&
+         _is_base_form_or_imperative_verb(head);
 }
+
+namespace {
+
+// A request below a lead-in stands apart from it, after a colon or as a
+// clause beside it ("Perform the following: find the open orders"), not
+// inside the lead-in's object ("run the overdue invoices check", its noun
+// taken for a verb).
+bool stands_apart_from_the_lead_in(const Token& verb) {
+  if (verb.dep_() == "parataxis") return true;
+  const std::string& text = verb.doc_data()->text;
+  return text.substr(0, std::min<std::size_t>(verb.idx(), text.size())).find(':') != std::string::npos;
+}
+
+// The first word after a colon, with an object of its own: a command the
+// tagger took for a noun ("Perform the following: list the cancelled
+// orders").
+bool is_command_after_a_colon(const Token& t) {
+  if (t.pos_() != "NOUN") return false;
+  const std::optional<Token> before = t.nbor(-1);
+  if (!before || before->text() != ":") return false;
+  for (const auto& c : t.children())
+    if (c != t && c.dep_() == "dobj") return true;
+  return false;
+}
+
+}  // namespace
 
 std::optional<Token> _intent_verb_of(const Token& root, const LeadInTest& is_action_lead_in) {
   if (!is_action_lead_in(root)) return root;
   for (const auto& t : root.subtree())
-    if (_is_base_form_or_imperative_verb(t) && !is_action_lead_in(t)) return t;
+    if ((_is_base_form_or_imperative_verb(t) || is_command_after_a_colon(t)) && !is_action_lead_in(t) &&
+        stands_apart_from_the_lead_in(t))
+      return t;
   return std::nullopt;
 }
 

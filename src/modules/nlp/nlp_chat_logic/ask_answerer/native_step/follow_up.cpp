@@ -87,7 +87,28 @@ std::set<std::string> tables_read_by(const SchemaList& schemas) {
   return out;
 }
 
+// The word is the whole name of a table it names ("categories" of a table
+// categories; not "name" of a table car_names).
+bool names_a_whole_table(const ac::SchemaNaming& naming, const std::string& word,
+                         const std::vector<ac::NamedElement>& named) {
+  const std::vector<std::string> word_forms = naming.forms_of(word);
+  return std::any_of(named.begin(), named.end(), [&](const ac::NamedElement& e) {
+    if (!e.column.empty()) return false;
+    for (const std::string& form : naming.forms_of(e.table))
+      if (std::find(word_forms.begin(), word_forms.end(), form) != word_forms.end()) return true;
+    return false;
+  });
+}
+
 }  // namespace
+
+bool schemas_were_answered(const SchemaList& schemas) {
+  const double answering_match = 100.0 * confidence_ledger::get_too_low_answering_confidence_threshold();
+  return sro_query_builder::identify_a_populated_SRO_sentence_schema(schemas) &&
+         std::all_of(schemas.begin(), schemas.end(), [&](const sro_query_builder::SRO_sentence_schema_class& schema) {
+           return schema.SRO_to_SVO_match_probability.value() >= answering_match;
+         });
+}
 
 FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence& m) {
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
@@ -113,14 +134,10 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
   // The sentence before was not answered (read with words left unread, its
   // match lowered below what is answered): what to show of it is no answer
   // either. Where the ask does not tell, its match does.
-  const double answering_match = 100.0 * confidence_ledger::get_too_low_answering_confidence_threshold();
   const bool answered_before =
-      sro_query_builder::identify_a_populated_SRO_sentence_schema(before) &&
-      (s.call.sentence_before_answered
-           ? *s.call.sentence_before_answered
-           : std::all_of(before.begin(), before.end(), [&](const sro_query_builder::SRO_sentence_schema_class& schema) {
-               return schema.SRO_to_SVO_match_probability.value() >= answering_match;
-             }));
+      s.call.sentence_before_answered
+          ? sro_query_builder::identify_a_populated_SRO_sentence_schema(before) && *s.call.sentence_before_answered
+          : schemas_were_answered(before);
   bool names_a_column = false;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const ac::AskToken& t = tokens[i];
@@ -136,8 +153,9 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
       for (const ac::NamedElement& e : naming.named_by(tokens[i - 1].lower))
         if (e.column.empty()) named.push_back({e.table, "*"});
     if (named.empty()) return FollowUp::None;
-    if (std::any_of(named.begin(), named.end(), [](const ac::NamedElement& e) { return !e.column.empty(); }))
-      names_a_column = true;
+    // A word naming a table names its records, not a column of them ("List
+    // the categories" is a request of its own).
+    if (!names_a_whole_table(naming, t.lower, named)) names_a_column = true;
     // Of what the sentence before read: some table the word names was read there.
     if (answered_before && !tables_before.empty() &&
         std::none_of(named.begin(), named.end(), [&](const ac::NamedElement& e) {

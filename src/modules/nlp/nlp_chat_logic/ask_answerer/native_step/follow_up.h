@@ -23,4 +23,8 @@ enum class FollowUp {
 
 FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence& m);
 
+// The schemas of a sentence were answered: some composed a command and none
+// was read with its match lowered below what is answered.
+bool schemas_were_answered(const SchemaList& schemas);
+
 }  // namespace zembrota::ask_answerer::native_step

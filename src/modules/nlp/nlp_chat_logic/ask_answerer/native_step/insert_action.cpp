@@ -148,7 +148,7 @@ void compute_final_answered_flag(State& s) {
   if (s.action_unavailable || s.insert_not_done) s.sentence_ask_successfully_answered = false;
   if (s.follows_an_unanswered_sentence) {
     s.sentence_ask_successfully_answered = false;
-    s.why_not_answered = "it says what to show of the sentence before it, which was not answered";
+    s.why_not_answered = *s.follows_an_unanswered_sentence;
   }
   // A query that composed no command (its composition refused, nothing
   // matched) answers nothing, whatever else the sentence did.

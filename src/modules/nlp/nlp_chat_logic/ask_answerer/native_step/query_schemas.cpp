@@ -11,6 +11,7 @@
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/kept_rows_order.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/stored_answers.h"
@@ -70,7 +71,11 @@ void convert(State& s, MainSubSentence& m, const Conversion& how) {
       s.call.self, s.call.entity, m.SVO_sub_sentences, s.database.schema_entity_types, s.database.schema_entity_attributes,
       s.database.schema_relations, synonyms_for_database(s, locale), driver);
   s.SRO_sentence_schemas_for_one_sentence = std::move(result.SRO_sentence_schemas);
-  s.database.DbConnector_entity = result.DbConnector_entity_element;
+  // A reading that matched nothing names no database: the one in use stays
+  // (the database named for the ask above all, which the next sentences
+  // are read on too).
+  if (!s.SRO_sentence_schemas_for_one_sentence.empty() || !s.call.settings.only_database_in_use)
+    s.database.DbConnector_entity = result.DbConnector_entity_element;
   s.SRO_to_SVO_match_probability = result.SRO_to_SVO_match_probability.value();
   if (sqb::identify_a_populated_SRO_sentence_schema(s.SRO_sentence_schemas_for_one_sentence))
     s.lowest_match_probability = std::min(s.lowest_match_probability.value_or(s.SRO_to_SVO_match_probability),
@@ -149,11 +154,30 @@ void read_value_question_as_query(State& s) {
     if (schema.sentence_action_to_execute == "explain") schema.sentence_action_to_execute = "query";
 }
 
+// "order them by name" after "the top 5 customers by total order amount":
+// the same five customers, ordered by name. A statement that cannot be
+// written so is no answer (the new order alone would keep other rows).
+void order_the_kept_rows_again(State& s, const MainSubSentence& m) {
+  if (!m.orders_the_rows_kept_by) return;
+  for (auto& schema : s.SRO_sentence_schemas_for_one_sentence) {
+    if (!schema.sentence_executable_command) continue;
+    const auto reordered =
+        sqb::ordered_again_among_the_kept_rows(*schema.sentence_executable_command, *m.orders_the_rows_kept_by);
+    if (reordered) {
+      schema.sentence_executable_command = *reordered;
+    } else {
+      s.follows_an_unanswered_sentence =
+          "the sentence before kept its top rows by an order; another order alone would keep other rows";
+    }
+  }
+}
+
 }  // namespace
 
 void convert_query_schemas(State& s, MainSubSentence& m) {
   const std::string action = s.sentence_action_to_execute.value_or("");
   convert(s, m, {s.database.sentence_executable_command_type, action != "perform", m.main_sub_sentence_applies});
+  order_the_kept_rows_again(s, m);
   if (!sqb::identify_a_populated_SRO_sentence_schema(s.SRO_sentence_schemas_for_one_sentence) && action != "perform") {
     if (action == "chart" || action == "summarize") {
       reuse_stored_query(s, action);

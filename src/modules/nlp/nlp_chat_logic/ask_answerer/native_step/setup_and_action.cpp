@@ -12,6 +12,8 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/follow_up.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
 #include "modules/nlp/nlp_chat_logic/query_refiner/apply_options.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/kept_rows_order.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/phrasal_verbs.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
@@ -67,9 +69,38 @@ void name_chart_kinds_first(const State& s, const MainSubSentence& m, Determined
 
 }  // namespace
 
+namespace {
+
+// "group the credit limit.": a sentence read without a verb whose first word,
+// followed by a determiner, may be the command the tagger took for a noun.
+std::optional<std::string> word_opening_a_verbless_sentence(const MainSubSentence& m) {
+  if (!m.verb.empty() || m.SVO_sub_sentences.empty()) return std::nullopt;
+  const auto& record = m.SVO_sub_sentences.front();
+  if (!record.parses || record.parses->empty() || !record.parses->front()) return std::nullopt;
+  const langpipe::Doc& doc = *record.parses->front();
+  int32_t first = 0;
+  while (first < doc.size() && doc[first].is_punct()) ++first;
+  if (first + 1 >= doc.size() || doc[first + 1].pos_() != "DET") return std::nullopt;
+  const std::string& pos = doc[first].pos_();
+  if (pos != "NOUN" && pos != "ADJ" && pos != "PROPN") return std::nullopt;
+  return doc[first].lemma_();
+}
+
+}  // namespace
+
 void determine_action(State& s, MainSubSentence& m) {
   auto determined = determine_action_to_execute(m.verb, m.objects, m.object_modifiers, s.call.locale,
                                                 s.call.synonyms_df, m.verb_as_written);
+  // Read as a command, that word applies an option to the sentence before:
+  // it is the verb.
+  if (const auto opening = word_opening_a_verbless_sentence(m)) {
+    auto as_command = determine_action_to_execute(*opening, m.objects, m.object_modifiers, s.call.locale,
+                                                  s.call.synonyms_df, std::nullopt);
+    if (query_refiner::is_apply_option_action(as_command.action_to_execute)) {
+      m.verb = *opening;
+      determined = std::move(as_command);
+    }
+  }
   if (determined.action_to_execute == "query" && query_names_a_chart(s, m)) determined.action_to_execute = "chart";
   if (determined.action_to_execute == "chart") name_chart_kinds_first(s, m, determined);
   s.sentence_action_to_execute = determined.action_to_execute;
@@ -87,6 +118,19 @@ const SchemaList* previous_record_schemas(const State& s) {
   return &all->back();
 }
 
+// The statement of the sentence before when it ranked its rows and kept the
+// first ones ("the top 5 customers by total order amount"): a limit of its
+// own under an order, not the sentence record's cap on the rows shown.
+std::optional<std::string> statement_keeping_top_rows(const State& s, const SchemaList& previous) {
+  const std::optional<std::int64_t> cap = sro_query_builder::sentence_row_limit(s.call.entity);
+  for (const auto& schema : previous)
+    if (schema.sentence_executable_command &&
+        sro_query_builder::keeps_its_top_rows(*schema.sentence_executable_command,
+                                              cap ? std::optional<long long>(*cap) : std::nullopt))
+      return *schema.sentence_executable_command;
+  return std::nullopt;
+}
+
 void prepare_apply(State& s, MainSubSentence& m, const std::string& action) {
   m.main_sub_sentence_applies = query_refiner::apply_option_of(action);
   if (query_refiner::is_apply_verb(m.verb, s.call.locale, s.call.synonyms_df) && !m.SVO_sub_sentences.empty())
@@ -97,6 +141,12 @@ void prepare_apply(State& s, MainSubSentence& m, const std::string& action) {
     m.start_with = query_refiner::previous_SRO_schemas_without_option(*previous, action, s.call.locale, s.call.synonyms_df);
     // The apply sentence runs on the previous sentence's database.
     s.database.DbConnector_entity = first_connector_of(previous->front());
+    // An option of a guess is a guess: the sentence before was read with
+    // words left unread, and so is what it applies to.
+    if (!schemas_were_answered(*previous))
+      s.follows_an_unanswered_sentence = "it applies an option to the sentence before it, which was not answered";
+    else if (action == "apply_order")
+      m.orders_the_rows_kept_by = statement_keeping_top_rows(s, *previous);
     return;
   }
   hostkit::pn_log(1, "'" + action + "': there is no previous sentence to apply it to; answering it as a '" +
@@ -121,7 +171,7 @@ void prepare_include_and_apply(State& s, MainSubSentence& m) {
       s.continues_the_sentence_before = true;
       break;
     case FollowUp::OfUnansweredSentence:
-      s.follows_an_unanswered_sentence = true;
+      s.follows_an_unanswered_sentence = "it says what to show of the sentence before it, which was not answered";
       s.continues_the_sentence_before = true;
       break;
     case FollowUp::None:

@@ -51,6 +51,9 @@ struct MainSubSentence {
   bool agentic_action_answered_deterministically_first = false;
   SchemaList start_with;  // "include" and apply options start from earlier schemas
   std::optional<std::string> main_sub_sentence_applies;
+  // A new order for the top rows the sentence before kept: its statement,
+  // whose order chose the rows the new order sorts again.
+  std::optional<std::string> orders_the_rows_kept_by;
 };
 
 struct State {
@@ -105,9 +108,10 @@ struct State {
   // out: the record is not answered whatever else happened.
   bool action_unavailable = false;
   bool insert_not_done = false;
-  // The sentence says what to show of the sentence before it, which
-  // composed nothing: alone it would answer another question.
-  bool follows_an_unanswered_sentence = false;
+  // The sentence says what to show of the sentence before it, or applies an
+  // option to it, and that one was not answered: alone it would answer
+  // another question. Why, in English.
+  std::optional<std::string> follows_an_unanswered_sentence;
   // It says what to show of the sentence before it (answered or not).
   bool continues_the_sentence_before = false;
 

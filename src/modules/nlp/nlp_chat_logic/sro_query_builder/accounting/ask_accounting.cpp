@@ -1,6 +1,8 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
@@ -72,9 +74,8 @@ class Accounting {
   // answers, or, for what the statement holds beyond that part (a table, a
   // summary, an order it was seeded with), the words of the whole sentence
   // and of the sentences it continues.
-  Accounting(const AccountingInput& input, const std::vector<AskToken>& tokens)
-      : in_(input), tokens_(tokens), r_(reading_of_all(input.statements)),
-        phrases_(demand_phrases(input.locale, tokens)) {
+  Accounting(const AccountingInput& input, const std::vector<AskToken>& tokens, const StatementReading& reading)
+      : in_(input), tokens_(tokens), r_(reading), phrases_(demand_phrases(input.locale, tokens)) {
     in_phrase_.assign(tokens_.size(), false);
     for (const DemandPhrase& p : phrases_)
       for (std::size_t k = p.first; k <= p.last && k < in_phrase_.size(); ++k) in_phrase_[k] = true;
@@ -111,13 +112,23 @@ class Accounting {
     return out;
   }
 
-  std::vector<NamedElement> named_by(const AskToken& t) const {
-    if (!in_.naming) return {};
+  // The date words are told only for the tokens of the part (`tokens_` of
+  // the part's accounting), as the input says them.
+  bool is_date_token(std::size_t i) const {
+    return in_.is_date_token && &tokens_ == &in_.tokens && in_.is_date_token(i);
+  }
+
+  // Asked many times of the same words: each word's elements once.
+  const std::vector<NamedElement>& named_by(const AskToken& t) const {
+    static const std::vector<NamedElement> none;
+    if (!in_.naming) return none;
+    const std::string key = t.lower + "\t" + t.lemma;
+    if (auto it = named_cache_.find(key); it != named_cache_.end()) return it->second;
     std::vector<NamedElement> out = in_.naming->named_by(t.lower);
     if (t.lemma != t.lower)
       for (const NamedElement& e : in_.naming->named_by(t.lemma))
         if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
-    return out;
+    return named_cache_.emplace(key, std::move(out)).first->second;
   }
 
   bool element_used(const NamedElement& e) const {
@@ -481,6 +492,15 @@ class Accounting {
     return false;
   }
 
+  // An imperative or question word that frames the ask ("List name and
+  // id", "lista los nombres") asks for the answer, whatever else it could
+  // name (no table of lists).
+  bool frames_the_ask(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    return is_frame_word(in_.locale, t.lower) && (i == 0 || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
+                                                  t.pos == "DET" || t.pos == "ADV");
+  }
+
   bool is_glue_verb(const AskToken& t) const { return t.pos == "VERB" || t.pos == "AUX"; }
 
   // The word frames the ask (an imperative or a question word: "list",
@@ -509,7 +529,6 @@ class Accounting {
     }
     if (in_.read_words.count(t.lower)) return;
     const std::vector<NamedElement> elements = named_by(t);
-    if (elements.empty() && i < in_.date_tokens.size() && in_.date_tokens[i]) return;
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
@@ -520,6 +539,7 @@ class Accounting {
     }
     if (in_compared_literal(t) || in_words_of_a_used_element(i)) return;
     if (is_glue_verb(t) || t.seeded) return;
+    if (is_date_token(i)) return;
     // "bar chart", "table", "dashboard": how the answer is shown.
     if (in_.is_presentation_word) {
       const std::string before = i > 0 ? tokens_[i - 1].lower + " " : "";
@@ -624,7 +644,7 @@ class Accounting {
   void judge_period_numbers() {
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
       const AskToken& t = tokens_[i];
-      if (i >= in_.date_tokens.size() || !in_.date_tokens[i] || !detail::is_numeric_word(t.text)) continue;
+      if (!detail::is_numeric_word(t.text) || !is_date_token(i)) continue;
       const bool written = std::find(r_.numbers.begin(), r_.numbers.end(), t.text) != r_.numbers.end() ||
                            (r_.limit && std::to_string(*r_.limit) == t.text) ||
                            std::any_of(r_.texts.begin(), r_.texts.end(), [&](const std::string& text) {
@@ -686,7 +706,16 @@ class Accounting {
   // other table has a column of that name for ("weight" of the one table
   // with a weight; not "date" of every table with a date); a value compared
   // in it names it too, and so does an entity type found for words of the ask.
-  const std::vector<AskToken>& naming_tokens() const { return tokens_; }
+  // The words that may name tables: not function words, not the words
+  // framing the ask.
+  const std::vector<AskToken>& naming_tokens() const {
+    if (!naming_tokens_) {
+      naming_tokens_.emplace();
+      for (std::size_t i = 0; i < tokens_.size(); ++i)
+        if (!is_function_word(in_.locale, tokens_[i].lower) && !frames_the_ask(i)) naming_tokens_->push_back(tokens_[i]);
+    }
+    return *naming_tokens_;
+  }
 
   // The imperative that opens the ask ("List name and id", "Show ...")
   // frames it, whatever table its word could name.
@@ -773,7 +802,9 @@ class Accounting {
 
   const AccountingInput& in_;
   const std::vector<AskToken>& tokens_;
-  StatementReading r_;
+  mutable std::map<std::string, std::vector<NamedElement>> named_cache_;
+  mutable std::optional<std::vector<AskToken>> naming_tokens_;
+  const StatementReading& r_;
   std::vector<DemandPhrase> phrases_;
   std::vector<bool> in_phrase_;
   std::vector<std::string> out_;
@@ -783,9 +814,10 @@ class Accounting {
 
 std::vector<std::string> unaccounted_parts(const AccountingInput& input) {
   if (input.statements.empty()) return {};
-  std::vector<std::string> out = Accounting(input, input.tokens).words_accounted_for();
+  const StatementReading reading = reading_of_all(input.statements);
+  std::vector<std::string> out = Accounting(input, input.tokens, reading).words_accounted_for();
   const std::vector<AskToken>& context = input.sentence_tokens.empty() ? input.tokens : input.sentence_tokens;
-  for (std::string& part : Accounting(input, context).statement_accounted_for(!out.empty()))
+  for (std::string& part : Accounting(input, context, reading).statement_accounted_for(!out.empty()))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   return out;
 }

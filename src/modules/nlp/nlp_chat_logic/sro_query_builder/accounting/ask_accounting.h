@@ -71,9 +71,10 @@ struct AccountingInput {
   std::function<bool(const std::string& lowered_word)> is_limit_word;
   // Whether a word is a keyword of the vocabulary (of any type), so no value.
   std::function<bool(const std::string& lowered_word)> is_keyword;
-  // Per token: true when it is part of words that read as a date or a
-  // period ("in 2024", "last year", "el mes pasado"); may be empty.
-  std::vector<bool> date_tokens;
+  // Whether token `i` of `tokens` is part of words that read as a date or a
+  // period ("in 2024", "last year", "el mes pasado"); asked only of the words
+  // nothing else explains. Null: none is.
+  std::function<bool(std::size_t i)> is_date_token;
 };
 
 // The parts of the ask the statements leave unaccounted for, in the order of

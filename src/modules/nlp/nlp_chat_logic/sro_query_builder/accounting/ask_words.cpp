@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 
 #include <unicode/uchar.h>
@@ -102,6 +103,20 @@ const std::vector<PhraseEntry>& spanish_phrases() {
       entries(Demand::Amount, {"cuánto", "cuánta", "cuanto", "cuanta"}),
   });
   return phrases;
+}
+
+// The phrases of a language by their first word.
+using PhraseIndex = std::multimap<std::string, const PhraseEntry*, std::less<>>;
+
+const PhraseIndex& phrase_index(std::string_view locale) {
+  auto index_of = [](const std::vector<PhraseEntry>& phrases) {
+    PhraseIndex index;
+    for (const PhraseEntry& p : phrases) index.emplace(p.words.front(), &p);
+    return index;
+  };
+  static const PhraseIndex english = index_of(english_phrases());
+  static const PhraseIndex spanish = index_of(spanish_phrases());
+  return is_spanish(locale) ? spanish : english;
 }
 
 bool matches_at(const std::vector<AskToken>& tokens, std::size_t at, const std::vector<std::string>& words) {
@@ -302,7 +317,7 @@ void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens) {
 }
 
 std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vector<AskToken>& tokens) {
-  const auto& phrases = is_spanish(locale) ? spanish_phrases() : english_phrases();
+  const PhraseIndex& index = phrase_index(locale);
   std::vector<DemandPhrase> out;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].quoted) continue;
@@ -315,8 +330,10 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
         is_spanish(locale) ? spanish_more_or_less(locale, tokens, i) : english_superlative(tokens, i);
     // A written-out phrase of the vocabulary, the longest at this place.
     const PhraseEntry* best = nullptr;
-    for (const PhraseEntry& p : phrases)
-      if (matches_at(tokens, i, p.words) && (!best || p.words.size() > best->words.size())) best = &p;
+    const auto [from, to] = index.equal_range(tokens[i].lower);
+    for (auto it = from; it != to; ++it)
+      if (matches_at(tokens, i, it->second->words) && (!best || it->second->words.size() > best->words.size()))
+        best = it->second;
     if (best && (!found || best->words.size() > found->last - found->first + 1 ||
                  best->demand == Demand::Comparison))
       found = DemandPhrase{best->demand, i, i + best->words.size() - 1, false};

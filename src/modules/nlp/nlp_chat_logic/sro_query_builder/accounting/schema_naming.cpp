@@ -35,6 +35,7 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
       std::string db = text_of(*entity_types, r, "ENTITY_TYPE_DB_NAME");
       if (db.empty()) db = name;
       table_of[name] = db;
+      tables_[name] = db;
       const NamedElement table{db, ""};
       add_name(name, table, false);
       add_name(db, table, false);
@@ -52,6 +53,8 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
     std::string column = text_of(attributes, r, "ENTITY_ATTR_DB_NAME");
     if (column.empty()) column = text_of(attributes, r, "ENTITY_ATTR_NAME");
     const NamedElement element{table, column};
+    if (known == table_of.end()) tables_[type] = table;
+    columns_[{type, text_of(attributes, r, "ENTITY_ATTR_NAME")}] = column;
     add_name(text_of(attributes, r, "ENTITY_ATTR_NAME"), element, false);
     add_name(column, element, false);
     add_name(text_of(attributes, r, "ENTITY_ATTR_NAME_LOCALE"), element, true);
@@ -97,6 +100,16 @@ void SchemaNaming::add_name(const std::string& name, const NamedElement& element
   }
 }
 
+std::string SchemaNaming::table_of(const std::string& entity_type) const {
+  auto it = tables_.find(entity_type);
+  return it == tables_.end() || it->second.empty() ? entity_type : it->second;
+}
+
+std::string SchemaNaming::column_of(const std::string& entity_type, const std::string& attribute) const {
+  auto it = columns_.find({entity_type, attribute});
+  return it == columns_.end() || it->second.empty() ? attribute : it->second;
+}
+
 std::vector<std::string> SchemaNaming::forms_of(std::string_view word) const {
   std::vector<std::string> out;
   const std::string folded = lexicon::folded(word);
@@ -124,6 +137,11 @@ std::vector<std::string> SchemaNaming::forms_of(std::string_view word) const {
 }
 
 std::vector<NamedElement> SchemaNaming::named_by(std::string_view word) const {
+  const std::string key(word);
+  {
+    std::lock_guard lock(asked_mutex_);
+    if (auto it = asked_.find(key); it != asked_.end()) return it->second;
+  }
   std::vector<NamedElement> out;
   if (is_function_word(locale_, word)) return out;
   for (const std::string& form : forms_of(word)) {
@@ -132,6 +150,9 @@ std::vector<NamedElement> SchemaNaming::named_by(std::string_view word) const {
     for (const NamedElement& e : it->second)
       if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
   }
+  std::lock_guard lock(asked_mutex_);
+  if (asked_.size() >= 20000) asked_.clear();
+  asked_.emplace(key, out);
   return out;
 }
 

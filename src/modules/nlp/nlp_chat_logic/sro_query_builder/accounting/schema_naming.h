@@ -7,6 +7,8 @@
 #pragma once
 
 #include <map>
+#include <mutex>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,15 @@ class SchemaNaming {
   // reproducción" for a table Playlist, "client" for customers).
   SchemaNaming(const Frame* entity_types, const Frame& attributes, const Frame* vocabulary, std::string_view locale);
 
+  // The table and the column the statement writes for an entity type and
+  // an attribute of the schema (the names themselves when the schema gives
+  // no other).
+  std::string table_of(const std::string& entity_type) const;
+  std::string column_of(const std::string& entity_type, const std::string& attribute) const;
+  // Entity type -> table, (entity type, attribute) -> column.
+  const std::map<std::string, std::string>& tables() const { return tables_; }
+  const std::map<std::pair<std::string, std::string>, std::string>& columns() const { return columns_; }
+
   // The elements the word names; none for a function word.
   std::vector<NamedElement> named_by(std::string_view word) const;
   // The forms a word is compared in: folded, singular, its lemmas.
@@ -42,6 +53,12 @@ class SchemaNaming {
   void add_name(const std::string& name, const NamedElement& element, bool label);
   std::string locale_;
   std::map<std::string, std::vector<NamedElement>> by_form_;
+  // Words asked before, with what they name: the same words come in ask
+  // after ask (the naming lives as long as its schema). Bounded.
+  mutable std::mutex asked_mutex_;
+  mutable std::unordered_map<std::string, std::vector<NamedElement>> asked_;
+  std::map<std::string, std::string> tables_;
+  std::map<std::pair<std::string, std::string>, std::string> columns_;
 };
 
 }  // namespace zembrota::sro_query_builder::accounting

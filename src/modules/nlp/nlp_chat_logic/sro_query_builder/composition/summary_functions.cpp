@@ -420,6 +420,13 @@ SummaryDecision apply_group_by_logic_to_any_element(
       } else if (SummaryFunction f = first_summary_function(state, schema_element, modifier_lists, executable_command_type);
                  !f.empty()) {
         set_plain(d, state, f.function_name, f.term);
+      } else if (schema_element.entity_type()) {
+        // "orders per month", "customers per city": the records of an entity
+        // type per group are counted. Beside a summary the sentence asks of
+        // something else ("the top 5 customers by total order amount") they
+        // are that summary's records and show no column of their own.
+        if (force_summary_functions_in_all_any_element) d.include_element_in_any_clause = false;
+        else set_plain(d, state, "COUNT", "count");
       } else {
         set_plain(d, state, "MAX", "max");
       }

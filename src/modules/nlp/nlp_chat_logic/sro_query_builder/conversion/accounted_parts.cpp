@@ -108,54 +108,48 @@ std::optional<std::size_t> first_verb(const ConversionState& state) {
   return std::nullopt;
 }
 
-// The tokens inside runs of up to four words that read as a date or a
-// period. A run whose only date part is a small number names a quantity ("the
-// 5 longest"), not a day.
-std::vector<bool> date_tokens(const std::vector<ac::AskToken>& tokens, const std::string& locale) {
-  std::vector<bool> out(tokens.size(), false);
-  const data_substrate::DateReadOptions options{.languages = data_substrate::date_languages_for(locale)};
-  auto dates_part = [&](const ac::AskToken& t) {
+// Whether a token is part of a run of up to four words that reads as a date
+// or a period, each run read once. A run whose only date part is a small
+// number names a quantity ("the 5 longest"), not a day.
+class DateWords {
+ public:
+  DateWords(const std::vector<ac::AskToken>& tokens, const std::string& locale)
+      : tokens_(tokens), options_{.languages = data_substrate::date_languages_for(locale)} {}
+
+  bool covers(std::size_t i) {
+    if (auto it = covered_.find(i); it != covered_.end()) return it->second;
+    bool covered = false;
+    for (std::size_t first = i >= 3 ? i - 3 : 0; first <= i && !covered; ++first)
+      for (std::size_t last = i; last < tokens_.size() && last < first + 4 && !covered; ++last)
+        covered = reads_as_a_period(first, last);
+    covered_[i] = covered;
+    return covered;
+  }
+
+ private:
+  bool dates_part(const ac::AskToken& t) const {
     if (detail::is_numeric_word(t.text)) return t.text.size() >= 4;
-    return data_substrate::read_period_unit(t.lower).has_value() || data_substrate::read_period(t.lower, options).has_value();
-  };
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    return data_substrate::read_period_unit(t.lower).has_value() ||
+           data_substrate::read_period(t.lower, options_).has_value();
+  }
+  bool reads_as_a_period(std::size_t first, std::size_t last) {
+    const auto key = std::make_pair(first, last);
+    if (auto it = runs_.find(key); it != runs_.end()) return it->second;
     std::string run;
     bool dated = false;
-    for (std::size_t k = i; k < tokens.size() && k < i + 4; ++k) {
-      run += (run.empty() ? "" : " ") + tokens[k].lower;
-      dated = dated || dates_part(tokens[k]);
-      if (!dated || !data_substrate::read_period(run, options)) continue;
-      for (std::size_t m = i; m <= k; ++m) out[m] = true;
+    for (std::size_t k = first; k <= last; ++k) {
+      run += (run.empty() ? "" : " ") + tokens_[k].lower;
+      dated = dated || dates_part(tokens_[k]);
     }
+    const bool reads = dated && data_substrate::read_period(run, options_).has_value();
+    runs_[key] = reads;
+    return reads;
   }
-  return out;
-}
 
-// Table and column names of the records: the schema's names, the
-// statement's names where they differ (the host's models).
-struct DbNames {
-  std::map<std::string, std::string> tables;                        // entity type -> table
-  std::map<std::pair<std::string, std::string>, std::string> columns;  // (entity type, attribute) -> column
-
-  DbNames(const Frame* entity_types, const Frame* attributes) {
-    if (entity_types && entity_types->has_column("ENTITY_TYPE_DB_NAME"))
-      for (std::size_t r = 0; r < entity_types->rows(); ++r)
-        tables[detail::cell_text(entity_types->at(r, "ENTITY_TYPE_NAME"))] =
-            detail::cell_text(entity_types->at(r, "ENTITY_TYPE_DB_NAME"));
-    if (attributes && attributes->has_column("ENTITY_ATTR_DB_NAME"))
-      for (std::size_t r = 0; r < attributes->rows(); ++r)
-        columns[{detail::cell_text(attributes->at(r, "ENTITY_TYPE_NAME")),
-                 detail::cell_text(attributes->at(r, "ENTITY_ATTR_NAME"))}] =
-            detail::cell_text(attributes->at(r, "ENTITY_ATTR_DB_NAME"));
-  }
-  std::string table(const std::string& entity_type) const {
-    auto it = tables.find(entity_type);
-    return it == tables.end() || it->second.empty() ? entity_type : it->second;
-  }
-  std::string column(const std::string& entity_type, const std::string& attribute) const {
-    auto it = columns.find({entity_type, attribute});
-    return it == columns.end() || it->second.empty() ? attribute : it->second;
-  }
+  const std::vector<ac::AskToken>& tokens_;
+  data_substrate::DateReadOptions options_;
+  std::map<std::size_t, bool> covered_;
+  std::map<std::pair<std::size_t, std::size_t>, bool> runs_;
 };
 
 template <class Visit>
@@ -170,7 +164,7 @@ void each_record_of(const std::optional<ElementList>& entries, Visit&& visit) {
 }
 
 std::vector<ac::ElementWords> element_words(const std::vector<SRO_sentence_schema_class>& schemas,
-                                            const DbNames& names) {
+                                            const ac::SchemaNaming& names) {
   std::vector<ac::ElementWords> out;
   auto words_of = [](const std::string& text) {
     std::vector<std::string> words;
@@ -181,14 +175,14 @@ std::vector<ac::ElementWords> element_words(const std::vector<SRO_sentence_schem
     for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
       each_record_of(*list, [&](const Element& e) {
         if (const auto* t = e.entity_type())
-          out.push_back({{names.table(t->schema_entity_type_name), ""}, words_of(t->svo_name)});
+          out.push_back({{names.table_of(t->schema_entity_type_name), ""}, words_of(t->svo_name)});
       });
     for (const auto* list :
          {&schema.sentence_schema_attributes, &schema.sentence_schema_orders, &schema.sentence_schema_groups})
       each_record_of(*list, [&](const Element& e) {
         if (const auto* a = e.attribute())
-          out.push_back({{names.table(a->schema_attribute_subject_name),
-                          names.column(a->schema_attribute_subject_name, a->schema_attribute_name)},
+          out.push_back({{names.table_of(a->schema_attribute_subject_name),
+                          names.column_of(a->schema_attribute_subject_name, a->schema_attribute_name)},
                          words_of(a->svo_name)});
       });
   }
@@ -228,12 +222,12 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
     for (ac::AskToken& t : ac::tokens_of_text(text)) input.sentence_tokens.push_back(std::move(t));
   // Nothing of an ask to account for (a sentence given without its text).
   if (input.tokens.empty()) return {};
-  input.date_tokens = date_tokens(input.tokens, state.locale);
+  auto date_words = std::make_shared<DateWords>(input.tokens, state.locale);
+  input.is_date_token = [date_words](std::size_t i) { return date_words->covers(i); };
   const SynonymsTable synonyms = state.candidate_synonyms_df ? state.candidate_synonyms_df : state.synonyms_df;
   const auto naming = sentence_schema_naming(state);
   input.naming = naming.get();
-  const DbNames names(state.schema_entity_types.get(), state.schema_entity_attributes.get());
-  input.elements = element_words(schemas, names);
+  input.elements = element_words(schemas, *naming);
   input.read_words = state.words_read_as_superlatives;
   input.read_words.insert(state.words_read_as_conditions.begin(), state.words_read_as_conditions.end());
   input.measured_nouns = [&state](const std::string& word) { return nouns_measured_by(word, state.locale); };
@@ -262,11 +256,11 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   // values they found stored.
   const ValueSearchBudget* budget = ValueSearchBudget::current();
   if (!index && budget)
-    input.stored_value = [budget, names](const ac::ColumnRef& column, const std::string& text) -> std::optional<bool> {
-      for (const auto& [type, table] : names.tables) {
+    input.stored_value = [budget, naming](const ac::ColumnRef& column, const std::string& text) -> std::optional<bool> {
+      for (const auto& [type, table] : naming->tables()) {
         if (detail::lower(table) != detail::lower(column.table) && detail::lower(type) != detail::lower(column.table))
           continue;
-        for (const auto& [key, db_column] : names.columns)
+        for (const auto& [key, db_column] : naming->columns())
           if (key.first == type && detail::lower(db_column) == detail::lower(column.column) &&
               budget->found_stored_value(type, key.second, text))
             return true;

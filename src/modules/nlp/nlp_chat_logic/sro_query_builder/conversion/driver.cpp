@@ -2,6 +2,7 @@
 // candidate (with its delimit combination), the rating of each result and the
 // choice of the best.
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include "hostkit/i18n.h"
@@ -151,8 +152,59 @@ std::vector<SRO_sentence_schema_class> own_copies_of(const std::vector<SRO_sente
   return copies;
 }
 
+// The first members of a composed command's clause-label pairs: the names
+// of the entity types and attributes it showed.
+std::set<std::string> names_shown_by(const SRO_sentence_schema_class& schema) {
+  std::set<std::string> out;
+  const compat::PyValue& pairs = schema.sentence_executable_command_any_clause_labels;
+  if (pairs.kind() != compat::PyValue::Kind::List && pairs.kind() != compat::PyValue::Kind::Tuple) return out;
+  for (const auto& pair : pairs.items())
+    if ((pair.kind() == compat::PyValue::Kind::List || pair.kind() == compat::PyValue::Kind::Tuple) &&
+        !pair.items().empty())
+      out.insert(compat::py_str(pair.items()[0]));
+  return out;
+}
+
+// An entity type an earlier sentence joined only for a value's condition
+// ("the customers in Madrid": the city) stays out of what this one shows:
+// one whose command showed neither it nor any attribute of it.
+template <typename Visit>
+void for_each_record(const std::optional<ElementList>& list, const Visit& visit) {
+  if (!list) return;
+  std::vector<const ElementList*> pending = {&*list};
+  while (!pending.empty()) {
+    const ElementList* items = pending.back();
+    pending.pop_back();
+    for (const Element& e : *items) {
+      if (const ElementList* inner = e.items()) pending.push_back(inner);
+      else visit(e);
+    }
+  }
+}
+
+void remember_earlier_value_joins(ConversionState& state, const std::vector<SRO_sentence_schema_class>& earlier) {
+  for (const SRO_sentence_schema_class& schema : earlier) {
+    if (!schema.sentence_executable_command) continue;
+    const std::set<std::string> shown = names_shown_by(schema);
+    if (shown.empty()) continue;
+    std::set<std::string> owners_shown;
+    for_each_record(schema.sentence_schema_attributes, [&](const Element& e) {
+      if (const auto* a = e.attribute(); a && shown.count(a->schema_attribute_name))
+        owners_shown.insert(a->schema_attribute_subject_name);
+    });
+    for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
+      for_each_record(*list, [&](const Element& e) {
+        const auto* type = e.entity_type();
+        if (!type || detail::is_blank_name(type->schema_entity_type_name)) return;
+        const std::string& name = type->schema_entity_type_name;
+        if (!shown.count(name) && !owners_shown.count(name)) state.entity_types_joined_for_values.insert(name);
+      });
+  }
+}
+
 void seed_from_earlier_schemas(ConversionState& state, const QueryDriverOptions& options) {
   const auto earlier = own_copies_of(options.SRO_sentence_schema_for_one_sentence_to_start_this_sentence_with);
+  remember_earlier_value_joins(state, earlier);
   SixElementLists seeded = append_SRO_sentences_schemas_to_sentence_schema_entities(
       {state.sentence_schema_subjects, state.sentence_schema_relations, state.sentence_schema_objects,
        state.sentence_schema_attributes, state.sentence_schema_orders, state.sentence_schema_groups},

@@ -943,8 +943,24 @@ std::optional<RankingMeasure> counted_measure(ConversionRun& run, schema_entity_
   return std::nullopt;
 }
 
+// Records of another entity type the ask counts itself ("the top 3
+// categories by number of products"): their count ranks the records.
+std::optional<RankingMeasure> measure_counted_by_the_ask(ConversionRun& run, const schema_entity_type_class& ranked) {
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list) {
+      const auto* other = e.entity_type();
+      if (!other || other->schema_entity_type_name == ranked.schema_entity_type_name ||
+          other->schema_entity_type_name == " " || !other->schema_entity_type_modifiers)
+        continue;
+      for (const ModifierItem& item : *other->schema_entity_type_modifiers)
+        if (identify_summary_function(run.state, item, "SQL").function_name == "COUNT") return RankingMeasure{e, false};
+    }
+  return std::nullopt;
+}
+
 std::optional<RankingMeasure> ranking_measure(ConversionRun& run, schema_entity_type_class& ranked) {
   if (auto counted = counted_measure(run, ranked)) return counted;
+  if (auto counted = measure_counted_by_the_ask(run, ranked)) return counted;
   for (const Element& e : *run.sentence_schema_attributes) {
     const auto* attribute = e.attribute();
     if (!attribute || attribute->schema_attribute_subject_name == ranked.schema_entity_type_name ||

@@ -64,6 +64,14 @@ FoundSVOs findSVOs(const langpipe::Doc& sentence);
 // names, not a verb of its own.
 bool is_value_closing_a_phrase(const Token& t);
 
+// A relative clause that says with a verb of being what its noun is, in one
+// word and perhaps a negation ("the products that are not red", "los
+// productos que no son rojos"): it qualifies the noun as "the not red
+// products" does, and is neither a sub-sentence nor a verb of its own.
+bool is_qualifying_relative_clause(const Token& clause);
+// The token is that clause or its verb of being.
+bool is_in_qualifying_relative_clause(const Token& t);
+
 // The prepositional phrases on a verb of being ("be", "ser", "estar",
 // "haber") whose subjects are nouns and which has no object of its own ("in
 // Madrid" of "how many customers are in Madrid?"): they qualify the subject,

@@ -111,6 +111,52 @@ bool is_value_closing_a_phrase(const Token& t) {
 
 namespace {
 
+bool is_verb_of_being_lemma(const Token& t) {
+  static const std::set<std::string> lemmas = {"be", "ser", "estar"};
+  return lemmas.count(t.lemma_()) > 0 && (t.pos_() == "AUX" || t.pos_() == "VERB");
+}
+
+bool is_negation_word(const Token& t) {
+  static const std::set<std::string> words = {"not", "n't", "no"};
+  std::string word(t.text());
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  return t.dep_() == "neg" || words.count(word) > 0;
+}
+
+}  // namespace
+
+bool is_qualifying_relative_clause(const Token& clause) {
+  if (clause.dep_() != "relcl" && clause.dep_() != "acl:relcl") return false;
+  if (clause.head() == clause || !is_nominal(clause.head())) return false;
+  bool relative_subject = false, being = false;
+  int content = 0;
+  for (const auto& t : clause.subtree()) {
+    if (t.is_punct()) continue;
+    // The relative pronoun, its subject ("that", "que"; the Spanish parser
+    // may mark the clause with it instead).
+    const bool relative = has_morph(t, "PronType", "Rel") || (t.dep_() == "mark" && t.lemma_() == "que");
+    if ((in(SUBJECT_DEPS(), t.dep_()) || t.dep_() == "mark") && relative) {
+      relative_subject = true;
+    } else if (is_verb_of_being_lemma(t)) {
+      being = true;
+    } else if (is_negation_word(t)) {
+      continue;
+    } else if (t.pos_() == "ADJ" || t.pos_() == "ADV" || (t.pos_() == "VERB" && has_morph(t, "VerbForm", "Part"))) {
+      ++content;
+    } else {
+      return false;
+    }
+  }
+  return relative_subject && being && content == 1;
+}
+
+bool is_in_qualifying_relative_clause(const Token& t) {
+  if (is_qualifying_relative_clause(t)) return true;
+  return t.head() != t && is_verb_of_being_lemma(t) && is_qualifying_relative_clause(t.head());
+}
+
+namespace {
+
 // Verbs of the sentence: real verbs that head a predicate, a copula that heads
 // its clause (English scheme), and a command word mis-tagged as a noun at the
 // root.
@@ -119,6 +165,7 @@ bool is_verb_like(const Token& t) {
   if (dep == "aux" || dep == "auxpass" || dep == "aux:pass" || dep == "cop" || dep == "amod") return false;
   // A part of a compound name ("hire date") names, it does not act.
   if (dep == "compound" || dep == "flat" || dep == "fixed") return false;
+  if (is_in_qualifying_relative_clause(t)) return false;
   if (t.pos_() == "VERB") {
     if (is_noun_taken_for_participle(t) || is_value_closing_a_phrase(t)) return false;
     if (dep == "acl" && !has_child_with(t, SUBJECT_DEPS()) && !has_child_with(t, {"dobj", "obj"})) return false;
