@@ -717,18 +717,9 @@ class Accounting {
     return *naming_tokens_;
   }
 
-  // The imperative that opens the ask ("List name and id", "Show ...")
-  // frames it, whatever table its word could name.
-  bool opens_as_frame_word(const AskToken& t) const {
-    return !tokens_.empty() && &t == &tokens_.front() && is_frame_word(in_.locale, t.lower);
-  }
-
   bool table_named(const std::string& table) const {
-    for (std::size_t i = 0; i < naming_tokens().size(); ++i) {
-      const AskToken& t = naming_tokens()[i];
-      if (is_function_word(in_.locale, t.lower)) continue;
+    for (const AskToken& t : naming_tokens()) {
       const std::vector<NamedElement> elements = named_by(t);
-      if (frames_the_ask(i, elements)) continue;
       bool own_column = false, other_tables = false;
       for (const NamedElement& e : elements) {
         if (same_name(e.table, table) && e.column.empty()) return true;
@@ -741,12 +732,8 @@ class Accounting {
     // though the conversion took it for one.
     for (const ElementWords& e : in_.elements)
       if (e.element.column.empty() && same_name(e.element.table, table) && r_.reads_table(table))
-        for (std::size_t i = 0; i < naming_tokens().size(); ++i) {
-          const AskToken& t = naming_tokens()[i];
-          if (!is_function_word(in_.locale, t.lower) && !frames_the_ask(i, named_by(t)) &&
-              std::find(e.words.begin(), e.words.end(), t.lower) != e.words.end())
-            return true;
-        }
+        for (const AskToken& t : naming_tokens())
+          if (std::find(e.words.begin(), e.words.end(), t.lower) != e.words.end()) return true;
     for (const Comparison& c : r_.comparisons)
       if (!is_join(c) && same_name(c.column.table, table) && (!c.texts.empty() || !c.numbers.empty())) return true;
     return false;
@@ -758,7 +745,6 @@ class Accounting {
   // may have a column of that name).
   bool names_a_used_column_of(const std::string& table) const {
     for (const AskToken& t : naming_tokens()) {
-      if (is_function_word(in_.locale, t.lower) || opens_as_frame_word(t)) continue;
       for (const NamedElement& e : named_by(t))
         if (!e.column.empty() && same_name(e.table, table) && r_.uses({e.table, e.column})) return true;
     }
