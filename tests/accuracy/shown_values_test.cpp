@@ -112,8 +112,8 @@ TEST_F(ShownValues, WhatToShowOfAnUnansweredSentenceIsDeclined) {
        "INSERT INTO builders VALUES (1, 'ab', 'Alpha Boats', 'Norway'), (2, 'cy', 'Cygnet Yachts', 'Chile')",
        "INSERT INTO designs VALUES (1, 1, 'Skiff'), (2, 1, 'Dory'), (3, 2, 'Ketch'), (4, 1, 'Sloop'), "
        "(5, 1, 'Yawl')"},
-      "Which builders made more than 3 designs? list builder name and the id.\ten\tSELECT b.builder_name, "
-      "b.builder_id FROM builders b JOIN designs d ON d.builder = b.builder_id GROUP BY b.builder_id HAVING count(*) > 3\n"};
+      "Which builders made designs in a graceful style? list builder name and the id.\ten\tSELECT b.builder_name, "
+      "b.builder_id FROM builders b\n"};
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(db, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 1u);
   const auto outcome = score.asks.front().outcome();

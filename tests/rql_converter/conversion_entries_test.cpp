@@ -149,7 +149,7 @@ TEST_F(ConversionEntries, AnEnglishAskTheEngineDoesNotClaimIsNotStored) {
     };
   };
   const std::vector<Case> cases = {
-      {"the engine does not answer", "Any N WHERE X is Customer, X name N, X credit > 1000", {},
+      {"the engine does not answer", "Any N WHERE X is Customer, X name N, NOT X city 'Paris'", {},
        "the native road did not answer"},
       {"words left unused", paris, with("SELECT name FROM cw_customer WHERE city = 'Paris' AND credit > 5000", "words the native road left unused: zebra"),
        "words the native road left unused: zebra"},

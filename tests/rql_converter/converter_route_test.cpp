@@ -119,7 +119,7 @@ TEST_P(ConverterRoute, TheNlpConversionOfARecordWithoutALanguage) {
   ASSERT_EQ(r->status, 200) << r->body;
   EXPECT_NE(answer_row(answered).at(0).find("|SQL|Create query string using description|"), std::string::npos);
 
-  const long long unanswered = add_answer("ana", "Any N WHERE X is Customer, X name N, X credit > 1000");
+  const long long unanswered = add_answer("ana", "Any N WHERE X is Customer, X name N, NOT X city 'Paris'");
   const auto before = answer_row(unanswered);
   r = server.get(path(unanswered, "?conversion_method=nlp%20conversion"), "ana");
   ASSERT_TRUE(r);

@@ -247,7 +247,10 @@ TokenList predicates_outside_terms(const TokenList& modifiers, const TokenList& 
   TokenList terms = concat(subjects, objects);
   TokenList outside_terms;
   for (const auto& t : modifiers)
-    if (std::none_of(terms.begin(), terms.end(), [&](const Token& term) { return member_of_entity(t, term); }))
+    // "list the teams whose ...": the opening command the tagger joined to
+    // the first term is no part of it, and no predicate word either.
+    if (!svo::is_opening_command_taken_for_compound(t) &&
+        std::none_of(terms.begin(), terms.end(), [&](const Token& term) { return member_of_entity(t, term); }))
       outside_terms.push_back(t);
   // The words of one name ("credit" and "limit" of "credit limit") are each
   // inside the other's whole entity: the first of them stands for the name.

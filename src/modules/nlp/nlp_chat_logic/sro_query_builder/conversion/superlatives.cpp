@@ -755,6 +755,32 @@ std::optional<std::pair<std::size_t, bool>> most_of_the_records(const Conversion
   return std::make_pair(std::size_t{0}, most);
 }
 
+// Takes the words of `phrase`, written one after the other, out of each group
+// that holds them; a group left empty goes.
+void remove_phrase_from_groups(ModifierList& groups, const std::vector<std::string>& phrase) {
+  if (phrase.empty()) return;
+  for (std::size_t g = 0; g < groups.size();) {
+    if (!groups[g].is_group()) {
+      ++g;
+      continue;
+    }
+    std::vector<std::string> words = group_words_of(groups[g]);
+    const auto at = std::search(words.begin(), words.end(), phrase.begin(), phrase.end(),
+                                [](const std::string& a, const std::string& b) { return ascii_lower(a) == ascii_lower(b); });
+    if (at == words.end()) {
+      ++g;
+      continue;
+    }
+    words.erase(at, at + static_cast<std::ptrdiff_t>(phrase.size()));
+    if (words.empty()) {
+      groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+      continue;
+    }
+    groups[g] = new_modifier_group(words);
+    ++g;
+  }
+}
+
 bool rank_values_by_how_often(ConversionRun& run) {
   if (!run.state.sentence_schema_groups->empty()) return false;
   // The groups the words may stand in: each attribute's, then each entity
@@ -798,10 +824,17 @@ bool rank_values_by_how_often(ConversionRun& run) {
       const std::size_t length = how_often_words(words) ? 2 : words.size() - found->first;
       for (std::size_t k = found->first; k < found->first + length; ++k)
         run.state.words_read_as_superlatives.insert(ascii_lower(words[k]));
+      const std::vector<std::string> phrase(words.begin() + static_cast<std::ptrdiff_t>(found->first),
+                                            words.begin() + static_cast<std::ptrdiff_t>(found->first + length));
       words.erase(words.begin() + static_cast<std::ptrdiff_t>(found->first),
                   words.begin() + static_cast<std::ptrdiff_t>(found->first + length));
       if (words.empty()) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
       else groups[g] = new_modifier_group(words);
+      // The same words given to another term of the sentence ("la ciudad"
+      // read as both subject and object of the question's copula) are read
+      // too: left there they would be taken for a comparison.
+      for (const auto& other : candidates)
+        if (other.second != modifiers) remove_phrase_from_groups(*other.second, phrase);
       const bool most = found->second;
       const std::string count = first_synonym_of_term(run.synonyms_df, "attribute_aggregate_modifier", "count");
       records->schema_entity_type_modifiers->emplace_back(new_modifier_group({count}));
