@@ -73,6 +73,7 @@ struct LoadedColumn {
 };
 
 using ColumnKey = std::tuple<std::string, std::string, std::string>;  // database, table, column
+using TriggerCensusKey = std::tuple<std::string, std::int64_t, std::int64_t>;  // database, token, schema version
 
 struct Store {
   std::mutex mutex;
@@ -81,6 +82,7 @@ struct Store {
   // and the schema version it saw: tried once each (a failure is logged once
   // and the table stays queried until the schema changes).
   std::set<std::tuple<std::string, std::int64_t, std::string>> trigger_attempts;
+  std::map<TriggerCensusKey, std::shared_ptr<const std::set<std::string>>> trigger_census;
   std::size_t columns_read = 0;
 };
 
@@ -181,6 +183,34 @@ std::optional<hostkit::Value> search(const LoadedColumn& column, const std::stri
   return std::nullopt;
 }
 
+// The tables whose three triggers exist, read from the catalogue once per
+// database and schema version (triggers come and go only with the schema).
+std::shared_ptr<const std::set<std::string>> tables_with_triggers(hostkit::Session& session, std::int64_t token,
+                                                                  std::int64_t schema_version) {
+  const TriggerCensusKey key{database_key(session), token, schema_version};
+  {
+    std::lock_guard lock(store().mutex);
+    if (auto it = store().trigger_census.find(key); it != store().trigger_census.end()) return it->second;
+  }
+  std::map<std::string, int> found;
+  const auto rows = session.connection().execute(
+      "SELECT tbl_name, name FROM sqlite_master WHERE type = 'trigger' AND substr(name, 1, :length) = :prefix",
+      {hostkit::db::Param("length", static_cast<long long>(kCountsTable.size() + 1)),
+       hostkit::db::Param("prefix", kCountsTable + "_")});
+  for (const auto& row : rows.rows) {
+    if (row.size() < 2 || !row[0].is_text() || !row[1].is_text()) continue;
+    for (const auto& [kind, event] : kTriggerKinds)
+      if (row[1].as_text() == trigger_name(row[0].as_text(), kind)) ++found[row[0].as_text()];
+  }
+  auto census = std::make_shared<std::set<std::string>>();
+  for (const auto& [table, count] : found)
+    if (count == static_cast<int>(std::size(kTriggerKinds))) census->insert(table);
+  std::lock_guard lock(store().mutex);
+  if (store().trigger_census.size() > 64) store().trigger_census.clear();
+  store().trigger_census.insert_or_assign(key, census);
+  return census;
+}
+
 }  // namespace
 
 std::string ascii_lowered(std::string_view text) {
@@ -194,30 +224,37 @@ const HostValueIndexAsk::Counts* HostValueIndexAsk::counts(hostkit::Session& ses
   if (read_) return counts_ ? &*counts_ : nullptr;
   read_ = true;
   if (session.dialect() != "sqlite" || !read_settings().enabled) return nullptr;
+  // Statements only (a PRAGMA statement would keep the connection from
+  // serving another session).
   Counts out;
+  auto& connection = session.connection();
   try {
-    auto& connection = session.connection();
+    const auto state =
+        connection.execute("SELECT schema_version, journal_mode FROM pragma_schema_version, pragma_journal_mode");
     // The triggers are written beside the ask's open read: only the
     // write-ahead log lets a writer commit then.
-    const auto journal = connection.execute("PRAGMA journal_mode");
-    if (journal.rows.empty() || journal.rows.front().empty() || ascii_lowered(journal.rows.front().front().to_text()) != "wal")
+    if (state.rows.empty() || state.rows.front().size() < 2 || !state.rows.front()[0].is_int() ||
+        ascii_lowered(state.rows.front()[1].to_text()) != "wal")
       return nullptr;
-    const auto version = connection.execute("PRAGMA schema_version");
-    if (version.rows.empty() || version.rows.front().empty() || !version.rows.front().front().is_int()) return nullptr;
-    out.schema_version = version.rows.front().front().as_int();
-    const std::string counts = hostkit::db::quote_identifier(kCountsTable, "sqlite");
-    const auto rows = connection.execute(
-        "SELECT c.table_name, c.changes, (SELECT count(*) FROM sqlite_master m WHERE m.type = 'trigger' AND "
-        "m.tbl_name = c.table_name AND m.name IN ('" +
-        kCountsTable + "_insert_' || c.table_name, '" + kCountsTable + "_update_' || c.table_name, '" +
-        kCountsTable + "_delete_' || c.table_name)) FROM " + counts + " c");
+    out.schema_version = state.rows.front()[0].as_int();
+  } catch (const std::exception& e) {
+    hostkit::pn_log(2, {"value search: the database's state could not be read; values are searched by queries:",
+                        hostkit::db::scrub_credentials(e.what())});
+    return nullptr;
+  }
+  try {
+    const auto rows = connection.execute("SELECT table_name, changes FROM " +
+                                         hostkit::db::quote_identifier(kCountsTable, "sqlite"));
     for (const auto& row : rows.rows) {
-      if (row.size() < 3 || !row[0].is_text() || !row[1].is_int()) continue;
+      if (row.size() < 2 || !row[0].is_text() || !row[1].is_int()) continue;
       if (row[0].as_text() == kTokenRow)
         out.token = row[1].as_int();
-      else if (row[2].number() == 3)
+      else
         out.tables.emplace(row[0].as_text(), row[1].as_int());
     }
+    const std::shared_ptr<const std::set<std::string>> watched =
+        out.token == 0 ? nullptr : tables_with_triggers(session, out.token, out.schema_version);
+    std::erase_if(out.tables, [&](const auto& table) { return !watched || !watched->contains(table.first); });
   } catch (const std::exception& e) {
     // Most often the counts table is not there yet: every table is queried
     // and gets its triggers.
@@ -275,6 +312,7 @@ void clear_host_value_index() {
   std::lock_guard lock(store().mutex);
   store().columns.clear();
   store().trigger_attempts.clear();
+  store().trigger_census.clear();
   store().columns_read = 0;
 }
 
