@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -87,6 +88,51 @@ std::optional<long long> plain_integer(const Value& v) {
   return std::nullopt;
 }
 
+// The statement that reads the columns a record's title is made of (not its
+// whole record) for a list of ids. On SQLite the ids are one JSON parameter,
+// so the text is the same for every list and stays prepared; a list of
+// hundreds of bound values made SQLite parse a new statement each time and
+// look every parameter name up among all the others.
+struct TitleQuery {
+  std::string sql;
+  std::vector<std::size_t> columns;  // positions in the model, read in this order
+  bool json_ids = false;
+};
+
+TitleQuery title_query(const hostkit::Model& model, const std::string& dialect) {
+  TitleQuery out;
+  out.columns = hostkit::model_str_label_columns(model);
+  std::string names;
+  for (std::size_t i : out.columns)
+    names += (names.empty() ? "" : ", ") + hostkit::db::quote_identifier(model.columns[i].name, dialect);
+  out.json_ids = dialect == "sqlite";
+  const std::string key = hostkit::db::quote_identifier(model.primary_key().front()->name, dialect);
+  out.sql = "SELECT " + names + " FROM " + hostkit::db::quote_identifier(model.table_name, dialect) + " WHERE " + key +
+            (out.json_ids ? " IN (SELECT value FROM json_each(:ids))" : " IN (:ids)");
+  return out;
+}
+
+std::vector<hostkit::Record> read_title_columns(hostkit::Session& session, const hostkit::Model& model,
+                                                const TitleQuery& query, std::span<const long long> ids) {
+  hostkit::db::Params params;
+  if (query.json_ids) {
+    std::string list = "[";
+    for (std::size_t i = 0; i < ids.size(); ++i) list += (i ? "," : "") + std::to_string(ids[i]);
+    params.emplace_back("ids", Value(list + "]"));
+  } else {
+    params.push_back(hostkit::db::list_param("ids", std::vector<Value>(ids.begin(), ids.end())));
+  }
+  const auto result = session.connection().execute(query.sql, params);
+  std::vector<hostkit::Record> records;
+  records.reserve(result.rows.size());
+  for (const auto& row : result.rows) {
+    hostkit::Record record(model);
+    for (std::size_t j = 0; j < row.size() && j < query.columns.size(); ++j) record.values()[query.columns[j]] = row[j];
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
 }  // namespace
 
 std::map<long long, std::optional<std::string>> pn_fetch_record_titles(hostkit::Session& session,
@@ -101,14 +147,12 @@ std::map<long long, std::optional<std::string>> pn_fetch_record_titles(hostkit::
     if (auto title = kept.find(model.class_name, id)) titles.emplace(id, std::move(*title));
     else unread.push_back(id);
   }
-  const std::string where = hostkit::db::quote_identifier(pk.front()->name, session.dialect()) + " IN (:ids)";
+  const TitleQuery query = title_query(model, session.dialect());
   for (std::size_t start = 0; start < unread.size(); start += kIdsPerQuery) {
     const std::size_t end = std::min(unread.size(), start + kIdsPerQuery);
-    std::vector<Value> chunk(unread.begin() + static_cast<std::ptrdiff_t>(start),
-                             unread.begin() + static_cast<std::ptrdiff_t>(end));
     std::vector<hostkit::Record> records;
     try {
-      records = session.select(model, where, {hostkit::db::list_param("ids", std::move(chunk))});
+      records = read_title_columns(session, model, query, std::span(unread).subspan(start, end - start));
     } catch (const std::exception&) {
       try {
         session.rollback();  // a failed statement may end the transaction
