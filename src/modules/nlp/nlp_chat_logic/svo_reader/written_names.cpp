@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "modules/nlp/platform/column_memo.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::svo_reader {
@@ -52,13 +53,10 @@ int32_t length_at(const std::vector<std::string>& folded_tokens, int32_t at, int
   return static_cast<int32_t>(name.size());
 }
 
-}  // namespace
-
-std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_entity_attributes) {
-  if (!schema_entity_attributes) return nullptr;
+std::shared_ptr<const WrittenNames> read_written_names(const Frame& schema_entity_attributes) {
   std::set<std::vector<std::string>> names;
-  add_labels(*schema_entity_attributes, "ENTITY_TYPE_NAME_LOCALE", names);
-  add_labels(*schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", names);
+  add_labels(schema_entity_attributes, "ENTITY_TYPE_NAME_LOCALE", names);
+  add_labels(schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", names);
   if (names.empty()) return nullptr;
   auto out = std::make_shared<WrittenNames>();
   std::string all;
@@ -69,6 +67,15 @@ std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_
   }
   out->key = std::hash<std::string>{}(all);
   return out;
+}
+
+}  // namespace
+
+// Read again only when the schema's labels changed (each Spanish ask asks).
+std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_entity_attributes) {
+  if (!schema_entity_attributes) return nullptr;
+  static ColumnMemo<std::shared_ptr<const WrittenNames>> memo({"ENTITY_TYPE_NAME_LOCALE", "ENTITY_ATTR_NAME_LOCALE"});
+  return *memo.get(*schema_entity_attributes, [&] { return read_written_names(*schema_entity_attributes); });
 }
 
 WrittenNamesScope::WrittenNamesScope(const Frame* schema_entity_attributes) : previous_(current_names) {
