@@ -7,30 +7,23 @@
 // (ASCII letter case aside, as SQLite's lower() folds), else the first that
 // contains it (as SQLite's LIKE matches).
 //
-// The host's data changes all the time (every ask records itself), so a kept
-// column must be known to be current. Each table the index reads gets three
-// triggers that count its inserts, updates and deletes in a small table of
-// change counts; every ask reads those counts once, in the read snapshot of
-// its searches, with the schema version. A column is answered from memory
-// only while its table's count, the schema version and the database's token
-// (a random number written with the counts table, so that a new database file
-// at the same path is never taken for the old one) are those it was read
-// with, and its table's three triggers exist. Otherwise the caller queries the
-// database as before, and the triggers are put in place for the next asks.
+// The host's data changes all the time (every ask records itself): a column
+// is answered from memory only while its table's change count (see
+// table_changes.h) is the one it was read with. Otherwise the caller queries
+// the database as before, and the table's changes are counted from then on.
 //
 // Only SQLite hosts use it; a column of more rows than
 // [nlp] value_index_scan_rows is always queried; [nlp] value_index = False
 // switches it off.
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "hostkit/models.h"
 #include "hostkit/session.h"
 #include "hostkit/value.h"
+#include "modules/nlp/platform/data_substrate/table_changes.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -39,17 +32,11 @@ class HostValueIndexAsk {
  public:
   // Null when the counts could not be read (or the index is off): the ask
   // queries the database.
-  struct Counts {
-    std::int64_t token = 0;
-    std::int64_t schema_version = 0;
-    // table name -> its change count, for tables whose three triggers exist
-    std::map<std::string, std::int64_t> tables;
-  };
-  const Counts* counts(hostkit::Session& session);
+  const data_substrate::TableChangeCounts* counts(hostkit::Session& session);
 
  private:
   bool read_ = false;
-  std::optional<Counts> counts_;
+  std::optional<data_substrate::TableChangeCounts> counts_;
 };
 
 // The stored value of the column that the value search finds for `text`
@@ -61,9 +48,6 @@ std::optional<std::optional<hostkit::Value>> find_in_host_value_index(hostkit::S
                                                                       const hostkit::Model& model,
                                                                       const std::string& attribute_name,
                                                                       const std::string& text);
-
-// ASCII letters lowered, every other byte kept (SQLite's lower()).
-std::string ascii_lowered(std::string_view text);
 
 namespace testing {
 // Columns read into memory so far (all databases), and forgetting them.
