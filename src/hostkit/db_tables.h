@@ -4,9 +4,15 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hostkit {
+
+// The change counts per table that the value search of an SQLite host keeps
+// beside the application's tables (triggers count each table's changes): a
+// table without a model that is no other application's.
+inline constexpr std::string_view kChangeCountsTable = "pn_value_search_changes";
 
 struct Model;
 class Session;

@@ -165,19 +165,41 @@ std::string get_pk_field_name(const Model& model) {
   return pk.empty() ? std::string() : pk.front()->name;
 }
 
+namespace {
+const char* const kPreferredLabelColumns[] = {"name", "title", "full_name", "company_name", "product_name"};
+
+bool is_a_name_column(const ColumnDef& c) {
+  return !c.primary_key && c.name.size() >= 5 && c.name.compare(c.name.size() - 5, 5, "_name") == 0;
+}
+}  // namespace
+
+std::vector<std::size_t> model_str_label_columns(const Model& model) {
+  std::vector<std::size_t> out;
+  auto add = [&](std::size_t i) {
+    if (std::find(out.begin(), out.end(), i) == out.end()) out.push_back(i);
+  };
+  const auto pk = model.primary_key();
+  for (std::size_t i = 0; i < model.columns.size(); ++i)
+    if (!pk.empty() && &model.columns[i] == pk.front()) add(i);
+  for (std::size_t i = 0; i < model.columns.size(); ++i) {
+    const ColumnDef& c = model.columns[i];
+    const bool preferred = std::any_of(std::begin(kPreferredLabelColumns), std::end(kPreferredLabelColumns),
+                                       [&](const char* key) { return c.name == key; });
+    if (preferred || is_a_name_column(c)) add(i);
+  }
+  return out;
+}
+
 std::string build_model_str_label(const Record& record) {
   const Model& m = record.model();
-  static const char* const preferred[] = {"name", "title", "full_name", "company_name", "product_name"};
-  for (const char* key : preferred) {
+  for (const char* key : kPreferredLabelColumns) {
     const Value& v = record.get(key);
     if (!v.is_null() && !v.to_text().empty()) return v.to_text();
   }
   for (const auto& c : m.columns) {
-    if (c.primary_key || c.name.size() < 5) continue;
-    if (c.name.compare(c.name.size() - 5, 5, "_name") == 0) {
-      const Value& v = record.get(c.name);
-      if (!v.is_null() && !v.to_text().empty()) return v.to_text();
-    }
+    if (!is_a_name_column(c)) continue;
+    const Value& v = record.get(c.name);
+    if (!v.is_null() && !v.to_text().empty()) return v.to_text();
   }
   return fmt::format("{} #{}", m.class_name, record.pk().to_text());
 }

@@ -127,6 +127,9 @@ std::string get_pk_field_name(const Model& model);
 // The display title of a record: its first title-like column ("name",
 // "..._name", "title", ...) when set, else "<ClassName> #<pk>".
 std::string build_model_str_label(const Record& record);
+// The positions of the columns build_model_str_label reads (the first
+// primary-key column first): a record holding only these gives the same label.
+std::vector<std::size_t> model_str_label_columns(const Model& model);
 
 // The CREATE TABLE statement of `model` for the dialect, under `table_name`
 // (its own, or another for a table rebuilt in its place). A single integer

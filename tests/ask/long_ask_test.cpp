@@ -119,11 +119,13 @@ class ConnectionCounter {
 // The stored-value searches of one ask run on one read-only connection, ask
 // the database once per text and attribute, and stop at the settings' cap:
 // the ask still ends with answers, the count of queries never passes it.
+// (With the value index off: its columns in memory send no such queries.)
 TEST(LongAsks, StoredValueSearchesShareOneConnectionAndStopAtTheCap) {
   hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
   auto host = asktest::DemoHost::sqlite();
   testsupport::TempDir cwd_dir;
   testsupport::ScopedCwd cwd(cwd_dir.path());
+  cwd_dir.write("pn_config.ini", "[nlp]\nvalue_index = False\n");
   zembrota::data_substrate::pn_reset_config_cache();
   const std::string one = "List the customers from Madrid or Barcelona.";
   const std::string three = one + " " + one + " " + one;
@@ -148,7 +150,8 @@ TEST(LongAsks, StoredValueSearchesShareOneConnectionAndStopAtTheCap) {
   // sentences answered or named.
   for (int cap : {1, 2}) {
     SCOPED_TRACE("cap " + std::to_string(cap));
-    cwd_dir.write("pn_config.ini", "[nlp]\nmax_value_search_queries_per_ask = " + std::to_string(cap) + "\n");
+    cwd_dir.write("pn_config.ini",
+                  "[nlp]\nvalue_index = False\nmax_value_search_queries_per_ask = " + std::to_string(cap) + "\n");
     zembrota::data_substrate::pn_reset_config_cache();
     counter.reset();
     const sqb::NativeAskAnswer capped = aa::answer_ask_natively(three, {.locale = "en"});

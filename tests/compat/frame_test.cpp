@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "modules/nlp/platform/column_memo.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/frame.h"
 
@@ -544,4 +545,52 @@ TEST(FrameEquality, ComparesLabelsNamesAndCellKinds) {
 }
 
 }  // namespace
+}  // namespace zembrota
+
+namespace zembrota {
+
+// Derived data of a frame's columns is built once while the columns hold the
+// same values, and again for any change of them: a value, its kind (1 and
+// 1.0), a column gone; a column the memo does not read changes nothing. The
+// least recently used entry goes first.
+TEST(ColumnMemo, BuildsOncePerContentOfItsColumns) {
+  zembrota::ColumnMemo<std::string> memo({"name", "label"}, 2);
+  int builds = 0;
+  auto derived = [&](const zembrota::Frame& frame) {
+    return *memo.get(frame, [&] {
+      ++builds;
+      return zembrota::Frame(frame).to_csv();
+    });
+  };
+  using zembrota::Frame;
+  const Frame first = Frame::from_columns({{"name", {Value("a"), Value(1)}}, {"label", {Value("A"), Value()}}});
+  const std::string first_text = derived(first);
+  EXPECT_EQ(derived(Frame(first)), first_text);
+  EXPECT_EQ(builds, 1);
+  Frame other_column = first;
+  other_column.set_column("note", {Value("x"), Value("y")});
+  derived(other_column);
+  EXPECT_EQ(builds, 1) << "a column the memo does not read";
+  struct Case {
+    const char* what;
+    Frame frame;
+  };
+  const Case changed[] = {
+      {"a value", Frame::from_columns({{"name", {Value("b"), Value(1)}}, {"label", {Value("A"), Value()}}})},
+      {"a kind", Frame::from_columns({{"name", {Value("a"), Value(1.0)}}, {"label", {Value("A"), Value()}}})},
+      {"a column gone", Frame::from_columns({{"name", {Value("a"), Value(1)}}})},
+      {"a row more", Frame::from_columns({{"name", {Value("a"), Value(1), Value(2)}}, {"label", {Value("A"), Value(), Value()}}})},
+  };
+  for (const auto& c : changed) {
+    SCOPED_TRACE(c.what);
+    const int before = builds;
+    derived(c.frame);
+    EXPECT_EQ(builds, before + 1);
+  }
+  derived(first);  // evicted by the last two (capacity 2): built again
+  EXPECT_EQ(builds, 6);
+  derived(changed[3].frame);
+  EXPECT_EQ(builds, 6) << "kept";
+}
+
 }  // namespace zembrota

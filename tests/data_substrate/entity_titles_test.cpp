@@ -80,9 +80,9 @@ TEST_F(EntityTitles, ManyIdsAreLoadedInBatchesAndEachKeepsItsOwnTitle) {
 }
 
 // Within one read scope a record's title is read once; a title changed
-// after the scope ended is read anew by the next scope, and without a scope
-// every call reads.
-TEST_F(EntityTitles, TitlesAreKeptForOneReadScopeOnly) {
+// after the scope ended is read anew by the next read; while the table is
+// unchanged its titles are kept from read to read, with a scope or without.
+TEST_F(EntityTitles, TitlesAreReadAgainOnceTheirTableChanged) {
   const hostkit::Model& customer = *hostkit::find_model("Customer");
   int reads = 0;
   hostkit::db::set_statement_observer([&reads](const hostkit::db::SentStatement& s) {
@@ -120,9 +120,18 @@ TEST_F(EntityTitles, TitlesAreKeptForOneReadScopeOnly) {
     EXPECT_EQ(reads, 3);
   }
   rename_first(first_name);
+  EXPECT_EQ(titles_of({first, second}).at(first), first_name);
+  EXPECT_EQ(reads, 4) << "the table changed";
   EXPECT_EQ(titles_of({first}).at(first), first_name);
-  EXPECT_EQ(titles_of({first}).at(first), first_name);
-  EXPECT_EQ(reads, 5) << "without a scope nothing is kept";
+  EXPECT_EQ(titles_of({second}).at(second), second_name);
+  EXPECT_EQ(reads, 4) << "the table is unchanged: its titles are kept";
+  // Any change of the table has its titles read again.
+  auto c = hostkit::db::get_engine()->connect();
+  c->execute("UPDATE customer SET customer_name = 'Other name' WHERE eid = :e", {{"e", Value(second)}});
+  c->commit();
+  c->close();
+  EXPECT_EQ(titles_of({second}).at(second), "Other name");
+  EXPECT_EQ(reads, 5);
   hostkit::db::set_statement_observer({});
 }
 

@@ -235,6 +235,33 @@ TEST_F(SqliteDb, SessionRoundTripsRecords) {
   EXPECT_EQ(build_model_str_label(*loaded), "Sales");  // title from the first *_name column
 }
 
+// A record holding only the columns a title is made of gives the title of the
+// whole record, whichever of them are set (title readers fetch only those).
+TEST(RecordTitles, TheTitleColumnsGiveTheWholeRecordsTitle) {
+  auto column = [](std::string name, bool key = false) {
+    ColumnDef c;
+    c.name = std::move(name);
+    c.primary_key = key;
+    return c;
+  };
+  Model model;
+  model.class_name = "Thing";
+  model.table_name = "thing";
+  model.columns = {column("code"), column("eid", true), column("city_name"), column("note"), column("title"),
+                   column("name"), column("x_name"), column("full_name"), column("_name")};
+  const std::vector<std::size_t> positions = model_str_label_columns(model);
+  ASSERT_FALSE(positions.empty());
+  EXPECT_EQ(positions.front(), 1u) << "the key first";
+  for (unsigned set = 0; set < (1u << model.columns.size()); set += 7) {
+    Record whole(model), titled(model);
+    for (std::size_t i = 0; i < model.columns.size(); ++i)
+      if (set & (1u << i) || i == 1) whole.values()[i] = Value(i == 1 ? Value(42) : Value("v" + std::to_string(i)));
+    for (std::size_t i : positions) titled.values()[i] = whole.values()[i];
+    SCOPED_TRACE(set);
+    EXPECT_EQ(build_model_str_label(titled), build_model_str_label(whole));
+  }
+}
+
 // A savepoint undoes only what came after it, and nothing is committed before
 // the session commits; on PostgreSQL a failed statement inside it leaves the
 // transaction usable once the savepoint is rolled back.

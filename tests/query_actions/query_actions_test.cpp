@@ -122,6 +122,13 @@ TEST_F(QueryActions, EveryActionWordOnTheDemoDatabase) {
 // behind both titles and links are read once.
 TEST_F(QueryActions, OneConnectionServesTheCommandTitlesAndLinks) {
   const AskedSchema asked = schema_of("Show the customers of Madrid");
+  {
+    // The customers' titles, kept while their table is unchanged since an
+    // earlier test read them, are read again after a change.
+    auto connection = hostkit::db::get_engine()->connect();
+    connection->execute("UPDATE customer SET customer_name = customer_name");
+    connection->commit();
+  }
   int opened = 0;
   hostkit::db::register_driver("sqlite", [&opened](const hostkit::db::Url& url) {
     ++opened;

@@ -5,8 +5,11 @@
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/host_value_index.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/value_search_budget.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "sro_fixtures.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -77,6 +80,102 @@ TEST_F(ValueSearch, SearchesOfASnapshotReadTheDatabaseAsItWas) {
   // Without a snapshot each search reads the latest data.
   add_city("Robledalejo");
   EXPECT_EQ(search("Robledalejo"), (EntityTypeAndAttribute{"City", "city_name"}));
+}
+
+// The host's columns held in memory find what the query finds, for every
+// text (letter case, accents, parts of values, LIKE's own characters, values
+// that tie), and follow every change another connection commits: an insert,
+// an update, a delete, and a table whose triggers went missing (as when it is
+// made again), which is queried until they are back.
+class HostValueIndexSearch : public ValueSearch {
+ protected:
+  void SetUp() override {
+    ValueSearch::SetUp();
+    zembrota::sro_query_builder::testing::clear_host_value_index();
+    write("[nlp]\n");
+  }
+  void TearDown() override { zembrota::data_substrate::pn_reset_config_cache(); }
+  void write(const std::string& ini) {
+    cwd_dir.write("pn_config.ini", ini);
+    zembrota::data_substrate::pn_reset_config_cache();
+  }
+  static void execute(const std::string& sql) {
+    auto connection = hostkit::db::get_engine()->connect();
+    connection->execute(sql);
+    connection->commit();
+  }
+  // What one ask's search finds: the attribute and the stored value.
+  std::string found(const std::string& text) {
+    ValueSearchBudget budget(0, std::nullopt);
+    const ValueSearchBudget::Snapshot snapshot;
+    const StoredValueMatch match = search_stored_value("en", text, &schema->entity_attributes, {}, nullptr);
+    return match.names.schema_entity_type_name + "." + match.names.schema_attribute_name + " = " + match.found_value;
+  }
+  std::string found_by_query(const std::string& text) {
+    write("[nlp]\nvalue_index = False\n");
+    const std::string out = found(text);
+    write("[nlp]\n");
+    return out;
+  }
+  testsupport::TempDir cwd_dir;
+  testsupport::ScopedCwd cwd{cwd_dir.path()};
+};
+
+TEST_F(HostValueIndexSearch, FindsWhatTheQueryFinds) {
+  // Values that tie: the same text in other letter cases, longer values
+  // holding it, ahead of and after the value equal to the text.
+  execute("INSERT INTO city (city_name) VALUES ('ZARAGOZA la vieja'), ('Zaragoza'), ('zaragoza'), ('Ávila del Río'), "
+          "('50%_a!b'), ('ÁVILA')");
+  const std::vector<std::string> texts = {"madrid", "MADRID", "york", "zaragoza", "ZARAGOZA", "vieja", "Ávila",
+                                          "ávila", "vila", "río", "50%", "%_a!", "a_b", "M_drid", "Mad%",
+                                          "Spain", "Laptops", "Atlantis", "e"};
+  std::vector<std::string> by_query;
+  for (const auto& text : texts) by_query.push_back(found_by_query(text));
+  EXPECT_EQ(zembrota::sro_query_builder::testing::host_value_index_columns_read(), 0u);
+  for (int round = 0; round < 2; ++round) {  // the first puts the triggers in place, the second reads memory
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      SCOPED_TRACE(texts[i] + " round " + std::to_string(round));
+      EXPECT_EQ(found(texts[i]), by_query[i]);
+    }
+  }
+  EXPECT_GT(zembrota::sro_query_builder::testing::host_value_index_columns_read(), 0u) << "the columns were read into memory";
+  const std::size_t read = zembrota::sro_query_builder::testing::host_value_index_columns_read();
+  EXPECT_EQ(found("madrid"), by_query[0]);
+  EXPECT_EQ(zembrota::sro_query_builder::testing::host_value_index_columns_read(), read) << "an unchanged table is not read again";
+}
+
+TEST_F(HostValueIndexSearch, FollowsTheChangesOfOtherConnections) {
+  const std::string none = " .  = ";
+  const std::string city = "City.city_name = ";
+  found("Madrid");
+  found("Madrid");  // the city table's columns in memory
+  execute("INSERT INTO city (city_name) VALUES ('Villazarzal')");
+  EXPECT_EQ(found("villazarzal"), city + "Villazarzal");
+  execute("UPDATE city SET city_name = 'Robledalejo' WHERE city_name = 'Villazarzal'");
+  EXPECT_EQ(found("Villazarzal"), none);
+  EXPECT_EQ(found("robledal"), city + "Robledalejo");
+  execute("DELETE FROM city WHERE city_name = 'Robledalejo'");
+  EXPECT_EQ(found("Robledalejo"), none);
+  // Triggers gone (a table made again loses them): the table is queried,
+  // and indexed again once they are back.
+  for (const char* kind : {"insert", "update", "delete"})
+    execute(std::string("DROP TRIGGER \"pn_value_search_changes_") + kind + "_city\"");
+  execute("INSERT INTO city (city_name) VALUES ('Quintanilla')");
+  EXPECT_EQ(found("Quintanilla"), city + "Quintanilla");
+  EXPECT_EQ(found("Quintanilla"), city + "Quintanilla");
+  execute("UPDATE city SET city_name = 'Fresnedillo' WHERE city_name = 'Quintanilla'");
+  EXPECT_EQ(found("Quintanilla"), none);
+  EXPECT_EQ(found("Fresnedillo"), city + "Fresnedillo");
+}
+
+// A column of more rows than [nlp] value_index_scan_rows is always queried.
+TEST_F(HostValueIndexSearch, ALargeColumnIsQueried) {
+  write("[nlp]\nvalue_index_scan_rows = 3\n");
+  found("Madrid");
+  found("Madrid");
+  execute("INSERT INTO city (city_name) VALUES ('Villazarzal')");
+  EXPECT_EQ(found("Villazarzal"), "City.city_name = Villazarzal");
+  EXPECT_EQ(found("Madrid"), found_by_query("Madrid"));
 }
 
 TEST_F(ValueSearch, PercentAndUnderscoreMatchOnlyThemselves) {

@@ -475,7 +475,7 @@ DemoSummary ensure_demo_database(db::Engine& engine, bool count_order_lines) {
   bool foreign = false;  // tables of some other application: leave them alone
   for (const auto& t : tables) {
     const Model* m = find_model_by_table(t);
-    foreign = foreign || !m;
+    foreign = foreign || (!m && t != kChangeCountsTable);
   }
   bool fill = !had_demo && !foreign;
   // Tables that exist are left alone (asking the database to create them

@@ -371,30 +371,44 @@ std::string csv_text(const Value& v) {
   return v.to_text();
 }
 
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
+// Appended to `out` as they are made: a result of thousands of rows is
+// written without a string per field and per line.
+void append_csv_field(std::string& out, const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 // One line; a line of a single empty field is written as "" so that it still
 // reads back as one (empty) field rather than as a blank line.
-std::string csv_line(const std::vector<std::string>& fields) {
-  if (fields.size() == 1 && fields[0].empty()) return "\"\"\n";
-  std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + csv_field(fields[i]);
-  return line + "\n";
+void append_csv_line(std::string& out, const std::vector<std::string>& fields) {
+  if (fields.size() == 1 && fields[0].empty()) {
+    out += "\"\"\n";
+    return;
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += ',';
+    append_csv_field(out, fields[i]);
+  }
+  out += '\n';
 }
 
 }  // namespace
 
 std::string Frame::to_csv() const {
-  std::string out = csv_line(names_);
+  std::string out;
+  append_csv_line(out, names_);
   std::vector<std::string> fields(cols());
   for (std::size_t r = 0; r < rows(); ++r) {
     for (std::size_t c = 0; c < cols(); ++c) fields[c] = csv_text(columns_[c][r]);
-    out += csv_line(fields);
+    append_csv_line(out, fields);
   }
   return out;
 }

@@ -1,3 +1,4 @@
+#include "modules/nlp/platform/column_memo.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 
 #include <algorithm>
@@ -499,7 +500,7 @@ namespace {
 
 // Every attribute name of the table as read ("credit limit" of credit_limit)
 // and its label in the locale, folded.
-std::unordered_set<std::string> attribute_names_read(const Frame& schema_entity_attributes) {
+std::unordered_set<std::string> read_attribute_names(const Frame& schema_entity_attributes) {
   std::unordered_set<std::string> names;
   for (std::size_t i = 0; i < schema_entity_attributes.rows(); ++i) {
     std::string read;
@@ -512,6 +513,13 @@ std::unordered_set<std::string> attribute_names_read(const Frame& schema_entity_
   return names;
 }
 
+// The names as read, kept while the schema's name columns are the same (every
+// term of every ask asks).
+std::shared_ptr<const std::unordered_set<std::string>> attribute_names_read(const Frame& schema_entity_attributes) {
+  static ColumnMemo<std::unordered_set<std::string>> memo({"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"});
+  return memo.get(schema_entity_attributes, [&] { return read_attribute_names(schema_entity_attributes); });
+}
+
 }  // namespace
 
 bool words_begin_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words,
@@ -519,11 +527,11 @@ bool words_begin_an_attribute_name(const Frame& schema_entity_attributes, const 
   if (at + 1 >= words.size() || schema_entity_attributes.rows() == 0 ||
       !schema_entity_attributes.has_column("ENTITY_ATTR_NAME"))
     return false;
-  const std::unordered_set<std::string> names = attribute_names_read(schema_entity_attributes);
+  const auto names = attribute_names_read(schema_entity_attributes);
   std::string phrase = lexicon::folded(words[at]);
   for (std::size_t k = at + 1; k < words.size(); ++k) {
     phrase += " " + lexicon::folded(words[k]);
-    if (names.count(phrase)) return true;
+    if (names->count(phrase)) return true;
   }
   return false;
 }
@@ -533,7 +541,7 @@ bool words_are_an_attribute_name(const Frame& schema_entity_attributes, const st
     return false;
   std::string phrase;
   for (const std::string& word : words) phrase += (phrase.empty() ? "" : " ") + lexicon::folded(word);
-  return attribute_names_read(schema_entity_attributes).count(phrase) > 0;
+  return attribute_names_read(schema_entity_attributes)->count(phrase) > 0;
 }
 
 namespace {

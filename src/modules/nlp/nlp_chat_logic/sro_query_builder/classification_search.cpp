@@ -111,6 +111,11 @@ std::optional<Value> find_attribute_value(const std::string& entity_type_name, c
     options.session = budget->session();
     if (!options.session) return std::nullopt;
     options.commit_session = false;
+    // On an SQLite host the column is searched in memory while its table is
+    // unchanged (the same value the query finds).
+    if (auto found = find_in_host_value_index(*options.session, budget->host_value_index(), *model, attribute_name,
+                                              attribute_value))
+      return *found;
   }
   auto result = data_substrate::pn_execute_orm(find_attribute_value_orm, options);
   const auto& rset = result.rset;

@@ -1,6 +1,9 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/semantic_fallback/attribute_guard.h"
@@ -120,13 +123,37 @@ std::vector<std::string> folded_plurals(const std::string& name) {
   return out;
 }
 
+// The plurals of a name, kept: every term of every ask is compared with
+// every name and label of the schema. None for a name without a word.
+std::shared_ptr<const std::vector<std::string>> kept_folded_plurals(const std::string& name) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::shared_ptr<const std::vector<std::string>>> kept;
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = kept.find(name); it != kept.end()) return it->second;
+  }
+  std::shared_ptr<const std::vector<std::string>> plurals;
+  if (!name.empty() && !detail::split_words(name).empty())
+    plurals = std::make_shared<const std::vector<std::string>>(folded_plurals(name));
+  std::lock_guard lock(mutex);
+  if (kept.size() >= 20000) kept.clear();  // names of many schemas: start again
+  kept.emplace(name, plurals);
+  return plurals;
+}
+
+bool folded_written_in_the_plural(const std::string& folded_written, const std::string& name) {
+  const auto plurals = kept_folded_plurals(name);
+  return plurals && std::find(plurals->begin(), plurals->end(), folded_written) != plurals->end();
+}
+
 // The row whose name or label the written term is the plural of ("Acciones"
 // of the label "Acción"): the term names that entity type as surely as its
 // name itself, before any near word of another one.
 std::optional<std::size_t> row_named_in_the_plural(std::string_view SO_name, const EntityTypeColumns& columns) {
+  const std::string folded = lexicon::folded(SO_name);
   for (std::size_t i = 0; i < columns.names.size(); ++i)
     for (const std::string* name : {&columns.names[i], &columns.labels[i]})
-      if (written_in_the_plural(SO_name, *name)) return i;
+      if (folded_written_in_the_plural(folded, *name)) return i;
   return std::nullopt;
 }
 
@@ -195,9 +222,7 @@ EntityTypeRecord make_record(std::string_view SO_type, schema_entity_type_class 
 }  // namespace
 
 bool written_in_the_plural(std::string_view written, const std::string& name) {
-  if (name.empty() || detail::split_words(name).empty()) return false;
-  const std::vector<std::string> plurals = folded_plurals(name);
-  return std::find(plurals.begin(), plurals.end(), lexicon::folded(written)) != plurals.end();
+  return folded_written_in_the_plural(lexicon::folded(written), name);
 }
 
 std::string _normalize_entity_type_name_for_matching(std::string_view name) {

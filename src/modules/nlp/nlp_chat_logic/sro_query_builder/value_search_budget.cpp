@@ -98,6 +98,11 @@ hostkit::Session* ValueSearchBudget::session() {
   return session_.get();
 }
 
+HostValueIndexAsk& ValueSearchBudget::host_value_index() {
+  if (!snapshot_open_) host_value_index_ = HostValueIndexAsk();
+  return host_value_index_;
+}
+
 void ValueSearchBudget::begin_snapshot() {
   // Only SQLite drops its pages between transactions; elsewhere each search
   // keeps reading as it did.
@@ -113,6 +118,7 @@ void ValueSearchBudget::begin_snapshot() {
 void ValueSearchBudget::end_snapshot() {
   if (!snapshot_open_) return;
   snapshot_open_ = false;
+  host_value_index_ = HostValueIndexAsk();
   try {
     // Nothing was written: ending the read transaction only lets it go.
     session_->connection().commit();

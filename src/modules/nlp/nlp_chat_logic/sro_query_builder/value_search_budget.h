@@ -21,6 +21,7 @@
 
 #include "hostkit/session.h"
 #include "hostkit/value.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/host_value_index.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -54,6 +55,10 @@ class ValueSearchBudget {
   // use; null when the connection could not be made read-only. Inside a
   // Snapshot it reads in the snapshot's transaction.
   hostkit::Session* session();
+  // What this ask read of the host's change counts (host_value_index.h):
+  // they hold for one read transaction, the snapshot's while one is open,
+  // else the single search's.
+  HostValueIndexAsk& host_value_index();
 
   // While one lives, the searches of the thread's budget (if any) read one
   // snapshot of the host's SQLite database: one read transaction, begun at
@@ -83,6 +88,7 @@ class ValueSearchBudget {
   std::unique_ptr<hostkit::Session> session_;
   std::map<std::tuple<std::string, std::string, std::string>, std::optional<hostkit::Value>> found_;
   ValueSearchBudget* previous_ = nullptr;
+  HostValueIndexAsk host_value_index_;
   int snapshot_holders_ = 0;
   bool snapshot_open_ = false;
 

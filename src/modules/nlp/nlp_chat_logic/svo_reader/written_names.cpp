@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/platform/column_memo.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::svo_reader {
@@ -85,17 +86,14 @@ void add_spanish_forms_of_reflected_fields(const Frame& attributes, std::set<std
   }
 }
 
-}  // namespace
-
-std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_entity_attributes) {
-  if (!schema_entity_attributes) return nullptr;
+std::shared_ptr<const WrittenNames> read_written_names(const Frame& schema_entity_attributes) {
   std::set<std::vector<std::string>> names;
-  add_labels(*schema_entity_attributes, "ENTITY_TYPE_NAME_LOCALE", names);
-  add_labels(*schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", names);
-  add_spanish_forms_of_reflected_fields(*schema_entity_attributes, names);
+  add_labels(schema_entity_attributes, "ENTITY_TYPE_NAME_LOCALE", names);
+  add_labels(schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", names);
+  add_spanish_forms_of_reflected_fields(schema_entity_attributes, names);
   std::set<std::string> field_words;
-  add_one_word_names(*schema_entity_attributes, "ENTITY_ATTR_NAME", field_words);
-  add_one_word_names(*schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", field_words);
+  add_one_word_names(schema_entity_attributes, "ENTITY_ATTR_NAME", field_words);
+  add_one_word_names(schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", field_words);
   if (names.empty() && field_words.empty()) return nullptr;
   auto out = std::make_shared<WrittenNames>();
   std::string all;
@@ -110,6 +108,16 @@ std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_
   }
   out->key = std::hash<std::string>{}(all);
   return out;
+}
+
+}  // namespace
+
+// Read again only when the schema's names changed (every ask asks).
+std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_entity_attributes) {
+  if (!schema_entity_attributes) return nullptr;
+  static ColumnMemo<std::shared_ptr<const WrittenNames>> memo(
+      {"ENTITY_TYPE_NAME_LOCALE", "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_NAME", "ENTITY_ATTR_IS_PK"});
+  return *memo.get(*schema_entity_attributes, [&] { return read_written_names(*schema_entity_attributes); });
 }
 
 WrittenNamesScope::WrittenNamesScope(const Frame* schema_entity_attributes) : previous_(current_names) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -16,6 +18,7 @@
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/entity_lookup.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
+#include "modules/nlp/platform/data_substrate/table_changes.h"
 
 namespace zembrota::data_substrate {
 namespace {
@@ -87,6 +90,112 @@ std::optional<long long> plain_integer(const Value& v) {
   return std::nullopt;
 }
 
+// The statement that reads the columns a record's title is made of (not its
+// whole record) for a list of ids. On SQLite the ids are one JSON parameter,
+// so the text is the same for every list and stays prepared; a list of
+// hundreds of bound values made SQLite parse a new statement each time and
+// look every parameter name up among all the others.
+struct TitleQuery {
+  std::string sql;
+  std::vector<std::size_t> columns;  // positions in the model, read in this order
+  bool json_ids = false;
+};
+
+TitleQuery title_query(const hostkit::Model& model, const std::string& dialect) {
+  TitleQuery out;
+  out.columns = hostkit::model_str_label_columns(model);
+  std::string names;
+  for (std::size_t i : out.columns)
+    names += (names.empty() ? "" : ", ") + hostkit::db::quote_identifier(model.columns[i].name, dialect);
+  out.json_ids = dialect == "sqlite";
+  const std::string key = hostkit::db::quote_identifier(model.primary_key().front()->name, dialect);
+  out.sql = "SELECT " + names + " FROM " + hostkit::db::quote_identifier(model.table_name, dialect) + " WHERE " + key +
+            (out.json_ids ? " IN (SELECT value FROM json_each(:ids))" : " IN (:ids)");
+  return out;
+}
+
+std::vector<hostkit::Record> read_title_columns(hostkit::Session& session, const hostkit::Model& model,
+                                                const TitleQuery& query, std::span<const long long> ids) {
+  hostkit::db::Params params;
+  if (query.json_ids) {
+    std::string list = "[";
+    for (std::size_t i = 0; i < ids.size(); ++i) list += (i ? "," : "") + std::to_string(ids[i]);
+    params.emplace_back("ids", Value(list + "]"));
+  } else {
+    params.push_back(hostkit::db::list_param("ids", std::vector<Value>(ids.begin(), ids.end())));
+  }
+  const auto result = session.connection().execute(query.sql, params);
+  std::vector<hostkit::Record> records;
+  records.reserve(result.rows.size());
+  for (const auto& row : result.rows) {
+    hostkit::Record record(model);
+    for (std::size_t j = 0; j < row.size() && j < query.columns.size(); ++j) record.values()[query.columns[j]] = row[j];
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+// Titles kept across read scopes, per database and table, while the table's
+// change count (table_changes.h) is the one they were read under: the same
+// records' titles are asked for by ask after ask ("list the customers" names
+// every customer), and a title is read from its record's own columns only.
+class KeptTitles {
+ public:
+  using Titles = std::map<long long, std::optional<std::string>>;
+
+  // The kept titles of `ids` into `found`; the ids without one into `missing`.
+  void find(const std::string& database, const std::string& table, const TableChangeCounts& counts,
+            std::int64_t changes, const std::vector<long long>& ids, Titles& found, std::vector<long long>& missing) {
+    std::lock_guard lock(mutex_);
+    const Table* kept = current(database, table, counts, changes);
+    for (long long id : ids) {
+      if (kept)
+        if (auto it = kept->titles.find(id); it != kept->titles.end()) {
+          found.emplace(id, it->second);
+          continue;
+        }
+      missing.push_back(id);
+    }
+  }
+
+  void keep(const std::string& database, const std::string& table, const TableChangeCounts& counts,
+            std::int64_t changes, const Titles& read) {
+    std::lock_guard lock(mutex_);
+    Table& kept = tables_[{database, table}];
+    if (kept.token != counts.token || kept.schema_version != counts.schema_version || kept.changes != changes ||
+        kept.titles.size() + read.size() > kMostPerTable)
+      kept = Table{counts.token, counts.schema_version, changes, {}};
+    for (const auto& [id, title] : read) kept.titles.insert_or_assign(id, title);
+  }
+
+ private:
+  static constexpr std::size_t kMostPerTable = 200000;
+  struct Table {
+    std::int64_t token = 0;
+    std::int64_t schema_version = 0;
+    std::int64_t changes = -1;
+    std::unordered_map<long long, std::optional<std::string>> titles;
+  };
+
+  const Table* current(const std::string& database, const std::string& table, const TableChangeCounts& counts,
+                       std::int64_t changes) const {
+    const auto it = tables_.find({database, table});
+    if (it == tables_.end()) return nullptr;
+    const Table& kept = it->second;
+    if (kept.token != counts.token || kept.schema_version != counts.schema_version || kept.changes != changes)
+      return nullptr;
+    return &kept;
+  }
+
+  std::mutex mutex_;
+  std::map<std::pair<std::string, std::string>, Table> tables_;
+};
+
+KeptTitles& kept_titles() {
+  static KeptTitles* kept = new KeptTitles();  // outlives every thread's last read
+  return *kept;
+}
+
 }  // namespace
 
 std::map<long long, std::optional<std::string>> pn_fetch_record_titles(hostkit::Session& session,
@@ -96,19 +205,35 @@ std::map<long long, std::optional<std::string>> pn_fetch_record_titles(hostkit::
   const auto pk = model.primary_key();
   if (pk.empty() || ids.empty()) return titles;
   ScopedRecordTitles kept;
-  std::vector<long long> unread;
+  std::vector<long long> not_in_scope;
   for (long long id : ids) {
     if (auto title = kept.find(model.class_name, id)) titles.emplace(id, std::move(*title));
-    else unread.push_back(id);
+    else not_in_scope.push_back(id);
   }
-  const std::string where = hostkit::db::quote_identifier(pk.front()->name, session.dialect()) + " IN (:ids)";
+  if (not_in_scope.empty()) return titles;
+  // Only what the session's database has committed is read here: every
+  // caller reads through a read session (pn_read_session).
+  const std::optional<TableChangeCounts> counts = read_table_change_counts(session);
+  const std::optional<std::int64_t> changes = counts ? counts->of(model.table_name) : std::nullopt;
+  const std::string database = counts ? database_key(session) : std::string();
+  std::vector<long long> unread;
+  if (changes) {
+    std::map<long long, std::optional<std::string>> known;
+    kept_titles().find(database, model.table_name, *counts, *changes, not_in_scope, known, unread);
+    for (auto& [id, title] : known) {
+      kept.keep(model.class_name, id, title);
+      titles.emplace(id, std::move(title));
+    }
+  } else {
+    if (counts) count_changes_of(session, *counts, model.table_name, "record titles");
+    unread = std::move(not_in_scope);
+  }
+  const TitleQuery query = title_query(model, session.dialect());
   for (std::size_t start = 0; start < unread.size(); start += kIdsPerQuery) {
     const std::size_t end = std::min(unread.size(), start + kIdsPerQuery);
-    std::vector<Value> chunk(unread.begin() + static_cast<std::ptrdiff_t>(start),
-                             unread.begin() + static_cast<std::ptrdiff_t>(end));
     std::vector<hostkit::Record> records;
     try {
-      records = session.select(model, where, {hostkit::db::list_param("ids", std::move(chunk))});
+      records = read_title_columns(session, model, query, std::span(unread).subspan(start, end - start));
     } catch (const std::exception&) {
       try {
         session.rollback();  // a failed statement may end the transaction
@@ -120,6 +245,7 @@ std::map<long long, std::optional<std::string>> pn_fetch_record_titles(hostkit::
     for (std::size_t i = start; i < end; ++i) read.emplace(unread[i], std::nullopt);
     for (const auto& record : records)
       if (auto id = _coerce_eid_value(record.pk()); id && read.count(*id)) read[*id] = hostkit::build_model_str_label(record);
+    if (changes) kept_titles().keep(database, model.table_name, *counts, *changes, read);
     for (auto& [id, title] : read) {
       kept.keep(model.class_name, id, title);
       titles.emplace(id, std::move(title));

@@ -32,7 +32,9 @@ struct EntityTitlesResult {
 // query. Every id of a query that ran maps to its record's title, or to none
 // when no record has it; the ids of a query that failed are left out (the
 // failed statement's transaction rolled back). Within a read scope
-// (ReadConnectionScope) a record whose title was read is not read again.
+// (ReadConnectionScope) a record whose title was read is not read again; on
+// an SQLite host the titles are also kept across scopes while the model's
+// table is unchanged (its change count, table_changes.h).
 std::map<long long, std::optional<std::string>> pn_fetch_record_titles(hostkit::Session& session,
                                                                        const hostkit::Model& model,
                                                                        const std::set<long long>& ids);
