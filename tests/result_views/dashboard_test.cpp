@@ -6,6 +6,7 @@
 #include "hostkit/demo/demo.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/regex.h"
 #include "modules/nlp/platform/result_views/dashboard.h"
 #include "modules/nlp/platform/result_views/constants.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
@@ -196,6 +197,18 @@ TEST(Cells, TextExtraction) {
   for (const auto& [v, expected] : cases) EXPECT_EQ(_extract_text_from_html(&v), expected) << compat::py_repr(v);
   const Value zero(0);
   EXPECT_EQ(_render_cell_html(&zero), "0");
+}
+
+// Tags are taken out as the pattern <[^>]+> replaced with nothing takes them
+// out, for any arrangement of "<" and ">".
+TEST(Cells, TagsTakenOutAsThePatternTakesThem) {
+  const Regex tag("<[^>]+>");
+  for (const char* text : {"", "plain", "<a href=\"x\">Name</a>", "<>", "a<>b", "<<b>>", "<a<b>c>d", "x<y", "x>y",
+                           "<a\nb>c", "<", ">", "><", "<<>>", "a <b> <> <c", "<p>é</p>ü", "1 < 2 > 0",
+                           "<a>b<c>d<e>f", "<<<", "<x>>"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(_without_tags(text), tag.replace(text, ""));
+  }
 }
 
 TEST(Numbers, CellsAndColumns) {

@@ -218,12 +218,8 @@ std::map<long long, std::optional<std::string>> pn_fetch_record_titles(hostkit::
   const std::string database = counts ? database_key(session) : std::string();
   std::vector<long long> unread;
   if (changes) {
-    std::map<long long, std::optional<std::string>> known;
-    kept_titles().find(database, model.table_name, *counts, *changes, not_in_scope, known, unread);
-    for (auto& [id, title] : known) {
-      kept.keep(model.class_name, id, title);
-      titles.emplace(id, std::move(title));
-    }
+    // Found again the same way later in the scope: not kept in it too.
+    kept_titles().find(database, model.table_name, *counts, *changes, not_in_scope, titles, unread);
   } else {
     if (counts) count_changes_of(session, *counts, model.table_name, "record titles");
     unread = std::move(not_in_scope);

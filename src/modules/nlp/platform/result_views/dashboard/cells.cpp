@@ -171,13 +171,36 @@ std::string _render_markdown_cell_html(const Value* value) {
          "</div>";
 }
 
+std::string _without_tags(std::string_view text) {
+  // What replacing the pattern <[^>]+> with nothing leaves, in one pass (a
+  // table of thousands of linked cells ran the pattern on each): a "<" starts
+  // a tag only when a ">" follows it after at least one other character.
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t open = text.find('<', at);
+    if (open == std::string_view::npos) break;
+    const std::size_t close = text.find('>', open + 1);
+    if (close == std::string_view::npos) break;
+    if (close == open + 1) {  // "<>" is no tag: keep the "<", look on from the ">"
+      out.append(text.substr(at, open + 1 - at));
+      at = open + 1;
+      continue;
+    }
+    out.append(text.substr(at, open - at));
+    at = close + 1;
+  }
+  out.append(text.substr(at));
+  return out;
+}
+
 std::string _extract_text_from_html(const Value* value) {
   if (!value || !compat::truthy(*value)) return {};
-  static const Regex tag("<[^>]+>");
   const std::string text = value_text(*value);
   // Without tags or character references there is nothing to take out.
   if (text.find_first_of("<&") == std::string::npos) return py_text::strip(text);
-  return py_text::strip(compat::html_unescape(tag.replace(text, "")));
+  return py_text::strip(compat::html_unescape(_without_tags(text)));
 }
 
 }  // namespace zembrota::result_views

@@ -69,6 +69,8 @@ std::string _render_markdown_cell_html(const Value* value);
 // The text of a cell without markup, references decoded, trimmed; "" for
 // absent, empty, zero and false.
 std::string _extract_text_from_html(const Value* value);
+// The text with every "<...>" (at least one character, no ">", between) taken out.
+std::string _without_tags(std::string_view text);
 // Python's str() of a value: the text form every widget shows and searches.
 std::string value_text(const Value& value);
 
