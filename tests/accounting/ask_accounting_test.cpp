@@ -100,6 +100,10 @@ TEST(AskAccounting, SuperlativesMeasureWhatTheyName) {
       {"the crew with the most vessels",
        R"q(SELECT "crew"."crew_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" ORDER BY "vessel"."tonnage" DESC LIMIT 1)q",
        {"most", "order by tonnage"}},
+      // an adjective that measures nothing of the schema: no order tells it
+      {"the vessel with the most graceful lines",
+       R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."tonnage" DESC LIMIT 1)q",
+       {"most graceful", "lines"}},
       // an order between two ends is an order, not an extreme
       {"list the crew names from the oldest to the youngest",
        R"q(SELECT "crew"."crew_name" FROM "crew" ORDER BY "crew"."age" DESC)q", {}},
@@ -162,6 +166,65 @@ TEST(AskAccounting, AnAskToDeleteIsNotAnsweredByReadingTheRecords) {
   EXPECT_EQ(unaccounted("lista los buques", list, "es"), Parts{});
   EXPECT_FALSE(ac::asks_to_delete("es", ac::tokens_of_text("eliminados").front()));
   EXPECT_FALSE(ac::asks_to_delete("es", ac::tokens_of_text("borrador").front()));
+}
+
+// A word of the phrase an element was found for is explained by that
+// element only when the element was found by what names it: a phrase matched
+// to a column by a loose likeness of spelling explains none of its words.
+TEST(AskAccounting, APhraseExplainsItsWordsOnlyWhereItNamesItsElement) {
+  static const Frame attributes = attribute_table(false);
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, std::vector<std::string> phrase) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel")q"};
+    input.naming = &naming;
+    input.elements = {{{"vessel", "tonnage"}, std::move(phrase)}};
+    return ac::unaccounted_parts(input);
+  };
+  EXPECT_EQ(unread("list the vessel names and their tonnage figures", {"tonnage", "figures"}), Parts{});
+  EXPECT_EQ(unread("list the vessel names and their graceful figures", {"graceful", "figures"}),
+            (Parts{"graceful", "figures"}));
+}
+
+// A verb naming the column the statement joins two tables by ("the battles
+// that lost ships" over ship.lost_in) is read by the join; as a noun the
+// column must be used. A participle of a verb that frames asks ("listed")
+// asks for nothing, though its lemma is a word of a table's name.
+TEST(AskAccounting, VerbsReadByTheJoinAndFramingParticiples) {
+  static const Frame attributes = [] {
+    std::vector<std::vector<Value>> rows;
+    for (const auto& [type, attribute] : std::vector<std::pair<const char*, const char*>>{
+             {"battle", "battle_id"}, {"battle", "battle_name"}, {"ship", "ship_id"}, {"ship", "lost_in"},
+             {"price_list", "price_list_id"}})
+      rows.push_back({Value(type), Value(attribute), Value(attribute), Value(""), Value(""), Value("")});
+    return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+                             "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+                            rows);
+  }();
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const char* pos_of_lost, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    for (ac::AskToken& t : input.tokens)
+      if (t.lower == "lost") t.pos = pos_of_lost;
+    input.statements = {statement};
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  const char* joined =
+      R"q(SELECT "battle"."battle_name" FROM "battle", "ship" WHERE "battle"."battle_id" = "ship"."lost_in")q";
+  EXPECT_EQ(unread("the battle names that lost ships", "VERB", joined), Parts{});
+  EXPECT_EQ(unread("the battle names and the lost ships", "ADJ", joined), Parts{"lost"});
+  EXPECT_EQ(unread("the battle names that lost ships", "VERB", R"q(SELECT "battle"."battle_name" FROM "battle")q"),
+            (Parts{"lost", "ships"}));
+  ac::AccountingInput listed;
+  listed.tokens = ac::tokens_of_text("How many ships are listed?");
+  for (ac::AskToken& t : listed.tokens)
+    if (t.lower == "listed") t.tag = "VBN", t.lemma = "list", t.pos = "VERB";
+  listed.statements = {R"q(SELECT COUNT(*) FROM "ship")q"};
+  listed.naming = &naming;
+  EXPECT_EQ(ac::unaccounted_parts(listed), Parts{});
 }
 
 TEST(AskAccounting, NothingToAccountForWithoutAStatement) {

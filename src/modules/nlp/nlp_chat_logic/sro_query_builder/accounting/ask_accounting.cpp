@@ -8,6 +8,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/platform/py_text.h"
 
@@ -412,8 +413,31 @@ class Accounting {
                                  !total_of_records(p, elements)))
         return;
     }
+    if (p.demand == Demand::Extreme && measures_nothing_of_the_schema(p)) {
+      add(phrase_text(p));
+      return;
+    }
     if (in_.read_words.count(tokens_[p.first].lower) && p.demand == Demand::Extreme) return;
     if (!satisfied(p)) add(phrase_text(p));
+  }
+
+  // "the most elegant designs": an adjective after "most"/"least" (or "más"/
+  // "menos") that names no column and measures none of the schema's, with
+  // no column named after it, says what no order of the rows tells; a
+  // superlative without its measure is no answer, whatever the rows are
+  // ordered by.
+  bool measures_nothing_of_the_schema(const DemandPhrase& p) const {
+    if (p.counts_following_noun || p.last == p.first || p.last >= tokens_.size() || !in_.naming || counts(p))
+      return false;
+    const AskToken& adjective = tokens_[p.last];
+    const bool is_adjective =
+        adjective.pos.empty() ? lexicon::Lexicon::instance().is_adjective(adjective.lower) : adjective.pos == "ADJ";
+    if (!is_adjective || (in_.is_limit_word && in_.is_limit_word(adjective.lower))) return false;
+    if (!named_by(adjective).empty() || !measures(p).empty()) return false;
+    if (in_.measured_nouns)
+      for (const std::string& noun : in_.measured_nouns(adjective.lower))
+        if (!in_.naming->named_by(noun).empty()) return false;
+    return true;
   }
 
   // ---- the other words
@@ -471,6 +495,51 @@ class Accounting {
     return out;
   }
 
+  // The element was found for its phrase by what names it: a word of the
+  // phrase (or two written as one, "play list") is a name, a label, a
+  // synonym of the vocabulary or a lexical form of the element's name, or a
+  // synonym of one; for a Spanish ask, the phrase's English name. A phrase
+  // matched by a loose likeness of spelling ("elegant" for a column
+  // "builder") explains none of its words.
+  bool found_by_its_names(const ElementWords& e) const {
+    if (!in_.naming) return true;
+    const auto names = [&](const std::string& word) {
+      const std::vector<NamedElement> named = in_.naming->named_by(word);
+      return std::find(named.begin(), named.end(), e.element) != named.end();
+    };
+    const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+    for (std::size_t k = 0; k < e.words.size(); ++k) {
+      const std::string& w = e.words[k];
+      if (names(w) || (k + 1 < e.words.size() && names(w + e.words[k + 1]))) return true;
+      // "per month", "por año": the period a date column is grouped by.
+      if (data_substrate::read_period_unit(w) && groups_by_column(e.element)) return true;
+      for (const std::string& base : lex.noun_bases(w))
+        for (const std::string& synonym : lex.synonyms(base))
+          if (synonym.find(' ') == std::string::npos && names(synonym)) return true;
+    }
+    if (is_spanish(in_.locale) && e.words.size() >= 2) {
+      std::vector<std::string> heads = lexicon::spanish_singular_candidates(e.words.front());
+      heads.push_back(e.words.front());
+      for (const std::string& head : heads) {
+        std::string phrase = head;
+        for (std::size_t k = 1; k < e.words.size(); ++k) phrase += " " + e.words[k];
+        for (const lexicon::Translation& tr : lex.english_of_spanish(phrase)) {
+          std::string english = lexicon::folded(tr.lemma);
+          english.erase(std::remove(english.begin(), english.end(), ' '), english.end());
+          if (names(english)) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  bool groups_by_column(const NamedElement& e) const {
+    return !e.column.empty() && std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+             return u.clause == Clause::GroupBy && same_name(u.column.column, e.column) &&
+                    (u.column.table.empty() || same_name(u.column.table, e.table));
+           });
+  }
+
   bool in_words_of_a_used_element(std::size_t i) const {
     const AskToken& t = tokens_[i];
     std::vector<std::string> word_forms = forms(t);
@@ -479,7 +548,7 @@ class Accounting {
       word_forms.push_back(phrase);
     }
     for (const ElementWords& e : in_.elements) {
-      if (!element_used(e.element)) continue;
+      if (!element_used(e.element) || !found_by_its_names(e)) continue;
       for (const std::string& w : e.words) {
         const std::string word = lexicon::folded(w);
         for (const std::string& f : word_forms)
@@ -503,11 +572,25 @@ class Accounting {
 
   bool is_glue_verb(const AskToken& t) const { return t.pos == "VERB" || t.pos == "AUX"; }
 
+  bool names_a_join_column(const std::vector<NamedElement>& elements) const {
+    const auto is_element = [&](const ColumnRef& c) {
+      return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+        return !e.column.empty() && same_name(e.column, c.column) && same_name(e.table, c.table);
+      });
+    };
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return is_join(c) && (is_element(c.column) || (c.other_column && is_element(*c.other_column)));
+    });
+  }
+
   // The word frames the ask (an imperative or a question word: "list",
   // "show", "what"), whatever else it could name: at the start, as a verb or
   // a function word, or naming nothing of the schema.
   bool frames_the_ask(std::size_t i, const std::vector<NamedElement>& elements) const {
     const AskToken& t = tokens_[i];
+    // "How many countries are listed?", "the values shown": a participle of
+    // a verb that frames asks.
+    if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma)) return true;
     if (!is_frame_word(in_.locale, t.lower)) return false;
     return i == 0 || elements.empty() || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" || t.pos == "DET" ||
            t.pos == "ADV";
@@ -534,6 +617,9 @@ class Accounting {
     if (frames_the_ask(i, elements)) return;
     if (!elements.empty()) {
       if (any_used(elements) || in_compared_literal(t)) return;
+      // "the battles that lost ships" over a column lost_in_battle: the verb
+      // names the column the statement joins the two by.
+      if (is_glue_verb(t) && names_a_join_column(elements)) return;
       add(t.text);
       return;
     }
