@@ -227,6 +227,34 @@ TEST(AskAccounting, VerbsReadByTheJoinAndFramingParticiples) {
   EXPECT_EQ(ac::unaccounted_parts(listed), Parts{});
 }
 
+// A word of a column's name is that column's where the ask holds every word
+// of the longer name ("the name ... of the song" of Song_Name), not the
+// shorter one's the statement shows, unless the word before says whose it is.
+TEST(AskAccounting, AWordIsTheColumnTheAskNamesMostFully) {
+  static const Frame attributes = [] {
+    std::vector<std::vector<Value>> rows;
+    for (const char* attribute : {"singer_id", "name", "song_name", "age"})
+      rows.push_back({Value("singer"), Value(attribute), Value(attribute), Value(""), Value(""), Value("")});
+    return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+                             "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+                            rows);
+  }();
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {statement};
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  const char* names = R"q(SELECT "singer"."name", "singer"."age" FROM "singer")q";
+  const char* songs = R"q(SELECT "singer"."song_name", "singer"."age" FROM "singer")q";
+  EXPECT_EQ(unread("show the name and the age of the song", names), (Parts{"name", "song"}));
+  EXPECT_EQ(unread("show the name and the age of the song", songs), Parts{});
+  // "name" is the singer's; "song" names a column the statement leaves out
+  EXPECT_EQ(unread("show the singer name and age of each song", names), Parts{"song"});
+}
+
 TEST(AskAccounting, NothingToAccountForWithoutAStatement) {
   ac::AccountingInput input;
   input.tokens = ac::tokens_of_text("how many vessels are there?");

@@ -572,6 +572,48 @@ class Accounting {
 
   bool is_glue_verb(const AskToken& t) const { return t.pos == "VERB" || t.pos == "AUX"; }
 
+  // The words of a column's name, each in the forms it is compared in.
+  std::vector<std::string> name_words(const std::string& column) const {
+    std::vector<std::string> out;
+    for (const std::string& w : schema_loader::read_name(column).singular_words) out.push_back(lexicon::folded(w));
+    return out;
+  }
+
+  bool ask_says(const std::string& word) const {
+    if (!ask_forms_) {
+      ask_forms_.emplace();
+      for (const AskToken& t : tokens_)
+        if (!t.quoted)
+          for (const std::string& f : in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower})
+            ask_forms_->insert(f);
+    }
+    return ask_forms_->count(word) > 0;
+  }
+
+  // "the name and the release year of the song" over columns Name and
+  // Song_Name: every word of an unused column's longer name is in the ask,
+  // so the word is that column's, not the shorter one's the statement uses.
+  // The word before names the used column's table ("the stadium name"): the
+  // ask says whose name it is.
+  bool named_more_fully_unused(std::size_t i, const std::vector<NamedElement>& elements) const {
+    std::size_t used_words = 0;
+    for (const NamedElement& e : elements)
+      if (!e.column.empty() && element_used(e)) used_words = std::max(used_words, name_words(e.column).size());
+    if (used_words == 0) return false;
+    if (i > 0)
+      for (const NamedElement& before : named_by(tokens_[i - 1]))
+        if (before.column.empty())
+          for (const NamedElement& e : elements)
+            if (!e.column.empty() && element_used(e) && same_name(e.table, before.table)) return false;
+    for (const NamedElement& e : elements) {
+      if (e.column.empty() || element_used(e)) continue;
+      const std::vector<std::string> words = name_words(e.column);
+      if (words.size() <= used_words || words.size() < 2) continue;
+      if (std::all_of(words.begin(), words.end(), [&](const std::string& w) { return ask_says(w); })) return true;
+    }
+    return false;
+  }
+
   bool names_a_join_column(const std::vector<NamedElement>& elements) const {
     const auto is_element = [&](const ColumnRef& c) {
       return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
@@ -616,6 +658,10 @@ class Accounting {
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
     if (!elements.empty()) {
+      if (any_used(elements) && named_more_fully_unused(i, elements)) {
+        add(t.text);
+        return;
+      }
       if (any_used(elements) || in_compared_literal(t)) return;
       // "the battles that lost ships" over a column lost_in_battle: the verb
       // names the column the statement joins the two by.
@@ -876,6 +922,7 @@ class Accounting {
   const std::vector<AskToken>& tokens_;
   mutable std::map<std::string, std::vector<NamedElement>> named_cache_;
   mutable std::optional<std::vector<AskToken>> naming_tokens_;
+  mutable std::optional<std::set<std::string>> ask_forms_;
   const StatementReading& r_;
   std::vector<DemandPhrase> phrases_;
   std::vector<bool> in_phrase_;
