@@ -190,7 +190,8 @@ TEST(AskAccounting, APhraseExplainsItsWordsOnlyWhereItNamesItsElement) {
 // A verb naming the column the statement joins two tables by ("the battles
 // that lost ships" over ship.lost_in) is read by the join; as a noun the
 // column must be used. A participle of a verb that frames asks ("listed")
-// asks for nothing, though its lemma is a word of a table's name.
+// asks for nothing, though its lemma is a word of a table's name, and so
+// does an imperative that opens a request after a comma.
 TEST(AskAccounting, VerbsReadByTheJoinAndFramingParticiples) {
   static const Frame attributes = [] {
     std::vector<std::vector<Value>> rows;
@@ -225,6 +226,14 @@ TEST(AskAccounting, VerbsReadByTheJoinAndFramingParticiples) {
   listed.statements = {R"q(SELECT COUNT(*) FROM "ship")q"};
   listed.naming = &naming;
   EXPECT_EQ(ac::unaccounted_parts(listed), Parts{});
+  // after a comma the imperative opens a request: it names no table of lists
+  ac::AccountingInput after_comma;
+  after_comma.tokens = ac::tokens_of_text("For each battle list its name");
+  after_comma.tokens.insert(after_comma.tokens.begin() + 3, ac::AskToken{",", ",", ",", "PUNCT", ",", false, false});
+  after_comma.statements = {
+      R"q(SELECT "battle"."battle_name" FROM "battle", "price_list" WHERE "battle"."battle_id" = "price_list"."price_list_id")q"};
+  after_comma.naming = &naming;
+  EXPECT_EQ(ac::unaccounted_parts(after_comma), Parts{"table price_list"});
 }
 
 // A word of a column's name is that column's where the ask holds every word

@@ -566,8 +566,17 @@ class Accounting {
   // name (no table of lists).
   bool frames_the_ask(std::size_t i) const {
     const AskToken& t = tokens_[i];
-    return is_frame_word(in_.locale, t.lower) && (i == 0 || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
-                                                  t.pos == "DET" || t.pos == "ADV");
+    return is_frame_word(in_.locale, t.lower) && (i == 0 || starts_a_clause(i) || t.pos == "VERB" ||
+                                                  t.pos == "AUX" || t.pos == "PRON" || t.pos == "DET" ||
+                                                  t.pos == "ADV");
+  }
+
+  // "For each continent, list its id": a word after a comma, a semicolon, a
+  // colon or "then" opens a request of its own, as the first word does.
+  bool starts_a_clause(std::size_t i) const {
+    if (i == 0) return true;
+    const std::string& before = tokens_[i - 1].lower;
+    return before == "," || before == ";" || before == ":" || before == "then" || before == "luego";
   }
 
   bool is_glue_verb(const AskToken& t) const { return t.pos == "VERB" || t.pos == "AUX"; }
@@ -634,8 +643,8 @@ class Accounting {
     // a verb that frames asks.
     if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma)) return true;
     if (!is_frame_word(in_.locale, t.lower)) return false;
-    return i == 0 || elements.empty() || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" || t.pos == "DET" ||
-           t.pos == "ADV";
+    return starts_a_clause(i) || elements.empty() || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
+           t.pos == "DET" || t.pos == "ADV";
   }
 
   void judge_word(std::size_t i) {
