@@ -1,6 +1,8 @@
 // The accounting of an ask against the statement composed for it, on a small
 // schema of the test's own (no database): each part of the ask must show in
 // the statement, and what the statement holds must be asked for.
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
@@ -262,6 +264,42 @@ TEST(AskAccounting, AWordIsTheColumnTheAskNamesMostFully) {
   EXPECT_EQ(unread("show the name and the age of the song", songs), Parts{});
   // "name" is the singer's; "song" names a column the statement leaves out
   EXPECT_EQ(unread("show the singer name and age of each song", names), Parts{"song"});
+}
+
+// Records listed through their key to a table no word names, of which each
+// has many, come once per row of it: not the list asked for, unless the
+// statement keeps each once or the ask names what it shows of the others.
+TEST(AskAccounting, RecordsRepeatedThroughATableNoWordNames) {
+  static const Frame attributes = [] {
+    std::vector<std::vector<Value>> rows;
+    for (const auto& [type, attribute, key] : std::vector<std::tuple<const char*, const char*, bool>>{
+             {"maker", "maker_id", true}, {"maker", "maker_name", false}, {"model", "model_id", true},
+             {"model", "maker_id", false}, {"model", "model_title", false}, {"car", "car_id", true},
+             {"car", "model_id", false}, {"car", "year", false}})
+      rows.push_back({Value(type), Value(attribute), Value(attribute), Value(""), Value(""), Value(""), Value(key)});
+    return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+                             "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC", "ENTITY_ATTR_IS_PK"},
+                            rows);
+  }();
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {statement};
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  const std::string joins =
+      R"q( FROM "maker", "model", "car" WHERE "maker"."maker_id" = "model"."maker_id" AND "model"."model_id" = "car"."model_id" AND "car"."year" = 1970)q";
+  EXPECT_EQ(unread("the maker names with cars in 1970", R"q(SELECT "maker"."maker_name", "car"."year")q" + joins),
+            Parts{"table model"});
+  EXPECT_EQ(unread("the maker names with cars in 1970",
+                   R"q(SELECT DISTINCT "maker"."maker_name", "car"."year")q" + joins),
+            Parts{});
+  // the models named: their rows are the ones asked for
+  EXPECT_EQ(unread("the maker names and the titles of their models",
+                   R"q(SELECT "maker"."maker_name", "model"."model_title" FROM "maker", "model" WHERE "maker"."maker_id" = "model"."maker_id")q"),
+            Parts{});
 }
 
 TEST(AskAccounting, NothingToAccountForWithoutAStatement) {

@@ -4,7 +4,8 @@
 // most" asks for the records at the top (ties kept), plural or not, while a
 // list of the records is ranked whole; and what must stay declined: a
 // superlative whose adjective measures nothing of the schema ("the most
-// elegant designs"), however the matcher placed its word.
+// elegant designs"), however the matcher placed its word, and records listed
+// once per row of a table on the way to what the ask compares.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -54,6 +55,18 @@ const std::vector<OwnDatabase>& claim_databases() {
        "What are the names of the battles that sunk a 'Brig' type ship?\ten\tSELECT b.battle_name FROM battles b "
        "JOIN ships s ON s.sunk_in = b.battle_id WHERE s.ship_type = 'Brig'\n"
        "How many ships are listed?\ten\tSELECT count(*) FROM ships\n"},
+      // makers listed through their models to their cars: each maker once per car
+      {"autos",
+       {"CREATE TABLE makers (maker_id INTEGER PRIMARY KEY, maker_name TEXT, country TEXT)",
+        "CREATE TABLE models (model_id INTEGER PRIMARY KEY, maker_id INTEGER REFERENCES makers(maker_id), "
+        "model_title TEXT)",
+        "CREATE TABLE cars (car_id INTEGER PRIMARY KEY, model_id INTEGER REFERENCES models(model_id), "
+        "build_year INTEGER, weight INTEGER)",
+        "INSERT INTO makers VALUES (1, 'Arvo', 'Finland'), (2, 'Belmont', 'France'), (3, 'Corsa Works', 'Italy')",
+        "INSERT INTO models VALUES (1, 1, 'A1'), (2, 1, 'A2'), (3, 2, 'B7'), (4, 3, 'C3')",
+        "INSERT INTO cars VALUES (1, 1, 1970, 2100), (2, 1, 1970, 2200), (3, 2, 1970, 2500), (4, 3, 1971, 1900), "
+        "(5, 4, 1970, 3100), (6, 4, 1972, 3000)"},
+       "list the makers from France\ten\tSELECT maker_name FROM makers WHERE country = 'France'\n"},
   };
   return databases;
 }
@@ -84,14 +97,18 @@ TEST_F(Claims, EveryAskAnsweredOnMariadb) {
 
 // The adjective names no column and measures none: whatever column the
 // matcher took its word for, and whatever the rows are ordered by, the ask is
-// not answered, and says which words it did not understand.
-TEST_F(Claims, ASuperlativeThatMeasuresNothingOfTheSchemaIsDeclined) {
+// not answered, and says which words it did not understand. Records repeated
+// once per row of a table on the way are no list of them either.
+TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
   const struct {
     std::size_t database;
     const char* asks;
   } cases[] = {
       {0, "Which builders made the most elegant designs?\ten\tSELECT builder_name FROM builders\n"},
       {1, "¿qué talleres hicieron los diseños más elegantes?\tes\tSELECT nombre_taller FROM talleres\n"},
+      {3, "Find the name of the makers that produced some cars in the year of 1970?\ten\tSELECT DISTINCT "
+          "m.maker_name FROM makers m JOIN models o ON o.maker_id = m.maker_id JOIN cars c ON c.model_id = "
+          "o.model_id WHERE c.build_year = 1970\n"},
   };
   for (const auto& c : cases) {
     const OwnDatabase& db = claim_databases()[c.database];

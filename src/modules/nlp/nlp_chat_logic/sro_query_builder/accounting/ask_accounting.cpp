@@ -97,6 +97,7 @@ class Accounting {
   std::vector<std::string> statement_accounted_for(bool words_left) {
     judge_summaries();
     judge_order_keys();
+    judge_repeated_rows();
     if (!words_left && out_.empty()) judge_tables();
     return std::move(out_);
   }
@@ -778,6 +779,45 @@ class Accounting {
       add("order by " + k.column->column);
       return;
     }
+  }
+
+  // "the name of the makers that produced cars in 1970": the records listed
+  // are joined by their key to records of a table no word names, of which
+  // each of them has many (the models on the way to the cars), so with no
+  // DISTINCT, no grouping and no summary every maker comes once per car. The
+  // rows are the others' only where the statement shows what the ask names
+  // of them (not only what it compares).
+  void judge_repeated_rows() {
+    if (!in_.naming || r_.distinct || r_.grouped || !r_.set_operations.empty()) return;
+    const ColumnUse* listed = nullptr;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select) continue;
+      if (!u.summaries.empty()) return;
+      if (!listed && !u.joins && u.column.column != "*" && !u.column.table.empty()) listed = &u;
+    }
+    if (!listed) return;
+    const std::string& table = listed->column.table;
+    std::optional<std::string> many;
+    for (const Comparison& c : r_.comparisons) {
+      if (!is_join(c) || c.query_depth != 0) continue;
+      for (const auto& [own, other] : {std::pair{c.column, *c.other_column}, std::pair{*c.other_column, c.column}})
+        if (same_name(own.table, table) && !same_name(other.table, table) && in_.naming->is_key(own.table, own.column) &&
+            !in_.naming->is_key(other.table, other.column))
+          many = other.table;
+    }
+    // Records the ask names may be the rows ("the names of poker players"
+    // over people and poker_player); a table on the way no word names is not.
+    if (!many || table_named(*many)) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || same_name(u.column.table, table) ||
+          u.column.column == "*")
+        continue;
+      const bool compared = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return !is_join(c) && c.column == u.column;
+      });
+      if (!compared && word_naming(u.column)) return;
+    }
+    add("table " + *many);
   }
 
   // A year or a day of the ask stands in the statement: written, or in the
