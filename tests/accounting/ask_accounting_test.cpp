@@ -302,6 +302,38 @@ TEST(AskAccounting, RecordsRepeatedThroughATableNoWordNames) {
             Parts{});
 }
 
+// "the airline names" where the names are held by a column named as its
+// table (airline.airline); grouped, the column a condition compares shown
+// summarised beside the groups.
+TEST(AskAccounting, TitleColumnsAndComparedColumnsBesideGroups) {
+  static const Frame attributes = [] {
+    std::vector<std::vector<Value>> rows;
+    for (const auto& [type, attribute] : std::vector<std::pair<const char*, const char*>>{
+             {"airline", "airline_id"}, {"airline", "airline"}, {"airline", "abbreviation"},
+             {"airport", "airport_code"}, {"airport", "airport_name"}})
+      rows.push_back({Value(type), Value(attribute), Value(attribute), Value(""), Value(""), Value("")});
+    return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+                             "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+                            rows);
+  }();
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {statement};
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  EXPECT_EQ(unread("the airline names and abbreviations",
+                   R"q(SELECT "airline"."airline", "airline"."abbreviation" FROM "airline")q"),
+            Parts{});
+  EXPECT_EQ(unread("the airline names and abbreviations", R"q(SELECT "airline"."abbreviation" FROM "airline")q"),
+            Parts{"names"});
+  EXPECT_EQ(unaccounted("the home ports with more than one crew under age 40",
+                        R"q(SELECT COUNT(*), "crew"."home_port", AVG("crew"."age") FROM "crew" WHERE "crew"."age" < 40 GROUP BY "crew"."home_port" HAVING COUNT(*) > 1)q"),
+            Parts{});
+}
+
 TEST(AskAccounting, NothingToAccountForWithoutAStatement) {
   ac::AccountingInput input;
   input.tokens = ac::tokens_of_text("how many vessels are there?");

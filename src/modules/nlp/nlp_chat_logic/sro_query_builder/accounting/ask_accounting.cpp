@@ -624,6 +624,26 @@ class Accounting {
     return false;
   }
 
+  bool asks_for_names(const AskToken& t) const {
+    const std::vector<std::string> f = in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower};
+    return std::find(f.begin(), f.end(), is_spanish(in_.locale) ? "nombre" : "name") != f.end();
+  }
+
+  // "the airline names" of a table airlines with a column Airline: a column
+  // named as its table holds the names of its records, and the statement
+  // shows it.
+  bool shows_a_title_column() const {
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || !u.summaries.empty()) continue;
+      const std::vector<std::string> column = name_words(u.column.column);
+      std::vector<std::string> table;
+      for (const std::string& w : schema_loader::read_name(u.column.table).singular_words)
+        table.push_back(lexicon::folded(w));
+      if (!column.empty() && column == table) return true;
+    }
+    return false;
+  }
+
   bool names_a_join_column(const std::vector<NamedElement>& elements) const {
     const auto is_element = [&](const ColumnRef& c) {
       return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
@@ -676,6 +696,7 @@ class Accounting {
       // "the battles that lost ships" over a column lost_in_battle: the verb
       // names the column the statement joins the two by.
       if (is_glue_verb(t) && names_a_join_column(elements)) return;
+      if (asks_for_names(t) && shows_a_title_column()) return;
       add(t.text);
       return;
     }
@@ -736,6 +757,13 @@ class Accounting {
       // Grouped as asked, the other columns shown are summarised per group.
       if (r_.grouped && std::any_of(phrases_.begin(), phrases_.end(),
                                     [](const DemandPhrase& p) { return p.demand == Demand::Group; }))
+        continue;
+      // "the cities with more than one employee under age 30": grouped, the
+      // column the condition compares is shown summarised beside the groups,
+      // its word read by the condition.
+      if (r_.grouped && std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+            return !is_join(c) && c.query_depth == 0 && c.clause == Clause::Where && c.column == u.column;
+          }))
         continue;
       // A column of the records grouped by their key is one value per group:
       // its maximum is the value shown.
