@@ -74,6 +74,8 @@ TEST(AskAccounting, EveryPhraseFindsItsConstruct) {
       {"list the crew older than 40", R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."age" > 40)q", {}},
       {"list the crew older than 40", R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."age" < 40)q",
        {"older than"}},
+      // a total of a column that holds a number: its sum
+      {"what is the total number of tonnage of all vessels", R"q(SELECT SUM("vessel"."tonnage") FROM "vessel")q", {}},
       {"voyages of Ariel or Boreas",
        R"q(SELECT "voyage"."distance_nm" FROM "voyage", "vessel" WHERE "voyage"."vessel_id" = "vessel"."vessel_id" AND "vessel"."vessel_name" IN ('Ariel', 'Boreas'))q",
        {}},

@@ -176,6 +176,12 @@ class Accounting {
     return false;
   }
 
+  bool says_total(const DemandPhrase& p) const {
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
+      if (tokens_[k].lower == "total") return true;
+    return false;
+  }
+
   // A column that holds how many there are: named so ("Number_products",
   // "num_of_staff", "track_count"), or summed ("the total number of bytes").
   // The title of the records counted holds no count of them.
@@ -772,6 +778,8 @@ class Accounting {
         const bool kind = (f == "max" && (p.demand == Demand::Maximum || p.demand == Demand::Extreme)) ||
                           (f == "min" && (p.demand == Demand::Minimum || p.demand == Demand::Extreme)) ||
                           (f == "sum" && p.demand == Demand::Sum) || (f == "avg" && p.demand == Demand::Average);
+        // "the total number of bytes": a total of a column that holds a number.
+        if (f == "sum" && p.demand == Demand::Count && says_total(p) && counts_a_used_column(p)) return true;
         if (!kind) return false;
         if (p.demand == Demand::Sum || p.demand == Demand::Average) return true;
         const std::vector<NamedElement> m = measures(p);
