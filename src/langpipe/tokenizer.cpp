@@ -154,8 +154,13 @@ VerbKind spanish_verb_kind(std::string_view stem_lower) {
     if (stem_lower == s) return VerbKind::infinitive;
   for (auto s : irregular_imperatives)
     if (stem_lower == s) return VerbKind::imperative;
-  if (cps >= 4 && (ends_with(stem_lower, "ar") || ends_with(stem_lower, "er") || ends_with(stem_lower, "ir") ||
-                   ends_with(stem_lower, "ír")))
+  // An infinitive takes one clitic without a written accent ("verlos",
+  // "comerlas"); an accent before the ending is a noun's ("géneros" is no
+  // "géner" + "os").
+  const bool accent_before_the_ending = text::has_accent(stem_lower) && !ends_with(stem_lower, "ír");
+  if (cps >= 4 && !accent_before_the_ending &&
+      (ends_with(stem_lower, "ar") || ends_with(stem_lower, "er") || ends_with(stem_lower, "ir") ||
+       ends_with(stem_lower, "ír")))
     return VerbKind::infinitive;
   if (ends_with(stem_lower, "ándo") || ends_with(stem_lower, "iéndo") || ends_with(stem_lower, "yéndo"))
     return VerbKind::gerund;

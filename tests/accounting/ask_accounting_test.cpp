@@ -1,6 +1,8 @@
 // The accounting of an ask against the statement composed for it, on a small
 // schema of the test's own (no database): each part of the ask must show in
 // the statement, and what the statement holds must be asked for.
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
@@ -72,6 +74,8 @@ TEST(AskAccounting, EveryPhraseFindsItsConstruct) {
       {"list the crew older than 40", R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."age" > 40)q", {}},
       {"list the crew older than 40", R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."age" < 40)q",
        {"older than"}},
+      // a total of a column that holds a number: its sum
+      {"what is the total number of tonnage of all vessels", R"q(SELECT SUM("vessel"."tonnage") FROM "vessel")q", {}},
       {"voyages of Ariel or Boreas",
        R"q(SELECT "voyage"."distance_nm" FROM "voyage", "vessel" WHERE "voyage"."vessel_id" = "vessel"."vessel_id" AND "vessel"."vessel_name" IN ('Ariel', 'Boreas'))q",
        {}},
@@ -100,6 +104,10 @@ TEST(AskAccounting, SuperlativesMeasureWhatTheyName) {
       {"the crew with the most vessels",
        R"q(SELECT "crew"."crew_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" ORDER BY "vessel"."tonnage" DESC LIMIT 1)q",
        {"most", "order by tonnage"}},
+      // an adjective that measures nothing of the schema: no order tells it
+      {"the vessel with the most graceful lines",
+       R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."tonnage" DESC LIMIT 1)q",
+       {"most graceful", "lines"}},
       // an order between two ends is an order, not an extreme
       {"list the crew names from the oldest to the youngest",
        R"q(SELECT "crew"."crew_name" FROM "crew" ORDER BY "crew"."age" DESC)q", {}},
@@ -162,6 +170,170 @@ TEST(AskAccounting, AnAskToDeleteIsNotAnsweredByReadingTheRecords) {
   EXPECT_EQ(unaccounted("lista los buques", list, "es"), Parts{});
   EXPECT_FALSE(ac::asks_to_delete("es", ac::tokens_of_text("eliminados").front()));
   EXPECT_FALSE(ac::asks_to_delete("es", ac::tokens_of_text("borrador").front()));
+}
+
+// A word of the phrase an element was found for is explained by that
+// element only when the element was found by what names it: a phrase matched
+// to a column by a loose likeness of spelling explains none of its words.
+TEST(AskAccounting, APhraseExplainsItsWordsOnlyWhereItNamesItsElement) {
+  static const Frame attributes = attribute_table(false);
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, std::vector<std::string> phrase) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel")q"};
+    input.naming = &naming;
+    input.elements = {{{"vessel", "tonnage"}, std::move(phrase)}};
+    return ac::unaccounted_parts(input);
+  };
+  EXPECT_EQ(unread("list the vessel names and their tonnage figures", {"tonnage", "figures"}), Parts{});
+  EXPECT_EQ(unread("list the vessel names and their graceful figures", {"graceful", "figures"}),
+            (Parts{"graceful", "figures"}));
+}
+
+// A verb naming the column the statement joins two tables by ("the battles
+// that lost ships" over ship.lost_in) is read by the join; as a noun the
+// column must be used. A participle of a verb that frames asks ("listed")
+// asks for nothing, though its lemma is a word of a table's name, and so
+// does an imperative that opens a request after a comma.
+TEST(AskAccounting, VerbsReadByTheJoinAndFramingParticiples) {
+  static const Frame attributes = [] {
+    std::vector<std::vector<Value>> rows;
+    for (const auto& [type, attribute] : std::vector<std::pair<const char*, const char*>>{
+             {"battle", "battle_id"}, {"battle", "battle_name"}, {"ship", "ship_id"}, {"ship", "lost_in"},
+             {"price_list", "price_list_id"}})
+      rows.push_back({Value(type), Value(attribute), Value(attribute), Value(""), Value(""), Value("")});
+    return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+                             "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+                            rows);
+  }();
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const char* pos_of_lost, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    for (ac::AskToken& t : input.tokens)
+      if (t.lower == "lost") t.pos = pos_of_lost;
+    input.statements = {statement};
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  const char* joined =
+      R"q(SELECT "battle"."battle_name" FROM "battle", "ship" WHERE "battle"."battle_id" = "ship"."lost_in")q";
+  EXPECT_EQ(unread("the battle names that lost ships", "VERB", joined), Parts{});
+  EXPECT_EQ(unread("the battle names and the lost ships", "ADJ", joined), Parts{"lost"});
+  EXPECT_EQ(unread("the battle names that lost ships", "VERB", R"q(SELECT "battle"."battle_name" FROM "battle")q"),
+            (Parts{"lost", "ships"}));
+  ac::AccountingInput listed;
+  listed.tokens = ac::tokens_of_text("How many ships are listed?");
+  for (ac::AskToken& t : listed.tokens)
+    if (t.lower == "listed") t.tag = "VBN", t.lemma = "list", t.pos = "VERB";
+  listed.statements = {R"q(SELECT COUNT(*) FROM "ship")q"};
+  listed.naming = &naming;
+  EXPECT_EQ(ac::unaccounted_parts(listed), Parts{});
+  // after a comma the imperative opens a request: it names no table of lists
+  ac::AccountingInput after_comma;
+  after_comma.tokens = ac::tokens_of_text("For each battle list its name");
+  after_comma.tokens.insert(after_comma.tokens.begin() + 3, ac::AskToken{",", ",", ",", "PUNCT", ",", false, false});
+  after_comma.statements = {
+      R"q(SELECT "battle"."battle_name" FROM "battle", "price_list" WHERE "battle"."battle_id" = "price_list"."price_list_id")q"};
+  after_comma.naming = &naming;
+  EXPECT_EQ(ac::unaccounted_parts(after_comma), Parts{"table price_list"});
+}
+
+// A word of a column's name is that column's where the ask holds every word
+// of the longer name ("the name ... of the song" of Song_Name), not the
+// shorter one's the statement shows, unless the word before says whose it is.
+TEST(AskAccounting, AWordIsTheColumnTheAskNamesMostFully) {
+  static const Frame attributes = [] {
+    std::vector<std::vector<Value>> rows;
+    for (const char* attribute : {"singer_id", "name", "song_name", "age"})
+      rows.push_back({Value("singer"), Value(attribute), Value(attribute), Value(""), Value(""), Value("")});
+    return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+                             "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+                            rows);
+  }();
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {statement};
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  const char* names = R"q(SELECT "singer"."name", "singer"."age" FROM "singer")q";
+  const char* songs = R"q(SELECT "singer"."song_name", "singer"."age" FROM "singer")q";
+  EXPECT_EQ(unread("show the name and the age of the song", names), (Parts{"name", "song"}));
+  EXPECT_EQ(unread("show the name and the age of the song", songs), Parts{});
+  // "name" is the singer's; "song" names a column the statement leaves out
+  EXPECT_EQ(unread("show the singer name and age of each song", names), Parts{"song"});
+}
+
+// Records listed through their key to a table no word names, of which each
+// has many, come once per row of it: not the list asked for, unless the
+// statement keeps each once or the ask names what it shows of the others.
+TEST(AskAccounting, RecordsRepeatedThroughATableNoWordNames) {
+  static const Frame attributes = [] {
+    std::vector<std::vector<Value>> rows;
+    for (const auto& [type, attribute, key] : std::vector<std::tuple<const char*, const char*, bool>>{
+             {"maker", "maker_id", true}, {"maker", "maker_name", false}, {"model", "model_id", true},
+             {"model", "maker_id", false}, {"model", "model_title", false}, {"car", "car_id", true},
+             {"car", "model_id", false}, {"car", "year", false}})
+      rows.push_back({Value(type), Value(attribute), Value(attribute), Value(""), Value(""), Value(""), Value(key)});
+    return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+                             "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC", "ENTITY_ATTR_IS_PK"},
+                            rows);
+  }();
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {statement};
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  const std::string joins =
+      R"q( FROM "maker", "model", "car" WHERE "maker"."maker_id" = "model"."maker_id" AND "model"."model_id" = "car"."model_id" AND "car"."year" = 1970)q";
+  EXPECT_EQ(unread("the maker names with cars in 1970", R"q(SELECT "maker"."maker_name", "car"."year")q" + joins),
+            Parts{"table model"});
+  EXPECT_EQ(unread("the maker names with cars in 1970",
+                   R"q(SELECT DISTINCT "maker"."maker_name", "car"."year")q" + joins),
+            Parts{});
+  // the models named: their rows are the ones asked for
+  EXPECT_EQ(unread("the maker names and the titles of their models",
+                   R"q(SELECT "maker"."maker_name", "model"."model_title" FROM "maker", "model" WHERE "maker"."maker_id" = "model"."maker_id")q"),
+            Parts{});
+}
+
+// "the airline names" where the names are held by a column named as its
+// table (airline.airline); grouped, the column a condition compares shown
+// summarised beside the groups.
+TEST(AskAccounting, TitleColumnsAndComparedColumnsBesideGroups) {
+  static const Frame attributes = [] {
+    std::vector<std::vector<Value>> rows;
+    for (const auto& [type, attribute] : std::vector<std::pair<const char*, const char*>>{
+             {"airline", "airline_id"}, {"airline", "airline"}, {"airline", "abbreviation"},
+             {"airport", "airport_code"}, {"airport", "airport_name"}})
+      rows.push_back({Value(type), Value(attribute), Value(attribute), Value(""), Value(""), Value("")});
+    return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+                             "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+                            rows);
+  }();
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {statement};
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  EXPECT_EQ(unread("the airline names and abbreviations",
+                   R"q(SELECT "airline"."airline", "airline"."abbreviation" FROM "airline")q"),
+            Parts{});
+  EXPECT_EQ(unread("the airline names and abbreviations", R"q(SELECT "airline"."abbreviation" FROM "airline")q"),
+            Parts{"names"});
+  EXPECT_EQ(unaccounted("the home ports with more than one crew under age 40",
+                        R"q(SELECT COUNT(*), "crew"."home_port", AVG("crew"."age") FROM "crew" WHERE "crew"."age" < 40 GROUP BY "crew"."home_port" HAVING COUNT(*) > 1)q"),
+            Parts{});
 }
 
 TEST(AskAccounting, NothingToAccountForWithoutAStatement) {

@@ -1,6 +1,8 @@
 // Reading a composed statement back: tables, columns by clause, summaries,
 // groups, orders, limits, negations and the values of its comparisons, on
 // the shapes the composer writes for SQLite, PostgreSQL and MariaDB.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/statement_reading.h"
@@ -44,6 +46,21 @@ TEST(StatementReading, SummariesGroupsOrdersAndLimits) {
   EXPECT_TRUE(r.order[0].descending);
   EXPECT_EQ(r.order[1].column, (ac::ColumnRef{"Genre", "Name"}));
   EXPECT_FALSE(r.order[1].descending);
+}
+
+// PostgreSQL's period of a date: the FROM inside EXTRACT is an argument, so
+// the grouping stays a grouping.
+TEST(StatementReading, AFromInsideAFunctionIsNoClause) {
+  const ac::StatementReading r = ac::read_statement(
+      R"q(SELECT SUM("order"."total_amount"), CAST(EXTRACT(YEAR FROM "order"."order_date") AS INTEGER) )q"
+      R"q(FROM "order" GROUP BY CAST(EXTRACT(YEAR FROM "order"."order_date") AS INTEGER))q");
+  EXPECT_EQ(r.tables, std::vector<std::string>{"order"});
+  EXPECT_TRUE(std::any_of(r.columns.begin(), r.columns.end(), [](const ac::ColumnUse& u) {
+    return u.clause == ac::Clause::GroupBy && u.column == ac::ColumnRef{"order", "order_date"};
+  }));
+  EXPECT_TRUE(std::any_of(r.columns.begin(), r.columns.end(), [](const ac::ColumnUse& u) {
+    return u.clause == ac::Clause::Select && u.column == ac::ColumnRef{"order", "order_date"};
+  }));
 }
 
 TEST(StatementReading, ComparisonsOfEveryShape) {

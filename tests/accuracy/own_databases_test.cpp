@@ -110,7 +110,10 @@ const std::vector<OwnDatabase>& own_databases() {
        "muestra las 2 herramientas más pesadas\tes\tSELECT * FROM tblTool ORDER BY ToolWeight DESC LIMIT 2\n"
        "which tool is the heaviest?\ten\tSELECT ToolWeight FROM tblTool WHERE ToolWeight = "
        "(SELECT max(ToolWeight) FROM tblTool)\n"
-       "which tools are the cheapest?\ten\tSELECT ToolPrice FROM tblTool ORDER BY ToolPrice\n"
+       // asked which of them: the cheapest ones, ties kept; a list of them is ranked whole
+       "which tools are the cheapest?\ten\tSELECT ToolPrice FROM tblTool WHERE ToolPrice = "
+       "(SELECT min(ToolPrice) FROM tblTool)\n"
+       "show the cheapest tools\ten\tSELECT ToolPrice FROM tblTool ORDER BY ToolPrice\n"
        "the 2 suppliers with the most tools\ten\tSELECT count(*) FROM tblTool GROUP BY ToolSupplierID "
        "ORDER BY count(*) DESC LIMIT 2\n"
        "¿qué herramienta es la más cara?\tes\tSELECT ToolPrice FROM tblTool WHERE ToolPrice = "

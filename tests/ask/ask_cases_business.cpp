@@ -26,6 +26,12 @@ const char* const kMadridCustomersByCreditLimit =
     "SELECT c.credit_limit FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid' "
     "ORDER BY c.credit_limit DESC";
 
+// Asked which of them: those at the top, ties kept.
+const char* const kMadridCustomersWithTheHighestCreditLimit =
+    "SELECT c.credit_limit FROM customer c JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid' "
+    "AND c.credit_limit = (SELECT MAX(c2.credit_limit) FROM customer c2 JOIN city ci2 ON ci2.eid = c2.city_id "
+    "WHERE ci2.city_name = 'Madrid')";
+
 const char* const kCustomersWithTheHighestCreditLimit =
     "SELECT credit_limit FROM customer WHERE credit_limit = (SELECT MAX(credit_limit) FROM customer)";
 
@@ -62,14 +68,20 @@ const char* const kProductsPerSupplier =
 std::vector<AskCase> business_asks() {
   return {
       // ---- superlatives: a singular one gives the top rows (ties kept), a
-      // plural one without a number orders, a number limits
+      // plural one without a number orders unless a question word asks which
+      // of them ("which products are the cheapest?": the top rows), a number
+      // limits
       {"which product is the most expensive?", "en", kMostExpensiveProduct, true},
       {"show the most expensive product", "en", kMostExpensiveProduct, true},
       {"show the most expensive products", "en", "SELECT unit_price FROM product ORDER BY unit_price DESC", true},
-      {"which products are the cheapest?", "en", "SELECT unit_price FROM product ORDER BY unit_price", true},
+      {"which products are the cheapest?", "en",
+       "SELECT unit_price FROM product WHERE unit_price = (SELECT MIN(unit_price) FROM product)", true},
+      {"show the cheapest products", "en", "SELECT unit_price FROM product ORDER BY unit_price", true},
       {"show the 3 most expensive products", "en", "SELECT unit_price FROM product ORDER BY unit_price DESC LIMIT 3",
        true},
-      {"which customers from Madrid have the highest credit limit?", "en", kMadridCustomersByCreditLimit, true},
+      {"which customers from Madrid have the highest credit limit?", "en", kMadridCustomersWithTheHighestCreditLimit,
+       true},
+      {"list the customers from Madrid with the highest credit limit", "en", kMadridCustomersByCreditLimit, true},
       {"which customer has the highest credit limit?", "en", kCustomersWithTheHighestCreditLimit, true},
       {"show the customer with the largest credit limit", "en", kCustomersWithTheHighestCreditLimit, true},
       {"list the customers with the highest credit limit", "en",
@@ -93,7 +105,8 @@ std::vector<AskCase> business_asks() {
       {"¿qué producto es el más caro?", "es", kMostExpensiveProduct, true},
       {"el producto más caro", "es", kMostExpensiveProduct, true},
       {"muestra los productos más caros", "es", "SELECT unit_price FROM product ORDER BY unit_price DESC", true},
-      {"¿qué clientes de Madrid tienen el límite de crédito más alto?", "es", kMadridCustomersByCreditLimit, true},
+      {"¿qué clientes de Madrid tienen el límite de crédito más alto?", "es", kMadridCustomersWithTheHighestCreditLimit,
+       true},
       {"¿qué cliente tiene el límite de crédito más alto?", "es", kCustomersWithTheHighestCreditLimit, true},
       {"muestra el empleado con el salario más bajo", "es",
        "SELECT salary FROM employee WHERE salary = (SELECT MIN(salary) FROM employee)", true},

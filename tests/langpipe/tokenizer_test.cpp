@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokCase{"es", "dime los clientes", {"di", "me", "los", "clientes"}},
         TokCase{"es", "Carlos compró una perla", {"Carlos", "compró", "una", "perla"}},
         TokCase{"es", "los árboles y los móviles", {"los", "árboles", "y", "los", "móviles"}},
+        // an accent before the ending is a noun's, no infinitive with a clitic
+        TokCase{"es", "lista los géneros y los números", {"lista", "los", "géneros", "y", "los", "números"}},
         TokCase{"es", "el Sr. García pagó 1.250,50 €", {"el", "Sr.", "García", "pagó", "1.250,50", "€"}}));
 
 TEST(Tokenizer, NormCarriesTheTreebankForm) {

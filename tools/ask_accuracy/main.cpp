@@ -7,7 +7,8 @@
 //   ask_accuracy [--db URL] [--lang en|es] [--sql] [--table] [FOLDER | FILE.tsv]
 // --db answers the asks on another copy of the data (the gold SQL still runs
 // on the reference SQLite file); --sql shows the composed command of every
-// ask, not only of the failed ones; --table prints only the figures, as the
+// ask, not only of the failed ones, and the words a declined ask left
+// unexplained; --table prints only the figures, as the
 // rows of the tables of docs/accuracy.md. Exit status 0, or 1 on an error.
 #include <cstdio>
 #include <exception>
@@ -53,6 +54,11 @@ void print_ask(const aa::ScoredAsk& a, bool show_sql) {
   if (!a.level.empty()) std::printf("  [%s]", a.level.c_str());
   if (!a.passed) std::printf("  -- %s", a.why.c_str());
   if ((!a.passed || show_sql) && !a.sql.empty()) std::printf("\n       SQL: %s", a.sql.c_str());
+  if (!a.claimed && !a.unread.empty() && (!a.passed || show_sql)) {
+    std::string words;
+    for (const std::string& w : a.unread) words += (words.empty() ? "" : ", ") + w;
+    std::printf("\n    unread: %s", words.c_str());
+  }
   std::printf("\n");
 }
 

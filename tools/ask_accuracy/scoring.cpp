@@ -288,6 +288,7 @@ Score score_ask_set(const AskSet& set, const ScoreOptions& options) {
       } else {
         const auto& last = answer.sentences.back();
         scored.sql = one_line(last.sql);
+        scored.unread = last.unused_words;
         // As `zembrota ask` exits 0: some sentence counted as answered.
         scored.claimed = std::any_of(answer.sentences.begin(), answer.sentences.end(),
                                      [](const sqb::NativeSentenceAnswer& s) { return s.claimed; });

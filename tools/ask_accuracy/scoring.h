@@ -103,6 +103,9 @@ struct ScoredAsk {
   std::string why;   // "" when passed
   std::string sql;   // the command the system composed for the last sentence
   std::string level; // the ask's difficulty where the folder states one; "" otherwise
+  // The words of the last sentence its answer left unexplained (why a right
+  // statement was declined).
+  std::vector<std::string> unread;
   Outcome outcome() const;
 };
 

@@ -8,6 +8,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/platform/py_text.h"
 
@@ -96,6 +97,7 @@ class Accounting {
   std::vector<std::string> statement_accounted_for(bool words_left) {
     judge_summaries();
     judge_order_keys();
+    judge_repeated_rows();
     if (!words_left && out_.empty()) judge_tables();
     return std::move(out_);
   }
@@ -171,6 +173,12 @@ class Accounting {
         if (!e.column.empty() && element_used(e) && holds_a_number_of_things(e)) return true;
       return false;
     }
+    return false;
+  }
+
+  bool says_total(const DemandPhrase& p) const {
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
+      if (tokens_[k].lower == "total") return true;
     return false;
   }
 
@@ -412,8 +420,31 @@ class Accounting {
                                  !total_of_records(p, elements)))
         return;
     }
+    if (p.demand == Demand::Extreme && measures_nothing_of_the_schema(p)) {
+      add(phrase_text(p));
+      return;
+    }
     if (in_.read_words.count(tokens_[p.first].lower) && p.demand == Demand::Extreme) return;
     if (!satisfied(p)) add(phrase_text(p));
+  }
+
+  // "the most elegant designs": an adjective after "most"/"least" (or "más"/
+  // "menos") that names no column and measures none of the schema's, with
+  // no column named after it, says what no order of the rows tells; a
+  // superlative without its measure is no answer, whatever the rows are
+  // ordered by.
+  bool measures_nothing_of_the_schema(const DemandPhrase& p) const {
+    if (p.counts_following_noun || p.last == p.first || p.last >= tokens_.size() || !in_.naming || counts(p))
+      return false;
+    const AskToken& adjective = tokens_[p.last];
+    const bool is_adjective =
+        adjective.pos.empty() ? lexicon::Lexicon::instance().is_adjective(adjective.lower) : adjective.pos == "ADJ";
+    if (!is_adjective || (in_.is_limit_word && in_.is_limit_word(adjective.lower))) return false;
+    if (!named_by(adjective).empty() || !measures(p).empty()) return false;
+    if (in_.measured_nouns)
+      for (const std::string& noun : in_.measured_nouns(adjective.lower))
+        if (!in_.naming->named_by(noun).empty()) return false;
+    return true;
   }
 
   // ---- the other words
@@ -471,6 +502,51 @@ class Accounting {
     return out;
   }
 
+  // The element was found for its phrase by what names it: a word of the
+  // phrase (or two written as one, "play list") is a name, a label, a
+  // synonym of the vocabulary or a lexical form of the element's name, or a
+  // synonym of one; for a Spanish ask, the phrase's English name. A phrase
+  // matched by a loose likeness of spelling ("elegant" for a column
+  // "builder") explains none of its words.
+  bool found_by_its_names(const ElementWords& e) const {
+    if (!in_.naming) return true;
+    const auto names = [&](const std::string& word) {
+      const std::vector<NamedElement> named = in_.naming->named_by(word);
+      return std::find(named.begin(), named.end(), e.element) != named.end();
+    };
+    const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+    for (std::size_t k = 0; k < e.words.size(); ++k) {
+      const std::string& w = e.words[k];
+      if (names(w) || (k + 1 < e.words.size() && names(w + e.words[k + 1]))) return true;
+      // "per month", "por año": the period a date column is grouped by.
+      if (data_substrate::read_period_unit(w) && groups_by_column(e.element)) return true;
+      for (const std::string& base : lex.noun_bases(w))
+        for (const std::string& synonym : lex.synonyms(base))
+          if (synonym.find(' ') == std::string::npos && names(synonym)) return true;
+    }
+    if (is_spanish(in_.locale) && e.words.size() >= 2) {
+      std::vector<std::string> heads = lexicon::spanish_singular_candidates(e.words.front());
+      heads.push_back(e.words.front());
+      for (const std::string& head : heads) {
+        std::string phrase = head;
+        for (std::size_t k = 1; k < e.words.size(); ++k) phrase += " " + e.words[k];
+        for (const lexicon::Translation& tr : lex.english_of_spanish(phrase)) {
+          std::string english = lexicon::folded(tr.lemma);
+          english.erase(std::remove(english.begin(), english.end(), ' '), english.end());
+          if (names(english)) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  bool groups_by_column(const NamedElement& e) const {
+    return !e.column.empty() && std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+             return u.clause == Clause::GroupBy && same_name(u.column.column, e.column) &&
+                    (u.column.table.empty() || same_name(u.column.table, e.table));
+           });
+  }
+
   bool in_words_of_a_used_element(std::size_t i) const {
     const AskToken& t = tokens_[i];
     std::vector<std::string> word_forms = forms(t);
@@ -479,7 +555,7 @@ class Accounting {
       word_forms.push_back(phrase);
     }
     for (const ElementWords& e : in_.elements) {
-      if (!element_used(e.element)) continue;
+      if (!element_used(e.element) || !found_by_its_names(e)) continue;
       for (const std::string& w : e.words) {
         const std::string word = lexicon::folded(w);
         for (const std::string& f : word_forms)
@@ -497,20 +573,105 @@ class Accounting {
   // name (no table of lists).
   bool frames_the_ask(std::size_t i) const {
     const AskToken& t = tokens_[i];
-    return is_frame_word(in_.locale, t.lower) && (i == 0 || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
-                                                  t.pos == "DET" || t.pos == "ADV");
+    return is_frame_word(in_.locale, t.lower) && (i == 0 || starts_a_clause(i) || t.pos == "VERB" ||
+                                                  t.pos == "AUX" || t.pos == "PRON" || t.pos == "DET" ||
+                                                  t.pos == "ADV");
+  }
+
+  // "For each continent, list its id": a word after a comma, a semicolon, a
+  // colon or "then" opens a request of its own, as the first word does.
+  bool starts_a_clause(std::size_t i) const {
+    if (i == 0) return true;
+    const std::string& before = tokens_[i - 1].lower;
+    return before == "," || before == ";" || before == ":" || before == "then" || before == "luego";
   }
 
   bool is_glue_verb(const AskToken& t) const { return t.pos == "VERB" || t.pos == "AUX"; }
+
+  // The words of a column's name, each in the forms it is compared in.
+  std::vector<std::string> name_words(const std::string& column) const {
+    std::vector<std::string> out;
+    for (const std::string& w : schema_loader::read_name(column).singular_words) out.push_back(lexicon::folded(w));
+    return out;
+  }
+
+  bool ask_says(const std::string& word) const {
+    if (!ask_forms_) {
+      ask_forms_.emplace();
+      for (const AskToken& t : tokens_)
+        if (!t.quoted)
+          for (const std::string& f : in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower})
+            ask_forms_->insert(f);
+    }
+    return ask_forms_->count(word) > 0;
+  }
+
+  // "the name and the release year of the song" over columns Name and
+  // Song_Name: every word of an unused column's longer name is in the ask,
+  // so the word is that column's, not the shorter one's the statement uses.
+  // The word before names the used column's table ("the stadium name"): the
+  // ask says whose name it is.
+  bool named_more_fully_unused(std::size_t i, const std::vector<NamedElement>& elements) const {
+    std::size_t used_words = 0;
+    for (const NamedElement& e : elements)
+      if (!e.column.empty() && element_used(e)) used_words = std::max(used_words, name_words(e.column).size());
+    if (used_words == 0) return false;
+    if (i > 0)
+      for (const NamedElement& before : named_by(tokens_[i - 1]))
+        if (before.column.empty())
+          for (const NamedElement& e : elements)
+            if (!e.column.empty() && element_used(e) && same_name(e.table, before.table)) return false;
+    for (const NamedElement& e : elements) {
+      if (e.column.empty() || element_used(e)) continue;
+      const std::vector<std::string> words = name_words(e.column);
+      if (words.size() <= used_words || words.size() < 2) continue;
+      if (std::all_of(words.begin(), words.end(), [&](const std::string& w) { return ask_says(w); })) return true;
+    }
+    return false;
+  }
+
+  bool asks_for_names(const AskToken& t) const {
+    const std::vector<std::string> f = in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower};
+    return std::find(f.begin(), f.end(), is_spanish(in_.locale) ? "nombre" : "name") != f.end();
+  }
+
+  // "the airline names" of a table airlines with a column Airline: a column
+  // named as its table holds the names of its records, and the statement
+  // shows it.
+  bool shows_a_title_column() const {
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || !u.summaries.empty()) continue;
+      const std::vector<std::string> column = name_words(u.column.column);
+      std::vector<std::string> table;
+      for (const std::string& w : schema_loader::read_name(u.column.table).singular_words)
+        table.push_back(lexicon::folded(w));
+      if (!column.empty() && column == table) return true;
+    }
+    return false;
+  }
+
+  bool names_a_join_column(const std::vector<NamedElement>& elements) const {
+    const auto is_element = [&](const ColumnRef& c) {
+      return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+        return !e.column.empty() && same_name(e.column, c.column) && same_name(e.table, c.table);
+      });
+    };
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return is_join(c) && (is_element(c.column) || (c.other_column && is_element(*c.other_column)));
+    });
+  }
 
   // The word frames the ask (an imperative or a question word: "list",
   // "show", "what"), whatever else it could name: at the start, as a verb or
   // a function word, or naming nothing of the schema.
   bool frames_the_ask(std::size_t i, const std::vector<NamedElement>& elements) const {
     const AskToken& t = tokens_[i];
+    // "How many countries are listed?", "the values shown": a participle of
+    // a verb that frames asks.
+    if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma)) return true;
     if (!is_frame_word(in_.locale, t.lower)) return false;
-    return i == 0 || elements.empty() || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" || t.pos == "DET" ||
-           t.pos == "ADV";
+    return starts_a_clause(i) || elements.empty() || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
+           t.pos == "DET" || t.pos == "ADV";
   }
 
   void judge_word(std::size_t i) {
@@ -533,7 +694,15 @@ class Accounting {
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
     if (!elements.empty()) {
+      if (any_used(elements) && named_more_fully_unused(i, elements)) {
+        add(t.text);
+        return;
+      }
       if (any_used(elements) || in_compared_literal(t)) return;
+      // "the battles that lost ships" over a column lost_in_battle: the verb
+      // names the column the statement joins the two by.
+      if (is_glue_verb(t) && names_a_join_column(elements)) return;
+      if (asks_for_names(t) && shows_a_title_column()) return;
       add(t.text);
       return;
     }
@@ -595,6 +764,13 @@ class Accounting {
       if (r_.grouped && std::any_of(phrases_.begin(), phrases_.end(),
                                     [](const DemandPhrase& p) { return p.demand == Demand::Group; }))
         continue;
+      // "the cities with more than one employee under age 30": grouped, the
+      // column the condition compares is shown summarised beside the groups,
+      // its word read by the condition.
+      if (r_.grouped && std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+            return !is_join(c) && c.query_depth == 0 && c.clause == Clause::Where && c.column == u.column;
+          }))
+        continue;
       // A column of the records grouped by their key is one value per group:
       // its maximum is the value shown.
       if ((f == "max" || f == "min") && groups_records_of(u.column.table)) continue;
@@ -602,6 +778,8 @@ class Accounting {
         const bool kind = (f == "max" && (p.demand == Demand::Maximum || p.demand == Demand::Extreme)) ||
                           (f == "min" && (p.demand == Demand::Minimum || p.demand == Demand::Extreme)) ||
                           (f == "sum" && p.demand == Demand::Sum) || (f == "avg" && p.demand == Demand::Average);
+        // "the total number of bytes": a total of a column that holds a number.
+        if (f == "sum" && p.demand == Demand::Count && says_total(p) && counts_a_used_column(p)) return true;
         if (!kind) return false;
         if (p.demand == Demand::Sum || p.demand == Demand::Average) return true;
         const std::vector<NamedElement> m = measures(p);
@@ -637,6 +815,45 @@ class Accounting {
       add("order by " + k.column->column);
       return;
     }
+  }
+
+  // "the name of the makers that produced cars in 1970": the records listed
+  // are joined by their key to records of a table no word names, of which
+  // each of them has many (the models on the way to the cars), so with no
+  // DISTINCT, no grouping and no summary every maker comes once per car. The
+  // rows are the others' only where the statement shows what the ask names
+  // of them (not only what it compares).
+  void judge_repeated_rows() {
+    if (!in_.naming || r_.distinct || r_.grouped || !r_.set_operations.empty()) return;
+    const ColumnUse* listed = nullptr;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select) continue;
+      if (!u.summaries.empty()) return;
+      if (!listed && !u.joins && u.column.column != "*" && !u.column.table.empty()) listed = &u;
+    }
+    if (!listed) return;
+    const std::string& table = listed->column.table;
+    std::optional<std::string> many;
+    for (const Comparison& c : r_.comparisons) {
+      if (!is_join(c) || c.query_depth != 0) continue;
+      for (const auto& [own, other] : {std::pair{c.column, *c.other_column}, std::pair{*c.other_column, c.column}})
+        if (same_name(own.table, table) && !same_name(other.table, table) && in_.naming->is_key(own.table, own.column) &&
+            !in_.naming->is_key(other.table, other.column))
+          many = other.table;
+    }
+    // Records the ask names may be the rows ("the names of poker players"
+    // over people and poker_player); a table on the way no word names is not.
+    if (!many || table_named(*many)) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || same_name(u.column.table, table) ||
+          u.column.column == "*")
+        continue;
+      const bool compared = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return !is_join(c) && c.column == u.column;
+      });
+      if (!compared && word_naming(u.column)) return;
+    }
+    add("table " + *many);
   }
 
   // A year or a day of the ask stands in the statement: written, or in the
@@ -790,6 +1007,7 @@ class Accounting {
   const std::vector<AskToken>& tokens_;
   mutable std::map<std::string, std::vector<NamedElement>> named_cache_;
   mutable std::optional<std::vector<AskToken>> naming_tokens_;
+  mutable std::optional<std::set<std::string>> ask_forms_;
   const StatementReading& r_;
   std::vector<DemandPhrase> phrases_;
   std::vector<bool> in_phrase_;

@@ -55,6 +55,10 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
     const NamedElement element{table, column};
     if (known == table_of.end()) tables_[type] = table;
     columns_[{type, text_of(attributes, r, "ENTITY_ATTR_NAME")}] = column;
+    if (attributes.has_column("ENTITY_ATTR_IS_PK")) {
+      const Value& pk = attributes.at(r, "ENTITY_ATTR_IS_PK");
+      if (pk.is_bool() && pk.as_bool()) keys_.insert({detail::lower(table), detail::lower(column)});
+    }
     add_name(text_of(attributes, r, "ENTITY_ATTR_NAME"), element, false);
     add_name(column, element, false);
     add_name(text_of(attributes, r, "ENTITY_ATTR_NAME_LOCALE"), element, true);
@@ -98,6 +102,10 @@ void SchemaNaming::add_name(const std::string& name, const NamedElement& element
       if (std::find(elements.begin(), elements.end(), element) == elements.end()) elements.push_back(element);
     }
   }
+}
+
+bool SchemaNaming::is_key(const std::string& table, const std::string& column) const {
+  return keys_.count({detail::lower(table), detail::lower(column)}) > 0;
 }
 
 std::string SchemaNaming::table_of(const std::string& entity_type) const {

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@ class SchemaNaming {
   const std::map<std::string, std::string>& tables() const { return tables_; }
   const std::map<std::pair<std::string, std::string>, std::string>& columns() const { return columns_; }
 
+  // Whether the column is its table's primary key (names as the statement
+  // writes them, any letter case).
+  bool is_key(const std::string& table, const std::string& column) const;
+
   // The elements the word names; none for a function word.
   std::vector<NamedElement> named_by(std::string_view word) const;
   // The forms a word is compared in: folded, singular, its lemmas.
@@ -59,6 +64,7 @@ class SchemaNaming {
   mutable std::unordered_map<std::string, std::vector<NamedElement>> asked_;
   std::map<std::string, std::string> tables_;
   std::map<std::pair<std::string, std::string>, std::string> columns_;
+  std::set<std::pair<std::string, std::string>> keys_;  // lower case
 };
 
 }  // namespace zembrota::sro_query_builder::accounting

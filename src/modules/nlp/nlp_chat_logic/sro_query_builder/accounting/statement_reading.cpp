@@ -287,6 +287,8 @@ class Reader {
       }
       return true;
     }
+    // "EXTRACT(YEAR FROM x)", "SUBSTRING(x FROM 2)": an argument, no clause.
+    if (w == "from" && !frames_.back().query) return true;
     if (w == "from") return set_clause(Clause::From), table_expected_ = true, true;
     if (w == "where" || w == "on") return set_clause(Clause::Where), true;
     if (w == "having") {

@@ -150,6 +150,19 @@ bool is_plural(const langpipe::Token& t) {
   return std::find(number.begin(), number.end(), "Plur") != number.end();
 }
 
+bool ranks_several_records(const langpipe::Token& t) {
+  if (!is_plural(t)) return false;
+  const auto asks_which = [](const langpipe::Token& word) {
+    const std::string w = detail::lower(word.text());
+    return w == "which" || w == "what" || w == "qué" || w == "cuáles";
+  };
+  // The question word before the noun, or its determiner where words stand
+  // between them ("which customers from Madrid").
+  if (const std::optional<langpipe::Token> before = t.nbor(-1); before && asks_which(*before)) return false;
+  const std::vector<langpipe::Token> lefts = t.lefts();
+  return std::none_of(lefts.begin(), lefts.end(), asks_which);
+}
+
 namespace {
 
 // The noun after "de" that may complete a noun into one name, and the name

@@ -161,5 +161,11 @@ ElementList unique_elements(const ElementList& list);
 std::string svo_name_of(const Element& element);
 // True when the token's morphology says plural ("products", "clientes").
 bool is_plural(const langpipe::Token& token);
+// True when a superlative said of the records the token names ranks them
+// all: the token is plural ("the players with the most goals") and no
+// question word asks which of them reach the top ("which players scored the
+// most goals?", "¿qué clientes tienen más pedidos?": those at the top, ties
+// kept, as for one record).
+bool ranks_several_records(const langpipe::Token& token);
 
 }  // namespace zembrota::sro_query_builder::conversion_detail

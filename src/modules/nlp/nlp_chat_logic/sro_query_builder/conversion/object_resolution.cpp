@@ -480,7 +480,9 @@ HandedBackTerm by_term_request(const ConversionRun& run, const std::string& term
 // limits the records it belongs to (the object before it, else the
 // sub-sentence's subject) to the top one, or to a number written alone with
 // them, unless they carry a limit word. Records named in the plural with no
-// number ("the customers with the highest credit limit") are only ordered.
+// number ("the customers with the highest credit limit") are only ordered,
+// unless a question word asks which of them reach the top ("which customers
+// have the highest credit limit?").
 // True when the records of a term are named in the plural and counted by no
 // number among their groups: a superlative about them orders them only.
 bool only_ordered(const std::vector<std::vector<std::string>>& groups, const svo_reader::SharedList<langpipe::Token>& tokens,
@@ -488,7 +490,7 @@ bool only_ordered(const std::vector<std::vector<std::string>>& groups, const svo
   for (const auto& group : groups)
     if (std::any_of(group.begin(), group.end(), [](const std::string& w) { return detail::is_numeric_word(w); }))
       return false;
-  return tokens && tokens->size() > seq && is_plural((*tokens)[seq]);
+  return tokens && tokens->size() > seq && ranks_several_records((*tokens)[seq]);
 }
 
 void limit_records_by_their_attribute(ConversionRun& run, std::size_t attribute_seq, const std::string& limit_word) {

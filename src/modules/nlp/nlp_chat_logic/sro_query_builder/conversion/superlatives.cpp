@@ -491,7 +491,8 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
                                    : high_end_on(run, *found, *record);
     const std::string limit_word = first_synonym_of_term(run.synonyms_df, "limit_operand", high ? "top" : "bottom");
     const std::optional<langpipe::Token> records = token_of_group(run, words);
-    const bool several = !holds_number(entity_type.schema_entity_type_modifiers) && records && is_plural(*records);
+    const bool several =
+        !holds_number(entity_type.schema_entity_type_modifiers) && records && ranks_several_records(*records);
     std::vector<std::string> rewritten;
     for (std::size_t i = 0; i < words.size(); ++i) {
       if (i == found->first_word && !several) rewritten.push_back(limit_word);
@@ -579,7 +580,7 @@ void order_by_superlative_attribute(ConversionRun& run) {
         if (const auto* owner = e.entity_type();
             owner && owner->schema_entity_type_name == attribute->schema_attribute_subject_name &&
             owner->schema_entity_type_modifiers) {
-          const bool several = tokens && !tokens->empty() && is_plural(tokens->front()) &&
+          const bool several = tokens && !tokens->empty() && ranks_several_records(tokens->front()) &&
                                !holds_number(owner->schema_entity_type_modifiers);
           if (!several) owner->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
           return;
@@ -1040,7 +1041,7 @@ void rank_records_by_an_aggregate(ConversionRun& run) {
   const auto measure = count ? ranking_measure(run, *ranked) : counted_measure(run, *ranked);
   if (!measure) return;
   const auto ranked_token = token_of_term(run, ranked->svo_name);
-  const bool one_record = !count && !(ranked_token && is_plural(*ranked_token));
+  const bool one_record = !count && !(ranked_token && ranks_several_records(*ranked_token));
   const std::string top = first_synonym_of_term(run.synonyms_df, "limit_operand", "top");
   const std::string descending = first_synonym_of_term(run.synonyms_df, "order_type", "descending");
   // The records keep one group of the limit word and the number; other lone

@@ -1,0 +1,123 @@
+// What a claimed answer must hold, on databases of the tests' own (a foreign
+// key named like the table it points to, Spanish names), scored against
+// hand-written SQL on SQLite, PostgreSQL and MariaDB: "which records ... the
+// most" asks for the records at the top (ties kept), plural or not, while a
+// list of the records is ranked whole; and what must stay declined: a
+// superlative whose adjective measures nothing of the schema ("the most
+// elegant designs"), however the matcher placed its word, and records listed
+// once per row of a table on the way to what the ask compares.
+#include <gtest/gtest.h>
+
+#include "hostkit/log.h"
+#include "own_database.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& claim_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"workshop",
+       {"CREATE TABLE builders (builder_id INTEGER PRIMARY KEY, builder_name TEXT, city TEXT)",
+        "CREATE TABLE designs (design_id INTEGER PRIMARY KEY, builder INTEGER REFERENCES builders(builder_id), "
+        "design TEXT)",
+        "INSERT INTO builders VALUES (1, 'Hartwell', 'Leeds'), (2, 'Nordby', 'Oslo'), (3, 'Castellan', 'Porto')",
+        "INSERT INTO designs VALUES (1, 1, 'Arc'), (2, 1, 'Spire'), (3, 2, 'Dome'), (4, 1, 'Vault'), "
+        "(5, 3, 'Keel'), (6, 2, 'Span')"},
+       "Which builders made the most designs?\ten\tSELECT b.builder_name FROM builders b JOIN designs d ON "
+       "d.builder = b.builder_id GROUP BY b.builder_id, b.builder_name ORDER BY count(*) DESC LIMIT 1\n"
+       "Which builder made the most designs?\ten\tSELECT b.builder_name FROM builders b JOIN designs d ON "
+       "d.builder = b.builder_id GROUP BY b.builder_id, b.builder_name ORDER BY count(*) DESC LIMIT 1\n"
+       "list the builders with the most designs\ten\tSELECT b.builder_name, count(*) FROM builders b JOIN designs d "
+       "ON d.builder = b.builder_id GROUP BY b.builder_id, b.builder_name ORDER BY count(*) DESC\n"},
+      {"talleres",
+       {"CREATE TABLE talleres (id_taller INTEGER PRIMARY KEY, nombre_taller TEXT, ciudad TEXT)",
+        "CREATE TABLE disenos (id_diseno INTEGER PRIMARY KEY, taller INTEGER REFERENCES talleres(id_taller), "
+        "diseno TEXT)",
+        "INSERT INTO talleres VALUES (1, 'Hartwell', 'Leeds'), (2, 'Nordby', 'Oslo'), (3, 'Castellan', 'Porto')",
+        "INSERT INTO disenos VALUES (1, 1, 'Arc'), (2, 1, 'Spire'), (3, 2, 'Dome'), (4, 1, 'Vault'), "
+        "(5, 3, 'Keel'), (6, 2, 'Span')"},
+       "¿qué talleres hicieron más diseños?\tes\tSELECT t.nombre_taller FROM talleres t JOIN disenos d ON "
+       "d.taller = t.id_taller GROUP BY t.id_taller, t.nombre_taller ORDER BY count(*) DESC LIMIT 1\n"
+       "lista los talleres con más diseños\tes\tSELECT t.nombre_taller, count(*) FROM talleres t JOIN disenos d ON "
+       "d.taller = t.id_taller GROUP BY t.id_taller, t.nombre_taller ORDER BY count(*) DESC\n"},
+      // a verb naming the column two tables are joined by; a participle of
+      // a verb that frames the ask
+      {"fleet",
+       {"CREATE TABLE battles (battle_id INTEGER PRIMARY KEY, battle_name TEXT, battle_year INTEGER)",
+        "CREATE TABLE ships (ship_id INTEGER PRIMARY KEY, ship_name TEXT, ship_type TEXT, "
+        "sunk_in INTEGER REFERENCES battles(battle_id))",
+        "INSERT INTO battles VALUES (1, 'Cape Orm', 1701), (2, 'Sound of Vell', 1712), (3, 'Grey Shoals', 1720)",
+        "INSERT INTO ships VALUES (1, 'Heron', 'Brig', 1), (2, 'Petrel', 'Frigate', 1), (3, 'Gannet', 'Brig', 3), "
+        "(4, 'Skua', 'Sloop', 2), (5, 'Tern', 'Frigate', NULL)"},
+       "What are the names of the battles that sunk a 'Brig' type ship?\ten\tSELECT b.battle_name FROM battles b "
+       "JOIN ships s ON s.sunk_in = b.battle_id WHERE s.ship_type = 'Brig'\n"
+       "How many ships are listed?\ten\tSELECT count(*) FROM ships\n"},
+      // makers listed through their models to their cars: each maker once per car
+      {"autos",
+       {"CREATE TABLE makers (maker_id INTEGER PRIMARY KEY, maker_name TEXT, country TEXT)",
+        "CREATE TABLE models (model_id INTEGER PRIMARY KEY, maker_id INTEGER REFERENCES makers(maker_id), "
+        "model_title TEXT)",
+        "CREATE TABLE cars (car_id INTEGER PRIMARY KEY, model_id INTEGER REFERENCES models(model_id), "
+        "build_year INTEGER, weight INTEGER)",
+        "INSERT INTO makers VALUES (1, 'Arvo', 'Finland'), (2, 'Belmont', 'France'), (3, 'Corsa Works', 'Italy')",
+        "INSERT INTO models VALUES (1, 1, 'A1'), (2, 1, 'A2'), (3, 2, 'B7'), (4, 3, 'C3')",
+        "INSERT INTO cars VALUES (1, 1, 1970, 2100), (2, 1, 1970, 2200), (3, 2, 1970, 2500), (4, 3, 1971, 1900), "
+        "(5, 4, 1970, 3100), (6, 4, 1972, 3000)"},
+       "list the makers from France\ten\tSELECT maker_name FROM makers WHERE country = 'France'\n"},
+  };
+  return databases;
+}
+
+class Claims : public ::testing::Test {
+ protected:
+  void SetUp() override { hostkit::set_log_sink([](int, const std::string&, std::string_view) {}); }
+  void TearDown() override { hostkit::set_log_sink({}); }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(Claims, EveryAskAnsweredOnSqlite) {
+  conntest::AbsentServers absent;
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Sqlite, claim_databases(), dir_, absent.text), "");
+}
+
+TEST_F(Claims, EveryAskAnsweredOnPostgres) {
+  conntest::AbsentServers absent;
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Postgres, claim_databases(), dir_, absent.text), "");
+  CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+TEST_F(Claims, EveryAskAnsweredOnMariadb) {
+  conntest::AbsentServers absent;
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Mariadb, claim_databases(), dir_, absent.text), "");
+  CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+// The adjective names no column and measures none: whatever column the
+// matcher took its word for, and whatever the rows are ordered by, the ask is
+// not answered, and says which words it did not understand. Records repeated
+// once per row of a table on the way are no list of them either.
+TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
+  const struct {
+    std::size_t database;
+    const char* asks;
+  } cases[] = {
+      {0, "Which builders made the most elegant designs?\ten\tSELECT builder_name FROM builders\n"},
+      {1, "¿qué talleres hicieron los diseños más elegantes?\tes\tSELECT nombre_taller FROM talleres\n"},
+      {3, "Find the name of the makers that produced some cars in the year of 1970?\ten\tSELECT DISTINCT "
+          "m.maker_name FROM makers m JOIN models o ON o.maker_id = m.maker_id JOIN cars c ON c.model_id = "
+          "o.model_id WHERE c.build_year = 1970\n"},
+  };
+  for (const auto& c : cases) {
+    const OwnDatabase& db = claim_databases()[c.database];
+    const auto score =
+        own_database::aa::score_ask_set(own_database::make_ask_set({db.name, db.statements, c.asks}, dir_.path()), {});
+    ASSERT_EQ(score.asks.size(), 1u);
+    EXPECT_FALSE(score.asks.front().claimed) << c.asks << score.asks.front().sql;
+    EXPECT_FALSE(score.asks.front().unread.empty()) << c.asks;
+  }
+}
+
+}  // namespace
