@@ -1,4 +1,5 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/composition.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/record_rows.h"
 
 #include <algorithm>
 
@@ -92,7 +93,9 @@ void compose_select_list(ConversionState& state, std::string_view type, const Sc
                                                                            &lists.objects},
                            .include_schema_entity_type_main_attribute_in_sql = !clauses.any_clause.distinct,
                            .aggregated_select_elements = &aggregated,
-                           .from_joins_tables = clauses.from.tables.size() > 1};
+                           .from_joins_tables = clauses.from.tables.size() > 1,
+                           .entity_types_one_row_per_record = entity_types_kept_one_row_per_record(
+                               state, lists.relations, clauses.from.tables)};
   AnyClauseOptions relation_options = options;
   relation_options.aggregated_select_elements = nullptr;
 
