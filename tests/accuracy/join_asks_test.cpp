@@ -1,6 +1,8 @@
 // Asks that span related tables, on databases of the tests' own in naming
 // styles of their own, scored against hand-written SQL on SQLite, PostgreSQL
-// and MariaDB: a table related to another in two ways (a trip's origin and
+// and MariaDB: references no key declares, read from column names
+// ("Book.Publisher", "ReaderId"); codes that are a table's key as values;
+// a table related to another in two ways (a trip's origin and
 // destination stop) joined by the way the ask's words point to ("leaving",
 // "arriving in", "que salen de"); records of a table keyed by several
 // columns counted as its rows when every table joined to it adds none. Then
@@ -41,6 +43,10 @@ const std::vector<OwnDatabase>& join_databases() {
        "How many trips arrive in Kirkby or Pinebrook?\ten\tSELECT count(*) FROM trips t JOIN stops s ON "
        "t.dest_stop = s.stop_code WHERE s.town = 'Kirkby' OR s.town = 'Pinebrook'\n"
        "How many trips are there?\ten\tSELECT count(*) FROM trips\n"
+       // a code people type is the key of its table
+       "Return the town of the stop with code 'KRK'.\ten\tSELECT town FROM stops WHERE stop_code = 'KRK'\n"
+       "How many trips leave from 'MDW'?\ten\tSELECT count(*) FROM trips WHERE origin_stop = 'MDW'\n"
+       "Give the trip numbers of trips arriving at PNB.\ten\tSELECT trip_no FROM trips WHERE dest_stop = 'PNB'\n"
        "¿Cuántos viajes salen de Elmvale?\tes\tSELECT count(*) FROM trips t JOIN stops s ON t.origin_stop = "
        "s.stop_code WHERE s.town = 'Elmvale'\n"},
       // CamelCase with a prefix on every table; the references named by
@@ -57,6 +63,30 @@ const std::vector<OwnDatabase>& join_databases() {
        "s.FromDepot = d.DepotCode WHERE d.DepotCity = 'Harlow'\n"
        "How many shipments arrive in Wexford?\ten\tSELECT count(*) FROM tblShipment s JOIN tblDepot d ON "
        "s.ToDepot = d.DepotCode WHERE d.DepotCity = 'Wexford'\n"},
+      // PascalCase with no reference declared: a column named after the
+      // table it points to, and one named after it with "id"; books keyed by
+      // two columns counted per publisher by their rows
+      {"press",
+       {"CREATE TABLE Publisher (Uid INTEGER PRIMARY KEY, Publisher VARCHAR(40), Country VARCHAR(40))",
+        "CREATE TABLE Book (Publisher INTEGER, BookNo INTEGER, Title VARCHAR(40), PRIMARY KEY (Publisher, BookNo))",
+        "CREATE TABLE Reader (Id INTEGER PRIMARY KEY, FullName VARCHAR(40))",
+        "CREATE TABLE Review (Id INTEGER PRIMARY KEY, ReaderId INTEGER, Stars INTEGER)",
+        "INSERT INTO Publisher VALUES (1, 'Quill House', 'Ireland'), (2, 'Lantern Press', 'Canada'), "
+        "(3, 'Orchid Books', 'Canada')",
+        "INSERT INTO Book VALUES (1, 1, 'Salt Roads'), (1, 2, 'Winter Bees'), (2, 1, 'The Ninth Gate'), "
+        "(2, 2, 'Low Tide'), (2, 3, 'Copper Sky'), (3, 1, 'Small Hours')",
+        "INSERT INTO Reader VALUES (1, 'Ines Mato'), (2, 'Olaf Brun')",
+        "INSERT INTO Review VALUES (1, 1, 4), (2, 1, 5), (3, 2, 3)"},
+       "Give the number of Quill House books.\ten\tSELECT count(*) FROM Book b JOIN Publisher p ON p.Uid = "
+       "b.Publisher WHERE p.Publisher = 'Quill House'\n"
+       "How many books are from Canada?\ten\tSELECT count(*) FROM Book b JOIN Publisher p ON p.Uid = b.Publisher "
+       "WHERE p.Country = 'Canada'\n"
+       "Which publishers have at least 2 books?\ten\tSELECT p.Publisher FROM Publisher p JOIN Book b ON p.Uid = "
+       "b.Publisher GROUP BY p.Uid HAVING count(*) >= 2\n"
+       "How many reviews does each reader have?\ten\tSELECT r.FullName, count(*) FROM Review v JOIN Reader r ON "
+       "r.Id = v.ReaderId GROUP BY r.Id\n"
+       "¿Cuántos libros hay de Canadá?\tes\tSELECT count(*) FROM Book b JOIN Publisher p ON p.Uid = b.Publisher "
+       "WHERE p.Country = 'Canada'\n"},
       // Spanish names; the ends named "origen" and "destino"
       {"rutas",
        {"CREATE TABLE ciudades (codigo VARCHAR(8) PRIMARY KEY, nombre TEXT)",

@@ -739,12 +739,43 @@ class Accounting {
     return !py_text::has_letter_or_digit(t.text) || coordinating.count(t.lower) > 0;
   }
 
+  // "from CVO but not from APG" asks for the records with the one and
+  // without the other: a value of a column or the negation of another of
+  // it, either of which will do, answers another question, unless the ask
+  // says "or".
+  void judge_negated_alternatives() {
+    const bool either = std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& p) {
+      return p.demand == Demand::Either;
+    });
+    if (either) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || !c.negated || c.texts.empty()) continue;
+      const bool with_the_same_column_asserted =
+          std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& o) {
+            return !is_join(o) && !o.negated && !o.texts.empty() && same_name(o.column.table, c.column.table) &&
+                   same_name(o.column.column, c.column.column);
+          });
+      if (!with_the_same_column_asserted) continue;
+      for (const DemandPhrase& p : phrases_)
+        if (p.demand == Demand::Negation) add(phrase_text(p));
+      return;
+    }
+  }
+
+  // A word between two values that makes them values of two roles: a
+  // preposition ("from A to B", "de A a B") or a word naming an end.
+  bool separates_roles(const AskToken& t) const {
+    if (joins_alternatives(t)) return false;
+    return t.pos == "ADP" || role_of_word(t.lower) != LinkRole::None;
+  }
+
   // Several values of one column compared as alternatives (an OR, an IN
   // list) are a list of the ask: "flights from Aberdeen to Ashley" names
   // two places of two roles, not two places either of which will do. The
   // words between two such values that do not join a list are left unread.
   void judge_alternative_values() {
     if (!r_.disjunction) return;
+    judge_negated_alternatives();
     std::map<ColumnRef, std::vector<std::string>> alternatives;
     for (const Comparison& c : r_.comparisons) {
       if (is_join(c) || c.negated || c.query_depth != 0) continue;
@@ -760,7 +791,7 @@ class Accounting {
       std::sort(positions.begin(), positions.end());
       for (std::size_t v = 1; v < positions.size(); ++v)
         for (std::size_t k = positions[v - 1].second + 1; k < positions[v].first; ++k)
-          if (!joins_alternatives(tokens_[k]) && !names_column(tokens_[k], column)) add(tokens_[k].text);
+          if (separates_roles(tokens_[k])) add(tokens_[k].text);
     }
   }
 
