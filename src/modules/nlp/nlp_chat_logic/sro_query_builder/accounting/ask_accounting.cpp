@@ -506,13 +506,40 @@ class Accounting {
     });
   }
 
+  // "a flight with source airport AHD": the word names the column a join
+  // goes by, of two tables related in several ways.
+  bool names_a_chosen_link(const std::vector<NamedElement>& elements) const {
+    if (!in_.links_between) return false;
+    for (const Comparison& c : r_.comparisons) {
+      if (!is_join(c)) continue;
+      const bool named = std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+        const auto is = [&](const ColumnRef& column) {
+          return same_name(e.table, column.table) && same_name(e.column, column.column);
+        };
+        return !e.column.empty() && (is(c.column) || is(*c.other_column));
+      });
+      if (named && in_.links_between(c.column.table, c.other_column->table).size() >= 2) return true;
+    }
+    return false;
+  }
+
   // An imperative or question word that frames the ask ("List name and
   // id", "lista los nombres") asks for the answer, whatever else it could
   // name (no table of lists).
   bool frames_the_ask(std::size_t i) const {
     const AskToken& t = tokens_[i];
-    return is_frame_word(in_.locale, t.lower) && (i == 0 || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
-                                                  t.pos == "DET" || t.pos == "ADV");
+    return is_frame_word(in_.locale, t.lower) && (i == 0 || opens_a_clause(i) || t.pos == "VERB" || t.pos == "AUX" ||
+                                                  t.pos == "PRON" || t.pos == "DET" || t.pos == "ADV");
+  }
+
+  // "For each continent, list its id": a word after a comma that a
+  // determiner or a pronoun follows starts the clause as its imperative,
+  // whatever the tagger took it for.
+  bool opens_a_clause(std::size_t i) const {
+    if (i == 0 || i + 1 >= tokens_.size()) return false;
+    const std::string& before = tokens_[i - 1].text;
+    const AskToken& next = tokens_[i + 1];
+    return (before == "," || before == ";" || before == ":") && (next.pos == "DET" || next.pos == "PRON");
   }
 
   bool is_glue_verb(const AskToken& t) const { return t.pos == "VERB" || t.pos == "AUX"; }
@@ -523,8 +550,8 @@ class Accounting {
   bool frames_the_ask(std::size_t i, const std::vector<NamedElement>& elements) const {
     const AskToken& t = tokens_[i];
     if (!is_frame_word(in_.locale, t.lower)) return false;
-    return i == 0 || elements.empty() || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" || t.pos == "DET" ||
-           t.pos == "ADV";
+    return i == 0 || elements.empty() || opens_a_clause(i) || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
+           t.pos == "DET" || t.pos == "ADV";
   }
 
   void judge_word(std::size_t i) {
@@ -547,7 +574,7 @@ class Accounting {
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
     if (!elements.empty()) {
-      if (any_used(elements) || in_compared_literal(t)) return;
+      if (any_used(elements) || in_compared_literal(t) || names_a_chosen_link(elements)) return;
       add(t.text);
       return;
     }
@@ -892,7 +919,23 @@ class Accounting {
   bool names_a_used_column_of(const std::string& table) const {
     for (const AskToken& t : naming_tokens()) {
       for (const NamedElement& e : named_by(t))
-        if (!e.column.empty() && same_name(e.table, table) && r_.uses({e.table, e.column})) return true;
+        if (!e.column.empty() && same_name(e.table, table) && uses_beyond_group_filler(e)) return true;
+    }
+    return false;
+  }
+
+  // The column is used otherwise than as the maximum or minimum a grouped
+  // statement shows of a table it does not group: such a column is shown
+  // per group because it was found, and names no table the ask needs
+  // ("for each continent, list its id" shown with the largest id of a
+  // table joined to the continents).
+  bool uses_beyond_group_filler(const NamedElement& e) const {
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || !same_name(u.column.table, e.table) || !same_name(u.column.column, e.column)) continue;
+      const bool filler = r_.grouped && u.clause == Clause::Select && u.query_depth == 0 && !u.summaries.empty() &&
+                          (u.summaries.front() == "max" || u.summaries.front() == "min") &&
+                          !groups_records_of(u.column.table);
+      if (!filler) return true;
     }
     return false;
   }
