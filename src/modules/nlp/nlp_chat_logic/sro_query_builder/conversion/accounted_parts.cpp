@@ -310,11 +310,14 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
       return false;
     };
   if (state.schema_relations) {
-    auto links = std::make_shared<const std::vector<TableLink>>(table_links(*state.schema_relations, *naming));
-    input.links_between = [links](const std::string& table, const std::string& other) {
+    // Read from the relations when a join of the statement asks.
+    auto links = std::make_shared<std::optional<std::vector<TableLink>>>();
+    input.links_between = [links, relations = state.schema_relations, naming](const std::string& table,
+                                                                             const std::string& other) {
+      if (!*links) *links = table_links(*relations, *naming);
       std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> out;
       const auto same = [](const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); };
-      for (const TableLink& link : *links)
+      for (const TableLink& link : **links)
         if ((same(link.from.table, table) && same(link.to.table, other)) ||
             (same(link.from.table, other) && same(link.to.table, table)))
           out.emplace_back(link.from, link.to);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -294,12 +295,19 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   for (const SRO_sentence_schema_class& schema : schemas)
     commands += detail::lower(schema.sentence_executable_command.value_or("")) + "\n";
   const std::unordered_set<std::string> proper_names = proper_names_of_the_parse(state);
-  const std::set<LinkRole> joined_ends = ends_joined_by(schemas);
+  // Read from the statements only when a word names an end.
+  std::optional<std::set<LinkRole>> joined_ends;
+  const auto names_a_joined_end = [&](const std::string& word) {
+    const LinkRole role = role_of_word(detail::lower(word));
+    if (role == LinkRole::None) return false;
+    if (!joined_ends) joined_ends = ends_joined_by(schemas);
+    return joined_ends->count(role) > 0;
+  };
   auto judge_word_apart_from = [&](const std::string& word, const std::string& entity_type,
                                    const std::unordered_set<std::string>& explained) {
     if (explained.count(detail::lower(word)) || !judge.is_content_word(word)) return;
     // "departing", "arriving": the end of the movement a join goes by.
-    if (joined_ends.count(role_of_word(detail::lower(word)))) return;
+    if (names_a_joined_end(word)) return;
     // A value of the entity type explains the word where a command compares
     // it: "invoices not paid" with no condition on the status is no answer.
     if (!entity_type.empty() && is_admissible_value(state, entity_type, word) &&

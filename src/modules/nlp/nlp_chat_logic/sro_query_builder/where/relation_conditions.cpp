@@ -63,8 +63,10 @@ LinkRole role_of_columns(const std::vector<std::string>& columns) {
 // The row of the relation to join by: of two tables related in several
 // ways (a flight's source and destination airport), the one whose columns
 // hold the end the ask points to; the first row otherwise.
-std::size_t chosen_relation_row(const Frame& rows, LinkRole asked) {
-  if (rows.rows() < 2 || asked == LinkRole::None) return 0;
+std::size_t chosen_relation_row(const Frame& rows, const ConversionState& state) {
+  if (rows.rows() < 2) return 0;
+  const LinkRole asked = asked_link_role(state);
+  if (asked == LinkRole::None) return 0;
   std::optional<std::size_t> chosen;
   for (std::size_t row = 0; row < rows.rows(); ++row) {
     const auto subject = schema_loader::list_cell_items(rows.at(row, "SUBJECT_ENTITY_TYPE_COLUMNS"));
@@ -76,7 +78,8 @@ std::size_t chosen_relation_row(const Frame& rows, LinkRole asked) {
   return chosen.value_or(0);
 }
 
-JoinColumns join_columns(const Frame& schema_relations, const schema_relation_class& relation, LinkRole asked) {
+JoinColumns join_columns(const Frame& schema_relations, const schema_relation_class& relation,
+                         const ConversionState& state) {
   JoinColumns out;
   if (schema_relations.has_column("CARDINALITY")) {
     const Frame rows = relation_rows(schema_relations, relation);
@@ -86,7 +89,7 @@ JoinColumns join_columns(const Frame& schema_relations, const schema_relation_cl
       schema_relations.has_column("OBJECT_ENTITY_TYPE_COLUMNS")) {
     const Frame rows = relation_rows(schema_relations, relation);
     if (rows.rows() > 0) {
-      const std::size_t row = chosen_relation_row(rows, asked);
+      const std::size_t row = chosen_relation_row(rows, state);
       out.subject_columns = schema_loader::list_cell_items(rows.at(row, "SUBJECT_ENTITY_TYPE_COLUMNS"));
       out.object_columns = schema_loader::list_cell_items(rows.at(row, "OBJECT_ENTITY_TYPE_COLUMNS"));
     }
@@ -182,7 +185,7 @@ SqlJoin sql_join_condition(ConversionState& state, const schema_relation_class& 
   if (!state.schema_relations || !state.schema_entity_types)
     throw std::out_of_range("no relation or entity-type table");
   const Frame& schema_relations = *state.schema_relations;
-  const JoinColumns columns = join_columns(schema_relations, relation, asked_link_role(state));
+  const JoinColumns columns = join_columns(schema_relations, relation, state);
   const Frame relation_meta =
       obtain_relation_metadata(Value(relation.schema_relation_name), schema_relations,
                                Value(relation.schema_relation_subject_name), Value(relation.schema_relation_object_name));
