@@ -143,6 +143,61 @@ TEST(AskAccounting, WordsNamingTheSchemaAndValuesAreUsed) {
   for (const auto& c : cases) EXPECT_EQ(unaccounted(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
 }
 
+// Values of one column either of which will do are a list of the ask; words
+// of two roles between them ("from A to B") or "but not" make them no list.
+TEST(AskAccounting, AlternativeValuesAreAListOfTheAsk) {
+  struct Case {
+    const char* ask;
+    const char* statement;
+    Parts unread;
+  } cases[] = {
+      {"the crew from Vigo or Cadiz",
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = 'Vigo' OR "crew"."home_port" = 'Cadiz')q",
+       {}},
+      {"the crew from Vigo and Cadiz",
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" IN ('Vigo', 'Cadiz'))q", {}},
+      {"how many crew from Vigo to Cadiz",
+       R"q(SELECT COUNT(*) FROM "crew" WHERE "crew"."home_port" = 'Vigo' OR "crew"."home_port" = 'Cadiz')q",
+       {"to"}},
+      {"the crew from Vigo but not from Cadiz",
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = 'Vigo' OR NOT "crew"."home_port" = 'Cadiz')q",
+       {"not"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unaccounted(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
+}
+
+// Two tables related in two ways are joined the way the ask's words point
+// to: a voyage leaves from its origin port and arrives at its destination.
+TEST(AskAccounting, AJoinOfTwoWaysIsTheOneTheAskSays) {
+  static const Frame attributes = Frame::from_rows(
+      {"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+       "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+      {{Value("port"), Value("port_code"), Value("port_code"), Value(""), Value(""), Value("")},
+       {Value("port"), Value("town"), Value("town"), Value(""), Value(""), Value("")},
+       {Value("passage"), Value("passage_no"), Value("passage_no"), Value(""), Value(""), Value("")},
+       {Value("passage"), Value("origin_port"), Value("origin_port"), Value(""), Value(""), Value("")},
+       {Value("passage"), Value("dest_port"), Value("dest_port"), Value(""), Value(""), Value("")}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {statement};
+    input.naming = &naming;
+    input.links_between = [](const std::string&, const std::string&) {
+      return std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>>{{{"passage", "origin_port"}, {"port", "port_code"}},
+                                                                  {{"passage", "dest_port"}, {"port", "port_code"}}};
+    };
+    return ac::unaccounted_parts(input);
+  };
+  const std::string by_origin =
+      R"q(SELECT COUNT(*) FROM "passage", "port" WHERE "port"."port_code" = "passage"."origin_port" AND "port"."town" = 'Vigo')q";
+  EXPECT_EQ(unread("how many passages leave from Vigo", by_origin), Parts{});
+  EXPECT_EQ(unread("how many passages with origin port in Vigo", by_origin), Parts{});
+  EXPECT_EQ(unread("how many passages arrive in Vigo", by_origin),
+            (Parts{"arrive", "joined by port_code = origin_port"}));
+  EXPECT_EQ(unread("how many passages are there in Vigo", by_origin), Parts{"joined by port_code = origin_port"});
+}
+
 TEST(AskAccounting, SpanishAsksAreReadInTheirOwnWords) {
   struct Case {
     const char* ask;

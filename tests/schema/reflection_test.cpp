@@ -25,6 +25,12 @@ using testsupport::TempDir;
 
 namespace {
 
+std::string texts_of_list(const zembrota::Value& cell) {
+  std::string out;
+  for (const std::string& item : list_cell_items(cell)) out += (out.empty() ? "" : ",") + item;
+  return out;
+}
+
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
   return text;
@@ -242,6 +248,32 @@ TEST_F(SqliteReflection, TitleColumnsSkipKeysAndPreferNameSuffix) {
   DataSchema s = reflect({"CREATE TABLE p (id INTEGER PRIMARY KEY, name TEXT, full_name TEXT)",
                           "CREATE TABLE k (a INTEGER, b INTEGER REFERENCES p(id), PRIMARY KEY (a))"});
   EXPECT_EQ(texts(s.entity_types, col::ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES), (std::vector<std::string>{"[]", R"(["full_name"])"}));
+}
+
+// A reference no key declares is read from a column named after the table
+// it points to, alone or with "id", of the type of that table's one key
+// column; a text column named after a table of numbered records, a plural
+// column (a count), a table's own key and a declared reference are left as
+// they are.
+TEST_F(SqliteReflection, UndeclaredReferencesAreReadFromColumnNames) {
+  DataSchema s = reflect({"CREATE TABLE carriers (uid INTEGER PRIMARY KEY, carrier TEXT)",
+                          "CREATE TABLE depots (depot_id INTEGER PRIMARY KEY, town TEXT)",
+                          "CREATE TABLE routes (route_no INTEGER PRIMARY KEY, stops INTEGER)",
+                          "CREATE TABLE stops (id INTEGER PRIMARY KEY, town TEXT)",
+                          "CREATE TABLE parcels (carrier INTEGER, parcel_no INTEGER, depot_id INTEGER, route INTEGER, "
+                          "PRIMARY KEY (carrier, parcel_no))",
+                          "CREATE TABLE notes (note_id INTEGER PRIMARY KEY, carrier TEXT, "
+                          "depot INTEGER REFERENCES depots(depot_id))",
+                          "CREATE TABLE carrier (id INTEGER PRIMARY KEY, label TEXT)"});
+  std::vector<std::string> links;
+  for (std::size_t row = 0; row < s.relations.rows(); ++row)
+    if (s.relations.at(row, col::CARDINALITY).as_text() == "*1")
+      links.push_back(s.relations.at(row, col::SUBJECT_ENTITY_TYPE_NAME).as_text() + "." +
+                      texts_of_list(s.relations.at(row, col::SUBJECT_ENTITY_TYPE_COLUMNS)) + " -> " +
+                      s.relations.at(row, col::OBJECT_ENTITY_TYPE_NAME).as_text());
+  // "parcels.carrier" could name "carriers" or "carrier": no reference read.
+  EXPECT_EQ(links, (std::vector<std::string>{"notes.depot -> depots", "parcels.depot_id -> depots",
+                                             "parcels.route -> routes"}));
 }
 
 TEST_F(SqliteReflection, HostDatabaseHidesTheSystemsTablesAndSecrets) {

@@ -13,6 +13,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/catalog.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/reflection_keys.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/labels.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/overrides.h"
@@ -278,7 +279,10 @@ std::string connector_alias(const hostkit::Record& DbConnector_entity) {
 }
 
 DataSchema reflect_database(const hostkit::db::Engine& engine, const ReflectOptions& options) {
-  const DatabaseCatalog catalog = read_catalog(engine);
+  // The host's own tables declare every reference; another database may
+  // leave some to its column names.
+  const DatabaseCatalog catalog = options.host_database ? read_catalog(engine)
+                                                        : detail::with_inferred_foreign_keys(read_catalog(engine));
   return ReflectedSchemaBuilder(catalog, options).build();
 }
 

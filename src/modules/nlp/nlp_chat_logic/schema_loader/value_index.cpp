@@ -84,7 +84,11 @@ std::vector<Candidate> text_attributes(const DataSchema& schema) {
   for (std::size_t i = 0; i < a.rows(); ++i) {
     const Value& pk = a.at(i, col::ENTITY_ATTR_IS_PK);
     const Value& fk = a.at(i, col::ENTITY_ATTR_IS_FK);
-    if ((pk.is_bool() && pk.as_bool()) || (fk.is_bool() && fk.as_bool())) continue;
+    // A reference holds the values of the key it refers to: the key is read
+    // once, where it is a table's own (a code people type: 'AKO'); a key of
+    // numbers is no text.
+    if (fk.is_bool() && fk.as_bool()) continue;
+    (void)pk;
     const std::string name = a.at(i, col::ENTITY_ATTR_NAME).to_text();
     if (!is_text_type(a.at(i, col::ATTRIBUTE_TYPE_NAME).to_text()) || is_secret_like_column_name(name)) continue;
     out.push_back({a.at(i, col::ENTITY_TYPE_NAME).to_text(), name, a.at(i, col::ATTR_TYPE_ENTITY_TYPE_NAME).to_text(),

@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/link_roles.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/platform/py_text.h"
 
@@ -88,6 +89,7 @@ class Accounting {
     for (std::size_t i = 0; i < tokens_.size(); ++i)
       if (!in_phrase_[i]) judge_word(i);
     judge_compared_values();
+    judge_alternative_values();
     judge_period_numbers();
     return std::move(out_);
   }
@@ -98,6 +100,7 @@ class Accounting {
     judge_summaries();
     judge_order_keys();
     judge_repeated_rows();
+    judge_join_roles();
     if (!words_left && out_.empty()) judge_tables();
     return std::move(out_);
   }
@@ -568,6 +571,34 @@ class Accounting {
     return false;
   }
 
+  // "departing", "arriving": the end of a movement a join of the statement
+  // goes by (a column holding a flight's source airport).
+  bool tells_a_joined_end(const AskToken& t) const {
+    LinkRole role = role_of_word(t.lower);
+    if (role == LinkRole::None) role = role_of_word(t.lemma);
+    if (role == LinkRole::None) return false;
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return is_join(c) && (role_of_column(c.column.column) == role || role_of_column(c.other_column->column) == role);
+    });
+  }
+
+  // "a flight with source airport AHD": the word names the column a join
+  // goes by, of two tables related in several ways.
+  bool names_a_chosen_link(const std::vector<NamedElement>& elements) const {
+    if (!in_.links_between) return false;
+    for (const Comparison& c : r_.comparisons) {
+      if (!is_join(c)) continue;
+      const bool named = std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+        const auto is = [&](const ColumnRef& column) {
+          return same_name(e.table, column.table) && same_name(e.column, column.column);
+        };
+        return !e.column.empty() && (is(c.column) || is(*c.other_column));
+      });
+      if (named && in_.links_between(c.column.table, c.other_column->table).size() >= 2) return true;
+    }
+    return false;
+  }
+
   // An imperative or question word that frames the ask ("List name and
   // id", "lista los nombres") asks for the answer, whatever else it could
   // name (no table of lists).
@@ -698,7 +729,7 @@ class Accounting {
         add(t.text);
         return;
       }
-      if (any_used(elements) || in_compared_literal(t)) return;
+      if (any_used(elements) || in_compared_literal(t) || names_a_chosen_link(elements)) return;
       // "the battles that lost ships" over a column lost_in_battle: the verb
       // names the column the statement joins the two by.
       if (is_glue_verb(t) && names_a_join_column(elements)) return;
@@ -709,6 +740,7 @@ class Accounting {
     if (in_compared_literal(t) || in_words_of_a_used_element(i)) return;
     if (is_glue_verb(t) || t.seeded) return;
     if (is_date_token(i)) return;
+    if (tells_a_joined_end(t)) return;
     // "bar chart", "table", "dashboard": how the answer is shown.
     if (in_.is_presentation_word) {
       const std::string before = i > 0 ? tokens_[i - 1].lower + " " : "";
@@ -917,6 +949,137 @@ class Accounting {
     }
   }
 
+  // ---- values taken as alternatives
+
+  // The tokens [first, last] of the ask a compared value was written as;
+  // none when its words are not found in a row.
+  std::optional<std::pair<std::size_t, std::size_t>> value_position(const std::string& value) const {
+    std::vector<std::string> words;
+    for (const AskToken& w : tokens_of_text(value)) words.push_back(lexicon::folded(w.text));
+    if (words.empty()) return std::nullopt;
+    for (std::size_t i = 0; i + words.size() <= tokens_.size(); ++i) {
+      std::size_t k = 0;
+      while (k < words.size() && lexicon::folded(tokens_[i + k].text) == words[k]) ++k;
+      if (k == words.size()) return std::make_pair(i, i + words.size() - 1);
+    }
+    return std::nullopt;
+  }
+
+  // A word that joins alternatives of one list ("A, B and C", "A or B",
+  // "ni A ni B") or stands around a value (quotes, a column's article).
+  bool joins_alternatives(const AskToken& t) const {
+    static const std::set<std::string> coordinating = {"and", "or", "either", "nor", "y", "e", "o", "u", "ni",
+                                                       "the", "el", "la", "los", "las"};
+    return !py_text::has_letter_or_digit(t.text) || coordinating.count(t.lower) > 0;
+  }
+
+  // "from CVO but not from APG" asks for the records with the one and
+  // without the other: a value of a column or the negation of another of
+  // it, either of which will do, answers another question, unless the ask
+  // says "or".
+  void judge_negated_alternatives() {
+    const bool either = std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& p) {
+      return p.demand == Demand::Either;
+    });
+    if (either) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || !c.negated || c.texts.empty()) continue;
+      const bool with_the_same_column_asserted =
+          std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& o) {
+            return !is_join(o) && !o.negated && !o.texts.empty() && same_name(o.column.table, c.column.table) &&
+                   same_name(o.column.column, c.column.column);
+          });
+      if (!with_the_same_column_asserted) continue;
+      for (const DemandPhrase& p : phrases_)
+        if (p.demand == Demand::Negation) add(phrase_text(p));
+      return;
+    }
+  }
+
+  // A word between two values that makes them values of two roles: a
+  // preposition ("from A to B", "de A a B") or a word naming an end.
+  bool separates_roles(const AskToken& t) const {
+    if (joins_alternatives(t)) return false;
+    return t.pos == "ADP" || role_of_word(t.lower) != LinkRole::None;
+  }
+
+  // Several values of one column compared as alternatives (an OR, an IN
+  // list) are a list of the ask: "flights from Aberdeen to Ashley" names
+  // two places of two roles, not two places either of which will do. The
+  // words between two such values that do not join a list are left unread.
+  void judge_alternative_values() {
+    if (!r_.disjunction) return;
+    judge_negated_alternatives();
+    std::map<ColumnRef, std::vector<std::string>> alternatives;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || c.negated || c.query_depth != 0) continue;
+      ColumnRef column{lowered(c.column.table), lowered(c.column.column)};
+      for (const std::string& text : c.texts)
+        if (has_letter(text)) alternatives[column].push_back(text);
+    }
+    for (const auto& [column, values] : alternatives) {
+      if (values.size() < 2) continue;
+      std::vector<std::pair<std::size_t, std::size_t>> positions;
+      for (const std::string& value : values)
+        if (const auto position = value_position(value)) positions.push_back(*position);
+      std::sort(positions.begin(), positions.end());
+      for (std::size_t v = 1; v < positions.size(); ++v)
+        for (std::size_t k = positions[v - 1].second + 1; k < positions[v].first; ++k)
+          if (separates_roles(tokens_[k])) add(tokens_[k].text);
+    }
+  }
+
+  // ---- the way two tables are joined
+
+  // A word names the link column and none of the other links between the
+  // same tables ("source airport", "destination").
+  bool names_link(const ColumnRef& link, const std::vector<ColumnRef>& others) const {
+    // "leaving from", "arriving in": the end of the movement the link holds.
+    const LinkRole role = role_of_column(link.column);
+    if (role != LinkRole::None &&
+        std::none_of(others.begin(), others.end(), [&](const ColumnRef& o) { return role_of_column(o.column) == role; }) &&
+        std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+          return !t.quoted && (role_of_word(t.lower) == role || role_of_word(t.lemma) == role);
+        }))
+      return true;
+    for (const AskToken& t : tokens_) {
+      if (t.quoted || is_function_word(in_.locale, t.lower) || !names_column(t, link)) continue;
+      if (std::none_of(others.begin(), others.end(), [&](const ColumnRef& o) { return names_column(t, o); }))
+        return true;
+    }
+    return false;
+  }
+
+  // Two tables related in several ways are joined in the way a word says:
+  // the flights from a city are not those to it.
+  void judge_join_roles() {
+    if (!in_.links_between) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (!is_join(c) || same_name(c.column.table, c.other_column->table)) continue;
+      const auto links = in_.links_between(c.column.table, c.other_column->table);
+      if (links.size() < 2) continue;
+      std::vector<ColumnRef> own, others;
+      for (const auto& [mine, theirs] : links) {
+        const bool used = (same_name(mine.column, c.column.column) && same_name(theirs.column, c.other_column->column)) ||
+                          (same_name(mine.column, c.other_column->column) && same_name(theirs.column, c.column.column));
+        (used ? own : others).push_back(mine);
+        (used ? own : others).push_back(theirs);
+      }
+      // A column of every link (the key both refer to) tells none apart.
+      const auto in = [](const std::vector<ColumnRef>& list, const ColumnRef& column) {
+        return std::any_of(list.begin(), list.end(), [&](const ColumnRef& o) {
+          return same_name(o.table, column.table) && same_name(o.column, column.column);
+        });
+      };
+      const std::vector<ColumnRef> own_all = own;
+      std::erase_if(own, [&](const ColumnRef& column) { return in(others, column); });
+      std::erase_if(others, [&](const ColumnRef& column) { return in(own_all, column); });
+      if (own.empty()) continue;
+      const bool said = std::any_of(own.begin(), own.end(), [&](const ColumnRef& link) { return names_link(link, others); });
+      if (!said) add("joined by " + c.column.column + " = " + c.other_column->column);
+    }
+  }
+
   // ---- tables
 
   // A word names the table itself, or a column the statement uses that no
@@ -963,7 +1126,23 @@ class Accounting {
   bool names_a_used_column_of(const std::string& table) const {
     for (const AskToken& t : naming_tokens()) {
       for (const NamedElement& e : named_by(t))
-        if (!e.column.empty() && same_name(e.table, table) && r_.uses({e.table, e.column})) return true;
+        if (!e.column.empty() && same_name(e.table, table) && uses_beyond_group_filler(e)) return true;
+    }
+    return false;
+  }
+
+  // The column is used otherwise than as the maximum or minimum a grouped
+  // statement shows of a table it does not group: such a column is shown
+  // per group because it was found, and names no table the ask needs
+  // ("for each continent, list its id" shown with the largest id of a
+  // table joined to the continents).
+  bool uses_beyond_group_filler(const NamedElement& e) const {
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || !same_name(u.column.table, e.table) || !same_name(u.column.column, e.column)) continue;
+      const bool filler = r_.grouped && u.clause == Clause::Select && u.query_depth == 0 && !u.summaries.empty() &&
+                          (u.summaries.front() == "max" || u.summaries.front() == "min") &&
+                          !groups_records_of(u.column.table);
+      if (!filler) return true;
     }
     return false;
   }

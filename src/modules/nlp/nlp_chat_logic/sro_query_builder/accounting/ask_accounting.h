@@ -75,6 +75,13 @@ struct AccountingInput {
   // period ("in 2024", "last year", "el mes pasado"); asked only of the words
   // nothing else explains. Null: none is.
   std::function<bool(std::size_t i)> is_date_token;
+  // The ways two tables are related by the schema (`table` and `other`, as
+  // the statement names them): per relation the column of each side that
+  // links them. Several when the tables are related in more than one way
+  // (a table of flights to one of airports by its source and by its
+  // destination): the ask must then say which. Null: none known.
+  std::function<std::vector<std::pair<ColumnRef, ColumnRef>>(const std::string& table, const std::string& other)>
+      links_between;
 };
 
 // The parts of the ask the statements leave unaccounted for, in the order of

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ struct AnyClauseOptions {
   // The FROM clause joins several tables: a count of an entity type counts
   // its distinct records, not the rows of the join.
   bool from_joins_tables = false;
+  // The entity types whose records each show in one row of the join (every
+  // other table reached along relations to one record): their rows count
+  // as their records.
+  std::set<std::string> entity_types_one_row_per_record = {};
 };
 
 // Adds the elements of one entry to the select list. `element_type` is

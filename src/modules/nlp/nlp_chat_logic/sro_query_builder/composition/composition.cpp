@@ -1,6 +1,8 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/composition.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/record_rows.h"
 
 #include <algorithm>
+#include <set>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
@@ -76,6 +78,8 @@ struct ComposedClauses {
   std::string where_clause;
   std::vector<std::vector<std::string>> joined_tables;
   std::string having_clause;
+  // The entity types whose records each show in one row of the join.
+  std::set<std::string> one_row_per_record;
 };
 
 void compose_select_list(ConversionState& state, std::string_view type, const SchemaLists& lists,
@@ -92,7 +96,8 @@ void compose_select_list(ConversionState& state, std::string_view type, const Sc
                                                                            &lists.objects},
                            .include_schema_entity_type_main_attribute_in_sql = !clauses.any_clause.distinct,
                            .aggregated_select_elements = &aggregated,
-                           .from_joins_tables = clauses.from.tables.size() > 1};
+                           .from_joins_tables = clauses.from.tables.size() > 1,
+                           .entity_types_one_row_per_record = clauses.one_row_per_record};
   AnyClauseOptions relation_options = options;
   relation_options.aggregated_select_elements = nullptr;
 
@@ -222,6 +227,7 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   for (const Element& entry : lists.objects) add_schema_element_to_from_clause(state, type, clauses.from, entry, "entity_type");
   for (const Element& entry : lists.relations)
     add_schema_element_to_from_clause(state, type, clauses.from, entry, "relation_type");
+  clauses.one_row_per_record = entity_types_kept_one_row_per_record(state, lists.relations, clauses.from.tables);
   compose_select_list(state, type, lists, clauses, aggregated_select_elements);
   for (const Element& entry : lists.orders)
     add_schema_element_to_order_by_clause(state, type, clauses.order_by, entry, types, &aggregated_select_elements,
@@ -237,7 +243,7 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   if (const auto asked = words_row_limit(type, clauses)) limit = asked;
   if (!clauses.group_by.text.empty())
     if (const std::string counts = count_conditions(state, type, {&lists.subjects, &lists.objects}, types,
-                                                    aggregated_select_elements);
+                                                    aggregated_select_elements, clauses.one_row_per_record);
         !counts.empty())
       clauses.having_clause = clauses.having_clause.empty() ? counts : " ( " + clauses.having_clause + " ) AND" + counts;
   const RowLimitParts limit_parts = row_limit_parts(type, state.sql_dialect, limit);

@@ -36,7 +36,8 @@ std::string comparison_operator(const std::vector<std::string>& words) {
 
 std::string count_conditions(const ConversionState& state, std::string_view executable_command_type,
                              const std::vector<const ElementList*>& entries, const Frame& schema_entity_types,
-                             const AggregatedSelectElements& aggregated) {
+                             const AggregatedSelectElements& aggregated,
+                             const std::set<std::string>& counted_by_rows) {
   if (!is_sql_command_type(executable_command_type)) return {};
   std::string out;
   for (const ElementList* list : entries)
@@ -48,14 +49,17 @@ std::string count_conditions(const ConversionState& state, std::string_view exec
         if (wrap == aggregated.end() || wrap->second.prefix.rfind("COUNT(", 0) != 0) continue;
         const std::string table = entity_type_table_name(schema_entity_types, counted->schema_entity_type_name);
         const auto key = record_key_column(state, table, counted->schema_entity_type_name);
-        if (!key) continue;
+        const bool by_rows = !key && counted_by_rows.count(counted->schema_entity_type_name) > 0;
+        if (!key && !by_rows) continue;
+        const std::string count = by_rows ? std::string("COUNT(*)")
+                                          : wrap->second.prefix + qualified_column(state, table, *key) +
+                                                wrap->second.suffix;
         for (const ModifierItem& item : *counted->schema_entity_type_modifiers) {
           if (!item.is_group()) continue;
           const std::vector<std::string> words = modifier_words(item.group());
           const std::string op = comparison_operator(words);
           if (op.empty()) continue;
-          out += std::string(out.empty() ? " " : " AND ") + wrap->second.prefix + qualified_column(state, table, *key) +
-                 wrap->second.suffix + " " + op + " " + words.back() + " ";
+          out += std::string(out.empty() ? " " : " AND ") + count + " " + op + " " + words.back() + " ";
         }
       }
   return out;

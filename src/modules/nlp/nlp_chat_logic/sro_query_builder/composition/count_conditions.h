@@ -4,6 +4,7 @@
 // "10") keeps the groups whose count compares so, as a HAVING condition.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,12 @@ namespace zembrota::sro_query_builder {
 
 // The conditions of the entries' counted entity types on their counts,
 // joined by AND, without the HAVING keyword; empty when there are none. The
-// count is written as its select item counts (`aggregated`). SQL only.
+// count is written as its select item counts (`aggregated`), by the record's
+// key; an entity type with no single key column whose records each show in
+// one row of the join (`counted_by_rows`) counts the rows. SQL only.
 std::string count_conditions(const ConversionState& state, std::string_view executable_command_type,
                              const std::vector<const ElementList*>& entries, const Frame& schema_entity_types,
-                             const AggregatedSelectElements& aggregated);
+                             const AggregatedSelectElements& aggregated,
+                             const std::set<std::string>& counted_by_rows = {});
 
 }  // namespace zembrota::sro_query_builder

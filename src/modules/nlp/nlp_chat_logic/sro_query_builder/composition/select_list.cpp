@@ -160,7 +160,8 @@ struct SelectListCall {
     SummaryDecision summary = summary_of(owner, element, *name, *var_name);
     if (element.entity_type() && options.from_joins_tables) count_records_once(summary, *name);
     if (asks_for_distinct_values(state, element)) count_distinct_values(summary);
-    summary.rows_are_records = !options.from_joins_tables;
+    summary.rows_are_records =
+        !options.from_joins_tables || options.entity_types_one_row_per_record.count(*name) > 0;
     // The summary the ORDER BY reuses is the one of the column shown: a later
     // element of the same column (the ordering's own, with its direction
     // word) is not shown and does not change it.

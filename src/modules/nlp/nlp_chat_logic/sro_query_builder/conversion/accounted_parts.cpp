@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/adjective_measures.h"
@@ -198,6 +199,34 @@ bool names_an_element_of_the_schema(const ConversionState& state, const std::str
   return !naming->named_by(detail::lower(word)).empty();
 }
 
+// A relation of the schema read from its many side: the column of the
+// referring table and the one it refers to, by the names the statement uses.
+struct TableLink {
+  ac::ColumnRef from, to;
+};
+
+std::vector<TableLink> table_links(const Frame& relations, const ac::SchemaNaming& naming) {
+  namespace col = schema_loader::col;
+  std::vector<TableLink> out;
+  if (!relations.has_column(col::CARDINALITY) || !relations.has_column(col::SUBJECT_ENTITY_TYPE_COLUMNS) ||
+      !relations.has_column(col::OBJECT_ENTITY_TYPE_COLUMNS))
+    return out;
+  const auto text = [&](std::size_t row, const char* column) {
+    const Value& cell = relations.at(row, column);
+    return cell.is_text() ? cell.as_text() : std::string();
+  };
+  for (std::size_t row = 0; row < relations.rows(); ++row) {
+    if (text(row, col::CARDINALITY) != schema_loader::CARDINALITY_MANY_TO_ONE) continue;
+    const auto from_columns = schema_loader::list_cell_items(relations.at(row, col::SUBJECT_ENTITY_TYPE_COLUMNS));
+    const auto to_columns = schema_loader::list_cell_items(relations.at(row, col::OBJECT_ENTITY_TYPE_COLUMNS));
+    if (from_columns.empty() || to_columns.empty() || from_columns.front().empty() || to_columns.front().empty())
+      continue;
+    out.push_back({{naming.table_of(text(row, col::SUBJECT_ENTITY_TYPE_NAME)), from_columns.front()},
+                   {naming.table_of(text(row, col::OBJECT_ENTITY_TYPE_NAME)), to_columns.front()}});
+  }
+  return out;
+}
+
 std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
                                                const std::vector<SRO_sentence_schema_class>& schemas) {
   ac::AccountingInput input;
@@ -280,6 +309,21 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
       }
       return false;
     };
+  if (state.schema_relations) {
+    // Read from the relations when a join of the statement asks.
+    auto links = std::make_shared<std::optional<std::vector<TableLink>>>();
+    input.links_between = [links, relations = state.schema_relations, naming](const std::string& table,
+                                                                             const std::string& other) {
+      if (!*links) *links = table_links(*relations, *naming);
+      std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> out;
+      const auto same = [](const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); };
+      for (const TableLink& link : **links)
+        if ((same(link.from.table, table) && same(link.to.table, other)) ||
+            (same(link.from.table, other) && same(link.to.table, table)))
+          out.emplace_back(link.from, link.to);
+      return out;
+    };
+  }
   std::vector<std::string> parts = ac::unaccounted_parts(input);
   if (hostkit::pn_log_enabled(2)) {
     std::string tokens;

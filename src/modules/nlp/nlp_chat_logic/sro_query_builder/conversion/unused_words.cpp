@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <set>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/statement_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/link_roles.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/platform/compat.h"
@@ -256,6 +260,20 @@ struct WordJudge {
   }
 };
 
+// The ends of a movement the statements join by ("flights"."SourceAirport"
+// holds where a flight comes from).
+std::set<LinkRole> ends_joined_by(const std::vector<SRO_sentence_schema_class>& schemas) {
+  std::set<LinkRole> ends;
+  for (const SRO_sentence_schema_class& schema : schemas)
+    for (const accounting::Comparison& c :
+         accounting::read_statement(schema.sentence_executable_command.value_or("")).comparisons) {
+      if (!c.other_column || !c.texts.empty() || !c.numbers.empty()) continue;
+      for (const std::string* column : {&c.column.column, &c.other_column->column})
+        if (const LinkRole role = role_of_column(*column); role != LinkRole::None) ends.insert(role);
+    }
+  return ends;
+}
+
 }  // namespace
 
 std::vector<std::string> unused_content_words(const ConversionState& state,
@@ -277,9 +295,19 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   for (const SRO_sentence_schema_class& schema : schemas)
     commands += detail::lower(schema.sentence_executable_command.value_or("")) + "\n";
   const std::unordered_set<std::string> proper_names = proper_names_of_the_parse(state);
+  // Read from the statements only when a word names an end.
+  std::optional<std::set<LinkRole>> joined_ends;
+  const auto names_a_joined_end = [&](const std::string& word) {
+    const LinkRole role = role_of_word(detail::lower(word));
+    if (role == LinkRole::None) return false;
+    if (!joined_ends) joined_ends = ends_joined_by(schemas);
+    return joined_ends->count(role) > 0;
+  };
   auto judge_word_apart_from = [&](const std::string& word, const std::string& entity_type,
                                    const std::unordered_set<std::string>& explained) {
     if (explained.count(detail::lower(word)) || !judge.is_content_word(word)) return;
+    // "departing", "arriving": the end of the movement a join goes by.
+    if (names_a_joined_end(word)) return;
     // A value of the entity type explains the word where a command compares
     // it: "invoices not paid" with no condition on the status is no answer.
     if (!entity_type.empty() && is_admissible_value(state, entity_type, word) &&

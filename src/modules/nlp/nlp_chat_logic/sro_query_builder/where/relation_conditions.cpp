@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/link_roles.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
 #include "modules/nlp/platform/compat.h"
@@ -39,7 +41,45 @@ struct JoinColumns {
   std::vector<std::string> object_columns;
 };
 
-JoinColumns join_columns(const Frame& schema_relations, const schema_relation_class& relation) {
+// The one end of a movement the ask's words point to ("flights leaving
+// Aberdeen": the origin); None when they point to none or to both.
+LinkRole asked_link_role(const ConversionState& state) {
+  bool origin = false, destination = false;
+  for (const accounting::AskToken& t : accounting::tokens_of_text(state.sentence_text)) {
+    const LinkRole role = role_of_word(t.lower);
+    origin = origin || role == LinkRole::Origin;
+    destination = destination || role == LinkRole::Destination;
+  }
+  if (origin == destination) return LinkRole::None;
+  return origin ? LinkRole::Origin : LinkRole::Destination;
+}
+
+LinkRole role_of_columns(const std::vector<std::string>& columns) {
+  for (const std::string& column : columns)
+    if (const LinkRole role = role_of_column(column); role != LinkRole::None) return role;
+  return LinkRole::None;
+}
+
+// The row of the relation to join by: of two tables related in several
+// ways (a flight's source and destination airport), the one whose columns
+// hold the end the ask points to; the first row otherwise.
+std::size_t chosen_relation_row(const Frame& rows, const ConversionState& state) {
+  if (rows.rows() < 2) return 0;
+  const LinkRole asked = asked_link_role(state);
+  if (asked == LinkRole::None) return 0;
+  std::optional<std::size_t> chosen;
+  for (std::size_t row = 0; row < rows.rows(); ++row) {
+    const auto subject = schema_loader::list_cell_items(rows.at(row, "SUBJECT_ENTITY_TYPE_COLUMNS"));
+    const auto object = schema_loader::list_cell_items(rows.at(row, "OBJECT_ENTITY_TYPE_COLUMNS"));
+    if (role_of_columns(subject) != asked && role_of_columns(object) != asked) continue;
+    if (chosen) return 0;  // two rows hold it: the words tell none apart
+    chosen = row;
+  }
+  return chosen.value_or(0);
+}
+
+JoinColumns join_columns(const Frame& schema_relations, const schema_relation_class& relation,
+                         const ConversionState& state) {
   JoinColumns out;
   if (schema_relations.has_column("CARDINALITY")) {
     const Frame rows = relation_rows(schema_relations, relation);
@@ -49,8 +89,9 @@ JoinColumns join_columns(const Frame& schema_relations, const schema_relation_cl
       schema_relations.has_column("OBJECT_ENTITY_TYPE_COLUMNS")) {
     const Frame rows = relation_rows(schema_relations, relation);
     if (rows.rows() > 0) {
-      out.subject_columns = schema_loader::list_cell_items(rows.at(0, "SUBJECT_ENTITY_TYPE_COLUMNS"));
-      out.object_columns = schema_loader::list_cell_items(rows.at(0, "OBJECT_ENTITY_TYPE_COLUMNS"));
+      const std::size_t row = chosen_relation_row(rows, state);
+      out.subject_columns = schema_loader::list_cell_items(rows.at(row, "SUBJECT_ENTITY_TYPE_COLUMNS"));
+      out.object_columns = schema_loader::list_cell_items(rows.at(row, "OBJECT_ENTITY_TYPE_COLUMNS"));
     }
   }
   return out;
@@ -144,7 +185,7 @@ SqlJoin sql_join_condition(ConversionState& state, const schema_relation_class& 
   if (!state.schema_relations || !state.schema_entity_types)
     throw std::out_of_range("no relation or entity-type table");
   const Frame& schema_relations = *state.schema_relations;
-  const JoinColumns columns = join_columns(schema_relations, relation);
+  const JoinColumns columns = join_columns(schema_relations, relation, state);
   const Frame relation_meta =
       obtain_relation_metadata(Value(relation.schema_relation_name), schema_relations,
                                Value(relation.schema_relation_subject_name), Value(relation.schema_relation_object_name));

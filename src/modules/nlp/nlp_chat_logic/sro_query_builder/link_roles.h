@@ -1,0 +1,23 @@
+// The two ends of a movement, as names and words tell them. A table related
+// to another in two ways often records where something comes from and where
+// it goes (a flight's source and destination airport, a transfer's sender
+// and recipient): the column's name says which end it holds ("SourceAirport",
+// "dest_id"), and the ask's words say which end they mean ("departing from",
+// "arriving in", "sent to").
+#pragma once
+
+#include <string_view>
+
+namespace zembrota::sro_query_builder {
+
+enum class LinkRole { None, Origin, Destination };
+
+// The end a column holds by the words of its name; None when no word says.
+LinkRole role_of_column(std::string_view column_name);
+
+// The end a word of an ask points to ("from", "leaving", "desde" -> Origin;
+// "to", "arriving", "hacia" -> Destination); None for any other word.
+// `lowered_word` is lower case; the lemma may be given as well.
+LinkRole role_of_word(std::string_view lowered_word);
+
+}  // namespace zembrota::sro_query_builder

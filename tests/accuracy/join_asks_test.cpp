@@ -1,0 +1,150 @@
+// Asks that span related tables, on databases of the tests' own in naming
+// styles of their own, scored against hand-written SQL on SQLite, PostgreSQL
+// and MariaDB: references no key declares, read from column names
+// ("Book.Publisher", "ReaderId"); codes that are a table's key as values;
+// a table related to another in two ways (a trip's origin and
+// destination stop) joined by the way the ask's words point to ("leaving",
+// "arriving in", "que salen de"); records of a table keyed by several
+// columns counted as its rows when every table joined to it adds none. Then
+// what must stay declined: two values of one column read as alternatives
+// where the ask names two roles ("from Elmvale to Kirkby"), and a join the
+// ask does not say which of two ways to take.
+#include <gtest/gtest.h>
+
+#include "hostkit/log.h"
+#include "own_database.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& join_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      // plural snake_case; trips keyed by two columns, two references to stops
+      {"coaches",
+       {"CREATE TABLE stops (stop_code VARCHAR(8) PRIMARY KEY, town TEXT, stop_name TEXT)",
+        "CREATE TABLE operators (op_id INTEGER PRIMARY KEY, op_name TEXT)",
+        "CREATE TABLE trips (op_id INTEGER REFERENCES operators(op_id), trip_no INTEGER, "
+        "origin_stop VARCHAR(8) REFERENCES stops(stop_code), dest_stop VARCHAR(8) REFERENCES stops(stop_code), "
+        "PRIMARY KEY (op_id, trip_no))",
+        "INSERT INTO stops VALUES ('ELM', 'Elmvale', 'Elmvale Square'), ('KRK', 'Kirkby', 'Kirkby Cross'), "
+        "('MDW', 'Meadowford', 'Meadowford Quay'), ('PNB', 'Pinebrook', 'Pinebrook Halt')",
+        "INSERT INTO operators VALUES (1, 'Greenline'), (2, 'Shirebus')",
+        "INSERT INTO trips VALUES (1, 10, 'ELM', 'KRK'), (1, 11, 'KRK', 'ELM'), (1, 12, 'ELM', 'MDW'), "
+        "(2, 10, 'MDW', 'ELM'), (2, 11, 'PNB', 'ELM'), (2, 12, 'ELM', 'PNB'), (2, 13, 'KRK', 'MDW')"},
+       "How many trips leave from Elmvale?\ten\tSELECT count(*) FROM trips t JOIN stops s ON t.origin_stop = "
+       "s.stop_code WHERE s.town = 'Elmvale'\n"
+       "How many trips arrive in Elmvale?\ten\tSELECT count(*) FROM trips t JOIN stops s ON t.dest_stop = "
+       "s.stop_code WHERE s.town = 'Elmvale'\n"
+       "Give the trip numbers of trips departing from Kirkby.\ten\tSELECT t.trip_no FROM trips t JOIN stops s ON "
+       "t.origin_stop = s.stop_code WHERE s.town = 'Kirkby'\n"
+       "How many trips arrive in Kirkby or Pinebrook?\ten\tSELECT count(*) FROM trips t JOIN stops s ON "
+       "t.dest_stop = s.stop_code WHERE s.town = 'Kirkby' OR s.town = 'Pinebrook'\n"
+       "How many trips are there?\ten\tSELECT count(*) FROM trips\n"
+       // a code people type is the key of its table
+       "Return the town of the stop with code 'KRK'.\ten\tSELECT town FROM stops WHERE stop_code = 'KRK'\n"
+       "How many trips leave from 'MDW'?\ten\tSELECT count(*) FROM trips WHERE origin_stop = 'MDW'\n"
+       "Give the trip numbers of trips arriving at PNB.\ten\tSELECT trip_no FROM trips WHERE dest_stop = 'PNB'\n"
+       "¿Cuántos viajes salen de Elmvale?\tes\tSELECT count(*) FROM trips t JOIN stops s ON t.origin_stop = "
+       "s.stop_code WHERE s.town = 'Elmvale'\n"},
+      // CamelCase with a prefix on every table; the references named by
+      // their ends in another style ("FromDepot", "ToDepot")
+      {"parcels",
+       {"CREATE TABLE tblDepot (DepotCode VARCHAR(8) PRIMARY KEY, DepotCity TEXT)",
+        "CREATE TABLE tblShipment (CarrierNo INTEGER, ShipmentNo INTEGER, "
+        "FromDepot VARCHAR(8) REFERENCES tblDepot(DepotCode), ToDepot VARCHAR(8) REFERENCES tblDepot(DepotCode), "
+        "WeightKg REAL, PRIMARY KEY (CarrierNo, ShipmentNo))",
+        "INSERT INTO tblDepot VALUES ('D1', 'Harlow'), ('D2', 'Wexford'), ('D3', 'Carrick')",
+        "INSERT INTO tblShipment VALUES (1, 1, 'D1', 'D2', 3.5), (1, 2, 'D2', 'D1', 1.0), (1, 3, 'D1', 'D3', 7.25), "
+        "(2, 1, 'D3', 'D2', 2.0), (2, 2, 'D2', 'D3', 4.0)"},
+       "How many shipments leave from Harlow?\ten\tSELECT count(*) FROM tblShipment s JOIN tblDepot d ON "
+       "s.FromDepot = d.DepotCode WHERE d.DepotCity = 'Harlow'\n"
+       "How many shipments arrive in Wexford?\ten\tSELECT count(*) FROM tblShipment s JOIN tblDepot d ON "
+       "s.ToDepot = d.DepotCode WHERE d.DepotCity = 'Wexford'\n"},
+      // PascalCase with no reference declared: a column named after the
+      // table it points to, and one named after it with "id"; books keyed by
+      // two columns counted per publisher by their rows
+      {"press",
+       {"CREATE TABLE Publisher (Uid INTEGER PRIMARY KEY, Publisher VARCHAR(40), Country VARCHAR(40))",
+        "CREATE TABLE Book (Publisher INTEGER, BookNo INTEGER, Title VARCHAR(40), PRIMARY KEY (Publisher, BookNo))",
+        "CREATE TABLE Reader (Id INTEGER PRIMARY KEY, FullName VARCHAR(40))",
+        "CREATE TABLE Review (Id INTEGER PRIMARY KEY, ReaderId INTEGER, Stars INTEGER)",
+        "INSERT INTO Publisher VALUES (1, 'Quill House', 'Ireland'), (2, 'Lantern Press', 'Canada'), "
+        "(3, 'Orchid Books', 'Canada')",
+        "INSERT INTO Book VALUES (1, 1, 'Salt Roads'), (1, 2, 'Winter Bees'), (2, 1, 'The Ninth Gate'), "
+        "(2, 2, 'Low Tide'), (2, 3, 'Copper Sky'), (3, 1, 'Small Hours')",
+        "INSERT INTO Reader VALUES (1, 'Ines Mato'), (2, 'Olaf Brun')",
+        "INSERT INTO Review VALUES (1, 1, 4), (2, 1, 5), (3, 2, 3)"},
+       "Give the number of Quill House books.\ten\tSELECT count(*) FROM Book b JOIN Publisher p ON p.Uid = "
+       "b.Publisher WHERE p.Publisher = 'Quill House'\n"
+       "How many books are from Canada?\ten\tSELECT count(*) FROM Book b JOIN Publisher p ON p.Uid = b.Publisher "
+       "WHERE p.Country = 'Canada'\n"
+       "Which publishers have at least 2 books?\ten\tSELECT p.Publisher FROM Publisher p JOIN Book b ON p.Uid = "
+       "b.Publisher GROUP BY p.Uid HAVING count(*) >= 2\n"
+       "How many reviews does each reader have?\ten\tSELECT r.FullName, count(*) FROM Review v JOIN Reader r ON "
+       "r.Id = v.ReaderId GROUP BY r.Id\n"
+       "¿Cuántos libros hay de Canadá?\tes\tSELECT count(*) FROM Book b JOIN Publisher p ON p.Uid = b.Publisher "
+       "WHERE p.Country = 'Canada'\n"},
+      // Spanish names; the ends named "origen" and "destino"
+      {"rutas",
+       {"CREATE TABLE ciudades (codigo VARCHAR(8) PRIMARY KEY, nombre TEXT)",
+        "CREATE TABLE viajes (empresa INTEGER, numero INTEGER, origen VARCHAR(8) REFERENCES ciudades(codigo), "
+        "destino VARCHAR(8) REFERENCES ciudades(codigo), PRIMARY KEY (empresa, numero))",
+        "INSERT INTO ciudades VALUES ('SOR', 'Soria'), ('TER', 'Teruel'), ('CUE', 'Cuenca')",
+        "INSERT INTO viajes VALUES (1, 1, 'SOR', 'TER'), (1, 2, 'TER', 'SOR'), (1, 3, 'SOR', 'CUE'), "
+        "(2, 1, 'CUE', 'SOR')"},
+       "¿Cuántos viajes salen de Soria?\tes\tSELECT count(*) FROM viajes v JOIN ciudades c ON v.origen = c.codigo "
+       "WHERE c.nombre = 'Soria'\n"
+       "¿Cuántos viajes llegan a Soria?\tes\tSELECT count(*) FROM viajes v JOIN ciudades c ON v.destino = c.codigo "
+       "WHERE c.nombre = 'Soria'\n"
+       "How many trips arrive in Teruel?\ten\tSELECT count(*) FROM viajes v JOIN ciudades c ON v.destino = c.codigo "
+       "WHERE c.nombre = 'Teruel'\n"},
+  };
+  return databases;
+}
+
+class JoinAsks : public ::testing::Test {
+ protected:
+  void SetUp() override { hostkit::set_log_sink([](int, const std::string&, std::string_view) {}); }
+  void TearDown() override { hostkit::set_log_sink({}); }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(JoinAsks, EveryAskAnsweredOnSqlite) {
+  conntest::AbsentServers absent;
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Sqlite, join_databases(), dir_, absent.text), "");
+}
+
+TEST_F(JoinAsks, EveryAskAnsweredOnPostgres) {
+  conntest::AbsentServers absent;
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Postgres, join_databases(), dir_, absent.text), "");
+  CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+TEST_F(JoinAsks, EveryAskAnsweredOnMariadb) {
+  conntest::AbsentServers absent;
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Mariadb, join_databases(), dir_, absent.text), "");
+  CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+// Declined, never claimed: two towns of two roles read as either town; a
+// count of trips per stop that does not say whether they leave or arrive;
+// a trip's count that says both ends with one join.
+TEST_F(JoinAsks, AJoinTheAskDoesNotTellIsDeclined) {
+  const OwnDatabase coaches = join_databases().front();
+  const OwnDatabase asks{
+      coaches.name, coaches.statements,
+      "How many trips go from Elmvale to Kirkby?\ten\tSELECT count(*) FROM trips t JOIN stops o ON t.origin_stop = "
+      "o.stop_code JOIN stops d ON t.dest_stop = d.stop_code WHERE o.town = 'Elmvale' AND d.town = 'Kirkby'\n"
+      "How many trips does the stop Elmvale Square have?\ten\tSELECT count(*) FROM trips t JOIN stops s ON "
+      "t.origin_stop = s.stop_code OR t.dest_stop = s.stop_code WHERE s.stop_name = 'Elmvale Square'\n"
+      "How many trips are there in Meadowford?\ten\tSELECT count(*) FROM trips t JOIN stops s ON "
+      "t.origin_stop = s.stop_code OR t.dest_stop = s.stop_code WHERE s.town = 'Meadowford'\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 3u);
+  for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.ask.ask << ": " << ask.sql;
+}
+
+}  // namespace
