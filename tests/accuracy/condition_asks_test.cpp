@@ -11,7 +11,10 @@
 // negated ("not", "other than", "no es"), matched in part ("contains",
 // "starts with", "termina en"). Numbers compared with the average of all the
 // records ("above the average weight", "older than average", "por debajo de
-// la media"). Then what must stay declined: a number
+// la media"). A number the records have ("with 7 seats"), the year they
+// are placed in ("made in 2016", "ingresaron en 2015"), a count whose noun
+// takes the preposition of its condition ("the number of vehicles with more
+// than 4 seats"). Then what must stay declined: a number
 // compared with a column of text.
 #include <gtest/gtest.h>
 
@@ -56,7 +59,16 @@ const std::vector<OwnDatabase>& condition_databases() {
        "show the vehicles whose weight is above the average weight\ten\tSELECT veh_model FROM vehicles WHERE "
        "weight_kg > (SELECT avg(weight_kg) FROM vehicles)\n"
        "which vehicles have more seats than the average?\ten\tSELECT veh_model FROM vehicles WHERE num_seats > "
-       "(SELECT avg(num_seats) FROM vehicles)\n"},
+       "(SELECT avg(num_seats) FROM vehicles)\n"
+       // a count whose noun takes the preposition of its condition; a number
+       // the records have; the year they are placed in
+       "what is the number of vehicles with more than 4 seats?\ten\tSELECT count(*) FROM vehicles WHERE num_seats > 4\n"
+       "what is the average weight of the vehicles with 7 seats?\ten\tSELECT avg(weight_kg) FROM vehicles WHERE "
+       "num_seats = 7\n"
+       "list the vehicles with 5 seats\ten\tSELECT veh_model FROM vehicles WHERE num_seats = 5\n"
+       "how many vehicles were made in 2016?\ten\tSELECT count(*) FROM vehicles WHERE manuf_year = 2016\n"
+       "what is the minimum weight of the vehicles with 2 seats made in 2021?\ten\tSELECT min(weight_kg) FROM vehicles "
+       "WHERE num_seats = 2 AND manuf_year = 2021\n"},
       {"league",
        {"CREATE TABLE tblTeam (TeamID INTEGER PRIMARY KEY, TeamName TEXT, TeamFoundedYear INTEGER, TeamCity TEXT)",
         "CREATE TABLE tblPlayer (PlayerID INTEGER PRIMARY KEY, PlayerName TEXT, PlayerAge INTEGER, PlayerHeight REAL, "
@@ -82,7 +94,10 @@ const std::vector<OwnDatabase>& condition_databases() {
        "which players are older than average?\ten\tSELECT PlayerName FROM tblPlayer WHERE PlayerAge > "
        "(SELECT avg(PlayerAge) FROM tblPlayer)\n"
        "list the players whose height is less than the average height\ten\tSELECT PlayerName FROM tblPlayer WHERE "
-       "PlayerHeight < (SELECT avg(PlayerHeight) FROM tblPlayer)\n"},
+       "PlayerHeight < (SELECT avg(PlayerHeight) FROM tblPlayer)\n"
+       "how many teams were founded in 1995?\ten\tSELECT count(*) FROM tblTeam WHERE TeamFoundedYear = 1995\n"
+       "what is the average height of the players with 12 goals?\ten\tSELECT avg(PlayerHeight) FROM tblPlayer WHERE "
+       "PlayerGoals = 12\n"},
       {"plantilla",
        {"CREATE TABLE empleados (id INTEGER PRIMARY KEY, nombre TEXT, edad INTEGER, salario REAL, ciudad TEXT, "
         "anio_ingreso INTEGER)",
@@ -104,7 +119,10 @@ const std::vector<OwnDatabase>& condition_databases() {
        "muestra los empleados con un salario mayor que el promedio\tes\tSELECT nombre FROM empleados WHERE salario > "
        "(SELECT avg(salario) FROM empleados)\n"
        "¿qué empleados tienen un salario por debajo de la media?\tes\tSELECT nombre FROM empleados WHERE salario < "
-       "(SELECT avg(salario) FROM empleados)\n"},
+       "(SELECT avg(salario) FROM empleados)\n"
+       "¿cuántos empleados ingresaron en 2015?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso = 2015\n"
+       "¿cuál es el salario medio de los empleados que ingresaron en 2012?\tes\tSELECT avg(salario) FROM empleados "
+       "WHERE anio_ingreso = 2012\n"},
   };
   return databases;
 }

@@ -317,6 +317,28 @@ SummaryFunction first_summary_function(const ConversionState& state, const Eleme
   return {};
 }
 
+namespace {
+
+// The function a phrase of two neighbouring words of a longer list names
+// exactly ("number of" in number, of, with); none when no pair does.
+SummaryFunction adjacent_pair_function(const ConversionState& state, const std::vector<std::string>& words,
+                                       const std::optional<SqlDialect>& dialect) {
+  for (std::size_t k = 0; words.size() > 2 && k + 1 < words.size(); ++k) {
+    const std::vector<std::string> pair = {words[k], words[k + 1]};
+    const auto found = identify_keywords(state.locale, detail::lower(detail::join(pair, " ")),
+                                         {.match_probability_threshold = 100,
+                                          .include_keyword_types = {"attribute_aggregate_modifier"},
+                                          .synonyms_df = state.synonyms_df});
+    if (found.keywords.empty() || found.keywords == " " || !found.non_keywords.empty()) continue;
+    const std::string term = detail::lower(found.keywords);
+    if (term.find(' ') != std::string::npos || !stands_as_aggregate(state, pair)) continue;
+    if (auto function_name = allowed_summary_function(dialect, term)) return {*function_name, term};
+  }
+  return {};
+}
+
+}  // namespace
+
 SummaryFunction identify_summary_function(const ConversionState& state, const ModifierItem& attribute_modifier_list,
                                           std::string_view executable_command_type) {
   const std::vector<std::string> words =
@@ -341,6 +363,10 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
     if (auto function_name = allowed_summary_function(dialect, term))
       if (list_stands_as_aggregate()) return {*function_name, term};
   }
+  // A preposition the parse hung on the counting noun joins its list ("the
+  // number of cars with more than 4 cylinders": number, of, with): the
+  // phrase is two words next to each other within the list.
+  if (const SummaryFunction pair = adjacent_pair_function(state, words, dialect); !pair.empty()) return pair;
   std::vector<std::string> terms;
   for (const std::string& word : words) terms.push_back(aggregate_term_of(state, word));
   for (std::size_t k = 0; k < words.size(); ++k) {

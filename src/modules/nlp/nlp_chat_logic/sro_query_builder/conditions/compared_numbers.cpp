@@ -270,6 +270,43 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
   return c;
 }
 
+// "with 4 cylinders", "having 2 doors", "con 8 cilindros": the number right
+// after the word, a word after the number (no unit of time: "with 3 days"
+// left is a duration).
+std::optional<ComparedNumber> held_number_at(std::string_view locale, const std::vector<AskToken>& tokens,
+                                             std::size_t i) {
+  static const std::vector<std::string> english = {"with", "having", "has", "have"};
+  static const std::vector<std::string> spanish = {"con", "tiene", "tienen"};
+  const std::vector<std::string>& words = is_spanish(locale) ? spanish : english;
+  if (std::find(words.begin(), words.end(), tokens[i].lower) == words.end() || i + 2 >= tokens.size())
+    return std::nullopt;
+  const std::optional<std::string> value = number_of_token(tokens[i + 1].text);
+  const AskToken& after = tokens[i + 2];
+  if (!value || tokens[i + 1].quoted || after.quoted || !is_word(after) || is_verb(after) || is_period_unit(after) ||
+      number_of_token(after.text) || is_function_word(locale, after.lower))
+    return std::nullopt;
+  ComparedNumber c{.first = i, .last = i, .number = i + 1, .value = *value, .op = CompareOp::Equal};
+  c.named_after = true;
+  return c;
+}
+
+// "in 1980", "on 1974", "en 1974": a year the records are placed in, equal
+// to it (which column holds their year is the reader's to find).
+std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
+  static const std::vector<std::string> english = {"in", "on", "during"};
+  static const std::vector<std::string> spanish = {"en", "durante"};
+  const std::vector<std::string>& words = is_spanish(locale) ? spanish : english;
+  if (std::find(words.begin(), words.end(), tokens[i].lower) == words.end() || i + 1 >= tokens.size())
+    return std::nullopt;
+  const std::optional<std::string> value = number_of_token(tokens[i + 1].text);
+  if (!value || tokens[i + 1].quoted || value->size() != 4 || value->find('.') != std::string::npos) return std::nullopt;
+  if (i + 2 < tokens.size() && (is_word(tokens[i + 2]) && !is_function_word(locale, tokens[i + 2].lower)))
+    return std::nullopt;  // "in 2014 concerts": the number counts or names something else
+  ComparedNumber c{.first = i, .last = i, .number = i + 1, .value = *value, .op = CompareOp::Equal};
+  c.moment = true;
+  return c;
+}
+
 // "not" before the comparing words negates them ("not higher than 4").
 void take_negation(const std::vector<AskToken>& tokens, ComparedNumber& c) {
   if (c.negated || c.first == 0 || !is_negation(tokens[c.first - 1])) return;
@@ -394,6 +431,18 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         i = summary->last;
         continue;
       }
+    }
+    if (auto c = year_in_at(locale, tokens, i)) {
+      mark(*c);
+      out.push_back(std::move(*c));
+      i = i + 1;
+      continue;
+    }
+    if (auto c = held_number_at(locale, tokens, i)) {
+      mark(*c);
+      out.push_back(std::move(*c));
+      i = i + 1;
+      continue;
     }
     if (auto c = comparative_at(locale, tokens, i)) {
       take_negation(tokens, *c);

@@ -52,6 +52,11 @@ bool holds_years(const ConversionRun& run, const schema_attribute_class& attribu
 // they are tried.
 std::vector<Span> naming_spans(const ConditionReading& reading, const ComparedNumber& c) {
   std::vector<Span> out;
+  if (c.named_after) {
+    if (c.number + 1 < reading.tokens.size()) out.push_back(reading.noun_run(c.number + 1, 1));
+    std::erase_if(out, [](const Span& s) { return s.empty(); });
+    return out;
+  }
   if (!c.between.empty()) out.push_back(c.between);
   if (!c.summary.empty()) out.push_back(c.summary_of);
   const std::size_t after = c.number < c.first ? c.last + 1 : c.number + 1;
@@ -125,7 +130,10 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
       continue;
     }
     attribute = attribute_named(run, reading.text_of(span));
-    if (attribute && holds_numbers(run, *attribute) && reading.names_attribute(span, *attribute)) {
+    // "with 8 cylinders on 1974": a year placed in time is no count of
+    // cylinders; only a column of years takes it.
+    const bool year_elsewhere = attribute && c.moment && is_year(c.value) && !holds_years(run, *attribute);
+    if (attribute && !year_elsewhere && holds_numbers(run, *attribute) && reading.names_attribute(span, *attribute)) {
       placed.name_words = span;
       break;
     }
