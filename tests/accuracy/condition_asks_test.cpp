@@ -14,7 +14,8 @@
 // la media"). A number the records have ("with 7 seats"), the year they
 // are placed in ("made in 2016", "ingresaron en 2015"), a count whose noun
 // takes the preposition of its condition ("the number of vehicles with more
-// than 4 seats"). Then what must stay declined: a number
+// than 4 seats"). A summary for each value of a column ("for each number of
+// seats", "for all the different colors"). Then what must stay declined: a number
 // compared with a column of text.
 #include <gtest/gtest.h>
 
@@ -68,7 +69,15 @@ const std::vector<OwnDatabase>& condition_databases() {
        "list the vehicles with 5 seats\ten\tSELECT veh_model FROM vehicles WHERE num_seats = 5\n"
        "how many vehicles were made in 2016?\ten\tSELECT count(*) FROM vehicles WHERE manuf_year = 2016\n"
        "what is the minimum weight of the vehicles with 2 seats made in 2021?\ten\tSELECT min(weight_kg) FROM vehicles "
-       "WHERE num_seats = 2 AND manuf_year = 2021\n"},
+       "WHERE num_seats = 2 AND manuf_year = 2021\n"
+       // a summary for each value of a column, "different" after "for"
+       "what is the maximum weight for each number of seats?\ten\tSELECT num_seats, max(weight_kg) FROM vehicles "
+       "GROUP BY num_seats\n"
+       "what is the maximum weight for different number of seats?\ten\tSELECT num_seats, max(weight_kg) FROM vehicles "
+       "GROUP BY num_seats\n"
+       "what is the average weight for all the different colors?\ten\tSELECT color, avg(weight_kg) FROM vehicles "
+       "GROUP BY color\n"
+       "what is the minimum weight for different colors?\ten\tSELECT color, min(weight_kg) FROM vehicles GROUP BY color\n"},
       {"league",
        {"CREATE TABLE tblTeam (TeamID INTEGER PRIMARY KEY, TeamName TEXT, TeamFoundedYear INTEGER, TeamCity TEXT)",
         "CREATE TABLE tblPlayer (PlayerID INTEGER PRIMARY KEY, PlayerName TEXT, PlayerAge INTEGER, PlayerHeight REAL, "

@@ -45,7 +45,11 @@ const std::vector<PhraseEntry>& english_phrases() {
                                 "earliest", "longest", "shortest", "tallest", "heaviest", "lightest", "cheapest",
                                 "most recent", "most common", "most frequent", "most popular", "least common"}),
       entries(Demand::Group, {"each", "per", "for each", "every", "for every", "group", "group by", "grouped",
-                              "grouped by", "grouping"}),
+                              "grouped by", "grouping", "for different", "for the different", "for all different",
+                              "for all the different", "for distinct", "for the distinct", "for all the distinct",
+                              // "for each number of cylinders": each value of a count stored
+                              "for each number of", "for every number of", "for different number of",
+                              "for the different number of", "for all the different number of"}),
       entries(Demand::Distinct, {"different", "distinct", "unique"}),
       entries(Demand::Order, {"order", "ordered", "ordering", "sort", "sorted", "sorting", "ascending",
                               "descending", "alphabetical", "alphabetically", "increasing", "decreasing", "asc",
