@@ -15,8 +15,9 @@
 // are placed in ("made in 2016", "ingresaron en 2015"), a count whose noun
 // takes the preposition of its condition ("the number of vehicles with more
 // than 4 seats"). A summary for each value of a column ("for each number of
-// seats", "for all the different colors"). Then what must stay declined: a number
-// compared with a column of text.
+// seats", "for all the different colors"). A column of text that stores
+// numbers compared, ordered and summarised as numbers. Then what must stay
+// declined: a number compared with a column of text that also holds words.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -77,7 +78,16 @@ const std::vector<OwnDatabase>& condition_databases() {
        "GROUP BY num_seats\n"
        "what is the average weight for all the different colors?\ten\tSELECT color, avg(weight_kg) FROM vehicles "
        "GROUP BY color\n"
-       "what is the minimum weight for different colors?\ten\tSELECT color, min(weight_kg) FROM vehicles GROUP BY color\n"},
+       "what is the minimum weight for different colors?\ten\tSELECT color, min(weight_kg) FROM vehicles GROUP BY color\n"
+       // a text column that stores numbers compares, orders and summarises
+       // as numbers ('95' is below '118')
+       "show the vehicles with a reg code greater than 100\ten\tSELECT veh_model FROM vehicles WHERE "
+       "CAST(reg_code AS DECIMAL(10, 2)) > 100\n"
+       "list the vehicles with a reg code of at most 100\ten\tSELECT veh_model FROM vehicles WHERE "
+       "CAST(reg_code AS DECIMAL(10, 2)) <= 100\n"
+       "which vehicle has the highest reg code?\ten\tSELECT veh_model FROM vehicles ORDER BY "
+       "CAST(reg_code AS DECIMAL(10, 2)) DESC LIMIT 1\n"
+       "what is the maximum reg code of the vehicles?\ten\tSELECT max(CAST(reg_code AS DECIMAL(10, 2))) FROM vehicles\n"},
       {"league",
        {"CREATE TABLE tblTeam (TeamID INTEGER PRIMARY KEY, TeamName TEXT, TeamFoundedYear INTEGER, TeamCity TEXT)",
         "CREATE TABLE tblPlayer (PlayerID INTEGER PRIMARY KEY, PlayerName TEXT, PlayerAge INTEGER, PlayerHeight REAL, "
@@ -160,13 +170,15 @@ TEST_F(ConditionAsks, EveryAskAnsweredOnMariadb) {
   CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
-// A number compared with a column of text compares texts ('95' > '118'):
-// no answer to a comparison of numbers, so it is declined, not claimed.
+// A column of text that also holds a word among its numbers ('none') is no
+// measure: a number compared with it is declined, not claimed.
 TEST_F(ConditionAsks, ANumberComparedWithTextIsDeclined) {
   const OwnDatabase fleet = condition_databases().front();
-  const OwnDatabase asks{fleet.name, fleet.statements,
+  std::vector<const char*> statements = fleet.statements;
+  statements.push_back("UPDATE vehicles SET reg_code = 'none' WHERE veh_id = 6");
+  const OwnDatabase asks{fleet.name, statements,
                          "show the vehicles with a reg code greater than 100\ten\tSELECT veh_model FROM vehicles "
-                         "WHERE CAST(reg_code AS INTEGER) > 100\n"};
+                         "WHERE reg_code <> 'none' AND CAST(reg_code AS INTEGER) > 100\n"};
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 1u);
   EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;

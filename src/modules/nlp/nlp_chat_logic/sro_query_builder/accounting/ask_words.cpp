@@ -245,6 +245,7 @@ std::string_view demand_name(Demand demand) {
     case Demand::Both: return "both";
     case Demand::Either: return "either";
     case Demand::Amount: return "amount";
+    case Demand::Place: return "place";
   }
   return "";
 }
@@ -320,11 +321,27 @@ void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens) {
   }
 }
 
+// "Where is the youngest teacher from?", "¿De dónde es ...?": a question
+// of place (the English word opens the question; elsewhere it is relative:
+// "the orders where the status is ...").
+bool asks_where(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
+  if (is_spanish(locale)) return tokens[i].lower == "dónde" || tokens[i].lower == "adónde";
+  if (tokens[i].lower != "where") return false;
+  for (std::size_t k = 0; k < i; ++k)
+    if (std::any_of(tokens[k].text.begin(), tokens[k].text.end(), [](unsigned char c) { return std::isalnum(c); }))
+      return false;
+  return true;
+}
+
 std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vector<AskToken>& tokens) {
   const PhraseIndex& index = phrase_index(locale);
   std::vector<DemandPhrase> out;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].quoted) continue;
+    if (asks_where(locale, tokens, i)) {
+      out.push_back(DemandPhrase{Demand::Place, i, i, false});
+      continue;
+    }
     if (auto order = order_between_ends(locale, tokens, i)) {
       out.push_back(*order);
       i = order->last;

@@ -67,7 +67,7 @@ void add_schema_element_to_order_by_clause(const ConversionState& state, std::st
         if (!key_column) continue;
         column_expression = qualified_column(state, table, *key_column);
       } else {
-        column_expression = shown_attribute_expression(
+        column_expression = measured_attribute_expression(
             state, schema_entity_types, schema_table(state.schema_entity_attributes, "attribute"), *attribute);
       }
       const AggregateWrap wrap = wrap_of(aggregated_select_elements, key);

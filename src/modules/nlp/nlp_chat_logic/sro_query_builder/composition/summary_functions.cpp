@@ -7,6 +7,7 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/classification.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
@@ -133,7 +134,8 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
                                   const std::string& attribute_name, const std::vector<std::string>& group_names,
                                   std::string_view command_type) {
   const auto type = attribute_type_of(attributes, subject_name, attribute_name);
-  if (!type || !is_numeric_attribute_type(*type)) return;
+  if ((!type || !is_numeric_attribute_type(*type)) && !stores_numbers_as_text(state, subject_name, attribute_name))
+    return;
   if (group_names.empty()) {
     clear(d);
     return;
@@ -285,7 +287,9 @@ void refuse_arithmetic_on_what_is_no_measure(SummaryDecision& d, const Conversio
   if (!arithmetic) return;
   if (const auto* attribute = element.attribute(); attribute && subject_name) {
     const auto type = attribute_type_of(attributes, *subject_name, name);
-    const bool numeric = type && (is_numeric_attribute_type(*type) || schema_loader::_is_numeric_column_type(std::string_view(*type)));
+    const bool numeric = (type && (is_numeric_attribute_type(*type) ||
+                                   schema_loader::_is_numeric_column_type(std::string_view(*type)))) ||
+                         stores_numbers_as_text(state, *subject_name, name);
     const bool key = is_key_attribute(attributes, *subject_name, name) || is_table_key(state, *attribute);
     if (numeric && !key) return;
     if (key && !element_asks_a_summary(state, element)) {
