@@ -69,6 +69,8 @@ const std::vector<OwnDatabase>& condition_databases() {
        "num_seats = 7\n"
        "list the vehicles with 5 seats\ten\tSELECT veh_model FROM vehicles WHERE num_seats = 5\n"
        "how many vehicles were made in 2016?\ten\tSELECT count(*) FROM vehicles WHERE manuf_year = 2016\n"
+       "how many vehicles were made in 2016 or 2018?\ten\tSELECT count(*) FROM vehicles WHERE manuf_year IN (2016, 2018)\n"
+       "list the vehicles made in 2016 or later\ten\tSELECT veh_model FROM vehicles WHERE manuf_year >= 2016\n"
        "what is the minimum weight of the vehicles with 2 seats made in 2021?\ten\tSELECT min(weight_kg) FROM vehicles "
        "WHERE num_seats = 2 AND manuf_year = 2021\n"
        // a summary for each value of a column, "different" after "for"
@@ -115,6 +117,7 @@ const std::vector<OwnDatabase>& condition_databases() {
        "list the players whose height is less than the average height\ten\tSELECT PlayerName FROM tblPlayer WHERE "
        "PlayerHeight < (SELECT avg(PlayerHeight) FROM tblPlayer)\n"
        "how many teams were founded in 1995?\ten\tSELECT count(*) FROM tblTeam WHERE TeamFoundedYear = 1995\n"
+       "how many teams were founded in the year 1988?\ten\tSELECT count(*) FROM tblTeam WHERE TeamFoundedYear = 1988\n"
        "what is the average height of the players with 12 goals?\ten\tSELECT avg(PlayerHeight) FROM tblPlayer WHERE "
        "PlayerGoals = 12\n"},
       {"plantilla",
@@ -140,6 +143,8 @@ const std::vector<OwnDatabase>& condition_databases() {
        "¿qué empleados tienen un salario por debajo de la media?\tes\tSELECT nombre FROM empleados WHERE salario < "
        "(SELECT avg(salario) FROM empleados)\n"
        "¿cuántos empleados ingresaron en 2015?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso = 2015\n"
+       "¿cuántos empleados ingresaron en 2015 o 2020?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso IN "
+       "(2015, 2020)\n"
        "¿cuál es el salario medio de los empleados que ingresaron en 2012?\tes\tSELECT avg(salario) FROM empleados "
        "WHERE anio_ingreso = 2012\n"},
   };

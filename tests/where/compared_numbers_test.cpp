@@ -118,6 +118,10 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"en", "produced with 8 cylinders on 1974", {"with|=|8|", "on|=|1974||moment"}},
       {"es", "los coches con 8 cilindros", {"con|=|8|"}},
       {"es", "fabricados en 1974", {"en|=|1974||moment"}},
+      {"en", "concerts in year 2014 or 2015", {"in year|=|2014||moment"}},
+      {"en", "made in the year 1988", {"in the year|=|1988||moment"}},
+      {"en", "concerts in year 2014 or after", {"or after|>=|2014||moment"}},
+      {"es", "abiertos en 2010 o antes", {"o antes|<=|2010||moment"}},
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.locale, c.text), c.expected) << c.text;
 }
