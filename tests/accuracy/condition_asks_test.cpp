@@ -11,8 +11,13 @@
 // negated ("not", "other than", "no es"), matched in part ("contains",
 // "starts with", "termina en"). Numbers compared with the average of all the
 // records ("above the average weight", "older than average", "por debajo de
-// la media"). Then what must stay declined: a number
-// compared with a column of text.
+// la media"). A number the records have ("with 7 seats"), the year they
+// are placed in ("made in 2016", "ingresaron en 2015"), a count whose noun
+// takes the preposition of its condition ("the number of vehicles with more
+// than 4 seats"). A summary for each value of a column ("for each number of
+// seats", "for all the different colors"). A column of text that stores
+// numbers compared, ordered and summarised as numbers. Then what must stay
+// declined: a number compared with a column of text that also holds words.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -56,7 +61,35 @@ const std::vector<OwnDatabase>& condition_databases() {
        "show the vehicles whose weight is above the average weight\ten\tSELECT veh_model FROM vehicles WHERE "
        "weight_kg > (SELECT avg(weight_kg) FROM vehicles)\n"
        "which vehicles have more seats than the average?\ten\tSELECT veh_model FROM vehicles WHERE num_seats > "
-       "(SELECT avg(num_seats) FROM vehicles)\n"},
+       "(SELECT avg(num_seats) FROM vehicles)\n"
+       // a count whose noun takes the preposition of its condition; a number
+       // the records have; the year they are placed in
+       "what is the number of vehicles with more than 4 seats?\ten\tSELECT count(*) FROM vehicles WHERE num_seats > 4\n"
+       "what is the average weight of the vehicles with 7 seats?\ten\tSELECT avg(weight_kg) FROM vehicles WHERE "
+       "num_seats = 7\n"
+       "list the vehicles with 5 seats\ten\tSELECT veh_model FROM vehicles WHERE num_seats = 5\n"
+       "how many vehicles were made in 2016?\ten\tSELECT count(*) FROM vehicles WHERE manuf_year = 2016\n"
+       "how many vehicles were made in 2016 or 2018?\ten\tSELECT count(*) FROM vehicles WHERE manuf_year IN (2016, 2018)\n"
+       "list the vehicles made in 2016 or later\ten\tSELECT veh_model FROM vehicles WHERE manuf_year >= 2016\n"
+       "what is the minimum weight of the vehicles with 2 seats made in 2021?\ten\tSELECT min(weight_kg) FROM vehicles "
+       "WHERE num_seats = 2 AND manuf_year = 2021\n"
+       // a summary for each value of a column, "different" after "for"
+       "what is the maximum weight for each number of seats?\ten\tSELECT num_seats, max(weight_kg) FROM vehicles "
+       "GROUP BY num_seats\n"
+       "what is the maximum weight for different number of seats?\ten\tSELECT num_seats, max(weight_kg) FROM vehicles "
+       "GROUP BY num_seats\n"
+       "what is the average weight for all the different colors?\ten\tSELECT color, avg(weight_kg) FROM vehicles "
+       "GROUP BY color\n"
+       "what is the minimum weight for different colors?\ten\tSELECT color, min(weight_kg) FROM vehicles GROUP BY color\n"
+       // a text column that stores numbers compares, orders and summarises
+       // as numbers ('95' is below '118')
+       "show the vehicles with a reg code greater than 100\ten\tSELECT veh_model FROM vehicles WHERE "
+       "CAST(reg_code AS DECIMAL(10, 2)) > 100\n"
+       "list the vehicles with a reg code of at most 100\ten\tSELECT veh_model FROM vehicles WHERE "
+       "CAST(reg_code AS DECIMAL(10, 2)) <= 100\n"
+       "which vehicle has the highest reg code?\ten\tSELECT veh_model FROM vehicles ORDER BY "
+       "CAST(reg_code AS DECIMAL(10, 2)) DESC LIMIT 1\n"
+       "what is the maximum reg code of the vehicles?\ten\tSELECT max(CAST(reg_code AS DECIMAL(10, 2))) FROM vehicles\n"},
       {"league",
        {"CREATE TABLE tblTeam (TeamID INTEGER PRIMARY KEY, TeamName TEXT, TeamFoundedYear INTEGER, TeamCity TEXT)",
         "CREATE TABLE tblPlayer (PlayerID INTEGER PRIMARY KEY, PlayerName TEXT, PlayerAge INTEGER, PlayerHeight REAL, "
@@ -82,7 +115,11 @@ const std::vector<OwnDatabase>& condition_databases() {
        "which players are older than average?\ten\tSELECT PlayerName FROM tblPlayer WHERE PlayerAge > "
        "(SELECT avg(PlayerAge) FROM tblPlayer)\n"
        "list the players whose height is less than the average height\ten\tSELECT PlayerName FROM tblPlayer WHERE "
-       "PlayerHeight < (SELECT avg(PlayerHeight) FROM tblPlayer)\n"},
+       "PlayerHeight < (SELECT avg(PlayerHeight) FROM tblPlayer)\n"
+       "how many teams were founded in 1995?\ten\tSELECT count(*) FROM tblTeam WHERE TeamFoundedYear = 1995\n"
+       "how many teams were founded in the year 1988?\ten\tSELECT count(*) FROM tblTeam WHERE TeamFoundedYear = 1988\n"
+       "what is the average height of the players with 12 goals?\ten\tSELECT avg(PlayerHeight) FROM tblPlayer WHERE "
+       "PlayerGoals = 12\n"},
       {"plantilla",
        {"CREATE TABLE empleados (id INTEGER PRIMARY KEY, nombre TEXT, edad INTEGER, salario REAL, ciudad TEXT, "
         "anio_ingreso INTEGER)",
@@ -104,7 +141,12 @@ const std::vector<OwnDatabase>& condition_databases() {
        "muestra los empleados con un salario mayor que el promedio\tes\tSELECT nombre FROM empleados WHERE salario > "
        "(SELECT avg(salario) FROM empleados)\n"
        "¿qué empleados tienen un salario por debajo de la media?\tes\tSELECT nombre FROM empleados WHERE salario < "
-       "(SELECT avg(salario) FROM empleados)\n"},
+       "(SELECT avg(salario) FROM empleados)\n"
+       "¿cuántos empleados ingresaron en 2015?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso = 2015\n"
+       "¿cuántos empleados ingresaron en 2015 o 2020?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso IN "
+       "(2015, 2020)\n"
+       "¿cuál es el salario medio de los empleados que ingresaron en 2012?\tes\tSELECT avg(salario) FROM empleados "
+       "WHERE anio_ingreso = 2012\n"},
   };
   return databases;
 }
@@ -133,13 +175,15 @@ TEST_F(ConditionAsks, EveryAskAnsweredOnMariadb) {
   CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
-// A number compared with a column of text compares texts ('95' > '118'):
-// no answer to a comparison of numbers, so it is declined, not claimed.
+// A column of text that also holds a word among its numbers ('none') is no
+// measure: a number compared with it is declined, not claimed.
 TEST_F(ConditionAsks, ANumberComparedWithTextIsDeclined) {
   const OwnDatabase fleet = condition_databases().front();
-  const OwnDatabase asks{fleet.name, fleet.statements,
+  std::vector<const char*> statements = fleet.statements;
+  statements.push_back("UPDATE vehicles SET reg_code = 'none' WHERE veh_id = 6");
+  const OwnDatabase asks{fleet.name, statements,
                          "show the vehicles with a reg code greater than 100\ten\tSELECT veh_model FROM vehicles "
-                         "WHERE CAST(reg_code AS INTEGER) > 100\n"};
+                         "WHERE reg_code <> 'none' AND CAST(reg_code AS INTEGER) > 100\n"};
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 1u);
   EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;

@@ -2,6 +2,8 @@
 // keeps, and what it finds.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
@@ -124,6 +126,36 @@ TEST_F(ValueIndexOnSqlite, PublishedPerConnectorWithItsSchema) {
   hostkit::Record other(hostkit::host_models().DbConnector);
   other.set("database_alias", hostkit::Value("shop_index_other"));
   EXPECT_FALSE(value_index_for(other));
+}
+
+// A text column whose values all write numbers is marked as a measure
+// stored as text; one that also holds a word, or that holds words, is not.
+TEST(ValueIndexNumbersStoredAsText, MarkedOnlyWhereEveryValueIsANumber) {
+  testsupport::TempDir dir;
+  const std::string url = "sqlite:///" + (dir.path() / "cars.db").string();
+  schematest::run_sql(url, {
+      "CREATE TABLE car (id INTEGER PRIMARY KEY, power TEXT, mpg TEXT, model TEXT, made TEXT)",
+      "INSERT INTO car VALUES (1, '130', '18', 'Brio', '1970'), (2, '95', 'null', 'Corsa', '1971'),"
+      " (3, '1050.5', '22', 'Astra', ' 1972 '), (4, NULL, '-', 'Golf', '-3')",
+  });
+  Indexed got = index_of(url);
+  for (const auto& [column, numbers] : std::vector<std::pair<std::string, bool>>{
+           {"power", true}, {"mpg", false}, {"model", false}, {"made", true}}) {
+    const auto k = got.index->column_of("car", column);
+    ASSERT_TRUE(k) << column;
+    EXPECT_EQ(got.index->holds_only_numbers(*k), numbers) << column;
+  }
+  EXPECT_FALSE(got.index->column_of("car", "id"));
+  mark_numbers_stored_as_text(got.schema, *got.index);
+  const zembrota::Frame& a = got.schema.entity_attributes;
+  std::map<std::string, std::string> types;
+  for (std::size_t i = 0; i < a.rows(); ++i)
+    types[a.at(i, col::ENTITY_ATTR_NAME).to_text()] = a.at(i, col::ATTRIBUTE_TYPE_NAME).to_text();
+  EXPECT_EQ(types["power"], NUMBERS_STORED_AS_TEXT_TYPE);
+  EXPECT_EQ(types["made"], NUMBERS_STORED_AS_TEXT_TYPE);
+  EXPECT_EQ(types["mpg"], "TEXT");
+  EXPECT_EQ(types["model"], "TEXT");
+  EXPECT_EQ(types["id"], "INTEGER");
 }
 
 // Bad input: a table of a million rows, names in other scripts, a database of

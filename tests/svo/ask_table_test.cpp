@@ -267,6 +267,12 @@ const std::vector<AskCase>& ask_cases() {
      {{"Count the products for each category.", {{"Sentence_0.1", {}, {"Count"}, {"products", "category"}, {"for", "each"}}}}}},
     {"es", "Cuenta los productos por cada categoría.",
      {{"Cuenta los productos por cada categoría.", {{"Sentence_0.1", {}, {"Cuenta"}, {"productos", "categoría"}, {"por", "cada"}}}}}},
+    // After "for", "different" distributes as "each" does; a counting noun
+    // in between ("each number of seats") names the values, counting nothing.
+    {"en", "Show the maximum weight for all the different colors.",
+     {{"Show the maximum weight for all the different colors.", {{"Sentence_0.1", {}, {"Show"}, {"weight", "colors"}, {"maximum", "for", "different"}}}}}},
+    {"en", "Show the maximum weight for each number of seats.",
+     {{"Show the maximum weight for each number of seats.", {{"Sentence_0.1", {}, {"Show"}, {"weight", "seats"}, {"maximum", "for", "each"}}}}}},
     // "by" written with a participle belongs to it.
     {"en", "List the orders placed by customer Acme.",
      {{"List the orders placed by customer Acme.", {{"Sentence_0.1", {}, {"List"}, {"orders"}, {"placed", "by", "customer Acme"}}}}}},

@@ -111,6 +111,17 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"es", "antes de 2010", {"antes de|<|2010||moment"}},
       {"es", "como máximo 10", {"como máximo|<=|10|"}},
       {"es", "un salario por debajo de la media", {"por debajo de|<||avg:"}},
+      // a number the records have, the year they are placed in
+      {"en", "the cars with 4 cylinders", {"with|=|4|"}},
+      {"en", "cars that have 2 doors", {"have|=|2|"}},
+      {"en", "produced in 1974", {"in|=|1974||moment"}},
+      {"en", "produced with 8 cylinders on 1974", {"with|=|8|", "on|=|1974||moment"}},
+      {"es", "los coches con 8 cilindros", {"con|=|8|"}},
+      {"es", "fabricados en 1974", {"en|=|1974||moment"}},
+      {"en", "concerts in year 2014 or 2015", {"in year|=|2014||moment"}},
+      {"en", "made in the year 1988", {"in the year|=|1988||moment"}},
+      {"en", "concerts in year 2014 or after", {"or after|>=|2014||moment"}},
+      {"es", "abiertos en 2010 o antes", {"o antes|<=|2010||moment"}},
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.locale, c.text), c.expected) << c.text;
 }
@@ -126,6 +137,10 @@ TEST(ComparedNumbers, WhatIsNoComparisonWithANumber) {
       {"en", "the 5 longest calls", {}},
       {"en", "show 10 customers", {}},
       {"en", "more than one", {}},
+      {"en", "tickets with 3 days left", {}},
+      {"en", "customers in 75001", {}},
+      {"en", "the sales in 2024 stores", {}},
+      {"en", "a box with 12", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.locale, c.text), c.expected) << c.text;
 }

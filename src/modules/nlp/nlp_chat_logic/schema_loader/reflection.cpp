@@ -344,9 +344,11 @@ DataSchema schema_loader_data_model_from_db(const hostkit::Record& DbConnector_e
   // (from the disk while the schema and the data are as they were).
   if (!local) {
     const ValueIndexCaps caps = ValueIndexCaps::from_config();
-    publish_value_index(DbConnector_entity, value_index_through_disk_cache(*engine, schema, caps, [&] {
-                          return build_value_index(*engine, schema, caps);
-                        }));
+    std::shared_ptr<const ValueIndex> index = value_index_through_disk_cache(*engine, schema, caps, [&] {
+      return build_value_index(*engine, schema, caps);
+    });
+    if (index) mark_numbers_stored_as_text(schema, *index);
+    publish_value_index(DbConnector_entity, std::move(index));
   }
   return schema;
 }

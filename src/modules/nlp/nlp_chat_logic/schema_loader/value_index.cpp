@@ -1,6 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -110,6 +111,16 @@ std::map<std::string, std::shared_ptr<const ValueIndex>> g_registry;
 
 }  // namespace
 
+void mark_numbers_stored_as_text(DataSchema& schema, const ValueIndex& index) {
+  Frame& a = schema.entity_attributes;
+  if (!a.has_column(col::ATTRIBUTE_TYPE_NAME)) return;
+  std::vector<Value>& types = a.column(col::ATTRIBUTE_TYPE_NAME);
+  for (std::size_t i = 0; i < a.rows(); ++i) {
+    const auto column = index.column_of(a.at(i, col::ENTITY_TYPE_NAME).to_text(), a.at(i, col::ENTITY_ATTR_NAME).to_text());
+    if (column && index.holds_only_numbers(*column)) types[i] = Value(std::string(NUMBERS_STORED_AS_TEXT_TYPE));
+  }
+}
+
 ValueIndexCaps ValueIndexCaps::from_config() {
   ValueIndexCaps caps;
   try {
@@ -129,14 +140,49 @@ ValueIndexCaps ValueIndexCaps::from_config() {
 
 std::size_t ValueIndex::add_column(IndexedColumn column) {
   columns_.push_back(std::move(column));
+  value_counts_.push_back(0);
+  number_counts_.push_back(0);
   return columns_.size() - 1;
 }
+
+namespace {
+
+// An optional sign, digits with one decimal point at most, blanks around.
+bool writes_a_number(std::string_view text) {
+  std::size_t from = text.find_first_not_of(" \t");
+  std::size_t to = text.find_last_not_of(" \t");
+  if (from == std::string_view::npos) return false;
+  text = text.substr(from, to - from + 1);
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  bool digit = false, point = false;
+  for (char c : text) {
+    if (std::isdigit(static_cast<unsigned char>(c))) digit = true;
+    else if (c == '.' && !point) point = true;
+    else return false;
+  }
+  return digit;
+}
+
+}  // namespace
 
 void ValueIndex::add_value(std::size_t column, std::string value) {
   std::string key = lexicon::folded(value);
   if (key.empty() || column >= columns_.size()) return;
+  ++value_counts_[column];
+  if (writes_a_number(value)) ++number_counts_[column];
   keys_.emplace(std::move(key), values_.size());
   values_.push_back({std::move(value), column});
+}
+
+bool ValueIndex::holds_only_numbers(std::size_t column) const {
+  return column < columns_.size() && value_counts_[column] > 0 && number_counts_[column] == value_counts_[column];
+}
+
+std::optional<std::size_t> ValueIndex::column_of(std::string_view entity_type_name,
+                                                 std::string_view attribute_name) const {
+  for (std::size_t k = 0; k < columns_.size(); ++k)
+    if (columns_[k].entity_type_name == entity_type_name && columns_[k].attribute_name == attribute_name) return k;
+  return std::nullopt;
 }
 
 std::vector<ValueHit> ValueIndex::find(std::string_view text) const {

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,13 @@ class ValueIndex {
   // The stored values whose folded form equals the folded text ("paris" finds
   // "París" and "Paris"), in the order they were added.
   std::vector<ValueHit> find(std::string_view text) const;
+  // True when every value read of the column writes a number ("130",
+  // "-2.5"): a column declared as text that stores numbers. False for a
+  // column without values, or one that also holds a word ("null", "n/a").
+  bool holds_only_numbers(std::size_t column) const;
+  // The position of the entity type's attribute among columns(); none when
+  // the column was not indexed.
+  std::optional<std::size_t> column_of(std::string_view entity_type_name, std::string_view attribute_name) const;
   const std::vector<IndexedColumn>& columns() const { return columns_; }
   std::size_t size() const { return values_.size(); }
   Stats stats;
@@ -83,6 +91,8 @@ class ValueIndex {
   };
   std::vector<IndexedColumn> columns_;
   std::vector<Stored> values_;
+  // Per column: how many values it holds, and how many of them write a number.
+  std::vector<std::size_t> value_counts_, number_counts_;
   std::multimap<std::string, std::size_t> keys_;  // folded value -> position in values_, in adding order
 };
 
@@ -92,6 +102,13 @@ class ValueIndex {
 // for the data it reads.
 std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& engine, const DataSchema& schema,
                                                     const ValueIndexCaps& caps);
+
+// The type written for a text column whose indexed values are all numbers
+// ("130", "2009"): a measure stored as text, compared, summarised and
+// ordered as a number through a cast. The declared type is kept in the name.
+inline constexpr const char* NUMBERS_STORED_AS_TEXT_TYPE = "NUMERIC(TEXT)";
+// Marks those columns of the schema's attributes with that type.
+void mark_numbers_stored_as_text(DataSchema& schema, const ValueIndex& index);
 
 // The latest index of each connector (by the schema cache's connector key).
 void publish_value_index(const hostkit::Record& DbConnector_entity, std::shared_ptr<const ValueIndex> index);

@@ -245,4 +245,16 @@ RowLimitForm row_limit_form(SqlDialect dialect) {
   }
 }
 
+std::string numeric_cast_expression(SqlDialect dialect, std::string_view expression) {
+  const char* type = "DECIMAL(38, 10)";
+  switch (dialect) {
+    case SqlDialect::Sqlite: type = "REAL"; break;
+    case SqlDialect::Postgres: type = "NUMERIC"; break;
+    case SqlDialect::Mssql: type = "FLOAT"; break;
+    case SqlDialect::Mysql:
+    case SqlDialect::Ansi: break;
+  }
+  return "CAST(" + std::string(expression) + " AS " + type + ")";
+}
+
 }  // namespace zembrota::sro_query_builder

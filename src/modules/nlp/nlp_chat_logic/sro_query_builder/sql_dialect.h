@@ -65,6 +65,10 @@ std::string date_part_expression(SqlDialect dialect, std::string_view column_exp
 // own date functions (strftime, to_char/EXTRACT, DATE_FORMAT/YEAR, FORMAT).
 std::string period_expression(SqlDialect dialect, data_substrate::PeriodUnit unit, std::string_view column_expression);
 
+// The number a text column's value writes, for comparing, summing and
+// ordering it as a number: CAST(x AS REAL) on SQLite, NUMERIC on PostgreSQL,
+// DECIMAL(38, 10) on MySQL/MariaDB and ANSI targets, FLOAT on SQL Server.
+std::string numeric_cast_expression(SqlDialect dialect, std::string_view expression);
 // How a row limit is written. SQL Server has no LIMIT: its limit goes after
 // SELECT as "TOP n"; ANSI targets use "FETCH FIRST n ROWS ONLY" at the end.
 enum class RowLimitForm { Limit, Top, FetchFirst };

@@ -1,6 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/svo_reader/composition.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "hostkit/log.h"
@@ -214,28 +215,66 @@ TokenList verb_modifiers_of(const Token& verb, const TokenList& subjects, const 
   return predicates_outside_terms(modifiers, subjects, objects);
 }
 
+// "for all the different cylinders", "for different years": after "for",
+// "different" distributes as "each" does.
+std::string lowered_lemma(const Token& t) {
+  std::string out(t.lemma_().empty() ? t.text() : t.lemma_());
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool distributes_after_for(const Token& word, const Token& noun) {
+  if (word.dep_() != "amod") return false;
+  const std::string lemma = lowered_lemma(word);
+  if (lemma != "different" && lemma != "distinct" && lemma != "various") return false;
+  const Token head = noun.head();
+  return head != noun && head.dep_() == "prep" && head.i() < noun.i() && lowered_lemma(head) == "for";
+}
+
+void drop_token(std::vector<TokenList>& groups, const Token& t) {
+  for (auto& g : groups) std::erase(g, t);
+  std::erase_if(groups, [](const TokenList& g) { return g.empty(); });
+}
+
 // "the average weight for each type of pet": the term a distributive
 // phrase introduces keeps the phrase's words ("for", "each") as a group of
 // its own, also when it has other modifiers ("of pet"); they ask to break
-// the answer down by it.
+// the answer down by it. "for each number of cylinders", "for different
+// number of cylinders": the counting noun over the term carries the phrase,
+// and breaks the answer down by the term's own values, counting nothing.
 // (The last term with no group of its own gets the verb's words: when they
 // hold the phrase, it comes from there.)
 void keep_distributive_words(const Token& term, std::vector<TokenList>& groups, const TokenList& verb_words,
                              bool last_term) {
   const bool none_of_its_own = std::all_of(groups.begin(), groups.end(), [](const TokenList& g) { return g.empty(); });
+  const std::optional<Token> counting = svo::counting_noun_over(term);
+  const Token holder = counting ? *counting : term;
   std::optional<Token> determiner, marker;
-  for (const auto& c : term.children()) {
-    if (c == term) continue;
+  bool after_for = false;
+  for (const auto& c : holder.children()) {
+    if (c == holder) continue;
     if (c.dep_() == "det" && svo::is_distributive_word(c)) determiner = c;
-    if (c.dep_() == "case" && c.i() < term.i()) marker = c;  // "por cada categoría"
+    if (c.dep_() == "case" && c.i() < holder.i()) marker = c;  // "por cada categoría"
   }
+  if (!determiner)
+    for (const auto& c : holder.children())
+      if (c != holder && distributes_after_for(c, holder)) {
+        determiner = c;
+        after_for = true;
+      }
   if (!determiner) return;
   if (none_of_its_own && last_term && contains(verb_words, *determiner)) return;
+  if (after_for) drop_token(groups, *determiner);
   for (const auto& g : groups)
     if (contains(g, *determiner)) return;
+  if (counting) {
+    drop_token(groups, *counting);
+    for (const auto& c : counting->children())
+      if (c.dep_() == "prep" && c.i() > counting->i() && c.i() < term.i()) drop_token(groups, c);
+  }
   TokenList group;
-  const Token head = term.head();
-  if (head != term && head.dep_() == "prep" && head.i() < term.i()) group.push_back(head);
+  const Token head = holder.head();
+  if (head != holder && head.dep_() == "prep" && head.i() < holder.i()) group.push_back(head);
   else if (marker && marker->i() < determiner->i()) group.push_back(*marker);
   group.push_back(*determiner);
   groups.push_back(std::move(group));

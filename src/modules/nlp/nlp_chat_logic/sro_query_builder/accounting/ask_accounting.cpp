@@ -326,6 +326,23 @@ class Accounting {
     return false;
   }
 
+  // "where is ... from": a column the outer query shows names a place by
+  // one of its words (the language's own nouns of places).
+  bool shows_a_place() const {
+    static const std::set<std::string> places = {
+        "city",     "town",      "hometown", "country",  "state",    "location", "place",     "address",
+        "region",   "origin",    "nation",   "nationality", "home",  "birthplace", "province", "county",
+        "district", "area",      "street",   "continent", "venue",   "ciudad",   "pais",      "país",
+        "lugar",    "direccion", "dirección", "región",  "provincia", "origen",  "localidad", "estado",
+        "nacionalidad", "municipio", "distrito", "zona",  "calle",   "continente"};
+    for (const ColumnUse& use : r_.columns) {
+      if (use.clause != Clause::Select || use.query_depth != 0) continue;
+      for (const std::string& word : detail::letter_digit_words(use.column.column))
+        if (places.count(detail::lower(word))) return true;
+    }
+    return false;
+  }
+
   bool ages(const DemandPhrase& p) const {
     for (std::size_t k = p.first; k <= p.last; ++k) {
       const std::string& w = tokens_[k].lower;
@@ -370,6 +387,7 @@ class Accounting {
         });
       }
       case Demand::Amount: return has("sum") || has("count") || has("avg") || names_a_shown_measure(p);
+      case Demand::Place: return shows_a_place();
       case Demand::Both:
         return std::count(r_.set_operations.begin(), r_.set_operations.end(), "intersect") > 0 ||
                r_.nested_queries >= 2;

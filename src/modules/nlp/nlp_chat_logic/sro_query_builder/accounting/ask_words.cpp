@@ -45,7 +45,11 @@ const std::vector<PhraseEntry>& english_phrases() {
                                 "earliest", "longest", "shortest", "tallest", "heaviest", "lightest", "cheapest",
                                 "most recent", "most common", "most frequent", "most popular", "least common"}),
       entries(Demand::Group, {"each", "per", "for each", "every", "for every", "group", "group by", "grouped",
-                              "grouped by", "grouping"}),
+                              "grouped by", "grouping", "for different", "for the different", "for all different",
+                              "for all the different", "for distinct", "for the distinct", "for all the distinct",
+                              // "for each number of cylinders": each value of a count stored
+                              "for each number of", "for every number of", "for different number of",
+                              "for the different number of", "for all the different number of"}),
       entries(Demand::Distinct, {"different", "distinct", "unique"}),
       entries(Demand::Order, {"order", "ordered", "ordering", "sort", "sorted", "sorting", "ascending",
                               "descending", "alphabetical", "alphabetically", "increasing", "decreasing", "asc",
@@ -63,7 +67,8 @@ const std::vector<PhraseEntry>& english_phrases() {
                "and below", "and under", "up to", "in excess of", "upwards of", "prior to", "till", "exactly",
                "equal to", "no lower than", "not lower than", "no greater than", "not greater than",
                "no higher than", "not higher than", "no larger than", "not larger than", "no smaller than",
-               "not smaller than"}),
+               "not smaller than", "or after", "or later", "and after", "and later", "or before", "or earlier",
+               "and before", "and earlier"}),
       entries(Demand::Both, {"both"}),
       entries(Demand::Either, {"or", "either"}),
       entries(Demand::Amount, {"how much"}),
@@ -97,7 +102,8 @@ const std::vector<PhraseEntry>& spanish_phrases() {
                "superior a", "superiores a", "inferior a", "inferiores a", "antes de", "después de", "desde",
                "hasta", "entre", "por encima de", "por debajo de", "supera", "superan", "supere", "superen",
                "o más", "o menos", "por lo menos", "no menos de", "no más de", "igual a", "a partir de",
-               "posterior a", "anterior a"}),
+               "posterior a", "anterior a", "o después", "o despues", "o posterior", "o posteriores", "o antes",
+               "o anterior", "o anteriores"}),
       entries(Demand::Both, {"ambos", "ambas", "tanto"}),
       entries(Demand::Either, {"o", "u"}),
       entries(Demand::Amount, {"cuánto", "cuánta", "cuanto", "cuanta"}),
@@ -241,6 +247,7 @@ std::string_view demand_name(Demand demand) {
     case Demand::Both: return "both";
     case Demand::Either: return "either";
     case Demand::Amount: return "amount";
+    case Demand::Place: return "place";
   }
   return "";
 }
@@ -316,11 +323,27 @@ void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens) {
   }
 }
 
+// "Where is the youngest teacher from?", "¿De dónde es ...?": a question
+// of place (the English word opens the question; elsewhere it is relative:
+// "the orders where the status is ...").
+bool asks_where(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
+  if (is_spanish(locale)) return tokens[i].lower == "dónde" || tokens[i].lower == "adónde";
+  if (tokens[i].lower != "where") return false;
+  for (std::size_t k = 0; k < i; ++k)
+    if (std::any_of(tokens[k].text.begin(), tokens[k].text.end(), [](unsigned char c) { return std::isalnum(c); }))
+      return false;
+  return true;
+}
+
 std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vector<AskToken>& tokens) {
   const PhraseIndex& index = phrase_index(locale);
   std::vector<DemandPhrase> out;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].quoted) continue;
+    if (asks_where(locale, tokens, i)) {
+      out.push_back(DemandPhrase{Demand::Place, i, i, false});
+      continue;
+    }
     if (auto order = order_between_ends(locale, tokens, i)) {
       out.push_back(*order);
       i = order->last;

@@ -62,6 +62,7 @@ enum class Demand {
   Both,        // "both", "ambos"
   Either,      // "or", "either", "o"
   Amount,      // "how much", "cuánto": a sum, or a measure the ask names
+  Place,       // "where" opening a question, "dónde": a place shown
 };
 std::string_view demand_name(Demand demand);
 

@@ -66,11 +66,16 @@ void add_schema_element_to_order_by_clause(const ConversionState& state, std::st
         const auto key_column = entity_type_key_column(state, table, entity_type->schema_entity_type_name);
         if (!key_column) continue;
         column_expression = qualified_column(state, table, *key_column);
-      } else {
-        column_expression = shown_attribute_expression(
-            state, schema_entity_types, schema_table(state.schema_entity_attributes, "attribute"), *attribute);
       }
       const AggregateWrap wrap = wrap_of(aggregated_select_elements, key);
+      if (!entity_type) {
+        // A count counts the values as they are; anything else orders them
+        // as numbers where the column stores numbers as text.
+        const Frame& attributes = schema_table(state.schema_entity_attributes, "attribute");
+        column_expression = wrap.prefix.find("COUNT(") == std::string::npos
+                                ? measured_attribute_expression(state, schema_entity_types, attributes, *attribute)
+                                : shown_attribute_expression(state, schema_entity_types, attributes, *attribute);
+      }
       const std::string expression = wrap.prefix + column_expression + wrap.suffix;
       order_by_clause.text += order_by_clause.next_item_separator() + expression + " " + direction;
       if (items) items->push_back({expression, !direction.empty(), !wrap.prefix.empty()});

@@ -1,3 +1,4 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/period_grouping.h"
@@ -172,6 +173,15 @@ std::string shown_attribute_expression(const ConversionState& state, const Frame
   const std::string column = attribute_column_expression(state, schema_entity_types, schema_entity_attributes, attribute);
   const auto period = grouping_period_of(state, attribute);
   return period ? period_expression(state.sql_dialect, *period, column) : column;
+}
+
+std::string measured_attribute_expression(const ConversionState& state, const Frame& schema_entity_types,
+                                          const Frame& schema_entity_attributes, const schema_attribute_class& attribute) {
+  const std::string shown = shown_attribute_expression(state, schema_entity_types, schema_entity_attributes, attribute);
+  if (grouping_period_of(state, attribute) ||
+      !stores_numbers_as_text(state, attribute.schema_attribute_subject_name, attribute.schema_attribute_name))
+    return shown;
+  return numeric_cast_expression(state.sql_dialect, shown);
 }
 
 }  // namespace zembrota::sro_query_builder

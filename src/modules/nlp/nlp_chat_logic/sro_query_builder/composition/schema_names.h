@@ -87,5 +87,9 @@ std::string attribute_column_expression(const ConversionState& state, const Fram
 // ("per month"), the column otherwise.
 std::string shown_attribute_expression(const ConversionState& state, const Frame& schema_entity_types,
                                        const Frame& schema_entity_attributes, const schema_attribute_class& attribute);
+// The same as a number is ordered, summed or compared: a text column that
+// stores numbers cast to the dialect's number (composition/stored_numbers).
+std::string measured_attribute_expression(const ConversionState& state, const Frame& schema_entity_types,
+                                          const Frame& schema_entity_attributes, const schema_attribute_class& attribute);
 
 }  // namespace zembrota::sro_query_builder

@@ -198,8 +198,15 @@ struct SelectListCall {
     const auto period = grouping_period_of(state, *attribute);
     const std::string period_suffix =
         period ? "(" + hostkit::translate(data_substrate::period_unit_name(*period), state.locale) + ")" : std::string();
+    // A sum, an average or an end of a text column that stores numbers is
+    // one of numbers; a count counts the values as they are.
+    const bool measured = !summary.aggregate_function_prefix.empty() &&
+                          summary.aggregate_function_prefix.find("COUNT(") == std::string::npos;
     any_clause.text += separator + summary.aggregate_function_prefix +
-                       shown_attribute_expression(state, schema_entity_types, schema_entity_attributes, *attribute) +
+                       (measured ? measured_attribute_expression(state, schema_entity_types, schema_entity_attributes,
+                                                                 *attribute)
+                                 : shown_attribute_expression(state, schema_entity_types, schema_entity_attributes,
+                                                              *attribute)) +
                        summary.aggregate_function_suffix + " as " +
                        sql_identifier(state, attribute->schema_attribute_label + period_suffix +
                                                  summary.aggregate_function_label_suffix);

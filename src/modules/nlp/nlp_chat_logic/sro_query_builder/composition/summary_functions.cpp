@@ -7,6 +7,7 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/classification.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
@@ -133,7 +134,8 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
                                   const std::string& attribute_name, const std::vector<std::string>& group_names,
                                   std::string_view command_type) {
   const auto type = attribute_type_of(attributes, subject_name, attribute_name);
-  if (!type || !is_numeric_attribute_type(*type)) return;
+  if ((!type || !is_numeric_attribute_type(*type)) && !stores_numbers_as_text(state, subject_name, attribute_name))
+    return;
   if (group_names.empty()) {
     clear(d);
     return;
@@ -285,7 +287,9 @@ void refuse_arithmetic_on_what_is_no_measure(SummaryDecision& d, const Conversio
   if (!arithmetic) return;
   if (const auto* attribute = element.attribute(); attribute && subject_name) {
     const auto type = attribute_type_of(attributes, *subject_name, name);
-    const bool numeric = type && (is_numeric_attribute_type(*type) || schema_loader::_is_numeric_column_type(std::string_view(*type)));
+    const bool numeric = (type && (is_numeric_attribute_type(*type) ||
+                                   schema_loader::_is_numeric_column_type(std::string_view(*type)))) ||
+                         stores_numbers_as_text(state, *subject_name, name);
     const bool key = is_key_attribute(attributes, *subject_name, name) || is_table_key(state, *attribute);
     if (numeric && !key) return;
     if (key && !element_asks_a_summary(state, element)) {
@@ -317,6 +321,28 @@ SummaryFunction first_summary_function(const ConversionState& state, const Eleme
   return {};
 }
 
+namespace {
+
+// The function a phrase of two neighbouring words of a longer list names
+// exactly ("number of" in number, of, with); none when no pair does.
+SummaryFunction adjacent_pair_function(const ConversionState& state, const std::vector<std::string>& words,
+                                       const std::optional<SqlDialect>& dialect) {
+  for (std::size_t k = 0; words.size() > 2 && k + 1 < words.size(); ++k) {
+    const std::vector<std::string> pair = {words[k], words[k + 1]};
+    const auto found = identify_keywords(state.locale, detail::lower(detail::join(pair, " ")),
+                                         {.match_probability_threshold = 100,
+                                          .include_keyword_types = {"attribute_aggregate_modifier"},
+                                          .synonyms_df = state.synonyms_df});
+    if (found.keywords.empty() || found.keywords == " " || !found.non_keywords.empty()) continue;
+    const std::string term = detail::lower(found.keywords);
+    if (term.find(' ') != std::string::npos || !stands_as_aggregate(state, pair)) continue;
+    if (auto function_name = allowed_summary_function(dialect, term)) return {*function_name, term};
+  }
+  return {};
+}
+
+}  // namespace
+
 SummaryFunction identify_summary_function(const ConversionState& state, const ModifierItem& attribute_modifier_list,
                                           std::string_view executable_command_type) {
   const std::vector<std::string> words =
@@ -341,6 +367,10 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
     if (auto function_name = allowed_summary_function(dialect, term))
       if (list_stands_as_aggregate()) return {*function_name, term};
   }
+  // A preposition the parse hung on the counting noun joins its list ("the
+  // number of cars with more than 4 cylinders": number, of, with): the
+  // phrase is two words next to each other within the list.
+  if (const SummaryFunction pair = adjacent_pair_function(state, words, dialect); !pair.empty()) return pair;
   std::vector<std::string> terms;
   for (const std::string& word : words) terms.push_back(aggregate_term_of(state, word));
   for (std::size_t k = 0; k < words.size(); ++k) {

@@ -59,6 +59,8 @@ const std::vector<Phrase>& english_phrases() {
           .add(CompareOp::LessOrEqual, {"or less", "or fewer", "or lower", "or below", "or under", "and below",
                                         "and under"},
                false, Place::After)
+          .add(CompareOp::GreaterOrEqual, {"or after", "or later", "and after", "and later"}, true, Place::After)
+          .add(CompareOp::LessOrEqual, {"or before", "or earlier", "and before", "and earlier"}, true, Place::After)
           .phrases;
   return phrases;
 }
@@ -84,6 +86,8 @@ const std::vector<Phrase>& spanish_phrases() {
           .add(CompareOp::LessOrEqual, {"hasta"}, true)
           .add(CompareOp::GreaterOrEqual, {"o más", "o mas"}, false, Place::After)
           .add(CompareOp::LessOrEqual, {"o menos"}, false, Place::After)
+          .add(CompareOp::GreaterOrEqual, {"o después", "o despues", "o posterior", "o posteriores"}, true, Place::After)
+          .add(CompareOp::LessOrEqual, {"o antes", "o anterior", "o anteriores"}, true, Place::After)
           .phrases;
   return phrases;
 }
@@ -270,6 +274,67 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
   return c;
 }
 
+// "with 4 cylinders", "having 2 doors", "con 8 cilindros": the number right
+// after the word, a word after the number (no unit of time: "with 3 days"
+// left is a duration).
+std::optional<ComparedNumber> held_number_at(std::string_view locale, const std::vector<AskToken>& tokens,
+                                             std::size_t i) {
+  static const std::vector<std::string> english = {"with", "having", "has", "have"};
+  static const std::vector<std::string> spanish = {"con", "tiene", "tienen"};
+  const std::vector<std::string>& words = is_spanish(locale) ? spanish : english;
+  if (std::find(words.begin(), words.end(), tokens[i].lower) == words.end() || i + 2 >= tokens.size())
+    return std::nullopt;
+  const std::optional<std::string> value = number_of_token(tokens[i + 1].text);
+  const AskToken& after = tokens[i + 2];
+  if (!value || tokens[i + 1].quoted || after.quoted || !is_word(after) || is_verb(after) || is_period_unit(after) ||
+      number_of_token(after.text) || is_function_word(locale, after.lower))
+    return std::nullopt;
+  ComparedNumber c{.first = i, .last = i, .number = i + 1, .value = *value, .op = CompareOp::Equal};
+  c.named_after = true;
+  return c;
+}
+
+std::optional<std::string> year_at(const std::vector<AskToken>& tokens, std::size_t k) {
+  if (k >= tokens.size() || tokens[k].quoted) return std::nullopt;
+  const std::optional<std::string> value = number_of_token(tokens[k].text);
+  if (!value || value->size() != 4 || value->find('.') != std::string::npos) return std::nullopt;
+  return value;
+}
+
+// "in 1980", "on 1974", "in the year 2014", "en el año 1974": a year the
+// records are placed in, equal to it (which column holds their year is the
+// reader's to find); "in 2014 or 2015" takes either.
+std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
+  static const std::vector<std::string> english = {"in", "on", "during"};
+  static const std::vector<std::string> spanish = {"en", "durante"};
+  static const std::vector<std::string> year_words = {"the", "year", "el", "año", "anio"};
+  const bool es = is_spanish(locale);
+  const std::vector<std::string>& words = es ? spanish : english;
+  if (std::find(words.begin(), words.end(), tokens[i].lower) == words.end()) return std::nullopt;
+  std::size_t at = i + 1;
+  while (at < tokens.size() && at < i + 3 &&
+         std::find(year_words.begin(), year_words.end(), tokens[at].lower) != year_words.end())
+    ++at;
+  const std::optional<std::string> value = year_at(tokens, at);
+  if (!value) return std::nullopt;
+  ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
+  c.moment = true;
+  const std::string or_word = es ? "o" : "or";
+  std::size_t end = at + 1;
+  while (end + 1 < tokens.size() && tokens[end].lower == or_word) {
+    const std::optional<std::string> more = year_at(tokens, end + 1);
+    if (!more) break;
+    c.more_values.push_back(*more);
+    c.more_tokens.insert(c.more_tokens.end(), {end, end + 1});
+    end += 2;
+  }
+  if (end < tokens.size() && is_word(tokens[end]) && !is_function_word(locale, tokens[end].lower))
+    return std::nullopt;  // "in 2014 concerts": the number counts or names something else
+  // "in 2014 or after": the phrase after the year compares it.
+  if (phrase_at(es ? spanish_phrases() : english_phrases(), tokens, end)) return std::nullopt;
+  return c;
+}
+
 // "not" before the comparing words negates them ("not higher than 4").
 void take_negation(const std::vector<AskToken>& tokens, ComparedNumber& c) {
   if (c.negated || c.first == 0 || !is_negation(tokens[c.first - 1])) return;
@@ -365,6 +430,7 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         if (i > 0 && !taken[i - 1]) {
           if (const auto value = number_of_token(tokens[i - 1].text)) {
             ComparedNumber c{.first = i, .last = last, .number = i - 1, .value = *value, .op = p->op};
+            c.moment = p->moment;
             mark(c);
             out.push_back(std::move(c));
             i = last;
@@ -394,6 +460,19 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         i = summary->last;
         continue;
       }
+    }
+    if (auto c = year_in_at(locale, tokens, i)) {
+      mark(*c);
+      for (std::size_t k : c->more_tokens) taken[k] = true;
+      i = c->more_tokens.empty() ? c->number : c->more_tokens.back();
+      out.push_back(std::move(*c));
+      continue;
+    }
+    if (auto c = held_number_at(locale, tokens, i)) {
+      mark(*c);
+      out.push_back(std::move(*c));
+      i = i + 1;
+      continue;
     }
     if (auto c = comparative_at(locale, tokens, i)) {
       take_negation(tokens, *c);

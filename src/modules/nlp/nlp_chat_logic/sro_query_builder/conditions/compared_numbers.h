@@ -62,6 +62,14 @@ struct ComparedNumber {
   // comparative and its "than" ("above age 20": age; "a greater weight than
   // 10": weight): empty when none.
   std::vector<std::size_t> between;
+  // "the cars with 4 cylinders", "con 8 cilindros": a number said of the
+  // records that have it, equal to it; only the words right after the number
+  // name what holds it (a table there counts records: "with 3 orders").
+  bool named_after = false;
+  // "in 2014 or 2015": the further values the same comparison takes, any of
+  // them (tokens of the numbers, and of the words joining them).
+  std::vector<std::string> more_values;
+  std::vector<std::size_t> more_tokens;
   // The second bound of "between 5000 and 10000": the comparison of the
   // lower bound comes first, that of the upper bound after it, and both are
   // marked as one range.

@@ -5,6 +5,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/classification.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conditions/compared_numbers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
@@ -50,7 +51,8 @@ std::string attribute_type(const ConversionRun& run, const schema_attribute_clas
 }
 
 bool holds_numbers(const ConversionRun& run, const schema_attribute_class& attribute) {
-  return schema_loader::_is_numeric_column_type(std::string_view(attribute_type(run, attribute)));
+  return schema_loader::_is_numeric_column_type(std::string_view(attribute_type(run, attribute))) ||
+         stores_numbers_as_text(run.state, attribute.schema_attribute_subject_name, attribute.schema_attribute_name);
 }
 
 bool holds_text(const ConversionRun& run, const schema_attribute_class& attribute) {

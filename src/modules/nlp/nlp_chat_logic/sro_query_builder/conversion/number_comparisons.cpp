@@ -52,6 +52,11 @@ bool holds_years(const ConversionRun& run, const schema_attribute_class& attribu
 // they are tried.
 std::vector<Span> naming_spans(const ConditionReading& reading, const ComparedNumber& c) {
   std::vector<Span> out;
+  if (c.named_after) {
+    if (c.number + 1 < reading.tokens.size()) out.push_back(reading.noun_run(c.number + 1, 1));
+    std::erase_if(out, [](const Span& s) { return s.empty(); });
+    return out;
+  }
   if (!c.between.empty()) out.push_back(c.between);
   if (!c.summary.empty()) out.push_back(c.summary_of);
   const std::size_t after = c.number < c.first ? c.last + 1 : c.number + 1;
@@ -87,6 +92,8 @@ struct Placed {
   Span name_words;  // the words that named the attribute
   bool summary = false;  // compared with the attribute's average
   Span summary_of;       // the words naming what is averaged
+  std::vector<std::string> more_values;  // "in 2014 or 2015": any of them
+  std::size_t number = 0;                // the token of the (first) number
 };
 
 std::optional<CompareOp> operator_on(const ConversionRun& run, const ComparedNumber& c,
@@ -113,6 +120,9 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
                 .range_bound = c.range_bound};
   for (std::size_t k = c.first; k <= c.last; ++k) placed.words.push_back(k);
   placed.words.push_back(c.number);
+  for (std::size_t k : c.more_tokens) placed.words.push_back(k);
+  placed.more_values = c.more_values;
+  placed.number = c.number;
   placed.summary = !c.summary.empty();
   placed.summary_of = c.summary_of;
   std::optional<schema_attribute_class> attribute;
@@ -125,7 +135,10 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
       continue;
     }
     attribute = attribute_named(run, reading.text_of(span));
-    if (attribute && holds_numbers(run, *attribute) && reading.names_attribute(span, *attribute)) {
+    // "with 8 cylinders on 1974": a year placed in time is no count of
+    // cylinders; only a column of years takes it.
+    const bool year_elsewhere = attribute && c.moment && is_year(c.value) && !holds_years(run, *attribute);
+    if (attribute && !year_elsewhere && holds_numbers(run, *attribute) && reading.names_attribute(span, *attribute)) {
       placed.name_words = span;
       break;
     }
@@ -165,6 +178,7 @@ Placed bound_like(const Placed& lower, const ComparedNumber& c) {
   upper.words.clear();
   for (std::size_t k = c.first; k <= c.last; ++k) upper.words.push_back(k);
   upper.words.push_back(c.number);
+  upper.number = c.number;
   return upper;
 }
 
@@ -184,6 +198,8 @@ std::vector<std::string> condition_words(const ConversionRun& run, const Placed&
     case CompareOp::Equal: words.push_back(equal); break;
   }
   words.push_back(placed.value);
+  // Values of one list are alternatives ("= 2014 OR = 2015").
+  words.insert(words.end(), placed.more_values.begin(), placed.more_values.end());
   return words;
 }
 
@@ -255,7 +271,7 @@ void read_number_comparisons(ConversionRun& run) {
   }
   for (const ComparedNumber& c : comparisons)
     if (read_already.count(c.number) ||
-        std::none_of(placed.begin(), placed.end(), [&](const Placed& p) { return p.words.back() == c.number; })) {
+        std::none_of(placed.begin(), placed.end(), [&](const Placed& p) { return p.number == c.number; })) {
       for (std::size_t k = c.first; k <= c.last; ++k) kept_words.insert(tokens[k].lower);
       kept_words.insert(tokens[c.number].lower);
     }

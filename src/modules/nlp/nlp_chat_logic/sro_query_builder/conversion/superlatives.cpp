@@ -19,6 +19,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/adjective_measures.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
@@ -157,7 +158,8 @@ bool is_measure_attribute(const ConversionRun& run, const schema_attribute_class
   for (std::size_t i = 0; i < attributes.rows(); ++i)
     if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) == attribute.schema_attribute_subject_name &&
         detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) == attribute.schema_attribute_name)
-      return is_measure_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")));
+      return is_measure_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME"))) ||
+             stores_numbers_as_text(run.state, attribute.schema_attribute_subject_name, attribute.schema_attribute_name);
   return false;
 }
 

@@ -7,6 +7,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/period_grouping.h"
@@ -151,15 +152,20 @@ void add_attribute_conditions(ConversionState& state, std::string_view executabl
       acc.where_clause_elements_added.emplace_back(key);
     }
     if (has_limit_word(state, record.schema_attribute_modifiers)) continue;
+    const bool numbers_stored_as_text =
+        is_sql_command_type(executable_command_type) &&
+        stores_numbers_as_text(state, record.schema_attribute_subject_name, record.schema_attribute_name);
     const std::string attribute_type =
-        get_attribute_info(Value(record.schema_attribute_name), Value(record.schema_attribute_subject_name),
-                           schema_entity_attributes)
-            .attribute_type;
+        numbers_stored_as_text ? std::string("NUMERIC")
+                               : get_attribute_info(Value(record.schema_attribute_name),
+                                                    Value(record.schema_attribute_subject_name), schema_entity_attributes)
+                                     .attribute_type;
     const AttributeCondition condition = compose_where_clause_attribute_expression_condition({
         .schema_subject_name = record.schema_attribute_subject_name,
         .schema_subject_var_name = record.schema_attribute_subject_var_name,
         .schema_entity_type_name = record.schema_attribute_name,
         .attribute_type = attribute_type,
+        .numbers_stored_as_text = numbers_stored_as_text,
         // A period grouping ("per month") is the select list's, no condition.
         .schema_attribute_modifiers =
             without_the_rest_of_its_name(state, record, without_period_groupings(state, record.schema_attribute_modifiers)),

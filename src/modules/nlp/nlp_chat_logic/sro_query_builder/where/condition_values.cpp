@@ -210,9 +210,11 @@ struct Writer {
   // ---- SQL
 
   std::string column() const {
-    return quoted_table_name(dialect(), *request.schema_entity_types, request.schema_subject_name.value_or("")) + "." +
-           quoted_column_name(dialect(), *request.schema_entity_attributes, request.schema_subject_name.value_or(""),
-                              request.schema_entity_type_name);
+    const std::string column =
+        quoted_table_name(dialect(), *request.schema_entity_types, request.schema_subject_name.value_or("")) + "." +
+        quoted_column_name(dialect(), *request.schema_entity_attributes, request.schema_subject_name.value_or(""),
+                           request.schema_entity_type_name);
+    return request.numbers_stored_as_text ? numeric_cast_expression(dialect(), column) : column;
   }
 
   std::string other_attribute_column(const CandidateValue& value) const {

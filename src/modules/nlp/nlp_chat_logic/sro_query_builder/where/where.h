@@ -126,6 +126,9 @@ struct AttributeConditionRequest {
   std::string schema_entity_type_name;
   // ATTRIBUTE_TYPE_NAME ("String", "INTEGER", "DateTime", ...).
   std::string attribute_type;
+  // A text column that stores numbers: compared as a number, through a cast
+  // (composition/stored_numbers); its type then reads "NUMERIC".
+  bool numbers_stored_as_text = false;
   // The modifier lists: a list of groups, each a list of modifier texts.
   ModifierListPtr schema_attribute_modifiers;
   long long where_clause_elements_added_count = 0;

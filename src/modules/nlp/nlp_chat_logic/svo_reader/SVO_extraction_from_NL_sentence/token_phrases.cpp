@@ -518,6 +518,18 @@ bool has_distributive_determiner(const Token& noun) {
   return false;
 }
 
+// "for different years", "for all the different cylinders": after "for",
+// "different" asks for one answer per value, as "each" does.
+bool has_different_after_for(const Token& preposition, const Token& noun) {
+  if (lower_ascii(preposition.text()) != "for") return false;
+  for (const auto& c : noun.children()) {
+    if (c == noun || c.dep_() != "amod") continue;
+    const std::string word = lower_ascii(c.text());
+    if (word == "different" || word == "distinct" || word == "various") return true;
+  }
+  return false;
+}
+
 // "of each warehouse", "de cada almacén" name a part of each member, not one
 // answer per member.
 bool is_partitive_preposition(const Token& t) {
@@ -553,7 +565,7 @@ void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens&
       const std::string word = lower_ascii(c.text());
       const bool per = word == "per" || (word == "by" && is_noun(term));
       for (const auto& noun : prepositional_objects(c))
-        if (per || has_distributive_determiner(noun)) {
+        if (per || has_distributive_determiner(noun) || has_different_after_for(c, noun)) {
           out.push_back(c);
           break;
         }
