@@ -5,6 +5,9 @@
 // spec stored and run through pn_execute_orm with its stored values.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/bound_command.h"
 #include "modules/nlp/platform/compat.h"
@@ -218,3 +221,35 @@ TEST_F(ConversionEntries, TheOrmReportListsTheJoins) {
 
 }  // namespace
 
+
+// The same ask gets the same answer whatever the process asked before: the
+// services the reader is read with are bound before the first ask, not by
+// the first ask that happens to load them. The first order runs in a process
+// of its own (a death-test child started afresh), where the ask is the very
+// first; the other order runs here.
+TEST_F(ConversionEntries, TheSameAskIsAnsweredAlikeFirstAndAfterAnother) {
+  const std::string credit = "Any N WHERE X is Customer, X name N, X credit > 1000";
+  const std::string every_customer = "Any X WHERE X is Customer";
+  const auto converted_command = [&](const std::string& rql) {
+    const hostkit::Record record = answer(rql);
+    const auto [converted, report] = rc::convert_rql_to_sql_query(record, session(), "nlp conversion");
+    return converted.get("db_query_dialect").to_text() + ": " + converted.get("db_query_string").to_text();
+  };
+  const auto credit_first_and_after_another = [&] {
+    const std::string first = converted_command(credit);
+    converted_command(every_customer);
+    const std::string after = converted_command(credit);
+    if (first != after || first.rfind("SQL: ", 0) != 0) {
+      std::fprintf(stderr, "first: %s\nafter another ask: %s\n", first.c_str(), after.c_str());
+      std::exit(1);
+    }
+    std::exit(0);
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(credit_first_and_after_another(), ::testing::ExitedWithCode(0), "");
+
+  const std::string after_another = (converted_command(every_customer), converted_command(credit));
+  EXPECT_EQ(after_another.rfind("SQL: ", 0), 0u) << after_another;
+  EXPECT_NE(after_another.find("> 1000"), std::string::npos) << after_another;
+  EXPECT_EQ(converted_command(credit), after_another);
+}

@@ -1,6 +1,9 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
 
+#include <mutex>
+
 #include "hostkit/log.h"
+#include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/answer_lookups.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
@@ -52,6 +55,15 @@ std::optional<std::chrono::steady_clock::time_point> model_calls_deadline(const 
 
 }  // namespace
 
+void load_answering_modules() {
+  static std::once_flag loaded;
+  std::call_once(loaded, [] {
+    for (const char* m : {"zembrota.modules.nlp.nlp_chat_logic.svo_reader", "zembrota.modules.nlp.nlp_chat_logic.sro_query_builder",
+                          "zembrota.modules.nlp.nlp_chat_logic.ask_answerer"})
+      hostkit::load_module(m);
+  });
+}
+
 double ask_deadline_seconds_setting() {
   constexpr double kDefault = 120.0;
   try {
@@ -98,6 +110,7 @@ AnsweringResult _parse_and_execute_actions_for_all_sentences_with_retries(
 AnsweringResult parse_and_execute_actions_for_all_sentences_with(const hostkit::View* self, const hostkit::Record& entity,
                                                                  AnsweringEntryOptions options,
                                                                  const AnsweringPass& pass) {
+  load_answering_modules();
   // A provider that never answers costs the ask its time limit, not a
   // read time-out for every call of every method and pass.
   const provider_catalog::ScopedLlmCallsDeadline model_calls(model_calls_deadline(options));

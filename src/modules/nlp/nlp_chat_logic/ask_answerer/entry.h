@@ -142,6 +142,12 @@ struct AnsweringResult {
 AnsweringResult parse_and_execute_actions_for_all_sentences(const hostkit::View* self, const hostkit::Record& entity,
                                                             AnsweringEntryOptions options = {});
 
+// Loads the modules whose loading binds the services an ask is read with
+// (the reader's classification, the value search, the matching tiers), once
+// per process. The entry calls it first, so the first ask of a process reads
+// as any later one does.
+void load_answering_modules();
+
 // [nlp] ask_deadline_seconds: how long one ask may take (120 when it cannot
 // be read; 0 or less: no limit).
 double ask_deadline_seconds_setting();

@@ -4,10 +4,8 @@
 
 #include <chrono>
 #include <exception>
-#include <mutex>
 
 #include "hostkit/log.h"
-#include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/value_search_budget.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -16,18 +14,6 @@ namespace zembrota::ask_answerer {
 namespace {
 
 namespace sqb = sro_query_builder;
-
-// The reader and the term matcher bind their services (classification, value
-// search, matching tiers) when their modules load, as the host loads them; an
-// ask must not run with those services missing.
-void load_answering_modules() {
-  static std::once_flag loaded;
-  std::call_once(loaded, [] {
-    for (const char* m : {"zembrota.modules.nlp.nlp_chat_logic.svo_reader", "zembrota.modules.nlp.nlp_chat_logic.sro_query_builder",
-                          "zembrota.modules.nlp.nlp_chat_logic.ask_answerer"})
-      hostkit::load_module(m);
-  });
-}
 
 // The limits of one ask, from the settings (sound defaults when unreadable).
 struct AskLimits {

@@ -2,6 +2,8 @@
 // the sentence: an entity type with its relation (or a path of relations), or
 // an attribute with its owner entity type, or, when neither fits, an attribute
 // whose stored values hold the term.
+#include <algorithm>
+
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
@@ -25,6 +27,19 @@ bool names_attribute_as_written(const std::string& term, const schema_attribute_
   return written == lexicon::folded(attribute.schema_attribute_name) ||
          written == lexicon::folded(attribute.schema_attribute_label) ||
          written == lexicon::folded(schema_loader::title_case(attribute.schema_attribute_name));
+}
+
+// The one-word term, or a singular it may come from, is a word of the
+// attribute's name: "ids" names the "id" of "call_id", not a stored "ID".
+bool names_a_word_of_attribute(const std::string& term, const schema_attribute_class& attribute) {
+  const std::string written = lexicon::folded(term);
+  if (written.empty() || written.find(' ') != std::string::npos) return false;
+  std::vector<std::string> forms{written};
+  for (std::string& form : lexicon::english_singular_candidates(written)) forms.push_back(std::move(form));
+  for (std::string& form : lexicon::spanish_singular_candidates(written)) forms.push_back(lexicon::folded(form));
+  const std::vector<std::string> words = schema_loader::name_words(attribute.schema_attribute_name);
+  return std::any_of(forms.begin(), forms.end(),
+                     [&](const std::string& form) { return std::find(words.begin(), words.end(), form) != words.end(); });
 }
 
 bool names_whole_stored_value(std::string_view locale, const std::string& term, const Frame* attributes,
@@ -271,6 +286,7 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
     // A term that is a whole stored value of a connector ("USA") names that
     // value, not an attribute whose name merely looks like it.
     if (!possible_schema_attributes.empty() && !names_attribute_as_written(term, possible_schema_attributes.front()) &&
+        !names_a_word_of_attribute(term, possible_schema_attributes.front()) &&
         names_whole_stored_value(locale, term, schema_entity_attributes.get(), options.DbConnector_entity)) {
       possible_schema_attributes.clear();
       attribute_probability = 0;

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
@@ -449,14 +450,11 @@ bool names_schema_element(const std::string& word, const Frame& attributes) {
   for (const char* column : {"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME"}) {
     if (!attributes.has_column(column)) continue;
     for (const Value& cell : attributes.column(column)) {
-      const std::string name = detail::lower(detail::cell_text(cell));
-      if (same(name)) return true;
-      std::size_t start = 0;
-      while (start <= name.size()) {
-        const std::size_t end = std::min(name.find('_', start), name.size());
-        if (same(name.substr(start, end - start))) return true;
-        start = end + 1;
-      }
+      const std::string written = detail::cell_text(cell);
+      if (same(detail::lower(written))) return true;
+      // Each word of the name as the schema reads it: "call_id", "CallID".
+      for (const std::string& name_word : schema_loader::name_words(written))
+        if (same(name_word)) return true;
     }
   }
   return false;

@@ -234,6 +234,16 @@ bool names_the_entity_type(const AttributeConditionRequest& request, const std::
   return found.non_keywords.empty() && ascii_lower(strip(found.keywords)) == ascii_lower(entity_type);
 }
 
+// True when the Spanish word form is a form of a Spanish name of the English
+// word ("llamadas" of "call").
+bool spanish_word_for(const std::string& spanish_form, const std::string& english_word) {
+  const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
+  for (const std::string& lemma : lexicon.spanish_lemmas(spanish_form))
+    for (const lexicon::Translation& translation : lexicon.english_of_spanish(lemma))
+      if (translation.pos == "n" && ascii_lower(translation.lemma) == english_word) return true;
+  return false;
+}
+
 // The attribute's own entity type named among its modifiers ("the hometown
 // of every teacher", "la ciudad natal de cada profesor") is whose attribute
 // it is, no value of it.
@@ -251,9 +261,12 @@ Words without_self_references(const AttributeConditionRequest& request, const Wo
     std::string text = ascii_lower(strip(candidate));
     if (text.size() >= 2 && text.compare(text.size() - 2, 2, "'s") == 0) text.resize(text.size() - 2);
     bool names_the_subject = among(forms, text) || names_the_entity_type(request, text, strip(subject_name.value_or("")));
-    if (name_words.size() > 1)
+    if (name_words.size() > 1) {
       for (const std::string& singular : lexicon::english_singular_candidates(text))
         names_the_subject = names_the_subject || singular == name_words.back();
+      // A Spanish word for the head names it too: "llamadas" of tblCall.
+      if (request.locale == "es") names_the_subject = names_the_subject || spanish_word_for(text, name_words.back());
+    }
     if (!names_the_subject) kept.push_back(candidate);
   }
   return kept;
