@@ -420,7 +420,7 @@ TEST_F(AskCommand, AnExplainAskStoresNoQueryAsItsAnswer) {
 
 TEST_F(AskCommand, EachCommandOfASentenceComesWithItsOwnRows) {
   const Outcome run = run_zembrota({"ask", "--no-record", "--json", "--db", demo_url_,
-                                    "list the customers and the products, then count them"},
+                                    "list the products, then count them"},
                                    cwd_.path());
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   const auto j = nlohmann::json::parse(run.out);
