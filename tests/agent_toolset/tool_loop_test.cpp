@@ -168,11 +168,13 @@ TEST(ToolLoop, AnEndlessModelMeetsTheStepCapAndASlowRunItsBudget) {
 
   ScriptedModel slow;
   slow.script({call_reply("nap", json::object())});
+  // The tool alone outlasts the budget, so the run stops after it however
+  // slowly a loaded machine answers the first model call.
   const auto nap = make_tool("nap", {}, [](const json&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     return PyValue::str("rested");
   });
-  EXPECT_THROW(al::ToolCallingAgent(slow.client, {nap}, {.time_budget = std::chrono::milliseconds(50)}).invoke(ask("go")),
+  EXPECT_THROW(al::ToolCallingAgent(slow.client, {nap}, {.time_budget = std::chrono::milliseconds(1000)}).invoke(ask("go")),
                al::AgentTimeBudgetError);
   EXPECT_LT(slow.request_bodies().size(), 5u);
 }
