@@ -108,6 +108,13 @@ TEST(AskAccounting, SuperlativesMeasureWhatTheyName) {
       {"the vessel with the most graceful lines",
        R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."tonnage" DESC LIMIT 1)q",
        {"most graceful", "lines"}},
+      // "the highest number of": a count ranked among groups, not one count ordered
+      {"the crew with the highest number of vessels",
+       R"q(SELECT COUNT("vessel"."crew_id") FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" ORDER BY COUNT("vessel"."crew_id") DESC)q",
+       {"highest"}},
+      {"the crew with the highest number of vessels",
+       R"q(SELECT "crew"."crew_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" GROUP BY "crew"."crew_name" ORDER BY COUNT(*) DESC LIMIT 1)q",
+       {}},
       // an order between two ends is an order, not an extreme
       {"list the crew names from the oldest to the youngest",
        R"q(SELECT "crew"."crew_name" FROM "crew" ORDER BY "crew"."age" DESC)q", {}},

@@ -83,6 +83,8 @@ const std::vector<OwnDatabase>& join_databases() {
        "WHERE p.Country = 'Canada'\n"
        "Which publishers have at least 2 books?\ten\tSELECT p.Publisher FROM Publisher p JOIN Book b ON p.Uid = "
        "b.Publisher GROUP BY p.Uid HAVING count(*) >= 2\n"
+       "How many books does publisher 'Quill House' have?\ten\tSELECT count(*) FROM Book b JOIN Publisher p ON "
+       "p.Uid = b.Publisher WHERE p.Publisher = 'Quill House'\n"
        "How many reviews does each reader have?\ten\tSELECT r.FullName, count(*) FROM Review v JOIN Reader r ON "
        "r.Id = v.ReaderId GROUP BY r.Id\n"
        "¿Cuántos libros hay de Canadá?\tes\tSELECT count(*) FROM Book b JOIN Publisher p ON p.Uid = b.Publisher "

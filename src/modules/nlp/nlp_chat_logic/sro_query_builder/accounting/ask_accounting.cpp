@@ -203,6 +203,15 @@ class Accounting {
   // makers"), or how often a value occurs ("the most common nationality").
   bool counts(const DemandPhrase& p) const {
     if (p.counts_following_noun) return true;
+    // "the highest number of gigs", "el mayor número de conciertos": the
+    // count of what follows, ranked among groups.
+    if (p.last + 2 < tokens_.size()) {
+      const std::string& noun = tokens_[p.last + 1].lower;
+      const std::string& of = tokens_[p.last + 2].lower;
+      if ((noun == "number" || noun == "count" || noun == "número" || noun == "cantidad") &&
+          (of == "of" || of == "de"))
+        return true;
+    }
     for (std::size_t k = p.first; k <= p.last; ++k) {
       const std::string& w = tokens_[k].lower;
       // "con más facturas" where the tagger read the noun as an adjective.
