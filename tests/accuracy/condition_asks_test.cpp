@@ -148,6 +148,8 @@ const std::vector<OwnDatabase>& condition_databases() {
        "¿cuántos empleados ingresaron en 2015?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso = 2015\n"
        "¿cuántos empleados ingresaron en 2015 o 2020?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso IN "
        "(2015, 2020)\n"
+       "¿cuál es el salario máximo de los empleados contratados en 2012?\tes\tSELECT max(salario) FROM empleados "
+       "WHERE anio_ingreso = 2012\n"
        "¿cuál es el salario medio de los empleados que ingresaron en 2012?\tes\tSELECT avg(salario) FROM empleados "
        "WHERE anio_ingreso = 2012\n"},
   };

@@ -521,6 +521,23 @@ class Accounting {
 
   bool is_glue_verb(const AskToken& t) const { return t.pos == "VERB" || t.pos == "AUX"; }
 
+  // "fabricados en 1974", "made in 1980", "opened before 2009": the verb
+  // that places the records in a year the statement compares says when,
+  // whatever else it could name ("fabricar": a maker).
+  bool places_a_compared_year(std::size_t i) const {
+    static const std::set<std::string> placing = {"in", "on", "during", "before", "after", "since", "until",
+                                                  "en", "durante", "antes", "después", "despues", "desde", "hasta",
+                                                  "de", "the", "year", "el", "año"};
+    if (tokens_[i].pos != "VERB") return false;
+    for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 4; ++k) {
+      const AskToken& w = tokens_[k];
+      if (w.text.size() == 4 && detail::is_numeric_word(w.text))
+        return std::find(r_.numbers.begin(), r_.numbers.end(), w.text) != r_.numbers.end();
+      if (!placing.count(w.lower)) return false;
+    }
+    return false;
+  }
+
   // The word frames the ask (an imperative or a question word: "list",
   // "show", "what"), whatever else it could name: at the start, as a verb or
   // a function word, or naming nothing of the schema.
@@ -550,6 +567,7 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
+    if (places_a_compared_year(i)) return;
     if (!elements.empty()) {
       if (any_used(elements) || in_compared_literal(t)) return;
       add(t.text);
