@@ -79,6 +79,19 @@ TEST(AskAccounting, EveryPhraseFindsItsConstruct) {
       {"voyages of Ariel or Boreas",
        R"q(SELECT "voyage"."distance_nm" FROM "voyage", "vessel" WHERE "voyage"."vessel_id" = "vessel"."vessel_id" AND "vessel"."vessel_name" IN ('Ariel', 'Boreas'))q",
        {}},
+      // a question opening with "where" shows a place; "where" inside an
+      // ask is relative
+      {"where is the oldest crew from?",
+       R"q(SELECT "crew"."home_port" FROM "crew" WHERE "crew"."age" = (SELECT MAX("crew"."age") FROM "crew"))q", {}},
+      {"where is the oldest crew from?",
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."age" = (SELECT MAX("crew"."age") FROM "crew"))q",
+       {"where"}},
+      {"list the crew where the age is 40", R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."age" = 40)q", {}},
+      // "for different" breaks the answer down as "for each" does
+      {"what is the average age for the different rank titles?",
+       R"q(SELECT AVG("crew"."age"), "crew"."rank_title" FROM "crew" GROUP BY "crew"."rank_title")q", {}},
+      {"what is the average age for the different rank titles?",
+       R"q(SELECT AVG("crew"."age") FROM "crew")q", {"for the different", "rank", "titles"}},
   };
   for (const auto& c : cases) EXPECT_EQ(unaccounted(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
 }
@@ -215,6 +228,8 @@ TEST(AskAccounting, SpanishAsksAreReadInTheirOwnWords) {
       {"¿cuántos buques hay?", R"q(SELECT "vessel"."vessel_name" FROM "vessel")q", {"cuántos"}},
       {"la tripulación que no es de Vigo",
        R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = 'Vigo')q", {"no"}},
+      {"¿de dónde es la tripulación?", R"q(SELECT "crew"."home_port" FROM "crew")q", {}},
+      {"¿de dónde es la tripulación?", R"q(SELECT "crew"."crew_name" FROM "crew")q", {"dónde"}},
   };
   for (const auto& c : cases) EXPECT_EQ(unaccounted(c.ask, c.statement, "es"), c.unread) << c.ask;
 }

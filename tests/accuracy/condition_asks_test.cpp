@@ -89,7 +89,10 @@ const std::vector<OwnDatabase>& condition_databases() {
        "CAST(reg_code AS DECIMAL(10, 2)) <= 100\n"
        "which vehicle has the highest reg code?\ten\tSELECT veh_model FROM vehicles ORDER BY "
        "CAST(reg_code AS DECIMAL(10, 2)) DESC LIMIT 1\n"
-       "what is the maximum reg code of the vehicles?\ten\tSELECT max(CAST(reg_code AS DECIMAL(10, 2))) FROM vehicles\n"},
+       "what is the maximum reg code of the vehicles?\ten\tSELECT max(CAST(reg_code AS DECIMAL(10, 2))) FROM vehicles\n"
+       // "number of seats" names a column that holds the count: nothing is counted
+       "what is the average number of seats of the vehicles?\ten\tSELECT avg(num_seats) FROM vehicles\n"
+       "show the number of seats of each vehicle\ten\tSELECT veh_model, num_seats FROM vehicles\n"},
       {"league",
        {"CREATE TABLE tblTeam (TeamID INTEGER PRIMARY KEY, TeamName TEXT, TeamFoundedYear INTEGER, TeamCity TEXT)",
         "CREATE TABLE tblPlayer (PlayerID INTEGER PRIMARY KEY, PlayerName TEXT, PlayerAge INTEGER, PlayerHeight REAL, "
@@ -145,6 +148,8 @@ const std::vector<OwnDatabase>& condition_databases() {
        "¿cuántos empleados ingresaron en 2015?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso = 2015\n"
        "¿cuántos empleados ingresaron en 2015 o 2020?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso IN "
        "(2015, 2020)\n"
+       "¿cuál es el salario máximo de los empleados contratados en 2012?\tes\tSELECT max(salario) FROM empleados "
+       "WHERE anio_ingreso = 2012\n"
        "¿cuál es el salario medio de los empleados que ingresaron en 2012?\tes\tSELECT avg(salario) FROM empleados "
        "WHERE anio_ingreso = 2012\n"},
   };

@@ -688,6 +688,23 @@ class Accounting {
     return false;
   }
 
+  // "fabricados en 1974", "made in 1980", "opened before 2009": the verb
+  // that places the records in a year the statement compares says when,
+  // whatever else it could name ("fabricar": a maker).
+  bool places_a_compared_year(std::size_t i) const {
+    static const std::set<std::string> placing = {"in", "on", "during", "before", "after", "since", "until",
+                                                  "en", "durante", "antes", "después", "despues", "desde", "hasta",
+                                                  "de", "the", "year", "el", "año"};
+    if (tokens_[i].pos != "VERB") return false;
+    for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 4; ++k) {
+      const AskToken& w = tokens_[k];
+      if (w.text.size() == 4 && detail::is_numeric_word(w.text))
+        return std::find(r_.numbers.begin(), r_.numbers.end(), w.text) != r_.numbers.end();
+      if (!placing.count(w.lower)) return false;
+    }
+    return false;
+  }
+
   bool asks_for_names(const AskToken& t) const {
     const std::vector<std::string> f = in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower};
     return std::find(f.begin(), f.end(), is_spanish(in_.locale) ? "nombre" : "name") != f.end();
@@ -751,6 +768,7 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
+    if (places_a_compared_year(i)) return;
     if (!elements.empty()) {
       if (any_used(elements) && named_more_fully_unused(i, elements)) {
         add(t.text);

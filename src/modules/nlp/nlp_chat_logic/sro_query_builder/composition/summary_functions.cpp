@@ -400,12 +400,43 @@ bool is_own_label_text(const schema_attribute_class& attribute, const std::strin
          std::includes(own.begin(), own.end(), written.begin(), written.end());
 }
 
+namespace {
+
+bool holds_a_count_itself(const Element& element) {
+  const schema_attribute_class* attribute = element.attribute();
+  return attribute && holds_a_count_itself(*attribute);
+}
+
+}  // namespace
+
+bool is_counting_word(const std::string& word) {
+  static const std::set<std::string> counting = {"number", "num", "nbr", "count", "número", "numero", "cantidad"};
+  return counting.count(detail::lower(word)) > 0;
+}
+
+bool holds_a_count_itself(const schema_attribute_class& attribute) {
+  std::set<std::string> own;
+  add_name_words(attribute.schema_attribute_name, own);
+  return std::any_of(own.begin(), own.end(), [](const std::string& w) { return is_counting_word(w); });
+}
+
 SummaryFunction element_summary_function(const ConversionState& state, const Element& element,
                                          const ModifierItem& attribute_modifier_list,
                                          std::string_view executable_command_type) {
-  const std::vector<std::string> texts = texts_beside_the_own_label(element, attribute_modifier_list);
+  std::vector<std::string> texts = texts_beside_the_own_label(element, attribute_modifier_list);
+  SummaryFunction found;
   if (texts.size() == texts_of(attribute_modifier_list).size())
-    return identify_summary_function(state, attribute_modifier_list, executable_command_type);
+    found = identify_summary_function(state, attribute_modifier_list, executable_command_type);
+  else if (!texts.empty())
+    found = identify_summary_function(state, ModifierItem(new_modifier_group(texts)), executable_command_type);
+  if (found.function_name != "COUNT" || !holds_a_count_itself(element)) return found;
+  static const std::set<std::string> phrase_words = {"of", "de", "the", "el", "la"};
+  std::erase_if(texts, [](const std::string& t) {
+    const std::vector<std::string> words = detail::split_words(t);
+    return std::all_of(words.begin(), words.end(), [](const std::string& w) {
+      return is_counting_word(w) || phrase_words.count(detail::lower(w)) > 0;
+    });
+  });
   if (texts.empty()) return {};
   return identify_summary_function(state, ModifierItem(new_modifier_group(texts)), executable_command_type);
 }

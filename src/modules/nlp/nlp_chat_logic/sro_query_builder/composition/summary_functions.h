@@ -52,6 +52,13 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
 // term "Total Amount" for a column total_amount).
 bool is_own_label_text(const schema_attribute_class& attribute, const std::string& text);
 
+// A word that asks for a count: "number", "num", "count", "número"...
+bool is_counting_word(const std::string& word);
+// "the number of products" of a column Number_products, "the number of
+// staff" of Num_of_Staff: the column's own name holds the counting word, so
+// it holds the count and the phrase names it; nothing is counted.
+bool holds_a_count_itself(const schema_attribute_class& attribute);
+
 SummaryFunction element_summary_function(const ConversionState& state, const Element& element,
                                          const ModifierItem& attribute_modifier_list,
                                          std::string_view executable_command_type);

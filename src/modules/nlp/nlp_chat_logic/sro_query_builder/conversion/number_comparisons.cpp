@@ -121,6 +121,9 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
   for (std::size_t k = c.first; k <= c.last; ++k) placed.words.push_back(k);
   placed.words.push_back(c.number);
   for (std::size_t k : c.more_tokens) placed.words.push_back(k);
+  // "fabricados en 1974", "opened before 2009": the verb placing the records
+  // in time goes with the comparison.
+  if (c.moment && c.first > 0 && reading.tokens[c.first - 1].pos == "VERB") placed.words.push_back(c.first - 1);
   placed.more_values = c.more_values;
   placed.number = c.number;
   placed.summary = !c.summary.empty();
