@@ -616,11 +616,23 @@ class Accounting {
     for (const NamedElement& e : elements)
       if (!e.column.empty() && element_used(e)) used_words = std::max(used_words, name_words(e.column).size());
     if (used_words == 0) return false;
-    if (i > 0)
-      for (const NamedElement& before : named_by(tokens_[i - 1]))
-        if (before.column.empty())
+    // The word before or the noun of the "of" after it names the used
+    // column's table ("the stadium name", "the names of the singers"): the
+    // ask says whose it is.
+    const auto names_used_table = [&](const AskToken& t) {
+      for (const NamedElement& named : named_by(t))
+        if (named.column.empty())
           for (const NamedElement& e : elements)
-            if (!e.column.empty() && element_used(e) && same_name(e.table, before.table)) return false;
+            if (!e.column.empty() && element_used(e) && same_name(e.table, named.table)) return true;
+      return false;
+    };
+    if (i > 0 && names_used_table(tokens_[i - 1])) return false;
+    if (i + 1 < tokens_.size() && (tokens_[i + 1].lower == "of" || tokens_[i + 1].lower == "de"))
+      for (std::size_t k = i + 2; k < tokens_.size() && k <= i + 4; ++k) {
+        if (is_function_word(in_.locale, tokens_[k].lower)) continue;
+        if (names_used_table(tokens_[k])) return false;
+        break;
+      }
     for (const NamedElement& e : elements) {
       if (e.column.empty() || element_used(e)) continue;
       const std::vector<std::string> words = name_words(e.column);
@@ -801,6 +813,9 @@ class Accounting {
       if (k.query_depth != 0) continue;
       if (!k.column || !k.summaries.empty() || k.column->column == "*" || k.column->table.empty()) return;
       if (word_naming(*k.column)) return;
+      // Rows in the order of their records' keys, all of them shown: no
+      // claim of the answer where the ask asks for no order or extreme.
+      if (orders_only_by_keys() && !asks_for_an_order()) return;
       for (const ColumnUse& u : r_.columns)
         if (u.clause == Clause::GroupBy && u.column == *k.column) return;
       for (const DemandPhrase& p : phrases_) {
@@ -818,8 +833,9 @@ class Accounting {
   }
 
   // "the name of the makers that produced cars in 1970": the records listed
-  // are joined by their key to records of a table no word names, of which
-  // each of them has many (the models on the way to the cars), so with no
+  // are joined by their key to records of another table than those the ask
+  // lists, of which each of them has many (the models on the way to the
+  // cars), so with no
   // DISTINCT, no grouping and no summary every maker comes once per car. The
   // rows are the others' only where the statement shows what the ask names
   // of them (not only what it compares).
@@ -841,9 +857,10 @@ class Accounting {
             !in_.naming->is_key(other.table, other.column))
           many = other.table;
     }
-    // Records the ask names may be the rows ("the names of poker players"
-    // over people and poker_player); a table on the way no word names is not.
-    if (!many || table_named(*many)) return;
+    // The records the ask names first may be the rows ("the names of poker
+    // players" over people and poker_player); a table on the way, or one of
+    // records a condition names ("students who have a pet"), is not.
+    if (!many || first_named_tables().count(lowered(*many))) return;
     for (const ColumnUse& u : r_.columns) {
       if (u.query_depth != 0 || u.clause != Clause::Select || same_name(u.column.table, table) ||
           u.column.column == "*")
@@ -854,6 +871,32 @@ class Accounting {
       if (!compared && word_naming(u.column)) return;
     }
     add("table " + *many);
+  }
+
+  // The tables read that the first word naming a table names, lower case.
+  std::set<std::string> first_named_tables() const {
+    std::set<std::string> out;
+    for (const AskToken& t : naming_tokens()) {
+      for (const NamedElement& e : named_by(t))
+        if (e.column.empty() && r_.reads_table(e.table)) out.insert(lowered(e.table));
+      if (!out.empty()) break;
+    }
+    return out;
+  }
+
+  bool orders_only_by_keys() const {
+    if (!in_.naming || r_.limit) return false;
+    return std::all_of(r_.order.begin(), r_.order.end(), [&](const OrderKey& k) {
+      return k.query_depth != 0 ||
+             (k.column && k.summaries.empty() && in_.naming->is_key(k.column->table, k.column->column));
+    });
+  }
+
+  bool asks_for_an_order() const {
+    return std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& p) {
+      return p.demand == Demand::Order || p.demand == Demand::Extreme || p.demand == Demand::Maximum ||
+             p.demand == Demand::Minimum;
+    });
   }
 
   // A year or a day of the ask stands in the statement: written, or in the
