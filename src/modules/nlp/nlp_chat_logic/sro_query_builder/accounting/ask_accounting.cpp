@@ -510,6 +510,16 @@ class Accounting {
   // "builder") explains none of its words.
   bool found_by_its_names(const ElementWords& e) const {
     if (!in_.naming) return true;
+    const std::size_t at = static_cast<std::size_t>(&e - in_.elements.data());
+    if (at < in_.elements.size()) {
+      if (found_by_names_.size() != in_.elements.size()) found_by_names_.assign(in_.elements.size(), std::nullopt);
+      if (!found_by_names_[at]) found_by_names_[at] = element_found_by_its_names(e);
+      return *found_by_names_[at];
+    }
+    return element_found_by_its_names(e);
+  }
+
+  bool element_found_by_its_names(const ElementWords& e) const {
     const auto names = [&](const std::string& word) {
       const std::vector<NamedElement> named = in_.naming->named_by(word);
       return std::find(named.begin(), named.end(), e.element) != named.end();
@@ -554,8 +564,7 @@ class Accounting {
       phrase.erase(std::remove(phrase.begin(), phrase.end(), ' '), phrase.end());
       word_forms.push_back(phrase);
     }
-    for (const ElementWords& e : in_.elements) {
-      if (!element_used(e.element) || !found_by_its_names(e)) continue;
+    const auto holds_the_word = [&](const ElementWords& e) {
       for (const std::string& w : e.words) {
         const std::string word = lexicon::folded(w);
         for (const std::string& f : word_forms)
@@ -564,7 +573,10 @@ class Accounting {
                              word.compare(word.size() - f.size(), f.size(), f) == 0)))
             return true;
       }
-    }
+      return false;
+    };
+    for (const ElementWords& e : in_.elements)
+      if (element_used(e.element) && holds_the_word(e) && found_by_its_names(e)) return true;
     return false;
   }
 
@@ -589,10 +601,12 @@ class Accounting {
   bool is_glue_verb(const AskToken& t) const { return t.pos == "VERB" || t.pos == "AUX"; }
 
   // The words of a column's name, each in the forms it is compared in.
-  std::vector<std::string> name_words(const std::string& column) const {
+  const std::vector<std::string>& name_words(const std::string& column) const {
+    auto it = name_words_.find(column);
+    if (it != name_words_.end()) return it->second;
     std::vector<std::string> out;
     for (const std::string& w : schema_loader::read_name(column).singular_words) out.push_back(lexicon::folded(w));
-    return out;
+    return name_words_.emplace(column, std::move(out)).first->second;
   }
 
   bool ask_says(const std::string& word) const {
@@ -612,6 +626,9 @@ class Accounting {
   // The word before names the used column's table ("the stadium name"): the
   // ask says whose name it is.
   bool named_more_fully_unused(std::size_t i, const std::vector<NamedElement>& elements) const {
+    if (std::none_of(elements.begin(), elements.end(),
+                     [&](const NamedElement& e) { return !e.column.empty() && !element_used(e); }))
+      return false;
     std::size_t used_words = 0;
     for (const NamedElement& e : elements)
       if (!e.column.empty() && element_used(e)) used_words = std::max(used_words, name_words(e.column).size());
@@ -1051,6 +1068,8 @@ class Accounting {
   mutable std::map<std::string, std::vector<NamedElement>> named_cache_;
   mutable std::optional<std::vector<AskToken>> naming_tokens_;
   mutable std::optional<std::set<std::string>> ask_forms_;
+  mutable std::map<std::string, std::vector<std::string>> name_words_;
+  mutable std::vector<std::optional<bool>> found_by_names_;
   const StatementReading& r_;
   std::vector<DemandPhrase> phrases_;
   std::vector<bool> in_phrase_;
