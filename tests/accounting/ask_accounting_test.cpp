@@ -343,6 +343,7 @@ TEST(AskAccounting, AWordIsTheColumnTheAskNamesMostFully) {
   EXPECT_EQ(unread("show the name and the age of the song", songs), Parts{});
   // "name" is the singer's; "song" names a column the statement leaves out
   EXPECT_EQ(unread("show the singer name and age of each song", names), Parts{"song"});
+  EXPECT_EQ(unread("show the name of the singer and the song", names), Parts{"song"});
 }
 
 // Records listed through their key to a table no word names, of which each
@@ -375,10 +376,24 @@ TEST(AskAccounting, RecordsRepeatedThroughATableNoWordNames) {
   EXPECT_EQ(unread("the maker names with cars in 1970",
                    R"q(SELECT DISTINCT "maker"."maker_name", "car"."year")q" + joins),
             Parts{});
-  // the models named: their rows are the ones asked for
+  // what the ask names of the models shown: their rows are the ones asked for
+  const char* with_models =
+      R"q( FROM "maker", "model" WHERE "maker"."maker_id" = "model"."maker_id")q";
   EXPECT_EQ(unread("the maker names and the titles of their models",
-                   R"q(SELECT "maker"."maker_name", "model"."model_title" FROM "maker", "model" WHERE "maker"."maker_id" = "model"."maker_id")q"),
+                   R"q(SELECT "maker"."maker_name", "model"."model_title")q" + std::string(with_models)),
             Parts{});
+  // the models only in a condition: the makers are the rows
+  EXPECT_EQ(unread("the maker names with models", R"q(SELECT "maker"."maker_name")q" + std::string(with_models)),
+            Parts{"table model"});
+  // the models named first: the rows are theirs
+  EXPECT_EQ(unread("the models of each maker name", R"q(SELECT "maker"."maker_name")q" + std::string(with_models)),
+            Parts{});
+  // rows in the order of their keys, where the ask asks for no order
+  EXPECT_EQ(unread("list the maker names", R"q(SELECT "maker"."maker_name" FROM "maker" ORDER BY "maker"."maker_id")q"),
+            Parts{});
+  EXPECT_EQ(unread("list the maker names sorted",
+                   R"q(SELECT "maker"."maker_name" FROM "maker" ORDER BY "maker"."maker_id")q"),
+            Parts{"order by maker_id"});
 }
 
 // "the airline names" where the names are held by a column named as its

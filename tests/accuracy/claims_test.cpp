@@ -55,6 +55,14 @@ const std::vector<OwnDatabase>& claim_databases() {
        "What are the names of the battles that sunk a 'Brig' type ship?\ten\tSELECT b.battle_name FROM battles b "
        "JOIN ships s ON s.sunk_in = b.battle_id WHERE s.ship_type = 'Brig'\n"
        "How many ships are listed?\ten\tSELECT count(*) FROM ships\n"},
+      // the information about a table named by a gerund the parser takes for a clause
+      {"courses",
+       {"CREATE TABLE staff (staff_id INTEGER PRIMARY KEY, staff_name TEXT)",
+        "CREATE TABLE training (staff_id INTEGER REFERENCES staff(staff_id), course TEXT, taken_year INTEGER)",
+        "INSERT INTO staff VALUES (1, 'Ida'), (2, 'Per')",
+        "INSERT INTO training VALUES (1, 'Safety', 2021), (2, 'Welding', 2022), (1, 'First aid', 2023)"},
+       "Give me all the information about training.\ten\tSELECT * FROM training\n"
+       "Show me the details about training.\ten\tSELECT * FROM training\n"},
       // makers listed through their models to their cars: each maker once per car
       {"autos",
        {"CREATE TABLE makers (maker_id INTEGER PRIMARY KEY, maker_name TEXT, country TEXT)",
@@ -106,7 +114,7 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
   } cases[] = {
       {0, "Which builders made the most elegant designs?\ten\tSELECT builder_name FROM builders\n"},
       {1, "¿qué talleres hicieron los diseños más elegantes?\tes\tSELECT nombre_taller FROM talleres\n"},
-      {3, "Find the name of the makers that produced some cars in the year of 1970?\ten\tSELECT DISTINCT "
+      {4, "Find the name of the makers that produced some cars in the year of 1970?\ten\tSELECT DISTINCT "
           "m.maker_name FROM makers m JOIN models o ON o.maker_id = m.maker_id JOIN cars c ON c.model_id = "
           "o.model_id WHERE c.build_year = 1970\n"},
   };

@@ -540,6 +540,16 @@ class Accounting {
   // "builder") explains none of its words.
   bool found_by_its_names(const ElementWords& e) const {
     if (!in_.naming) return true;
+    const std::size_t at = static_cast<std::size_t>(&e - in_.elements.data());
+    if (at < in_.elements.size()) {
+      if (found_by_names_.size() != in_.elements.size()) found_by_names_.assign(in_.elements.size(), std::nullopt);
+      if (!found_by_names_[at]) found_by_names_[at] = element_found_by_its_names(e);
+      return *found_by_names_[at];
+    }
+    return element_found_by_its_names(e);
+  }
+
+  bool element_found_by_its_names(const ElementWords& e) const {
     const auto names = [&](const std::string& word) {
       const std::vector<NamedElement> named = in_.naming->named_by(word);
       return std::find(named.begin(), named.end(), e.element) != named.end();
@@ -584,8 +594,7 @@ class Accounting {
       phrase.erase(std::remove(phrase.begin(), phrase.end(), ' '), phrase.end());
       word_forms.push_back(phrase);
     }
-    for (const ElementWords& e : in_.elements) {
-      if (!element_used(e.element) || !found_by_its_names(e)) continue;
+    const auto holds_the_word = [&](const ElementWords& e) {
       for (const std::string& w : e.words) {
         const std::string word = lexicon::folded(w);
         for (const std::string& f : word_forms)
@@ -594,7 +603,10 @@ class Accounting {
                              word.compare(word.size() - f.size(), f.size(), f) == 0)))
             return true;
       }
-    }
+      return false;
+    };
+    for (const ElementWords& e : in_.elements)
+      if (element_used(e.element) && holds_the_word(e) && found_by_its_names(e)) return true;
     return false;
   }
 
@@ -647,10 +659,12 @@ class Accounting {
   bool is_glue_verb(const AskToken& t) const { return t.pos == "VERB" || t.pos == "AUX"; }
 
   // The words of a column's name, each in the forms it is compared in.
-  std::vector<std::string> name_words(const std::string& column) const {
+  const std::vector<std::string>& name_words(const std::string& column) const {
+    auto it = name_words_.find(column);
+    if (it != name_words_.end()) return it->second;
     std::vector<std::string> out;
     for (const std::string& w : schema_loader::read_name(column).singular_words) out.push_back(lexicon::folded(w));
-    return out;
+    return name_words_.emplace(column, std::move(out)).first->second;
   }
 
   bool ask_says(const std::string& word) const {
@@ -670,15 +684,30 @@ class Accounting {
   // The word before names the used column's table ("the stadium name"): the
   // ask says whose name it is.
   bool named_more_fully_unused(std::size_t i, const std::vector<NamedElement>& elements) const {
+    if (std::none_of(elements.begin(), elements.end(),
+                     [&](const NamedElement& e) { return !e.column.empty() && !element_used(e); }))
+      return false;
     std::size_t used_words = 0;
     for (const NamedElement& e : elements)
       if (!e.column.empty() && element_used(e)) used_words = std::max(used_words, name_words(e.column).size());
     if (used_words == 0) return false;
-    if (i > 0)
-      for (const NamedElement& before : named_by(tokens_[i - 1]))
-        if (before.column.empty())
+    // The word before or the noun of the "of" after it names the used
+    // column's table ("the stadium name", "the names of the singers"): the
+    // ask says whose it is.
+    const auto names_used_table = [&](const AskToken& t) {
+      for (const NamedElement& named : named_by(t))
+        if (named.column.empty())
           for (const NamedElement& e : elements)
-            if (!e.column.empty() && element_used(e) && same_name(e.table, before.table)) return false;
+            if (!e.column.empty() && element_used(e) && same_name(e.table, named.table)) return true;
+      return false;
+    };
+    if (i > 0 && names_used_table(tokens_[i - 1])) return false;
+    if (i + 1 < tokens_.size() && (tokens_[i + 1].lower == "of" || tokens_[i + 1].lower == "de"))
+      for (std::size_t k = i + 2; k < tokens_.size() && k <= i + 4; ++k) {
+        if (is_function_word(in_.locale, tokens_[k].lower)) continue;
+        if (names_used_table(tokens_[k])) return false;
+        break;
+      }
     for (const NamedElement& e : elements) {
       if (e.column.empty() || element_used(e)) continue;
       const std::vector<std::string> words = name_words(e.column);
@@ -878,6 +907,9 @@ class Accounting {
       if (k.query_depth != 0) continue;
       if (!k.column || !k.summaries.empty() || k.column->column == "*" || k.column->table.empty()) return;
       if (word_naming(*k.column)) return;
+      // Rows in the order of their records' keys, all of them shown: no
+      // claim of the answer where the ask asks for no order or extreme.
+      if (orders_only_by_keys() && !asks_for_an_order()) return;
       for (const ColumnUse& u : r_.columns)
         if (u.clause == Clause::GroupBy && u.column == *k.column) return;
       for (const DemandPhrase& p : phrases_) {
@@ -895,8 +927,9 @@ class Accounting {
   }
 
   // "the name of the makers that produced cars in 1970": the records listed
-  // are joined by their key to records of a table no word names, of which
-  // each of them has many (the models on the way to the cars), so with no
+  // are joined by their key to records of another table than those the ask
+  // lists, of which each of them has many (the models on the way to the
+  // cars), so with no
   // DISTINCT, no grouping and no summary every maker comes once per car. The
   // rows are the others' only where the statement shows what the ask names
   // of them (not only what it compares).
@@ -918,9 +951,10 @@ class Accounting {
             !in_.naming->is_key(other.table, other.column))
           many = other.table;
     }
-    // Records the ask names may be the rows ("the names of poker players"
-    // over people and poker_player); a table on the way no word names is not.
-    if (!many || table_named(*many)) return;
+    // The records the ask names first may be the rows ("the names of poker
+    // players" over people and poker_player); a table on the way, or one of
+    // records a condition names ("students who have a pet"), is not.
+    if (!many || first_named_tables().count(lowered(*many))) return;
     for (const ColumnUse& u : r_.columns) {
       if (u.query_depth != 0 || u.clause != Clause::Select || same_name(u.column.table, table) ||
           u.column.column == "*")
@@ -931,6 +965,32 @@ class Accounting {
       if (!compared && word_naming(u.column)) return;
     }
     add("table " + *many);
+  }
+
+  // The tables read that the first word naming a table names, lower case.
+  std::set<std::string> first_named_tables() const {
+    std::set<std::string> out;
+    for (const AskToken& t : naming_tokens()) {
+      for (const NamedElement& e : named_by(t))
+        if (e.column.empty() && r_.reads_table(e.table)) out.insert(lowered(e.table));
+      if (!out.empty()) break;
+    }
+    return out;
+  }
+
+  bool orders_only_by_keys() const {
+    if (!in_.naming || r_.limit) return false;
+    return std::all_of(r_.order.begin(), r_.order.end(), [&](const OrderKey& k) {
+      return k.query_depth != 0 ||
+             (k.column && k.summaries.empty() && in_.naming->is_key(k.column->table, k.column->column));
+    });
+  }
+
+  bool asks_for_an_order() const {
+    return std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& p) {
+      return p.demand == Demand::Order || p.demand == Demand::Extreme || p.demand == Demand::Maximum ||
+             p.demand == Demand::Minimum;
+    });
   }
 
   // A year or a day of the ask stands in the statement: written, or in the
@@ -1232,6 +1292,8 @@ class Accounting {
   mutable std::map<std::string, std::vector<NamedElement>> named_cache_;
   mutable std::optional<std::vector<AskToken>> naming_tokens_;
   mutable std::optional<std::set<std::string>> ask_forms_;
+  mutable std::map<std::string, std::vector<std::string>> name_words_;
+  mutable std::vector<std::optional<bool>> found_by_names_;
   const StatementReading& r_;
   std::vector<DemandPhrase> phrases_;
   std::vector<bool> in_phrase_;
