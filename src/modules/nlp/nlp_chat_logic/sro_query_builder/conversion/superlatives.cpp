@@ -22,6 +22,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/adjective_measures.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/condition_records.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
@@ -308,18 +309,6 @@ bool holds_number(const ModifierListPtr& modifiers) {
   return false;
 }
 
-// The attribute record of the entity type's attribute named exactly so, or
-// none when the schema holds no such attribute.
-std::optional<schema_attribute_class> exact_attribute_record(const ConversionRun& run, const std::string& entity_type,
-                                                             const std::string& attribute_name) {
-  AttributeMatch match = determine_attribute_in_schema(
-      entity_type, attribute_name, 0, nullptr, run.state.schema_entity_attributes.get(),
-      run.sentence_schema_subjects.get(), run.sentence_schema_objects.get(), run.synonyms_df,
-      {.find_exact_attribute_name = true, .locale = run.locale});
-  if (match.schema_attributes.empty()) return std::nullopt;
-  return std::move(match.schema_attributes.front());
-}
-
 // Rows of equal measure come in the order of their key, so that the rows a
 // limit keeps are the same on every database.
 void order_ties_by_key(ConversionRun& run, const std::string& entity_type) {
@@ -329,7 +318,7 @@ void order_ties_by_key(ConversionRun& run, const std::string& entity_type) {
     const Value& key = attributes.at(i, "ENTITY_ATTR_IS_PK");
     if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type || !key.is_bool() || !key.as_bool())
       continue;
-    auto record = exact_attribute_record(run, entity_type, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
+    auto record = attribute_record(run, entity_type, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
     if (!record) continue;
     record->schema_attribute_modifiers = new_modifier_list({});
     const Element element(std::move(*record));
@@ -402,7 +391,7 @@ std::optional<schema_attribute_class> attribute_named_by_a_group(const Conversio
   for (std::size_t g = 0; g < groups.size(); ++g) {
     if (g == superlative_group || !groups[g].is_group()) continue;
     const std::string name = detail::join(group_words_of(groups[g]), " ");
-    auto record = exact_attribute_record(run, entity_type.schema_entity_type_name, name);
+    auto record = attribute_record(run, entity_type.schema_entity_type_name, name);
     if (record && is_measure_attribute(run, *record)) return record;
   }
   return std::nullopt;
@@ -471,14 +460,14 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     for (const auto& adjective : found->adjectives)
       if (!attribute) attribute = measured_attribute(run, entity_type.schema_entity_type_name, adjective);
     std::optional<schema_attribute_class> record =
-        attribute ? exact_attribute_record(run, entity_type.schema_entity_type_name, *attribute)
+        attribute ? attribute_record(run, entity_type.schema_entity_type_name, *attribute)
                   : attribute_named_by_a_group(run, entity_type, g);
     // "the most recent 10 tickets" of records that keep no date: the latest
     // are the ones added last, the highest numbers of their key.
     bool key_for_time = false;
     if (!record && measures_time(found->adjectives.front()))
       if (const auto key = numbered_key(run, entity_type.schema_entity_type_name)) {
-        record = exact_attribute_record(run, entity_type.schema_entity_type_name, *key);
+        record = attribute_record(run, entity_type.schema_entity_type_name, *key);
         key_for_time = record.has_value();
       }
     if (!record) continue;
@@ -648,7 +637,7 @@ std::optional<schema_attribute_class> measure_of_the_group(ConversionRun& run, c
   for (std::size_t length = after.size(); length > 0; --length) {
     const std::string name = detail::join(std::vector<std::string>(after.end() - length, after.end()), " ");
     for (const std::string& owner : owners)
-      if (auto record = exact_attribute_record(run, owner, name);
+      if (auto record = attribute_record(run, owner, name);
           record && is_measure_attribute(run, *record) && !is_key_attribute(run, *record))
         return record;
   }
@@ -661,7 +650,7 @@ std::optional<schema_attribute_class> measure_of_the_group(ConversionRun& run, c
   if (!by_adjective || limit_words_only) return std::nullopt;
   for (const std::string& adjective : found.adjectives)
     if (const auto name = measured_attribute(run, entity_type, adjective))
-      return exact_attribute_record(run, entity_type, *name);
+      return attribute_record(run, entity_type, *name);
   return std::nullopt;
 }
 
@@ -1084,7 +1073,7 @@ std::optional<schema_attribute_class> attribute_measured_by(const ConversionRun&
   if (!known_measure(adjective)) return std::nullopt;
   const std::optional<std::string> name = measured_attribute(run, entity_type, adjective);
   if (!name) return std::nullopt;
-  return exact_attribute_record(run, entity_type, *name);
+  return attribute_record(run, entity_type, *name);
 }
 
 bool adjective_names_high_end(const ConversionRun& run, const std::string& adjective,
