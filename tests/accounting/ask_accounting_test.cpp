@@ -308,6 +308,10 @@ TEST(AskAccounting, RecordsRepeatedThroughATableNoWordNames) {
   // the models only in a condition: the makers are the rows
   EXPECT_EQ(unread("the maker names with models", R"q(SELECT "maker"."maker_name")q" + std::string(with_models)),
             Parts{"table model"});
+  // the models listed beside the makers: their combinations are the rows
+  EXPECT_EQ(unread("list the makers and the models",
+                   R"q(SELECT "maker"."maker_name", "model"."model_title")q" + std::string(with_models)),
+            Parts{});
   // the models named first: the rows are theirs
   EXPECT_EQ(unread("the models of each maker name", R"q(SELECT "maker"."maker_name")q" + std::string(with_models)),
             Parts{});

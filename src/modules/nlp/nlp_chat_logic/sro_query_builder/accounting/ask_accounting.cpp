@@ -878,6 +878,7 @@ class Accounting {
     // players" over people and poker_player); a table on the way, or one of
     // records a condition names ("students who have a pet"), is not.
     if (!many || first_named_tables().count(lowered(*many))) return;
+    if (lists_other_records_beside(table)) return;
     for (const ColumnUse& u : r_.columns) {
       if (u.query_depth != 0 || u.clause != Clause::Select || same_name(u.column.table, table) ||
           u.column.column == "*")
@@ -888,6 +889,39 @@ class Accounting {
       if (!compared && word_naming(u.column)) return;
     }
     add("table " + *many);
+  }
+
+  // "list the customers and the products": records of another table shown
+  // and named before any relative word ("that", "who", "que") are listed
+  // beside the first, their combinations the rows; named after one ("the
+  // makers that produced cars") they are a condition of the first.
+  bool lists_other_records_beside(const std::string& table) const {
+    std::size_t relative = tokens_.size();
+    for (std::size_t i = 0; i < tokens_.size() && relative == tokens_.size(); ++i) {
+      const std::string& w = tokens_[i].lower;
+      if (w == "that" || w == "who" || w == "which" || w == "whose" || w == "whom" || w == "where" || w == "que" ||
+          w == "quien" || w == "quienes" || w == "cuyo" || w == "cuya" || w == "cuyos" || w == "cuyas" ||
+          w == "donde")
+        relative = i;
+    }
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || same_name(u.column.table, table)) continue;
+      // shown because a condition compares it ("cars in 1970")
+      if (std::any_of(r_.comparisons.begin(), r_.comparisons.end(),
+                      [&](const Comparison& c) { return !is_join(c) && c.column == u.column; }))
+        continue;
+      for (std::size_t i = 1; i < relative; ++i) {
+        if (is_function_word(in_.locale, tokens_[i].lower)) continue;
+        const std::vector<NamedElement>& named = named_by(tokens_[i]);
+        // "the name of the makers": a word of the first records' own columns
+        if (std::any_of(named.begin(), named.end(),
+                        [&](const NamedElement& e) { return !e.column.empty() && same_name(e.table, table); }))
+          continue;
+        for (const NamedElement& e : named)
+          if (e.column.empty() && same_name(e.table, u.column.table)) return true;
+      }
+    }
+    return false;
   }
 
   // The tables read that the first word naming a table names, lower case.
