@@ -135,6 +135,13 @@ TEST(AskAccounting, WordsNamingTheSchemaAndValuesAreUsed) {
       {"list the crew names",
        R"q(SELECT "crew"."crew_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id")q",
        {"table vessel"}},
+      // a table read only for the value it is joined by: the other table has it
+      {"list the crew ids of the vessels",
+       R"q(SELECT "crew"."crew_id", "vessel"."vessel_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id")q",
+       {"table crew"}},
+      {"list the crew ids and names of the vessels",
+       R"q(SELECT "crew"."crew_id", "crew"."crew_name", "vessel"."vessel_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id")q",
+       {}},
       // one that links two named tables is the way between them
       {"list the crew names and the voyage distances",
        R"q(SELECT "crew"."crew_name", "voyage"."distance_nm" FROM "crew", "vessel", "voyage" WHERE "vessel"."crew_id" = "crew"."crew_id" AND "voyage"."vessel_id" = "vessel"."vessel_id")q",

@@ -98,6 +98,7 @@ class Accounting {
     judge_summaries();
     judge_order_keys();
     judge_repeated_rows();
+    judge_tables_read_for_a_joined_value();
     if (!words_left && out_.empty()) judge_tables();
     return std::move(out_);
   }
@@ -920,6 +921,53 @@ class Accounting {
         for (const NamedElement& e : named)
           if (e.column.empty() && same_name(e.table, u.column.table)) return true;
       }
+    }
+    return false;
+  }
+
+  // "the model of the cars" read from a table of models joined only by the
+  // very column it shows (model_list.Model = car_names.Model): the other
+  // table holds the same value, and the join only drops the rows it finds no
+  // match for, which no word asks.
+  void judge_tables_read_for_a_joined_value() {
+    for (const std::string& table : r_.tables) {
+      if (r_.joined_to(table).size() != 1) continue;
+      bool used = false, only_joined_values = true;
+      for (const ColumnUse& u : r_.columns) {
+        if (u.joins || !same_name(u.column.table, table) || u.column.column == "*") continue;
+        used = true;
+        // a count of the joined records counts them, their keys show which
+        // they are ("the products and their suppliers"): no value of the
+        // other table
+        if (!u.summaries.empty() || (in_.naming && in_.naming->is_key(u.column.table, u.column.column))) {
+          only_joined_values = false;
+          continue;
+        }
+        const bool joined = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+          return is_join(c) && ((c.column == u.column && !same_name(c.other_column->table, table)) ||
+                                (*c.other_column == u.column && !same_name(c.column.table, table)));
+        });
+        if (!joined) only_joined_values = false;
+      }
+      if (std::any_of(r_.comparisons.begin(), r_.comparisons.end(),
+                      [&](const Comparison& c) { return !is_join(c) && same_name(c.column.table, table); }))
+        only_joined_values = false;
+      if (used && only_joined_values && !records_named(table)) add("table " + table);
+    }
+  }
+
+  // A word names the table's records, not a column of it the statement uses
+  // ("their suppliers", shown by the key they are joined by).
+  bool records_named(const std::string& table) const {
+    for (const AskToken& t : naming_tokens()) {
+      const std::vector<NamedElement>& named = named_by(t);
+      const bool names_table = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+        return e.column.empty() && same_name(e.table, table);
+      });
+      const bool names_used_column = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+        return !e.column.empty() && same_name(e.table, table) && element_used(e);
+      });
+      if (names_table && !names_used_column) return true;
     }
     return false;
   }
