@@ -155,6 +155,13 @@ TEST(AskAccounting, WordsNamingTheSchemaAndValuesAreUsed) {
       {"list the crew names",
        R"q(SELECT "crew"."crew_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id")q",
        {"table vessel"}},
+      // a table read only for the value it is joined by: the other table has it
+      {"list the crew ids of the vessels",
+       R"q(SELECT "crew"."crew_id", "vessel"."vessel_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id")q",
+       {"table crew"}},
+      {"list the crew ids and names of the vessels",
+       R"q(SELECT "crew"."crew_id", "crew"."crew_name", "vessel"."vessel_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id")q",
+       {}},
       // one that links two named tables is the way between them
       {"list the crew names and the voyage distances",
        R"q(SELECT "crew"."crew_name", "voyage"."distance_nm" FROM "crew", "vessel", "voyage" WHERE "vessel"."crew_id" = "crew"."crew_id" AND "voyage"."vessel_id" = "vessel"."vessel_id")q",
@@ -385,6 +392,10 @@ TEST(AskAccounting, RecordsRepeatedThroughATableNoWordNames) {
   // the models only in a condition: the makers are the rows
   EXPECT_EQ(unread("the maker names with models", R"q(SELECT "maker"."maker_name")q" + std::string(with_models)),
             Parts{"table model"});
+  // the models listed beside the makers: their combinations are the rows
+  EXPECT_EQ(unread("list the makers and the models",
+                   R"q(SELECT "maker"."maker_name", "model"."model_title")q" + std::string(with_models)),
+            Parts{});
   // the models named first: the rows are theirs
   EXPECT_EQ(unread("the models of each maker name", R"q(SELECT "maker"."maker_name")q" + std::string(with_models)),
             Parts{});

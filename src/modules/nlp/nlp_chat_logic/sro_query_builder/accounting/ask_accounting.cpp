@@ -101,6 +101,7 @@ class Accounting {
     judge_order_keys();
     judge_repeated_rows();
     judge_join_roles();
+    judge_tables_read_for_a_joined_value();
     if (!words_left && out_.empty()) judge_tables();
     return std::move(out_);
   }
@@ -955,6 +956,7 @@ class Accounting {
     // players" over people and poker_player); a table on the way, or one of
     // records a condition names ("students who have a pet"), is not.
     if (!many || first_named_tables().count(lowered(*many))) return;
+    if (lists_other_records_beside(table)) return;
     for (const ColumnUse& u : r_.columns) {
       if (u.query_depth != 0 || u.clause != Clause::Select || same_name(u.column.table, table) ||
           u.column.column == "*")
@@ -965,6 +967,86 @@ class Accounting {
       if (!compared && word_naming(u.column)) return;
     }
     add("table " + *many);
+  }
+
+  // "list the customers and the products": records of another table shown
+  // and named before any relative word ("that", "who", "que") are listed
+  // beside the first, their combinations the rows; named after one ("the
+  // makers that produced cars") they are a condition of the first.
+  bool lists_other_records_beside(const std::string& table) const {
+    std::size_t relative = tokens_.size();
+    for (std::size_t i = 0; i < tokens_.size() && relative == tokens_.size(); ++i) {
+      const std::string& w = tokens_[i].lower;
+      if (w == "that" || w == "who" || w == "which" || w == "whose" || w == "whom" || w == "where" || w == "que" ||
+          w == "quien" || w == "quienes" || w == "cuyo" || w == "cuya" || w == "cuyos" || w == "cuyas" ||
+          w == "donde")
+        relative = i;
+    }
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || same_name(u.column.table, table)) continue;
+      // shown because a condition compares it ("cars in 1970")
+      if (std::any_of(r_.comparisons.begin(), r_.comparisons.end(),
+                      [&](const Comparison& c) { return !is_join(c) && c.column == u.column; }))
+        continue;
+      for (std::size_t i = 1; i < relative; ++i) {
+        if (is_function_word(in_.locale, tokens_[i].lower)) continue;
+        const std::vector<NamedElement>& named = named_by(tokens_[i]);
+        // "the name of the makers": a word of the first records' own columns
+        if (std::any_of(named.begin(), named.end(),
+                        [&](const NamedElement& e) { return !e.column.empty() && same_name(e.table, table); }))
+          continue;
+        for (const NamedElement& e : named)
+          if (e.column.empty() && same_name(e.table, u.column.table)) return true;
+      }
+    }
+    return false;
+  }
+
+  // "the model of the cars" read from a table of models joined only by the
+  // very column it shows (model_list.Model = car_names.Model): the other
+  // table holds the same value, and the join only drops the rows it finds no
+  // match for, which no word asks.
+  void judge_tables_read_for_a_joined_value() {
+    for (const std::string& table : r_.tables) {
+      if (r_.joined_to(table).size() != 1) continue;
+      bool used = false, only_joined_values = true;
+      for (const ColumnUse& u : r_.columns) {
+        if (u.joins || !same_name(u.column.table, table) || u.column.column == "*") continue;
+        used = true;
+        // a count of the joined records counts them, their keys show which
+        // they are ("the products and their suppliers"): no value of the
+        // other table
+        if (!u.summaries.empty() || (in_.naming && in_.naming->is_key(u.column.table, u.column.column))) {
+          only_joined_values = false;
+          continue;
+        }
+        const bool joined = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+          return is_join(c) && ((c.column == u.column && !same_name(c.other_column->table, table)) ||
+                                (*c.other_column == u.column && !same_name(c.column.table, table)));
+        });
+        if (!joined) only_joined_values = false;
+      }
+      if (std::any_of(r_.comparisons.begin(), r_.comparisons.end(),
+                      [&](const Comparison& c) { return !is_join(c) && same_name(c.column.table, table); }))
+        only_joined_values = false;
+      if (used && only_joined_values && !records_named(table)) add("table " + table);
+    }
+  }
+
+  // A word names the table's records, not a column of it the statement uses
+  // ("their suppliers", shown by the key they are joined by).
+  bool records_named(const std::string& table) const {
+    for (const AskToken& t : naming_tokens()) {
+      const std::vector<NamedElement>& named = named_by(t);
+      const bool names_table = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+        return e.column.empty() && same_name(e.table, table);
+      });
+      const bool names_used_column = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+        return !e.column.empty() && same_name(e.table, table) && element_used(e);
+      });
+      if (names_table && !names_used_column) return true;
+    }
+    return false;
   }
 
   // The tables read that the first word naming a table names, lower case.

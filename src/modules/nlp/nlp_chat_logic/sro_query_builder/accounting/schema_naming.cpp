@@ -57,7 +57,9 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
     columns_[{type, text_of(attributes, r, "ENTITY_ATTR_NAME")}] = column;
     if (attributes.has_column("ENTITY_ATTR_IS_PK")) {
       const Value& pk = attributes.at(r, "ENTITY_ATTR_IS_PK");
-      if (pk.is_bool() && pk.as_bool()) keys_.insert({detail::lower(table), detail::lower(column)});
+      const std::string text = detail::lower(detail::cell_text(pk));
+      const bool key = pk.is_bool() ? pk.as_bool() : pk.is_int() ? pk.as_int() != 0 : (text == "true" || text == "1");
+      if (key) keys_.insert({detail::lower(table), detail::lower(column)});
     }
     add_name(text_of(attributes, r, "ENTITY_ATTR_NAME"), element, false);
     add_name(column, element, false);
