@@ -98,7 +98,9 @@ const std::vector<OwnDatabase>& condition_databases() {
        "show the model of the vehicle that has the most seats\ten\tSELECT veh_model FROM vehicles WHERE "
        "num_seats = (SELECT max(num_seats) FROM vehicles)\n"
        "show the model of the vehicle that has the fewest seats\ten\tSELECT veh_model FROM vehicles WHERE "
-       "num_seats = (SELECT min(num_seats) FROM vehicles)\n"},
+       "num_seats = (SELECT min(num_seats) FROM vehicles)\n"
+       "show the model of the vehicle that has the largest number of seats\ten\tSELECT veh_model FROM vehicles "
+       "WHERE num_seats = (SELECT max(num_seats) FROM vehicles)\n"},
       {"league",
        {"CREATE TABLE tblTeam (TeamID INTEGER PRIMARY KEY, TeamName TEXT, TeamFoundedYear INTEGER, TeamCity TEXT)",
         "CREATE TABLE tblPlayer (PlayerID INTEGER PRIMARY KEY, PlayerName TEXT, PlayerAge INTEGER, PlayerHeight REAL, "

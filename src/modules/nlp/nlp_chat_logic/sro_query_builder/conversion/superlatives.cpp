@@ -542,19 +542,29 @@ std::vector<std::string> words_after_attribute(const ConversionRun& run, const s
   return {};
 }
 
-// "the most staff members" of a column that holds the count (Num_of_Staff):
-// "most" ranks by the column itself, "least" and "fewest" from the lowest.
-// The words after it must all be the attribute's own term.
-std::optional<Superlative> superlative_of_a_count(const std::vector<std::string>& words,
+// "the most staff members", "the largest number of products" of a column
+// that holds the count (Num_of_Staff, Number_products): "most" or a
+// superlative ranks by the column itself, "least" and "fewest" from the
+// lowest. The words after it must all be the column's own term, counting
+// words or "of".
+std::optional<Superlative> superlative_of_a_count(const ConversionRun& run, const std::vector<std::string>& words,
                                                   const schema_attribute_class& attribute) {
   if (words.empty() || !holds_a_count_itself(attribute)) return std::nullopt;
   const std::string first = ascii_lower(words.front());
   const bool fewer = first == "least" || first == "fewest" || first == "menos";
-  if (!fewer && first != "most" && first != "más" && first != "mas") return std::nullopt;
+  std::optional<Superlative> found;
+  if (fewer || first == "most" || first == "más" || first == "mas")
+    found = Superlative{{}, !fewer, 0, 0};
+  else if (auto adjective = superlative_of(run, {words.front()}); adjective && adjective->first_word == 0)
+    found = adjective;
+  if (!found) return std::nullopt;
   const std::vector<std::string> own = detail::split_words(ascii_lower(attribute.svo_name));
-  for (std::size_t i = 1; i < words.size(); ++i)
-    if (std::find(own.begin(), own.end(), ascii_lower(words[i])) == own.end()) return std::nullopt;
-  return Superlative{{}, !fewer, 0, 0};
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string w = ascii_lower(words[i]);
+    if (std::find(own.begin(), own.end(), w) == own.end() && !is_counting_word(w) && w != "of" && w != "de")
+      return std::nullopt;
+  }
+  return found;
 }
 
 // A sub-sentence that is a relative clause of one record: its subject is the
@@ -615,9 +625,9 @@ void order_by_superlative_attribute(ConversionRun& run) {
     for (; reading < readings.size() && !found; ++reading)
       if (!readings[reading].empty() && readings[reading].size() <= 2)
         found = superlative_of(run, readings[reading]);
-    if (!found && ordered)
+    if (!found)
       for (reading = 0; reading < readings.size() && !found; ++reading)
-        found = superlative_of_a_count(readings[reading], *attribute);
+        found = superlative_of_a_count(run, readings[reading], *attribute);
     if (!found || found->first_word != 0) continue;
     const std::string limit_word =
         first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *attribute) ? "top" : "bottom");
