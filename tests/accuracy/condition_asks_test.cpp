@@ -92,7 +92,15 @@ const std::vector<OwnDatabase>& condition_databases() {
        "what is the maximum reg code of the vehicles?\ten\tSELECT max(CAST(reg_code AS DECIMAL(10, 2))) FROM vehicles\n"
        // "number of seats" names a column that holds the count: nothing is counted
        "what is the average number of seats of the vehicles?\ten\tSELECT avg(num_seats) FROM vehicles\n"
-       "show the number of seats of each vehicle\ten\tSELECT veh_model, num_seats FROM vehicles\n"},
+       "show the number of seats of each vehicle\ten\tSELECT veh_model, num_seats FROM vehicles\n"
+       // a relative clause ranks the one record it is said of by such a
+       // column (ties kept)
+       "show the model of the vehicle that has the most seats\ten\tSELECT veh_model FROM vehicles WHERE "
+       "num_seats = (SELECT max(num_seats) FROM vehicles)\n"
+       "show the model of the vehicle that has the fewest seats\ten\tSELECT veh_model FROM vehicles WHERE "
+       "num_seats = (SELECT min(num_seats) FROM vehicles)\n"
+       "show the model of the vehicle that has the largest number of seats\ten\tSELECT veh_model FROM vehicles "
+       "WHERE num_seats = (SELECT max(num_seats) FROM vehicles)\n"},
       {"league",
        {"CREATE TABLE tblTeam (TeamID INTEGER PRIMARY KEY, TeamName TEXT, TeamFoundedYear INTEGER, TeamCity TEXT)",
         "CREATE TABLE tblPlayer (PlayerID INTEGER PRIMARY KEY, PlayerName TEXT, PlayerAge INTEGER, PlayerHeight REAL, "

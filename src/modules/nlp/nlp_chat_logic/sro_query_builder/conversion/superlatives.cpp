@@ -531,6 +531,65 @@ std::vector<std::string> words_after_attribute(const ConversionRun& run, const s
   return {};
 }
 
+// "the most staff members", "the largest number of products" of a column
+// that holds the count (Num_of_Staff, Number_products): "most" or a
+// superlative ranks by the column itself, "least" and "fewest" from the
+// lowest. The words after it must all be the column's own term, counting
+// words or "of".
+std::optional<Superlative> superlative_of_a_count(const ConversionRun& run, const std::vector<std::string>& words,
+                                                  const schema_attribute_class& attribute) {
+  if (words.empty() || !holds_a_count_itself(attribute)) return std::nullopt;
+  const std::string first = ascii_lower(words.front());
+  const bool fewer = first == "least" || first == "fewest" || first == "menos";
+  std::optional<Superlative> found;
+  if (fewer || first == "most" || first == "más" || first == "mas")
+    found = Superlative{{}, !fewer, 0, 0};
+  else if (auto adjective = superlative_of(run, {words.front()}); adjective && adjective->first_word == 0)
+    found = adjective;
+  if (!found) return std::nullopt;
+  const std::vector<std::string> own = detail::split_words(ascii_lower(attribute.svo_name));
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string w = ascii_lower(words[i]);
+    if (std::find(own.begin(), own.end(), w) == own.end() && !is_counting_word(w) && w != "of" && w != "de")
+      return std::nullopt;
+  }
+  return found;
+}
+
+// A sub-sentence that is a relative clause of one record: its subject is the
+// relative pronoun ("the museum that has the most staff": "that has ...";
+// "el museo que tiene ...") and its verb is in the singular ("has", "tiene").
+// A verb in the plural ("the museums that have") or of no number ("had")
+// says nothing of one record.
+bool is_clause_of_one_record(const SVO_sub_sentence_class& record) {
+  static const std::set<std::string> relative_pronouns = {"that", "which", "who", "que", "quien"};
+  if (!record.subject_tokens || record.subject_tokens->size() != 1) return false;
+  const langpipe::Token& pronoun = record.subject_tokens->front();
+  if (!pronoun.valid() || pronoun.pos_() != "PRON" || !relative_pronouns.count(detail::lower(pronoun.text())))
+    return false;
+  const langpipe::Token verb = pronoun.head();
+  if (verb == pronoun) return false;
+  const std::vector<std::string> number = verb.morph().get("Number");
+  return number.size() == 1 && number.front() == "Sing";
+}
+
+// "the museum that has the most staff members": the clause's superlative
+// measures the records of the noun it is said of, resolved in the sentence
+// before it; the one named in the singular is limited to the top (ties
+// kept). False when the clause is said of no such records.
+bool limit_the_clause_antecedent(ConversionRun& run, const schema_attribute_class& attribute,
+                                 const std::string& limit_word) {
+  if (run.schema_sub_sentence_row == 0 || !run.antecedent_schema_element) return false;
+  const auto* antecedent = run.antecedent_schema_element->entity_type();
+  if (!antecedent || antecedent->schema_entity_type_name != attribute.schema_attribute_subject_name ||
+      !antecedent->schema_entity_type_modifiers)
+    return false;
+  if (!is_clause_of_one_record(*run.SVO_sub_sentence) || holds_number(antecedent->schema_entity_type_modifiers))
+    return false;
+  antecedent->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+  return true;
+}
+
 // "¿qué cliente tiene el límite de crédito más alto?": a superlative written
 // after the attribute measures the attribute itself (high, low). The records
 // are ordered by it in that direction, and the one the sentence names in the
@@ -539,9 +598,11 @@ std::vector<std::string> words_after_attribute(const ConversionRun& run, const s
 void order_by_superlative_attribute(ConversionRun& run) {
   for (const Element& element : ElementList(*run.sentence_schema_attributes)) {
     const schema_attribute_class* attribute = element.attribute();
-    if (!attribute || contains_equal(*run.state.sentence_schema_orders, element) ||
-        asks_for_the_attribute(run, *attribute) || !is_measure_attribute(run, *attribute))
-      continue;
+    if (!attribute || asks_for_the_attribute(run, *attribute) || !is_measure_attribute(run, *attribute)) continue;
+    // An order its words already asked for ("the most staff" orders by the
+    // staff) still limits the records a relative clause is said of.
+    const bool ordered = contains_equal(*run.state.sentence_schema_orders, element);
+    if (ordered && !is_clause_of_one_record(*run.SVO_sub_sentence)) continue;
     // The words after its name in the text, else a group of its own ("más
     // alto" kept with the attribute's term).
     std::vector<std::vector<std::string>> readings = {words_after_attribute(run, *attribute)};
@@ -551,7 +612,11 @@ void order_by_superlative_attribute(ConversionRun& run) {
     std::optional<Superlative> found;
     std::size_t reading = 0;
     for (; reading < readings.size() && !found; ++reading)
-      if (!readings[reading].empty() && readings[reading].size() <= 2) found = superlative_of(run, readings[reading]);
+      if (!readings[reading].empty() && readings[reading].size() <= 2)
+        found = superlative_of(run, readings[reading]);
+    if (!found)
+      for (reading = 0; reading < readings.size() && !found; ++reading)
+        found = superlative_of_a_count(run, readings[reading], *attribute);
     if (!found || found->first_word != 0) continue;
     const std::string limit_word =
         first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *attribute) ? "top" : "bottom");
@@ -563,7 +628,7 @@ void order_by_superlative_attribute(ConversionRun& run) {
       });
       groups.emplace_back(new_modifier_group({limit_word}));
     }
-    run.state.sentence_schema_orders->push_back(element);
+    if (!ordered) run.state.sentence_schema_orders->push_back(element);
     const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
     for (const auto& [list, tokens] : {std::pair{run.sentence_schema_subjects, record.subject_tokens},
                                        std::pair{run.sentence_schema_objects, record.object_tokens}})
@@ -571,11 +636,20 @@ void order_by_superlative_attribute(ConversionRun& run) {
         if (const auto* owner = e.entity_type();
             owner && owner->schema_entity_type_name == attribute->schema_attribute_subject_name &&
             owner->schema_entity_type_modifiers) {
+          // An owner added only to hold the attribute is no noun of the
+          // clause: the records are those the clause is said of.
+          if (owner->svo_name.empty() && limit_the_clause_antecedent(run, *attribute, limit_word)) {
+            const std::vector<std::string>& read = readings[reading - 1];
+            for (std::size_t i = found->first_word; i <= found->word && i < read.size(); ++i)
+              run.state.words_read_as_superlatives.insert(ascii_lower(read[i]));
+            return;
+          }
           const bool several = tokens && !tokens->empty() && ranks_several_records(tokens->front()) &&
                                !holds_number(owner->schema_entity_type_modifiers);
           if (!several) owner->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
           return;
         }
+    limit_the_clause_antecedent(run, *attribute, limit_word);
     return;
   }
 }
@@ -1126,3 +1200,7 @@ std::vector<std::string> nouns_measured_by(const std::string& word, const std::s
 }
 
 }  // namespace zembrota::sro_query_builder
+
+
+
+
