@@ -229,6 +229,42 @@ void objects_read_as_adverbial_nouns(DocData& doc, int32_t begin, int32_t end) {
   doc.invalidate();
 }
 
+// An object noun of the verb; "which" of "Which X have ..." is none.
+bool has_noun_object(const DocData& doc, int32_t verb, int32_t begin, int32_t end) {
+  for (int32_t c = begin; c < end; ++c) {
+    const TokenData& t = doc.tokens[static_cast<size_t>(c)];
+    if (c != verb && t.head == verb && t.dep == "dobj" && is_noun(t)) return true;
+  }
+  return false;
+}
+
+void counts_read_as_objects_of_a_comparative(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t adjective = begin; adjective < end; ++adjective) {
+    const TokenData& a = tok(adjective);
+    if (a.dep != "acomp" || a.tag != "JJR" || a.head == adjective) continue;
+    const int32_t verb = a.head;
+    if (tok(verb).pos != "VERB" && tok(verb).pos != "AUX") continue;
+    if (has_noun_object(doc, verb, begin, end)) continue;
+    const int32_t than = adjective + 1;
+    if (than >= end || tok(than).head != adjective || tok(than).dep != "prep" || tok(than).lemma != "than") continue;
+    for (int32_t noun = than + 1; noun < end; ++noun) {
+      if (tok(noun).head != than || tok(noun).dep != "pobj" || !is_noun(tok(noun))) continue;
+      int32_t number = -1;
+      for (int32_t k = than + 1; k < noun; ++k)
+        if (tok(k).head == noun && tok(k).dep == "nummod") number = k;
+      if (number < 0) break;
+      tok(noun).head = verb;
+      tok(noun).dep = "dobj";
+      tok(adjective).head = number;
+      tok(adjective).dep = "advmod";
+      tok(than).dep = "dep";
+      doc.invalidate();
+      return;
+    }
+  }
+}
+
 void verbs_read_as_nouns_after_a_comma(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   int32_t root = -1;

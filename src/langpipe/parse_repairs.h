@@ -69,6 +69,14 @@ void root_the_leading_imperative(DocData& doc, int32_t begin, int32_t end);
 // and the noun its object. English scheme.
 void imperatives_read_as_names(DocData& doc, int32_t begin, int32_t end);
 
+// A count compared is the object of its verb: in "Which publishers have
+// fewer than 3 books?" the parser may read "fewer" as the verb's adjectival
+// complement and the counted noun as the object of its "than". When the
+// verb has no object and the noun after "than" carries the number, the noun
+// becomes the verb's object and the comparative hangs on the number, as the
+// parser reads "less than 3 books". English scheme.
+void counts_read_as_objects_of_a_comparative(DocData& doc, int32_t begin, int32_t end);
+
 // The first noun with its article after an imperative that has no object is
 // its object: in "Sum up all the Exceptiondefs and the Name" the parser may
 // read it as an adverbial noun ("npadvmod"). English scheme.

@@ -497,6 +497,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
           root_the_leading_imperative(d, s.start(), s.end());
           imperatives_read_as_names(d, s.start(), s.end());
           objects_read_as_adverbial_nouns(d, s.start(), s.end());
+          counts_read_as_objects_of_a_comparative(d, s.start(), s.end());
         }
         attach_nouns_hung_on_conjunctions(d, s.start(), s.end(), english_scheme);
         // The head of the listed phrase first: the clause repairs look for

@@ -87,6 +87,8 @@ const std::vector<OwnDatabase>& join_databases() {
        "p.Uid = b.Publisher WHERE p.Publisher = 'Quill House'\n"
        "How many reviews does each reader have?\ten\tSELECT r.FullName, count(*) FROM Review v JOIN Reader r ON "
        "r.Id = v.ReaderId GROUP BY r.Id\n"
+       "Which publishers have fewer than 3 books?\ten\tSELECT p.Publisher FROM Publisher p JOIN Book b ON "
+       "p.Uid = b.Publisher GROUP BY p.Uid HAVING count(*) < 3\n"
        "¿Cuántos libros hay de Canadá?\tes\tSELECT count(*) FROM Book b JOIN Publisher p ON p.Uid = b.Publisher "
        "WHERE p.Country = 'Canada'\n"},
       // Spanish names; the ends named "origen" and "destino"

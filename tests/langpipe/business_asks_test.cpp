@@ -449,6 +449,22 @@ std::string positional_arc(const langpipe::Token& t) {
 // word, tagged a noun, heads them, the others hang on it as parts of the name
 // ("flat"), and the list they stand in keeps its shape; a noun of the list
 // the parser hung on the verb as its conjunct joins the earlier item.
+// A count compared after a comparative adjective ("have fewer than 3
+// books") is the verb's object, read as "have less than 3 books" is; a
+// comparative of a verb that has its object, or with no number, stays.
+TEST(AsksWithCapitalisedLabels, ACountComparedIsTheObjectOfItsVerb) {
+  const std::vector<Ask> asks = {
+      Ask{"en", "Which publishers have fewer than 3 books?", {"books:dobj<have", "fewer:advmod<3", "3:nummod<books"}},
+      Ask{"en", "Which publishers have less than 3 books?", {"books:dobj<have", "3:nummod<books"}},
+      Ask{"en", "Which airlines have fewer than 200 flights?", {"flights:dobj<have", "200:nummod<flights"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+  const std::vector<Ask> unchanged = {
+      Ask{"en", "Which publishers are bigger than the others?", {"bigger:acomp<are"}},
+  };
+  for (const Ask& ask : unchanged) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}
+
 TEST(AsksWithNamesWrittenAsOne, TheNameIsOnePhraseHeadedByItsFirstWord) {
   const std::vector<NamedAsk> asks = {
       // 0 Trae 1 todas 2 las 3 Líneas 4 de 5 pedido 6 y 7 la 8 Fecha 9 del 10 pedido
