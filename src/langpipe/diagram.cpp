@@ -1,7 +1,6 @@
 #include "langpipe/diagram.h"
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 
 #include <fmt/format.h>
@@ -68,21 +67,15 @@ std::string render_dependency_svg(const Span& s, const DiagramOptions& o) {
   const int y = height - 50;  // baseline of the words
   const int width = offset_x + std::max(1, s.size()) * distance;
   std::string id = o.id.empty() ? fmt::format("lp-{:016x}", feat::hash_str(s.text())) : o.id;
-  // Each piece is formatted straight onto the end of the text: an ask draws
-  // a diagram per sentence, and temporaries per word and arc cost more than
-  // the drawing.
-  std::string out;
-  auto to = std::back_inserter(out);
-  fmt::format_to(to,
+  std::string out = fmt::format(
       R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" xml:lang="{}" id="{}" class="langpipe-dep" width="{}" height="{}" direction="ltr" style="max-width: none; height: {}px; color: {}; background: {}; font-family: {}; direction: ltr">)",
       escape_html(s.empty() ? std::string() : s[0].doc_data()->lang), escape_html(id), width, height, height,
       escape_html(o.color), escape_html(o.background), escape_html(o.font));
   out += "\n";
-  const std::string escaped_id = escape_html(id);
   for (int k = 0; k < s.size(); ++k) {
     Token t = s[k];
     int x = offset_x + k * distance;
-    fmt::format_to(to,
+    out += fmt::format(
         R"(<text class="langpipe-token" fill="currentColor" text-anchor="middle" y="{}"><tspan class="langpipe-word" fill="currentColor" x="{}">{}</tspan><tspan class="langpipe-tag" dy="2em" fill="currentColor" x="{}">{}</tspan></text>)",
         y, x, escape_html(t.text()), x, escape_html(t.pos_()));
     out += "\n";
@@ -93,17 +86,16 @@ std::string render_dependency_svg(const Span& s, const DiagramOptions& o) {
     int x2 = offset_x + a.end * distance;
     int top = y - 20 - a.level * arc_spacing;
     int base = y - 20;
-    const int tip = a.points_left ? x1 : x2;
-    fmt::format_to(to, R"(<g class="langpipe-arrow"><path class="langpipe-arc" id="arrow-{}-{}" stroke-width="2px" d=")",
-                   escaped_id, k);
-    if (o.compact) fmt::format_to(to, "M{},{} {},{} {},{} {},{}", x1, base, x1, top, x2, top, x2, base);
-    else
-      fmt::format_to(to, "M{},{} C{},{} {},{} {},{}", x1, base, x1, top - arc_spacing / 2, x2, top - arc_spacing / 2,
-                     x2, base);
-    fmt::format_to(to,
-        R"(" fill="none" stroke="currentColor"/><text dy="-0.4em"><textPath xlink:href="#arrow-{}-{}" class="langpipe-label" startOffset="50%" side="left" fill="currentColor" text-anchor="middle">{}</textPath></text><path class="langpipe-arrowhead" d="M{},{} L{},{} {},{}" fill="currentColor"/></g>)",
-        escaped_id, k, escape_html(a.label), tip, base + 2, tip - arrow, base - arrow * 2, tip + arrow,
-        base - arrow * 2);
+    std::string path = o.compact ? fmt::format("M{},{} {},{} {},{} {},{}", x1, base, x1, top, x2, top, x2, base)
+                                 : fmt::format("M{},{} C{},{} {},{} {},{}", x1, base, x1, top - arc_spacing / 2, x2,
+                                               top - arc_spacing / 2, x2, base);
+    int tip = a.points_left ? x1 : x2;
+    std::string head = fmt::format("M{},{} L{},{} {},{}", tip, base + 2, tip - arrow, base - arrow * 2, tip + arrow,
+                                   base - arrow * 2);
+    std::string arc_id = fmt::format("arrow-{}-{}", escape_html(id), k);
+    out += fmt::format(
+        R"(<g class="langpipe-arrow"><path class="langpipe-arc" id="{}" stroke-width="2px" d="{}" fill="none" stroke="currentColor"/><text dy="-0.4em"><textPath xlink:href="#{}" class="langpipe-label" startOffset="50%" side="left" fill="currentColor" text-anchor="middle">{}</textPath></text><path class="langpipe-arrowhead" d="{}" fill="currentColor"/></g>)",
+        arc_id, path, arc_id, escape_html(a.label), head);
     out += "\n";
   }
   out += "</svg>";
