@@ -172,6 +172,9 @@ TEST_F(SalesFrame, RenameSelectAndDuplicateColumns) {
   Frame r = sales.rename({{"qty", "price"}, {"unknown", "x"}});
   EXPECT_THAT(r.column_names(), ElementsAre("region", "product", "price", "price"));
   EXPECT_THAT(texts(r.column("price")), ElementsAre("3", "5", "None", "2", "7", "1"));  // the first of the name
+  Frame moved = Frame(sales).rename({{"qty", "price"}, {"unknown", "x"}});  // renamed in place
+  EXPECT_EQ(moved, r);
+  EXPECT_EQ(moved.index(), sales.index());
   Frame d = r.drop_duplicate_columns();
   EXPECT_THAT(d.column_names(), ElementsAre("region", "product", "price"));
   Frame s = sales.select({"price", "region"});

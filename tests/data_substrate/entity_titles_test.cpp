@@ -53,6 +53,14 @@ TEST_F(EntityTitles, IdsBecomeTitlesUnderTheModelName) {
   EXPECT_EQ(df.column_names()[0], "CUSTOMER__id") << "the caller's table keeps its labels ...";
   EXPECT_EQ(df.column("CUSTOMER__id")[0], Value(first_name)) << "... and holds the titles";
   EXPECT_EQ(result.table->column("count"), df.column("count"));
+  // A frame handed over whole becomes the same table.
+  Frame again = Frame::from_columns({{"CUSTOMER__id", {first, second, first, 99999999}},
+                                     {"city_name", {"Madrid", "Paris", "Rome", "Lyon"}},
+                                     {"count", {1, 2, 3, 4}}});
+  auto owned = titled_entity_columns(std::move(again));
+  ASSERT_TRUE(owned.table);
+  EXPECT_EQ(*owned.table, *result.table);
+  EXPECT_EQ(owned.entity_type_map, result.entity_type_map);
 }
 
 TEST_F(EntityTitles, ManyIdsAreLoadedInBatchesAndEachKeepsItsOwnTitle) {
@@ -153,6 +161,9 @@ TEST_F(EntityTitles, TablesWithoutEntityColumnsNullAndEmpty) {
   auto r1 = replace_df_values_with_rset_entity_names(&plain);
   EXPECT_EQ(*r1.table, plain);
   EXPECT_TRUE(r1.entity_type_map.empty());
+  auto owned = titled_entity_columns(plain);
+  EXPECT_EQ(*owned.table, plain);
+  EXPECT_TRUE(owned.entity_type_map.empty());
   auto r2 = replace_df_values_with_rset_entity_names(nullptr);
   EXPECT_FALSE(r2.table);
   Frame empty;

@@ -140,6 +140,18 @@ TEST(Diagram, SvgHasOneArcPerDependentAndEscapesText) {
   EXPECT_NE(svg.find("&amp;"), std::string::npos);
   EXPECT_EQ(svg.find("<b>"), std::string::npos);
   EXPECT_NE(svg.find(">nsubj<"), std::string::npos);
+  // Each label follows its own arc, whose path the given id names; the
+  // compact arc is straight lines, the other a curve.
+  options.id = "d\"1";
+  svg = langpipe::render_dependency_svg(doc.all(), options);
+  EXPECT_NE(svg.find(R"(id="d&quot;1" class="langpipe-dep")"), std::string::npos);
+  EXPECT_NE(svg.find(R"(id="arrow-d&quot;1-0" stroke-width="2px" d="M50,)"), std::string::npos);
+  EXPECT_NE(svg.find(R"(xlink:href="#arrow-d&quot;1-1")"), std::string::npos);
+  EXPECT_EQ(svg.find(" C"), std::string::npos);
+  options.compact = false;
+  svg = langpipe::render_dependency_svg(doc.all(), options);
+  EXPECT_NE(svg.find(R"(d="M50,)"), std::string::npos);
+  EXPECT_NE(svg.find(" C50,"), std::string::npos);
 }
 
 TEST(ModelIo, ByteReaderNeverReadsPastTheEnd) {

@@ -66,6 +66,7 @@ TEST(VerbLemma, OnlyWordsUsedAsVerbsYieldTheirLemma) {
       {"selling", "VERB", "sell"},
       {"order", "VERB", "order"},
       {"costs,", "NOUN", "cost"},
+      {"Compr\u00c9", "VERB", "Comprar"},
   }));
   const VerbCase cases[] = {
       {"optimizing", "optimize"},
@@ -80,6 +81,9 @@ TEST(VerbLemma, OnlyWordsUsedAsVerbsYieldTheirLemma) {
       {"", std::nullopt},
       {"   ", std::nullopt},
       {"selling,", std::nullopt},     // punctuation keeps the word from matching
+      {"compr\u00e9", "comprar"},     // letters above ASCII, any letter case
+      {"COMPR\u00c9", "comprar"},
+      {"compre", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(sc::verb_lemma_in_sentence(c.text), c.expected) << c.text;
   sc::reset_matching_sentence_doc(token);

@@ -66,4 +66,20 @@ TEST(TextSplit, UnicodeWhiteSpaceSeparatesWordsAsPython) {
   }
 }
 
+// str.lower(): ASCII letters only in an ASCII text; the full case mapping as
+// soon as a byte above ASCII appears, wherever it is.
+TEST(TextLower, AsciiAndFullCaseMapping) {
+  const StripCase cases[] = {
+      {"", ""},
+      {"Show THE Orders 42 [x]", "show the orders 42 [x]"},
+      {"@AZ[`az{", "@az[`az{"},
+      {"CATEGOR\u00cdAS", "categor\u00edas"},
+      {"ABC\u00c9", "abc\u00e9"},  // ASCII before the first byte above it
+      {"\u00d1AND\u00da", "\u00f1and\u00fa"},
+      {"\u0130STANBUL", "i\u0307stanbul"},  // one letter becomes two code points
+      {"\u039f\u0394\u039f\u03a3", "\u03bf\u03b4\u03bf\u03c2"},  // the final sigma
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::lower(c.in), c.out) << "[" << c.in << "]";
+}
+
 }  // namespace

@@ -324,11 +324,12 @@ Frame Frame::sort_index(bool ascending) const {
   return with_rows(order);
 }
 
-Frame Frame::rename(const std::map<std::string, std::string>& names) const {
-  Frame out = *this;
-  for (auto& name : out.names_)
+Frame Frame::rename(const std::map<std::string, std::string>& names) const& { return Frame(*this).rename(names); }
+
+Frame Frame::rename(const std::map<std::string, std::string>& names) && {
+  for (auto& name : names_)
     if (auto it = names.find(name); it != names.end()) name = it->second;
-  return out;
+  return std::move(*this);
 }
 
 Frame Frame::drop_duplicates(const DropDuplicatesOptions& options) const {

@@ -228,7 +228,8 @@ class Frame {
   // Stable; missing cells last in both directions.
   [[nodiscard]] Frame sort(const std::vector<SortKey>& keys) const;
   [[nodiscard]] Frame sort_index(bool ascending = true) const;
-  [[nodiscard]] Frame rename(const std::map<std::string, std::string>& names) const;
+  [[nodiscard]] Frame rename(const std::map<std::string, std::string>& names) const&;
+  [[nodiscard]] Frame rename(const std::map<std::string, std::string>& names) &&;  // renames in place
   [[nodiscard]] Frame drop_duplicates(const DropDuplicatesOptions& options = {}) const;
   // Keeps the first of columns sharing a name.
   [[nodiscard]] Frame drop_duplicate_columns() const;

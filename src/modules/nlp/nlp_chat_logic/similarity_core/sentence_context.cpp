@@ -16,6 +16,20 @@ std::string join(const std::vector<std::string>& words) {
   return out;
 }
 
+// Whether `text` lowered is `lowered`; an ASCII text is compared in place
+// (lowering never changes its length), so no copy is made per token.
+bool lowers_to(std::string_view text, const std::string& lowered) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return text::lower(text) == lowered;
+  if (text.size() != lowered.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != lowered[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 hostkit::ContextVar<MatchingSentenceDocPtr>& _matching_sentence_doc_var() {
@@ -39,7 +53,7 @@ std::optional<std::string> verb_lemma_in_sentence(std::string_view text_value) {
   for (const std::string& word : words) {
     const MatchingToken* first = nullptr;
     for (const MatchingToken& token : doc->tokens)
-      if (text::lower(token.text) == word) {
+      if (lowers_to(token.text, word)) {
         first = &token;
         break;
       }

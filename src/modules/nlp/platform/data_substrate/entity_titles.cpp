@@ -250,48 +250,60 @@ std::map<long long, std::optional<std::string>> pn_fetch_record_titles(hostkit::
   return titles;
 }
 
-EntityTitlesResult replace_df_values_with_rset_entity_names(Frame* rset_df, const PN_Rset*) {
-  EntityTitlesResult result;
-  if (!rset_df) return result;
-  if (rset_df->empty()) {
-    result.table = *rset_df;
-    return result;
-  }
+namespace {
+
+// Replaces the ids of every entity-reference column of `df` by titles, in
+// place, and notes its model in `entity_type_map`; returns the labels to give
+// those columns (none after a failure, which keeps the columns converted so
+// far and their labels).
+std::map<std::string, std::string> title_entity_columns(Frame& df, EntityTypeMap& entity_type_map) {
+  std::map<std::string, std::string> relabel;
+  if (df.empty()) return relabel;
   std::vector<EntityColumn> columns;
-  const auto& names = rset_df->column_names();
+  const auto& names = df.column_names();
   for (std::size_t i = 0; i < names.size(); ++i) {
     auto token = _parse_entity_type_from_column(Value(names[i]));
     if (!token) continue;
     if (const hostkit::Model* model = pn_obtain_model_by_name(*token)) columns.push_back({i, model});
   }
-  if (columns.empty()) {
-    result.table = *rset_df;
-    return result;
-  }
-
-  std::map<std::string, std::string> relabel;
+  if (columns.empty()) return relabel;
   try {
     const auto session = pn_read_session();
     session->connection();  // a database that cannot be opened fails here, under the guard
     TitleCache titles(*session);
     for (const auto& column : columns) {
-      const std::string label = rset_df->column_names()[column.position];
-      std::vector<Value> converted = rset_df->column_at(column.position);
+      const std::string label = df.column_names()[column.position];
+      std::vector<Value> converted = df.column_at(column.position);
       titles.prefetch(*column.model, converted);
       for (auto& cell : converted) cell = titles.title(*column.model, cell);
-      rset_df->column_at(column.position) = std::move(converted);
+      df.column_at(column.position) = std::move(converted);
       const std::string& class_name = column.model->class_name;
       if (class_name != label) relabel[label] = class_name;
       bool known = false;
-      for (const auto& [k, v] : result.entity_type_map) known = known || k == class_name;
-      if (!known) result.entity_type_map.emplace_back(class_name, class_name);
+      for (const auto& [k, v] : entity_type_map) known = known || k == class_name;
+      if (!known) entity_type_map.emplace_back(class_name, class_name);
     }
   } catch (const std::exception& e) {
     hostkit::pn_log(1, std::string("replace_df_values_with_rset_entity_names: could not resolve entity eids: ") + e.what());
-    result.table = *rset_df;
-    return result;
+    relabel.clear();
   }
+  return relabel;
+}
+
+}  // namespace
+
+EntityTitlesResult replace_df_values_with_rset_entity_names(Frame* rset_df, const PN_Rset*) {
+  EntityTitlesResult result;
+  if (!rset_df) return result;
+  const auto relabel = title_entity_columns(*rset_df, result.entity_type_map);
   result.table = relabel.empty() ? *rset_df : rset_df->rename(relabel);
+  return result;
+}
+
+EntityTitlesResult titled_entity_columns(Frame df) {
+  EntityTitlesResult result;
+  const auto relabel = title_entity_columns(df, result.entity_type_map);
+  result.table = relabel.empty() ? std::move(df) : std::move(df).rename(relabel);
   return result;
 }
 

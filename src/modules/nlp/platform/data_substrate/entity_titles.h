@@ -45,6 +45,9 @@ std::map<long long, std::optional<std::string>> pn_fetch_record_titles(hostkit::
 // name as its label. `rset` is accepted and not consulted. A failure while
 // resolving is logged; the columns converted so far keep their titles.
 EntityTitlesResult replace_df_values_with_rset_entity_names(Frame* rset_df, const PN_Rset* rset = nullptr);
+// The same for a frame of the caller's own, which becomes the returned table
+// (no copy of its rows).
+EntityTitlesResult titled_entity_columns(Frame df);
 
 // A copy of `df` in which the cells of every "<Model>_entity" column become
 // links "<a href="/<model>/show/<eid>">title</a>" to the records.

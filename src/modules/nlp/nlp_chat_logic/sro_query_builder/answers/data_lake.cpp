@@ -21,11 +21,9 @@ struct LabelledRows {
 };
 
 // The rows with entity ids replaced by display labels, in a frame of their own.
-LabelledRows labelled_rows(const std::shared_ptr<Frame>& rows_with_ids, const data_substrate::PN_Rset* rset) {
-  Frame labelled = *rows_with_ids;
-  auto titled = data_substrate::replace_df_values_with_rset_entity_names(&labelled, rset);
-  return {std::make_shared<Frame>(titled.table ? std::move(*titled.table) : std::move(labelled)),
-          std::move(titled.entity_type_map)};
+LabelledRows labelled_rows(const std::shared_ptr<Frame>& rows_with_ids, const data_substrate::PN_Rset*) {
+  auto titled = data_substrate::titled_entity_columns(*rows_with_ids);
+  return {std::make_shared<Frame>(std::move(*titled.table)), std::move(titled.entity_type_map)};
 }
 
 std::optional<std::string> publish_labelled(const dataset_pool::DatasetSink& sink, const LabelledRows& labelled,

@@ -76,20 +76,23 @@ SRO_sentence_schema_class& create_SRO_sentence_schema(
     if (composed.refusal && std::find(refusals.begin(), refusals.end(), *composed.refusal) == refusals.end())
       refusals.push_back(std::move(*composed.refusal));
   }
-  const std::string line62(62, '_');
-  hostkit::pn_log(2, line62);
-  hostkit::pn_log(2, line62);
-  hostkit::pn_log(2, {"RQL executable_command_for_one_sentence_list created: ", schema.str()});
-  hostkit::pn_log(2, {" for SVO_sub_sentences_structures_in_a_sentence:",
-                      sub_sentences_text(state.SVO_sub_sentences_structures_in_a_sentence)});
-  hostkit::pn_log(2, "");
-  hostkit::pn_log(2, {"sentence_schema_subjects :", list_text(state.sentence_schema_subjects)});
-  hostkit::pn_log(2, {"sentence_schema_relations :", list_text(state.sentence_schema_relations)});
-  hostkit::pn_log(2, {"sentence_schema_objects :", list_text(state.sentence_schema_objects)});
-  hostkit::pn_log(2, {"sentence_schema_attributes :", list_text(state.sentence_schema_attributes)});
-  hostkit::pn_log(2, "");
-  hostkit::pn_log(2, line62);
-  hostkit::pn_log(2, line62);
+  // Writing the schema out costs more than composing it: only for a log that keeps the lines.
+  if (hostkit::pn_log_enabled(2)) {
+    const std::string line62(62, '_');
+    hostkit::pn_log(2, line62);
+    hostkit::pn_log(2, line62);
+    hostkit::pn_log(2, {"RQL executable_command_for_one_sentence_list created: ", schema.str()});
+    hostkit::pn_log(2, {" for SVO_sub_sentences_structures_in_a_sentence:",
+                        sub_sentences_text(state.SVO_sub_sentences_structures_in_a_sentence)});
+    hostkit::pn_log(2, "");
+    hostkit::pn_log(2, {"sentence_schema_subjects :", list_text(state.sentence_schema_subjects)});
+    hostkit::pn_log(2, {"sentence_schema_relations :", list_text(state.sentence_schema_relations)});
+    hostkit::pn_log(2, {"sentence_schema_objects :", list_text(state.sentence_schema_objects)});
+    hostkit::pn_log(2, {"sentence_schema_attributes :", list_text(state.sentence_schema_attributes)});
+    hostkit::pn_log(2, "");
+    hostkit::pn_log(2, line62);
+    hostkit::pn_log(2, line62);
+  }
   return schema;
 }
 
