@@ -1,7 +1,8 @@
 // Spanish asks and their English twins on small databases of the tests' own
 // (CamelCase with a table prefix, plural snake_case, Spanish names): a plural
 // word of a column's name is that column, not a stored value spelt like its
-// singular. Each ask is scored against hand-written SQL on SQLite, PostgreSQL
+// singular; a year placed in time ("in 1998", "en 2001") compares the column
+// of years. Each ask is scored against hand-written SQL on SQLite, PostgreSQL
 // and MariaDB, and must be answered rightly and claimed.
 #include <gtest/gtest.h>
 
@@ -28,6 +29,23 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
        "SELECT CallID, PhoneNumber, State FROM tblCall\n"
        "list the call ids, the phone numbers and the states of all calls.\ten\t"
        "SELECT CallID, PhoneNumber, State FROM tblCall\n"},
+      // A year placed in time with "in"/"en" compares the column of years.
+      {"moorings",
+       {"CREATE TABLE boats (boat_id INTEGER PRIMARY KEY, boat_name TEXT, build_year INTEGER, tonnage REAL)",
+        "INSERT INTO boats VALUES (1, 'Gull', 1998, 12.5), (2, 'Tern', 2004, 30), (3, 'Skua', 1998, 8), "
+        "(4, 'Auk', 2011, 15)"},
+       "¿cuántos barcos se fabricaron en 1998?\tes\tSELECT count(*) FROM boats WHERE build_year = 1998\n"
+       "how many boats were built in 1998?\ten\tSELECT count(*) FROM boats WHERE build_year = 1998\n"
+       "what is the total tonnage of the boats made in 2004?\ten\tSELECT sum(tonnage) FROM boats WHERE "
+       "build_year = 2004\n"},
+      {"cinema",
+       {"CREATE TABLE tblStudio (StudioID INTEGER PRIMARY KEY, StudioName TEXT)",
+        "CREATE TABLE tblFilm (FilmID INTEGER PRIMARY KEY, FilmTitle TEXT, FilmReleaseYear INTEGER, FilmMinutes INTEGER, "
+        "FilmStudioID INTEGER REFERENCES tblStudio(StudioID))",
+        "INSERT INTO tblStudio VALUES (1, 'Northlight'), (2, 'Saltmarsh')",
+        "INSERT INTO tblFilm VALUES (1, 'Dunes', 2001, 95, 1), (2, 'Harbour', 2001, 120, 2), (3, 'Frost', 1994, 101, 1)"},
+       "¿cuántas películas se estrenaron en 2001?\tes\tSELECT count(*) FROM tblFilm WHERE FilmReleaseYear = 2001\n"
+       "how many films were released in 1994?\ten\tSELECT count(*) FROM tblFilm WHERE FilmReleaseYear = 1994\n"},
   };
   return databases;
 }

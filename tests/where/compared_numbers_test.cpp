@@ -109,6 +109,9 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"es", "al menos 40", {"al menos|>=|40|"}},
       {"es", "un precio entre 2 y 5", {"entre|>=|2|", "y|<=|5|"}},
       {"es", "antes de 2010", {"antes de|<|2010||moment"}},
+      {"en", "cars made in 1980", {"in|=|1980||moment"}},
+      {"es", "coches fabricados en 1974", {"en|=|1974||moment"}},
+      {"es", "museos abiertos durante 2009", {"durante|=|2009||moment"}},
       {"es", "como máximo 10", {"como máximo|<=|10|"}},
       {"es", "un salario por debajo de la media", {"por debajo de|<||avg:"}},
   };
@@ -126,6 +129,9 @@ TEST(ComparedNumbers, WhatIsNoComparisonWithANumber) {
       {"en", "the 5 longest calls", {}},
       {"en", "show 10 customers", {}},
       {"en", "more than one", {}},
+      // "in" before a number that is no year places nothing in time
+      {"en", "sold in 12 shops", {}},
+      {"es", "en 300 tiendas", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.locale, c.text), c.expected) << c.text;
 }

@@ -90,6 +90,28 @@ const std::vector<Phrase>& spanish_phrases() {
 
 bool is_spanish(std::string_view locale) { return accounting::is_spanish(locale); }
 
+// A number written like a year of the last two millennia ("1980", "2009").
+bool looks_like_a_year(const std::string& value) {
+  return value.size() == 4 && value.find('.') == std::string::npos && (value[0] == '1' || value[0] == '2');
+}
+
+// "in 1980", "during 1974", "en 2009", "durante 1999": the year the word right
+// before it places the records in.
+std::optional<ComparedNumber> year_placed_in_time(std::string_view locale, const std::vector<AskToken>& tokens,
+                                                  std::size_t at) {
+  static const std::vector<std::string> english{"in", "during"}, spanish{"en", "durante"};
+  const std::vector<std::string>& words = is_spanish(locale) ? spanish : english;
+  if (at + 1 >= tokens.size() || tokens[at].quoted || tokens[at + 1].quoted ||
+      std::find(words.begin(), words.end(), tokens[at].lower) == words.end())
+    return std::nullopt;
+  const std::optional<std::string> value = number_of_token(tokens[at + 1].text);
+  if (!value || !looks_like_a_year(*value)) return std::nullopt;
+  ComparedNumber c{.first = at, .last = at, .number = at + 1, .value = *value, .op = CompareOp::Equal};
+  c.moment = true;
+  c.in_year = true;
+  return c;
+}
+
 bool matches_at(const std::vector<AskToken>& tokens, std::size_t at, const std::vector<std::string>& words) {
   if (at + words.size() > tokens.size()) return false;
   for (std::size_t k = 0; k < words.size(); ++k)
@@ -359,6 +381,13 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         }
       }
     }
+    if (i + 1 < tokens.size() && !taken[i + 1])
+      if (auto c = year_placed_in_time(locale, tokens, i)) {
+        mark(*c);
+        out.push_back(std::move(*c));
+        ++i;
+        continue;
+      }
     if (const Phrase* p = phrase_at(phrases, tokens, i)) {
       const std::size_t last = i + p->words.size() - 1;
       if (p->place == Place::After) {

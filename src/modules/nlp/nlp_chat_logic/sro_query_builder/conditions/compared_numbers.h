@@ -58,6 +58,10 @@ struct ComparedNumber {
   // Words that place the number in time ("before", "after", "since",
   // "antes de"): a year or a date is compared.
   bool moment = false;
+  // "in 1980", "en 1974": a year right after a word placing it in time, which
+  // only a column of years compares with (equal); a date is the date
+  // reader's.
+  bool in_year = false;
   // Tokens between the comparing words and the number, or between a
   // comparative and its "than" ("above age 20": age; "a greater weight than
   // 10": weight): empty when none.

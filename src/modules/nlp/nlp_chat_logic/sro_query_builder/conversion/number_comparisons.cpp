@@ -10,7 +10,7 @@
 // the number ("4 cylinders"), those right before the comparison ("weight is
 // heavier than"); else the one a comparing adjective measures ("older" ->
 // age) of the records it is said of; else, for a year placed in time ("before
-// 1980"), the records' year. Only numbers and years compare so: a column of
+// 1980", "made in 1980"), the records' year. Only numbers and years compare so: a column of
 // text holding numbers compares as text, which is no comparison of numbers,
 // and a comparison whose words name a table counts records ("more than 3
 // orders"), which is no condition on a column.
@@ -117,7 +117,8 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
   placed.summary_of = c.summary_of;
   std::optional<schema_attribute_class> attribute;
   const std::size_t after_number = c.number < c.first ? c.last + 1 : c.number + 1;
-  for (const Span& span : naming_spans(reading, c)) {
+  // "in 1980" names no attribute of its own: only the records' year compares.
+  for (const Span& span : c.in_year ? std::vector<Span>{} : naming_spans(reading, c)) {
     // "more than 3 orders": the number counts records, no column holds it;
     // "pets whose weight is" names the records before their attribute.
     if (reading.names_table(reading.tokens[span.back()])) {
