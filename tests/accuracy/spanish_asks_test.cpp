@@ -2,7 +2,8 @@
 // (CamelCase with a table prefix, plural snake_case, Spanish names): a plural
 // word of a column's name is that column, not a stored value spelt like its
 // singular; a year placed in time ("in 1998", "en 2001") compares the column
-// of years. Each ask is scored against hand-written SQL on SQLite, PostgreSQL
+// of years; a number said "with" compares the attribute its next words
+// name ("with 3 axles", "con 3 ejes"). Each ask is scored against hand-written SQL on SQLite, PostgreSQL
 // and MariaDB, and must be answered rightly and claimed.
 #include <gtest/gtest.h>
 
@@ -46,6 +47,20 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
         "INSERT INTO tblFilm VALUES (1, 'Dunes', 2001, 95, 1), (2, 'Harbour', 2001, 120, 2), (3, 'Frost', 1994, 101, 1)"},
        "¿cuántas películas se estrenaron en 2001?\tes\tSELECT count(*) FROM tblFilm WHERE FilmReleaseYear = 2001\n"
        "how many films were released in 1994?\ten\tSELECT count(*) FROM tblFilm WHERE FilmReleaseYear = 1994\n"},
+      // "with 3 axles" compares the attribute the words after the number
+      // name; "made" says how the records came about, not their make.
+      {"haulage",
+       {"CREATE TABLE trucks (truck_id INTEGER PRIMARY KEY, make TEXT, axles INTEGER, weight_kg REAL, "
+        "model_year INTEGER)",
+        "INSERT INTO trucks VALUES (1, 'Volvo', 3, 9000, 2015), (2, 'MAN', 2, 7000, 2015), (3, 'Scania', 3, 9500, 2018), "
+        "(4, 'Volvo', 4, 12000, 2012)"},
+       "what is the maximum weight of the trucks with 3 axles?\ten\tSELECT max(weight_kg) FROM trucks WHERE axles = 3\n"
+       "¿cuál es el peso máximo de los camiones con 3 ejes?\tes\tSELECT max(weight_kg) FROM trucks WHERE axles = 3\n"
+       "list the makes of the trucks with 3 axles\ten\tSELECT make FROM trucks WHERE axles = 3\n"
+       "lista las marcas de los camiones con 3 ejes\tes\tSELECT make FROM trucks WHERE axles = 3\n"
+       "how many trucks with 2 axles are there?\ten\tSELECT count(*) FROM trucks WHERE axles = 2\n"
+       "how many trucks were made in 2015?\ten\tSELECT count(*) FROM trucks WHERE model_year = 2015\n"
+       "¿cuántos camiones se fabricaron en 2015?\tes\tSELECT count(*) FROM trucks WHERE model_year = 2015\n"},
   };
   return databases;
 }

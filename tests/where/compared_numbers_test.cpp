@@ -112,6 +112,10 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"en", "cars made in 1980", {"in|=|1980||moment"}},
       {"es", "coches fabricados en 1974", {"en|=|1974||moment"}},
       {"es", "museos abiertos durante 2009", {"durante|=|2009||moment"}},
+      {"en", "cars with 8 cylinders", {"with|=|8|"}},
+      {"es", "coches con 4 puertas", {"con|=|4|"}},
+      {"en", "vehicles with 7 or more seats", {"or more|>=|7|"}},
+      {"es", "coches con 4 o más puertas", {"o más|>=|4|"}},
       {"es", "como máximo 10", {"como máximo|<=|10|"}},
       {"es", "un salario por debajo de la media", {"por debajo de|<||avg:"}},
   };
@@ -132,6 +136,9 @@ TEST(ComparedNumbers, WhatIsNoComparisonWithANumber) {
       // "in" before a number that is no year places nothing in time
       {"en", "sold in 12 shops", {}},
       {"es", "en 300 tiendas", {}},
+      // "with" before a number that ends the ask, or before a unit of time
+      {"en", "products with 3", {}},
+      {"en", "orders with 3 days of delay", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.locale, c.text), c.expected) << c.text;
 }

@@ -166,6 +166,23 @@ std::optional<NumberAfter> number_after(std::string_view locale, const std::vect
   return std::nullopt;
 }
 
+// "with 8 cylinders", "con 4 puertas": a number right after "with" and
+// before a word, which the reader may find to name an attribute.
+std::optional<ComparedNumber> number_said_with(std::string_view locale, const std::vector<AskToken>& tokens,
+                                               std::size_t at) {
+  const std::string with = is_spanish(locale) ? "con" : "with";
+  if (at + 2 >= tokens.size() || tokens[at].quoted || tokens[at].lower != with || tokens[at + 1].quoted ||
+      tokens[at + 2].quoted || !is_word(tokens[at + 2]) || is_period_unit(tokens[at + 2]))
+    return std::nullopt;
+  const std::optional<std::string> value = number_of_token(tokens[at + 1].text);
+  if (!value) return std::nullopt;
+  // "with 7 or more seats": the phrase after the number compares it.
+  if (phrase_at(is_spanish(locale) ? spanish_phrases() : english_phrases(), tokens, at + 2)) return std::nullopt;
+  ComparedNumber c{.first = at, .last = at, .number = at + 1, .value = *value, .op = CompareOp::Equal};
+  c.named_after = true;
+  return c;
+}
+
 // "the average weight", "average", "the mean of the prices", "la media de
 // edad", "el promedio": the records' average, with the words that name what
 // is averaged.
@@ -381,13 +398,16 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         }
       }
     }
-    if (i + 1 < tokens.size() && !taken[i + 1])
-      if (auto c = year_placed_in_time(locale, tokens, i)) {
+    if (i + 1 < tokens.size() && !taken[i + 1]) {
+      std::optional<ComparedNumber> c = year_placed_in_time(locale, tokens, i);
+      if (!c) c = number_said_with(locale, tokens, i);
+      if (c) {
         mark(*c);
         out.push_back(std::move(*c));
         ++i;
         continue;
       }
+    }
     if (const Phrase* p = phrase_at(phrases, tokens, i)) {
       const std::size_t last = i + p->words.size() - 1;
       if (p->place == Place::After) {

@@ -62,6 +62,9 @@ struct ComparedNumber {
   // only a column of years compares with (equal); a date is the date
   // reader's.
   bool in_year = false;
+  // "with 8 cylinders", "con 4 puertas": a number said with "with" compares
+  // the attribute the words right after it name, if any (equal).
+  bool named_after = false;
   // Tokens between the comparing words and the number, or between a
   // comparative and its "than" ("above age 20": age; "a greater weight than
   // 10": weight): empty when none.

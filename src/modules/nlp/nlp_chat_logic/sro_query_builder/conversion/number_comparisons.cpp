@@ -52,6 +52,12 @@ bool holds_years(const ConversionRun& run, const schema_attribute_class& attribu
 // they are tried.
 std::vector<Span> naming_spans(const ConditionReading& reading, const ComparedNumber& c) {
   std::vector<Span> out;
+  // "with 8 cylinders": only the words after the number name what it is.
+  if (c.named_after) {
+    if (c.number + 1 < reading.tokens.size()) out.push_back(reading.noun_run(c.number + 1, 1));
+    std::erase_if(out, [](const Span& s) { return s.empty(); });
+    return out;
+  }
   if (!c.between.empty()) out.push_back(c.between);
   if (!c.summary.empty()) out.push_back(c.summary_of);
   const std::size_t after = c.number < c.first ? c.last + 1 : c.number + 1;
