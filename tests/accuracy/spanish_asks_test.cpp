@@ -3,7 +3,8 @@
 // word of a column's name is that column, not a stored value spelt like its
 // singular; a year placed in time ("in 1998", "en 2001") compares the column
 // of years; a number said "with" compares the attribute its next words
-// name ("with 3 axles", "con 3 ejes"). Each ask is scored against hand-written SQL on SQLite, PostgreSQL
+// name ("with 3 axles", "con 3 ejes"); "mayores de 30 años" and "older than
+// 30 years" compare an age. Each ask is scored against hand-written SQL on SQLite, PostgreSQL
 // and MariaDB, and must be answered rightly and claimed.
 #include <gtest/gtest.h>
 
@@ -61,6 +62,22 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
        "how many trucks with 2 axles are there?\ten\tSELECT count(*) FROM trucks WHERE axles = 2\n"
        "how many trucks were made in 2015?\ten\tSELECT count(*) FROM trucks WHERE model_year = 2015\n"
        "¿cuántos camiones se fabricaron en 2015?\tes\tSELECT count(*) FROM trucks WHERE model_year = 2015\n"},
+      // "mayores de 30 (años)", "older than 30 years": an age, said of
+      // records whose age column is named otherwise.
+      {"club",
+       {"CREATE TABLE tblBranch (BranchID INTEGER PRIMARY KEY, BranchName TEXT)",
+        "CREATE TABLE tblMember (MemberID INTEGER PRIMARY KEY, MemberName TEXT, MemberAge INTEGER, MemberCity TEXT, "
+        "MemberBranchID INTEGER REFERENCES tblBranch(BranchID))",
+        "INSERT INTO tblBranch VALUES (1, 'North'), (2, 'South')",
+        "INSERT INTO tblMember VALUES (1, 'Ada Roth', 34, 'Leeds', 1), (2, 'Ben Ortiz', 22, 'York', 2), "
+        "(3, 'Cy Marsh', 41, 'Leeds', 1), (4, 'Di Kerr', 19, 'Hull', 2)"},
+       "¿cuáles son las distintas ciudades de los miembros mayores de 30 años?\tes\tSELECT DISTINCT MemberCity FROM "
+       "tblMember WHERE MemberAge > 30\n"
+       "¿cuántos miembros son menores de 25 años?\tes\tSELECT count(*) FROM tblMember WHERE MemberAge < 25\n"
+       "¿cuántos miembros son mayores de 20?\tes\tSELECT count(*) FROM tblMember WHERE MemberAge > 20\n"
+       "what are the distinct cities of the members older than 30 years?\ten\tSELECT DISTINCT MemberCity FROM "
+       "tblMember WHERE MemberAge > 30\n"
+       "how many members are younger than 25 years?\ten\tSELECT count(*) FROM tblMember WHERE MemberAge < 25\n"},
   };
   return databases;
 }

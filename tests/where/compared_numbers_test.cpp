@@ -116,6 +116,8 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"es", "coches con 4 puertas", {"con|=|4|"}},
       {"en", "vehicles with 7 or more seats", {"or more|>=|7|"}},
       {"es", "coches con 4 o más puertas", {"o más|>=|4|"}},
+      {"es", "cantantes mayores de 20 años", {"mayores de|>|20|"}},
+      {"en", "singers older than 20 years", {"older than|adjective:old|20|"}},
       {"es", "como máximo 10", {"como máximo|<=|10|"}},
       {"es", "un salario por debajo de la media", {"por debajo de|<||avg:"}},
   };
@@ -139,6 +141,9 @@ TEST(ComparedNumbers, WhatIsNoComparisonWithANumber) {
       // "with" before a number that ends the ask, or before a unit of time
       {"en", "products with 3", {}},
       {"en", "orders with 3 days of delay", {}},
+      // a unit of time after a comparison of no age is a duration
+      {"en", "orders later than 3 years", {}},
+      {"es", "pedidos de más de 2 años", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.locale, c.text), c.expected) << c.text;
 }

@@ -65,6 +65,9 @@ struct ComparedNumber {
   // "with 8 cylinders", "con 4 puertas": a number said with "with" compares
   // the attribute the words right after it name, if any (equal).
   bool named_after = false;
+  // "older than 20 years", "mayores de 20 años": the unit of years after the
+  // number of an age, among the comparison's words.
+  std::optional<std::size_t> unit;
   // Tokens between the comparing words and the number, or between a
   // comparative and its "than" ("above age 20": age; "a greater weight than
   // 10": weight): empty when none.

@@ -93,6 +93,7 @@ struct Placed {
   Span name_words;  // the words that named the attribute
   bool summary = false;  // compared with the attribute's average
   Span summary_of;       // the words naming what is averaged
+  std::optional<std::size_t> unit;  // "years" of "older than 20 years"
 };
 
 std::optional<CompareOp> operator_on(const ConversionRun& run, const ComparedNumber& c,
@@ -118,6 +119,8 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
                                                                   c.summary),
                 .range_bound = c.range_bound};
   for (std::size_t k = c.first; k <= c.last; ++k) placed.words.push_back(k);
+  if (c.unit) placed.words.push_back(*c.unit);  // the number stays last
+  placed.unit = c.unit;
   placed.words.push_back(c.number);
   placed.summary = !c.summary.empty();
   placed.summary_of = c.summary_of;
@@ -270,6 +273,8 @@ void read_number_comparisons(ConversionRun& run) {
   forget_condition_words(run, words, names);
   forget_unmatched_terms(run, words, names);
   for (const Placed& p : placed) {
+    // The unit of an age is read with its number.
+    if (p.unit) run.state.words_read_as_conditions.insert(tokens[*p.unit].lower);
     attach_condition(run, p.record, new_modifier_group(condition_words(run, p)));
     hostkit::pn_log(1, {"Compares", p.record.schema_attribute_subject_name + "." + p.record.schema_attribute_name,
                         "with", p.value});
