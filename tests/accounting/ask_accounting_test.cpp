@@ -185,6 +185,21 @@ TEST(AskAccounting, ASummaryOfAColumnHeldToOneValueAnswersNothing) {
   for (const auto& c : cases) EXPECT_EQ(unaccounted(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
 }
 
+// A number ordered against a column as a text compares characters ('95' >
+// '118'): no comparison of numbers the ask asked for.
+TEST(AskAccounting, ANumberOrderedAsATextIsNotAccountedFor) {
+  EXPECT_EQ(unaccounted("the home ports of the crew greater than 20",
+                        R"q(SELECT "crew"."home_port" FROM "crew" WHERE "crew"."home_port" > '20')q"),
+            Parts{"20"});
+  EXPECT_EQ(unaccounted("the home ports of the crew greater than 20",
+                        R"q(SELECT "crew"."home_port" FROM "crew" WHERE "crew"."age" > 20)q"),
+            Parts{});
+  // an equality with a stored text that is a number is a value
+  EXPECT_EQ(unaccounted("the crew of home port '20'",
+                        R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = '20')q"),
+            Parts{});
+}
+
 // A verb form that names a column only through its lemma ("made" of a
 // column "make") says how the records came about; one whose written form or
 // singular is a word of the name ("makes", "shipped" of "shipped_on") names it.

@@ -82,6 +82,14 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
   return databases;
 }
 
+// A number ordered against a column of text ("mayores de 20" read as the
+// location) is no comparison of numbers: the ask is declined, not claimed.
+const OwnDatabase kTheaters{
+    "theaters",
+    {"CREATE TABLE theaters (theater_id INTEGER PRIMARY KEY, theater_name TEXT, location TEXT, seats INTEGER)",
+     "INSERT INTO theaters VALUES (1, 'Arena', 'Vigo', 900), (2, 'Hall', '5 Quay St', 300), (3, 'Dome', 'Lugo', 1200)"},
+    "¿cuáles son las ubicaciones de los teatros mayores de 20?\tes\tSELECT location FROM theaters WHERE seats > 20\n"};
+
 class SpanishAsks : public ::testing::Test {
  protected:
   void SetUp() override { hostkit::set_log_sink([](int, const std::string&, std::string_view) {}); }
@@ -104,6 +112,12 @@ TEST_F(SpanishAsks, EveryAskAnsweredOnMariadb) {
   conntest::AbsentServers absent;
   EXPECT_EQ(own_database::failures_on(own_database::Server::Mariadb, spanish_ask_databases(), dir_, absent.text), "");
   CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+TEST_F(SpanishAsks, ANumberOrderedAgainstTextIsDeclined) {
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(kTheaters, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
 }
 
 }  // namespace

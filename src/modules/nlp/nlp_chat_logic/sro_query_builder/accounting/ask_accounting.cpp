@@ -96,6 +96,7 @@ class Accounting {
   std::vector<std::string> statement_accounted_for(bool words_left) {
     judge_summaries();
     judge_summaries_of_one_value();
+    judge_numbers_ordered_as_text();
     judge_order_keys();
     if (!words_left && out_.empty()) judge_tables();
     return std::move(out_);
@@ -636,6 +637,17 @@ class Accounting {
         return m.empty() || is_measure(m, u.column);
       });
       if (!asked) add(tokens_[*word].text);
+    }
+  }
+
+  // A number ordered against a column as a text ("Location > '20'"):
+  // texts order by their characters ('95' > '118'), so no comparison of
+  // numbers was made of the ask's number.
+  void judge_numbers_ordered_as_text() {
+    for (const Comparison& c : r_.comparisons) {
+      if (c.op != "<" && c.op != ">" && c.op != "<=" && c.op != ">=" && c.op != "between") continue;
+      for (const std::string& text : c.texts)
+        if (!text.empty() && detail::is_numeric_word(text)) add(text);
     }
   }
 
