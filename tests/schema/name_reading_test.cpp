@@ -186,6 +186,12 @@ TEST(SpanishForms, PluralsAndSingulars) {
   using namespace zembrota::lexicon;
   EXPECT_TRUE(has(spanish_plurals("canción"), "canciones"));
   EXPECT_TRUE(has(spanish_plurals("país"), "países"));
+  // The first plural is the one written: an accent that parts two vowels
+  // stays, one on a last syllable goes.
+  EXPECT_EQ(spanish_plurals("país").front(), "países");
+  EXPECT_EQ(spanish_plurals("baúl").front(), "baúles");
+  EXPECT_EQ(spanish_plurals("camión").front(), "camiones");
+  EXPECT_EQ(spanish_plurals("inglés").front(), "ingleses");
   EXPECT_TRUE(has(spanish_plurals("factura"), "facturas"));
   EXPECT_TRUE(has(spanish_plurals("luz"), "luces"));
   EXPECT_TRUE(has(spanish_singular_candidates("canciones"), "canción"));

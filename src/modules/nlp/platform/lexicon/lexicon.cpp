@@ -96,6 +96,20 @@ std::string without_last_accent(std::string word) {
   return word;
 }
 
+// The word's last accent is on "í" or "ú" next to another vowel ("país",
+// "baúl"): it parts two vowels into two syllables, which the plural keeps.
+bool accent_parts_two_vowels(const std::string& word) {
+  for (const char* accented : {"í", "ú"}) {
+    const std::size_t at = word.rfind(accented);
+    if (at == std::string::npos) continue;
+    const std::size_t after = at + std::strlen(accented);
+    const bool vowel_before = at > 0 && is_vowel(word[at - 1]);
+    const bool vowel_after = after < word.size() && is_vowel(word[after]);
+    if (vowel_before || vowel_after) return true;
+  }
+  return false;
+}
+
 // The word with an accent on the vowel before its last consonants
 // ("camion" -> "camión", "examen" -> "exámen"), for singulars that lose
 // their accent in the plural.
@@ -391,9 +405,16 @@ std::vector<std::string> spanish_plurals(std::string_view word) {
     add_unique(out, w.substr(0, w.size() - 1) + "ces");
     return out;
   }
-  // Consonant: +es, and an accent on the last syllable goes (camión -> camiones).
-  add_unique(out, without_last_accent(w) + "es");
-  add_unique(out, w + "es");
+  // Consonant: +es, and an accent on the last syllable goes (camión ->
+  // camiones), unless it parts "í" or "ú" from a vowel beside it (país ->
+  // países, baúl -> baúles).
+  if (accent_parts_two_vowels(w)) {
+    add_unique(out, w + "es");
+    add_unique(out, without_last_accent(w) + "es");
+  } else {
+    add_unique(out, without_last_accent(w) + "es");
+    add_unique(out, w + "es");
+  }
   if (last == 's' || last == 'x') add_unique(out, w);  // crisis, tórax
   return out;
 }
