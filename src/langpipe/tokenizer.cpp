@@ -154,8 +154,14 @@ VerbKind spanish_verb_kind(std::string_view stem_lower) {
     if (stem_lower == s) return VerbKind::infinitive;
   for (auto s : irregular_imperatives)
     if (stem_lower == s) return VerbKind::imperative;
-  if (cps >= 4 && (ends_with(stem_lower, "ar") || ends_with(stem_lower, "er") || ends_with(stem_lower, "ir") ||
-                   ends_with(stem_lower, "ír")))
+  // An infinitive before a clitic carries no written accent but that of
+  // "-ír" ("sonreírles"): "géner" of "géneros" is none.
+  const bool accent_before_the_ending =
+      text::has_accent(ends_with(stem_lower, "ír") ? stem_lower.substr(0, stem_lower.size() - std::string_view("ír").size())
+                                                    : stem_lower);
+  if (cps >= 4 && !accent_before_the_ending &&
+      (ends_with(stem_lower, "ar") || ends_with(stem_lower, "er") || ends_with(stem_lower, "ir") ||
+       ends_with(stem_lower, "ír")))
     return VerbKind::infinitive;
   if (ends_with(stem_lower, "ándo") || ends_with(stem_lower, "iéndo") || ends_with(stem_lower, "yéndo"))
     return VerbKind::gerund;

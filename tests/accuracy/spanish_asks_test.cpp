@@ -78,6 +78,13 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
        "what are the distinct cities of the members older than 30 years?\ten\tSELECT DISTINCT MemberCity FROM "
        "tblMember WHERE MemberAge > 30\n"
        "how many members are younger than 25 years?\ten\tSELECT count(*) FROM tblMember WHERE MemberAge < 25\n"},
+      // a noun with an accent that ends like an infinitive and a clitic
+      // ("géneros": "géner" + "os") is read whole
+      {"catalogue",
+       {"CREATE TABLE genres (genre_id INTEGER PRIMARY KEY, genre_name TEXT)",
+        "INSERT INTO genres VALUES (1, 'Jazz'), (2, 'Folk'), (3, 'Blues')"},
+       "lista los géneros\tes\tSELECT * FROM genres\n"
+       "¿cuántos géneros hay?\tes\tSELECT count(*) FROM genres\n"},
   };
   return databases;
 }
