@@ -172,13 +172,13 @@ TEST(AskAccounting, ASummaryOfAColumnHeldToOneValueAnswersNothing) {
     const char* statement;
     Parts unread;
   } cases[] = {
-      {"what is the smallest tonnage of the vessels on 1974?",
-       R"q(SELECT MIN("vessel"."tonnage") FROM "vessel" WHERE "vessel"."tonnage" = 1974)q", {"1974"}},
+      {"what is the smallest tonnage of the vessels on 1998?",
+       R"q(SELECT MIN("vessel"."tonnage") FROM "vessel" WHERE "vessel"."tonnage" = 1998)q", {"1998"}},
       {"what is the average age of the crew from Vigo?",
        R"q(SELECT AVG("crew"."age") FROM "crew" WHERE "crew"."age" = 40 AND "crew"."home_port" = 'Vigo')q", {"40"}},
       // compared otherwise, or another column held equal: a filter
-      {"what is the smallest tonnage of the vessels above 1974?",
-       R"q(SELECT MIN("vessel"."tonnage") FROM "vessel" WHERE "vessel"."tonnage" > 1974)q", {}},
+      {"what is the smallest tonnage of the vessels above 1998?",
+       R"q(SELECT MIN("vessel"."tonnage") FROM "vessel" WHERE "vessel"."tonnage" > 1998)q", {}},
       {"what is the smallest tonnage of the vessels of crew 3?",
        R"q(SELECT MIN("vessel"."tonnage") FROM "vessel" WHERE "vessel"."crew_id" = 3)q", {}},
   };

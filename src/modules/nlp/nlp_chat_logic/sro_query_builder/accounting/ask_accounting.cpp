@@ -640,7 +640,7 @@ class Accounting {
     }
   }
 
-  // A number ordered against a column as a text ("Location > '20'"):
+  // A number ordered against a column as a text ("berth > '20'"):
   // texts order by their characters ('95' > '118'), so no comparison of
   // numbers was made of the ask's number.
   void judge_numbers_ordered_as_text() {
@@ -652,7 +652,7 @@ class Accounting {
   }
 
   // A summary of a column the same statement holds equal to a value ("the
-  // smallest weight ... WHERE weight = 1974") answers that value: the value
+  // smallest tonnage ... WHERE tonnage = 1998") answers that value: the value
   // was said of something else, so it is not accounted for.
   void judge_summaries_of_one_value() {
     for (const ColumnUse& u : r_.columns) {

@@ -90,12 +90,12 @@ const std::vector<Phrase>& spanish_phrases() {
 
 bool is_spanish(std::string_view locale) { return accounting::is_spanish(locale); }
 
-// A number written like a year of the last two millennia ("1980", "2009").
+// A number written like a year of the last two millennia ("1998", "2011").
 bool looks_like_a_year(const std::string& value) {
   return value.size() == 4 && value.find('.') == std::string::npos && (value[0] == '1' || value[0] == '2');
 }
 
-// "in 1980", "during 1974", "en 2009", "durante 1999": the year the word right
+// "in 1998", "during 2011", "en 2001", "durante 1999": the year the word right
 // before it places the records in.
 std::optional<ComparedNumber> year_placed_in_time(std::string_view locale, const std::vector<AskToken>& tokens,
                                                   std::size_t at) {
@@ -180,7 +180,7 @@ std::optional<NumberAfter> number_after(std::string_view locale, const std::vect
   return std::nullopt;
 }
 
-// "with 8 cylinders", "con 4 puertas": a number right after "with" and
+// "with 3 axles", "con 4 puertas": a number right after "with" and
 // before a word, which the reader may find to name an attribute.
 std::optional<ComparedNumber> number_said_with(std::string_view locale, const std::vector<AskToken>& tokens,
                                                std::size_t at) {

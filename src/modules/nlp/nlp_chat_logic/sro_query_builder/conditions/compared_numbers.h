@@ -3,7 +3,9 @@
 // "at least 3", "no more than 4000", "between 5000 and 10000", "before 1980",
 // "heavier than 10", "more expensive than 20", "4 or more"; in Spanish "más de
 // 500", "mayor que 20", "al menos 3", "como máximo 10", "entre 5 y 10", "antes
-// de 2009", "más caras que 10". Instead of a number, the average of the records
+// de 2009", "más caras que 10"; a year placed in time ("in 1998", "en 2001")
+// and a number said "with" what it counts ("with 3 axles", "con 4 puertas").
+// Instead of a number, the average of the records
 // ("below the average weight", "older than average", "por encima de la media").
 //
 // Each comparison says which words compare (the number excluded), which
@@ -58,11 +60,11 @@ struct ComparedNumber {
   // Words that place the number in time ("before", "after", "since",
   // "antes de"): a year or a date is compared.
   bool moment = false;
-  // "in 1980", "en 1974": a year right after a word placing it in time, which
+  // "in 1998", "en 2001": a year right after a word placing it in time, which
   // only a column of years compares with (equal); a date is the date
   // reader's.
   bool in_year = false;
-  // "with 8 cylinders", "con 4 puertas": a number said with "with" compares
+  // "with 3 axles", "con 4 puertas": a number said with "with" compares
   // the attribute the words right after it name, if any (equal).
   bool named_after = false;
   // "older than 20 years", "mayores de 20 años": the unit of years after the

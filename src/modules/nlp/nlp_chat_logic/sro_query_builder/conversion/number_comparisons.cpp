@@ -10,7 +10,7 @@
 // the number ("4 cylinders"), those right before the comparison ("weight is
 // heavier than"); else the one a comparing adjective measures ("older" ->
 // age) of the records it is said of; else, for a year placed in time ("before
-// 1980", "made in 1980"), the records' year. Only numbers and years compare so: a column of
+// 1980", "built in 1998"), the records' year. Only numbers and years compare so: a column of
 // text holding numbers compares as text, which is no comparison of numbers,
 // and a comparison whose words name a table counts records ("more than 3
 // orders"), which is no condition on a column.
@@ -52,7 +52,7 @@ bool holds_years(const ConversionRun& run, const schema_attribute_class& attribu
 // they are tried.
 std::vector<Span> naming_spans(const ConditionReading& reading, const ComparedNumber& c) {
   std::vector<Span> out;
-  // "with 8 cylinders": only the words after the number name what it is.
+  // "with 3 axles": only the words after the number name what it is.
   if (c.named_after) {
     if (c.number + 1 < reading.tokens.size()) out.push_back(reading.noun_run(c.number + 1, 1));
     std::erase_if(out, [](const Span& s) { return s.empty(); });
@@ -126,7 +126,7 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
   placed.summary_of = c.summary_of;
   std::optional<schema_attribute_class> attribute;
   const std::size_t after_number = c.number < c.first ? c.last + 1 : c.number + 1;
-  // "in 1980" names no attribute of its own: only the records' year compares.
+  // "in 1998" names no attribute of its own: only the records' year compares.
   for (const Span& span : c.in_year ? std::vector<Span>{} : naming_spans(reading, c)) {
     // "more than 3 orders": the number counts records, no column holds it;
     // "pets whose weight is" names the records before their attribute.
