@@ -39,7 +39,14 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
        "¿cuántos barcos se fabricaron en 1998?\tes\tSELECT count(*) FROM boats WHERE build_year = 1998\n"
        "how many boats were built in 1998?\ten\tSELECT count(*) FROM boats WHERE build_year = 1998\n"
        "what is the total tonnage of the boats made in 2004?\ten\tSELECT sum(tonnage) FROM boats WHERE "
-       "build_year = 2004\n"},
+       "build_year = 2004\n"
+       "list the names of the boats built in 1998\ten\tSELECT boat_name FROM boats WHERE build_year = 1998\n"},
+      // of two columns of years, the one the verb names
+      {"shipyard",
+       {"CREATE TABLE ships (ship_id INTEGER PRIMARY KEY, ship_name TEXT, launch_year INTEGER, refit_year INTEGER)",
+        "INSERT INTO ships VALUES (1, 'Gull', 2001, 2010), (2, 'Tern', 2004, 2001), (3, 'Skua', 2001, 2015)"},
+       "how many ships were launched in 2001?\ten\tSELECT count(*) FROM ships WHERE launch_year = 2001\n"
+       "how many ships were refitted in 2001?\ten\tSELECT count(*) FROM ships WHERE refit_year = 2001\n"},
       {"cinema",
        {"CREATE TABLE tblStudio (StudioID INTEGER PRIMARY KEY, StudioName TEXT)",
         "CREATE TABLE tblFilm (FilmID INTEGER PRIMARY KEY, FilmTitle TEXT, FilmReleaseYear INTEGER, FilmMinutes INTEGER, "
@@ -119,6 +126,19 @@ TEST_F(SpanishAsks, EveryAskAnsweredOnMariadb) {
   conntest::AbsentServers absent;
   EXPECT_EQ(own_database::failures_on(own_database::Server::Mariadb, spanish_ask_databases(), dir_, absent.text), "");
   CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+// Of two columns of years, "in 2001" said with a verb that names neither
+// compares none: declined, the year listed.
+TEST_F(SpanishAsks, AYearOfNoColumnTheAskNamesIsDeclined) {
+  const OwnDatabase ships{
+      "ships",
+      {"CREATE TABLE ships (ship_id INTEGER PRIMARY KEY, ship_name TEXT, launch_year INTEGER, refit_year INTEGER)",
+       "INSERT INTO ships VALUES (1, 'Gull', 2001, 2010), (2, 'Tern', 2004, 2001), (3, 'Skua', 2001, 2015)"},
+      "how many ships were seen in 2001?\ten\tSELECT count(*) FROM ships WHERE launch_year = 2001\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(ships, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
 }
 
 TEST_F(SpanishAsks, ANumberOrderedAgainstTextIsDeclined) {

@@ -94,6 +94,8 @@ struct Placed {
   bool summary = false;  // compared with the attribute's average
   Span summary_of;       // the words naming what is averaged
   std::optional<std::size_t> unit;  // "years" of "older than 20 years"
+  // "built" of "built in 1998": the verb that places the records in time.
+  std::optional<std::size_t> verb;
 };
 
 std::optional<CompareOp> operator_on(const ConversionRun& run, const ComparedNumber& c,
@@ -110,6 +112,39 @@ std::optional<CompareOp> operator_on(const ConversionRun& run, const ComparedNum
 
 bool is_year(const std::string& value) {
   return value.size() == 4 && value.find('.') == std::string::npos && (value[0] == '1' || value[0] == '2');
+}
+
+// The column of years "in 1998" places the records in: the only one of the
+// first records compared that has any, or among several the one the verb
+// before names ("built in 1998" of build_year); none when that is not told.
+std::optional<schema_attribute_class> year_placed_in(const ConditionReading& reading,
+                                                     const std::vector<const schema_entity_type_class*>& compared,
+                                                     const ComparedNumber& c) {
+  const ConversionRun& run = reading.run;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (const schema_entity_type_class* t : compared) {
+    std::vector<schema_attribute_class> years;
+    for (std::size_t i = 0; i < attributes.rows(); ++i) {
+      if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != t->schema_entity_type_name) continue;
+      auto record = attribute_record(run, t->schema_entity_type_name, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
+      if (record && holds_years(run, *record)) years.push_back(std::move(*record));
+    }
+    if (years.size() == 1) return std::move(years.front());
+    if (years.empty()) continue;
+    if (c.first == 0) return std::nullopt;
+    const AskToken& verb = reading.tokens[c.first - 1];
+    std::optional<schema_attribute_class> named;
+    for (schema_attribute_class& year : years) {
+      const std::vector<std::string> words = schema_loader::name_words(year.schema_attribute_name);
+      if (std::find(words.begin(), words.end(), verb.lemma) == words.end() &&
+          std::find(words.begin(), words.end(), verb.lower) == words.end())
+        continue;
+      if (named) return std::nullopt;
+      named = std::move(year);
+    }
+    return named;
+  }
+  return std::nullopt;
 }
 
 std::optional<Placed> place(const ConditionReading& reading, const ComparedNumber& c) {
@@ -149,7 +184,11 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
       if (attribute && !holds_numbers(run, *attribute)) attribute.reset();
     }
   }
-  if (!attribute && c.moment && is_year(c.value))
+  if (!attribute && c.in_year) {
+    attribute = year_placed_in(reading, compared, c);
+    if (attribute && c.first > 0 && reading.tokens[c.first - 1].pos == "VERB") placed.verb = c.first - 1;
+  }
+  if (!attribute && c.moment && !c.in_year && is_year(c.value))
     for (const schema_entity_type_class* t : compared) {
       const Frame& attributes = *run.state.schema_entity_attributes;
       for (std::size_t i = 0; i < attributes.rows() && !attribute; ++i) {
@@ -160,6 +199,7 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
       if (attribute) break;
     }
   if (!attribute) return std::nullopt;
+  if (placed.verb) placed.words.insert(placed.words.begin(), *placed.verb);
   const std::optional<CompareOp> op = operator_on(run, c, *attribute);
   if (!op) return std::nullopt;
   placed.op = *op;
@@ -275,6 +315,7 @@ void read_number_comparisons(ConversionRun& run) {
   for (const Placed& p : placed) {
     // The unit of an age is read with its number.
     if (p.unit) run.state.words_read_as_conditions.insert(tokens[*p.unit].lower);
+    if (p.verb) run.state.words_read_as_conditions.insert(tokens[*p.verb].lower);
     attach_condition(run, p.record, new_modifier_group(condition_words(run, p)));
     hostkit::pn_log(1, {"Compares", p.record.schema_attribute_subject_name + "." + p.record.schema_attribute_name,
                         "with", p.value});
