@@ -30,6 +30,8 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
        "lista los ids de las llamadas, los números de teléfono y los estados de todas las llamadas.\tes\t"
        "SELECT CallID, PhoneNumber, State FROM tblCall\n"
        "list the call ids, the phone numbers and the states of all calls.\ten\t"
+       "SELECT CallID, PhoneNumber, State FROM tblCall\n"
+       "list the call ids, phone numbers and states of all calls.\ten\t"
        "SELECT CallID, PhoneNumber, State FROM tblCall\n"},
       // A year placed in time with "in"/"en" compares the column of years.
       {"moorings",
