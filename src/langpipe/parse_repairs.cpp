@@ -316,6 +316,31 @@ void nouns_coordinated_with_a_verb(DocData& doc, int32_t begin, int32_t end) {
   doc.invalidate();
 }
 
+void plural_nouns_read_as_verbs_before_of(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t k = begin + 2; k + 1 < end; ++k) {
+    TokenData& word = tok(k);
+    if (word.pos != "VERB" || word.tag != "VBZ" || word.head == k || text_of(doc, tok(k + 1)) != "of") continue;
+    TokenData& cc = tok(k - 1);
+    const std::string_view conjunction = text_of(doc, cc);
+    if (conjunction != "and" && conjunction != "or") continue;
+    const int32_t noun = k - 2;
+    // A noun the verb took as its subject makes a clause ("the price
+    // changes of ..."): left as parsed.
+    if (!is_noun(tok(noun)) || !plural(doc, tok(noun)) || tok(noun).head == k) continue;
+    const std::string_view text = text_of(doc, word);
+    word.pos = "NOUN";
+    word.tag = "NNS";
+    word.lemma = std::string(text.substr(0, text.size() - 1));
+    word.morph = "Number=Plur";
+    word.dep = "conj";
+    word.head = noun;
+    cc.head = noun;
+    cc.dep = "cc";
+  }
+  doc.invalidate();
+}
+
 void subjects_before_a_comma_rejoin_their_list(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t v = begin + 2; v < end; ++v) {

@@ -439,6 +439,80 @@ TEST(AskAccounting, TitleColumnsAndComparedColumnsBesideGroups) {
             Parts{});
 }
 
+// A summary of a column the statement holds equal to a value answers that
+// value: the value was said of something else.
+TEST(AskAccounting, ASummaryOfAColumnHeldToOneValueAnswersNothing) {
+  struct Case {
+    const char* ask;
+    const char* statement;
+    Parts unread;
+  } cases[] = {
+      {"what is the smallest tonnage of the vessels on 1998?",
+       R"q(SELECT MIN("vessel"."tonnage") FROM "vessel" WHERE "vessel"."tonnage" = 1998)q", {"1998"}},
+      {"what is the average age of the crew from Vigo?",
+       R"q(SELECT AVG("crew"."age") FROM "crew" WHERE "crew"."age" = 40 AND "crew"."home_port" = 'Vigo')q", {"40"}},
+      // compared otherwise, or another column held equal: a filter
+      {"what is the smallest tonnage of the vessels above 1998?",
+       R"q(SELECT MIN("vessel"."tonnage") FROM "vessel" WHERE "vessel"."tonnage" > 1998)q", {}},
+      {"what is the smallest tonnage of the vessels of crew 3?",
+       R"q(SELECT MIN("vessel"."tonnage") FROM "vessel" WHERE "vessel"."crew_id" = 3)q", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unaccounted(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
+}
+
+// A number ordered against a column as a text compares characters ('95' >
+// '118'): no comparison of numbers the ask asked for.
+TEST(AskAccounting, ANumberOrderedAsATextIsNotAccountedFor) {
+  EXPECT_EQ(unaccounted("the home ports of the crew greater than 20",
+                        R"q(SELECT "crew"."home_port" FROM "crew" WHERE "crew"."home_port" > '20')q"),
+            Parts{"20"});
+  EXPECT_EQ(unaccounted("the home ports of the crew greater than 20",
+                        R"q(SELECT "crew"."home_port" FROM "crew" WHERE "crew"."age" > 20)q"),
+            Parts{});
+  // an equality with a stored text that is a number is a value
+  EXPECT_EQ(unaccounted("the crew of home port '20'",
+                        R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = '20')q"),
+            Parts{});
+}
+
+// A verb form that names a column only through its lemma ("made" of a
+// column "make") says how the records came about; one whose written form or
+// singular is a word of the name ("makes", "shipped" of "shipped_on") names it.
+TEST(AskAccounting, AVerbNamesAColumnOnlyAsWritten) {
+  std::vector<std::vector<Value>> rows;
+  for (const char* a : {"truck_id", "make", "model_year", "shipped_on"})
+    rows.push_back({Value("truck"), Value(a), Value(a), Value(""), Value(""), Value("")});
+  const Frame attributes = Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME",
+                                             "ENTITY_TYPE_NAME_LOCALE", "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+                                            rows);
+  const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto token = [](const char* text, const char* lemma, const char* pos) {
+    return ac::AskToken{text, text, lemma, pos, "", false};
+  };
+  const auto unread = [&](std::vector<ac::AskToken> tokens, const char* statement) {
+    ac::AccountingInput input;
+    input.tokens = std::move(tokens);
+    input.statements = {statement};
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  const char* count_of_a_year = R"q(SELECT COUNT(*) FROM "truck" WHERE "truck"."model_year" = 1990)q";
+  EXPECT_EQ(unread({token("how", "how", "ADV"), token("many", "many", "ADJ"), token("trucks", "truck", "NOUN"),
+                    token("were", "be", "AUX"), token("made", "make", "VERB"), token("in", "in", "ADP"),
+                    token("1990", "1990", "NUM")},
+                   count_of_a_year),
+            Parts{});
+  EXPECT_EQ(unread({token("how", "how", "ADV"), token("many", "many", "ADJ"), token("trucks", "truck", "NOUN"),
+                    token("were", "be", "AUX"), token("shipped", "ship", "VERB"), token("in", "in", "ADP"),
+                    token("1990", "1990", "NUM")},
+                   count_of_a_year),
+            Parts{"shipped"});
+  EXPECT_EQ(unread({token("list", "list", "VERB"), token("the", "the", "DET"), token("trucks", "truck", "NOUN"),
+                    token("and", "and", "CCONJ"), token("makes", "make", "VERB")},
+                   R"q(SELECT "truck"."truck_id" FROM "truck")q"),
+            Parts{"makes"});
+}
+
 TEST(AskAccounting, NothingToAccountForWithoutAStatement) {
   ac::AccountingInput input;
   input.tokens = ac::tokens_of_text("how many vessels are there?");

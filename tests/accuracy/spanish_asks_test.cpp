@@ -1,7 +1,10 @@
 // Spanish asks and their English twins on small databases of the tests' own
 // (CamelCase with a table prefix, plural snake_case, Spanish names): a plural
 // word of a column's name is that column, not a stored value spelt like its
-// singular. Each ask is scored against hand-written SQL on SQLite, PostgreSQL
+// singular; a year placed in time ("in 1998", "en 2001") compares the column
+// of years; a number said "with" compares the attribute its next words
+// name ("with 3 axles", "con 3 ejes"); "mayores de 30 años" and "older than
+// 30 years" compare an age. Each ask is scored against hand-written SQL on SQLite, PostgreSQL
 // and MariaDB, and must be answered rightly and claimed.
 #include <gtest/gtest.h>
 
@@ -27,10 +30,81 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
        "lista los ids de las llamadas, los números de teléfono y los estados de todas las llamadas.\tes\t"
        "SELECT CallID, PhoneNumber, State FROM tblCall\n"
        "list the call ids, the phone numbers and the states of all calls.\ten\t"
+       "SELECT CallID, PhoneNumber, State FROM tblCall\n"
+       "list the call ids, phone numbers and states of all calls.\ten\t"
        "SELECT CallID, PhoneNumber, State FROM tblCall\n"},
+      // A year placed in time with "in"/"en" compares the column of years.
+      {"moorings",
+       {"CREATE TABLE boats (boat_id INTEGER PRIMARY KEY, boat_name TEXT, build_year INTEGER, tonnage REAL)",
+        "INSERT INTO boats VALUES (1, 'Gull', 1998, 12.5), (2, 'Tern', 2004, 30), (3, 'Skua', 1998, 8), "
+        "(4, 'Auk', 2011, 15)"},
+       "¿cuántos barcos se fabricaron en 1998?\tes\tSELECT count(*) FROM boats WHERE build_year = 1998\n"
+       "how many boats were built in 1998?\ten\tSELECT count(*) FROM boats WHERE build_year = 1998\n"
+       "what is the total tonnage of the boats made in 2004?\ten\tSELECT sum(tonnage) FROM boats WHERE "
+       "build_year = 2004\n"
+       "list the names of the boats built in 1998\ten\tSELECT boat_name FROM boats WHERE build_year = 1998\n"},
+      // of two columns of years, the one the verb names
+      {"shipyard",
+       {"CREATE TABLE ships (ship_id INTEGER PRIMARY KEY, ship_name TEXT, launch_year INTEGER, refit_year INTEGER)",
+        "INSERT INTO ships VALUES (1, 'Gull', 2001, 2010), (2, 'Tern', 2004, 2001), (3, 'Skua', 2001, 2015)"},
+       "how many ships were launched in 2001?\ten\tSELECT count(*) FROM ships WHERE launch_year = 2001\n"
+       "how many ships were refitted in 2001?\ten\tSELECT count(*) FROM ships WHERE refit_year = 2001\n"},
+      {"cinema",
+       {"CREATE TABLE tblStudio (StudioID INTEGER PRIMARY KEY, StudioName TEXT)",
+        "CREATE TABLE tblFilm (FilmID INTEGER PRIMARY KEY, FilmTitle TEXT, FilmReleaseYear INTEGER, FilmMinutes INTEGER, "
+        "FilmStudioID INTEGER REFERENCES tblStudio(StudioID))",
+        "INSERT INTO tblStudio VALUES (1, 'Northlight'), (2, 'Saltmarsh')",
+        "INSERT INTO tblFilm VALUES (1, 'Dunes', 2001, 95, 1), (2, 'Harbour', 2001, 120, 2), (3, 'Frost', 1994, 101, 1)"},
+       "¿cuántas películas se estrenaron en 2001?\tes\tSELECT count(*) FROM tblFilm WHERE FilmReleaseYear = 2001\n"
+       "how many films were released in 1994?\ten\tSELECT count(*) FROM tblFilm WHERE FilmReleaseYear = 1994\n"},
+      // "with 3 axles" compares the attribute the words after the number
+      // name; "made" says how the records came about, not their make.
+      {"haulage",
+       {"CREATE TABLE trucks (truck_id INTEGER PRIMARY KEY, make TEXT, axles INTEGER, weight_kg REAL, "
+        "model_year INTEGER)",
+        "INSERT INTO trucks VALUES (1, 'Volvo', 3, 9000, 2015), (2, 'MAN', 2, 7000, 2015), (3, 'Scania', 3, 9500, 2018), "
+        "(4, 'Volvo', 4, 12000, 2012)"},
+       "what is the maximum weight of the trucks with 3 axles?\ten\tSELECT max(weight_kg) FROM trucks WHERE axles = 3\n"
+       "¿cuál es el peso máximo de los camiones con 3 ejes?\tes\tSELECT max(weight_kg) FROM trucks WHERE axles = 3\n"
+       "list the makes of the trucks with 3 axles\ten\tSELECT make FROM trucks WHERE axles = 3\n"
+       "lista las marcas de los camiones con 3 ejes\tes\tSELECT make FROM trucks WHERE axles = 3\n"
+       "how many trucks with 2 axles are there?\ten\tSELECT count(*) FROM trucks WHERE axles = 2\n"
+       "how many trucks were made in 2015?\ten\tSELECT count(*) FROM trucks WHERE model_year = 2015\n"
+       "¿cuántos camiones se fabricaron en 2015?\tes\tSELECT count(*) FROM trucks WHERE model_year = 2015\n"},
+      // "mayores de 30 (años)", "older than 30 years": an age, said of
+      // records whose age column is named otherwise.
+      {"club",
+       {"CREATE TABLE tblBranch (BranchID INTEGER PRIMARY KEY, BranchName TEXT)",
+        "CREATE TABLE tblMember (MemberID INTEGER PRIMARY KEY, MemberName TEXT, MemberAge INTEGER, MemberCity TEXT, "
+        "MemberBranchID INTEGER REFERENCES tblBranch(BranchID))",
+        "INSERT INTO tblBranch VALUES (1, 'North'), (2, 'South')",
+        "INSERT INTO tblMember VALUES (1, 'Ada Roth', 34, 'Leeds', 1), (2, 'Ben Ortiz', 22, 'York', 2), "
+        "(3, 'Cy Marsh', 41, 'Leeds', 1), (4, 'Di Kerr', 19, 'Hull', 2)"},
+       "¿cuáles son las distintas ciudades de los miembros mayores de 30 años?\tes\tSELECT DISTINCT MemberCity FROM "
+       "tblMember WHERE MemberAge > 30\n"
+       "¿cuántos miembros son menores de 25 años?\tes\tSELECT count(*) FROM tblMember WHERE MemberAge < 25\n"
+       "¿cuántos miembros son mayores de 20?\tes\tSELECT count(*) FROM tblMember WHERE MemberAge > 20\n"
+       "what are the distinct cities of the members older than 30 years?\ten\tSELECT DISTINCT MemberCity FROM "
+       "tblMember WHERE MemberAge > 30\n"
+       "how many members are younger than 25 years?\ten\tSELECT count(*) FROM tblMember WHERE MemberAge < 25\n"},
+      // a noun with an accent that ends like an infinitive and a clitic
+      // ("géneros": "géner" + "os") is read whole
+      {"catalogue",
+       {"CREATE TABLE genres (genre_id INTEGER PRIMARY KEY, genre_name TEXT)",
+        "INSERT INTO genres VALUES (1, 'Jazz'), (2, 'Folk'), (3, 'Blues')"},
+       "lista los géneros\tes\tSELECT * FROM genres\n"
+       "¿cuántos géneros hay?\tes\tSELECT count(*) FROM genres\n"},
   };
   return databases;
 }
+
+// A number ordered against a column of text ("mayores de 20" read as the
+// location) is no comparison of numbers: the ask is declined, not claimed.
+const OwnDatabase kTheaters{
+    "theaters",
+    {"CREATE TABLE theaters (theater_id INTEGER PRIMARY KEY, theater_name TEXT, location TEXT, seats INTEGER)",
+     "INSERT INTO theaters VALUES (1, 'Arena', 'Vigo', 900), (2, 'Hall', '5 Quay St', 300), (3, 'Dome', 'Lugo', 1200)"},
+    "¿cuáles son las ubicaciones de los teatros mayores de 20?\tes\tSELECT location FROM theaters WHERE seats > 20\n"};
 
 class SpanishAsks : public ::testing::Test {
  protected:
@@ -54,6 +128,25 @@ TEST_F(SpanishAsks, EveryAskAnsweredOnMariadb) {
   conntest::AbsentServers absent;
   EXPECT_EQ(own_database::failures_on(own_database::Server::Mariadb, spanish_ask_databases(), dir_, absent.text), "");
   CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+// Of two columns of years, "in 2001" said with a verb that names neither
+// compares none: declined, the year listed.
+TEST_F(SpanishAsks, AYearOfNoColumnTheAskNamesIsDeclined) {
+  const OwnDatabase ships{
+      "ships",
+      {"CREATE TABLE ships (ship_id INTEGER PRIMARY KEY, ship_name TEXT, launch_year INTEGER, refit_year INTEGER)",
+       "INSERT INTO ships VALUES (1, 'Gull', 2001, 2010), (2, 'Tern', 2004, 2001), (3, 'Skua', 2001, 2015)"},
+      "how many ships were seen in 2001?\ten\tSELECT count(*) FROM ships WHERE launch_year = 2001\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(ships, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
+}
+
+TEST_F(SpanishAsks, ANumberOrderedAgainstTextIsDeclined) {
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(kTheaters, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
 }
 
 }  // namespace

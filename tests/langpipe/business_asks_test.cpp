@@ -372,6 +372,9 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
       // a label coordinated with the verb
       Ask{"en", "Select the first 10 Customers and the Email and the Phone, group by the Segment.",
           {"Customers:dobj<Select", "Email:conj<Customers", "and:cc<Customers", "Phone:conj<Email"}},
+      // a plural noun listed last before "of", tagged as a verb
+      Ask{"en", "List the call ids, phone numbers and states of all calls.",
+          {"states:conj<numbers", "and:cc<numbers", "of:prep<states"}},
       Ask{"en", "Summarize all the Exceptiondefs and the Exception Name and the Exception Description, group by the Exception Name and the Exception Title.",
           {"Summarize:ROOT", "Exceptiondefs:dobj<Summarize", "group:conj<Summarize", "Title:conj<Name"}},
       // "group" read in apposition; the object of "Sum up" read as an adverbial noun

@@ -61,6 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         TokCase{"es", "los árboles y los móviles", {"los", "árboles", "y", "los", "móviles"}},
         // an accent before the ending is a noun's, no infinitive with a clitic
         TokCase{"es", "lista los géneros y los números", {"lista", "los", "géneros", "y", "los", "números"}},
+        // a word with an accent, ending like an infinitive and a clitic, is
+        // a noun ("géneros"); an infinitive in "-ír" keeps its accent
+        TokCase{"es", "lista los géneros", {"lista", "los", "géneros"}},
+        TokCase{"es", "sonreírles", {"sonreír", "les"}},
         TokCase{"es", "el Sr. García pagó 1.250,50 €", {"el", "Sr.", "García", "pagó", "1.250,50", "€"}}));
 
 TEST(Tokenizer, NormCarriesTheTreebankForm) {

@@ -109,6 +109,15 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"es", "al menos 40", {"al menos|>=|40|"}},
       {"es", "un precio entre 2 y 5", {"entre|>=|2|", "y|<=|5|"}},
       {"es", "antes de 2010", {"antes de|<|2010||moment"}},
+      {"en", "boats built in 1998", {"in|=|1998||moment"}},
+      {"es", "barcos construidos en 2001", {"en|=|2001||moment"}},
+      {"es", "puentes abiertos durante 2011", {"durante|=|2011||moment"}},
+      {"en", "trucks with 3 axles", {"with|=|3|"}},
+      {"es", "casas con 4 puertas", {"con|=|4|"}},
+      {"en", "vehicles with 7 or more seats", {"or more|>=|7|"}},
+      {"es", "casas con 4 o más puertas", {"o más|>=|4|"}},
+      {"es", "socios mayores de 30 años", {"mayores de|>|30|"}},
+      {"en", "members older than 30 years", {"older than|adjective:old|30|"}},
       {"es", "como máximo 10", {"como máximo|<=|10|"}},
       {"es", "un salario por debajo de la media", {"por debajo de|<||avg:"}},
       // a number the records have, the year they are placed in
@@ -141,6 +150,15 @@ TEST(ComparedNumbers, WhatIsNoComparisonWithANumber) {
       {"en", "customers in 75001", {}},
       {"en", "the sales in 2024 stores", {}},
       {"en", "a box with 12", {}},
+      // "in" before a number that is no year places nothing in time
+      {"en", "sold in 12 shops", {}},
+      {"es", "en 300 tiendas", {}},
+      // "with" before a number that ends the ask, or before a unit of time
+      {"en", "products with 3", {}},
+      {"en", "orders with 3 days of delay", {}},
+      // a unit of time after a comparison of no age is a duration
+      {"en", "orders later than 3 years", {}},
+      {"es", "pedidos de más de 2 años", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.locale, c.text), c.expected) << c.text;
 }

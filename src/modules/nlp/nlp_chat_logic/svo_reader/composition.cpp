@@ -280,6 +280,22 @@ void keep_distributive_words(const Token& term, std::vector<TokenList>& groups, 
   groups.push_back(std::move(group));
 }
 
+void remember_group_words(const std::vector<TokenList>& groups, std::vector<int>& positions) {
+  for (const TokenList& group : groups)
+    for (const Token& t : group) positions.push_back(static_cast<int>(t.i()));
+}
+
+// The words without the numbers at one of the positions: a number an
+// object's groups hold is that object's.
+TokenList words_outside(const TokenList& words, const std::vector<int>& positions) {
+  TokenList out;
+  for (const Token& t : words)
+    if (t.pos_() != "NUM" ||
+        std::find(positions.begin(), positions.end(), static_cast<int>(t.i())) == positions.end())
+      out.push_back(t);
+  return out;
+}
+
 // The predicate words that belong to no subject or object and to no other
 // predicate word's whole entity.
 TokenList predicates_outside_terms(const TokenList& modifiers, const TokenList& subjects, const TokenList& objects) {
@@ -322,6 +338,9 @@ std::pair<SVO_sub_sentence_class, std::string> compose(const std::string& senten
            : predicates_outside_terms(data_substrate::pn_unique_list(request_predicates), *subjects, *objects);
   std::erase_if(verb_modifiers, is_part_of_as_well);
 
+  // The numbers an object's groups already hold ("10" of "the bottom 10
+  // order lines"): no leftover of the verb for the last object.
+  std::vector<int> words_of_terms_groups;
   auto subject_modifiers = std::make_shared<ModifierEntries>();
   for (size_t i = 0; i < subjects->size(); ++i) {
     auto found = compose_body_of_SO_modifiers(structure_text, (*subjects)[i], *subjects, *subjects,
@@ -340,7 +359,11 @@ std::pair<SVO_sub_sentence_class, std::string> compose(const std::string& senten
     keep_distributive_words((*objects)[j], groups, verb_modifiers, j + 1 == objects->size());
     join_closing_values(verb_modifiers, groups);
     bool all_empty = std::all_of(groups.begin(), groups.end(), [](const TokenList& g) { return g.empty(); });
-    if (j + 1 == objects->size() && all_empty && !verb_modifiers.empty()) groups.push_back(verb_modifiers);
+    if (j + 1 == objects->size() && all_empty) {
+      TokenList leftover = words_outside(verb_modifiers, words_of_terms_groups);
+      if (!leftover.empty()) groups.push_back(std::move(leftover));
+    }
+    remember_group_words(groups, words_of_terms_groups);
     object_modifiers->push_back(group_texts(groups));
   }
 

@@ -98,6 +98,8 @@ class Accounting {
   // are said only where nothing else is (`words_left`).
   std::vector<std::string> statement_accounted_for(bool words_left) {
     judge_summaries();
+    judge_summaries_of_one_value();
+    judge_numbers_ordered_as_text();
     judge_order_keys();
     judge_repeated_rows();
     judge_join_roles();
@@ -766,6 +768,32 @@ class Accounting {
     });
   }
 
+  // A verb form names the elements only through its lemma or a translation
+  // of it ("made", "fabricados" of a column "make"): no word of their names
+  // is the form as written (or a singular of it), so the verb says how the
+  // records came about, not which column to read. "shipped" of a column
+  // "ShippedDate", "states" of "state" and "categorías" of "category" name
+  // them.
+  static bool names_only_through_its_lemma(const AskToken& t, const std::vector<NamedElement>& elements) {
+    const std::string written = lexicon::folded(t.text);
+    std::vector<std::string> forms{written};
+    for (std::string& form : lexicon::english_singular_candidates(written)) forms.push_back(std::move(form));
+    for (const std::string& form : lexicon::spanish_singular_candidates(written)) forms.push_back(lexicon::folded(form));
+    // A Spanish noun the tagger took for a verb ("categorías") names what
+    // its English noun names.
+    const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
+    std::vector<std::string> spanish{lexicon::folded(t.lower)};
+    for (const std::string& lemma : lexicon.spanish_lemmas(t.lower)) spanish.push_back(lemma);
+    for (const std::string& form : lexicon::spanish_singular_candidates(t.lower)) spanish.push_back(form);
+    for (const std::string& word : spanish)
+      for (const lexicon::Translation& translation : lexicon.english_of_spanish(word))
+        if (translation.pos == "n") forms.push_back(lexicon::folded(translation.lemma));
+    for (const NamedElement& e : elements)
+      for (const std::string& word : schema_loader::name_words(e.column.empty() ? e.table : e.column))
+        if (std::find(forms.begin(), forms.end(), lexicon::folded(word)) != forms.end()) return false;
+    return true;
+  }
+
   // The word frames the ask (an imperative or a question word: "list",
   // "show", "what"), whatever else it could name: at the start, as a verb or
   // a function word, or naming nothing of the schema.
@@ -798,7 +826,9 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
-    if (places_a_compared_year(i)) return;
+    // The verb placing a compared year says when, unless its written form
+    // names another column ("shipped in 1990" of a column shipped_on).
+    if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) return;
     if (!elements.empty()) {
       if (any_used(elements) && named_more_fully_unused(i, elements)) {
         add(t.text);
@@ -809,6 +839,7 @@ class Accounting {
       // names the column the statement joins the two by.
       if (is_glue_verb(t) && names_a_join_column(elements)) return;
       if (asks_for_names(t) && shows_a_title_column()) return;
+      if (is_glue_verb(t) && names_only_through_its_lemma(t, elements)) return;
       add(t.text);
       return;
     }
@@ -893,6 +924,36 @@ class Accounting {
         return m.empty() || is_measure(m, u.column);
       });
       if (!asked) add(tokens_[*word].text);
+    }
+  }
+
+  // A number ordered against a column as a text ("berth > '20'"):
+  // texts order by their characters ('95' > '118'), so no comparison of
+  // numbers was made of the ask's number.
+  void judge_numbers_ordered_as_text() {
+    for (const Comparison& c : r_.comparisons) {
+      if (c.op != "<" && c.op != ">" && c.op != "<=" && c.op != ">=" && c.op != "between") continue;
+      for (const std::string& text : c.texts)
+        if (!text.empty() && detail::is_numeric_word(text)) add(text);
+    }
+  }
+
+  // A summary of a column the same statement holds equal to a value ("the
+  // smallest tonnage ... WHERE tonnage = 1998") answers that value: the value
+  // was said of something else, so it is not accounted for.
+  void judge_summaries_of_one_value() {
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || u.summaries.empty()) continue;
+      const std::string& f = u.summaries.front();
+      if (f != "min" && f != "max" && f != "avg" && f != "sum") continue;
+      for (const Comparison& c : r_.comparisons) {
+        if (c.query_depth != 0 || c.clause != Clause::Where || c.negated || c.other_column || c.with_query ||
+            c.pattern || !c.summaries.empty() || (c.op != "=" && c.op != "like"))
+          continue;
+        if (!same_name(c.column.column, u.column.column) || !same_name(c.column.table, u.column.table)) continue;
+        for (const std::string& value : c.numbers) add(value);
+        for (const std::string& value : c.texts) add(value);
+      }
     }
   }
 

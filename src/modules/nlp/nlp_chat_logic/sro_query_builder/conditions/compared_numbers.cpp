@@ -122,6 +122,19 @@ bool is_word(const AskToken& t) {
 // compares no number with a column.
 bool is_period_unit(const AskToken& t) { return data_substrate::read_period_unit(t.lower).has_value(); }
 
+// "years", "años": the unit an age is counted in.
+bool is_year_unit(const AskToken& t) {
+  const auto unit = data_substrate::read_period_unit(t.lower);
+  return unit && !unit->adjective && unit->unit == data_substrate::PeriodUnit::year;
+}
+
+// The Spanish "mayor de 20", "menores de 30" said of records with no
+// attribute named: their age (a person "mayor de 20" is older than 20).
+bool compares_an_age(const std::vector<std::string>& phrase) {
+  return phrase.size() == 2 && phrase[1] == "de" &&
+         (phrase[0] == "mayor" || phrase[0] == "mayores" || phrase[0] == "menor" || phrase[0] == "menores");
+}
+
 // The number after the comparing words, with the content words between
 // (at most three, no verb, no punctuation); function words are skipped.
 struct NumberAfter {
@@ -130,12 +143,13 @@ struct NumberAfter {
 };
 
 std::optional<NumberAfter> number_after(std::string_view locale, const std::vector<AskToken>& tokens,
-                                        std::size_t from) {
+                                        std::size_t from, bool years_of_an_age = false) {
   NumberAfter out;
   for (std::size_t k = from; k < tokens.size() && k < from + 4; ++k) {
     const AskToken& t = tokens[k];
     if (number_of_token(t.text)) {
-      if (k + 1 < tokens.size() && is_period_unit(tokens[k + 1])) return std::nullopt;
+      if (k + 1 < tokens.size() && is_period_unit(tokens[k + 1]) && !(years_of_an_age && is_year_unit(tokens[k + 1])))
+        return std::nullopt;
       out.number = k;
       return out;
     }
@@ -259,7 +273,16 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
     c.summary_of = summary->of;
   } else {
     const std::optional<std::string> value = number_of_token(tokens[than + 1].text);
-    if (!value || (than + 2 < tokens.size() && is_period_unit(tokens[than + 2]))) return std::nullopt;
+    if (!value) return std::nullopt;
+    if (than + 2 < tokens.size() && is_period_unit(tokens[than + 2])) {
+      // "older than 20 years": an age in years; any other number of a unit
+      // of time is a duration.
+      const std::vector<std::string> bases = adjective_bases(locale, tokens[adjective_at]);
+      const bool age = std::any_of(bases.begin(), bases.end(),
+                                   [](const std::string& b) { return b == "old" || b == "young"; });
+      if (!age || !is_year_unit(tokens[than + 2])) return std::nullopt;
+      c.unit = than + 2;
+    }
     c.number = than + 1;
     c.value = *value;
   }
@@ -400,6 +423,7 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
   auto mark = [&](const ComparedNumber& c) {
     for (std::size_t k = c.first; k <= c.last && k < tokens.size(); ++k) taken[k] = true;
     taken[c.number] = true;
+    if (c.unit) taken[*c.unit] = true;
   };
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (taken[i] || tokens[i].quoted) continue;
@@ -437,12 +461,16 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
             continue;
           }
         }
-      } else if (const auto after = number_after(locale, tokens, last + 1)) {
+      } else if (const auto after = number_after(locale, tokens, last + 1, compares_an_age(p->words))) {
         ComparedNumber c{.first = i, .last = last, .number = after->number,
                          .value = *number_of_token(tokens[after->number].text), .op = p->op};
         c.moment = p->moment;
         c.negated = p->negated;
         c.between = after->between;
+        if (compares_an_age(p->words)) {
+          c.adjectives = {"old"};
+          if (after->number + 1 < tokens.size() && is_year_unit(tokens[after->number + 1])) c.unit = after->number + 1;
+        }
         take_negation(tokens, c);
         mark(c);
         out.push_back(std::move(c));

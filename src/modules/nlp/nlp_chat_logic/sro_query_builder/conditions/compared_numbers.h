@@ -58,6 +58,9 @@ struct ComparedNumber {
   // Words that place the number in time ("before", "after", "since",
   // "antes de"): a year or a date is compared.
   bool moment = false;
+  // "older than 20 years", "mayores de 20 años": the unit of years after the
+  // number of an age, among the comparison's words.
+  std::optional<std::size_t> unit;
   // Tokens between the comparing words and the number, or between a
   // comparative and its "than" ("above age 20": age; "a greater weight than
   // 10": weight): empty when none.

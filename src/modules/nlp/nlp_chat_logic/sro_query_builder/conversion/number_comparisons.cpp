@@ -10,7 +10,7 @@
 // the number ("4 cylinders"), those right before the comparison ("weight is
 // heavier than"); else the one a comparing adjective measures ("older" ->
 // age) of the records it is said of; else, for a year placed in time ("before
-// 1980"), the records' year. Only numbers and years compare so: a column of
+// 1980", "built in 1998"), the records' year. Only numbers and years compare so: a column of
 // text holding numbers compares as text, which is no comparison of numbers,
 // and a comparison whose words name a table counts records ("more than 3
 // orders"), which is no condition on a column.
@@ -94,6 +94,7 @@ struct Placed {
   Span summary_of;       // the words naming what is averaged
   std::vector<std::string> more_values;  // "in 2014 or 2015": any of them
   std::size_t number = 0;                // the token of the (first) number
+  std::optional<std::size_t> unit;       // "years" of "older than 20 years"
 };
 
 std::optional<CompareOp> operator_on(const ConversionRun& run, const ComparedNumber& c,
@@ -112,6 +113,40 @@ bool is_year(const std::string& value) {
   return value.size() == 4 && value.find('.') == std::string::npos && (value[0] == '1' || value[0] == '2');
 }
 
+// The column of years a year placed in time ("in 1998", "before 1980")
+// compares: the only one of the
+// first records compared that has any, or among several the one the verb
+// before names ("built in 1998" of build_year); none when that is not told.
+std::optional<schema_attribute_class> year_placed_in(const ConditionReading& reading,
+                                                     const std::vector<const schema_entity_type_class*>& compared,
+                                                     const ComparedNumber& c) {
+  const ConversionRun& run = reading.run;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (const schema_entity_type_class* t : compared) {
+    std::vector<schema_attribute_class> years;
+    for (std::size_t i = 0; i < attributes.rows(); ++i) {
+      if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != t->schema_entity_type_name) continue;
+      auto record = attribute_record(run, t->schema_entity_type_name, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
+      if (record && holds_years(run, *record)) years.push_back(std::move(*record));
+    }
+    if (years.size() == 1) return std::move(years.front());
+    if (years.empty()) continue;
+    if (c.first == 0) return std::nullopt;
+    const AskToken& verb = reading.tokens[c.first - 1];
+    std::optional<schema_attribute_class> named;
+    for (schema_attribute_class& year : years) {
+      const std::vector<std::string> words = schema_loader::name_words(year.schema_attribute_name);
+      if (std::find(words.begin(), words.end(), verb.lemma) == words.end() &&
+          std::find(words.begin(), words.end(), verb.lower) == words.end())
+        continue;
+      if (named) return std::nullopt;
+      named = std::move(year);
+    }
+    return named;
+  }
+  return std::nullopt;
+}
+
 std::optional<Placed> place(const ConditionReading& reading, const ComparedNumber& c) {
   const ConversionRun& run = reading.run;
   Placed placed{.value = c.summary.empty() ? c.value
@@ -119,6 +154,8 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
                                                                   c.summary),
                 .range_bound = c.range_bound};
   for (std::size_t k = c.first; k <= c.last; ++k) placed.words.push_back(k);
+  if (c.unit) placed.words.push_back(*c.unit);  // the number stays last
+  placed.unit = c.unit;
   placed.words.push_back(c.number);
   for (std::size_t k : c.more_tokens) placed.words.push_back(k);
   // "fabricados en 1974", "opened before 2009": the verb placing the records
@@ -155,16 +192,7 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
       if (attribute && !holds_numbers(run, *attribute)) attribute.reset();
     }
   }
-  if (!attribute && c.moment && is_year(c.value))
-    for (const schema_entity_type_class* t : compared) {
-      const Frame& attributes = *run.state.schema_entity_attributes;
-      for (std::size_t i = 0; i < attributes.rows() && !attribute; ++i) {
-        if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != t->schema_entity_type_name) continue;
-        auto record = attribute_record(run, t->schema_entity_type_name, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
-        if (record && holds_years(run, *record)) attribute = std::move(record);
-      }
-      if (attribute) break;
-    }
+  if (!attribute && c.moment && is_year(c.value)) attribute = year_placed_in(reading, compared, c);
   if (!attribute) return std::nullopt;
   const std::optional<CompareOp> op = operator_on(run, c, *attribute);
   if (!op) return std::nullopt;
@@ -282,6 +310,8 @@ void read_number_comparisons(ConversionRun& run) {
   forget_condition_words(run, words, names);
   forget_unmatched_terms(run, words, names);
   for (const Placed& p : placed) {
+    // The unit of an age is read with its number.
+    if (p.unit) run.state.words_read_as_conditions.insert(tokens[*p.unit].lower);
     attach_condition(run, p.record, new_modifier_group(condition_words(run, p)));
     hostkit::pn_log(1, {"Compares", p.record.schema_attribute_subject_name + "." + p.record.schema_attribute_name,
                         "with", p.value});
