@@ -164,29 +164,9 @@ const std::vector<OwnDatabase>& condition_databases() {
   return databases;
 }
 
-class ConditionAsks : public ::testing::Test {
- protected:
-  void SetUp() override { hostkit::set_log_sink([](int, const std::string&, std::string_view) {}); }
-  void TearDown() override { hostkit::set_log_sink({}); }
-  testsupport::TempDir dir_;
-};
+class ConditionAsks : public own_database::AskSuite {};
 
-TEST_F(ConditionAsks, EveryAskAnsweredOnSqlite) {
-  conntest::AbsentServers absent;
-  EXPECT_EQ(own_database::failures_on(own_database::Server::Sqlite, condition_databases(), dir_, absent.text), "");
-}
-
-TEST_F(ConditionAsks, EveryAskAnsweredOnPostgres) {
-  conntest::AbsentServers absent;
-  EXPECT_EQ(own_database::failures_on(own_database::Server::Postgres, condition_databases(), dir_, absent.text), "");
-  CONNTEST_SKIP_IF_ABSENT(absent);
-}
-
-TEST_F(ConditionAsks, EveryAskAnsweredOnMariadb) {
-  conntest::AbsentServers absent;
-  EXPECT_EQ(own_database::failures_on(own_database::Server::Mariadb, condition_databases(), dir_, absent.text), "");
-  CONNTEST_SKIP_IF_ABSENT(absent);
-}
+OWN_DATABASE_EVERY_ASK_ANSWERED(ConditionAsks, condition_databases())
 
 // A column of text that also holds a word among its numbers ('none') is no
 // measure: a number compared with it is declined, not claimed.

@@ -109,29 +109,9 @@ const std::vector<OwnDatabase>& join_databases() {
   return databases;
 }
 
-class JoinAsks : public ::testing::Test {
- protected:
-  void SetUp() override { hostkit::set_log_sink([](int, const std::string&, std::string_view) {}); }
-  void TearDown() override { hostkit::set_log_sink({}); }
-  testsupport::TempDir dir_;
-};
+class JoinAsks : public own_database::AskSuite {};
 
-TEST_F(JoinAsks, EveryAskAnsweredOnSqlite) {
-  conntest::AbsentServers absent;
-  EXPECT_EQ(own_database::failures_on(own_database::Server::Sqlite, join_databases(), dir_, absent.text), "");
-}
-
-TEST_F(JoinAsks, EveryAskAnsweredOnPostgres) {
-  conntest::AbsentServers absent;
-  EXPECT_EQ(own_database::failures_on(own_database::Server::Postgres, join_databases(), dir_, absent.text), "");
-  CONNTEST_SKIP_IF_ABSENT(absent);
-}
-
-TEST_F(JoinAsks, EveryAskAnsweredOnMariadb) {
-  conntest::AbsentServers absent;
-  EXPECT_EQ(own_database::failures_on(own_database::Server::Mariadb, join_databases(), dir_, absent.text), "");
-  CONNTEST_SKIP_IF_ABSENT(absent);
-}
+OWN_DATABASE_EVERY_ASK_ANSWERED(JoinAsks, join_databases())
 
 // Declined, never claimed: two towns of two roles read as either town; a
 // count of trips per stop that does not say whether they leave or arrive;

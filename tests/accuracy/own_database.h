@@ -5,11 +5,15 @@
 // Every ask must be answered rightly and claimed.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "hostkit/log.h"
 #include "scoring.h"
+#include "support/servers.h"
 #include "support/test_support.h"
 
 namespace own_database {
@@ -39,4 +43,27 @@ enum class Server { Sqlite, Postgres, Mariadb };
 std::string failures_on(Server server, const std::vector<OwnDatabase>& databases, const testsupport::TempDir& dir,
                         std::string& absent);
 
+// A suite of asks on such databases: the engine's log kept out of the test's
+// output, a folder of its own for the database files.
+class AskSuite : public ::testing::Test {
+ protected:
+  void SetUp() override { hostkit::set_log_sink([](int, const std::string&, std::string_view) {}); }
+  void TearDown() override { hostkit::set_log_sink({}); }
+  testsupport::TempDir dir_;
+};
+
 }  // namespace own_database
+
+// The suite's three tests: every ask of `databases` answered rightly and
+// claimed on SQLite, PostgreSQL and MariaDB (a server that cannot be reached
+// skips its test, saying why).
+#define OWN_DATABASE_EVERY_ASK_ANSWERED_TEST(Suite, ServerName, databases)                                      \
+  TEST_F(Suite, EveryAskAnsweredOn##ServerName) {                                                              \
+    conntest::AbsentServers absent;                                                                            \
+    EXPECT_EQ(own_database::failures_on(own_database::Server::ServerName, databases, dir_, absent.text), ""); \
+    CONNTEST_SKIP_IF_ABSENT(absent);                                                                           \
+  }
+#define OWN_DATABASE_EVERY_ASK_ANSWERED(Suite, databases)         \
+  OWN_DATABASE_EVERY_ASK_ANSWERED_TEST(Suite, Sqlite, databases)   \
+  OWN_DATABASE_EVERY_ASK_ANSWERED_TEST(Suite, Postgres, databases) \
+  OWN_DATABASE_EVERY_ASK_ANSWERED_TEST(Suite, Mariadb, databases)

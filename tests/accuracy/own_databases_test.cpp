@@ -371,29 +371,9 @@ const std::vector<OwnDatabase>& own_databases() {
 
 std::string sqlite_url(const std::filesystem::path& file) { return "sqlite:///" + file.string(); }
 
-class OwnDatabases : public ::testing::Test {
- protected:
-  void SetUp() override { hostkit::set_log_sink([](int, const std::string&, std::string_view) {}); }
-  void TearDown() override { hostkit::set_log_sink({}); }
-  testsupport::TempDir dir_;
-};
+class OwnDatabases : public own_database::AskSuite {};
 
-TEST_F(OwnDatabases, EveryAskAnsweredOnSqlite) {
-  conntest::AbsentServers absent;
-  EXPECT_EQ(own_database::failures_on(own_database::Server::Sqlite, own_databases(), dir_, absent.text), "");
-}
-
-TEST_F(OwnDatabases, EveryAskAnsweredOnMariadb) {
-  conntest::AbsentServers absent;
-  EXPECT_EQ(own_database::failures_on(own_database::Server::Mariadb, own_databases(), dir_, absent.text), "");
-  CONNTEST_SKIP_IF_ABSENT(absent);
-}
-
-TEST_F(OwnDatabases, EveryAskAnsweredOnPostgres) {
-  conntest::AbsentServers absent;
-  EXPECT_EQ(own_database::failures_on(own_database::Server::Postgres, own_databases(), dir_, absent.text), "");
-  CONNTEST_SKIP_IF_ABSENT(absent);
-}
+OWN_DATABASE_EVERY_ASK_ANSWERED(OwnDatabases, own_databases())
 
 // Bad input: a table of numbers only, a column of binary data beside text,
 // names in Cyrillic and Japanese. The schema loads; an ask on what is there is

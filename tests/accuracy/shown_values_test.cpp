@@ -77,29 +77,9 @@ const std::vector<OwnDatabase>& shown_values_databases() {
   return databases;
 }
 
-class ShownValues : public ::testing::Test {
- protected:
-  void SetUp() override { hostkit::set_log_sink([](int, const std::string&, std::string_view) {}); }
-  void TearDown() override { hostkit::set_log_sink({}); }
-  testsupport::TempDir dir_;
-};
+class ShownValues : public own_database::AskSuite {};
 
-TEST_F(ShownValues, EveryAskAnsweredOnSqlite) {
-  conntest::AbsentServers absent;
-  EXPECT_EQ(own_database::failures_on(own_database::Server::Sqlite, shown_values_databases(), dir_, absent.text), "");
-}
-
-TEST_F(ShownValues, EveryAskAnsweredOnMariadb) {
-  conntest::AbsentServers absent;
-  EXPECT_EQ(own_database::failures_on(own_database::Server::Mariadb, shown_values_databases(), dir_, absent.text), "");
-  CONNTEST_SKIP_IF_ABSENT(absent);
-}
-
-TEST_F(ShownValues, EveryAskAnsweredOnPostgres) {
-  conntest::AbsentServers absent;
-  EXPECT_EQ(own_database::failures_on(own_database::Server::Postgres, shown_values_databases(), dir_, absent.text), "");
-  CONNTEST_SKIP_IF_ABSENT(absent);
-}
+OWN_DATABASE_EVERY_ASK_ANSWERED(ShownValues, shown_values_databases())
 
 // What to show of a sentence that was not answered is no answer either,
 // though the tagger reads its lower-case imperative as a noun.

@@ -106,29 +106,9 @@ const OwnDatabase kTheaters{
      "INSERT INTO theaters VALUES (1, 'Arena', 'Vigo', 900), (2, 'Hall', '5 Quay St', 300), (3, 'Dome', 'Lugo', 1200)"},
     "¿cuáles son las ubicaciones de los teatros mayores de 20?\tes\tSELECT location FROM theaters WHERE seats > 20\n"};
 
-class SpanishAsks : public ::testing::Test {
- protected:
-  void SetUp() override { hostkit::set_log_sink([](int, const std::string&, std::string_view) {}); }
-  void TearDown() override { hostkit::set_log_sink({}); }
-  testsupport::TempDir dir_;
-};
+class SpanishAsks : public own_database::AskSuite {};
 
-TEST_F(SpanishAsks, EveryAskAnsweredOnSqlite) {
-  conntest::AbsentServers absent;
-  EXPECT_EQ(own_database::failures_on(own_database::Server::Sqlite, spanish_ask_databases(), dir_, absent.text), "");
-}
-
-TEST_F(SpanishAsks, EveryAskAnsweredOnPostgres) {
-  conntest::AbsentServers absent;
-  EXPECT_EQ(own_database::failures_on(own_database::Server::Postgres, spanish_ask_databases(), dir_, absent.text), "");
-  CONNTEST_SKIP_IF_ABSENT(absent);
-}
-
-TEST_F(SpanishAsks, EveryAskAnsweredOnMariadb) {
-  conntest::AbsentServers absent;
-  EXPECT_EQ(own_database::failures_on(own_database::Server::Mariadb, spanish_ask_databases(), dir_, absent.text), "");
-  CONNTEST_SKIP_IF_ABSENT(absent);
-}
+OWN_DATABASE_EVERY_ASK_ANSWERED(SpanishAsks, spanish_ask_databases())
 
 // Of two columns of years, "in 2001" said with a verb that names neither
 // compares none: declined, the year listed.
