@@ -60,6 +60,16 @@ TEST(AskAccounting, EveryPhraseFindsItsConstruct) {
        {}},
       {"list the vessels ordered by tonnage", R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel")q",
        {"ordered"}},
+      // What an order phrase is "by" or "of" is the first key: the rows in
+      // the order of the names shown do not answer it.
+      {"list the vessel names in descending order of tonnage",
+       R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel" ORDER BY "vessel"."tonnage" DESC)q", {}},
+      {"list the vessel names in descending order of tonnage",
+       R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel" ORDER BY "vessel"."vessel_name" DESC)q",
+       {"tonnage"}},
+      {"list the vessels sorted by tonnage",
+       R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."launched_on")q",
+       {"tonnage", "order by launched_on"}},
       {"list the different home ports of the crew", R"q(SELECT DISTINCT "crew"."home_port" FROM "crew")q", {}},
       {"list the different home ports of the crew", R"q(SELECT "crew"."home_port" FROM "crew")q", {"different"}},
       {"list the crew whose home port is not Vigo",

@@ -341,6 +341,9 @@ const std::vector<OwnDatabase>& own_databases() {
        // the order of the rows written as a noun with its direction
        "Muestra los animales en orden descendente de peso.\tes\tSELECT AnimalName FROM Animals ORDER BY WeightKg "
        "DESC\n"
+       // the direction read as a verb's -ing form, the names listed first
+       "List the names of the animals in descending order of weight.\ten\tSELECT AnimalName FROM Animals ORDER BY "
+       "WeightKg DESC\n"
        "Muestra las vacunas en orden ascendente de dosis.\tes\tSELECT vaccine_name FROM vaccine_data ORDER BY "
        "dose_ml\n"
        "Lista las vacunas ordenadas por dosis de forma descendente.\tes\tSELECT vaccine_name FROM vaccine_data "

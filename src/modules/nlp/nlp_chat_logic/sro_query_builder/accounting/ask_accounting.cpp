@@ -101,6 +101,7 @@ class Accounting {
     judge_summaries_of_one_value();
     judge_numbers_ordered_as_text();
     judge_order_keys();
+    judge_the_column_ordered_by();
     judge_repeated_rows();
     judge_join_roles();
     judge_tables_read_for_a_joined_value();
@@ -985,6 +986,45 @@ class Accounting {
       }
       add("order by " + k.column->column);
       return;
+    }
+  }
+
+  // "in descending order of age", "ordered by ascending age": the words after
+  // an order phrase and its "by" or "of", up to the next comma or "and", name
+  // what the rows are ordered by. Where one of them names a column, the
+  // order must be by a column they name, as its first key unless a limit
+  // ranks the rows first ("the most recent 10 ..., ordered by the amount"):
+  // rows ordered by the names shown answer nothing of "in descending order of
+  // age" (their order only looks right where no limit keeps the first rows).
+  void judge_the_column_ordered_by() {
+    std::vector<ColumnRef> keys;
+    for (const OrderKey& k : r_.order) {
+      if (k.query_depth != 0) continue;
+      if (!k.column || !k.summaries.empty() || k.column->column == "*" || k.column->table.empty()) return;
+      keys.push_back(*k.column);
+      if (!r_.limit) break;
+    }
+    if (keys.empty()) return;
+    constexpr std::size_t kWindow = 5;
+    for (const DemandPhrase& p : phrases_) {
+      if (p.demand != Demand::Order || p.last + 1 >= tokens_.size()) continue;
+      const std::string& after = tokens_[p.last + 1].lower;
+      if (after != "by" && after != "of" && after != "por" && after != "de") continue;
+      bool names_a_column = false, names_a_key = false;
+      std::optional<std::size_t> first_naming;
+      for (std::size_t i = p.last + 2; i < tokens_.size() && i <= p.last + 1 + kWindow; ++i) {
+        const AskToken& t = tokens_[i];
+        if (t.pos == "PUNCT" || t.lower == "," || t.lower == "and" || t.lower == "y") break;
+        if (t.quoted || is_function_word(in_.locale, t.lower)) continue;
+        const std::vector<NamedElement>& named = named_by(t);
+        if (std::none_of(named.begin(), named.end(), [](const NamedElement& e) { return !e.column.empty(); }))
+          continue;
+        names_a_column = true;
+        if (!first_naming) first_naming = i;
+        for (const ColumnRef& key : keys)
+          if (names_column(t, key)) names_a_key = true;
+      }
+      if (names_a_column && !names_a_key) add(tokens_[*first_naming].text);
     }
   }
 

@@ -339,13 +339,35 @@ std::optional<Token> ordering_noun_over(const Token& ordered) {
   return std::nullopt;
 }
 
+namespace {
+
+// "in descending order": the direction before the order noun, an adjective,
+// or an -ing form the tagger read as a verb's.
+bool is_direction_before_an_order(const Token& t) {
+  return t.pos_() == "ADJ" || t.pos_() == "ADV" || (t.pos_() == "VERB" && t.tag_() == "VBG");
+}
+
+// "in descending order of number of products": the order is written over the
+// counting noun that frames the term ("number"), the term one step further down.
+std::optional<Token> ordering_noun_over_framed(const Token& ordered) {
+  if (auto order = ordering_noun_over(ordered)) return order;
+  if (ordered.head() == ordered) return std::nullopt;
+  const Token of = ordered.head();
+  if (of.dep_() != "prep" || !is_partitive_word(of) || of.head() == of) return std::nullopt;
+  const Token framing = of.head();
+  if (!is_counting_noun(framing)) return std::nullopt;
+  return ordering_noun_over(framing);
+}
+
+}  // namespace
+
 Tokens ordering_phrase_of(const Token& ordered) {
   Tokens out;
-  const std::optional<Token> order = ordering_noun_over(ordered);
+  const std::optional<Token> order = ordering_noun_over_framed(ordered);
   if (!order) return out;
   out.push_back(*order);
   for (auto t = order->nbor(-1); t && t->i() + 2 >= order->i(); t = t->nbor(-1))
-    if (t->pos_() == "ADJ" || t->pos_() == "ADV") out.push_back(*t);
+    if (is_direction_before_an_order(*t)) out.push_back(*t);
   for (auto t = order->nbor(1); t && t->i() < ordered.i(); t = t->nbor(1))
     if (t->pos_() == "ADJ" || t->pos_() == "ADV") out.push_back(*t);
   return out;
