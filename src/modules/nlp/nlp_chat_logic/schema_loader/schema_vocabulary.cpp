@@ -126,8 +126,8 @@ bool is_unit_of_measure(const std::string& word) {
   return units.count(word) > 0;
 }
 
-// A noun that ends a table's name only to say it holds records ("cars_data",
-// "model_list", "employee_records"): people name such a table by what the
+// A noun that ends a table's name only to say it holds records ("truck_data",
+// "route_list", "staff_records"): people name such a table by what the
 // records are ("los coches").
 bool is_container_noun(const std::string& word) {
   static const std::set<std::string> nouns = {"data", "datum", "info", "information", "list", "records", "record",

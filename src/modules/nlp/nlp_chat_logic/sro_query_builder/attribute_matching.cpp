@@ -136,7 +136,7 @@ std::vector<bool> words_of_written_labels(const std::vector<std::string>& term_w
 
 // Moves the term's keyword and value words into the record's first modifier group.
 // True when the vocabulary reads the whole term as a name of the attribute
-// ("fechas de nacimiento" of a field Birth_Date labelled "Fecha natal").
+// ("fechas de alta" of a field Signup_Date labelled "Fecha de registro").
 bool term_names_the_attribute(const schema_attribute_class& record, std::string_view term, const std::string& locale,
                               const SynonymsTable& synonyms_df) {
   if (!synonyms_df || detail::split_words(term).size() < 2) return false;
@@ -403,8 +403,8 @@ Result AttributeCandidateMatcher::find_in_the_singular(const Frame& possible, co
   const std::vector<std::string> singulars = locale_.substr(0, 2) == "es" ? lexicon::spanish_singular_candidates(last)
                                                                           : lexicon::english_singular_candidates(last);
   // The singular names a column by its whole name or label ("country" of
-  // Country), or by the head noun its name ends with ("type" of PetType,
-  // "finish" of Best_Finish); it is no near match, which would reach other
+  // Country), or by the head noun its name ends with ("type" of CargoType,
+  // "score" of Top_Score); it is no near match, which would reach other
   // columns the plural did not ("runner" is close to a key RunnerID).
   const std::vector<std::string> names = column_texts(possible, "ENTITY_ATTR_NAME");
   const std::vector<std::string> labels = column_texts(possible, "ENTITY_ATTR_NAME_LOCALE");

@@ -1,7 +1,7 @@
 // The two ends of a movement, as names and words tell them. A table related
 // to another in two ways often records where something comes from and where
-// it goes (a flight's source and destination airport, a transfer's sender
-// and recipient): the column's name says which end it holds ("SourceAirport",
+// it goes (a shipment's source and destination depot, a transfer's sender
+// and recipient): the column's name says which end it holds ("SourceDepot",
 // "dest_id"), and the ask's words say which end they mean ("departing from",
 // "arriving in", "sent to").
 #pragma once

@@ -71,7 +71,7 @@ void add_one_word_names(const Frame& attributes, const char* column, std::set<st
 }
 
 // A reflected schema's fields are named in Spanish in more ways than their
-// label says ("Birth_Date": "fecha natal", "fecha de nacimiento"): each of
+// label says ("Signup_Date": "fecha de registro", "fecha de alta"): each of
 // those of several words is one name too.
 void add_spanish_forms_of_reflected_fields(const Frame& attributes, std::set<std::vector<std::string>>& names) {
   namespace col = schema_loader::col;

@@ -88,7 +88,7 @@ std::set<std::string> tables_read_by(const SchemaList& schemas) {
 }
 
 // The word is the whole name of a table it names ("categories" of a table
-// categories; not "name" of a table car_names).
+// categories; not "name" of a table item_names).
 bool names_a_whole_table(const ac::SchemaNaming& naming, const std::string& word,
                          const std::vector<ac::NamedElement>& named) {
   const std::vector<std::string> word_forms = naming.forms_of(word);

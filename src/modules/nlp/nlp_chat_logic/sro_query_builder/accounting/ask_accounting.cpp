@@ -168,7 +168,7 @@ class Accounting {
   // ---- phrases that ask for a construct
 
   // "the number of products" where a column holds that number
-  // (Number_products), "the total number of bytes" of a column of bytes:
+  // (Number_items), "the total number of bytes" of a column of bytes:
   // the column is the number asked for.
   bool counts_a_used_column(const DemandPhrase& p) const {
     const std::string& last = tokens_[p.last].lower;
@@ -189,8 +189,8 @@ class Accounting {
     return false;
   }
 
-  // A column that holds how many there are: named so ("Number_products",
-  // "num_of_staff", "track_count"), or summed ("the total number of bytes").
+  // A column that holds how many there are: named so ("Number_items",
+  // "num_of_seats", "stop_count"), or summed ("the total number of bytes").
   // The title of the records counted holds no count of them.
   bool holds_a_number_of_things(const NamedElement& e) const {
     const std::string name = lowered(e.column);
@@ -445,7 +445,7 @@ class Accounting {
 
   void judge_phrase(const DemandPhrase& p) {
     // A word of the phrase that is part of a column's name the statement
-    // uses ("Best_Finish", a column "Lowest", "the Line Total") is that
+    // uses ("Top_Score", a column "Lowest", "the Line Total") is that
     // column's; "total" asks for a sum of the records it is said of.
     if (p.first == p.last) {
       const std::vector<NamedElement> elements = named_by(tokens_[p.first]);
@@ -682,8 +682,8 @@ class Accounting {
     return ask_forms_->count(word) > 0;
   }
 
-  // "the name and the release year of the song" over columns Name and
-  // Song_Name: every word of an unused column's longer name is in the ask,
+  // "the name and the release year of the album" over columns Name and
+  // Album_Name: every word of an unused column's longer name is in the ask,
   // so the word is that column's, not the shorter one's the statement uses.
   // The word before names the used column's table ("the stadium name"): the
   // ask says whose name it is.
@@ -836,7 +836,7 @@ class Accounting {
         return;
       }
       if (any_used(elements) || in_compared_literal(t) || names_a_chosen_link(elements)) return;
-      // "the battles that lost ships" over a column lost_in_battle: the verb
+      // "the depots that lost trucks" over a column lost_at_depot: the verb
       // names the column the statement joins the two by.
       if (is_glue_verb(t) && names_a_join_column(elements)) return;
       if (asks_for_names(t) && shows_a_title_column()) return;
@@ -862,7 +862,7 @@ class Accounting {
   // ---- constructs the statement has that no word asks for
 
   // The word names the column itself: not only as the name of its table
-  // ("invoices" of InvoiceDate in a table Invoice).
+  // ("bills" of BillDate in a table Bill).
   bool names_column(const AskToken& t, const ColumnRef& column) const {
     const std::vector<NamedElement> elements = named_by(t);
     bool column_named = false;
@@ -1053,8 +1053,8 @@ class Accounting {
             !in_.naming->is_key(other.table, other.column))
           many = other.table;
     }
-    // The records the ask names first may be the rows ("the names of poker
-    // players" over people and poker_player); a table on the way, or one of
+    // The records the ask names first may be the rows ("the names of the race
+    // drivers" over people and race_driver); a table on the way, or one of
     // records a condition names ("students who have a pet"), is not.
     if (!many || first_named_tables().count(lowered(*many))) return;
     if (lists_other_records_beside(table)) return;
@@ -1103,8 +1103,8 @@ class Accounting {
     return false;
   }
 
-  // "the model of the cars" read from a table of models joined only by the
-  // very column it shows (model_list.Model = car_names.Model): the other
+  // "the model of the trucks" read from a table of models joined only by the
+  // very column it shows (model_catalog.Model = truck.Model): the other
   // table holds the same value, and the join only drops the rows it finds no
   // match for, which no word asks.
   void judge_tables_read_for_a_joined_value() {

@@ -1,5 +1,5 @@
 // Which tables and columns of a data schema a word of an ask names: by the
-// words of their names as a person reads them ("CountryName" -> country,
+// words of their names as a person reads them ("RegionName" -> region,
 // name; "crtd_ts" -> created, timestamp), singular or plural, and by the
 // words of their labels in the ask's language; a Spanish word also by its
 // English names ("profesores" -> teacher) where the schema is named in

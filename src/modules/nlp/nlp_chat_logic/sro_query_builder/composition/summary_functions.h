@@ -54,8 +54,8 @@ bool is_own_label_text(const schema_attribute_class& attribute, const std::strin
 
 // A word that asks for a count: "number", "num", "count", "número"...
 bool is_counting_word(const std::string& word);
-// "the number of products" of a column Number_products, "the number of
-// staff" of Num_of_Staff: the column's own name holds the counting word, so
+// "the number of items" of a column Number_items, "the number of
+// seats" of Num_of_Seats: the column's own name holds the counting word, so
 // it holds the count and the phrase names it; nothing is counted.
 bool holds_a_count_itself(const schema_attribute_class& attribute);
 

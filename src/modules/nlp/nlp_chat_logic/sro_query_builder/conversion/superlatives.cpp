@@ -531,8 +531,8 @@ std::vector<std::string> words_after_attribute(const ConversionRun& run, const s
   return {};
 }
 
-// "the most staff members", "the largest number of products" of a column
-// that holds the count (Num_of_Staff, Number_products): "most" or a
+// "the most seats", "the largest number of items" of a column
+// that holds the count (Num_of_Seats, Number_items): "most" or a
 // superlative ranks by the column itself, "least" and "fewest" from the
 // lowest. The words after it must all be the column's own term, counting
 // words or "of".

@@ -260,8 +260,8 @@ struct WordJudge {
   }
 };
 
-// The ends of a movement the statements join by ("flights"."SourceAirport"
-// holds where a flight comes from).
+// The ends of a movement the statements join by ("transfers"."SourceAccount"
+// holds where a transfer comes from).
 std::set<LinkRole> ends_joined_by(const std::vector<SRO_sentence_schema_class>& schemas) {
   std::set<LinkRole> ends;
   for (const SRO_sentence_schema_class& schema : schemas)
