@@ -60,8 +60,8 @@ bool same_nouns(const std::vector<std::string>& a, const std::vector<std::string
   return true;
 }
 
-// The column names the table, by the words of both ("airline" of
-// "airlines"), or names it followed by "id" ("customer_id" of "customers").
+// The column names the table, by the words of both ("carrier" of
+// "carriers"), or names it followed by "id" ("customer_id" of "customers").
 bool column_names_table(const std::string& column, const std::string& table) {
   const std::vector<std::string> column_words = read_name(column).words;
   const std::vector<std::string> table_words = read_name(table).words;

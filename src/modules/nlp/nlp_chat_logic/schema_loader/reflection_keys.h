@@ -1,7 +1,7 @@
 // References a database leaves undeclared. Many databases hold a column that
 // points to another table's records without a FOREIGN KEY saying so: a
-// column named after the table it points to ("flights.airline" for a table
-// "airlines" keyed by "uid"), or after that table with "id" ("customer_id").
+// column named after the table it points to ("flights.carrier" for a table
+// "carriers" keyed by "uid"), or after that table with "id" ("customer_id").
 // Such a column is read as a reference to the table's key when nothing else
 // could be meant: no key declared on it, exactly one table it names, that
 // table keyed by one column of a kindred type. Internal to schema_loader.

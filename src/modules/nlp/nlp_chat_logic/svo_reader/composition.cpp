@@ -183,8 +183,8 @@ std::vector<std::vector<std::string>> group_texts(const std::vector<TokenList>& 
 
 bool member_of_entity(const Token& t, const Token& of) { return contains(svo::obtain_whole_entity(of).tokens, t); }
 
-// "the stadium name and the number of concerts": the counting noun joined to
-// a term ("number", a conjunct of "name") counts another term ("concerts");
+// "the arena name and the number of shows": the counting noun joined to
+// a term ("number", a conjunct of "name") counts another term ("shows");
 // it is that term's modifier, never the term's it is joined to.
 bool counts_another_term(const Token& t, const Token& so, const TokenList& terms) {
   if (t.dep_() != "conj" || t.head() == t) return false;
@@ -426,7 +426,7 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   for (const auto& t : adjacent) {
     if (contains(terms, t) || counts_another_term(t, so, terms) || svo::is_opening_command_taken_for_compound(t))
       continue;
-    // "the stadium name and the number of concerts": a counting noun listed
+    // "the arena name and the number of shows": a counting noun listed
     // beside the term frames another term, it modifies none of this one.
     if (const Token framed = svo::requested_term(t); framed != t && framed != so && contains(terms, framed)) continue;
     if (has_admitted_tag(t) && !svo::is_possessive_token(t)) modifier_adjacent.push_back(t);

@@ -1,5 +1,5 @@
 // A sentence that says what to show of the answer of the sentence before it
-// in the same ask: "Which country has the most car makers? List the country
+// in the same ask: "Which country has the most truck makers? List the country
 // name.", "How many orders does each customer have? Give me the customer
 // name and the count." Read alone it would list every country; it is the
 // sentence before it with the columns it names shown too.

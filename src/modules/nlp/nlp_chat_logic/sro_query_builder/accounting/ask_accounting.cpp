@@ -232,7 +232,7 @@ class Accounting {
   }
 
   // The columns a superlative or an extreme measures: those the words right
-  // after it name ("the highest mpg", "the maximum horsepower"), else those
+  // after it name ("the highest mpg", "the maximum torque"), else those
   // named by what its adjective measures ("youngest" -> age, "tallest" ->
   // height). None when neither says: any measure then stands.
   std::vector<NamedElement> measures(const DemandPhrase& p) const {
@@ -615,7 +615,7 @@ class Accounting {
   }
 
   // "departing", "arriving": the end of a movement a join of the statement
-  // goes by (a column holding a flight's source airport).
+  // goes by (a column holding a flight's source depot).
   bool tells_a_joined_end(const AskToken& t) const {
     LinkRole role = role_of_word(t.lower);
     if (role == LinkRole::None) role = role_of_word(t.lemma);
@@ -625,7 +625,7 @@ class Accounting {
     });
   }
 
-  // "a flight with source airport AHD": the word names the column a join
+  // "a flight with source depot AHD": the word names the column a join
   // goes by, of two tables related in several ways.
   bool names_a_chosen_link(const std::vector<NamedElement>& elements) const {
     if (!in_.links_between) return false;
@@ -685,7 +685,7 @@ class Accounting {
   // "the name and the release year of the album" over columns Name and
   // Album_Name: every word of an unused column's longer name is in the ask,
   // so the word is that column's, not the shorter one's the statement uses.
-  // The word before names the used column's table ("the stadium name"): the
+  // The word before names the used column's table ("the arena name"): the
   // ask says whose name it is.
   bool named_more_fully_unused(std::size_t i, const std::vector<NamedElement>& elements) const {
     if (std::none_of(elements.begin(), elements.end(),
@@ -696,7 +696,7 @@ class Accounting {
       if (!e.column.empty() && element_used(e)) used_words = std::max(used_words, name_words(e.column).size());
     if (used_words == 0) return false;
     // The word before or the noun of the "of" after it names the used
-    // column's table ("the stadium name", "the names of the singers"): the
+    // column's table ("the arena name", "the names of the performers"): the
     // ask says whose it is.
     const auto names_used_table = [&](const AskToken& t) {
       for (const NamedElement& named : named_by(t))
@@ -743,7 +743,7 @@ class Accounting {
     return std::find(f.begin(), f.end(), is_spanish(in_.locale) ? "nombre" : "name") != f.end();
   }
 
-  // "the airline names" of a table airlines with a column Airline: a column
+  // "the carrier names" of a table carriers with a column Carrier: a column
   // named as its table holds the names of its records, and the statement
   // shows it.
   bool shows_a_title_column() const {
@@ -890,7 +890,7 @@ class Accounting {
   }
 
   // A maximum, minimum, sum or average of a column the ask names must be
-  // asked for: the minimum of the hometowns is no answer to "the hometown
+  // asked for: the minimum of the home cities is no answer to "the home city
   // of the youngest teacher".
   void judge_summaries() {
     for (const ColumnUse& u : r_.columns) {
@@ -1292,7 +1292,7 @@ class Accounting {
   }
 
   // Several values of one column compared as alternatives (an OR, an IN
-  // list) are a list of the ask: "flights from Aberdeen to Ashley" names
+  // list) are a list of the ask: "flights from Bergen to Tromso" names
   // two places of two roles, not two places either of which will do. The
   // words between two such values that do not join a list are left unread.
   void judge_alternative_values() {
@@ -1320,7 +1320,7 @@ class Accounting {
   // ---- the way two tables are joined
 
   // A word names the link column and none of the other links between the
-  // same tables ("source airport", "destination").
+  // same tables ("source depot", "destination").
   bool names_link(const ColumnRef& link, const std::vector<ColumnRef>& others) const {
     // "leaving from", "arriving in": the end of the movement the link holds.
     const LinkRole role = role_of_column(link.column);

@@ -78,7 +78,7 @@ struct AccountingInput {
   // The ways two tables are related by the schema (`table` and `other`, as
   // the statement names them): per relation the column of each side that
   // links them. Several when the tables are related in more than one way
-  // (a table of flights to one of airports by its source and by its
+  // (a table of flights to one of depots by its source and by its
   // destination): the ask must then say which. Null: none known.
   std::function<std::vector<std::pair<ColumnRef, ColumnRef>>(const std::string& table, const std::string& other)>
       links_between;

@@ -86,8 +86,8 @@ void compose_select_list(ConversionState& state, std::string_view type, const Sc
                          ComposedClauses& clauses, AggregatedSelectElements& aggregated) {
   const Frame& types = table_or_empty(state.schema_entity_types);
   const Frame& attributes = table_or_empty(state.schema_entity_attributes);
-  // "the different countries of the singers": the countries, each once,
-  // and no singer's title beside them.
+  // "the different countries of the performers": the countries, each once,
+  // and no performer's title beside them.
   clauses.any_clause.distinct =
       is_sql_command_type(type) &&
       shows_distinct_values(state, {&lists.attributes, &lists.subjects, &lists.objects}, lists.groups);

@@ -1,4 +1,4 @@
-// Conditions on the counts of grouped records ("the airlines that have at
+// Conditions on the counts of grouped records ("the carriers that have at
 // least 10 flights"): an entity type counted per group whose modifier groups
 // hold a comparison of vocabulary terms and a number ("larger", "equal",
 // "10") keeps the groups whose count compares so, as a HAVING condition.

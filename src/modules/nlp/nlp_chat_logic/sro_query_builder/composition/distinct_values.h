@@ -1,4 +1,4 @@
-// Each value once: "the different countries of the singers" (SELECT
+// Each value once: "the different countries of the performers" (SELECT
 // DISTINCT), "how many distinct nationalities" (COUNT(DISTINCT ...)). A word
 // of keyword type "distinct_modifier" among an attribute's modifier words
 // asks for it.
@@ -27,7 +27,7 @@ bool shows_distinct_values(const ConversionState& state, const std::vector<const
                            const ElementList& groups);
 
 // Under SELECT DISTINCT, an attribute that asks for no distinct values of
-// its own and carries a condition ("singers above age 20") is compared, not
+// its own and carries a condition ("performers above age 20") is compared, not
 // shown: its values would make the rows distinct pairs.
 bool only_compared_beside_distinct_values(const ConversionState& state, const Element& element);
 

@@ -1,6 +1,6 @@
 // Which entity types of a composed statement keep one row per record in its
 // join. A table joined along a many-to-one relation read from its many side
-// (each flight to its one airport) adds no rows: every record of the
+// (each flight to its one depot) adds no rows: every record of the
 // starting table still shows once, so its rows can be counted as records
 // even when no single column tells them apart (a key of several columns).
 #pragma once

@@ -352,7 +352,7 @@ std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vec
     end += 2;
   }
   if (end < tokens.size() && is_word(tokens[end]) && !is_function_word(locale, tokens[end].lower))
-    return std::nullopt;  // "in 2014 concerts": the number counts or names something else
+    return std::nullopt;  // "in 2014 shows": the number counts or names something else
   // "in 2014 or after": the phrase after the year compares it.
   if (phrase_at(es ? spanish_phrases() : english_phrases(), tokens, end)) return std::nullopt;
   return c;

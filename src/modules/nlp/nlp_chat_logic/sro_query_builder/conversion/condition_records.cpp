@@ -147,7 +147,7 @@ Span ConditionReading::words_before(std::size_t first) const {
 }
 
 // True when a word of the span names the attribute's column: the matcher
-// may take "poker players" for a key named after its table.
+// may take "race drivers" for a key named after its table.
 bool ConditionReading::names_attribute(const Span& span, const schema_attribute_class& attribute) const {
   if (!naming || !run.state.schema_entity_types) return false;
   const std::string table = entity_type_table_name(*run.state.schema_entity_types, attribute.schema_attribute_subject_name);

@@ -55,7 +55,7 @@ struct ConditionReading {
   // The noun-like words before `first`, past at most four link words.
   Span words_before(std::size_t first) const;
   // True when a word of the span names the attribute's column (the matcher
-  // may take "poker players" for a key named after its table).
+  // may take "race drivers" for a key named after its table).
   bool names_attribute(const Span& span, const schema_attribute_class& attribute) const;
   std::string text_of(const Span& span) const;
 };

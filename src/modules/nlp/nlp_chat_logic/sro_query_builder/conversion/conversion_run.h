@@ -96,7 +96,7 @@ bool names_a_superlative(const ConversionRun& run, const std::vector<std::string
 // sub-sentence.
 void read_number_comparisons(ConversionRun& run);
 // A value between quotation marks compared with a column of text ("whose
-// hometown is not 'X'", "whose names contain the substring 'Al'"): one
+// home city is not 'X'", "whose names contain the substring 'Al'"): one
 // condition group on the column's record (conversion/quoted_values.cpp).
 // Run once per sentence, with its last sub-sentence.
 void read_quoted_values(ConversionRun& run);
@@ -112,7 +112,7 @@ bool adjective_names_high_end(const ConversionRun& run, const std::string& adjec
                               const schema_attribute_class& attribute);
 // True when the attribute holds moments: dates, or years written as numbers.
 bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_class& attribute);
-// A count of related records compared with a number ("the airlines that have
+// A count of related records compared with a number ("the carriers that have
 // at least 10 flights"): the listed records grouped, the related ones
 // counted, the comparison kept for the groups.
 void apply_count_comparisons(ConversionRun& run);

@@ -1,5 +1,5 @@
 // A value the ask puts between quotation marks is compared with a column of
-// text, whatever the parse made of it: "whose hometown is not 'Little Lever'",
+// text, whatever the parse made of it: "whose home city is not 'Little Lever'",
 // "whose names are not 'Jessie Alloway'", "the bulgarian commander is not
 // 'Boril'", "whose names contain the substring 'Al'", "cuyo nombre no es
 // 'Ana'".
@@ -8,7 +8,7 @@
 // words that link them: "is", "are", "named", "equal to"); else, for a value
 // matched whole, the one column of the sentence's records whose stored
 // values hold it (of the table the words name, when they name one: "the
-// contestant 'X'"). The words between say how: "not", "other than",
+// entrant 'X'"). The words between say how: "not", "other than",
 // "except" negate; "contain", "substring", "the word" match a part. A part
 // is matched only in a column the words name: stored values tell nothing of
 // parts.
@@ -187,7 +187,7 @@ std::vector<schema_attribute_class> columns_storing(const ConversionRun& run, co
   return out;
 }
 
-// The entity type of the sentence a word names ("contestant").
+// The entity type of the sentence a word names ("entrant").
 std::string entity_type_named(const ConditionReading& reading, const Span& span) {
   if (span.empty() || !reading.names_table(reading.tokens[span.back()])) return "";
   const AskToken& t = reading.tokens[span.back()];

@@ -557,9 +557,9 @@ std::optional<Superlative> superlative_of_a_count(const ConversionRun& run, cons
 }
 
 // A sub-sentence that is a relative clause of one record: its subject is the
-// relative pronoun ("the museum that has the most staff": "that has ...";
+// relative pronoun ("the gallery that has the most staff": "that has ...";
 // "el museo que tiene ...") and its verb is in the singular ("has", "tiene").
-// A verb in the plural ("the museums that have") or of no number ("had")
+// A verb in the plural ("the gallerys that have") or of no number ("had")
 // says nothing of one record.
 bool is_clause_of_one_record(const SVO_sub_sentence_class& record) {
   static const std::set<std::string> relative_pronouns = {"that", "which", "who", "que", "quien"};
@@ -573,7 +573,7 @@ bool is_clause_of_one_record(const SVO_sub_sentence_class& record) {
   return number.size() == 1 && number.front() == "Sing";
 }
 
-// "the museum that has the most staff members": the clause's superlative
+// "the gallery that has the most staff members": the clause's superlative
 // measures the records of the noun it is said of, resolved in the sentence
 // before it; the one named in the singular is limited to the top (ties
 // kept). False when the clause is said of no such records.
@@ -728,7 +728,7 @@ std::optional<schema_attribute_class> measure_of_the_group(ConversionRun& run, c
   return std::nullopt;
 }
 
-// "the hometown of the youngest teacher", "the weight of the youngest dog",
+// "the home city of the youngest teacher", "the weight of the youngest dog",
 // "the money rank of the player with the highest earnings": a superlative
 // among the groups of the attribute asked for measures another attribute of
 // the records (the one its words name, or what its adjective measures). It
@@ -775,7 +775,7 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
   return false;
 }
 
-// "the most common hometown of teachers", "la nacionalidad más frecuente":
+// "the most common home city of teachers", "la nacionalidad más frecuente":
 // the values of the attribute asked for are counted over its records and
 // the one written most often is kept (ties kept); "least common" keeps the
 // rarest.
@@ -798,8 +798,8 @@ std::optional<Element> attribute_of_the_records(const ConversionRun& run, const 
   return std::nullopt;
 }
 
-// "Which year has the most concerts?", "the year with most number of
-// concerts": the most (or fewest) of the very records that hold the
+// "Which year has the most shows?", "the year with most number of
+// shows": the most (or fewest) of the very records that hold the
 // attribute asked for, the sentence naming no other records: how often its
 // values are held. The phrase's position and end, as how_often_words gives.
 std::optional<std::pair<std::size_t, bool>> most_of_the_records(const ConversionRun& run,
@@ -870,7 +870,7 @@ bool rank_values_by_how_often(ConversionRun& run) {
       // only "most number of" does ("the most stock" is the highest).
       if (!found && (modifiers != attribute->schema_attribute_modifiers || words.size() == 3))
         found = most_of_the_records(run, *attribute, words);
-      // "which year has most number of concerts": the reader may give the
+      // "which year has most number of shows": the reader may give the
       // attribute the phrase in two groups.
       if (!found && modifiers == attribute->schema_attribute_modifiers && words.size() == 1)
         for (std::size_t k = 0; k < groups.size() && !found; ++k)

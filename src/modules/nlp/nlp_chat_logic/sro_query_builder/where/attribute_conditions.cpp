@@ -244,7 +244,7 @@ bool spanish_word_for(const std::string& spanish_form, const std::string& englis
   return false;
 }
 
-// The attribute's own entity type named among its modifiers ("the hometown
+// The attribute's own entity type named among its modifiers ("the home city
 // of every teacher", "la ciudad natal de cada profesor") is whose attribute
 // it is, no value of it.
 Words without_self_references(const AttributeConditionRequest& request, const Words& candidates,

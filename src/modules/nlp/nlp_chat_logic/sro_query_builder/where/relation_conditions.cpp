@@ -42,7 +42,7 @@ struct JoinColumns {
 };
 
 // The one end of a movement the ask's words point to ("flights leaving
-// Aberdeen": the origin); None when they point to none or to both.
+// Bergen": the origin); None when they point to none or to both.
 LinkRole asked_link_role(const ConversionState& state) {
   bool origin = false, destination = false;
   for (const accounting::AskToken& t : accounting::tokens_of_text(state.sentence_text)) {
@@ -61,7 +61,7 @@ LinkRole role_of_columns(const std::vector<std::string>& columns) {
 }
 
 // The row of the relation to join by: of two tables related in several
-// ways (a flight's source and destination airport), the one whose columns
+// ways (a flight's source and destination depot), the one whose columns
 // hold the end the ask points to; the first row otherwise.
 std::size_t chosen_relation_row(const Frame& rows, const ConversionState& state) {
   if (rows.rows() < 2) return 0;
