@@ -21,6 +21,7 @@ set(zembrota_long_tests
   "AskInjection.HostileAsksLeaveThePostgresqlDatabaseUnchanged" 16
   "AskInjection.HostileAsksLeaveTheMariadbDatabaseUnchanged" 16
   "AskAccuracy.PostgresCopyAnswersAsSqliteDoes" 14
+  "AskAccuracy.SpiderFolderKeepsTheReadmeFiguresOnSqlite" 12
   "OwnDatabases.EveryAskAnsweredOnPostgres" 23
   "QueryActionsOnPostgres.QueryGroupAndARefusedCte" 12
   "Databases/SuggestionPanels.WithTheScriptedProviderAllFiveFill/PostgreSQL" 12

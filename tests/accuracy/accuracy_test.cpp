@@ -77,19 +77,44 @@ class AskAccuracy : public ::testing::Test {
   }
   void TearDown() override { hostkit::set_log_sink({}); }
 
-  // The figures the accuracy page states (docs/accuracy.md).
-  aa::StatedFigures stated(const aa::AskSet& set) {
-    auto figures = aa::stated_figures(source_dir() / "docs" / "accuracy.md", set.name);
-    if (!figures) ADD_FAILURE() << "docs/accuracy.md states no accuracy for `" << set.name << ".tsv`";
+  // The figures the accuracy page states (docs/accuracy.md) for an asks file,
+  // or for every file of a folder ("spider/*").
+  aa::StatedFigures stated(const std::string& name) {
+    auto figures = aa::stated_figures(source_dir() / "docs" / "accuracy.md", name);
+    if (!figures) ADD_FAILURE() << "docs/accuracy.md states no accuracy for `" << name << ".tsv`";
     return figures.value_or(aa::StatedFigures{});
+  }
+
+  // The sets of the folder of many small databases beside the main one: held
+  // to the figures of the whole folder, since one file's few asks move by one
+  // or two as a reading changes.
+  std::vector<aa::AskSet> folder_sets(const std::string& name) {
+    const auto dir = folder_ / name;
+    if (!std::filesystem::is_directory(dir)) return {};
+    return aa::ask_sets_in(dir);
+  }
+
+  static aa::Score score_all(const std::vector<aa::AskSet>& sets) {
+    aa::Score all;
+    for (const auto& set : sets) all += aa::score_ask_set(set);
+    return all;
   }
 
   std::filesystem::path folder_;
   std::vector<aa::AskSet> sets_;
 };
 
+// Every ask answered alike on the SQLite file and on its PostgreSQL copy.
+void expect_same_outcomes(const aa::Score& on_sqlite, const aa::Score& on_postgres) {
+  ASSERT_EQ(on_sqlite.asks.size(), on_postgres.asks.size());
+  for (std::size_t i = 0; i < on_sqlite.asks.size(); ++i)
+    EXPECT_EQ(on_sqlite.asks[i].outcome(), on_postgres.asks[i].outcome())
+        << on_sqlite.asks[i].ask.ask << "\n  SQLite: " << on_sqlite.asks[i].why << " " << on_sqlite.asks[i].sql
+        << "\n  PostgreSQL: " << on_postgres.asks[i].why << " " << on_postgres.asks[i].sql;
+}
+
 TEST_F(AskAccuracy, SqliteKeepsTheReadmeFigures) {
-  for (const auto& set : sets_) expect_stated_accuracy(aa::score_ask_set(set), stated(set), set.name + " on SQLite");
+  for (const auto& set : sets_) expect_stated_accuracy(aa::score_ask_set(set), stated(set.name), set.name + " on SQLite");
 }
 
 TEST_F(AskAccuracy, PostgresCopyAnswersAsSqliteDoes) {
@@ -101,16 +126,20 @@ TEST_F(AskAccuracy, PostgresCopyAnswersAsSqliteDoes) {
       absent.text = "PostgreSQL (" + why_absent + "); ";
       break;
     }
-    const aa::Score on_sqlite = aa::score_ask_set(set);
     const aa::Score on_postgres = aa::score_ask_set(set, {.ask_database_url = copy->url()});
-    expect_stated_accuracy(on_postgres, stated(set), set.name + " on PostgreSQL");
-    ASSERT_EQ(on_sqlite.asks.size(), on_postgres.asks.size());
-    for (std::size_t i = 0; i < on_sqlite.asks.size(); ++i)
-      EXPECT_EQ(on_sqlite.asks[i].outcome(), on_postgres.asks[i].outcome())
-          << on_sqlite.asks[i].ask.ask << "\n  SQLite: " << on_sqlite.asks[i].why << " " << on_sqlite.asks[i].sql
-          << "\n  PostgreSQL: " << on_postgres.asks[i].why << " " << on_postgres.asks[i].sql;
+    expect_stated_accuracy(on_postgres, stated(set.name), set.name + " on PostgreSQL");
+    expect_same_outcomes(aa::score_ask_set(set), on_postgres);
   }
   CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+// On SQLite only: these files declare references between columns of other
+// types (a text column pointing at an integer key), which a PostgreSQL copy
+// cannot hold, so a copy would not be the same database.
+TEST_F(AskAccuracy, SpiderFolderKeepsTheReadmeFiguresOnSqlite) {
+  const auto sets = folder_sets("spider");
+  if (sets.empty()) GTEST_SKIP() << "*** no asks folder " << (folder_ / "spider") << " ***";
+  expect_stated_accuracy(score_all(sets), stated("spider/*"), "spider/*.tsv on SQLite");
 }
 
 // The scoring itself: what counts as the same result set.
@@ -164,7 +193,8 @@ TEST(AskScoring, ReadsTheStatedFiguresRow) {
   {
     std::ofstream out(readme);
     out << "| asks file | en right | en claimed right | en claimed wrong | es right | es claimed right | es claimed "
-           "wrong |\n|---|---|---|---|---|---|---|\n| `chinook.tsv` | 37/40 | 35 | 1 | 17/20 | 16 | 0 |\n";
+           "wrong |\n|---|---|---|---|---|---|---|\n| `chinook.tsv` | 37/40 | 35 | 1 | 17/20 | 16 | 0 |\n"
+           "| `spider/*.tsv` | 201/416 | 159 | 6 | 29/37 | 27 | 0 |\n";
   }
   const auto figures = aa::stated_figures(readme, "chinook");
   ASSERT_TRUE(figures.has_value());
@@ -177,6 +207,11 @@ TEST(AskScoring, ReadsTheStatedFiguresRow) {
   EXPECT_EQ(figures->es_claimed_right, 16);
   EXPECT_EQ(figures->es_claimed_wrong, 0);
   EXPECT_FALSE(aa::stated_figures(readme, "other").has_value());
+  // A folder's row is read by its literal name: "*" is no pattern.
+  ASSERT_TRUE(aa::stated_figures(readme, "spider/*").has_value());
+  EXPECT_EQ(aa::stated_figures(readme, "spider/*")->en_claimed_right, 159);
+  EXPECT_FALSE(aa::stated_figures(readme, "spider/").has_value());
+  EXPECT_FALSE(aa::stated_figures(readme, "spider").has_value());
 }
 
 // What a scored ask counts as, and how the counts add up.

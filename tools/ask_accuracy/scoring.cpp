@@ -115,10 +115,25 @@ std::filesystem::path default_ask_folder(const std::filesystem::path& source_dir
   return source_dir / ".." / "shared" / "data" / "askdev";
 }
 
+namespace {
+
+// A set name as a regular expression that matches that text only ("spider/*"
+// names the sets of a folder).
+std::string regex_literal(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::optional<StatedFigures> stated_figures(const std::filesystem::path& readme, const std::string& set_name) {
   std::ifstream in(readme, std::ios::binary);
   const std::string cells = R"(\s*\|\s*(\d+)/(\d+)\s*\|\s*(\d+)\s*\|\s*(\d+))";
-  const std::regex row(R"(^\|\s*`)" + set_name + R"(\.tsv`)" + cells + cells + R"(\s*\|)");
+  const std::regex row(R"(^\|\s*`)" + regex_literal(set_name) + R"(\.tsv`)" + cells + cells + R"(\s*\|)");
   std::string line;
   while (std::getline(in, line)) {
     std::smatch m;
