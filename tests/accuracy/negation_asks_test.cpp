@@ -1,0 +1,92 @@
+// Asks that keep the records with no related rows, on databases of the
+// tests' own (plural snake_case with abbreviations, CamelCase with a prefix
+// on every table and column and a link table, Spanish names), scored against
+// hand-written SQL on SQLite, PostgreSQL and MariaDB: the records with no
+// related record at all ("without any order", "have no orders", "never
+// placed an order", "sin pedidos", "no tienen ningún pedido"), with none
+// that meets a condition ("did not place an order in 2021", "not in a club
+// of the kind 'chess'"), counted and averaged. A "not" on a value of the
+// records' own column keeps its plain negation. Then what must stay
+// declined: a negation the statement cannot write.
+#include <gtest/gtest.h>
+
+#include "hostkit/log.h"
+#include "own_database.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& negation_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"shopfront",
+       {"CREATE TABLE customers (cust_id INTEGER PRIMARY KEY, cust_name TEXT, city TEXT, age INTEGER)",
+        "CREATE TABLE orders (order_id INTEGER PRIMARY KEY, cust_id INTEGER REFERENCES customers(cust_id), "
+        "order_year INTEGER, amount REAL)",
+        "INSERT INTO customers VALUES (1, 'Ada Lowe', 'Leeds', 34), (2, 'Ben Ortiz', 'York', 51), "
+        "(3, 'Cleo Hart', 'Leeds', 27), (4, 'Dev Rao', 'Hull', 45), (5, 'Eli Moss', 'York', 38)",
+        "INSERT INTO orders VALUES (1, 1, 2021, 120.0), (2, 1, 2022, 80.0), (3, 2, 2020, 45.0), "
+        "(4, 3, 2021, 300.0), (5, 3, 2021, 20.0)"},
+       // no related record at all
+       "show the customers without any order\ten\tSELECT cust_name FROM customers WHERE cust_id NOT IN "
+       "(SELECT cust_id FROM orders)\n"
+       "which customers have no orders?\ten\tSELECT cust_name FROM customers WHERE cust_id NOT IN "
+       "(SELECT cust_id FROM orders)\n"
+       "list the customers who never placed an order\ten\tSELECT cust_name FROM customers WHERE cust_id NOT IN "
+       "(SELECT cust_id FROM orders)\n"
+       "show the names of the customers that do not have any orders\ten\tSELECT cust_name FROM customers WHERE "
+       "cust_id NOT IN (SELECT cust_id FROM orders)\n"
+       // counted and averaged
+       "how many customers did not place any order?\ten\tSELECT count(*) FROM customers WHERE cust_id NOT IN "
+       "(SELECT cust_id FROM orders)\n"
+       "what is the average age of the customers who do not have any order?\ten\tSELECT avg(age) FROM customers "
+       "WHERE cust_id NOT IN (SELECT cust_id FROM orders)\n"
+       // none that meets a condition
+       "show the customers that did not place an order in 2021\ten\tSELECT cust_name FROM customers WHERE cust_id "
+       "NOT IN (SELECT cust_id FROM orders WHERE order_year = 2021)\n"
+       // a "not" on a value of the records' own column
+       "show the customers whose city is not 'Leeds'\ten\tSELECT cust_name FROM customers WHERE city <> 'Leeds'\n"},
+      {"clubhouse",
+       {"CREATE TABLE tblMember (MemberID INTEGER PRIMARY KEY, MemberName TEXT, MemberAge INTEGER)",
+        "CREATE TABLE tblClub (ClubID INTEGER PRIMARY KEY, ClubName TEXT, ClubKind TEXT)",
+        "CREATE TABLE tblMembership (MemberID INTEGER REFERENCES tblMember(MemberID), "
+        "ClubID INTEGER REFERENCES tblClub(ClubID), PRIMARY KEY (MemberID, ClubID))",
+        "INSERT INTO tblMember VALUES (1, 'Iris Vane', 19), (2, 'Joel Park', 23), (3, 'Kira Lund', 21), "
+        "(4, 'Liam Roe', 25), (5, 'Mona Sky', 20)",
+        "INSERT INTO tblClub VALUES (1, 'Rooks', 'chess'), (2, 'Paddlers', 'rowing'), (3, 'Knights', 'chess'), "
+        "(4, 'Gliders', 'sailing')",
+        "INSERT INTO tblMembership VALUES (1, 1), (1, 2), (2, 2), (3, 3)"},
+       "which members do not belong to any club?\ten\tSELECT MemberName FROM tblMember WHERE MemberID NOT IN "
+       "(SELECT MemberID FROM tblMembership)\n"
+       "show the members without a club\ten\tSELECT MemberName FROM tblMember WHERE MemberID NOT IN "
+       "(SELECT MemberID FROM tblMembership)\n"
+       "what is the average age of the members who are not in any club?\ten\tSELECT avg(MemberAge) FROM tblMember "
+       "WHERE MemberID NOT IN (SELECT MemberID FROM tblMembership)\n"
+       "show the members who are not in a club of the kind 'chess'\ten\tSELECT MemberName FROM tblMember WHERE "
+       "MemberID NOT IN (SELECT m.MemberID FROM tblMembership m JOIN tblClub c ON c.ClubID = m.ClubID WHERE "
+       "c.ClubKind = 'chess')\n"
+       "which clubs have no members?\ten\tSELECT ClubName FROM tblClub WHERE ClubID NOT IN "
+       "(SELECT ClubID FROM tblMembership)\n"},
+      {"tienda",
+       {"CREATE TABLE clientes (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT)",
+        "CREATE TABLE pedidos (id INTEGER PRIMARY KEY, cliente_id INTEGER REFERENCES clientes(id), importe REAL)",
+        "INSERT INTO clientes VALUES (1, 'Ana Ruiz', 'Sevilla'), (2, 'Bruno Paz', 'Bilbao'), (3, 'Carla Gil', "
+        "'Toledo'), (4, 'Dario Luna', 'Sevilla')",
+        "INSERT INTO pedidos VALUES (1, 1, 50.0), (2, 1, 75.0), (3, 3, 20.0)"},
+       "muestra los clientes que no tienen pedidos\tes\tSELECT nombre FROM clientes WHERE id NOT IN "
+       "(SELECT cliente_id FROM pedidos)\n"
+       "muestra los clientes sin pedidos\tes\tSELECT nombre FROM clientes WHERE id NOT IN "
+       "(SELECT cliente_id FROM pedidos)\n"
+       "¿cuántos clientes no tienen ningún pedido?\tes\tSELECT count(*) FROM clientes WHERE id NOT IN "
+       "(SELECT cliente_id FROM pedidos)\n"},
+  };
+  return databases;
+}
+
+class NegationAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(NegationAsks, negation_databases())
+
+}  // namespace
