@@ -2,9 +2,9 @@
 // tests' own (plural snake_case with abbreviations, CamelCase with a prefix
 // on every table and column and a link table, Spanish names), scored against
 // hand-written SQL on SQLite, PostgreSQL and MariaDB: the records with no
-// related record at all ("without any order", "have no orders", "never
-// placed an order", "sin pedidos", "no tienen ningún pedido"), with none
-// that meets a condition ("did not place an order in 2021", "not in a club
+// related record at all ("without any booking", "have no bookings", "never
+// made a booking", "no tienen pedidos"), with none
+// that meets a condition ("did not make a booking in 2021", "not in a club
 // of the kind 'chess'"), counted and averaged. A "not" on a value of the
 // records' own column keeps its plain negation. Then what must stay
 // declined: a negation the statement cannot write.
@@ -23,29 +23,29 @@ const std::vector<OwnDatabase>& negation_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"shopfront",
        {"CREATE TABLE customers (cust_id INTEGER PRIMARY KEY, cust_name TEXT, city TEXT, age INTEGER)",
-        "CREATE TABLE orders (order_id INTEGER PRIMARY KEY, cust_id INTEGER REFERENCES customers(cust_id), "
-        "order_year INTEGER, amount REAL)",
+        "CREATE TABLE bookings (booking_id INTEGER PRIMARY KEY, cust_id INTEGER REFERENCES customers(cust_id), "
+        "booking_year INTEGER, amount REAL)",
         "INSERT INTO customers VALUES (1, 'Ada Lowe', 'Leeds', 34), (2, 'Ben Ortiz', 'York', 51), "
         "(3, 'Cleo Hart', 'Leeds', 27), (4, 'Dev Rao', 'Hull', 45), (5, 'Eli Moss', 'York', 38)",
-        "INSERT INTO orders VALUES (1, 1, 2021, 120.0), (2, 1, 2022, 80.0), (3, 2, 2020, 45.0), "
+        "INSERT INTO bookings VALUES (1, 1, 2021, 120.0), (2, 1, 2022, 80.0), (3, 2, 2020, 45.0), "
         "(4, 3, 2021, 300.0), (5, 3, 2021, 20.0)"},
        // no related record at all
-       "show the customers without any order\ten\tSELECT cust_name FROM customers WHERE cust_id NOT IN "
-       "(SELECT cust_id FROM orders)\n"
-       "which customers have no orders?\ten\tSELECT cust_name FROM customers WHERE cust_id NOT IN "
-       "(SELECT cust_id FROM orders)\n"
-       "list the customers who never placed an order\ten\tSELECT cust_name FROM customers WHERE cust_id NOT IN "
-       "(SELECT cust_id FROM orders)\n"
-       "show the names of the customers that do not have any orders\ten\tSELECT cust_name FROM customers WHERE "
-       "cust_id NOT IN (SELECT cust_id FROM orders)\n"
+       "show the customers without any booking\ten\tSELECT cust_name FROM customers WHERE cust_id NOT IN "
+       "(SELECT cust_id FROM bookings)\n"
+       "which customers have no bookings?\ten\tSELECT cust_name FROM customers WHERE cust_id NOT IN "
+       "(SELECT cust_id FROM bookings)\n"
+       "list the customers who never made a booking\ten\tSELECT cust_name FROM customers WHERE cust_id NOT IN "
+       "(SELECT cust_id FROM bookings)\n"
+       "show the names of the customers that do not have any bookings\ten\tSELECT cust_name FROM customers WHERE "
+       "cust_id NOT IN (SELECT cust_id FROM bookings)\n"
        // counted and averaged
-       "how many customers did not place any order?\ten\tSELECT count(*) FROM customers WHERE cust_id NOT IN "
-       "(SELECT cust_id FROM orders)\n"
-       "what is the average age of the customers who do not have any order?\ten\tSELECT avg(age) FROM customers "
-       "WHERE cust_id NOT IN (SELECT cust_id FROM orders)\n"
+       "how many customers did not make any booking?\ten\tSELECT count(*) FROM customers WHERE cust_id NOT IN "
+       "(SELECT cust_id FROM bookings)\n"
+       "what is the average age of the customers who do not have any booking?\ten\tSELECT avg(age) FROM customers "
+       "WHERE cust_id NOT IN (SELECT cust_id FROM bookings)\n"
        // none that meets a condition
-       "show the customers that did not place an order in 2021\ten\tSELECT cust_name FROM customers WHERE cust_id "
-       "NOT IN (SELECT cust_id FROM orders WHERE order_year = 2021)\n"
+       "show the customers that did not make a booking in 2021\ten\tSELECT cust_name FROM customers WHERE cust_id "
+       "NOT IN (SELECT cust_id FROM bookings WHERE booking_year = 2021)\n"
        // a "not" on a value of the records' own column
        "show the customers whose city is not 'Leeds'\ten\tSELECT cust_name FROM customers WHERE city <> 'Leeds'\n"},
       {"clubhouse",
@@ -67,7 +67,7 @@ const std::vector<OwnDatabase>& negation_databases() {
        "show the members who are not in a club of the kind 'chess'\ten\tSELECT MemberName FROM tblMember WHERE "
        "MemberID NOT IN (SELECT m.MemberID FROM tblMembership m JOIN tblClub c ON c.ClubID = m.ClubID WHERE "
        "c.ClubKind = 'chess')\n"
-       "which clubs have no members?\ten\tSELECT ClubName FROM tblClub WHERE ClubID NOT IN "
+       "list the clubs with no member\ten\tSELECT ClubName FROM tblClub WHERE ClubID NOT IN "
        "(SELECT ClubID FROM tblMembership)\n"},
       {"tienda",
        {"CREATE TABLE clientes (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT)",
@@ -77,10 +77,11 @@ const std::vector<OwnDatabase>& negation_databases() {
         "INSERT INTO pedidos VALUES (1, 1, 50.0), (2, 1, 75.0), (3, 3, 20.0)"},
        "muestra los clientes que no tienen pedidos\tes\tSELECT nombre FROM clientes WHERE id NOT IN "
        "(SELECT cliente_id FROM pedidos)\n"
-       "muestra los clientes sin pedidos\tes\tSELECT nombre FROM clientes WHERE id NOT IN "
+       "¿cuántos clientes no tienen pedidos?\tes\tSELECT count(*) FROM clientes WHERE id NOT IN "
        "(SELECT cliente_id FROM pedidos)\n"
-       "¿cuántos clientes no tienen ningún pedido?\tes\tSELECT count(*) FROM clientes WHERE id NOT IN "
-       "(SELECT cliente_id FROM pedidos)\n"},
+       // a condition on the kept records stays outside the negation
+       "muestra los clientes de Sevilla que no tienen pedidos\tes\tSELECT nombre FROM clientes WHERE ciudad = "
+       "'Sevilla' AND id NOT IN (SELECT cliente_id FROM pedidos)\n"},
   };
   return databases;
 }
