@@ -280,9 +280,15 @@ class HiddenNegatedEntityTypes {
 bool write_negated_rows_away(ConversionState& state, const NegatedTables& negated, ComposedClauses& clauses) {
   const auto quoted = [&state](const std::string& table) { return sql_identifier(state, table); };
   for (const std::string* clause : {&clauses.any_clause.text, &clauses.group_by.text, &clauses.order_by.text})
-    if (names_any_table(*clause, negated.inner, quoted)) return false;
+    if (names_any_table(*clause, negated.inner, quoted)) {
+      hostkit::pn_log(1, {"Negated records not written: a clause shows them:", *clause});
+      return false;
+    }
   const std::optional<std::string> where = where_without_negated_rows(clauses.where_clause, negated.outer, negated.inner, quoted);
-  if (!where) return false;
+  if (!where) {
+    hostkit::pn_log(1, {"Negated records not written: their conditions do not split:", clauses.where_clause});
+    return false;
+  }
   clauses.where_clause = *where;
   std::erase_if(clauses.joined_tables, [&](const std::vector<std::string>& joined) {
     return std::any_of(joined.begin(), joined.end(), [&](const std::string& table) {
