@@ -6,8 +6,9 @@
 // made a booking", "no tienen pedidos"), with none
 // that meets a condition ("did not make a booking in 2021", "not in a club
 // of the kind 'chess'"), counted and averaged. A "not" on a value of the
-// records' own column keeps its plain negation. Then what must stay
-// declined: a negation the statement cannot write.
+// records' own column keeps its plain negation, also said of the related
+// record of the records kept. Then what must stay declined: negations the
+// statement cannot write as the ask says them.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -24,11 +25,11 @@ const std::vector<OwnDatabase>& negation_databases() {
       {"shopfront",
        {"CREATE TABLE customers (cust_id INTEGER PRIMARY KEY, cust_name TEXT, city TEXT, age INTEGER)",
         "CREATE TABLE bookings (booking_id INTEGER PRIMARY KEY, cust_id INTEGER REFERENCES customers(cust_id), "
-        "booking_year INTEGER, amount REAL)",
+        "booking_year INTEGER, amount REAL, channel TEXT)",
         "INSERT INTO customers VALUES (1, 'Ada Lowe', 'Leeds', 34), (2, 'Ben Ortiz', 'York', 51), "
         "(3, 'Cleo Hart', 'Leeds', 27), (4, 'Dev Rao', 'Hull', 45), (5, 'Eli Moss', 'York', 38)",
-        "INSERT INTO bookings VALUES (1, 1, 2021, 120.0), (2, 1, 2022, 80.0), (3, 2, 2020, 45.0), "
-        "(4, 3, 2021, 300.0), (5, 3, 2021, 20.0)"},
+        "INSERT INTO bookings VALUES (1, 1, 2021, 120.0, 'web'), (2, 1, 2022, 80.0, 'phone'), "
+        "(3, 2, 2020, 45.0, 'web'), (4, 3, 2021, 300.0, 'web'), (5, 3, 2021, 20.0, 'phone')"},
        // no related record at all
        "show the customers without any booking\ten\tSELECT cust_name FROM customers WHERE cust_id NOT IN "
        "(SELECT cust_id FROM bookings)\n"
@@ -46,6 +47,15 @@ const std::vector<OwnDatabase>& negation_databases() {
        // none that meets a condition
        "show the customers that did not make a booking in 2021\ten\tSELECT cust_name FROM customers WHERE cust_id "
        "NOT IN (SELECT cust_id FROM bookings WHERE booking_year = 2021)\n"
+       "show the customers that have no bookings made by 'phone'\ten\tSELECT cust_name FROM customers WHERE "
+       "cust_id NOT IN (SELECT cust_id FROM bookings WHERE channel = 'phone')\n"
+       "show the customers who did not make a booking with a channel 'web'\ten\tSELECT cust_name FROM customers "
+       "WHERE cust_id NOT IN (SELECT cust_id FROM bookings WHERE channel = 'web')\n"
+       "how many customers have no bookings with an amount greater than 100?\ten\tSELECT count(*) FROM customers "
+       "WHERE cust_id NOT IN (SELECT cust_id FROM bookings WHERE amount > 100)\n"
+       // the records kept are on the many side: their related record is negated
+       "show the bookings of customers who are not from Leeds\ten\tSELECT b.booking_year FROM bookings b JOIN "
+       "customers c ON c.cust_id = b.cust_id WHERE c.city <> 'Leeds'\n"
        // a "not" on a value of the records' own column
        "show the customers whose city is not 'Leeds'\ten\tSELECT cust_name FROM customers WHERE city <> 'Leeds'\n"},
       {"clubhouse",
@@ -89,5 +99,27 @@ const std::vector<OwnDatabase>& negation_databases() {
 class NegationAsks : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(NegationAsks, negation_databases())
+
+// Negations the statement cannot write as the ask says them stay declined:
+// two negations (which relation each one negates is not told), the related
+// records both asserted and negated ("bookings but no bookings in 2021"
+// needs the table twice), a negated verb whose related records the reading
+// does not find.
+TEST_F(NegationAsks, NegationsNotWrittenAreDeclined) {
+  const OwnDatabase shopfront = negation_databases().front();
+  const OwnDatabase asks{shopfront.name, shopfront.statements,
+                         "show the customers who are not from Leeds and do not have bookings\ten\tSELECT cust_name "
+                         "FROM customers WHERE city <> 'Leeds' AND cust_id NOT IN (SELECT cust_id FROM bookings)\n"
+                         "show the customers who do not have bookings and are not from Leeds\ten\tSELECT cust_name "
+                         "FROM customers WHERE city <> 'Leeds' AND cust_id NOT IN (SELECT cust_id FROM bookings)\n"
+                         "show the customers who have bookings but no bookings in 2021\ten\tSELECT cust_name FROM "
+                         "customers WHERE cust_id IN (SELECT cust_id FROM bookings) AND cust_id NOT IN (SELECT "
+                         "cust_id FROM bookings WHERE booking_year = 2021)\n"
+                         "show the customers who never booked\ten\tSELECT cust_name FROM customers WHERE cust_id NOT "
+                         "IN (SELECT cust_id FROM bookings)\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 4u);
+  for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.sql;
+}
 
 }  // namespace
