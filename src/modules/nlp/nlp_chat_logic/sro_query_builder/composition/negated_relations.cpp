@@ -123,6 +123,20 @@ Placement placement_of(const std::vector<AskToken>& tokens, const NegationScope&
   return out;
 }
 
+// The one entity type that words inside the scope name and the answer does
+// not keep; "" for none or several.
+std::string the_one_type_named_inside(const std::vector<AskToken>& tokens, const NegationScope& scope,
+                                      const std::string& locale, const RecordNaming& naming,
+                                      const std::set<std::string>& kept) {
+  std::set<std::string> named;
+  for (std::size_t k = scope.first; k <= scope.last; ++k) {
+    if (tokens[k].quoted || is_function_word(locale, tokens[k].lower)) continue;
+    for (const std::string& type : naming.entity_types_named(tokens[k]))
+      if (!kept.count(type)) named.insert(type);
+  }
+  return named.size() == 1 ? *named.begin() : "";
+}
+
 template <class Visit>
 void each_record(const std::optional<ElementList>& entries, const Visit& visit) {
   if (!entries) return;
@@ -168,7 +182,13 @@ std::optional<NegatedRelation> negated_relation(const std::vector<accounting::As
       if (const auto* a = e.attribute())
         place(a->schema_attribute_subject_name, a->svo_name, a->schema_attribute_name);
     });
-  if (!sound || out.negated_entity_types.empty() || out.kept_entity_types.empty()) return std::nullopt;
+  if (!sound || out.kept_entity_types.empty()) return std::nullopt;
+  if (out.negated_entity_types.empty()) {
+    if (!owners_inside.empty() || !naming.entity_types_named) return std::nullopt;
+    out.unjoined_negated_entity_type = w::the_one_type_named_inside(tokens, *scope, locale, naming, out.kept_entity_types);
+    if (out.unjoined_negated_entity_type.empty()) return std::nullopt;
+    return out;
+  }
   for (const std::string& name : out.negated_entity_types)
     if (out.kept_entity_types.count(name)) return std::nullopt;
   // An attribute named inside the scope of an entity type the answer keeps
@@ -268,6 +288,20 @@ std::optional<std::string> where_without_negated_rows(const std::string& where_c
   std::string subquery = " NOT EXISTS ( SELECT 1 FROM" + from + " WHERE " + detail::join(inner, " AND ") + " ) ";
   if (kept.empty()) return subquery;
   return " " + detail::join(kept, "\n AND ") + "\n AND" + subquery;
+}
+
+std::optional<std::string> where_with_unjoined_negated_table(const std::string& where_clause, const std::string& table,
+                                                             const std::string& link,
+                                                             const std::function<std::string(const std::string&)>& quoted) {
+  namespace w = negated_relation_words;
+  const WhereConjuncts conjuncts = split_where_conjuncts(where_clause);
+  for (const std::string& condition : conjuncts.conditions)
+    if (w::negates(condition)) return std::nullopt;
+  const std::string subquery = " NOT EXISTS ( SELECT 1 FROM " + quoted(table) + " WHERE " + link + " ) ";
+  if (conjuncts.conditions.empty()) return subquery;
+  const std::string kept = conjuncts.has_top_level_or ? "( " + conjuncts.conditions.front() + " )"
+                                                      : detail::join(conjuncts.conditions, "\n AND ");
+  return " " + kept + "\n AND" + subquery;
 }
 
 }  // namespace zembrota::sro_query_builder

@@ -51,19 +51,26 @@ struct NegatedRelation {
   // Entity types named outside the scope, and the owners of the attributes
   // named outside it: what the answer keeps.
   std::set<std::string> kept_entity_types;
+  // With no record inside the scope, the one entity type a word inside it
+  // names by the schema's naming that the reading did not join
+  // ("contestants who did not get voted": the votes); empty otherwise.
+  std::string unjoined_negated_entity_type;
 };
 
 // The split of the schema's entity types around the ask's negation; none
 // when there is no negation of a relation, when no entity type is named on
-// either side, or when one entity type is named on both sides (or owns an
-// attribute named outside while named inside): the negation then is not one
-// of related records.
+// either side (and no word of the scope names one the reading left out), or
+// when one entity type is named on both sides (or owns an attribute named
+// outside while named inside): the negation then is not one of related
+// records.
 // Where a record stands in the ask: the words it was found for, or else,
 // for an entity type, the words that name its table by the schema's naming
 // when that is given (a record found through a link of the schema carries
 // the table's own name).
 struct RecordNaming {
   std::function<bool(const accounting::AskToken& token, const std::string& entity_type)> names_entity_type;
+  // The entity types whose table a word names.
+  std::function<std::vector<std::string>(const accounting::AskToken& token)> entity_types_named;
 };
 std::optional<NegatedRelation> negated_relation(const std::vector<accounting::AskToken>& tokens,
                                                 const std::string& locale,
@@ -90,6 +97,12 @@ std::optional<std::string> where_without_negated_rows(const std::string& where_c
                                                       const std::vector<std::string>& outer_tables,
                                                       const std::vector<std::string>& negated_tables,
                                                       const std::function<std::string(const std::string&)>& quoted);
+
+// The WHERE clause with NOT EXISTS over a table the reading did not join,
+// linked by `link`; none when a condition of the clause is itself negated.
+std::optional<std::string> where_with_unjoined_negated_table(const std::string& where_clause, const std::string& table,
+                                                             const std::string& link,
+                                                             const std::function<std::string(const std::string&)>& quoted);
 
 // Whether a clause text names a column of one of the tables.
 bool names_any_table(const std::string& clause, const std::vector<std::string>& tables,
