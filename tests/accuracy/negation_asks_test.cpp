@@ -5,7 +5,8 @@
 // related record at all ("without any booking", "have no bookings", "never
 // made a booking", "no tienen pedidos"), with none
 // that meets a condition ("did not make a booking in 2021", "not in a club
-// of the kind 'chess'"), counted and averaged. A "not" on a value of the
+// of the kind 'chess'"), counted and averaged; the related records named
+// only by the negated verb ("hotels that were never reviewed"). A "not" on a value of the
 // records' own column keeps its plain negation, also said of the related
 // record of the records kept. Then what must stay declined: negations the
 // statement cannot write as the ask says them.
@@ -79,6 +80,20 @@ const std::vector<OwnDatabase>& negation_databases() {
        "c.ClubKind = 'chess')\n"
        "list the clubs with no member\ten\tSELECT ClubName FROM tblClub WHERE ClubID NOT IN "
        "(SELECT ClubID FROM tblMembership)\n"},
+      // the negated records named only by a verb the reading joins nothing for
+      {"stays",
+       {"CREATE TABLE hotels (hotel_id INTEGER PRIMARY KEY, hotel_name TEXT, stars INTEGER)",
+        "CREATE TABLE reviews (review_id INTEGER PRIMARY KEY, hotel_id INTEGER REFERENCES hotels(hotel_id), "
+        "score INTEGER)",
+        "INSERT INTO hotels VALUES (1, 'Harbour Inn', 3), (2, 'Grand Vale', 5), (3, 'Moss Lodge', 2), "
+        "(4, 'Pier House', 4)",
+        "INSERT INTO reviews VALUES (1, 1, 7), (2, 1, 9), (3, 2, 8)"},
+       "which hotels were never reviewed?\ten\tSELECT hotel_name FROM hotels WHERE hotel_id NOT IN "
+       "(SELECT hotel_id FROM reviews)\n"
+       "how many hotels did not get reviewed?\ten\tSELECT count(*) FROM hotels WHERE hotel_id NOT IN "
+       "(SELECT hotel_id FROM reviews)\n"
+       "list the hotels with 4 stars that were not reviewed\ten\tSELECT hotel_name, stars FROM hotels WHERE "
+       "stars = 4 AND hotel_id NOT IN (SELECT hotel_id FROM reviews)\n"},
       {"tienda",
        {"CREATE TABLE clientes (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT)",
         "CREATE TABLE pedidos (id INTEGER PRIMARY KEY, cliente_id INTEGER REFERENCES clientes(id), importe REAL)",
