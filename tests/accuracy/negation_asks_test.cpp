@@ -80,6 +80,27 @@ const std::vector<OwnDatabase>& negation_databases() {
        "c.ClubKind = 'chess')\n"
        "list the clubs with no member\ten\tSELECT ClubName FROM tblClub WHERE ClubID NOT IN "
        "(SELECT ClubID FROM tblMembership)\n"},
+      // "are not" before the related records; records with none of two kinds
+      {"haulage",
+       {"CREATE TABLE persons (person_id INTEGER PRIMARY KEY, full_name TEXT, age INTEGER)",
+        "CREATE TABLE drivers (driver_id INTEGER PRIMARY KEY, person_id INTEGER REFERENCES persons(person_id), "
+        "licence TEXT)",
+        "CREATE TABLE depots (depot_id INTEGER PRIMARY KEY, depot_name TEXT)",
+        "CREATE TABLE trucks (truck_id INTEGER PRIMARY KEY, plate TEXT, depot_id INTEGER REFERENCES "
+        "depots(depot_id), driver_id INTEGER REFERENCES drivers(driver_id))",
+        "INSERT INTO persons VALUES (1, 'Ann Bell', 30), (2, 'Bo Chan', 41), (3, 'Cy Dunn', 25), (4, 'Di Egan', 52)",
+        "INSERT INTO drivers VALUES (1, 1, 'C'), (2, 3, 'C1')",
+        "INSERT INTO depots VALUES (1, 'North'), (2, 'South'), (3, 'East')",
+        "INSERT INTO trucks VALUES (1, 'AB1', 1, 1), (2, 'CD2', 1, 2), (3, 'EF3', 2, NULL)"},
+       "list the persons that are not drivers\ten\tSELECT full_name FROM persons WHERE person_id NOT IN "
+       "(SELECT person_id FROM drivers)\n"
+       "what is the average age of the persons who are not drivers?\ten\tSELECT avg(age) FROM persons WHERE "
+       "person_id NOT IN (SELECT person_id FROM drivers)\n"
+       "show the depots without any truck\ten\tSELECT depot_name FROM depots WHERE depot_id NOT IN "
+       "(SELECT depot_id FROM trucks)\n"
+       // every driver drives a truck: none is counted
+       "how many drivers do not drive any truck?\ten\tSELECT count(*) FROM drivers WHERE driver_id NOT IN "
+       "(SELECT driver_id FROM trucks WHERE driver_id IS NOT NULL)\n"},
       // the negated records named only by a verb the reading joins nothing for
       {"stays",
        {"CREATE TABLE hotels (hotel_id INTEGER PRIMARY KEY, hotel_name TEXT, stars INTEGER)",
