@@ -119,8 +119,10 @@ std::optional<NegatedTables> negated_tables_of(const ConversionState& state, std
                                                const std::vector<std::string>& from_tables) {
   using namespace negated_tables_detail;
   if (!is_sql_command_type(type) || from_tables.empty() || !state.schema_entity_types) return std::nullopt;
-  const std::optional<NegatedRelation> relation =
-      negated_relation(sentence_ask_tokens(state), state.locale, schema, record_naming_of(state));
+  const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(state);
+  // Most asks negate nothing: the schema's naming is not read for them.
+  if (!relation_negation_scope(tokens, state.locale)) return std::nullopt;
+  const std::optional<NegatedRelation> relation = negated_relation(tokens, state.locale, schema, record_naming_of(state));
   if (!relation) return std::nullopt;
   hostkit::pn_log(2, {"Negation of related records: kept", names_text(relation->kept_entity_types), "negated",
                       names_text(relation->negated_entity_types), "unjoined", relation->unjoined_negated_entity_type});
