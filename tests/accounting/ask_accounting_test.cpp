@@ -334,6 +334,24 @@ TEST(AskAccounting, VerbsReadByTheJoinAndFramingParticiples) {
   EXPECT_EQ(ac::unaccounted_parts(after_comma), Parts{"table price_list"});
 }
 
+// A past participle the tagger left as written names a table by its stem
+// ("never voyaged": the voyages read inside the negation); a noun does not.
+TEST(AskAccounting, AParticipleNamesTheTableOfItsStem) {
+  const auto unread = [](const char* pos_of_participle) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text("list the vessels that were never voyaged");
+    for (ac::AskToken& t : input.tokens)
+      if (t.lower == "voyaged") t.pos = pos_of_participle;
+    input.statements = {R"q(SELECT "vessel"."vessel_name" FROM "vessel" WHERE NOT EXISTS ( SELECT 1 FROM "voyage" WHERE "voyage"."vessel_id" = "vessel"."vessel_id" ))q"};
+    static const Frame english = attribute_table(false);
+    static const ac::SchemaNaming naming(nullptr, english, nullptr, "en");
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  EXPECT_EQ(unread("VERB"), Parts{});
+  EXPECT_NE(unread("NOUN"), Parts{});
+}
+
 // A word of a column's name is that column's where the ask holds every word
 // of the longer name ("the name ... of the song" of Song_Name), not the
 // shorter one's the statement shows, unless the word before says whose it is.

@@ -1404,6 +1404,27 @@ class Accounting {
           if (std::find(e.words.begin(), e.words.end(), t.lower) != e.words.end()) return true;
     for (const Comparison& c : r_.comparisons)
       if (!is_join(c) && same_name(c.column.table, table) && (!c.texts.empty() || !c.numbers.empty())) return true;
+    return named_by_a_verb_stem(table);
+  }
+
+  // The tables a past participle the tagger left unlemmatised names by its
+  // stem ("voted": the votes, "reviewed": the reviews).
+  std::vector<std::string> tables_named_by_the_stem(const AskToken& t) const {
+    std::vector<std::string> out;
+    const std::string& w = t.lower;
+    if (!in_.naming || t.lemma != w || w.size() <= 4 || !w.ends_with("ed") || (t.pos != "VERB" && t.pos != "ADJ"))
+      return out;
+    for (const std::string& stem : {w.substr(0, w.size() - 1), w.substr(0, w.size() - 2)})
+      for (const NamedElement& e : in_.naming->named_by(stem))
+        if (e.column.empty() && std::find(out.begin(), out.end(), e.table) == out.end()) out.push_back(e.table);
+    return out;
+  }
+
+  // "contestants who were never voted for": the participle names the votes.
+  bool named_by_a_verb_stem(const std::string& table) const {
+    for (const AskToken& t : naming_tokens())
+      for (const std::string& named : tables_named_by_the_stem(t))
+        if (same_name(named, table)) return true;
     return false;
   }
 

@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <set>
 
+#include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/distinct_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/count_conditions.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/negated_relations.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/negated_tables.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/table_links.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where.h"
@@ -187,6 +191,58 @@ std::optional<std::int64_t> words_row_limit(std::string_view type, ComposedClaus
   return std::nullopt;
 }
 
+// The FROM clause of the outer tables alone, and the joins among them.
+void keep_outer_tables(const ConversionState& state, const NegatedTables& negated, FromClauseState& from) {
+  from.tables = negated.outer;
+  from.text.clear();
+  for (const std::string& table : negated.outer) from.text += (from.text.empty() ? " " : " , ") + sql_identifier(state, table);
+}
+
+// Hides the negated entity types from the select list while one command is
+// composed: the answer shows the records kept, not the ones they lack.
+class HiddenNegatedEntityTypes {
+ public:
+  HiddenNegatedEntityTypes(ConversionState& state, const std::optional<NegatedTables>& negated)
+      : state_(state), saved_(state.entity_types_joined_for_values) {
+    if (negated) state.entity_types_joined_for_values.insert(negated->entity_types.begin(), negated->entity_types.end());
+  }
+  ~HiddenNegatedEntityTypes() { state_.entity_types_joined_for_values = std::move(saved_); }
+  HiddenNegatedEntityTypes(const HiddenNegatedEntityTypes&) = delete;
+  HiddenNegatedEntityTypes& operator=(const HiddenNegatedEntityTypes&) = delete;
+
+ private:
+  ConversionState& state_;
+  std::set<std::string> saved_;
+};
+
+// Moves the negated tables and their conditions into NOT EXISTS; false when
+// that cannot be written soundly (the command is then refused: the positive
+// join would answer the opposite of the ask).
+bool write_negated_rows_away(ConversionState& state, const NegatedTables& negated, ComposedClauses& clauses) {
+  const auto quoted = [&state](const std::string& table) { return sql_identifier(state, table); };
+  for (const std::string* clause : {&clauses.any_clause.text, &clauses.group_by.text, &clauses.order_by.text})
+    if (names_any_table(*clause, negated.inner, quoted)) {
+      hostkit::pn_log(1, {"Negated records not written: a clause shows them:", *clause});
+      return false;
+    }
+  const std::optional<std::string> where =
+      negated.unjoined_link.empty()
+          ? where_without_negated_rows(clauses.where_clause, negated.outer, negated.inner, quoted)
+          : where_with_unjoined_negated_table(clauses.where_clause, negated.inner.front(), negated.unjoined_link, quoted);
+  if (!where) {
+    hostkit::pn_log(1, {"Negated records not written: their conditions do not split:", clauses.where_clause});
+    return false;
+  }
+  clauses.where_clause = *where;
+  std::erase_if(clauses.joined_tables, [&](const std::vector<std::string>& joined) {
+    return std::any_of(joined.begin(), joined.end(), [&](const std::string& table) {
+      return std::find(negated.inner.begin(), negated.inner.end(), table) != negated.inner.end();
+    });
+  });
+  state.words_read_as_conditions.insert(negated.negation_words.begin(), negated.negation_words.end());
+  return true;
+}
+
 std::string with_keyword(std::string_view keyword, const std::string& clause) {
   return clause.empty() ? std::string() : std::string(keyword) + clause;
 }
@@ -227,6 +283,9 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   for (const Element& entry : lists.objects) add_schema_element_to_from_clause(state, type, clauses.from, entry, "entity_type");
   for (const Element& entry : lists.relations)
     add_schema_element_to_from_clause(state, type, clauses.from, entry, "relation_type");
+  const std::optional<NegatedTables> negated = negated_tables_of(state, type, SRO_sentence_schema, clauses.from.tables);
+  const HiddenNegatedEntityTypes hidden(state, negated);
+  if (negated) keep_outer_tables(state, *negated, clauses.from);
   clauses.one_row_per_record = entity_types_kept_one_row_per_record(state, lists.relations, clauses.from.tables);
   compose_select_list(state, type, lists, clauses, aggregated_select_elements);
   for (const Element& entry : lists.orders)
@@ -237,6 +296,7 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   hostkit::pn_log(2, {"sentence_executable_command_any_clause_labels :",
                       compat::py_repr(select_item_labels_as_py_value(clauses.any_clause.labels))});
   compose_where_clause(state, type, lists, clauses);
+  const bool negation_unwritten = negated && !write_negated_rows_away(state, *negated, clauses);
 
   // A limit asked for in the sentence's own words wins over its setting.
   std::optional<std::int64_t> limit = sentence_row_limit(state.entity);
@@ -252,6 +312,12 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   if (type == "RQL") composed.executable_command = assemble_rql(clauses, limit_parts);
   else if (is_sql_command_type(type)) composed.executable_command = assemble_sql(clauses, limit_parts);
   if ((composed.refusal = unjoined_tables_refusal(type, clauses))) composed.executable_command = " ";
+  if (negation_unwritten) {
+    composed.refusal = hostkit::_(
+        "No command was run: the ask says which related records must be missing, and that could not be written "
+        "for these tables.");
+    composed.executable_command = " ";
+  }
   composed.any_clause_elements_labels_added = std::move(clauses.any_clause.labels);
   return composed;
 }

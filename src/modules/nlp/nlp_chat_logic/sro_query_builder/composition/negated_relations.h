@@ -1,0 +1,111 @@
+// Asks that keep the records with no related rows: "customers without any
+// order", "products that were never ordered", "suppliers that do not ship
+// any product weighing more than 5", "clientes que no tienen pedidos".
+//
+// The ask names the records it keeps before a negation word and the related
+// records they must not have after it. The composed statement first joins
+// both, as for the positive ask; the rows kept are then those of the outer
+// tables for which no row of the negated tables exists through the same
+// joins and conditions: the negated tables, the conditions on them and the
+// join conditions that reach them move into a correlated NOT EXISTS, which
+// reads alike on every dialect the composer writes.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
+
+namespace zembrota::sro_query_builder {
+
+// The words of an ask a negation governs: the negation word (`cue`) and the
+// words after it up to the end of its clause ([first, last], token indices).
+struct NegationScope {
+  std::size_t cue = 0;
+  std::size_t first = 0;
+  std::size_t last = 0;
+  // The words (lower case) that say the negation, "nunca" of "no ... nunca"
+  // too, and those of the scope that only stress it ("single" of "not a
+  // single"): the negation written reads them.
+  std::vector<std::string> negation_words;
+};
+
+// The one negation of the ask that can negate a relation ("not" after a verb
+// or an auxiliary, "never", "no", "without", "sin", "nunca", ...), with its
+// scope; none when the ask holds no such negation or more than one. "no more
+// than" and the like negate a comparison, not a relation, and are skipped.
+std::optional<NegationScope> relation_negation_scope(const std::vector<accounting::AskToken>& tokens,
+                                                     const std::string& locale);
+
+// The entity types a sentence schema finds inside and outside the scope of
+// the negation, by the words each record was found for.
+struct NegatedRelation {
+  NegationScope scope;
+  // Entity types named inside the scope: the records the kept ones must not have.
+  std::set<std::string> negated_entity_types;
+  // Entity types named outside the scope, and the owners of the attributes
+  // named outside it: what the answer keeps.
+  std::set<std::string> kept_entity_types;
+  // With no record inside the scope, the one entity type a word inside it
+  // names by the schema's naming that the reading did not join
+  // ("contestants who did not get voted": the votes); empty otherwise.
+  std::string unjoined_negated_entity_type;
+};
+
+// The split of the schema's entity types around the ask's negation; none
+// when there is no negation of a relation, when no entity type is named on
+// either side (and no word of the scope names one the reading left out), or
+// when one entity type is named on both sides (or owns an attribute named
+// outside while named inside): the negation then is not one of related
+// records.
+// Where a record stands in the ask: the words it was found for, or else,
+// for an entity type, the words that name its table by the schema's naming
+// when that is given (a record found through a link of the schema carries
+// the table's own name).
+struct RecordNaming {
+  std::function<bool(const accounting::AskToken& token, const std::string& entity_type)> names_entity_type;
+  // The entity types whose table a word names.
+  std::function<std::vector<std::string>(const accounting::AskToken& token)> entity_types_named;
+};
+std::optional<NegatedRelation> negated_relation(const std::vector<accounting::AskToken>& tokens,
+                                                const std::string& locale,
+                                                const SRO_sentence_schema_class& schema,
+                                                const RecordNaming& naming = {});
+
+// The conditions of a WHERE clause joined by a top-level AND, in order,
+// trimmed; the whole text as one condition when it holds a top-level OR
+// (then `has_top_level_or` is set).
+struct WhereConjuncts {
+  std::vector<std::string> conditions;
+  bool has_top_level_or = false;
+};
+WhereConjuncts split_where_conjuncts(const std::string& where_clause);
+
+// The WHERE clause that keeps the rows of the outer tables with no row of
+// the negated ones: the conditions that name only outer tables, then NOT
+// EXISTS over the negated tables with the other conditions. `quoted` turns a
+// table name into its quoted identifier. None when the split cannot be
+// written soundly: no condition links a negated table to an outer one, a
+// condition is itself negated (the negation word would be read twice), or
+// the clause holds a top-level OR.
+std::optional<std::string> where_without_negated_rows(const std::string& where_clause,
+                                                      const std::vector<std::string>& outer_tables,
+                                                      const std::vector<std::string>& negated_tables,
+                                                      const std::function<std::string(const std::string&)>& quoted);
+
+// The WHERE clause with NOT EXISTS over a table the reading did not join,
+// linked by `link`; none when a condition of the clause is itself negated.
+std::optional<std::string> where_with_unjoined_negated_table(const std::string& where_clause, const std::string& table,
+                                                             const std::string& link,
+                                                             const std::function<std::string(const std::string&)>& quoted);
+
+// Whether a clause text names a column of one of the tables.
+bool names_any_table(const std::string& clause, const std::vector<std::string>& tables,
+                     const std::function<std::string(const std::string&)>& quoted);
+
+}  // namespace zembrota::sro_query_builder

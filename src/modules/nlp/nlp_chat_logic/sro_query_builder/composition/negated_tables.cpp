@@ -1,0 +1,162 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/negated_tables.h"
+
+#include <algorithm>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/negated_relations.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/ask_tokens.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace negated_tables_detail {
+
+using detail::is_blank_name;
+using detail::is_sql_command_type;
+
+// The one join condition between `table` and one of `others` by the
+// schema's relations, written with the tables' names; "" for none or several.
+std::string the_one_link(const ConversionState& state, const std::string& type_name,
+                         const std::vector<std::string>& others) {
+  namespace col = schema_loader::col;
+  if (!state.schema_relations || !state.schema_entity_types) return "";
+  const Frame& relations = *state.schema_relations;
+  for (const char* column : {col::CARDINALITY, col::SUBJECT_ENTITY_TYPE_NAME, col::OBJECT_ENTITY_TYPE_NAME,
+                             col::SUBJECT_ENTITY_TYPE_COLUMNS, col::OBJECT_ENTITY_TYPE_COLUMNS})
+    if (!relations.has_column(column)) return "";
+  const Frame& types = schema_table(state.schema_entity_types, "entity-type");
+  const auto text = [&](std::size_t row, const char* column) {
+    const Value& cell = relations.at(row, column);
+    return cell.is_text() ? cell.as_text() : std::string();
+  };
+  const std::string table = entity_type_table_name(types, type_name);
+  std::set<std::string> links;
+  for (std::size_t row = 0; row < relations.rows(); ++row) {
+    const std::string cardinality = text(row, col::CARDINALITY);
+    if (cardinality != schema_loader::CARDINALITY_MANY_TO_ONE && cardinality != schema_loader::CARDINALITY_ONE_TO_MANY)
+      continue;
+    // The side that refers (the many side) to the side referred to.
+    const bool many_first = cardinality == schema_loader::CARDINALITY_MANY_TO_ONE;
+    const std::string subject = text(row, col::SUBJECT_ENTITY_TYPE_NAME), object = text(row, col::OBJECT_ENTITY_TYPE_NAME);
+    if ((many_first ? subject : object) != type_name) continue;
+    const std::string other = entity_type_table_name(types, many_first ? object : subject);
+    if (std::find(others.begin(), others.end(), other) == others.end()) continue;
+    const auto subject_columns = schema_loader::list_cell_items(relations.at(row, col::SUBJECT_ENTITY_TYPE_COLUMNS));
+    const auto object_columns = schema_loader::list_cell_items(relations.at(row, col::OBJECT_ENTITY_TYPE_COLUMNS));
+    if (subject_columns.size() != 1 || object_columns.size() != 1) return "";
+    // Written from the referring side, whichever way the row reads.
+    const std::string& referring = many_first ? subject_columns.front() : object_columns.front();
+    const std::string& referred = many_first ? object_columns.front() : subject_columns.front();
+    links.insert(qualified_column(state, table, referring) + " = " + qualified_column(state, other, referred));
+  }
+  return links.size() == 1 ? *links.begin() : "";
+}
+
+// "contestants who did not get voted": the reading kept the contestants and
+// joined nothing; the votes, named inside the negation, are linked to them
+// by the schema's one relation between the two.
+std::optional<NegatedTables> unjoined_negated_table(const ConversionState& state, const NegatedRelation& relation,
+                                                    const std::set<std::string>& kept_tables,
+                                                    const std::vector<std::string>& from_tables) {
+  const Frame& types = schema_table(state.schema_entity_types, "entity-type");
+  const std::string table = entity_type_table_name(types, relation.unjoined_negated_entity_type);
+  if (from_tables.empty() || std::find(from_tables.begin(), from_tables.end(), table) != from_tables.end())
+    return std::nullopt;
+  for (const std::string& from : from_tables)
+    if (!kept_tables.count(from)) return std::nullopt;
+  const std::string link = the_one_link(state, relation.unjoined_negated_entity_type, from_tables);
+  if (link.empty()) return std::nullopt;
+  return NegatedTables{.outer = from_tables, .inner = {table}, .negation_words = relation.scope.negation_words,
+                       .unjoined_link = link};
+}
+
+// A word and, for an English verb form the tagger left as written, its
+// stems: "voted" names the votes, "rated" the ratings.
+std::vector<std::string> verb_stems(const accounting::AskToken& t) {
+  std::vector<std::string> out = {t.lower};
+  if (t.lemma != t.lower) out.push_back(t.lemma);
+  const std::string& w = t.lower;
+  if (w.size() > 4 && w.ends_with("ed")) {
+    out.push_back(w.substr(0, w.size() - 1));
+    out.push_back(w.substr(0, w.size() - 2));
+  }
+  return out;
+}
+
+// Which entity types the ask's words name, by the candidate's schema naming.
+RecordNaming record_naming_of(const ConversionState& state) {
+  const std::shared_ptr<const accounting::SchemaNaming> naming = sentence_schema_naming(state);
+  RecordNaming record_naming;
+  if (!naming) return record_naming;
+  record_naming.names_entity_type = [naming](const accounting::AskToken& t, const std::string& type) {
+    const std::string table = detail::lower(naming->table_of(type));
+    for (const std::string* word : {&t.lower, &t.lemma})
+      for (const accounting::NamedElement& e : naming->named_by(*word))
+        if (e.column.empty() && detail::lower(e.table) == table) return true;
+    return false;
+  };
+  record_naming.entity_types_named = [naming](const accounting::AskToken& t) {
+    std::vector<std::string> out;
+    for (const std::string& word : verb_stems(t))
+      for (const accounting::NamedElement& e : naming->named_by(word))
+        if (e.column.empty())
+          for (const auto& [type, table] : naming->tables())
+            if (detail::lower(table) == detail::lower(e.table) && std::find(out.begin(), out.end(), type) == out.end())
+              out.push_back(type);
+    return out;
+  };
+  return record_naming;
+}
+
+std::string names_text(const std::set<std::string>& names) { return detail::join({names.begin(), names.end()}, ", "); }
+
+}  // namespace negated_tables_detail
+
+std::optional<NegatedTables> negated_tables_of(const ConversionState& state, std::string_view type,
+                                               const SRO_sentence_schema_class& schema,
+                                               const std::vector<std::string>& from_tables) {
+  using namespace negated_tables_detail;
+  if (!is_sql_command_type(type) || from_tables.empty() || !state.schema_entity_types) return std::nullopt;
+  const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(state);
+  // Most asks negate nothing: the schema's naming is not read for them.
+  if (!relation_negation_scope(tokens, state.locale)) return std::nullopt;
+  const std::optional<NegatedRelation> relation = negated_relation(tokens, state.locale, schema, record_naming_of(state));
+  if (!relation) return std::nullopt;
+  hostkit::pn_log(2, {"Negation of related records: kept", names_text(relation->kept_entity_types), "negated",
+                      names_text(relation->negated_entity_types), "unjoined", relation->unjoined_negated_entity_type});
+  const Frame& types = schema_table(state.schema_entity_types, "entity-type");
+  auto tables_of = [&](const std::set<std::string>& names) {
+    std::set<std::string> out;
+    for (const std::string& name : names) out.insert(entity_type_table_name(types, name));
+    return out;
+  };
+  const std::set<std::string> kept = tables_of(relation->kept_entity_types);
+  if (!relation->unjoined_negated_entity_type.empty()) return unjoined_negated_table(state, *relation, kept, from_tables);
+  if (from_tables.size() < 2) return std::nullopt;
+  const std::set<std::string> negated = tables_of(relation->negated_entity_types);
+  NegatedTables out{.entity_types = relation->negated_entity_types, .negation_words = relation->scope.negation_words};
+  for (const std::string& table : from_tables) {
+    if (kept.count(table) && negated.count(table)) return std::nullopt;
+    (kept.count(table) ? out.outer : out.inner).push_back(table);
+  }
+  for (const std::string& table : negated)
+    if (std::find(out.inner.begin(), out.inner.end(), table) == out.inner.end()) return std::nullopt;
+  if (out.outer.empty() || out.inner.empty()) return std::nullopt;
+  // The records that link the negated ones to the kept ones are no part of
+  // the answer either.
+  for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects}) {
+    if (!*list) continue;
+    for (const Element& entry : **list)
+      for (const Element& record : entry.items() ? *entry.items() : ElementList{entry})
+        if (const auto* t = record.entity_type(); t && !is_blank_name(t->schema_entity_type_name) &&
+                                                  std::find(out.inner.begin(), out.inner.end(),
+                                                            entity_type_table_name(types, t->schema_entity_type_name)) !=
+                                                      out.inner.end())
+          out.entity_types.insert(t->schema_entity_type_name);
+  }
+  return out;
+}
+
+}  // namespace zembrota::sro_query_builder

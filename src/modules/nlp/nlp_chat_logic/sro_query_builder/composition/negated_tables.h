@@ -1,0 +1,41 @@
+// The tables of a composed command split around the ask's negation of
+// related records (composition/negated_relations reads the words): which
+// tables stay in the outer query, which go into NOT EXISTS, and how a
+// negated table the reading did not join is linked to the kept ones.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
+
+namespace zembrota::sro_query_builder {
+
+// The tables of a FROM clause split around the ask's negation of related
+// records ("customers without any order"): the outer tables the answer
+// keeps rows of, and the tables of the related records they must not have
+// (with the tables that link them to the outer ones).
+struct NegatedTables {
+  // The entity types of the inner tables: no part of what the answer shows.
+  std::set<std::string> entity_types;
+  std::vector<std::string> outer, inner;
+  // The words of the ask the negation written reads ("never", "ningún").
+  std::vector<std::string> negation_words;
+  // The condition that links the negated table to an outer one when the
+  // reading did not join it ("contestants who did not get voted"); empty
+  // when the negated tables come from the reading's own joins.
+  std::string unjoined_link;
+};
+
+// The split of `from_tables` (the FROM clause of the positive reading, in
+// order) for the ask's negation; none when the ask negates no relation the
+// schema's records and tables can tell.
+std::optional<NegatedTables> negated_tables_of(const ConversionState& state, std::string_view type,
+                                               const SRO_sentence_schema_class& schema,
+                                               const std::vector<std::string>& from_tables);
+
+}  // namespace zembrota::sro_query_builder

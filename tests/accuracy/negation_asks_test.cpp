@@ -1,0 +1,161 @@
+// Asks that keep the records with no related rows, on databases of the
+// tests' own (plural snake_case with abbreviations, CamelCase with a prefix
+// on every table and column and a link table, Spanish names), scored against
+// hand-written SQL on SQLite, PostgreSQL and MariaDB: the records with no
+// related record at all ("without any booking", "have no bookings", "never
+// made a booking", "no tienen pedidos"), with none
+// that meets a condition ("did not make a booking in 2021", "not in a club
+// of the kind 'chess'"), counted and averaged; the related records named
+// only by the negated verb ("hotels that were never reviewed"). A "not" on a value of the
+// records' own column keeps its plain negation, also said of the related
+// record of the records kept. Then what must stay declined: negations the
+// statement cannot write as the ask says them.
+#include <gtest/gtest.h>
+
+#include "hostkit/log.h"
+#include "own_database.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& negation_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"shopfront",
+       {"CREATE TABLE customers (cust_id INTEGER PRIMARY KEY, cust_name TEXT, city TEXT, age INTEGER)",
+        "CREATE TABLE bookings (booking_id INTEGER PRIMARY KEY, cust_id INTEGER REFERENCES customers(cust_id), "
+        "booking_year INTEGER, amount REAL, channel TEXT)",
+        "INSERT INTO customers VALUES (1, 'Ada Lowe', 'Leeds', 34), (2, 'Ben Ortiz', 'York', 51), "
+        "(3, 'Cleo Hart', 'Leeds', 27), (4, 'Dev Rao', 'Hull', 45), (5, 'Eli Moss', 'York', 38)",
+        "INSERT INTO bookings VALUES (1, 1, 2021, 120.0, 'web'), (2, 1, 2022, 80.0, 'phone'), "
+        "(3, 2, 2020, 45.0, 'web'), (4, 3, 2021, 300.0, 'web'), (5, 3, 2021, 20.0, 'phone')"},
+       // no related record at all
+       "show the customers without any booking\ten\tSELECT cust_name FROM customers WHERE cust_id NOT IN "
+       "(SELECT cust_id FROM bookings)\n"
+       "which customers have no bookings?\ten\tSELECT cust_name FROM customers WHERE cust_id NOT IN "
+       "(SELECT cust_id FROM bookings)\n"
+       "list the customers who never made a booking\ten\tSELECT cust_name FROM customers WHERE cust_id NOT IN "
+       "(SELECT cust_id FROM bookings)\n"
+       "show the names of the customers that do not have any bookings\ten\tSELECT cust_name FROM customers WHERE "
+       "cust_id NOT IN (SELECT cust_id FROM bookings)\n"
+       // counted and averaged
+       "how many customers did not make any booking?\ten\tSELECT count(*) FROM customers WHERE cust_id NOT IN "
+       "(SELECT cust_id FROM bookings)\n"
+       "what is the average age of the customers who do not have any booking?\ten\tSELECT avg(age) FROM customers "
+       "WHERE cust_id NOT IN (SELECT cust_id FROM bookings)\n"
+       // none that meets a condition
+       "show the customers that did not make a booking in 2021\ten\tSELECT cust_name FROM customers WHERE cust_id "
+       "NOT IN (SELECT cust_id FROM bookings WHERE booking_year = 2021)\n"
+       "show the customers that have no bookings made by 'phone'\ten\tSELECT cust_name FROM customers WHERE "
+       "cust_id NOT IN (SELECT cust_id FROM bookings WHERE channel = 'phone')\n"
+       "show the customers who did not make a booking with a channel 'web'\ten\tSELECT cust_name FROM customers "
+       "WHERE cust_id NOT IN (SELECT cust_id FROM bookings WHERE channel = 'web')\n"
+       "how many customers have no bookings with an amount greater than 100?\ten\tSELECT count(*) FROM customers "
+       "WHERE cust_id NOT IN (SELECT cust_id FROM bookings WHERE amount > 100)\n"
+       // the records kept are on the many side: their related record is negated
+       "show the bookings of customers who are not from Leeds\ten\tSELECT b.booking_year FROM bookings b JOIN "
+       "customers c ON c.cust_id = b.cust_id WHERE c.city <> 'Leeds'\n"
+       // a "not" on a value of the records' own column
+       "show the customers whose city is not 'Leeds'\ten\tSELECT cust_name FROM customers WHERE city <> 'Leeds'\n"},
+      {"clubhouse",
+       {"CREATE TABLE tblMember (MemberID INTEGER PRIMARY KEY, MemberName TEXT, MemberAge INTEGER)",
+        "CREATE TABLE tblClub (ClubID INTEGER PRIMARY KEY, ClubName TEXT, ClubKind TEXT)",
+        "CREATE TABLE tblMembership (MemberID INTEGER REFERENCES tblMember(MemberID), "
+        "ClubID INTEGER REFERENCES tblClub(ClubID), PRIMARY KEY (MemberID, ClubID))",
+        "INSERT INTO tblMember VALUES (1, 'Iris Vane', 19), (2, 'Joel Park', 23), (3, 'Kira Lund', 21), "
+        "(4, 'Liam Roe', 25), (5, 'Mona Sky', 20)",
+        "INSERT INTO tblClub VALUES (1, 'Rooks', 'chess'), (2, 'Paddlers', 'rowing'), (3, 'Knights', 'chess'), "
+        "(4, 'Gliders', 'sailing')",
+        "INSERT INTO tblMembership VALUES (1, 1), (1, 2), (2, 2), (3, 3)"},
+       "which members do not belong to any club?\ten\tSELECT MemberName FROM tblMember WHERE MemberID NOT IN "
+       "(SELECT MemberID FROM tblMembership)\n"
+       "show the members without a club\ten\tSELECT MemberName FROM tblMember WHERE MemberID NOT IN "
+       "(SELECT MemberID FROM tblMembership)\n"
+       "what is the average age of the members who are not in any club?\ten\tSELECT avg(MemberAge) FROM tblMember "
+       "WHERE MemberID NOT IN (SELECT MemberID FROM tblMembership)\n"
+       "show the members who are not in a club of the kind 'chess'\ten\tSELECT MemberName FROM tblMember WHERE "
+       "MemberID NOT IN (SELECT m.MemberID FROM tblMembership m JOIN tblClub c ON c.ClubID = m.ClubID WHERE "
+       "c.ClubKind = 'chess')\n"
+       "list the clubs with no member\ten\tSELECT ClubName FROM tblClub WHERE ClubID NOT IN "
+       "(SELECT ClubID FROM tblMembership)\n"},
+      // "are not" before the related records; records with none of two kinds
+      {"haulage",
+       {"CREATE TABLE persons (person_id INTEGER PRIMARY KEY, full_name TEXT, age INTEGER)",
+        "CREATE TABLE drivers (driver_id INTEGER PRIMARY KEY, person_id INTEGER REFERENCES persons(person_id), "
+        "licence TEXT)",
+        "CREATE TABLE depots (depot_id INTEGER PRIMARY KEY, depot_name TEXT)",
+        "CREATE TABLE trucks (truck_id INTEGER PRIMARY KEY, plate TEXT, depot_id INTEGER REFERENCES "
+        "depots(depot_id), driver_id INTEGER REFERENCES drivers(driver_id))",
+        "INSERT INTO persons VALUES (1, 'Ann Bell', 30), (2, 'Bo Chan', 41), (3, 'Cy Dunn', 25), (4, 'Di Egan', 52)",
+        "INSERT INTO drivers VALUES (1, 1, 'C'), (2, 3, 'C1')",
+        "INSERT INTO depots VALUES (1, 'North'), (2, 'South'), (3, 'East')",
+        "INSERT INTO trucks VALUES (1, 'AB1', 1, 1), (2, 'CD2', 1, 2), (3, 'EF3', 2, NULL)"},
+       "list the persons that are not drivers\ten\tSELECT full_name FROM persons WHERE person_id NOT IN "
+       "(SELECT person_id FROM drivers)\n"
+       "what is the average age of the persons who are not drivers?\ten\tSELECT avg(age) FROM persons WHERE "
+       "person_id NOT IN (SELECT person_id FROM drivers)\n"
+       "show the depots without any truck\ten\tSELECT depot_name FROM depots WHERE depot_id NOT IN "
+       "(SELECT depot_id FROM trucks)\n"
+       // every driver drives a truck: none is counted
+       "how many drivers do not drive any truck?\ten\tSELECT count(*) FROM drivers WHERE driver_id NOT IN "
+       "(SELECT driver_id FROM trucks WHERE driver_id IS NOT NULL)\n"},
+      // the negated records named only by a verb the reading joins nothing for
+      {"stays",
+       {"CREATE TABLE hotels (hotel_id INTEGER PRIMARY KEY, hotel_name TEXT, stars INTEGER)",
+        "CREATE TABLE reviews (review_id INTEGER PRIMARY KEY, hotel_id INTEGER REFERENCES hotels(hotel_id), "
+        "score INTEGER)",
+        "INSERT INTO hotels VALUES (1, 'Harbour Inn', 3), (2, 'Grand Vale', 5), (3, 'Moss Lodge', 2), "
+        "(4, 'Pier House', 4)",
+        "INSERT INTO reviews VALUES (1, 1, 7), (2, 1, 9), (3, 2, 8)"},
+       "which hotels were never reviewed?\ten\tSELECT hotel_name FROM hotels WHERE hotel_id NOT IN "
+       "(SELECT hotel_id FROM reviews)\n"
+       "how many hotels did not get reviewed?\ten\tSELECT count(*) FROM hotels WHERE hotel_id NOT IN "
+       "(SELECT hotel_id FROM reviews)\n"
+       "list the hotels with 4 stars that were not reviewed\ten\tSELECT hotel_name, stars FROM hotels WHERE "
+       "stars = 4 AND hotel_id NOT IN (SELECT hotel_id FROM reviews)\n"},
+      {"tienda",
+       {"CREATE TABLE clientes (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT)",
+        "CREATE TABLE pedidos (id INTEGER PRIMARY KEY, cliente_id INTEGER REFERENCES clientes(id), importe REAL)",
+        "INSERT INTO clientes VALUES (1, 'Ana Ruiz', 'Sevilla'), (2, 'Bruno Paz', 'Bilbao'), (3, 'Carla Gil', "
+        "'Toledo'), (4, 'Dario Luna', 'Sevilla')",
+        "INSERT INTO pedidos VALUES (1, 1, 50.0), (2, 1, 75.0), (3, 3, 20.0)"},
+       "muestra los clientes que no tienen pedidos\tes\tSELECT nombre FROM clientes WHERE id NOT IN "
+       "(SELECT cliente_id FROM pedidos)\n"
+       "¿cuántos clientes no tienen pedidos?\tes\tSELECT count(*) FROM clientes WHERE id NOT IN "
+       "(SELECT cliente_id FROM pedidos)\n"
+       // a condition on the kept records stays outside the negation
+       "muestra los clientes de Sevilla que no tienen pedidos\tes\tSELECT nombre FROM clientes WHERE ciudad = "
+       "'Sevilla' AND id NOT IN (SELECT cliente_id FROM pedidos)\n"},
+  };
+  return databases;
+}
+
+class NegationAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(NegationAsks, negation_databases())
+
+// Negations the statement cannot write as the ask says them stay declined:
+// two negations (which relation each one negates is not told), the related
+// records both asserted and negated ("bookings but no bookings in 2021"
+// needs the table twice), a negated verb whose related records the reading
+// does not find.
+TEST_F(NegationAsks, NegationsNotWrittenAreDeclined) {
+  const OwnDatabase shopfront = negation_databases().front();
+  const OwnDatabase asks{shopfront.name, shopfront.statements,
+                         "show the customers who are not from Leeds and do not have bookings\ten\tSELECT cust_name "
+                         "FROM customers WHERE city <> 'Leeds' AND cust_id NOT IN (SELECT cust_id FROM bookings)\n"
+                         "show the customers who do not have bookings and are not from Leeds\ten\tSELECT cust_name "
+                         "FROM customers WHERE city <> 'Leeds' AND cust_id NOT IN (SELECT cust_id FROM bookings)\n"
+                         "show the customers who have bookings but no bookings in 2021\ten\tSELECT cust_name FROM "
+                         "customers WHERE cust_id IN (SELECT cust_id FROM bookings) AND cust_id NOT IN (SELECT "
+                         "cust_id FROM bookings WHERE booking_year = 2021)\n"
+                         "show the customers who never booked\ten\tSELECT cust_name FROM customers WHERE cust_id NOT "
+                         "IN (SELECT cust_id FROM bookings)\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 4u);
+  for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.sql;
+}
+
+}  // namespace
