@@ -137,14 +137,17 @@ bool is_plural_noun(const langpipe::Token& t) {
   return (t.pos_() == "NOUN" || t.pos_() == "PROPN") && std::find(number.begin(), number.end(), "Plur") != number.end();
 }
 
-// The token of the sub-sentence's terms that writes the term's last word.
+// The token of the sub-sentence's terms that writes the term's last word,
+// or its lemma (a term found through a link table is named by its lemma:
+// "workshop" of "booked at least two workshops").
 std::optional<langpipe::Token> token_of(const SVO_sub_sentence_class& record, const std::string& svo_name) {
   const std::vector<std::string> words = split_words(ascii_lower(svo_name));
   if (words.empty()) return std::nullopt;
-  for (const auto* tokens : {&record.subject_tokens, &record.object_tokens})
-    if (*tokens)
-      for (const langpipe::Token& token : **tokens)
-        if (ascii_lower(token.text()) == words.back()) return token;
+  for (const bool by_lemma : {false, true})
+    for (const auto* tokens : {&record.subject_tokens, &record.object_tokens})
+      if (*tokens)
+        for (const langpipe::Token& token : **tokens)
+          if (ascii_lower(by_lemma ? token.lemma_() : token.text()) == words.back()) return token;
   return std::nullopt;
 }
 
