@@ -3,7 +3,8 @@
 // PostgreSQL and MariaDB: "operators that have fewer than 3 trips" (a clause
 // the parser reads alone, its comparative as the root), "members that booked
 // at least two workshops" (counted through a link table, whose rows show
-// nothing of a group), "members who booked fewer than 2 workshops".
+// nothing of a group), "members who booked fewer than 2 workshops"; and the
+// records kept, counted ("the number of operators with more than 1 trip").
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -30,7 +31,10 @@ const std::vector<OwnDatabase>& count_clause_databases() {
        "Find all operators that have more than 2 trips.\ten\tSELECT o.op_name FROM operators o JOIN trips t ON "
        "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) > 2\n"
        "Which operators have less than 2 trips?\ten\tSELECT o.op_name FROM operators o JOIN trips t ON "
-       "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) < 2\n"},
+       "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) < 2\n"
+       // the operators kept, counted
+       "What is the number of operators with more than 1 trip?\ten\tSELECT count(*) FROM (SELECT o.op_id FROM "
+       "operators o JOIN trips t ON t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) > 1) kept\n"},
       // workshops of a member, through the bookings that link them
       {"studios",
        {"CREATE TABLE workshop (ws_code VARCHAR(8) PRIMARY KEY, title TEXT)",
@@ -46,7 +50,9 @@ const std::vector<OwnDatabase>& count_clause_databases() {
        "Which members booked more than two workshops?\ten\tSELECT m.full_name FROM member m JOIN booking b ON "
        "b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) > 2\n"
        "What are the names of the members who booked fewer than 2 workshops?\ten\tSELECT m.full_name FROM member m "
-       "JOIN booking b ON b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) < 2\n"}};
+       "JOIN booking b ON b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) < 2\n"
+       "What is the number of members with at least 2 workshops?\ten\tSELECT count(*) FROM (SELECT m.member_no "
+       "FROM member m JOIN booking b ON b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) >= 2) kept\n"}};
   return databases;
 }
 

@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/distinct_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/count_conditions.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/kept_groups_count.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/table_links.h"
@@ -297,18 +298,27 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   // A limit asked for in the sentence's own words wins over its setting.
   std::optional<std::int64_t> limit = sentence_row_limit(state.entity);
   if (const auto asked = words_row_limit(type, clauses)) limit = asked;
+  bool groups_kept_by_counts = false;
   if (!clauses.group_by.text.empty())
     if (const std::string counts = count_conditions(state, type, {&lists.subjects, &lists.objects}, types,
                                                     aggregated_select_elements, clauses.one_row_per_record);
-        !counts.empty())
+        !counts.empty()) {
       clauses.having_clause = clauses.having_clause.empty() ? counts : " ( " + clauses.having_clause + " ) AND" + counts;
+      groups_kept_by_counts = true;
+    }
   const RowLimitParts limit_parts = row_limit_parts(type, state.sql_dialect, limit);
 
   ComposedQueryCommand composed;
   if (type == "RQL") composed.executable_command = assemble_rql(clauses, limit_parts);
   else if (is_sql_command_type(type)) composed.executable_command = assemble_sql(clauses, limit_parts);
-  if ((composed.refusal = unjoined_tables_refusal(type, clauses))) composed.executable_command = " ";
   composed.any_clause_elements_labels_added = std::move(clauses.any_clause.labels);
+  if (groups_kept_by_counts)
+    // Every group kept is counted: the row limit is the count's, not the groups'.
+    if (auto kept = count_of_the_kept_groups(state, type, lists.groups, assemble_sql(clauses, RowLimitParts{}))) {
+      composed.executable_command = std::move(kept->statement);
+      composed.any_clause_elements_labels_added = std::move(kept->labels);
+    }
+  if ((composed.refusal = unjoined_tables_refusal(type, clauses))) composed.executable_command = " ";
   return composed;
 }
 
