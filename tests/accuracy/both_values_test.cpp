@@ -1,9 +1,10 @@
 // Records whose related rows hold two values, both of them, on a database of
 // the tests' own scored against hand-written SQL on SQLite, PostgreSQL and
-// MariaDB: "both 'A' and 'B'" of a code or a name of a related table, the
-// records listed or counted. Then what must stay declined: "both" before two
-// ranges ("both a trip before 2020 and a trip after 2019"), which a count of
-// distinct values does not answer, and "both" of two columns shown.
+// MariaDB: "both 'A' and 'B'" of a code or a name of a related table, "in
+// both 2019 and 2020" of a year, the records listed or counted. Then what
+// must stay declined: "both" before two ranges ("both a trip before 2020 and
+// a trip after 2019"), which a count of distinct values does not answer, and
+// "both" of two columns shown.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -46,7 +47,11 @@ const std::vector<OwnDatabase>& both_values_databases() {
        "How many operators have trips from both Elmvale and Kirkby?\ten\tSELECT count(*) FROM (SELECT o.op_id FROM "
        "operators o JOIN trips t ON t.op_id = o.op_id JOIN stops s ON s.stop_code = t.origin_stop WHERE s.town = "
        "'Elmvale' INTERSECT SELECT o.op_id FROM operators o JOIN trips t ON t.op_id = o.op_id JOIN stops s ON "
-       "s.stop_code = t.origin_stop WHERE s.town = 'Kirkby') both_towns\n"}};
+       "s.stop_code = t.origin_stop WHERE s.town = 'Kirkby') both_towns\n"
+       // two years: neither the years nor the trips are shown
+       "Which operators have trips in both 2019 and 2020?\ten\tSELECT o.op_name FROM operators o JOIN trips t ON "
+       "t.op_id = o.op_id WHERE t.trip_year = 2019 INTERSECT SELECT o.op_name FROM operators o JOIN trips t ON "
+       "t.op_id = o.op_id WHERE t.trip_year = 2020\n"}};
   return databases;
 }
 

@@ -160,6 +160,23 @@ ElementList entries_of_table(const ConversionState& state, const ElementList& en
   return kept;
 }
 
+// The attributes of `table` among the entries, each entry with its items of
+// that table only.
+ElementList attributes_of_table(const ConversionState& state, const ElementList& entries, const std::string& table) {
+  ElementList kept;
+  for (const Element& entry : entries) {
+    ElementList items;
+    for (const Element& element : entry_items(entry))
+      if (const auto* attribute = element.attribute();
+          attribute && !is_blank_name(attribute->schema_attribute_subject_name) &&
+          detail::lower(entity_type_table_name(*state.schema_entity_types,
+                                               attribute->schema_attribute_subject_name)) == detail::lower(table))
+        items.push_back(element);
+    if (!items.empty()) kept.emplace_back(std::move(items));
+  }
+  return kept;
+}
+
 void compose_order_by_clause(ConversionState& state, std::string_view type, const SchemaLists& lists,
                              ComposedClauses& clauses, AggregatedSelectElements& aggregated) {
   const Frame& types = table_or_empty(state.schema_entity_types);
@@ -170,16 +187,17 @@ void compose_order_by_clause(ConversionState& state, std::string_view type, cons
 
 // "the carriers with flights from both ...": the rows joined for the two
 // values repeat each carrier beside the related records' columns. The
-// listed records are shown once each, without the columns of the records
-// joined to hold the values (none but the column named, when the ask lists
-// a column).
+// listed records are shown once each, with the columns of their own table
+// only (none but the column named, when the ask lists a column): neither
+// the records joined to hold the values nor the values themselves.
 void show_the_listed_records_once(ConversionState& state, std::string_view type, const SchemaLists& lists,
                                   const BothValuesKept& both, ComposedClauses& clauses,
                                   AggregatedSelectElements& aggregated) {
   const ElementList none;
   const ElementList subjects = both.listed_by_attribute ? none : entries_of_table(state, lists.subjects, both.listed_table);
   const ElementList objects = both.listed_by_attribute ? none : entries_of_table(state, lists.objects, both.listed_table);
-  const SchemaLists listed(subjects, objects, none, lists.attributes, lists.orders, lists.groups);
+  const ElementList attributes = attributes_of_table(state, lists.attributes, both.listed_table);
+  const SchemaLists listed(subjects, objects, none, attributes, lists.orders, lists.groups);
   clauses.any_clause = SelectListState{};
   clauses.row_limit.reset();
   aggregated.clear();
