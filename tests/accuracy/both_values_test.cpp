@@ -3,8 +3,8 @@
 // MariaDB: "both 'A' and 'B'" of a code or a name of a related table, "in
 // both 2019 and 2020" of a year, the records listed or counted. Then what
 // must stay declined: "both" before two ranges ("both a trip before 2020 and
-// a trip after 2019"), which a count of distinct values does not answer, and
-// "both" of two columns shown.
+// a trip after 2019"), which a count of distinct values does not answer,
+// "both" of two columns shown, and "both A and B or C".
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -63,8 +63,9 @@ class BothValues : public own_database::AskSuite {};
 OWN_DATABASE_EVERY_ASK_ANSWERED(BothValues, both_values_databases())
 
 // Declined, never claimed: "both" before two ranges of one column, which two
-// distinct values do not answer (two trips before 2020 are two values), and
-// "both" before two values the statement does not hold together.
+// distinct values do not answer (two trips before 2020 are two values);
+// "both" of two columns shown; "both" before a value and a choice of two,
+// which no count of two distinct values tells.
 TEST_F(BothValues, BothThatNoCountOfTwoValuesAnswersIsDeclined) {
   const OwnDatabase asks{
       "coaches", coach_statements(),
@@ -72,9 +73,13 @@ TEST_F(BothValues, BothThatNoCountOfTwoValuesAnswersIsDeclined) {
       "JOIN trips t ON t.op_id = o.op_id WHERE t.trip_year < 2020 INTERSECT SELECT o.op_name FROM operators o JOIN "
       "trips t ON t.op_id = o.op_id WHERE t.trip_year > 2019\n"
       "Show both the name and the id of the operators with trips from 'ELM'.\ten\tSELECT DISTINCT o.op_name, o.op_id "
-      "FROM operators o JOIN trips t ON t.op_id = o.op_id WHERE t.origin_stop = 'ELM'\n"};
+      "FROM operators o JOIN trips t ON t.op_id = o.op_id WHERE t.origin_stop = 'ELM'\n"
+      "Which operators have trips from both Elmvale and Kirkby or Meadowford?\ten\tSELECT o.op_name FROM operators o "
+      "JOIN trips t ON t.op_id = o.op_id JOIN stops s ON s.stop_code = t.origin_stop WHERE s.town = 'Elmvale' "
+      "INTERSECT SELECT o.op_name FROM operators o JOIN trips t ON t.op_id = o.op_id JOIN stops s ON s.stop_code = "
+      "t.origin_stop WHERE s.town IN ('Kirkby', 'Meadowford')\n"};
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
-  ASSERT_EQ(score.asks.size(), 2u);
+  ASSERT_EQ(score.asks.size(), 3u);
   for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.ask.ask << ": " << ask.sql;
 }
 

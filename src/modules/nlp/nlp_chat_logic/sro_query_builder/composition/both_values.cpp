@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -91,21 +91,28 @@ std::vector<ComparedValues> compared_values(const accounting::StatementReading& 
   return out;
 }
 
-// The one column compared with a value of each half; none when no column
-// is, or several are.
+std::set<std::string> distinct_lowered(const Words& values) {
+  std::set<std::string> out;
+  for (const std::string& v : values) out.insert(detail::lower(v));
+  return out;
+}
+
+// The one column compared with exactly two values, one written in each half;
+// none when no column is, or several are.
 std::optional<ComparedValues> column_of_both(const std::vector<ComparedValues>& columns, const BothHalves& halves) {
   // The second value opens its half: "and 'KRK'", "and the course 'Yoga'".
   constexpr std::size_t kSecondValueLatestStart = 3;
   std::optional<ComparedValues> found;
   for (const ComparedValues& column : columns) {
-    if (!column.only_equalities) continue;
-    bool first = false, second = false;
-    for (const std::string& a : column.values)
-      for (const std::string& b : column.values)
-        if (detail::lower(a) != detail::lower(b) && half_writes(halves.first, a, halves.first.size()) &&
-            half_writes(halves.second, b, kSecondValueLatestStart))
-          first = second = true;
-    if (!(first && second)) continue;
+    const std::set<std::string> values = distinct_lowered(column.values);
+    if (!column.only_equalities || values.size() != 2) continue;
+    const std::string& a = *values.begin();
+    const std::string& b = *values.rbegin();
+    const auto written = [&](const std::string& first, const std::string& second) {
+      return half_writes(halves.first, first, halves.first.size()) &&
+             half_writes(halves.second, second, kSecondValueLatestStart);
+    };
+    if (!written(a, b) && !written(b, a)) continue;
     if (found) return std::nullopt;
     found = column;
   }
