@@ -100,7 +100,7 @@ std::set<std::string> distinct_lowered(const Words& values) {
 // The one column compared with exactly two values, one written in each half;
 // none when no column is, or several are.
 std::optional<ComparedValues> column_of_both(const std::vector<ComparedValues>& columns, const BothHalves& halves) {
-  // The second value opens its half: "and 'KRK'", "and the course 'Yoga'".
+  // The second value opens its half: "and 'KRK'", "and the workshop 'Weaving'".
   constexpr std::size_t kSecondValueLatestStart = 3;
   std::optional<ComparedValues> found;
   for (const ComparedValues& column : columns) {
@@ -132,7 +132,7 @@ const schema_entity_type_class* first_entity_type(const ElementList& entries) {
 }
 
 // The records the ask lists: its first subject, or its first object when
-// it has no subject ("find the carriers that ...").
+// it has no subject ("find the operators that ...").
 struct ListedTypes {
   const ElementList& subjects;
   const ElementList& objects;
@@ -187,7 +187,7 @@ std::optional<ColumnRef> listed_attribute(const ConversionState& state, const El
 }
 
 // What the records the ask lists are told apart by: the column of an
-// attribute it lists ("the area codes in which ..."), or the key of its
+// attribute it lists ("the towns in which ..."), or the key of its
 // first subject's records when the attribute is theirs or none is listed.
 std::optional<ListedRecords> listed_records(const ConversionState& state, const ListedTypes& subjects,
                                             const ElementList& attributes, const std::vector<ComparedValues>& columns,

@@ -1,7 +1,7 @@
-// Records whose related rows hold two values, both of them: "the carriers
-// with flights from both 'ELM' and 'KRK'", "the members who booked both the
-// course 'Pottery' and the course 'Yoga'", "the depots that shipped parcels
-// in both 2019 and 2020". The conditions composed for such an ask keep the
+// Records whose related rows hold two values, both of them: "the operators
+// with trips from both 'ELM' and 'KRK'", "the members who booked both the
+// workshop 'Pottery' and the workshop 'Weaving'", "the depots that shipped
+// parcels in both 2019 and 2020". The conditions composed for such an ask keep the
 // rows of either value (one row holds one value); the records the ask lists
 // are then kept only when their rows hold each of the two values at least
 // once: their key is among the keys whose kept rows count two distinct values
@@ -18,7 +18,7 @@ namespace zembrota::sro_query_builder {
 
 // The WHERE clause that keeps the listed records holding both values, the
 // table of the records listed and whether they are listed by a column of
-// theirs the ask names ("the area codes in which ...") rather than as
+// theirs the ask names ("the towns in which ...") rather than as
 // records.
 struct BothValuesKept {
   std::string where;

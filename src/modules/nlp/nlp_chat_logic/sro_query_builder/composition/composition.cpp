@@ -185,8 +185,8 @@ void compose_order_by_clause(ConversionState& state, std::string_view type, cons
                                           &clauses.order_items);
 }
 
-// "the carriers with flights from both ...": the rows joined for the two
-// values repeat each carrier beside the related records' columns. The
+// "the operators with trips from both ...": the rows joined for the two
+// values repeat each operator beside the related records' columns. The
 // listed records are shown once each, with the columns of their own table
 // only (none but the column named, when the ask lists a column): neither
 // the records joined to hold the values nor the values themselves.

@@ -1,4 +1,4 @@
-// "the number of carriers with more than 10 flights": the records a count
+// "the number of operators with more than 10 trips": the records a count
 // condition keeps are counted themselves when the words of the grouped
 // records ask for their number. The grouped statement becomes a derived
 // table and its rows are counted.
