@@ -1,11 +1,11 @@
 // Records whose related rows hold two values, both of them: "the operators
 // with trips from both 'ELM' and 'KRK'", "the members who booked both the
 // workshop 'Pottery' and the workshop 'Weaving'", "the depots that shipped
-// parcels in both 2019 and 2020". The conditions composed for such an ask keep the
-// rows of either value (one row holds one value); the records the ask lists
-// are then kept only when their rows hold each of the two values at least
-// once: their key is among the keys whose kept rows count two distinct values
-// of the compared column.
+// parcels in both 2019 and 2020". The conditions composed for such an ask
+// keep the rows of either value (one row holds one value); the records the
+// ask lists are then kept only when their rows hold each of the two values
+// at least once: their key is among the keys whose kept rows count two
+// distinct values of the compared column.
 #pragma once
 
 #include <optional>
