@@ -3,8 +3,10 @@
 // PostgreSQL and MariaDB: "operators that have fewer than 3 trips" (a clause
 // the parser reads alone, its comparative as the root), "members that booked
 // at least two workshops" (counted through a link table, whose rows show
-// nothing of a group), "members who booked fewer than 2 workshops"; and the
-// records kept, counted ("the number of operators with more than 1 trip").
+// nothing of a group), "members who booked fewer than 2 workshops"; two
+// counts at once ("at least 2 trips and more than 1 driver", which without
+// the second read "2" as a row limit); and the records kept, counted ("the
+// number of operators with more than 1 trip").
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -23,7 +25,10 @@ const std::vector<OwnDatabase>& count_clause_databases() {
        {"CREATE TABLE operators (op_id INTEGER PRIMARY KEY, op_name TEXT)",
         "CREATE TABLE trips (trip_id INTEGER PRIMARY KEY, op_id INTEGER REFERENCES operators(op_id), trip_year "
         "INTEGER)",
+        "CREATE TABLE drivers (driver_id INTEGER PRIMARY KEY, op_id INTEGER REFERENCES operators(op_id), "
+        "driver_name TEXT)",
         "INSERT INTO operators VALUES (1, 'Greenline'), (2, 'Shirebus'), (3, 'Valley Coaches')",
+        "INSERT INTO drivers VALUES (1, 1, 'Ann'), (2, 1, 'Bo'), (3, 2, 'Cy'), (4, 3, 'Di')",
         "INSERT INTO trips VALUES (1, 1, 2019), (2, 1, 2020), (3, 2, 2019), (4, 3, 2019), (5, 3, 2020), "
         "(6, 3, 2021)"},
        "Find all operators that have fewer than 3 trips.\ten\tSELECT o.op_name FROM operators o JOIN trips t ON "
@@ -32,6 +37,13 @@ const std::vector<OwnDatabase>& count_clause_databases() {
        "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) > 2\n"
        "Which operators have less than 2 trips?\ten\tSELECT o.op_name FROM operators o JOIN trips t ON "
        "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) < 2\n"
+       // two counts compared, each of its own records
+       "Which operators have at least 2 trips and more than 1 driver?\ten\tSELECT o.op_name FROM operators o WHERE "
+       "(SELECT count(*) FROM trips t WHERE t.op_id = o.op_id) >= 2 AND (SELECT count(*) FROM drivers d WHERE "
+       "d.op_id = o.op_id) > 1\n"
+       "Find the operators that have more than 1 driver and at least 2 trips.\ten\tSELECT o.op_name FROM operators o "
+       "WHERE (SELECT count(*) FROM trips t WHERE t.op_id = o.op_id) >= 2 AND (SELECT count(*) FROM drivers d WHERE "
+       "d.op_id = o.op_id) > 1\n"
        // the operators kept, counted
        "What is the number of operators with more than 1 trip?\ten\tSELECT count(*) FROM (SELECT o.op_id FROM "
        "operators o JOIN trips t ON t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) > 1) kept\n"},

@@ -263,20 +263,26 @@ bool count_a_noun_of_the_groups(ConversionRun& run, Element& listed) {
 
 void apply_count_comparisons(ConversionRun& run) {
   const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  // Every count the ask compares ("at least 2 models and more than 3 cars"),
+  // each per the records grouped for the first.
+  std::optional<Element> grouped;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (Element& e : *list) {
       auto* counted = e.entity_type();
       if (!counted || counted->schema_entity_type_name == " " || !counted->schema_entity_type_modifiers) continue;
+      if (grouped && grouped->entity_type() &&
+          grouped->entity_type()->schema_entity_type_name == counted->schema_entity_type_name)
+        continue;
       const auto token = token_of(record, counted->svo_name);
       if (!token) continue;
       const auto comparison = counted_by(*token, run.locale);
       if (!comparison) continue;
-      const auto grouped = grouped_records(run, counted->schema_entity_type_name);
+      if (!grouped) grouped = grouped_records(run, counted->schema_entity_type_name);
       if (!grouped) continue;
       drop_comparison_words(*counted->schema_entity_type_modifiers, *comparison);
       count_and_compare(run, *counted, *grouped, *comparison);
-      return;
     }
+  if (grouped) return;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (std::size_t i = 0; i < list->size(); ++i) {
       Element listed = (*list)[i];
