@@ -238,30 +238,72 @@ bool has_noun_object(const DocData& doc, int32_t verb, int32_t begin, int32_t en
   return false;
 }
 
+// The noun after the comparative's "than" that carries a number, with the
+// "than" and the number; none (-1) when the comparative has no such phrase.
+struct CountedAfterThan {
+  int32_t than = -1;
+  int32_t noun = -1;
+  int32_t number = -1;
+};
+CountedAfterThan counted_after_than(const DocData& doc, int32_t adjective, int32_t end) {
+  auto tok = [&](int32_t k) -> const TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  const int32_t than = adjective + 1;
+  if (than >= end || tok(than).head != adjective || tok(than).dep != "prep" || tok(than).lemma != "than") return {};
+  for (int32_t noun = than + 1; noun < end; ++noun) {
+    if (tok(noun).head != than || tok(noun).dep != "pobj" || !is_noun(tok(noun))) continue;
+    for (int32_t k = than + 1; k < noun; ++k)
+      if (tok(k).head == noun && tok(k).dep == "nummod") return {than, noun, k};
+    return {};
+  }
+  return {};
+}
+
+// The counted noun becomes the verb's object, the comparative hangs on its
+// number.
+void count_as_object(DocData& doc, int32_t verb, int32_t adjective, const CountedAfterThan& counted) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  tok(counted.noun).head = verb;
+  tok(counted.noun).dep = "dobj";
+  tok(adjective).head = counted.number;
+  tok(adjective).dep = "advmod";
+  tok(counted.than).dep = "dep";
+  doc.invalidate();
+}
+
+// "that have fewer than 3 books" parsed alone: the parser may make the
+// comparative the root and "have" its auxiliary. "have" becomes the clause's
+// verb, in the comparative's place, and the words hung on the comparative
+// (its subject, the punctuation) hang on it.
+bool comparative_heads_its_have(DocData& doc, int32_t adjective, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  const int32_t have = adjective - 1;
+  if (have < begin || tok(have).head != adjective || tok(have).dep != "aux" || tok(have).lemma != "have") return false;
+  const CountedAfterThan counted = counted_after_than(doc, adjective, end);
+  if (counted.noun < 0) return false;
+  const bool root = tok(adjective).head == adjective;
+  for (int32_t k = begin; k < end; ++k)
+    if (k != adjective && k != have && k != counted.than && tok(k).head == adjective) tok(k).head = have;
+  tok(have).head = root ? have : tok(adjective).head;
+  tok(have).dep = tok(adjective).dep;
+  tok(have).pos = "VERB";
+  count_as_object(doc, have, adjective, counted);
+  return true;
+}
+
 void counts_read_as_objects_of_a_comparative(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t adjective = begin; adjective < end; ++adjective) {
     const TokenData& a = tok(adjective);
-    if (a.dep != "acomp" || a.tag != "JJR" || a.head == adjective) continue;
+    if (a.tag != "JJR") continue;
+    if (comparative_heads_its_have(doc, adjective, begin, end)) return;
+    if (a.dep != "acomp" || a.head == adjective) continue;
     const int32_t verb = a.head;
     if (tok(verb).pos != "VERB" && tok(verb).pos != "AUX") continue;
     if (has_noun_object(doc, verb, begin, end)) continue;
-    const int32_t than = adjective + 1;
-    if (than >= end || tok(than).head != adjective || tok(than).dep != "prep" || tok(than).lemma != "than") continue;
-    for (int32_t noun = than + 1; noun < end; ++noun) {
-      if (tok(noun).head != than || tok(noun).dep != "pobj" || !is_noun(tok(noun))) continue;
-      int32_t number = -1;
-      for (int32_t k = than + 1; k < noun; ++k)
-        if (tok(k).head == noun && tok(k).dep == "nummod") number = k;
-      if (number < 0) break;
-      tok(noun).head = verb;
-      tok(noun).dep = "dobj";
-      tok(adjective).head = number;
-      tok(adjective).dep = "advmod";
-      tok(than).dep = "dep";
-      doc.invalidate();
-      return;
-    }
+    const CountedAfterThan counted = counted_after_than(doc, adjective, end);
+    if (counted.noun < 0) continue;
+    count_as_object(doc, verb, adjective, counted);
+    return;
   }
 }
 

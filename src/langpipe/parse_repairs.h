@@ -74,7 +74,9 @@ void imperatives_read_as_names(DocData& doc, int32_t begin, int32_t end);
 // complement and the counted noun as the object of its "than". When the
 // verb has no object and the noun after "than" carries the number, the noun
 // becomes the verb's object and the comparative hangs on the number, as the
-// parser reads "less than 3 books". English scheme.
+// parser reads "less than 3 books". So too when the parser makes the
+// comparative the root of "that have fewer than 3 books" and "have" its
+// auxiliary: "have" takes its place as the verb. English scheme.
 void counts_read_as_objects_of_a_comparative(DocData& doc, int32_t begin, int32_t end);
 
 // The first noun with its article after an imperative that has no object is

@@ -199,6 +199,18 @@ TEST(AskAccounting, AlternativeValuesAreAListOfTheAsk) {
       {"the crew from Vigo but not from Cadiz",
        R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = 'Vigo' OR NOT "crew"."home_port" = 'Cadiz')q",
        {"not"}},
+      // "both": the crew whose vessels hold each of the two names, counted
+      // per crew in a nested query; either name alone, or a count of two
+      // distinct names of the outer query's own groups, holds not both.
+      {"the crew with both vessels Alba and Brisa",
+       R"q(SELECT DISTINCT "crew"."crew_name" FROM "crew", "vessel" WHERE ( "vessel"."crew_id" = "crew"."crew_id" AND ( "vessel"."vessel_name" = 'Alba' OR "vessel"."vessel_name" = 'Brisa' ) ) AND "crew"."crew_id" IN ( SELECT "crew"."crew_id" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" AND ( "vessel"."vessel_name" = 'Alba' OR "vessel"."vessel_name" = 'Brisa' ) GROUP BY "crew"."crew_id" HAVING COUNT(DISTINCT "vessel"."vessel_name") = 2 ))q",
+       {}},
+      {"the crew with both vessels Alba and Brisa",
+       R"q(SELECT "crew"."crew_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" AND ( "vessel"."vessel_name" = 'Alba' OR "vessel"."vessel_name" = 'Brisa' ))q",
+       {"both"}},
+      {"the crew with both vessels Alba and Brisa",
+       R"q(SELECT "crew"."crew_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" AND ( "vessel"."vessel_name" = 'Alba' OR "vessel"."vessel_name" = 'Brisa' ) GROUP BY "crew"."crew_name" HAVING COUNT(DISTINCT "vessel"."vessel_name") = 2)q",
+       {"both"}},
   };
   for (const auto& c : cases) EXPECT_EQ(unaccounted(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
 }

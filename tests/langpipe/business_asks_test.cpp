@@ -453,13 +453,17 @@ std::string positional_arc(const langpipe::Token& t) {
 // ("flat"), and the list they stand in keeps its shape; a noun of the list
 // the parser hung on the verb as its conjunct joins the earlier item.
 // A count compared after a comparative adjective ("have fewer than 3
-// books") is the verb's object, read as "have less than 3 books" is; a
+// books", also when the comparative is parsed as the root of its clause) is
+// the verb's object, read as "have less than 3 books" is; a
 // comparative of a verb that has its object, or with no number, stays.
 TEST(AsksWithCapitalisedLabels, ACountComparedIsTheObjectOfItsVerb) {
   const std::vector<Ask> asks = {
       Ask{"en", "Which publishers have fewer than 3 books?", {"books:dobj<have", "fewer:advmod<3", "3:nummod<books"}},
       Ask{"en", "Which publishers have less than 3 books?", {"books:dobj<have", "3:nummod<books"}},
       Ask{"en", "Which airlines have fewer than 200 flights?", {"flights:dobj<have", "200:nummod<flights"}},
+      // a relative clause read alone: the comparative parsed as its root
+      Ask{"en", "that have fewer than 3 books .", {"have:ROOT", "that:nsubj<have", "books:dobj<have", "fewer:advmod<3"}},
+      Ask{"en", "that have more than 2 branches", {"have:ROOT", "branches:dobj<have"}},
   };
   for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
   const std::vector<Ask> unchanged = {

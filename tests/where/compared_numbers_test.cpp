@@ -128,6 +128,8 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"es", "los coches con 8 cilindros", {"con|=|8|"}},
       {"es", "fabricados en 1974", {"en|=|1974||moment"}},
       {"en", "concerts in year 2014 or 2015", {"in year|=|2014||moment"}},
+      {"en", "fairs held in both 2016 and 2017", {"in both|=|2016||moment"}},
+      {"en", "fairs held in the years of both 2016 and 2017", {"in the years of both|=|2016||moment"}},
       {"en", "made in the year 1988", {"in the year|=|1988||moment"}},
       {"en", "concerts in year 2014 or after", {"or after|>=|2014||moment"}},
       {"es", "abiertos en 2010 o antes", {"o antes|<=|2010||moment"}},

@@ -364,6 +364,20 @@ class Accounting {
     return false;
   }
 
+  // "both 'ELM' and 'KRK'": a nested query keeps the groups whose rows hold
+  // two distinct values of a column (HAVING COUNT(DISTINCT ...) = 2).
+  bool keeps_groups_of_two_distinct_values() const {
+    const bool counts_distinct = std::any_of(r_.columns.begin(), r_.columns.end(), [](const ColumnUse& use) {
+      return use.clause == Clause::Having && use.query_depth > 0 && use.distinct &&
+             std::find(use.summaries.begin(), use.summaries.end(), "count") != use.summaries.end();
+    });
+    return counts_distinct && std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) {
+             return c.clause == Clause::Having && c.query_depth > 0 && c.op == "=" && !c.negated &&
+                    c.numbers == std::vector<std::string>{"2"} &&
+                    std::find(c.summaries.begin(), c.summaries.end(), "count") != c.summaries.end();
+           });
+  }
+
   bool satisfied(const DemandPhrase& p) const {
     const auto has = [&](const char* s) { return r_.summaries.count(s) > 0; };
     switch (p.demand) {
@@ -403,7 +417,7 @@ class Accounting {
       case Demand::Place: return shows_a_place();
       case Demand::Both:
         return std::count(r_.set_operations.begin(), r_.set_operations.end(), "intersect") > 0 ||
-               r_.nested_queries >= 2;
+               r_.nested_queries >= 2 || keeps_groups_of_two_distinct_values();
       case Demand::Either: {
         // "Madrid or Madrid" asks for one value; "not A or B" is neither.
         if (p.first > 0 && p.last + 1 < tokens_.size() &&

@@ -6,13 +6,15 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/both_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/distinct_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/count_conditions.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/kept_groups_count.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/negated_relations.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/negated_tables.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/table_links.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where.h"
 
@@ -64,6 +66,10 @@ struct SchemaLists {
   const ElementList& orders;
   const ElementList& groups;
 
+  SchemaLists(const ElementList& subjects, const ElementList& objects, const ElementList& relations,
+              const ElementList& attributes, const ElementList& orders, const ElementList& groups)
+      : subjects(subjects), objects(objects), relations(relations), attributes(attributes), orders(orders),
+        groups(groups) {}
   explicit SchemaLists(const SRO_sentence_schema_class& schema)
       : subjects(schema_list(schema.sentence_schema_subjects, "sentence_schema_subjects")),
         objects(schema_list(schema.sentence_schema_objects, "sentence_schema_objects")),
@@ -138,6 +144,71 @@ void compose_where_clause(ConversionState& state, std::string_view type, const S
   }
   clauses.where_clause = std::move(where.where_clause);
   clauses.joined_tables = std::move(where.joined_tables);
+}
+
+// The entity types of `table` among the entries, each entry with its items
+// of that table only.
+ElementList entries_of_table(const ConversionState& state, const ElementList& entries, const std::string& table) {
+  ElementList kept;
+  for (const Element& entry : entries) {
+    ElementList items;
+    for (const Element& element : entry_items(entry))
+      if (const auto* type = element.entity_type();
+          type && !is_blank_name(type->schema_entity_type_name) &&
+          detail::lower(entity_type_table_name(*state.schema_entity_types, type->schema_entity_type_name)) ==
+              detail::lower(table))
+        items.push_back(element);
+    if (!items.empty()) kept.emplace_back(std::move(items));
+  }
+  return kept;
+}
+
+// The attributes of `table` among the entries, each entry with its items of
+// that table only.
+ElementList attributes_of_table(const ConversionState& state, const ElementList& entries, const std::string& table) {
+  ElementList kept;
+  for (const Element& entry : entries) {
+    ElementList items;
+    for (const Element& element : entry_items(entry))
+      if (const auto* attribute = element.attribute();
+          attribute && !is_blank_name(attribute->schema_attribute_subject_name) &&
+          detail::lower(entity_type_table_name(*state.schema_entity_types,
+                                               attribute->schema_attribute_subject_name)) == detail::lower(table))
+        items.push_back(element);
+    if (!items.empty()) kept.emplace_back(std::move(items));
+  }
+  return kept;
+}
+
+void compose_order_by_clause(ConversionState& state, std::string_view type, const SchemaLists& lists,
+                             ComposedClauses& clauses, AggregatedSelectElements& aggregated) {
+  const Frame& types = table_or_empty(state.schema_entity_types);
+  for (const Element& entry : lists.orders)
+    add_schema_element_to_order_by_clause(state, type, clauses.order_by, entry, types, &aggregated,
+                                          &clauses.order_items);
+}
+
+// "the operators with trips from both ...": the rows joined for the two
+// values repeat each operator beside the related records' columns. The
+// listed records are shown once each, with the columns of their own table
+// only (none but the column named, when the ask lists a column): neither
+// the records joined to hold the values nor the values themselves.
+void show_the_listed_records_once(ConversionState& state, std::string_view type, const SchemaLists& lists,
+                                  const BothValuesKept& both, ComposedClauses& clauses,
+                                  AggregatedSelectElements& aggregated) {
+  const ElementList none;
+  const ElementList subjects = both.listed_by_attribute ? none : entries_of_table(state, lists.subjects, both.listed_table);
+  const ElementList objects = both.listed_by_attribute ? none : entries_of_table(state, lists.objects, both.listed_table);
+  const ElementList attributes = attributes_of_table(state, lists.attributes, both.listed_table);
+  const SchemaLists listed(subjects, objects, none, attributes, lists.orders, lists.groups);
+  clauses.any_clause = SelectListState{};
+  clauses.row_limit.reset();
+  aggregated.clear();
+  compose_select_list(state, type, listed, clauses, aggregated);
+  clauses.any_clause.distinct = true;
+  clauses.order_by = ClauseState{};
+  clauses.order_items.clear();
+  compose_order_by_clause(state, type, listed, clauses, aggregated);
 }
 
 // Why the SQL command must not run: its FROM clause lists tables that no
@@ -288,29 +359,42 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   if (negated) keep_outer_tables(state, *negated, clauses.from);
   clauses.one_row_per_record = entity_types_kept_one_row_per_record(state, lists.relations, clauses.from.tables);
   compose_select_list(state, type, lists, clauses, aggregated_select_elements);
-  for (const Element& entry : lists.orders)
-    add_schema_element_to_order_by_clause(state, type, clauses.order_by, entry, types, &aggregated_select_elements,
-                                          &clauses.order_items);
+  compose_order_by_clause(state, type, lists, clauses, aggregated_select_elements);
   for (const Element& group : lists.groups)
     add_schema_element_to_group_by_clause(state, type, clauses.group_by, group, types);
   hostkit::pn_log(2, {"sentence_executable_command_any_clause_labels :",
                       compat::py_repr(select_item_labels_as_py_value(clauses.any_clause.labels))});
   compose_where_clause(state, type, lists, clauses);
   const bool negation_unwritten = negated && !write_negated_rows_away(state, *negated, clauses);
+  if (auto both = with_both_values_kept(state, type, lists.subjects, lists.objects, lists.attributes,
+                                       clauses.from.text, clauses.where_clause)) {
+    clauses.where_clause = std::move(both->where);
+    show_the_listed_records_once(state, type, lists, *both, clauses, aggregated_select_elements);
+  }
 
   // A limit asked for in the sentence's own words wins over its setting.
   std::optional<std::int64_t> limit = sentence_row_limit(state.entity);
   if (const auto asked = words_row_limit(type, clauses)) limit = asked;
+  bool groups_kept_by_counts = false;
   if (!clauses.group_by.text.empty())
     if (const std::string counts = count_conditions(state, type, {&lists.subjects, &lists.objects}, types,
                                                     aggregated_select_elements, clauses.one_row_per_record);
-        !counts.empty())
+        !counts.empty()) {
       clauses.having_clause = clauses.having_clause.empty() ? counts : " ( " + clauses.having_clause + " ) AND" + counts;
+      groups_kept_by_counts = true;
+    }
   const RowLimitParts limit_parts = row_limit_parts(type, state.sql_dialect, limit);
 
   ComposedQueryCommand composed;
   if (type == "RQL") composed.executable_command = assemble_rql(clauses, limit_parts);
   else if (is_sql_command_type(type)) composed.executable_command = assemble_sql(clauses, limit_parts);
+  composed.any_clause_elements_labels_added = std::move(clauses.any_clause.labels);
+  if (groups_kept_by_counts)
+    // Every group kept is counted: the row limit is the count's, not the groups'.
+    if (auto kept = count_of_the_kept_groups(state, type, lists.groups, assemble_sql(clauses, RowLimitParts{}))) {
+      composed.executable_command = std::move(kept->statement);
+      composed.any_clause_elements_labels_added = std::move(kept->labels);
+    }
   if ((composed.refusal = unjoined_tables_refusal(type, clauses))) composed.executable_command = " ";
   if (negation_unwritten) {
     composed.refusal = hostkit::_(
@@ -318,7 +402,6 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
         "for these tables.");
     composed.executable_command = " ";
   }
-  composed.any_clause_elements_labels_added = std::move(clauses.any_clause.labels);
   return composed;
 }
 

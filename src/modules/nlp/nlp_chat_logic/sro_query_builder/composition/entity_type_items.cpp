@@ -86,10 +86,9 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
 }
 
 void add_relation_subject_select_item(const ConversionState& state, SelectListState& any_clause,
-                                      const Frame& schema_entity_types, const SelectElementNames& subject,
-                                      const SummaryDecision& summary) {
+                                      const Frame& schema_entity_types, const ElementList& sentence_schema_groups,
+                                      const SelectElementNames& subject, const SummaryDecision& summary) {
   const std::string table = entity_type_table_name(schema_entity_types, subject.name);
-  const std::string separator = any_clause.next_item_separator();
 
   std::string title_expression;
   std::vector<std::string> names = main_attribute_names(schema_entity_types, "ENTITY_TYPE_DB_NAME", table);
@@ -110,10 +109,14 @@ void add_relation_subject_select_item(const ConversionState& state, SelectListSt
   } else if (const HostTableKey key = host_table_key_on(state, table, subject.name); key.first_column()) {
     item = summary.aggregate_function_prefix + qualified_column(state, table, *key.first_column()) +
            summary.aggregate_function_suffix + alias(state, key.id_alias());
+  } else if (has_populated_group(sentence_schema_groups)) {
+    // "the members that booked at least two workshops": the rows of a link
+    // table with neither title nor key are no value of a group.
+    return;
   } else {
     item = sql_identifier(state, table) + ".*";
   }
-  any_clause.text += separator + item;
+  any_clause.text += any_clause.next_item_separator() + item;
   any_clause.added.push_back(ElementKey::variable(subject.var_name));
   any_clause.labels.emplace_back(table, subject.label);
 }

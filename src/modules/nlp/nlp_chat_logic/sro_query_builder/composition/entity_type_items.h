@@ -25,7 +25,7 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
 
 // The item of the subject of a relation (its object adds nothing under SQL).
 void add_relation_subject_select_item(const ConversionState& state, SelectListState& any_clause,
-                                      const Frame& schema_entity_types, const SelectElementNames& subject,
-                                      const SummaryDecision& summary);
+                                      const Frame& schema_entity_types, const ElementList& sentence_schema_groups,
+                                      const SelectElementNames& subject, const SummaryDecision& summary);
 
 }  // namespace zembrota::sro_query_builder

@@ -110,7 +110,7 @@ struct SelectListCall {
           any_clause.added.push_back(ElementKey::variable(subject_var));
           any_clause.labels.emplace_back(subject_name, subject_name);
         } else if (is_sql_command_type(command_type)) {
-          add_relation_subject_select_item(state, any_clause, schema_entity_types,
+          add_relation_subject_select_item(state, any_clause, schema_entity_types, groups,
                                            {subject_name, subject_var, subject_name}, summary);
         }
       }

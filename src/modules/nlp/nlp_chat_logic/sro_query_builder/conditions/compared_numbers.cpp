@@ -326,31 +326,37 @@ std::optional<std::string> year_at(const std::vector<AskToken>& tokens, std::siz
 
 // "in 1980", "on 1974", "in the year 2014", "en el año 1974": a year the
 // records are placed in, equal to it (which column holds their year is the
-// reader's to find); "in 2014 or 2015" takes either.
+// reader's to find); "in 2014 or 2015" takes either. "in both 2014 and
+// 2015" is read as the two years alike: the records of either year, which
+// "both" then keeps to those that have each (the composer's to write).
 std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
   static const std::vector<std::string> english = {"in", "on", "during"};
   static const std::vector<std::string> spanish = {"en", "durante"};
-  static const std::vector<std::string> year_words = {"the", "year", "el", "año", "anio"};
+  static const std::vector<std::string> year_words = {"the", "year", "years", "of", "el", "año", "anio"};
   const bool es = is_spanish(locale);
   const std::vector<std::string>& words = es ? spanish : english;
   if (std::find(words.begin(), words.end(), tokens[i].lower) == words.end()) return std::nullopt;
   std::size_t at = i + 1;
-  while (at < tokens.size() && at < i + 3 &&
+  while (at < tokens.size() && at < i + 4 &&
          std::find(year_words.begin(), year_words.end(), tokens[at].lower) != year_words.end())
     ++at;
+  const bool both = !es && at < tokens.size() && tokens[at].lower == "both";
+  if (both) ++at;
   const std::optional<std::string> value = year_at(tokens, at);
   if (!value) return std::nullopt;
   ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
   c.moment = true;
-  const std::string or_word = es ? "o" : "or";
+  const std::string joint = both ? "and" : es ? "o" : "or";
   std::size_t end = at + 1;
-  while (end + 1 < tokens.size() && tokens[end].lower == or_word) {
+  while (end + 1 < tokens.size() && tokens[end].lower == joint) {
     const std::optional<std::string> more = year_at(tokens, end + 1);
     if (!more) break;
     c.more_values.push_back(*more);
     c.more_tokens.insert(c.more_tokens.end(), {end, end + 1});
     end += 2;
+    if (both) break;
   }
+  if (both && c.more_values.size() != 1) return std::nullopt;
   if (end < tokens.size() && is_word(tokens[end]) && !is_function_word(locale, tokens[end].lower))
     return std::nullopt;  // "in 2014 shows": the number counts or names something else
   // "in 2014 or after": the phrase after the year compares it.

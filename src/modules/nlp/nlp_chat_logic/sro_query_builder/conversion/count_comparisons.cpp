@@ -137,14 +137,17 @@ bool is_plural_noun(const langpipe::Token& t) {
   return (t.pos_() == "NOUN" || t.pos_() == "PROPN") && std::find(number.begin(), number.end(), "Plur") != number.end();
 }
 
-// The token of the sub-sentence's terms that writes the term's last word.
+// The token of the sub-sentence's terms that writes the term's last word,
+// or its lemma (a term found through a link table is named by its lemma:
+// "workshop" of "booked at least two workshops").
 std::optional<langpipe::Token> token_of(const SVO_sub_sentence_class& record, const std::string& svo_name) {
   const std::vector<std::string> words = split_words(ascii_lower(svo_name));
   if (words.empty()) return std::nullopt;
-  for (const auto* tokens : {&record.subject_tokens, &record.object_tokens})
-    if (*tokens)
-      for (const langpipe::Token& token : **tokens)
-        if (ascii_lower(token.text()) == words.back()) return token;
+  for (const bool by_lemma : {false, true})
+    for (const auto* tokens : {&record.subject_tokens, &record.object_tokens})
+      if (*tokens)
+        for (const langpipe::Token& token : **tokens)
+          if (ascii_lower(by_lemma ? token.lemma_() : token.text()) == words.back()) return token;
   return std::nullopt;
 }
 
@@ -260,20 +263,26 @@ bool count_a_noun_of_the_groups(ConversionRun& run, Element& listed) {
 
 void apply_count_comparisons(ConversionRun& run) {
   const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  // Every count the ask compares ("at least 2 models and more than 3 cars"),
+  // each per the records grouped for the first.
+  std::optional<Element> grouped;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (Element& e : *list) {
       auto* counted = e.entity_type();
       if (!counted || counted->schema_entity_type_name == " " || !counted->schema_entity_type_modifiers) continue;
+      if (grouped && grouped->entity_type() &&
+          grouped->entity_type()->schema_entity_type_name == counted->schema_entity_type_name)
+        continue;
       const auto token = token_of(record, counted->svo_name);
       if (!token) continue;
       const auto comparison = counted_by(*token, run.locale);
       if (!comparison) continue;
-      const auto grouped = grouped_records(run, counted->schema_entity_type_name);
+      if (!grouped) grouped = grouped_records(run, counted->schema_entity_type_name);
       if (!grouped) continue;
       drop_comparison_words(*counted->schema_entity_type_modifiers, *comparison);
       count_and_compare(run, *counted, *grouped, *comparison);
-      return;
     }
+  if (grouped) return;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (std::size_t i = 0; i < list->size(); ++i) {
       Element listed = (*list)[i];

@@ -1,0 +1,41 @@
+// Records whose related rows hold two values, both of them: "the operators
+// with trips from both 'ELM' and 'KRK'", "the members who booked both the
+// workshop 'Pottery' and the workshop 'Weaving'", "the depots that shipped
+// parcels in both 2019 and 2020". The conditions composed for such an ask
+// keep the rows of either value (one row holds one value); the records the
+// ask lists are then kept only when their rows hold each of the two values
+// at least once: their key is among the keys whose kept rows count two
+// distinct values of the compared column.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
+
+namespace zembrota::sro_query_builder {
+
+// The WHERE clause that keeps the listed records holding both values, the
+// table of the records listed and whether they are listed by a column of
+// theirs the ask names ("the towns in which ...") rather than as
+// records.
+struct BothValuesKept {
+  std::string where;
+  std::string listed_table;
+  bool listed_by_attribute = false;
+};
+
+// `where` (conditions only) with the listed records kept to those holding
+// both values, when the ask writes "both <value> and <value>", the clause
+// compares one column with each of the two values as alternatives, and the
+// ask lists records of another table (its first subject, or first object
+// without a subject) or a column of another table; none otherwise (SQL
+// commands only).
+std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state,
+                                                   std::string_view executable_command_type,
+                                                   const ElementList& subjects, const ElementList& objects,
+                                                   const ElementList& attributes, const std::string& from,
+                                                   const std::string& where);
+
+}  // namespace zembrota::sro_query_builder

@@ -1,0 +1,75 @@
+// Counts of related records compared with a number in a relative clause, on
+// databases of the tests' own scored against hand-written SQL on SQLite,
+// PostgreSQL and MariaDB: "operators that have fewer than 3 trips" (a clause
+// the parser reads alone, its comparative as the root), "members that booked
+// at least two workshops" (counted through a link table, whose rows show
+// nothing of a group), "members who booked fewer than 2 workshops"; two
+// counts at once ("at least 2 trips and more than 1 driver", which without
+// the second read "2" as a row limit); and the records kept, counted ("the
+// number of operators with more than 1 trip").
+#include <gtest/gtest.h>
+
+#include "hostkit/log.h"
+#include "own_database.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& count_clause_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      // trips of an operator, one table away
+      {"coaches",
+       {"CREATE TABLE operators (op_id INTEGER PRIMARY KEY, op_name TEXT)",
+        "CREATE TABLE trips (trip_id INTEGER PRIMARY KEY, op_id INTEGER REFERENCES operators(op_id), trip_year "
+        "INTEGER)",
+        "CREATE TABLE drivers (driver_id INTEGER PRIMARY KEY, op_id INTEGER REFERENCES operators(op_id), "
+        "driver_name TEXT)",
+        "INSERT INTO operators VALUES (1, 'Greenline'), (2, 'Shirebus'), (3, 'Valley Coaches')",
+        "INSERT INTO drivers VALUES (1, 1, 'Ann'), (2, 1, 'Bo'), (3, 2, 'Cy'), (4, 3, 'Di')",
+        "INSERT INTO trips VALUES (1, 1, 2019), (2, 1, 2020), (3, 2, 2019), (4, 3, 2019), (5, 3, 2020), "
+        "(6, 3, 2021)"},
+       "Find all operators that have fewer than 3 trips.\ten\tSELECT o.op_name FROM operators o JOIN trips t ON "
+       "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) < 3\n"
+       "Find all operators that have more than 2 trips.\ten\tSELECT o.op_name FROM operators o JOIN trips t ON "
+       "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) > 2\n"
+       "Which operators have less than 2 trips?\ten\tSELECT o.op_name FROM operators o JOIN trips t ON "
+       "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) < 2\n"
+       // two counts compared, each of its own records
+       "Which operators have at least 2 trips and more than 1 driver?\ten\tSELECT o.op_name FROM operators o WHERE "
+       "(SELECT count(*) FROM trips t WHERE t.op_id = o.op_id) >= 2 AND (SELECT count(*) FROM drivers d WHERE "
+       "d.op_id = o.op_id) > 1\n"
+       "Find the operators that have more than 1 driver and at least 2 trips.\ten\tSELECT o.op_name FROM operators o "
+       "WHERE (SELECT count(*) FROM trips t WHERE t.op_id = o.op_id) >= 2 AND (SELECT count(*) FROM drivers d WHERE "
+       "d.op_id = o.op_id) > 1\n"
+       // the operators kept, counted
+       "What is the number of operators with more than 1 trip?\ten\tSELECT count(*) FROM (SELECT o.op_id FROM "
+       "operators o JOIN trips t ON t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) > 1) kept\n"},
+      // workshops of a member, through the bookings that link them
+      {"studios",
+       {"CREATE TABLE workshop (ws_code VARCHAR(8) PRIMARY KEY, title TEXT)",
+        "CREATE TABLE member (member_no INTEGER PRIMARY KEY, full_name TEXT)",
+        "CREATE TABLE booking (member_no INTEGER REFERENCES member(member_no), "
+        "ws_code VARCHAR(8) REFERENCES workshop(ws_code), PRIMARY KEY (member_no, ws_code))",
+        "INSERT INTO workshop VALUES ('W1', 'Pottery'), ('W2', 'Weaving'), ('W3', 'Glazing'), ('W4', 'Dyeing')",
+        "INSERT INTO member VALUES (1, 'Ada Brook'), (2, 'Ben Carr'), (3, 'Cleo Dunn'), (4, 'Dev Ellis')",
+        "INSERT INTO booking VALUES (1, 'W1'), (1, 'W2'), (2, 'W1'), (2, 'W3'), (2, 'W4'), (3, 'W4'), "
+        "(4, 'W2'), (4, 'W3')"},
+       "Show names of members that booked at least two workshops.\ten\tSELECT m.full_name FROM member m JOIN "
+       "booking b ON b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) >= 2\n"
+       "Which members booked more than two workshops?\ten\tSELECT m.full_name FROM member m JOIN booking b ON "
+       "b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) > 2\n"
+       "What are the names of the members who booked fewer than 2 workshops?\ten\tSELECT m.full_name FROM member m "
+       "JOIN booking b ON b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) < 2\n"
+       "What is the number of members with at least 2 workshops?\ten\tSELECT count(*) FROM (SELECT m.member_no "
+       "FROM member m JOIN booking b ON b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) >= 2) kept\n"}};
+  return databases;
+}
+
+class CountClauses : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(CountClauses, count_clause_databases())
+
+}  // namespace
