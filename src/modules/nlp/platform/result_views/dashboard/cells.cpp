@@ -141,6 +141,12 @@ bool _looks_like_anchor_html(const Value* value) {
 bool anchor_passes_check(std::string_view value) { return with_stripped(value, read_anchor); }
 
 bool is_safe_address(std::string_view address) {
+  // An address of this server's own pages ("/orders/show/7") starts with one
+  // of the safe marks and holds no character reference: decoding and
+  // stripping it would leave that first character where it is.
+  if (!address.empty() && (address.front() == '/' || address.front() == '#' || address.front() == '.') &&
+      address.find('&') == std::string_view::npos)
+    return true;
   const std::string decoded = py_text::strip(compat::html_unescape(address));
   return _MARKDOWN_SAFE_HREF_PATTERN().search(decoded).has_value();
 }
