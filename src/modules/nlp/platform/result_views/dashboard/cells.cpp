@@ -203,7 +203,10 @@ std::string _without_tags(std::string_view text) {
 
 std::string _extract_text_from_html(const Value* value) {
   if (!value || !compat::truthy(*value)) return {};
-  const std::string text = value_text(*value);
+  // A text cell is read where it is (value_text would copy it whole).
+  std::string written;
+  if (!value->is_text()) written = value_text(*value);
+  const std::string_view text = value->is_text() ? std::string_view(value->as_text()) : std::string_view(written);
   // Without tags or character references there is nothing to take out.
   if (text.find_first_of("<&") == std::string::npos) return py_text::strip(text);
   return py_text::strip(compat::html_unescape(_without_tags(text)));
