@@ -144,7 +144,7 @@ TEST(LowerEquals, AgreesWithLoweringFirst) {
                         Case{"credit_limi", "credit_limit"}, Case{"", ""}, Case{"", "a"}, Case{"A", ""},
                         Case{"ÉTAT", "état"}, Case{"Estado del Pedido", "estado del pedido"},
                         Case{"İstanbul", "i̇stanbul"}, Case{"İstanbul", "istanbul"}, Case{"ΣΟΦΙΑ", "σοφια"},
-                        Case{"Straße", "straße"}, Case{"ZIP@9", "zip@9"}, Case{"ZIP[9", "zip{9"},
+                        Case{"FUẞ", "fuß"}, Case{"ZIP@9", "zip@9"}, Case{"ZIP[9", "zip{9"},
                         Case{"Año", "ano"}, Case{"Año", "año"}}) {
     EXPECT_EQ(zembrota::sro_query_builder::detail::lower_equals(c.text, c.lowered),
               zembrota::sro_query_builder::detail::lower(c.text) == c.lowered)
