@@ -287,11 +287,18 @@ std::uint64_t rows_fetched_on_this_thread() { return t_rows_fetched; }
 void count_rows_fetched(std::size_t rows) { t_rows_fetched += rows; }
 
 std::string quote_identifier(std::string_view name, std::string_view dialect) {
-  char q = dialect == "mysql" || dialect == "mariadb" ? '`' : '"';
-  std::string out(1, q);
-  for (char c : name) {
-    if (c == q) out += q;
-    out += c;
+  const char q = dialect == "mysql" || dialect == "mariadb" ? '`' : '"';
+  // Compiling one statement quotes dozens of names: each is copied in runs
+  // between its quote characters, into a text sized for it once.
+  std::string out;
+  out.reserve(name.size() + 2);
+  out += q;
+  for (std::size_t start = 0;;) {
+    const std::size_t at = name.find(q, start);
+    out.append(name.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start + 1));
+    if (at == std::string_view::npos) break;
+    out += q;  // a quote inside the name is written twice
+    start = at + 1;
   }
   out += q;
   return out;

@@ -28,11 +28,16 @@ namespace {
 // a second, so a page of two megabytes took the server five seconds; gzip
 // keeps most of the saving at a few per cent of that cost. A stream is sent
 // as it is made: the compressor would hold its blocks until its buffer
-// fills, and the browser draws nothing meanwhile.
-void choose_compression(httplib::Request& in, bool streamed) {
+// fills, and the browser draws nothing meanwhile. A body that fits in one
+// network packet is sent as it is: compressing it saves the client nothing,
+// and setting up the compressor cost more than the handler of a small JSON
+// reply (an ask's new chat and sentence).
+constexpr std::size_t kSmallestCompressedBody = 1400;
+
+void choose_compression(httplib::Request& in, bool streamed, std::size_t body_size) {
   auto found = in.headers.find("Accept-Encoding");
   if (found == in.headers.end()) return;
-  if (streamed) {
+  if (streamed || body_size < kSmallestCompressedBody) {
     in.headers.erase(found);
     return;
   }
@@ -127,7 +132,29 @@ bool match_from(const std::vector<std::string_view>& pattern, std::size_t i, con
   return match_from(pattern, i + 1, parts, j + 1, params);
 }
 
+// Whether the pattern can match at all, without allocating: its literal
+// segments up to the first "{x:path}" must equal the path's at the same
+// places, and without one the segment counts must agree. A server has
+// hundreds of routes and a request matches one; this turns the others away.
+bool may_match(std::string_view pattern, const std::vector<std::string>& parts) {
+  std::size_t j = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t slash = pattern.find('/', start);
+    const std::string_view seg =
+        pattern.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    const bool is_param = seg.size() > 2 && seg.front() == '{' && seg.back() == '}';
+    if (is_param && ends_with(seg, ":path}")) return true;
+    if (j >= parts.size()) return false;
+    if (!is_param && seg != parts[j]) return false;
+    ++j;
+    if (slash == std::string_view::npos) return j == parts.size();
+    start = slash + 1;
+  }
+}
+
 bool match(std::string_view pattern, const std::vector<std::string>& parts, std::map<std::string, std::string>& params) {
+  if (!may_match(pattern, parts)) return false;
   return match_from(split_path(pattern), 0, parts, 0, params);
 }
 
@@ -913,7 +940,7 @@ int Server::bind() {
     }
     req.body = in.body;
     Response res = handle(req);
-    choose_compression(const_cast<httplib::Request&>(in), res.stream != nullptr);
+    choose_compression(const_cast<httplib::Request&>(in), res.stream != nullptr, res.body.size());
     out.status = res.status;
     for (const auto& [k, v] : res.headers) out.set_header(k, v);
     if (res.stream && in.method != "HEAD") {

@@ -159,7 +159,19 @@ void write_stderr(const std::string& line, std::string_view color) {
     std::fwrite(out.data(), 1, out.size(), stderr);
 }
 
+// The threshold source when it is a plain function (as the NL module's is):
+// called without the lock and the copy, since every log call asks for it and
+// the server's threads would contend for the lock's counter.
+std::atomic<int (*)()> g_threshold_function{nullptr};
+
 int threshold() {
+  if (int (*const plain)() = g_threshold_function.load(std::memory_order_acquire)) {
+    try {
+      return plain();
+    } catch (...) {
+      return 1;
+    }
+  }
   std::function<int()> source;
   {
     std::shared_lock lock(g_mutex);
@@ -215,6 +227,8 @@ void set_log_buffering(bool on) {
 
 void set_log_threshold_source(std::function<int()> source) {
   std::unique_lock lock(g_mutex);
+  int (*const* plain)() = source.target<int (*)()>();
+  g_threshold_function.store(plain ? *plain : nullptr, std::memory_order_release);
   g_threshold = std::move(source);
 }
 

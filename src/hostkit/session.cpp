@@ -9,8 +9,11 @@ namespace {
 
 std::string column_list(const Model& model, const std::string& dialect) {
   std::string out;
-  for (size_t i = 0; i < model.columns.size(); ++i)
-    out += (i ? ", " : "") + db::quote_identifier(model.columns[i].name, dialect);
+  out.reserve(model.columns.size() * 24);
+  for (size_t i = 0; i < model.columns.size(); ++i) {
+    if (i) out += ", ";
+    out += db::quote_identifier(model.columns[i].name, dialect);
+  }
   return out;
 }
 
@@ -67,8 +70,13 @@ std::vector<Record> Session::select(const Model& model, std::string_view where, 
 void Session::insert(Record& record) {
   const Model& model = record.model();
   auto dialect = this->dialect();
+  // Every ask records a few rows of a dozen columns or more: the lists are
+  // written in place rather than joined from temporaries.
   std::string names, markers;
+  names.reserve(model.columns.size() * 24);
+  markers.reserve(model.columns.size() * 6);
   db::Params params;
+  params.reserve(model.columns.size());
   const ColumnDef* generated = nullptr;
   for (size_t i = 0; i < model.columns.size(); ++i) {
     const auto& c = model.columns[i];
@@ -76,10 +84,12 @@ void Session::insert(Record& record) {
       generated = &c;
       continue;
     }
-    std::string p = fmt::format("p{}", i);
-    names += (names.empty() ? "" : ", ") + db::quote_identifier(c.name, dialect);
-    markers += (markers.empty() ? ":" : ", :") + p;
-    params.push_back({p, record.values()[i]});
+    std::string p = "p" + std::to_string(i);
+    if (!names.empty()) names += ", ";
+    names += db::quote_identifier(c.name, dialect);
+    markers += markers.empty() ? ":" : ", :";
+    markers += p;
+    params.push_back({std::move(p), record.values()[i]});
   }
   std::string sql = fmt::format("INSERT INTO {} ({}) VALUES ({})", db::quote_identifier(model.table_name, dialect),
                                 names, markers);

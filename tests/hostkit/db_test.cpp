@@ -94,8 +94,17 @@ TEST(DbNamedParameters, RewriteSkipsLiteralsAndCasts) {
 }
 
 TEST(DbQuoting, DoublesEmbeddedQuotes) {
-  EXPECT_EQ(quote_identifier("a\"b", "sqlite"), "\"a\"\"b\"");
-  EXPECT_EQ(quote_identifier("a`b", "mysql"), "`a``b`");
+  struct Case {
+    const char* name;
+    const char* dialect;
+    const char* quoted;
+  };
+  for (const Case& c : {Case{"a\"b", "sqlite", "\"a\"\"b\""}, Case{"a`b", "mysql", "`a``b`"},
+                        Case{"", "sqlite", "\"\""}, Case{"order_lines", "postgresql", "\"order_lines\""},
+                        Case{"\"", "sqlite", "\"\"\"\""}, Case{"ends\"", "sqlite", "\"ends\"\"\""},
+                        Case{"\"\"twice", "sqlite", "\"\"\"\"\"twice\""}, Case{"a\"b", "mariadb", "`a\"b`"},
+                        Case{"a`b", "sqlite", "\"a`b\""}})
+    EXPECT_EQ(quote_identifier(c.name, c.dialect), c.quoted) << c.name << " in " << c.dialect;
 }
 
 class SqliteDb : public ::testing::Test {

@@ -33,6 +33,8 @@ Router echo_router() {
   router.get("/files/{rest:path}", echo, {.requires_user = false});
   router.get("/a/{x}/b/{long_parameter_name}", echo, {.requires_user = false});
   router.get("/health", [](Request&) { return Response::json_text(R"({"status": "ok"})"); }, {.requires_user = false});
+  router.get("/letters/{count}", [](Request& r) { return Response::json_text(std::string(std::stoul(r.path_params["count"]), 'x')); },
+             {.requires_user = false});
   router.post("/echo", [](Request& r) { return Response::json_text(std::to_string(r.body.size())); },
               {.requires_user = false});
   return router;
@@ -211,6 +213,24 @@ TEST_F(LiveServer, HeaderLinesOverTheirCountOrSizeAreRefused) {
     auto response = client.Get("/api/health", headers);
     ASSERT_TRUE(response) << c.what;
     EXPECT_EQ(response->status, c.status) << c.what;
+  }
+}
+
+// A client that takes gzip and brotli gets gzip for a large body and a small
+// body as it is: compressing a few hundred bytes saves nothing.
+TEST_F(LiveServer, OnlyBodiesLargerThanAPacketAreCompressed) {
+  struct Case {
+    std::size_t letters;
+    const char* encoding;
+  };
+  for (const Case& c : {Case{10, ""}, Case{450, ""}, Case{1399, ""}, Case{1400, "gzip"}, Case{50000, "gzip"}}) {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_decompress(false);
+    auto response = client.Get("/api/letters/" + std::to_string(c.letters), {{"Accept-Encoding", "gzip, deflate, br"}});
+    ASSERT_TRUE(response) << c.letters;
+    EXPECT_EQ(response->status, 200) << c.letters;
+    EXPECT_EQ(response->get_header_value("Content-Encoding"), c.encoding) << c.letters;
+    if (std::string(c.encoding).empty()) EXPECT_EQ(response->body, std::string(c.letters, 'x'));
   }
 }
 

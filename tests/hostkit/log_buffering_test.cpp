@@ -92,3 +92,33 @@ TEST(LogBuffering, LinesBeyondTheBufferKeepTheirOrder) {
   EXPECT_EQ(written.size(), expected.size());
   EXPECT_TRUE(written == expected) << "lines out of order or changed";
 }
+
+namespace {
+
+int up_to_two() { return 2; }
+int up_to_four() { return 4; }
+
+}  // namespace
+
+// The threshold follows the source last installed, whether a plain function,
+// a lambda with state or none (then 1), in any order of replacement.
+TEST(LogThreshold, FollowsTheLastSourceOfAnyKind) {
+  int captured = 3;
+  struct Step {
+    const char* what;
+    std::function<int()> source;
+    int threshold;
+  };
+  const Step steps[] = {{"a plain function", &up_to_two, 2},
+                        {"a lambda after it", [&captured] { return captured; }, 3},
+                        {"another plain function", &up_to_four, 4},
+                        {"none", {}, 1},
+                        {"a plain function again", &up_to_two, 2},
+                        {"none again", {}, 1}};
+  for (const Step& step : steps) {
+    hostkit::set_log_threshold_source(step.source);
+    EXPECT_TRUE(hostkit::pn_log_enabled(step.threshold)) << step.what;
+    EXPECT_FALSE(hostkit::pn_log_enabled(step.threshold + 1)) << step.what;
+  }
+  hostkit::set_log_threshold_source({});
+}

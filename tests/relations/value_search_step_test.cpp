@@ -284,3 +284,36 @@ TEST_F(ModifierValues, ValueThatNoRelationReachesAddsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+Frame attribute_names(std::vector<std::string> types, std::vector<std::string> attributes) {
+  return zembrota::Frame::from_columns({{"ENTITY_TYPE_NAME", std::vector<Value>(types.begin(), types.end())},
+                                        {"ENTITY_ATTR_NAME", std::vector<Value>(attributes.begin(), attributes.end())}});
+}
+
+// A word names the schema when it is an entity type or attribute name, or a
+// word of one, in the singular or plural and whatever its case; the answer
+// follows the table it is given, also when another table was asked about
+// before (the derived names are kept per table).
+TEST(SchemaNamingWords, WordsOfTheNamesInEitherNumberNameTheSchema) {
+  const Frame shop = attribute_names({"order", "order", "customer"}, {"order_status", "ShippedOn", "credit_limit"});
+  const Frame clinic = attribute_names({"patient", "visit"}, {"blood_type", "visit_date"});
+  struct Case {
+    const char* word;
+    const Frame* table;
+    bool names;
+  };
+  for (const Case& c : {Case{"order", &shop, true}, Case{"Orders", &shop, true}, Case{"status", &shop, true},
+                        Case{"customers", &shop, true}, Case{"shipped", &shop, true}, Case{"shippedon", &shop, true},
+                        Case{"credit_limit", &shop, true}, Case{"limits", &shop, true}, Case{"Cancelled", &shop, false},
+                        Case{"blood", &shop, false}, Case{"blood", &clinic, true}, Case{"patients", &clinic, true},
+                        Case{"order", &clinic, false}, Case{"status", &shop, true}, Case{"visits", &clinic, true}}) {
+    EXPECT_EQ(zembrota::sro_query_builder::names_schema_element(c.word, *c.table), c.names)
+        << c.word << (c.table == &shop ? " in the shop" : " in the clinic");
+  }
+  const Frame no_names = zembrota::Frame::from_columns({{"OTHER", std::vector<Value>{Value("order")}}});
+  EXPECT_FALSE(zembrota::sro_query_builder::names_schema_element("order", no_names));
+}
+
+}  // namespace

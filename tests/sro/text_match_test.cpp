@@ -2,6 +2,7 @@
 // the word-by-word choice, with the examples their scores were tuned on.
 #include <gtest/gtest.h>
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
 #include "sro_fixtures.h"
 
@@ -125,6 +126,32 @@ TEST(WordByWord, ScoresEachTextOncePerCall) {
   const std::vector<std::string> labels = {"y", "price"};
   best_word_by_word_name_or_label_match("price", names, &labels, 85);
   EXPECT_EQ(log.count("In pn_words_within_other_words_percentage to find:< price > in < price >"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Comparing a text in lower case with a lowered term gives what lowering
+// the text and comparing would, for ASCII texts and for texts whose letters
+// lower to other lengths or only by the full case mapping.
+TEST(LowerEquals, AgreesWithLoweringFirst) {
+  struct Case {
+    const char* text;
+    const char* lowered;
+  };
+  for (const Case& c : {Case{"Credit_Limit", "credit_limit"}, Case{"credit_limit", "credit_limi"},
+                        Case{"credit_limi", "credit_limit"}, Case{"", ""}, Case{"", "a"}, Case{"A", ""},
+                        Case{"ÉTAT", "état"}, Case{"Estado del Pedido", "estado del pedido"},
+                        Case{"İstanbul", "i̇stanbul"}, Case{"İstanbul", "istanbul"}, Case{"ΣΟΦΙΑ", "σοφια"},
+                        Case{"FUẞ", "fuß"}, Case{"ZIP@9", "zip@9"}, Case{"ZIP[9", "zip{9"},
+                        Case{"Año", "ano"}, Case{"Año", "año"}}) {
+    EXPECT_EQ(zembrota::sro_query_builder::detail::lower_equals(c.text, c.lowered),
+              zembrota::sro_query_builder::detail::lower(c.text) == c.lowered)
+        << c.text << " / " << c.lowered;
+  }
+  EXPECT_TRUE(zembrota::sro_query_builder::detail::lower_equals("Order_Status", "order_status"));
+  EXPECT_FALSE(zembrota::sro_query_builder::detail::lower_equals("Order_Status", "order_statu"));
 }
 
 }  // namespace

@@ -443,8 +443,8 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
     const auto& names = possible.column("ENTITY_ATTR_NAME");
     const auto& labels = possible.column("ENTITY_ATTR_NAME_LOCALE");
     result.attribute_names_df = rows_where(possible, [&](std::size_t i) {
-      return (names[i].is_text() && detail::lower(names[i].as_text()) == wanted) ||
-             (labels[i].is_text() && detail::lower(labels[i].as_text()) == wanted);
+      return (names[i].is_text() && detail::lower_equals(names[i].as_text(), wanted)) ||
+             (labels[i].is_text() && detail::lower_equals(labels[i].as_text(), wanted));
     });
     if (result.attribute_names_df.rows() > 0) result.match_probability = kExactMatchProbability * factor;
   } else if (possible.rows() > 0) {

@@ -111,4 +111,16 @@ std::string upper(std::string_view text) {
 
 std::string lower(std::string_view text) { return similarity_core::text::lower(text); }
 
+bool lower_equals(std::string_view text, std::string_view lowered) {
+  // An ASCII letter lowers to one byte, so an ASCII text of another length
+  // cannot match; any other byte leaves the comparison to the full mapping.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) return lower(text) == lowered;
+    if (i >= lowered.size()) return false;
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) != lowered[i]) return false;
+  }
+  return text.size() == lowered.size();
+}
+
 }  // namespace zembrota::sro_query_builder::detail

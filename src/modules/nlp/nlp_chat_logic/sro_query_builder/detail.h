@@ -56,6 +56,9 @@ std::string join(const std::vector<std::string>& words, std::string_view separat
 // Python's str.upper() and str.lower() (full Unicode case mapping).
 std::string upper(std::string_view text);
 std::string lower(std::string_view text);
+// lower(text) == lowered, without the copy for an ASCII text (schema names
+// are compared with a term row by row).
+bool lower_equals(std::string_view text, std::string_view lowered);
 // Python's str.isnumeric(): not empty, and every character has a numeric
 // value (decimal digits of any script, and numerals such as fraction signs,
 // superscripts or Roman numeral signs).

@@ -97,8 +97,11 @@ PageBlocks::PageBlocks(std::set<std::string> in_browser) : in_browser_(std::move
 
 std::string PageBlocks::send(std::string_view html) {
   const auto r = registry();
+  // A block sent for the first time gains its marking attribute (some
+  // forty bytes): room for a few dozen of them, so that the text of a card
+  // (tens of kilobytes) is not copied again as it grows.
   std::string out;
-  out.reserve(html.size());
+  out.reserve(html.size() + 2048);
   std::size_t copied = 0;
   for (std::size_t at = html.find("<s"); at != std::string_view::npos; at = html.find("<s", at + 1)) {
     const Block* block = block_at(*r, html, at);

@@ -115,6 +115,10 @@ class ChatPageState {
   }
 
   void take_ready_into(std::string& joined) {
+    // One growth for all the chunks: a card's chunk is tens of kilobytes.
+    std::size_t size = joined.size();
+    for (const auto& chunk : ready_) size += chunk.size();
+    joined.reserve(size);
     for (auto& chunk : ready_) joined += chunk;
     ready_.clear();
   }

@@ -5,8 +5,10 @@
 // search reads the modifier words of a term that did name an entity type.
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 
 #include "hostkit/log.h"
+#include "modules/nlp/platform/column_memo.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
@@ -443,21 +445,37 @@ std::string without_plural_ending(const std::string& word) {
   return word;
 }
 
-bool names_schema_element(const std::string& word, const Frame& attributes) {
-  const std::string lowered = detail::lower(word);
-  const std::string one = without_plural_ending(lowered);
-  auto same = [&](const std::string& name) { return name == lowered || name == one; };
+namespace {
+
+// Every entity type and attribute name of the table in lower case, and each
+// word of those names as the schema reads them: "call_id", "CallID".
+std::unordered_set<std::string> schema_name_forms(const Frame& attributes) {
+  std::unordered_set<std::string> forms;
   for (const char* column : {"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME"}) {
     if (!attributes.has_column(column)) continue;
     for (const Value& cell : attributes.column(column)) {
       const std::string written = detail::cell_text(cell);
-      if (same(detail::lower(written))) return true;
-      // Each word of the name as the schema reads it: "call_id", "CallID".
-      for (const std::string& name_word : schema_loader::name_words(written))
-        if (same(name_word)) return true;
+      forms.insert(detail::lower(written));
+      for (std::string& name_word : schema_loader::name_words(written)) forms.insert(std::move(name_word));
     }
   }
-  return false;
+  return forms;
+}
+
+// The forms, kept while the table's name columns hold the same values: the
+// words of every ask are checked against the same schema.
+std::shared_ptr<const std::unordered_set<std::string>> schema_name_forms_kept(const Frame& attributes) {
+  static ColumnMemo<std::unordered_set<std::string>> memo({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME"});
+  return memo.get(attributes, [&] { return schema_name_forms(attributes); });
+}
+
+}  // namespace
+
+bool names_schema_element(const std::string& word, const Frame& attributes) {
+  if (!attributes.has_column("ENTITY_TYPE_NAME") && !attributes.has_column("ENTITY_ATTR_NAME")) return false;
+  const std::string lowered = detail::lower(word);
+  const auto forms = schema_name_forms_kept(attributes);
+  return forms->count(lowered) > 0 || forms->count(without_plural_ending(lowered)) > 0;
 }
 
 std::size_t add_attributes_of_modifier_values(ConversionState& state, const ModifierValueSearch& search) {

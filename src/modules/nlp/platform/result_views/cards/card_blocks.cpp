@@ -466,13 +466,28 @@ struct LabelPatterns {
   std::vector<Regex> panel;
   std::vector<Regex> key_with_separator;
   std::vector<Regex> key_word;
+  // The words the patterns hold, in lower case (each segment is searched
+  // for all of them: a card has thousands of segments).
+  std::vector<std::string> panel_lowered;
+  std::vector<std::string> key_lowered;
 };
+
+std::string lowered_word(std::string_view word) {
+  std::string lower(word);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
 
 const LabelPatterns& label_patterns() {
   static const LabelPatterns patterns = [] {
     LabelPatterns p;
-    for (auto label : kPanelLabels) p.panel.emplace_back("(?i)(^|[>\\s])" + Regex::escape(label) + "(\\s*:)");
+    for (auto label : kPanelLabels) {
+      p.panel.emplace_back("(?i)(^|[>\\s])" + Regex::escape(label) + "(\\s*:)");
+      p.panel_lowered.push_back(lowered_word(label));
+    }
     for (const auto& k : kTechnicalKeys) {
+      p.key_lowered.push_back(lowered_word(k.key));
       p.key_with_separator.emplace_back("(?i)(^|[>\\s])" + Regex::escape(k.key) + "(\\s*[:=])");
       p.key_word.emplace_back("(?i)\\b" + Regex::escape(k.key) + "\\b");
     }
@@ -501,11 +516,11 @@ class SegmentTranslator {
  public:
   explicit SegmentTranslator(std::string text) : text_(std::move(text)), lowered_(ascii_lowered(text_)) {}
 
-  // Replaces the matches of `pattern`, which all hold `word`; `replacement`
-  // gives the text of one match.
+  // Replaces the matches of `pattern`, which all hold `lower_word` (case
+  // aside); `replacement` gives the text of one match.
   template <typename Replacement>
-  void apply(const Regex& pattern, std::string_view word, Replacement&& replacement) {
-    if (lowered_ && !contains_word(word)) return;
+  void apply(const Regex& pattern, std::string_view lower_word, Replacement&& replacement) {
+    if (lowered_ && lowered_->find(lower_word) == std::string::npos) return;
     std::string replaced = pattern.replace(text_, replacement);
     if (replaced == text_) return;
     text_ = std::move(replaced);
@@ -515,13 +530,6 @@ class SegmentTranslator {
   std::string take() { return std::move(text_); }
 
  private:
-  bool contains_word(std::string_view word) const {
-    std::string lower(word);
-    for (char& c : lower)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lowered_->find(lower) != std::string::npos;
-  }
-
   std::string text_;
   std::optional<std::string> lowered_;
 };
@@ -533,7 +541,7 @@ std::string translate_text_segment(std::string text) {
   SegmentTranslator segment(std::move(text));
   for (std::size_t i = 0; i < kPanelLabels.size(); ++i) {
     std::optional<std::string> translated;
-    segment.apply(p.panel[i], kPanelLabels[i], [&](const RegexMatch& m) {
+    segment.apply(p.panel[i], p.panel_lowered[i], [&](const RegexMatch& m) {
       if (!translated) translated = compat::html_escape(hostkit::_(kPanelLabels[i]));
       return std::string(m.group(1)) + *translated + std::string(m.group(2));
     });
@@ -544,10 +552,10 @@ std::string translate_text_segment(std::string text) {
       if (!translated) translated = compat::html_escape(hostkit::_(kTechnicalKeys[i].message));
       return *translated;
     };
-    segment.apply(p.key_with_separator[i], kTechnicalKeys[i].key, [&](const RegexMatch& m) {
+    segment.apply(p.key_with_separator[i], p.key_lowered[i], [&](const RegexMatch& m) {
       return std::string(m.group(1)) + translation() + std::string(m.group(2));
     });
-    segment.apply(p.key_word[i], kTechnicalKeys[i].key, [&](const RegexMatch&) { return translation(); });
+    segment.apply(p.key_word[i], p.key_lowered[i], [&](const RegexMatch&) { return translation(); });
   }
   return segment.take();
 }

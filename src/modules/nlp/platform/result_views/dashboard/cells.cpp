@@ -141,6 +141,12 @@ bool _looks_like_anchor_html(const Value* value) {
 bool anchor_passes_check(std::string_view value) { return with_stripped(value, read_anchor); }
 
 bool is_safe_address(std::string_view address) {
+  // An address of this server's own pages ("/orders/show/7") starts with one
+  // of the safe marks and holds no character reference: decoding and
+  // stripping it would leave that first character where it is.
+  if (!address.empty() && (address.front() == '/' || address.front() == '#' || address.front() == '.') &&
+      address.find('&') == std::string_view::npos)
+    return true;
   const std::string decoded = py_text::strip(compat::html_unescape(address));
   return _MARKDOWN_SAFE_HREF_PATTERN().search(decoded).has_value();
 }
@@ -197,7 +203,10 @@ std::string _without_tags(std::string_view text) {
 
 std::string _extract_text_from_html(const Value* value) {
   if (!value || !compat::truthy(*value)) return {};
-  const std::string text = value_text(*value);
+  // A text cell is read where it is (value_text would copy it whole).
+  std::string written;
+  if (!value->is_text()) written = value_text(*value);
+  const std::string_view text = value->is_text() ? std::string_view(value->as_text()) : std::string_view(written);
   // Without tags or character references there is nothing to take out.
   if (text.find_first_of("<&") == std::string::npos) return py_text::strip(text);
   return py_text::strip(compat::html_unescape(_without_tags(text)));

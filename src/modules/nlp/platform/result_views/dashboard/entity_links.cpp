@@ -48,7 +48,10 @@ std::vector<std::pair<std::size_t, const hostkit::Model*>> identifier_columns(co
   return mapped;
 }
 
-using LinkKey = std::pair<std::string, std::int64_t>;
+// The links made per model (by class name), then per id: a cell looks its
+// model up once per column and its id without building a key.
+using LinksById = std::map<std::int64_t, std::optional<std::string>>;
+using Links = std::map<std::string, LinksById, std::less<>>;
 
 // The ids each identifier cell holds; links already made are left alone.
 std::optional<std::int64_t> cell_id(const std::vector<Value>& row, std::size_t c) {
@@ -60,8 +63,8 @@ std::optional<std::int64_t> cell_id(const std::vector<Value>& row, std::size_t c
 // One look-up per model (a few queries for very long id lists, none for the
 // records whose titles the read scope already holds); ids no object has, or
 // whose query failed, get no link.
-std::map<LinkKey, std::optional<std::string>> fetch_links(
-    const ResultRows& result, const std::vector<std::pair<std::size_t, const hostkit::Model*>>& columns) {
+Links fetch_links(const ResultRows& result,
+                  const std::vector<std::pair<std::size_t, const hostkit::Model*>>& columns) {
   std::map<std::string, std::pair<const hostkit::Model*, std::set<long long>>> wanted;
   for (const auto& [c, model] : columns)
     for (const auto& row : result.rows)
@@ -70,7 +73,7 @@ std::map<LinkKey, std::optional<std::string>> fetch_links(
         entry.first = model;
         entry.second.insert(*id);
       }
-  std::map<LinkKey, std::optional<std::string>> links;
+  Links links;
   if (wanted.empty()) return links;
   // Inside a read scope the look-ups share its read-only connection.
   const auto owned_session = data_substrate::pn_read_session();
@@ -80,11 +83,12 @@ std::map<LinkKey, std::optional<std::string>> fetch_links(
   session.connection();
   for (const auto& [class_name, entry] : wanted) {
     const auto& [model, ids] = entry;
-    for (long long id : ids) links[{class_name, id}] = std::nullopt;
+    LinksById& of_model = links[class_name];
+    for (long long id : ids) of_model[id] = std::nullopt;
     if (fetch_observer()) fetch_observer()(class_name, std::vector<std::int64_t>(ids.begin(), ids.end()));
     const std::string segment = resource_segment(*model);
     for (const auto& [id, title] : data_substrate::pn_fetch_record_titles(session, *model, ids))
-      if (title) links[{class_name, id}] = entity_link_html(segment, id, *title);
+      if (title) of_model[id] = entity_link_html(segment, id, *title);
   }
   session.close();
   return links;
@@ -131,10 +135,14 @@ void _resolve_entity_eid_cells(ResultRows& result, std::string_view sql_statemen
   if (columns.empty()) return;
   try {
     const auto links = fetch_links(result, columns);
-    for (const auto& [c, model] : columns)
+    for (const auto& [c, model] : columns) {
+      const auto of_model = links.find(model->class_name);
+      if (of_model == links.end()) continue;
       for (auto& row : result.rows)
         if (const auto id = cell_id(row, c))
-          if (const auto it = links.find({model->class_name, *id}); it != links.end() && it->second) row[c] = Value(*it->second);
+          if (const auto it = of_model->second.find(*id); it != of_model->second.end() && it->second)
+            row[c] = Value(*it->second);
+    }
     // Each column keeps its own name slot, so two identifier columns of one
     // model renamed alike keep both their values.
     for (const auto& [c, model] : columns) {

@@ -340,13 +340,14 @@ void append_body_cell(std::string& out, const Value* raw, const std::optional<do
                       const std::optional<double>& column_max) {
   const std::string cell_html = _render_markdown_cell_html(raw);
   const std::string cell_text = _extract_text_from_html(raw);
-  const std::string lower_text = py_text::lower(cell_text);
+  // A text cell sorts by the same lowered text it is filtered by: escaped once.
+  const std::string lower_escaped = html_escape(py_text::lower(cell_text));
   out += "<td data-filter-value=\"";
-  out += html_escape(lower_text);
+  out += lower_escaped;
   out += "\" data-filter-raw=\"";
   out += html_escape(cell_text);
   out += "\" data-sort-value=\"";
-  out += html_escape(number ? compat::float_repr(*number) : lower_text);
+  out += number ? html_escape(compat::float_repr(*number)) : lower_escaped;
   out += number ? "\" data-sort-type=\"number\">" : "\" data-sort-type=\"text\">";
   if (number && column_max) {
     const double ratio = *column_max > 0 ? std::min(1.0, std::fabs(*number) / *column_max) : 0.0;
