@@ -35,7 +35,41 @@ std::optional<std::string> explain_form(const std::string& text) {
   return std::nullopt;
 }
 
+// The pieces of the order shapes: a verb that orders, a direction word, and
+// a term of up to eight words that ends at a mark, an "and" or the text's end.
+constexpr std::string_view kOrderVerb = R"((order|ordered|sort|sorted|rank|ranked|arrange|arranged))";
+constexpr std::string_view kDirection = R"((ascending|descending|increasing|decreasing))";
+constexpr std::string_view kTerm = R"(((?:[\w']+\s+){0,7}?[\w']+))";
+constexpr std::string_view kTermEnd = R"((?=\s*[,.;:?!]|\s+and\b|\s*$))";
+
+const Regex& direction_before_the_term_re() {
+  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+by\s+)" + std::string(kDirection) +
+                            R"(\s+)" + std::string(kTerm) + std::string(kTermEnd),
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
+const Regex& direction_before_by_re() {
+  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+)" + std::string(kDirection) +
+                            R"(\s+by\s+)" + std::string(kTerm) + std::string(kTermEnd),
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
+const Regex& direction_in_an_order_phrase_re() {
+  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+by\s+)" + std::string(kTerm) +
+                            R"(\s+in\s+)" + std::string(kDirection) + R"(\s+order\b)",
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
 }  // namespace
+
+std::string order_directions_after_their_terms(const std::string& text) {
+  std::string out = direction_before_the_term_re().replace(text, R"(\1 by \3 \2)");
+  out = direction_before_by_re().replace(out, R"(\1 by \3 \2)");
+  return direction_in_an_order_phrase_re().replace(out, R"(\1 by \2 \3)");
+}
 
 const std::vector<std::string>& SENTENCE_FINAL_PUNCTUATION() {
   static const std::vector<std::string> marks = {".", "?", "!", ":", ";", "\xE2\x80\xA6"};

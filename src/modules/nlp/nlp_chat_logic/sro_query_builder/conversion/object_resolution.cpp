@@ -406,6 +406,8 @@ std::size_t group_phrase_length(const ConversionRun& run, const std::vector<std:
   return 0;
 }
 
+bool is_direction_word(const ConversionRun& run, const std::string& text);
+
 std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std::vector<std::string>& words,
                                             bool sentence_aggregates) {
   for (std::size_t at = 0; at + 1 < words.size(); ++at) {
@@ -413,6 +415,12 @@ std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std:
     // noun of an attribute name ("order status").
     if (exact_keyword(run, words[at], "order_type") && is_by_word(words[at + 1]))
       return RequestSpan{.at = at, .what = at + 2, .request = TermRequest::Order};
+    // "ordered descending by value", "sorted ascending by the number of
+    // ...": the direction written between the order word and its "by" goes
+    // with the request.
+    if (at + 2 < words.size() && exact_keyword(run, words[at], "order_type") && is_direction_word(run, words[at + 1]) &&
+        is_by_word(words[at + 2]))
+      return RequestSpan{.at = at, .what = at + 3, .request = TermRequest::Order, .modifier_words = {words[at + 1]}};
     if (const std::size_t length = group_phrase_length(run, words, at)) {
       std::size_t what = at + length;
       if (what < words.size() && is_by_word(words[what]) && !is_by_word(words[what - 1])) ++what;
@@ -556,6 +564,10 @@ std::vector<std::string> requested_terms(const ConversionRun& run, const std::ve
   return terms;
 }
 
+bool is_order_frame_word(const std::string& word) {
+  return word == "in" || word == "order" || word == "en" || word == "orden";
+}
+
 // The direction word written right after a term of an order request
 // ("ordenados por el Límite de crédito descendente"), or "": Spanish puts it
 // after the label, where the parser hangs it on the request's verb, away from
@@ -574,6 +586,9 @@ std::string direction_written_after(const ConversionRun& run, const std::string&
     if (!written) continue;
     std::string phrase;
     for (int32_t next = at + static_cast<int32_t>(words.size()); next < size && next < at + static_cast<int32_t>(words.size()) + 4; ++next) {
+      // "by age in descending order", "por edad en orden descendente": the
+      // order noun and its preposition frame the direction.
+      if (is_order_frame_word(text_at(next))) continue;
       phrase += (phrase.empty() ? "" : " ") + text_at(next);
       const auto found = identify_keywords(run.locale, phrase,
                                            {.match_probability_threshold = 100,
@@ -846,6 +861,30 @@ void apply_handed_back_request(ConversionRun& run, const std::vector<HandedBackT
   if (!contains_equal(list, *target)) list.push_back(*target);
 }
 
+// "the earnings of the players, ordered descending by value": "value" with
+// an order request stands for what the term before it shows, not for a
+// column of its own. Its direction words go to that term and the word
+// leaves the objects; a schema that has a column of that name keeps it.
+void fold_ordered_value_into_the_shown_term(ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.objects || !record.object_modifiers) return;
+  for (std::size_t seq = 1; seq < record.objects->size() && seq < record.object_modifiers->size(); ++seq) {
+    const std::string word = ascii_lower((*record.objects)[seq]);
+    if (word != "value" && word != "values" && word != "valor" && word != "valores") continue;
+    if (is_an_attribute_name(run, {(*record.objects)[seq]})) continue;
+    std::vector<std::string> directions;
+    for (const auto& group : (*record.object_modifiers)[seq])
+      for (const std::string& w : group)
+        if (is_direction_word(run, w)) directions.push_back(w);
+    const bool order_verb = exact_keyword(run, run.verb_name, "order_type");
+    if (directions.empty() && !order_verb) continue;
+    if (!directions.empty()) (*record.object_modifiers)[seq - 1].push_back(directions);
+    drop_object_term(run, seq);
+    run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(record);
+    return;
+  }
+}
+
 }  // namespace
 
 void resolve_object_terms(ConversionRun& run) {
@@ -854,6 +893,7 @@ void resolve_object_terms(ConversionRun& run) {
   if (!objects_ref) return;
   split_comparisons_from_object_modifiers(run);
   split_entity_names_from_object_modifiers(run);
+  fold_ordered_value_into_the_shown_term(run);
   const std::vector<HandedBackTerm> handed_back = split_requests_from_object_modifiers(run);
   for (std::size_t seq = 0; seq < objects_ref->size(); ++seq) {
     run.object_element_seq = seq;
