@@ -37,7 +37,10 @@ std::optional<std::string> explain_form(const std::string& text) {
 
 // The pieces of the order shapes: a verb that orders, a direction word, and
 // a term of up to eight words that ends at a mark, an "and" or the text's end.
-constexpr std::string_view kOrderVerb = R"((order|ordered|sort|sorted|rank|ranked|arrange|arranged))";
+// "order the results by ...", "sort them by ...": what is ordered may stand
+// between the verb and its "by" when it is the rows themselves.
+constexpr std::string_view kOrderVerb =
+    R"(((?:order|ordered|sort|sorted|rank|ranked|arrange|arranged)(?:\s+(?:the\s+)?(?:results?|rows|list|records|them|it))?))";
 constexpr std::string_view kDirection = R"((ascending|descending|increasing|decreasing))";
 constexpr std::string_view kTerm = R"(((?:[\w']+\s+){0,7}?[\w']+))";
 constexpr std::string_view kTermEnd = R"((?=\s*[,.;:?!]|\s+and\b|\s*$))";
@@ -63,12 +66,58 @@ const Regex& direction_in_an_order_phrase_re() {
   return re;
 }
 
+// "ordered by the level from high to low", "sorted by age from old to
+// young": an order between two ends. Heights run descending from the high
+// end; ages from the old end, which only an age itself says (a date of birth
+// of the oldest is the earliest).
+const Regex& order_between_ends_re() {
+  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+by\s+)" + std::string(kTerm) +
+                            R"(\s+from\s+(?:the\s+)?(highest|high|largest|most|lowest|low|smallest|least|oldest|old|)"
+                            R"(youngest|young)\s+to\s+(?:the\s+)?(highest|high|largest|most|lowest|low|smallest|least|)"
+                            R"(oldest|old|youngest|young)\b)",
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
+bool is_high_end(std::string_view word) {
+  return word == "highest" || word == "high" || word == "largest" || word == "most";
+}
+bool is_low_end(std::string_view word) {
+  return word == "lowest" || word == "low" || word == "smallest" || word == "least";
+}
+
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The direction of an order from `from` to `to` over `term`; "" when the
+// ends say none the term can tell.
+std::string direction_between_ends(const std::string& term, const std::string& from, const std::string& to) {
+  const std::string f = lowered(from), t = lowered(to), last = lowered(term.substr(term.find_last_of(' ') + 1));
+  if (is_high_end(f) && is_low_end(t)) return "descending";
+  if (is_low_end(f) && is_high_end(t)) return "ascending";
+  if (last != "age" && last != "ages") return "";
+  const bool from_old = f == "old" || f == "oldest", to_young = t == "young" || t == "youngest";
+  const bool from_young = f == "young" || f == "youngest", to_old = t == "old" || t == "oldest";
+  if (from_old && to_young) return "descending";
+  if (from_young && to_old) return "ascending";
+  return "";
+}
+
 }  // namespace
 
 std::string order_directions_after_their_terms(const std::string& text) {
   std::string out = direction_before_the_term_re().replace(text, R"(\1 by \3 \2)");
   out = direction_before_by_re().replace(out, R"(\1 by \3 \2)");
-  return direction_in_an_order_phrase_re().replace(out, R"(\1 by \2 \3)");
+  out = direction_in_an_order_phrase_re().replace(out, R"(\1 by \2 \3)");
+  return order_between_ends_re().replace(out, [](const RegexMatch& m) {
+    const std::string term(m.group(2));
+    const std::string direction = direction_between_ends(term, std::string(m.group(3)), std::string(m.group(4)));
+    if (direction.empty()) return std::string(m.group(0));
+    return std::string(m.group(1)) + " by " + term + " " + direction;
+  });
 }
 
 const std::vector<std::string>& SENTENCE_FINAL_PUNCTUATION() {

@@ -895,6 +895,9 @@ void resolve_object_terms(ConversionRun& run) {
   split_entity_names_from_object_modifiers(run);
   fold_ordered_value_into_the_shown_term(run);
   const std::vector<HandedBackTerm> handed_back = split_requests_from_object_modifiers(run);
+  run.terms_ordered_by.clear();
+  for (const HandedBackTerm& t : handed_back)
+    if (t.request == TermRequest::Order) run.terms_ordered_by.push_back(t.term);
   for (std::size_t seq = 0; seq < objects_ref->size(); ++seq) {
     run.object_element_seq = seq;
     run.object_element_name = (*objects_ref)[seq];
