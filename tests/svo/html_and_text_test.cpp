@@ -75,5 +75,35 @@ TEST(Normalisation, ExplainQuestions) {
   EXPECT_EQ(rewritten[2], "Explain role.");
 }
 
+// The direction of an order goes after the term it orders; other shapes,
+// and ends that say no direction of the term, stay as written.
+TEST(Normalisation, OrderDirectionsFollowTheirTerms) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"List the drivers ordered by ascending age.", "List the drivers ordered by age ascending."},
+      {"What are the prices of the parts, sorted descending by value?",
+       "What are the prices of the parts, sorted by value descending?"},
+      {"List the parts sorted by unit price in descending order, and the suppliers.",
+       "List the parts sorted by unit price descending, and the suppliers."},
+      {"Show the clubs and order the results by the rating from high to low.",
+       "Show the clubs and order the results by the rating descending."},
+      {"Show the clubs ordered by rating from the lowest to the highest.",
+       "Show the clubs ordered by rating ascending."},
+      {"List the members and sort them by their age from old to young.",
+       "List the members and sort them by their age descending."},
+      {"List the members sorted by age from the youngest to the oldest.",
+       "List the members sorted by age ascending."},
+      // oldest first by a date is the earliest first: no direction the words tell
+      {"List the members sorted by join date from old to new.", "List the members sorted by join date from old to new."},
+      {"List the drivers ordered by age descending.", "List the drivers ordered by age descending."},
+      {"List the drivers in descending order of age.", "List the drivers in descending order of age."},
+      {"Lista los pilotos ordenados por edad de forma descendente.",
+       "Lista los pilotos ordenados por edad de forma descendente."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(order_directions_after_their_terms(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace zembrota::svo_reader

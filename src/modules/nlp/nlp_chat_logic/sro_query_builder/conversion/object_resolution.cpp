@@ -876,7 +876,8 @@ void fold_ordered_value_into_the_shown_term(ConversionRun& run) {
     for (const auto& group : (*record.object_modifiers)[seq])
       for (const std::string& w : group)
         if (is_direction_word(run, w)) directions.push_back(w);
-    const bool order_verb = exact_keyword(run, run.verb_name, "order_type");
+    const bool order_verb = exact_keyword(run, run.verb_name, "order_type") ||
+                            (record.verbs && !record.verbs->empty() && is_direction_word(run, record.verbs->front()));
     if (directions.empty() && !order_verb) continue;
     if (!directions.empty()) (*record.object_modifiers)[seq - 1].push_back(directions);
     drop_object_term(run, seq);
