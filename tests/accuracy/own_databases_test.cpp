@@ -287,6 +287,9 @@ const std::vector<OwnDatabase>& own_databases() {
        "SELECT VenueName FROM Venue WHERE Capacity > 200 ORDER BY Capacity DESC\n"
        "List the names of musicians sorted by age from old to young.\ten\tSELECT FullName FROM Musician ORDER BY Age "
        "DESC\n"
+       // the columns listed after the first one coordinated with the verb
+       "Show name, city, capacity for all venues ordered by capacity from the lowest to the highest.\ten\t"
+       "SELECT VenueName, City, Capacity FROM Venue ORDER BY Capacity\n"
        // the names are shown, the rows ordered by what follows "by"
        "Sort the venue names by capacity.\ten\tSELECT VenueName FROM Venue ORDER BY Capacity\n"
        "What is the genre of the newest band?\ten\tSELECT Genre FROM Band ORDER BY FormedOn DESC LIMIT 1\n"
