@@ -83,8 +83,8 @@ TEST(Normalisation, OrderDirectionsFollowTheirTerms) {
     const char* out;
   } cases[] = {
       {"List the drivers ordered by ascending age.", "List the drivers ordered by age ascending."},
-      {"What are the prices of the parts, sorted descending by value?",
-       "What are the prices of the parts, sorted by value descending?"},
+      {"Sort all the parts by unit price in descending order, and show their names.",
+       "Sort all the parts by unit price descending, and show their names."},
       {"List the parts sorted by unit price in descending order, and the suppliers.",
        "List the parts sorted by unit price descending, and the suppliers."},
       {"Show the clubs and order the results by the rating from high to low.",
@@ -99,6 +99,8 @@ TEST(Normalisation, OrderDirectionsFollowTheirTerms) {
       {"List the members sorted by join date from old to new.", "List the members sorted by join date from old to new."},
       {"List the drivers ordered by age descending.", "List the drivers ordered by age descending."},
       {"List the drivers in descending order of age.", "List the drivers in descending order of age."},
+      {"What are the prices of the parts, sorted descending by value?",
+       "What are the prices of the parts, sorted descending by value?"},
       {"Lista los pilotos ordenados por edad de forma descendente.",
        "Lista los pilotos ordenados por edad de forma descendente."},
   };

@@ -37,10 +37,10 @@ std::optional<std::string> explain_form(const std::string& text) {
 
 // The pieces of the order shapes: a verb that orders, a direction word, and
 // a term of up to eight words that ends at a mark, an "and" or the text's end.
-// "order the results by ...", "sort them by ...": what is ordered may stand
-// between the verb and its "by" when it is the rows themselves.
+// "order the results by ...", "sort all the shops by ...": what is ordered,
+// up to three words, may stand between the verb and its "by".
 constexpr std::string_view kOrderVerb =
-    R"(((?:order|ordered|sort|sorted|rank|ranked|arrange|arranged)(?:\s+(?:the\s+)?(?:results?|rows|list|records|them|it))?))";
+    R"(((?:order|ordered|sort|sorted|rank|ranked|arrange|arranged)(?:\s+[\w']+){0,3}?))";
 constexpr std::string_view kDirection = R"((ascending|descending|increasing|decreasing))";
 constexpr std::string_view kTerm = R"(((?:[\w']+\s+){0,7}?[\w']+))";
 constexpr std::string_view kTermEnd = R"((?=\s*[,.;:?!]|\s+and\b|\s*$))";

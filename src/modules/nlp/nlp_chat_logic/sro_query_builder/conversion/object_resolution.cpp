@@ -366,6 +366,15 @@ bool is_by_word(const std::string& word) {
   return w == "by" || w == "por";
 }
 
+// "by" alone, or with the possessive that opens its term ("by their age",
+// "por su edad"): the term is what to order or group by.
+bool is_by_alone(const std::vector<std::string>& words) {
+  if (words.empty() || !is_by_word(words.front()) || words.size() > 2) return false;
+  if (words.size() == 1) return true;
+  const std::string w = ascii_lower(words[1]);
+  return w == "their" || w == "its" || w == "his" || w == "her" || w == "su" || w == "sus";
+}
+
 bool is_whole_number(const std::string& word) {
   return !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
@@ -712,7 +721,7 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
     auto& groups = (*record.object_modifiers)[seq];
     for (std::size_t g = 0; g < groups.size(); ++g) {
       const std::vector<std::string> words = split_words(join_words(groups[g], groups[g].size()));
-      if (words.size() == 1 && is_by_word(words.front())) {
+      if (is_by_alone(words)) {
         handed_back.push_back(by_term_request(run, (*record.objects)[seq], aggregates));
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
         --g;
