@@ -290,8 +290,11 @@ const std::vector<OwnDatabase>& own_databases() {
        // the columns listed after the first one coordinated with the verb
        "Show name, city, capacity for all venues ordered by capacity from the lowest to the highest.\ten\t"
        "SELECT VenueName, City, Capacity FROM Venue ORDER BY Capacity\n"
+       "What are the names of musicians, ordered descending by age?\ten\tSELECT FullName FROM Musician ORDER BY "
+       "Age DESC\n"
        // the names are shown, the rows ordered by what follows "by"
        "Sort the venue names by capacity.\ten\tSELECT VenueName FROM Venue ORDER BY Capacity\n"
+       "Sort the venue names by their capacity.\ten\tSELECT VenueName FROM Venue ORDER BY Capacity\n"
        "What is the genre of the newest band?\ten\tSELECT Genre FROM Band ORDER BY FormedOn DESC LIMIT 1\n"
        "What is the city of the venue with the largest capacity?\ten\tSELECT City FROM Venue ORDER BY Capacity DESC "
        "LIMIT 1\n"

@@ -97,6 +97,8 @@ TEST(Normalisation, OrderDirectionsFollowTheirTerms) {
        "List the members sorted by age ascending."},
       // oldest first by a date is the earliest first: no direction the words tell
       {"List the members sorted by join date from old to new.", "List the members sorted by join date from old to new."},
+      {"What are the names of the drivers, sorted descending by age?",
+       "What are the names of the drivers, sorted by age descending?"},
       {"List the drivers ordered by age descending.", "List the drivers ordered by age descending."},
       {"List the drivers in descending order of age.", "List the drivers in descending order of age."},
       {"What are the prices of the parts, sorted descending by value?",

@@ -52,6 +52,15 @@ const Regex& direction_before_the_term_re() {
   return re;
 }
 
+// "sorted descending by age": the direction before the "by". A term that is
+// only "value" stays: it names no column, but the term shown before it.
+const Regex& direction_before_by_re() {
+  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+)" + std::string(kDirection) +
+                            R"(\s+by\s+(?!(?:the\s+)?values?\b))" + std::string(kTerm) + std::string(kTermEnd),
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
 const Regex& direction_in_an_order_phrase_re() {
   static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+by\s+)" + std::string(kTerm) +
                             R"(\s+in\s+)" + std::string(kDirection) + R"(\s+order\b)",
@@ -103,6 +112,7 @@ std::string direction_between_ends(const std::string& term, const std::string& f
 
 std::string order_directions_after_their_terms(const std::string& text) {
   std::string out = direction_before_the_term_re().replace(text, R"(\1 by \3 \2)");
+  out = direction_before_by_re().replace(out, R"(\1 by \3 \2)");
   out = direction_in_an_order_phrase_re().replace(out, R"(\1 by \2 \3)");
   return order_between_ends_re().replace(out, [](const RegexMatch& m) {
     const std::string term(m.group(2));
