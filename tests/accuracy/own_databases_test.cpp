@@ -295,6 +295,8 @@ const std::vector<OwnDatabase>& own_databases() {
        // the names are shown, the rows ordered by what follows "by"
        "Sort the venue names by capacity.\ten\tSELECT VenueName FROM Venue ORDER BY Capacity\n"
        "Sort the venue names by their capacity.\ten\tSELECT VenueName FROM Venue ORDER BY Capacity\n"
+       "List the venue names and sort them by capacity from high to low.\ten\tSELECT VenueName FROM Venue ORDER BY "
+       "Capacity DESC\n"
        "What is the genre of the newest band?\ten\tSELECT Genre FROM Band ORDER BY FormedOn DESC LIMIT 1\n"
        "What is the city of the venue with the largest capacity?\ten\tSELECT City FROM Venue ORDER BY Capacity DESC "
        "LIMIT 1\n"

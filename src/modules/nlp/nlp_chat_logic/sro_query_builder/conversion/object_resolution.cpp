@@ -703,6 +703,18 @@ void take_out_of_object_modifiers(SVO_sub_sentence_class& record, const std::str
     }
 }
 
+// The first object term after `seq` that is no pronoun ("them" of "sort
+// them by capacity" stands for the records listed before).
+std::optional<std::string> later_term_to_order_by(const SVO_sub_sentence_class& record, std::size_t seq) {
+  for (std::size_t k = seq + 1; k < record.objects->size(); ++k) {
+    const std::string w = ascii_lower((*record.objects)[k]);
+    if (w == "them" || w == "it" || w == "they" || w == "those" || w == "these" || w == "los" || w == "las")
+      continue;
+    return (*record.objects)[k];
+  }
+  return std::nullopt;
+}
+
 // "list the employees ordered by salary", "the average salary of the
 // employees per job title", "the 10 customers with the highest credit limit":
 // the reader leaves the order or group request as one modifier group of the
@@ -744,6 +756,17 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g), groups.begin() + static_cast<std::ptrdiff_t>(g + 2));
         --g;
         continue;
+      }
+      // "list the venue names and sort them by capacity": the request closes
+      // the term's groups and what it orders by is a later object term.
+      if (span && span->what >= words.size() && span->request == TermRequest::Order && span->at == 0 &&
+          g + 1 == groups.size()) {
+        if (const std::optional<std::string> later = later_term_to_order_by(record, seq)) {
+          handed_back.push_back({*later, TermRequest::Order, {}});
+          groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+          --g;
+          continue;
+        }
       }
       if (!span || span->what >= words.size()) continue;
       std::vector<std::string> requested = requested_terms(run, groups[g], words, span->what);
