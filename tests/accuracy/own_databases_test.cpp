@@ -292,6 +292,8 @@ const std::vector<OwnDatabase>& own_databases() {
        "SELECT VenueName, City, Capacity FROM Venue ORDER BY Capacity\n"
        "What are the names of musicians, ordered descending by age?\ten\tSELECT FullName FROM Musician ORDER BY "
        "Age DESC\n"
+       "List the names of musicians and sort in descending order of age.\ten\tSELECT FullName FROM Musician "
+       "ORDER BY Age DESC\n"
        // the names are shown, the rows ordered by what follows "by"
        "Sort the venue names by capacity.\ten\tSELECT VenueName FROM Venue ORDER BY Capacity\n"
        "Sort the venue names by their capacity.\ten\tSELECT VenueName FROM Venue ORDER BY Capacity\n"

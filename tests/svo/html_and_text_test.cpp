@@ -99,6 +99,12 @@ TEST(Normalisation, OrderDirectionsFollowTheirTerms) {
       {"List the members sorted by join date from old to new.", "List the members sorted by join date from old to new."},
       {"What are the names of the drivers, sorted descending by age?",
        "What are the names of the drivers, sorted by age descending?"},
+      {"List the drivers sorted in descending order of age.", "List the drivers sorted by age descending."},
+      {"List the names of the drivers and sort in ascending order of age.",
+       "List the names of the drivers, sorted by age ascending."},
+      {"List the names of the drivers and order by age.", "List the names of the drivers, ordered by age."},
+      // "sort them": the verb has its object, it is no noun of a compound
+      {"List the drivers and sort them by age.", "List the drivers and sort them by age."},
       {"List the drivers ordered by age descending.", "List the drivers ordered by age descending."},
       {"List the drivers in descending order of age.", "List the drivers in descending order of age."},
       {"What are the prices of the parts, sorted descending by value?",

@@ -108,10 +108,33 @@ std::string direction_between_ends(const std::string& term, const std::string& f
   return "";
 }
 
+// "sorted in ascending order of age": the order phrase of the verb that
+// orders, read as its "by" ("sorted by age ascending").
+const Regex& order_phrase_of_an_order_verb_re() {
+  static const Regex re(R"(\b(order|ordered|sort|sorted|rank|ranked|arrange|arranged)\s+in\s+)" +
+                            std::string(kDirection) + R"(\s+order\s+of\s+)" + std::string(kTerm) +
+                            std::string(kTermEnd),
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
+// "list the names of the employees and sort by age": the verb coordinated
+// at the end of a list is read as the noun of a compound ("employees and
+// sort"); as a participle it orders the list ("..., sorted by age").
+const Regex& coordinated_order_verb_re() {
+  static const Regex re(R"(,?\s+and\s+(?:(sort)|(order))\s+(?=by\b|in\s+(?:ascending|descending)\s+order\b))",
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
 }  // namespace
 
 std::string order_directions_after_their_terms(const std::string& text) {
-  std::string out = direction_before_the_term_re().replace(text, R"(\1 by \3 \2)");
+  std::string out = coordinated_order_verb_re().replace(text, [](const RegexMatch& m) {
+    return std::string(m.matched(1) ? ", sorted " : ", ordered ");
+  });
+  out = order_phrase_of_an_order_verb_re().replace(out, R"(\1 by \3 \2)");
+  out = direction_before_the_term_re().replace(out, R"(\1 by \3 \2)");
   out = direction_before_by_re().replace(out, R"(\1 by \3 \2)");
   out = direction_in_an_order_phrase_re().replace(out, R"(\1 by \2 \3)");
   return order_between_ends_re().replace(out, [](const RegexMatch& m) {
