@@ -294,6 +294,9 @@ const std::vector<OwnDatabase>& own_databases() {
        "Age DESC\n"
        "List the names of musicians and sort in descending order of age.\ten\tSELECT FullName FROM Musician "
        "ORDER BY Age DESC\n"
+       // the order verb after a clause on the listed records, hung on the command
+       "Find the name and capacity of the venues whose capacity is higher than 200, and sort by their capacity from "
+       "high to low.\ten\tSELECT VenueName, Capacity FROM Venue WHERE Capacity > 200 ORDER BY Capacity DESC\n"
        // the names are shown, the rows ordered by what follows "by"
        "Sort the venue names by capacity.\ten\tSELECT VenueName FROM Venue ORDER BY Capacity\n"
        "Sort the venue names by their capacity.\ten\tSELECT VenueName FROM Venue ORDER BY Capacity\n"

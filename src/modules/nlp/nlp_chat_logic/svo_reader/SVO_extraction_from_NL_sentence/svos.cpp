@@ -160,6 +160,17 @@ namespace {
 // Verbs of the sentence: real verbs that head a predicate, a copula that heads
 // its clause (English scheme), and a command word mis-tagged as a noun at the
 // root.
+// "..., sorted by age descending" hung on the command verb: a participle of
+// ordering with its "by" phrase orders what the command lists.
+bool orders_by_a_phrase(const Token& t) {
+  const std::string lemma = t.lemma_();
+  if (lemma != "sort" && lemma != "order" && lemma != "rank" && lemma != "arrange") return false;
+  if (t.head() == t || t.head().pos_() != "VERB" || t.head().dep_() != "ROOT") return false;
+  for (const auto& c : t.children())
+    if (c != t && (c.dep_() == "agent" || c.dep_() == "prep") && c.lower_() == "by") return true;
+  return false;
+}
+
 bool is_verb_like(const Token& t) {
   const std::string& dep = t.dep_();
   if (dep == "aux" || dep == "auxpass" || dep == "aux:pass" || dep == "cop" || dep == "amod") return false;
@@ -168,7 +179,9 @@ bool is_verb_like(const Token& t) {
   if (is_in_qualifying_relative_clause(t)) return false;
   if (t.pos_() == "VERB") {
     if (is_noun_taken_for_participle(t) || is_value_closing_a_phrase(t)) return false;
-    if (dep == "acl" && !has_child_with(t, SUBJECT_DEPS()) && !has_child_with(t, {"dobj", "obj"})) return false;
+    if (dep == "acl" && !has_child_with(t, SUBJECT_DEPS()) && !has_child_with(t, {"dobj", "obj"}) &&
+        !orders_by_a_phrase(t))
+      return false;
     return true;
   }
   if (t.pos_() == "AUX") return dep == "ROOT" || has_child_with(t, SUBJECT_DEPS());
