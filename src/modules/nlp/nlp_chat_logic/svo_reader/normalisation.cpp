@@ -37,7 +37,7 @@ std::optional<std::string> explain_form(const std::string& text) {
 
 // The pieces of the order shapes: a verb that orders, a direction word, and
 // a term of up to eight words that ends at a mark, an "and" or the text's end.
-// "order the results by ...", "sort all the shops by ...": what is ordered,
+// "order the results by ...", "sort all the parts by ...": what is ordered,
 // up to three words, may stand between the verb and its "by".
 constexpr std::string_view kOrderVerb =
     R"(((?:order|ordered|sort|sorted|rank|ranked|arrange|arranged)(?:\s+[\w']+){0,3}?))";
@@ -68,8 +68,8 @@ const Regex& direction_in_an_order_phrase_re() {
   return re;
 }
 
-// "ordered by the level from high to low", "sorted by age from old to
-// young": an order between two ends. Heights run descending from the high
+// "ordered by the rating from high to low", "ranked by age from young to
+// old": an order between two ends. Heights run descending from the high
 // end; ages from the old end, which only an age itself says (a date of birth
 // of the oldest is the earliest).
 const Regex& order_between_ends_re() {
@@ -118,8 +118,8 @@ const Regex& order_phrase_of_an_order_verb_re() {
   return re;
 }
 
-// "list the names of the employees and sort by age": the verb coordinated
-// at the end of a list is read as the noun of a compound ("employees and
+// "list the names of the drivers and sort by age": the verb coordinated
+// at the end of a list is read as the noun of a compound ("drivers and
 // sort"); as a participle it orders the list ("..., sorted by age").
 const Regex& coordinated_order_verb_re() {
   static const Regex re(R"(,?\s+and\s+(?:(sort)|(order))\s+(?=by\b|in\s+(?:ascending|descending)\s+order\b))",

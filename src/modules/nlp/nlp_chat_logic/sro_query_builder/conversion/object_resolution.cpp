@@ -424,7 +424,7 @@ std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std:
     // noun of an attribute name ("order status").
     if (exact_keyword(run, words[at], "order_type") && is_by_word(words[at + 1]))
       return RequestSpan{.at = at, .what = at + 2, .request = TermRequest::Order};
-    // "ordered descending by value", "sorted ascending by the number of
+    // "sorted descending by value", "sorted ascending by the number of
     // ...": the direction written between the order word and its "by" goes
     // with the request.
     if (at + 2 < words.size() && exact_keyword(run, words[at], "order_type") && is_direction_word(run, words[at + 1]) &&
@@ -704,7 +704,7 @@ void take_out_of_object_modifiers(SVO_sub_sentence_class& record, const std::str
 }
 
 // The first object term after `seq` that is no pronoun ("them" of "sort
-// them by capacity" stands for the records listed before).
+// them by weight" stands for the records listed before).
 std::optional<std::string> later_term_to_order_by(const SVO_sub_sentence_class& record, std::size_t seq) {
   for (std::size_t k = seq + 1; k < record.objects->size(); ++k) {
     const std::string w = ascii_lower((*record.objects)[k]);
@@ -757,7 +757,7 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
         --g;
         continue;
       }
-      // "list the venue names and sort them by capacity": the request closes
+      // "list the part names and sort them by weight": the request closes
       // the term's groups and what it orders by is a later object term.
       if (span && span->what >= words.size() && span->request == TermRequest::Order && span->at == 0 &&
           g + 1 == groups.size()) {
@@ -893,7 +893,7 @@ void apply_handed_back_request(ConversionRun& run, const std::vector<HandedBackT
   if (!contains_equal(list, *target)) list.push_back(*target);
 }
 
-// "the earnings of the players, ordered descending by value": "value" with
+// "the prices of the parts, sorted descending by value": "value" with
 // an order request stands for what the term before it shows, not for a
 // column of its own. Its direction words go to that term and the word
 // leaves the objects; a schema that has a column of that name keeps it.

@@ -39,7 +39,7 @@ Element requested_element(const ConversionRun& run) {
 }
 
 // The sub-sentence's verb as written ("descending"; its lemma is "descend")
-// when it hangs on a verb that orders ("ordered descending by ..."); "" for
+// when it hangs on a verb that orders ("sorted descending by ..."); "" for
 // any other verb ("descending" over "in descending order of age" orders
 // nothing of its own).
 std::string direction_verb_of_an_order(const ConversionRun& run) {
@@ -67,7 +67,7 @@ void record_verb_requests(ConversionRun& run) {
   auto& groups = *run.state.sentence_schema_groups;
   const bool listed_term = run.object_element_seq < run.original_sub_sentence_object_count;
 
-  // "sort the employee names by age": the names are what is shown, the
+  // "sort the driver names by age": the names are what is shown, the
   // terms after "by" what the rows are ordered by.
   const bool ordered_by_another_term =
       !run.terms_ordered_by.empty() && std::find(run.terms_ordered_by.begin(), run.terms_ordered_by.end(),
@@ -77,7 +77,7 @@ void record_verb_requests(ConversionRun& run) {
     if (match.match_found && run.schema_object_added && !ordered_by_another_term)
       orders.push_back(requested_element(run));
   }
-  // "ordered descending by value": the parser may make the direction a verb
+  // "sorted descending by value": the parser may make the direction a verb
   // of its own, beside the one that orders; it orders its terms its way.
   const std::string written = direction_verb_of_an_order(run);
   if (run.schema_object_added && !ordered_by_another_term && !written.empty() && names_a_direction(run, written)) {

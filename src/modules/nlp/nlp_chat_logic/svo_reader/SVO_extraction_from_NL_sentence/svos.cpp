@@ -160,7 +160,7 @@ namespace {
 // Verbs of the sentence: real verbs that head a predicate, a copula that heads
 // its clause (English scheme), and a command word mis-tagged as a noun at the
 // root.
-// "..., sorted by age descending" hung on the command verb: a participle of
+// "..., sorted by rating descending" hung on the command verb: a participle of
 // ordering with its "by" phrase orders what the command lists.
 bool orders_by_a_phrase(const Token& t) {
   const std::string lemma = t.lemma_();
@@ -306,8 +306,8 @@ Tokens objects_of(const Token& verb) {
       add_ordering_nouns(c, out);
     } else if (dep == "conj" && !out.empty() && is_nominal(c) &&
                (command_word_taken_for_noun || c.i() > out.front().i())) {
-      // "lista los clientes y los productos", "show name, country, age for
-      // all singers": a noun phrase listed after the object was coordinated
+      // "lista los clientes y los productos", "show name, city, rating for
+      // all clubs": a noun phrase listed after the object was coordinated
       // with the command word instead of the first one.
       add_with_conjuncts(c, OBJECTS_POS(), out);
     }
