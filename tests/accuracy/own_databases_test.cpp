@@ -297,6 +297,8 @@ const std::vector<OwnDatabase>& own_databases() {
        // the order verb after a clause on the listed records, hung on the command
        "Find the name and city of the venues whose capacity is greater than 200, and sort by their capacity from "
        "high to low.\ten\tSELECT VenueName, City FROM Venue WHERE Capacity > 200 ORDER BY Capacity DESC\n"
+       "Give the name and age of the musicians whose age is over 25, and sort by their age from young to old.\ten\t"
+       "SELECT FullName, Age FROM Musician WHERE Age > 25 ORDER BY Age\n"
        // the names are shown, the rows ordered by what follows "by"
        "Sort the venue names by capacity.\ten\tSELECT VenueName FROM Venue ORDER BY Capacity\n"
        "Sort the venue names by their capacity.\ten\tSELECT VenueName FROM Venue ORDER BY Capacity\n"

@@ -160,12 +160,21 @@ namespace {
 // Verbs of the sentence: real verbs that head a predicate, a copula that heads
 // its clause (English scheme), and a command word mis-tagged as a noun at the
 // root.
-// "..., sorted by rating descending" hung on the command verb: a participle of
-// ordering with its "by" phrase orders what the command lists.
+// "..., sorted by rating descending" hung on the command verb, or set off by
+// a comma after a clause on the records ("whose age is over 25, sorted by
+// ..."): a participle of ordering with its "by" phrase orders what the
+// command lists.
 bool orders_by_a_phrase(const Token& t) {
   const std::string lemma = t.lemma_();
   if (lemma != "sort" && lemma != "order" && lemma != "rank" && lemma != "arrange") return false;
-  if (t.head() == t || t.head().pos_() != "VERB" || t.head().dep_() != "ROOT") return false;
+  if (t.head() == t) return false;
+  const bool on_the_command = t.head().pos_() == "VERB" && t.head().dep_() == "ROOT";
+  const auto before = t.nbor(-1);
+  // Hung on a listed noun ("the names, ordered by ..."), it is that noun's.
+  const std::string& head_pos = t.head().pos_();
+  const bool after_a_comma = before && before->text() == "," && head_pos != "NOUN" && head_pos != "PROPN" &&
+                             head_pos != "PRON";
+  if (!on_the_command && !after_a_comma) return false;
   for (const auto& c : t.children())
     if (c != t && (c.dep_() == "agent" || c.dep_() == "prep") && c.lower_() == "by") return true;
   return false;
