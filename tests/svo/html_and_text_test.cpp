@@ -111,6 +111,9 @@ TEST(Normalisation, OrderDirectionsFollowTheirTerms) {
        "What are the prices of the parts, sorted descending by value?"},
       {"Lista los pilotos ordenados por edad de forma descendente.",
        "Lista los pilotos ordenados por edad de forma descendente."},
+      {"Lista los pilotos ordenados por edad de mayor a menor.",
+       "Lista los pilotos ordenados por edad de forma descendente."},
+      {"Ordena los pilotos por su edad de menor a mayor.", "Ordena los pilotos por su edad de forma ascendente."},
   };
   for (const auto& c : cases) EXPECT_EQ(order_directions_after_their_terms(c.in), c.out) << c.in;
 }

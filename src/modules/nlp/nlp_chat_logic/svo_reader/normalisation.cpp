@@ -127,6 +127,17 @@ const Regex& coordinated_order_verb_re() {
   return re;
 }
 
+// "ordenados por edad de mayor a menor", "ordena los pilotos por su edad de
+// menor a mayor": the Spanish order between its two ends, read as the
+// direction written after the term ("de forma descendente").
+const Regex& spanish_order_between_ends_re() {
+  static const Regex re(R"(\b((?:ordenad[oa]s?|ordena|ordene|ordenar|ordenando)(?:\s+[\w']+){0,6}?)\s+por\s+)" +
+                            std::string(kTerm) +
+                            R"(\s+de\s+(mayor|menor)\s+a\s+(mayor|menor)\b)",
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
 }  // namespace
 
 std::string order_directions_after_their_terms(const std::string& text) {
@@ -137,6 +148,12 @@ std::string order_directions_after_their_terms(const std::string& text) {
   out = direction_before_the_term_re().replace(out, R"(\1 by \3 \2)");
   out = direction_before_by_re().replace(out, R"(\1 by \3 \2)");
   out = direction_in_an_order_phrase_re().replace(out, R"(\1 by \2 \3)");
+  out = spanish_order_between_ends_re().replace(out, [](const RegexMatch& m) {
+    const std::string from = lowered(m.group(3)), to = lowered(m.group(4));
+    if (from == to) return std::string(m.group(0));
+    return std::string(m.group(1)) + " por " + std::string(m.group(2)) + " de forma " +
+           (from == "mayor" ? "descendente" : "ascendente");
+  });
   return order_between_ends_re().replace(out, [](const RegexMatch& m) {
     const std::string term(m.group(2));
     const std::string direction = direction_between_ends(term, std::string(m.group(3)), std::string(m.group(4)));
