@@ -106,6 +106,8 @@ TEST(Normalisation, OrderDirectionsFollowTheirTerms) {
       // "sort them": the verb has its object, it is no noun of a compound
       {"List the drivers and sort them by age.", "List the drivers and sort them by age."},
       {"List the drivers ordered by age descending.", "List the drivers ordered by age descending."},
+      // "order" as a noun before its "by" orders nothing
+      {"Show the order totals by region in descending order.", "Show the order totals by region in descending order."},
       {"List the drivers in descending order of age.", "List the drivers in descending order of age."},
       {"What are the prices of the parts, sorted descending by value?",
        "What are the prices of the parts, sorted descending by value?"},

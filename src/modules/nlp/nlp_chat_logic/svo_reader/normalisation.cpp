@@ -38,9 +38,12 @@ std::optional<std::string> explain_form(const std::string& text) {
 // The pieces of the order shapes: a verb that orders, a direction word, and
 // a term of up to eight words that ends at a mark, an "and" or the text's end.
 // "order the results by ...", "sort all the parts by ...": what is ordered,
-// up to three words, may stand between the verb and its "by".
+// up to three words, may stand between the verb and its "by" where the verb
+// is a command (the ask's first word, or after a comma or an "and"); "the
+// order totals by region" is no order of the rows.
 constexpr std::string_view kOrderVerb =
-    R"(((?:order|ordered|sort|sorted|rank|ranked|arrange|arranged)(?:\s+[\w']+){0,3}?))";
+    R"(((?:order|ordered|sort|sorted|rank|ranked|arrange|arranged)|)"
+    R"((?:^\s*|(?<=, )|(?<=\band ))(?:order|sort|rank|arrange)(?:\s+[\w']+){1,3}?))";
 constexpr std::string_view kDirection = R"((ascending|descending|increasing|decreasing))";
 constexpr std::string_view kTerm = R"(((?:[\w']+\s+){0,7}?[\w']+))";
 constexpr std::string_view kTermEnd = R"((?=\s*[,.;:?!]|\s+and\b|\s*$))";
