@@ -305,6 +305,9 @@ const std::vector<OwnDatabase>& own_databases() {
        "List the venue names in reverse alphabetical order.\ten\tSELECT VenueName FROM Venue ORDER BY VenueName DESC\n"
        "Show the gigs ordered by attendance from the lowest to the highest.\ten\tSELECT Attendance FROM Gig ORDER BY "
        "Attendance\n"
+       // ordered by the values shown
+       "List the attendances of the gigs, ranked ascending by value.\ten\tSELECT Attendance FROM Gig ORDER BY "
+       "Attendance\n"
        // the names are shown, the rows ordered by what follows "by"
        "Sort the venue names by capacity.\ten\tSELECT VenueName FROM Venue ORDER BY Capacity\n"
        "Sort the venue names by their capacity.\ten\tSELECT VenueName FROM Venue ORDER BY Capacity\n"

@@ -109,8 +109,9 @@ TEST(Normalisation, OrderDirectionsFollowTheirTerms) {
       // "order" as a noun before its "by" orders nothing
       {"Show the order totals by region in descending order.", "Show the order totals by region in descending order."},
       {"List the drivers in descending order of age.", "List the drivers in descending order of age."},
+      // by the values shown: the order of the rows
       {"What are the prices of the parts, sorted descending by value?",
-       "What are the prices of the parts, sorted descending by value?"},
+       "What are the prices of the parts in descending order?"},
       {"Lista los pilotos ordenados por edad de forma descendente.",
        "Lista los pilotos ordenados por edad de forma descendente."},
       {"Lista los pilotos ordenados por edad de mayor a menor.",

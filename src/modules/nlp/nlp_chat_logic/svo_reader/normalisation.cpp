@@ -130,6 +130,16 @@ const Regex& coordinated_order_verb_re() {
   return re;
 }
 
+// "the prices of the parts, sorted descending by value": ordered by the
+// values shown, the order of the rows ("the prices of the parts in
+// descending order").
+const Regex& ordered_by_the_values_shown_re() {
+  static const Regex re(R"(,?\s+(?:order|ordered|sort|sorted|rank|ranked|arrange|arranged)\s+)" +
+                            std::string(kDirection) + R"(\s+by\s+(?:the\s+|their\s+|its\s+)?values?\b)",
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
 // "ordenados por edad de mayor a menor", "ordena los pilotos por su edad de
 // menor a mayor": the Spanish order between its two ends, read as the
 // direction written after the term ("de forma descendente").
@@ -147,6 +157,7 @@ std::string order_directions_after_their_terms(const std::string& text) {
   std::string out = coordinated_order_verb_re().replace(text, [](const RegexMatch& m) {
     return std::string(m.matched(1) ? ", sorted " : ", ordered ");
   });
+  out = ordered_by_the_values_shown_re().replace(out, R"( in \1 order)");
   out = order_phrase_of_an_order_verb_re().replace(out, R"(\1 by \3 \2)");
   out = direction_before_the_term_re().replace(out, R"(\1 by \3 \2)");
   out = direction_before_by_re().replace(out, R"(\1 by \3 \2)");
