@@ -893,31 +893,6 @@ void apply_handed_back_request(ConversionRun& run, const std::vector<HandedBackT
   if (!contains_equal(list, *target)) list.push_back(*target);
 }
 
-// "the prices of the parts, sorted descending by value": "value" with
-// an order request stands for what the term before it shows, not for a
-// column of its own. Its direction words go to that term and the word
-// leaves the objects; a schema that has a column of that name keeps it.
-void fold_ordered_value_into_the_shown_term(ConversionRun& run) {
-  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
-  if (!record.objects || !record.object_modifiers) return;
-  for (std::size_t seq = 1; seq < record.objects->size() && seq < record.object_modifiers->size(); ++seq) {
-    const std::string word = ascii_lower((*record.objects)[seq]);
-    if (word != "value" && word != "values" && word != "valor" && word != "valores") continue;
-    if (is_an_attribute_name(run, {(*record.objects)[seq]})) continue;
-    std::vector<std::string> directions;
-    for (const auto& group : (*record.object_modifiers)[seq])
-      for (const std::string& w : group)
-        if (is_direction_word(run, w)) directions.push_back(w);
-    const bool order_verb = exact_keyword(run, run.verb_name, "order_type") ||
-                            (record.verbs && !record.verbs->empty() && is_direction_word(run, record.verbs->front()));
-    if (directions.empty() && !order_verb) continue;
-    if (!directions.empty()) (*record.object_modifiers)[seq - 1].push_back(directions);
-    drop_object_term(run, seq);
-    run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(record);
-    return;
-  }
-}
-
 }  // namespace
 
 void resolve_object_terms(ConversionRun& run) {
@@ -926,7 +901,6 @@ void resolve_object_terms(ConversionRun& run) {
   if (!objects_ref) return;
   split_comparisons_from_object_modifiers(run);
   split_entity_names_from_object_modifiers(run);
-  fold_ordered_value_into_the_shown_term(run);
   const std::vector<HandedBackTerm> handed_back = split_requests_from_object_modifiers(run);
   run.terms_ordered_by.clear();
   for (const HandedBackTerm& t : handed_back)

@@ -38,27 +38,6 @@ Element requested_element(const ConversionRun& run) {
   return owned ? *owned : added;
 }
 
-// The sub-sentence's verb as written ("descending"; its lemma is "descend")
-// when it hangs on a verb that orders ("sorted descending by ..."); "" for
-// any other verb ("descending" over "in descending order of age" orders
-// nothing of its own).
-std::string direction_verb_of_an_order(const ConversionRun& run) {
-  const SVO_sub_sentence_class* record = run.SVO_sub_sentence;
-  if (!record || !record->verb_tokens || record->verb_tokens->empty()) return "";
-  const langpipe::Token& verb = record->verb_tokens->front();
-  if (verb.head() == verb || (verb.dep_() != "xcomp" && verb.dep_() != "advcl")) return "";
-  if (!exact_keyword(run, ascii_lower(std::string(verb.head().text())), "order_type")) return "";
-  return std::string(verb.text());
-}
-
-bool names_a_direction(const ConversionRun& run, const std::string& word) {
-  const auto found = identify_keywords(run.locale, ascii_lower(word),
-                                       {.match_probability_threshold = 100,
-                                        .include_keyword_types = {"order_type"},
-                                        .synonyms_df = run.synonyms_df});
-  return (found.keywords == "descending" || found.keywords == "ascending") && found.non_keywords.empty();
-}
-
 void record_verb_requests(ConversionRun& run) {
   auto verb_keywords = identify_keywords(
       run.locale, run.verb_name, {.include_keyword_types = {"order_type", "group_type"}, .synonyms_df = run.synonyms_df});
@@ -76,15 +55,6 @@ void record_verb_requests(ConversionRun& run) {
     auto match = best_text_match(word, run.state.order_verbs, order_verb_match_probability_threshold);
     if (match.match_found && run.schema_object_added && !ordered_by_another_term)
       orders.push_back(requested_element(run));
-  }
-  // "sorted descending by value": the parser may make the direction a verb
-  // of its own, beside the one that orders; it orders its terms its way.
-  const std::string written = direction_verb_of_an_order(run);
-  if (run.schema_object_added && !ordered_by_another_term && !written.empty() && names_a_direction(run, written)) {
-    const Element requested = requested_element(run);
-    if (ModifierListPtr modifiers = modifiers_of(requested))
-      modifiers->emplace_back(new_modifier_group({ascii_lower(written)}));
-    if (!contains_equal(orders, requested)) orders.push_back(requested);
   }
   if (the_main_sub_sentence_applies(run, "order") && run.schema_object_added && !ordered_by_another_term) {
     const Element requested = requested_element(run);
