@@ -415,8 +415,6 @@ std::size_t group_phrase_length(const ConversionRun& run, const std::vector<std:
   return 0;
 }
 
-bool is_direction_word(const ConversionRun& run, const std::string& text);
-
 std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std::vector<std::string>& words,
                                             bool sentence_aggregates) {
   for (std::size_t at = 0; at + 1 < words.size(); ++at) {
@@ -424,12 +422,6 @@ std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std:
     // noun of an attribute name ("order status").
     if (exact_keyword(run, words[at], "order_type") && is_by_word(words[at + 1]))
       return RequestSpan{.at = at, .what = at + 2, .request = TermRequest::Order};
-    // "sorted descending by value", "sorted ascending by the number of
-    // ...": the direction written between the order word and its "by" goes
-    // with the request.
-    if (at + 2 < words.size() && exact_keyword(run, words[at], "order_type") && is_direction_word(run, words[at + 1]) &&
-        is_by_word(words[at + 2]))
-      return RequestSpan{.at = at, .what = at + 3, .request = TermRequest::Order, .modifier_words = {words[at + 1]}};
     if (const std::size_t length = group_phrase_length(run, words, at)) {
       std::size_t what = at + length;
       if (what < words.size() && is_by_word(words[what]) && !is_by_word(words[what - 1])) ++what;
@@ -573,10 +565,6 @@ std::vector<std::string> requested_terms(const ConversionRun& run, const std::ve
   return terms;
 }
 
-bool is_order_frame_word(const std::string& word) {
-  return word == "in" || word == "order" || word == "en" || word == "orden";
-}
-
 // The direction word written right after a term of an order request
 // ("ordenados por el Límite de crédito descendente"), or "": Spanish puts it
 // after the label, where the parser hangs it on the request's verb, away from
@@ -595,9 +583,6 @@ std::string direction_written_after(const ConversionRun& run, const std::string&
     if (!written) continue;
     std::string phrase;
     for (int32_t next = at + static_cast<int32_t>(words.size()); next < size && next < at + static_cast<int32_t>(words.size()) + 4; ++next) {
-      // "by age in descending order", "por edad en orden descendente": the
-      // order noun and its preposition frame the direction.
-      if (is_order_frame_word(text_at(next))) continue;
       phrase += (phrase.empty() ? "" : " ") + text_at(next);
       const auto found = identify_keywords(run.locale, phrase,
                                            {.match_probability_threshold = 100,
