@@ -157,9 +157,6 @@ bool is_in_qualifying_relative_clause(const Token& t) {
 
 namespace {
 
-// Verbs of the sentence: real verbs that head a predicate, a copula that heads
-// its clause (English scheme), and a command word mis-tagged as a noun at the
-// root.
 // "..., sorted by rating descending" hung on the command verb, or set off by
 // a comma after a clause on the records ("whose age is over 25, sorted by
 // ..."): a participle of ordering with its "by" phrase orders what the
@@ -180,6 +177,9 @@ bool orders_by_a_phrase(const Token& t) {
   return false;
 }
 
+// Verbs of the sentence: real verbs that head a predicate, a copula that heads
+// its clause (English scheme), and a command word mis-tagged as a noun at the
+// root.
 bool is_verb_like(const Token& t) {
   const std::string& dep = t.dep_();
   if (dep == "aux" || dep == "auxpass" || dep == "aux:pass" || dep == "cop" || dep == "amod") return false;
