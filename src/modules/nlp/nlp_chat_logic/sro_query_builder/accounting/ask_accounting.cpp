@@ -1090,22 +1090,16 @@ class Accounting {
     for (const DemandPhrase& p : phrases_) {
       if (p.demand == Demand::Extreme || p.demand == Demand::Maximum || p.demand == Demand::Minimum) return;
       if (p.demand != Demand::Order) continue;
-      int direction = 0;
-      if (p.last > p.first) {
-        direction = order_between_ends_direction(p, moments);
-      } else {
-        direction = direction_of_order_word(tokens_[p.first].lower);
-        if (direction == 0 && is_alphabetical_word(tokens_[p.first].lower)) {
-          // "reverse alphabetical order": the word before tells.
-          if (p.first > 0 && direction_of_order_word(tokens_[p.first - 1].lower) < 0) continue;
-          direction = 2;  // ascending unless a word of direction says otherwise
-        }
-      }
-      if (direction == 0) continue;
-      if (direction == 2) {
+      const std::string& word = tokens_[p.first].lower;
+      // "in alphabetical order": ascending unless a word of direction says
+      // otherwise ("reverse alphabetical order", "descending alphabetical").
+      if (p.last == p.first && is_alphabetical_word(word)) {
         if (!said) said = p.first;
         continue;
       }
+      const int direction =
+          p.last > p.first ? order_between_ends_direction(p, moments) : direction_of_order_word(word);
+      if (direction == 0) continue;
       (direction > 0 ? up : down) += 1;
       said = p.first;
     }
