@@ -15,7 +15,7 @@ using hostkit::Value;
 
 // crew(crew_id, crew_name, home_port, age, rank_title), vessel(vessel_id,
 // vessel_name, tonnage, crew_id, launched_on), voyage(voyage_id, vessel_id,
-// distance_nm).
+// distance_nm, log_date).
 // With Spanish labels of the tables for the Spanish asks.
 Frame attribute_table(bool spanish_labels) {
   std::vector<std::vector<Value>> rows;
@@ -25,7 +25,7 @@ Frame attribute_table(bool spanish_labels) {
   };
   for (const char* a : {"crew_id", "crew_name", "home_port", "age", "rank_title"}) row("crew", "Tripulación", a);
   for (const char* a : {"vessel_id", "vessel_name", "tonnage", "crew_id", "launched_on"}) row("vessel", "Buque", a);
-  for (const char* a : {"voyage_id", "vessel_id", "distance_nm"}) row("voyage", "Viaje", a);
+  for (const char* a : {"voyage_id", "vessel_id", "distance_nm", "log_date"}) row("voyage", "Viaje", a);
   return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
                            "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
                           rows);
@@ -513,6 +513,59 @@ TEST(AskAccounting, ANumberOrderedAsATextIsNotAccountedFor) {
   EXPECT_EQ(unaccounted("the crew of home port '20'",
                         R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = '20')q"),
             Parts{});
+}
+
+// The direction an ask says of its order is the direction of the first key:
+// direction words, "alphabetical" (ascending unless a direction word says
+// otherwise), and an order between two ends, read by the column's kind where
+// the ends are ages (the oldest first: age descending, birth date ascending).
+TEST(AskAccounting, TheOrderRunsTheWayTheAskSays) {
+  struct Case {
+    const char* ask;
+    const char* statement;
+    Parts unread;
+    const char* locale = "en";
+  } cases[] = {
+      {"list the crew names ordered by ascending age",
+       R"q(SELECT "crew"."crew_name" FROM "crew" ORDER BY "crew"."age")q", {}},
+      {"list the crew names ordered by ascending age",
+       R"q(SELECT "crew"."crew_name" FROM "crew" ORDER BY "crew"."age" DESC)q", {"ascending"}},
+      {"list the tonnage of the vessels, sorted descending by value",
+       R"q(SELECT "vessel"."tonnage" FROM "vessel" ORDER BY "vessel"."tonnage")q", {"descending"}},
+      {"list the tonnage of the vessels, sorted descending by value",
+       R"q(SELECT "vessel"."tonnage" FROM "vessel" ORDER BY "vessel"."tonnage" DESC)q", {}},
+      {"list the vessel names in alphabetical order",
+       R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."vessel_name")q", {}},
+      {"list the vessel names in alphabetical order",
+       R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."vessel_name" DESC)q", {"alphabetical"}},
+      {"list the vessel names in descending alphabetical order",
+       R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."vessel_name" DESC)q", {}},
+      {"list the vessel names in reverse alphabetical order",
+       R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."vessel_name" DESC)q", {}},
+      {"list the crew names, sorted by age from old to young",
+       R"q(SELECT "crew"."crew_name" FROM "crew" ORDER BY "crew"."age" DESC)q", {}},
+      {"list the crew names, sorted by age from old to young",
+       R"q(SELECT "crew"."crew_name" FROM "crew" ORDER BY "crew"."age")q", {"from"}},
+      {"list the crew names ordered by age from the oldest to the youngest",
+       R"q(SELECT "crew"."crew_name" FROM "crew" ORDER BY "crew"."age" DESC)q", {}},
+      {"list the voyage distances ordered by log date from old to new",
+       R"q(SELECT "voyage"."distance_nm" FROM "voyage" ORDER BY "voyage"."log_date")q", {}},
+      {"list the voyage distances ordered by log date from old to new",
+       R"q(SELECT "voyage"."distance_nm" FROM "voyage" ORDER BY "voyage"."log_date" DESC)q", {"from"}},
+      {"list the vessel names and tonnage from high to low",
+       R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel" ORDER BY "vessel"."tonnage" DESC)q", {}},
+      {"list the vessel names and tonnage from low to high",
+       R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel" ORDER BY "vessel"."tonnage" DESC)q",
+       {"from"}},
+      {"la tripulación ordenada por edad en orden descendente",
+       R"q(SELECT "crew"."crew_name" FROM "crew" ORDER BY "crew"."age" DESC)q", {}, "es"},
+      {"la tripulación ordenada por edad en orden descendente",
+       R"q(SELECT "crew"."crew_name" FROM "crew" ORDER BY "crew"."age")q", {"descendente"}, "es"},
+      {"la tripulación ordenada por edad de mayor a menor",
+       R"q(SELECT "crew"."crew_name" FROM "crew" ORDER BY "crew"."age")q", {"de"}, "es"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(unaccounted(c.ask, c.statement, c.locale), c.unread) << c.ask << "\n" << c.statement;
 }
 
 // A verb form that names a column only through its lemma ("made" of a

@@ -75,5 +75,51 @@ TEST(Normalisation, ExplainQuestions) {
   EXPECT_EQ(rewritten[2], "Explain role.");
 }
 
+// The direction of an order goes after the term it orders; other shapes,
+// and ends that say no direction of the term, stay as written.
+TEST(Normalisation, OrderDirectionsFollowTheirTerms) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"List the drivers ordered by ascending age.", "List the drivers ordered by age ascending."},
+      {"Sort all the parts by unit price in descending order, and show their names.",
+       "Sort all the parts by unit price descending, and show their names."},
+      {"List the parts sorted by unit price in descending order, and the suppliers.",
+       "List the parts sorted by unit price descending, and the suppliers."},
+      {"Show the clubs and order the results by the rating from high to low.",
+       "Show the clubs and order the results by the rating descending."},
+      {"Show the clubs ordered by rating from the lowest to the highest.",
+       "Show the clubs ordered by rating ascending."},
+      {"List the members and sort them by their age from old to young.",
+       "List the members and sort them by their age descending."},
+      {"List the members sorted by age from the youngest to the oldest.",
+       "List the members sorted by age ascending."},
+      // oldest first by a date is the earliest first: no direction the words tell
+      {"List the members sorted by join date from old to new.", "List the members sorted by join date from old to new."},
+      {"What are the names of the drivers, sorted descending by age?",
+       "What are the names of the drivers, sorted by age descending?"},
+      {"List the drivers sorted in descending order of age.", "List the drivers sorted by age descending."},
+      {"List the names of the drivers and sort in ascending order of age.",
+       "List the names of the drivers, sorted by age ascending."},
+      {"List the names of the drivers and order by age.", "List the names of the drivers, ordered by age."},
+      // "sort them": the verb has its object, it is no noun of a compound
+      {"List the drivers and sort them by age.", "List the drivers and sort them by age."},
+      {"List the drivers ordered by age descending.", "List the drivers ordered by age descending."},
+      // "order" as a noun before its "by" orders nothing
+      {"Show the order totals by region in descending order.", "Show the order totals by region in descending order."},
+      {"List the drivers in descending order of age.", "List the drivers in descending order of age."},
+      // by the values shown: the order of the rows
+      {"What are the prices of the parts, sorted descending by value?",
+       "What are the prices of the parts in descending order?"},
+      {"Lista los pilotos ordenados por edad de forma descendente.",
+       "Lista los pilotos ordenados por edad de forma descendente."},
+      {"Lista los pilotos ordenados por edad de mayor a menor.",
+       "Lista los pilotos ordenados por edad de forma descendente."},
+      {"Ordena los pilotos por su edad de menor a mayor.", "Ordena los pilotos por su edad de forma ascendente."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(order_directions_after_their_terms(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace zembrota::svo_reader

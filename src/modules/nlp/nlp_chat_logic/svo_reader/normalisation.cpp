@@ -35,7 +35,146 @@ std::optional<std::string> explain_form(const std::string& text) {
   return std::nullopt;
 }
 
+// The pieces of the order shapes: a verb that orders, a direction word, and
+// a term of up to eight words that ends at a mark, an "and" or the text's end.
+// "order the results by ...", "sort all the parts by ...": what is ordered,
+// up to three words, may stand between the verb and its "by" where the verb
+// is a command (the ask's first word, or after a comma or an "and"); "the
+// order totals by region" is no order of the rows.
+constexpr std::string_view kOrderVerb =
+    R"(((?:order|ordered|sort|sorted|rank|ranked|arrange|arranged)|)"
+    R"((?:^\s*|(?<=, )|(?<=\band ))(?:order|sort|rank|arrange)(?:\s+[\w']+){1,3}?))";
+constexpr std::string_view kDirection = R"((ascending|descending|increasing|decreasing))";
+constexpr std::string_view kTerm = R"(((?:[\w']+\s+){0,7}?[\w']+))";
+constexpr std::string_view kTermEnd = R"((?=\s*[,.;:?!]|\s+and\b|\s*$))";
+
+const Regex& direction_before_the_term_re() {
+  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+by\s+)" + std::string(kDirection) +
+                            R"(\s+)" + std::string(kTerm) + std::string(kTermEnd),
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
+// "sorted descending by age": the direction before the "by". A term that is
+// only "value" stays: it names no column, but the term shown before it.
+const Regex& direction_before_by_re() {
+  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+)" + std::string(kDirection) +
+                            R"(\s+by\s+(?!(?:the\s+)?values?\b))" + std::string(kTerm) + std::string(kTermEnd),
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
+const Regex& direction_in_an_order_phrase_re() {
+  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+by\s+)" + std::string(kTerm) +
+                            R"(\s+in\s+)" + std::string(kDirection) + R"(\s+order\b)",
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
+// "ordered by the rating from high to low", "ranked by age from young to
+// old": an order between two ends. Heights run descending from the high
+// end; ages from the old end, which only an age itself says (a date of birth
+// of the oldest is the earliest).
+const Regex& order_between_ends_re() {
+  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+by\s+)" + std::string(kTerm) +
+                            R"(\s+from\s+(?:the\s+)?(highest|high|largest|most|lowest|low|smallest|least|oldest|old|)"
+                            R"(youngest|young)\s+to\s+(?:the\s+)?(highest|high|largest|most|lowest|low|smallest|least|)"
+                            R"(oldest|old|youngest|young)\b)",
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
+bool is_high_end(std::string_view word) {
+  return word == "highest" || word == "high" || word == "largest" || word == "most";
+}
+bool is_low_end(std::string_view word) {
+  return word == "lowest" || word == "low" || word == "smallest" || word == "least";
+}
+
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The direction of an order from `from` to `to` over `term`; "" when the
+// ends say none the term can tell.
+std::string direction_between_ends(const std::string& term, const std::string& from, const std::string& to) {
+  const std::string f = lowered(from), t = lowered(to), last = lowered(term.substr(term.find_last_of(' ') + 1));
+  if (is_high_end(f) && is_low_end(t)) return "descending";
+  if (is_low_end(f) && is_high_end(t)) return "ascending";
+  if (last != "age" && last != "ages") return "";
+  const bool from_old = f == "old" || f == "oldest", to_young = t == "young" || t == "youngest";
+  const bool from_young = f == "young" || f == "youngest", to_old = t == "old" || t == "oldest";
+  if (from_old && to_young) return "descending";
+  if (from_young && to_old) return "ascending";
+  return "";
+}
+
+// "sorted in ascending order of age": the order phrase of the verb that
+// orders, read as its "by" ("sorted by age ascending").
+const Regex& order_phrase_of_an_order_verb_re() {
+  static const Regex re(R"(\b(order|ordered|sort|sorted|rank|ranked|arrange|arranged)\s+in\s+)" +
+                            std::string(kDirection) + R"(\s+order\s+of\s+)" + std::string(kTerm) +
+                            std::string(kTermEnd),
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
+// "list the names of the drivers and sort by age": the verb coordinated
+// at the end of a list is read as the noun of a compound ("drivers and
+// sort"); as a participle it orders the list ("..., sorted by age").
+const Regex& coordinated_order_verb_re() {
+  static const Regex re(R"(,?\s+and\s+(?:(sort)|(order))\s+(?=by\b|in\s+(?:ascending|descending)\s+order\b))",
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
+// "the prices of the parts, sorted descending by value": ordered by the
+// values shown, the order of the rows ("the prices of the parts in
+// descending order").
+const Regex& ordered_by_the_values_shown_re() {
+  static const Regex re(R"(,?\s+(?:order|ordered|sort|sorted|rank|ranked|arrange|arranged)\s+)" +
+                            std::string(kDirection) + R"(\s+by\s+(?:the\s+|their\s+|its\s+)?values?\b)",
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
+// "ordenados por edad de mayor a menor", "ordena los pilotos por su edad de
+// menor a mayor": the Spanish order between its two ends, read as the
+// direction written after the term ("de forma descendente").
+const Regex& spanish_order_between_ends_re() {
+  static const Regex re(R"(\b((?:ordenad[oa]s?|ordena|ordene|ordenar|ordenando)(?:\s+[\w']+){0,6}?)\s+por\s+)" +
+                            std::string(kTerm) +
+                            R"(\s+de\s+(mayor|menor)\s+a\s+(mayor|menor)\b)",
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
 }  // namespace
+
+std::string order_directions_after_their_terms(const std::string& text) {
+  std::string out = coordinated_order_verb_re().replace(text, [](const RegexMatch& m) {
+    return std::string(m.matched(1) ? ", sorted " : ", ordered ");
+  });
+  out = ordered_by_the_values_shown_re().replace(out, R"( in \1 order)");
+  out = order_phrase_of_an_order_verb_re().replace(out, R"(\1 by \3 \2)");
+  out = direction_before_the_term_re().replace(out, R"(\1 by \3 \2)");
+  out = direction_before_by_re().replace(out, R"(\1 by \3 \2)");
+  out = direction_in_an_order_phrase_re().replace(out, R"(\1 by \2 \3)");
+  out = spanish_order_between_ends_re().replace(out, [](const RegexMatch& m) {
+    const std::string from = lowered(m.group(3)), to = lowered(m.group(4));
+    if (from == to) return std::string(m.group(0));
+    return std::string(m.group(1)) + " por " + std::string(m.group(2)) + " de forma " +
+           (from == "mayor" ? "descendente" : "ascendente");
+  });
+  return order_between_ends_re().replace(out, [](const RegexMatch& m) {
+    const std::string term(m.group(2));
+    const std::string direction = direction_between_ends(term, std::string(m.group(3)), std::string(m.group(4)));
+    if (direction.empty()) return std::string(m.group(0));
+    return std::string(m.group(1)) + " by " + term + " " + direction;
+  });
+}
 
 const std::vector<std::string>& SENTENCE_FINAL_PUNCTUATION() {
   static const std::vector<std::string> marks = {".", "?", "!", ":", ";", "\xE2\x80\xA6"};

@@ -70,6 +70,49 @@ bool holds_moments(const ColumnRef& column) {
 
 bool is_join(const Comparison& c) { return c.other_column && c.texts.empty() && c.numbers.empty() && c.op == "="; }
 
+// The direction an order word says: +1 ascending ("ascending", "in
+// alphabetical order", "creciente"), -1 descending ("descending", "reverse",
+// "decreciente"), 0 none. Alphabetical says only the kind of order:
+// "descending alphabetical order" runs from Z to A.
+int direction_of_order_word(std::string_view w) {
+  static const std::set<std::string, std::less<>> up = {"ascending", "asc", "increasing", "ascendente",
+                                                        "ascendentes", "creciente", "crecientes"};
+  static const std::set<std::string, std::less<>> down = {"descending", "desc", "decreasing", "reverse",
+                                                          "descendente", "descendentes", "decreciente",
+                                                          "decrecientes", "inverso", "inversa"};
+  if (up.count(w)) return 1;
+  if (down.count(w)) return -1;
+  return 0;
+}
+
+bool is_alphabetical_word(std::string_view w) {
+  return w == "alphabetical" || w == "alphabetically" || w == "alfabético" || w == "alfabética" ||
+         w == "alfabéticamente" || w == "alfabetico" || w == "alfabetica" || w == "alfabeticamente";
+}
+
+// The end an order "from ... to ..." starts at: +1 for the low end ("from
+// the cheapest", "de menor"), -1 for the high end ("from highest", "from the
+// most expensive", "de mayor"), 0 for a word of no known end ("best": the
+// best rank may be the smallest number). Age words are answered by the
+// column's kind: the oldest come first by age descending, by birth date
+// ascending (`moments`).
+int direction_of_first_end(std::string_view w, bool moments) {
+  static const std::set<std::string, std::less<>> high = {
+      "highest", "high", "higher", "most", "largest", "large", "larger", "biggest", "big", "bigger", "greatest",
+      "great", "longest", "long", "tallest", "tall", "heaviest", "heavy", "latest", "late", "newest", "new",
+      "most recent", "recent", "mayor", "más", "mas", "top"};
+  static const std::set<std::string, std::less<>> low = {
+      "lowest", "low", "lower", "least", "fewest", "smallest", "small", "smaller", "shortest", "short",
+      "lightest", "light", "cheapest", "cheap", "earliest", "early", "menor", "menos", "bottom"};
+  static const std::set<std::string, std::less<>> old = {"oldest", "old", "older", "viejo", "vieja", "viejos"};
+  static const std::set<std::string, std::less<>> young = {"youngest", "young", "younger", "joven", "jóvenes"};
+  if (high.count(w)) return -1;
+  if (low.count(w)) return 1;
+  if (old.count(w)) return moments ? 1 : -1;
+  if (young.count(w)) return moments ? -1 : 1;
+  return 0;
+}
+
 class Accounting {
  public:
   // The accounting of `tokens`: the part of the sentence the statement
@@ -102,6 +145,7 @@ class Accounting {
     judge_numbers_ordered_as_text();
     judge_order_keys();
     judge_the_column_ordered_by();
+    judge_the_order_direction();
     judge_repeated_rows();
     judge_join_roles();
     judge_tables_read_for_a_joined_value();
@@ -1040,6 +1084,54 @@ class Accounting {
       }
       if (names_a_column && !names_a_key) add(tokens_[*first_naming].text);
     }
+  }
+
+  // "in descending order of age", "ordered by age from the oldest to the
+  // youngest": the direction the ask says is the direction of the first key
+  // of the outermost order. A superlative or a limit ranks the rows by an
+  // order of its own, and an ask that says both directions says none.
+  void judge_the_order_direction() {
+    const OrderKey* first = nullptr;
+    for (const OrderKey& k : r_.order)
+      if (k.query_depth == 0) {
+        first = &k;
+        break;
+      }
+    if (!first || r_.limit) return;
+    const bool moments = first->column && holds_moments(*first->column);
+    int up = 0, down = 0;
+    std::optional<std::size_t> said;
+    for (const DemandPhrase& p : phrases_) {
+      if (p.demand == Demand::Extreme || p.demand == Demand::Maximum || p.demand == Demand::Minimum) return;
+      if (p.demand != Demand::Order) continue;
+      const std::string& word = tokens_[p.first].lower;
+      // "in alphabetical order": ascending unless a word of direction says
+      // otherwise ("reverse alphabetical order", "descending alphabetical").
+      if (p.last == p.first && is_alphabetical_word(word)) {
+        if (!said) said = p.first;
+        continue;
+      }
+      const int direction =
+          p.last > p.first ? order_between_ends_direction(p, moments) : direction_of_order_word(word);
+      if (direction == 0) continue;
+      (direction > 0 ? up : down) += 1;
+      said = p.first;
+    }
+    if (up && down) return;
+    if (!said) return;
+    const bool descending = down > 0;
+    if (first->descending != descending) add(tokens_[*said].text);
+  }
+
+  // The direction of "from the oldest to the youngest", "de mayor a menor":
+  // the end the rows start at, the first word after "from" and its article.
+  int order_between_ends_direction(const DemandPhrase& p, bool moments) const {
+    for (std::size_t k = p.first + 1; k <= p.last && k < tokens_.size(); ++k) {
+      const std::string& w = tokens_[k].lower;
+      if (w == "the" || w == "la" || w == "el" || w == "los" || w == "las" || w == "lo") continue;
+      return direction_of_first_end(w, moments);
+    }
+    return 0;
   }
 
   // "the name of the makers that produced cars in 1970": the records listed

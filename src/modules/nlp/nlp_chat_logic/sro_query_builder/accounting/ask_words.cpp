@@ -53,7 +53,7 @@ const std::vector<PhraseEntry>& english_phrases() {
       entries(Demand::Distinct, {"different", "distinct", "unique"}),
       entries(Demand::Order, {"order", "ordered", "ordering", "sort", "sorted", "sorting", "ascending",
                               "descending", "alphabetical", "alphabetically", "increasing", "decreasing", "asc",
-                              "desc", "ranked"}),
+                              "desc", "ranked", "reverse"}),
       entries(Demand::Negation, {"not", "n't", "no", "without", "never", "except", "excluding", "none",
                                  "other than", "neither", "nor", "different from"}),
       entries(Demand::Comparison,
@@ -199,8 +199,12 @@ std::optional<DemandPhrase> order_between_ends(std::string_view locale, const st
     if (es)
       return t.lower == "mayor" || t.lower == "menor" || t.lower == "más" || t.lower == "menos" ||
              t.lower == "mejor" || t.lower == "peor";
+    // "from high to low", "from old to young": the plain adjectives of the
+    // two ends as well as their superlatives.
+    static const std::set<std::string, std::less<>> plain_ends = {
+        "high", "low", "old", "young", "large", "small", "big", "new", "long", "short", "cheap", "expensive"};
     return t.tag == "JJS" || t.tag == "RBS" || t.lower == "most" || t.lower == "least" || t.lower == "highest" ||
-           t.lower == "lowest";
+           t.lower == "lowest" || plain_ends.count(t.lower) > 0;
   };
   auto skip_article = [&](std::size_t k) {
     while (k < tokens.size() && (tokens[k].lower == "the" || tokens[k].lower == "la" || tokens[k].lower == "el" ||

@@ -56,6 +56,9 @@ struct ConversionRun {
   ElementListRef sentence_schema_objects_to_start_with;
   std::optional<Element> schema_subject_added;
   bool determine_attributes_from_classification = true;
+  // The terms written after the "by" of an order request ("sort the names
+  // by age": "age"); an order verb orders by those alone.
+  std::vector<std::string> terms_ordered_by;
 
   // ---- for one object term
   std::size_t object_element_seq = 0;

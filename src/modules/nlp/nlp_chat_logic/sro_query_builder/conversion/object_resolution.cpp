@@ -366,6 +366,15 @@ bool is_by_word(const std::string& word) {
   return w == "by" || w == "por";
 }
 
+// "by" alone, or with the possessive that opens its term ("by their age",
+// "por su edad"): the term is what to order or group by.
+bool is_by_alone(const std::vector<std::string>& words) {
+  if (words.empty() || !is_by_word(words.front()) || words.size() > 2) return false;
+  if (words.size() == 1) return true;
+  const std::string w = ascii_lower(words[1]);
+  return w == "their" || w == "its" || w == "his" || w == "her" || w == "su" || w == "sus";
+}
+
 bool is_whole_number(const std::string& word) {
   return !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
@@ -679,6 +688,18 @@ void take_out_of_object_modifiers(SVO_sub_sentence_class& record, const std::str
     }
 }
 
+// The first object term after `seq` that is no pronoun ("them" of "sort
+// them by weight" stands for the records listed before).
+std::optional<std::string> later_term_to_order_by(const SVO_sub_sentence_class& record, std::size_t seq) {
+  for (std::size_t k = seq + 1; k < record.objects->size(); ++k) {
+    const std::string w = ascii_lower((*record.objects)[k]);
+    if (w == "them" || w == "it" || w == "they" || w == "those" || w == "these" || w == "los" || w == "las")
+      continue;
+    return (*record.objects)[k];
+  }
+  return std::nullopt;
+}
+
 // "list the employees ordered by salary", "the average salary of the
 // employees per job title", "the 10 customers with the highest credit limit":
 // the reader leaves the order or group request as one modifier group of the
@@ -697,7 +718,7 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
     auto& groups = (*record.object_modifiers)[seq];
     for (std::size_t g = 0; g < groups.size(); ++g) {
       const std::vector<std::string> words = split_words(join_words(groups[g], groups[g].size()));
-      if (words.size() == 1 && is_by_word(words.front())) {
+      if (is_by_alone(words)) {
         handed_back.push_back(by_term_request(run, (*record.objects)[seq], aggregates));
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
         --g;
@@ -720,6 +741,17 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g), groups.begin() + static_cast<std::ptrdiff_t>(g + 2));
         --g;
         continue;
+      }
+      // "list the part names and sort them by weight": the request closes
+      // the term's groups and what it orders by is a later object term.
+      if (span && span->what >= words.size() && span->request == TermRequest::Order && span->at == 0 &&
+          g + 1 == groups.size()) {
+        if (const std::optional<std::string> later = later_term_to_order_by(record, seq)) {
+          handed_back.push_back({*later, TermRequest::Order, {}});
+          groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+          --g;
+          continue;
+        }
       }
       if (!span || span->what >= words.size()) continue;
       std::vector<std::string> requested = requested_terms(run, groups[g], words, span->what);
@@ -855,6 +887,9 @@ void resolve_object_terms(ConversionRun& run) {
   split_comparisons_from_object_modifiers(run);
   split_entity_names_from_object_modifiers(run);
   const std::vector<HandedBackTerm> handed_back = split_requests_from_object_modifiers(run);
+  run.terms_ordered_by.clear();
+  for (const HandedBackTerm& t : handed_back)
+    if (t.request == TermRequest::Order) run.terms_ordered_by.push_back(t.term);
   for (std::size_t seq = 0; seq < objects_ref->size(); ++seq) {
     run.object_element_seq = seq;
     run.object_element_name = (*objects_ref)[seq];

@@ -46,11 +46,17 @@ void record_verb_requests(ConversionRun& run) {
   auto& groups = *run.state.sentence_schema_groups;
   const bool listed_term = run.object_element_seq < run.original_sub_sentence_object_count;
 
+  // "sort the driver names by age": the names are what is shown, the
+  // terms after "by" what the rows are ordered by.
+  const bool ordered_by_another_term =
+      !run.terms_ordered_by.empty() && std::find(run.terms_ordered_by.begin(), run.terms_ordered_by.end(),
+                                                 run.object_element_name) == run.terms_ordered_by.end();
   for (const std::string& word : words) {
     auto match = best_text_match(word, run.state.order_verbs, order_verb_match_probability_threshold);
-    if (match.match_found && run.schema_object_added) orders.push_back(requested_element(run));
+    if (match.match_found && run.schema_object_added && !ordered_by_another_term)
+      orders.push_back(requested_element(run));
   }
-  if (the_main_sub_sentence_applies(run, "order") && run.schema_object_added) {
+  if (the_main_sub_sentence_applies(run, "order") && run.schema_object_added && !ordered_by_another_term) {
     const Element requested = requested_element(run);
     if (!contains_equal(orders, requested)) orders.push_back(requested);
   }

@@ -157,6 +157,26 @@ bool is_in_qualifying_relative_clause(const Token& t) {
 
 namespace {
 
+// "..., sorted by rating descending" hung on the command verb, or set off by
+// a comma after a clause on the records ("whose age is over 25, sorted by
+// ..."): a participle of ordering with its "by" phrase orders what the
+// command lists.
+bool orders_by_a_phrase(const Token& t) {
+  const std::string lemma = t.lemma_();
+  if (lemma != "sort" && lemma != "order" && lemma != "rank" && lemma != "arrange") return false;
+  if (t.head() == t) return false;
+  const bool on_the_command = t.head().pos_() == "VERB" && t.head().dep_() == "ROOT";
+  const auto before = t.nbor(-1);
+  // Hung on a listed noun ("the names, ordered by ..."), it is that noun's.
+  const std::string& head_pos = t.head().pos_();
+  const bool after_a_comma = before && before->text() == "," && head_pos != "NOUN" && head_pos != "PROPN" &&
+                             head_pos != "PRON";
+  if (!on_the_command && !after_a_comma) return false;
+  for (const auto& c : t.children())
+    if (c != t && (c.dep_() == "agent" || c.dep_() == "prep") && c.lower_() == "by") return true;
+  return false;
+}
+
 // Verbs of the sentence: real verbs that head a predicate, a copula that heads
 // its clause (English scheme), and a command word mis-tagged as a noun at the
 // root.
@@ -168,7 +188,9 @@ bool is_verb_like(const Token& t) {
   if (is_in_qualifying_relative_clause(t)) return false;
   if (t.pos_() == "VERB") {
     if (is_noun_taken_for_participle(t) || is_value_closing_a_phrase(t)) return false;
-    if (dep == "acl" && !has_child_with(t, SUBJECT_DEPS()) && !has_child_with(t, {"dobj", "obj"})) return false;
+    if (dep == "acl" && !has_child_with(t, SUBJECT_DEPS()) && !has_child_with(t, {"dobj", "obj"}) &&
+        !orders_by_a_phrase(t))
+      return false;
     return true;
   }
   if (t.pos_() == "AUX") return dep == "ROOT" || has_child_with(t, SUBJECT_DEPS());
@@ -291,9 +313,11 @@ Tokens objects_of(const Token& verb) {
       add_with_conjuncts(c, OBJECTS_POS(), out);
       add_distributive_nouns(c, out);
       add_ordering_nouns(c, out);
-    } else if (command_word_taken_for_noun && dep == "conj" && !out.empty() && is_nominal(c)) {
-      // "lista los clientes y los productos": the second noun phrase was
-      // coordinated with the command word instead of the first one.
+    } else if (dep == "conj" && !out.empty() && is_nominal(c) &&
+               (command_word_taken_for_noun || c.i() > out.front().i())) {
+      // "lista los clientes y los productos", "show name, city, rating for
+      // all clubs": a noun phrase listed after the object was coordinated
+      // with the command word instead of the first one.
       add_with_conjuncts(c, OBJECTS_POS(), out);
     }
     if (in(SUBJECT_DEPS(), dep)) add_distributive_nouns(c, out);
