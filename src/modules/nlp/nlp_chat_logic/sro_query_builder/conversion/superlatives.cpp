@@ -692,6 +692,21 @@ schema_entity_type_class* records_element(ConversionRun& run, const std::string&
   return nullptr;
 }
 
+// The words the sub-sentence's text writes right after `word` (at most
+// three): the reader may hand a lone superlative to another term than the
+// one it is written with ("the birth date of the player with the lowest
+// earnings" gives "lowest" to the birth date too). Empty when the text does
+// not hold the word.
+std::vector<std::string> words_after_in_the_text(const ConversionRun& run, const std::string& word) {
+  const std::vector<std::string> text = detail::letter_digit_words(run.SVO_sub_sentence->nl_sub_sentence_text);
+  const std::string wanted = ascii_lower(word);
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (ascii_lower(text[at]) == wanted)
+      return std::vector<std::string>(text.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                                      text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), at + 4)));
+  return {};
+}
+
 // The attribute a superlative of the group measures: the words after it
 // naming a numeric or date attribute exactly ("the highest earnings"), on the
 // records of `entity_type` or of another entity type of the sentence, else
@@ -706,13 +721,24 @@ std::optional<schema_attribute_class> measure_of_the_group(ConversionRun& run, c
       if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " " &&
                                            std::find(owners.begin(), owners.end(), r->schema_entity_type_name) == owners.end())
         owners.push_back(r->schema_entity_type_name);
-  std::vector<std::string> after;
-  for (std::size_t i = found.word + 1; i < words.size(); ++i) after.push_back(words[i]);
-  for (std::size_t length = after.size(); length > 0; --length) {
-    const std::string name = detail::join(std::vector<std::string>(after.end() - length, after.end()), " ");
+  auto measure_named = [&](const std::string& name) -> std::optional<schema_attribute_class> {
     for (const std::string& owner : owners)
       if (auto record = attribute_record(run, owner, name);
           record && is_measure_attribute(run, *record) && !is_key_attribute(run, *record))
+        return record;
+    return std::nullopt;
+  };
+  std::vector<std::string> after;
+  for (std::size_t i = found.word + 1; i < words.size(); ++i) after.push_back(words[i]);
+  for (std::size_t length = after.size(); length > 0; --length)
+    if (auto record = measure_named(detail::join(std::vector<std::string>(after.end() - length, after.end()), " ")))
+      return record;
+  // A superlative alone in its group: the words the text writes after it,
+  // the longest run of them that names a measure.
+  if (after.empty()) {
+    const std::vector<std::string> next = words_after_in_the_text(run, words[found.word]);
+    for (std::size_t length = next.size(); length > 0; --length)
+      if (auto record = measure_named(detail::join(std::vector<std::string>(next.begin(), next.begin() + length), " ")))
         return record;
   }
   // A limit word ("highest", "lowest", "best") says which end, not what is
@@ -726,6 +752,22 @@ std::optional<schema_attribute_class> measure_of_the_group(ConversionRun& run, c
     if (const auto name = measured_attribute(run, entity_type, adjective))
       return attribute_record(run, entity_type, *name);
   return std::nullopt;
+}
+
+bool holds_group(const ModifierListPtr& modifiers, const std::vector<std::string>& words) {
+  if (!modifiers) return false;
+  for (const ModifierItem& item : *modifiers)
+    if (item.is_group() && group_words_of(item) == words) return true;
+  return false;
+}
+
+// True when the sentence orders its records by the attribute.
+bool orders_by(const ConversionRun& run, const schema_attribute_class& attribute) {
+  for (const Element& e : *run.state.sentence_schema_orders)
+    if (const auto* a = e.attribute(); a && a->schema_attribute_name == attribute.schema_attribute_name &&
+                                       a->schema_attribute_subject_name == attribute.schema_attribute_subject_name)
+      return true;
+  return false;
 }
 
 // "the home city of the youngest teacher", "the weight of the youngest dog",
@@ -754,6 +796,17 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
     if (!records) return false;
     const std::string limit_word =
         first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *measure) ? "top" : "bottom");
+    if (orders_by(run, *measure)) {
+      // The records are ordered by the measure already; the group is the
+      // limit the reader gave the term before the measure's ("the birth date
+      // of the player with the lowest earnings"): it limits those records.
+      for (std::size_t i = found->first_word; i <= found->word; ++i)
+        run.state.words_read_as_superlatives.insert(ascii_lower(words[i]));
+      groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+      if (!holds_group(records->schema_entity_type_modifiers, {limit_word}))
+        records->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+      return true;
+    }
     std::vector<std::string> limit = {limit_word};
     for (const std::string& w : words)
       if (!w.empty() && std::all_of(w.begin(), w.end(), [](unsigned char c) { return std::isdigit(c); }))
