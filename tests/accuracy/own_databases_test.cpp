@@ -353,7 +353,10 @@ const std::vector<OwnDatabase>& own_databases() {
       {"registry",
        {"CREATE TABLE people (person_id INTEGER PRIMARY KEY, name TEXT, home_town TEXT, birth_date TEXT)",
         "INSERT INTO people VALUES (1, 'Ole Berg', 'Oslo', '1980-02-01'), (2, 'Ana Vidal', 'Lugo', '1975-07-12'), "
-        "(3, 'Per Dahl', 'Oslo', '1990-11-30')"},
+        "(3, 'Per Dahl', 'Oslo', '1990-11-30')",
+        "CREATE TABLE drivers (driver_id INTEGER PRIMARY KEY, person_id INTEGER REFERENCES people(person_id), "
+        "races_won INTEGER, prize_money REAL)",
+        "INSERT INTO drivers VALUES (1, 2, 4, 52000.0), (2, 3, 1, 8300.5), (3, 1, 7, 91000.0)"},
        "¿Cuántas personas hay?\tes\tSELECT count(*) FROM people\n"
        "how many persons are there?\ten\tSELECT count(*) FROM people\n"
        "how many people are there?\ten\tSELECT count(*) FROM people\n"
@@ -367,7 +370,13 @@ const std::vector<OwnDatabase>& own_databases() {
        "Lista los nombres y las fechas de nacimiento de las personas en orden alfabético ascendente del nombre.\tes\t"
        "SELECT name, birth_date FROM people ORDER BY name\n"
        "List the names and birth dates of the people in ascending alphabetical order of name.\ten\t"
-       "SELECT name, birth_date FROM people ORDER BY name\n"},
+       "SELECT name, birth_date FROM people ORDER BY name\n"
+       // a column of the people asked of the one driver at an end of a
+       // measure of the drivers: the limit word picks that driver
+       "What is the birth date of the driver with the lowest prize money?\ten\tSELECT p.birth_date FROM people p "
+       "JOIN drivers d ON d.person_id = p.person_id ORDER BY d.prize_money LIMIT 1\n"
+       "Show the home town of the driver with the highest prize money.\ten\tSELECT p.home_town FROM people p "
+       "JOIN drivers d ON d.person_id = p.person_id ORDER BY d.prize_money DESC LIMIT 1\n"},
   };
   return databases;
 }
