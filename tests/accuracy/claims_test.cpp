@@ -75,8 +75,36 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO cars VALUES (1, 1, 1970, 2100), (2, 1, 1970, 2200), (3, 2, 1970, 2500), (4, 3, 1971, 1900), "
         "(5, 4, 1970, 3100), (6, 4, 1972, 3000)"},
        "list the makers from France\ten\tSELECT maker_name FROM makers WHERE country = 'France'\n"},
+      // one group alone is the most of them: every courier lives in one
+      // city, one courier carries every parcel
+      {"couriers",
+       {"CREATE TABLE couriers (courier_id INTEGER PRIMARY KEY, courier_name TEXT, city TEXT)",
+        "CREATE TABLE parcels (parcel_id INTEGER PRIMARY KEY, courier_id INTEGER REFERENCES couriers(courier_id), "
+        "weight_kg REAL)",
+        "INSERT INTO couriers VALUES (1, 'Noor Haddad', 'Ghent'), (2, 'Elis Varro', 'Ghent'), (3, 'Mika Sato', "
+        "'Ghent')",
+        "INSERT INTO parcels VALUES (1, 1, 2.5), (2, 1, 1.0), (3, 1, 4.0)"},
+       "List the most common city of couriers.\ten\tSELECT city FROM couriers GROUP BY city ORDER BY count(*) DESC "
+       "LIMIT 1\n"
+       "Which courier has the most parcels?\ten\tSELECT c.courier_name FROM couriers c JOIN parcels p ON "
+       "p.courier_id = c.courier_id GROUP BY c.courier_id ORDER BY count(*) DESC LIMIT 1\n"},
   };
   return databases;
+}
+
+// Every courier from a city of their own, every courier with as many parcels:
+// no city is the most common, no courier has the most.
+const OwnDatabase& tied_couriers() {
+  static const OwnDatabase database = {
+      "tied_couriers",
+      {"CREATE TABLE couriers (courier_id INTEGER PRIMARY KEY, courier_name TEXT, city TEXT)",
+       "CREATE TABLE parcels (parcel_id INTEGER PRIMARY KEY, courier_id INTEGER REFERENCES couriers(courier_id), "
+       "weight_kg REAL)",
+       "INSERT INTO couriers VALUES (1, 'Noor Haddad', 'Ghent'), (2, 'Elis Varro', 'Turku'), (3, 'Mika Sato', "
+       "'Bari')",
+       "INSERT INTO parcels VALUES (1, 1, 2.5), (2, 2, 1.0), (3, 3, 4.0), (4, 1, 0.5), (5, 2, 3.0), (6, 3, 1.5)"},
+      ""};
+  return database;
 }
 
 class Claims : public own_database::AskSuite {};
@@ -106,6 +134,23 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
     EXPECT_FALSE(score.asks.front().claimed) << c.asks << score.asks.front().sql;
     EXPECT_FALSE(score.asks.front().unread.empty()) << c.asks;
   }
+}
+
+// When every group measures the same, none is the most or the least: the
+// answer keeps no group and is not claimed.
+TEST_F(Claims, NoGroupIsTheMostWhenEveryGroupTies) {
+  const char* asks =
+      "List the most common city of couriers.\ten\tSELECT city FROM couriers GROUP BY city ORDER BY count(*) DESC "
+      "LIMIT 1\n"
+      "Which courier has the most parcels?\ten\tSELECT c.courier_name FROM couriers c JOIN parcels p ON "
+      "p.courier_id = c.courier_id GROUP BY c.courier_id ORDER BY count(*) DESC LIMIT 1\n"
+      "Which courier has the fewest parcels?\ten\tSELECT c.courier_name FROM couriers c JOIN parcels p ON "
+      "p.courier_id = c.courier_id GROUP BY c.courier_id ORDER BY count(*) LIMIT 1\n";
+  const OwnDatabase& db = tied_couriers();
+  const auto score =
+      own_database::aa::score_ask_set(own_database::make_ask_set({db.name, db.statements, asks}, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 3u);
+  for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.ask.ask << ": " << ask.sql;
 }
 
 }  // namespace

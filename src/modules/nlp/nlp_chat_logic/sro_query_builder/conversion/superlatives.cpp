@@ -805,6 +805,10 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
       groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
       if (!holds_group(records->schema_entity_type_modifiers, {limit_word}))
         records->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+      detail::log_lines(1, {"", detail::line({"Superlative", detail::join(words, " "), "of", asked.schema_attribute_name,
+                                              "limits", records->schema_entity_type_name, "ordered by",
+                                              measure->schema_attribute_name}),
+                            ""});
       return true;
     }
     std::vector<std::string> limit = {limit_word};
