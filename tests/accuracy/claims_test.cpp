@@ -86,6 +86,9 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO parcels VALUES (1, 1, 2.5), (2, 1, 1.0), (3, 1, 4.0)"},
        "List the most common city of couriers.\ten\tSELECT city FROM couriers GROUP BY city ORDER BY count(*) DESC "
        "LIMIT 1\n"
+       // "the couriers" after "most common" is whose city is counted, nothing to order by
+       "What is the most common city of the couriers?\ten\tSELECT city FROM couriers GROUP BY city ORDER BY "
+       "count(*) DESC LIMIT 1\n"
        "Which courier has the most parcels?\ten\tSELECT c.courier_name FROM couriers c JOIN parcels p ON "
        "p.courier_id = c.courier_id GROUP BY c.courier_id ORDER BY count(*) DESC LIMIT 1\n"},
   };
@@ -144,12 +147,14 @@ TEST_F(Claims, NoGroupIsTheMostWhenEveryGroupTies) {
       "LIMIT 1\n"
       "Which courier has the most parcels?\ten\tSELECT c.courier_name FROM couriers c JOIN parcels p ON "
       "p.courier_id = c.courier_id GROUP BY c.courier_id ORDER BY count(*) DESC LIMIT 1\n"
+      "What is the least common city of the couriers?\ten\tSELECT city FROM couriers GROUP BY city ORDER BY "
+      "count(*) LIMIT 1\n"
       "Which courier has the fewest parcels?\ten\tSELECT c.courier_name FROM couriers c JOIN parcels p ON "
       "p.courier_id = c.courier_id GROUP BY c.courier_id ORDER BY count(*) LIMIT 1\n";
   const OwnDatabase& db = tied_couriers();
   const auto score =
       own_database::aa::score_ask_set(own_database::make_ask_set({db.name, db.statements, asks}, dir_.path()), {});
-  ASSERT_EQ(score.asks.size(), 3u);
+  ASSERT_EQ(score.asks.size(), 4u);
   for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.ask.ask << ": " << ask.sql;
 }
 

@@ -425,8 +425,10 @@ std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std:
     // "the highest credit limit": a limit word before an attribute asks to
     // order by it, in the direction the limit word gives; before a measuring
     // adjective alone ("most expensive") it is a superlative, read as one later.
+    // "the most common city of the couriers" counts how often each city is
+    // held: no order by the couriers.
     if (at == 0 && exact_keyword(run, words[at], "limit_operand") && !is_whole_number(words[at + 1]) &&
-        !(words.size() == 2 && names_a_superlative(run, words)) &&
+        !(words.size() == 2 && names_a_superlative(run, words)) && !opens_with_how_often(words) &&
         !(run.state.schema_entity_attributes &&
           words_begin_an_attribute_name(*run.state.schema_entity_attributes, words, at)))
       return RequestSpan{.at = at + 1, .what = at + 1, .request = TermRequest::Order, .modifier_words = {words[at]}};

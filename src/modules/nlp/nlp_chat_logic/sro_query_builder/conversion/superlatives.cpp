@@ -1199,6 +1199,11 @@ bool names_a_superlative(const ConversionRun& run, const std::vector<std::string
   return superlative_of(run, words).has_value();
 }
 
+bool opens_with_how_often(const std::vector<std::string>& words) {
+  const auto found = how_often_words(words);
+  return found && found->first == 0;
+}
+
 std::optional<schema_attribute_class> attribute_measured_by(const ConversionRun& run, const std::string& entity_type,
                                                             const std::string& adjective) {
   if (!known_measure(adjective)) return std::nullopt;
