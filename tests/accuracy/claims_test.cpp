@@ -80,10 +80,13 @@ const std::vector<OwnDatabase>& claim_databases() {
       {"couriers",
        {"CREATE TABLE couriers (courier_id INTEGER PRIMARY KEY, courier_name TEXT, city TEXT)",
         "CREATE TABLE parcels (parcel_id INTEGER PRIMARY KEY, courier_id INTEGER REFERENCES couriers(courier_id), "
-        "weight_kg REAL)",
+        "weight_kg REAL, year INTEGER)",
         "INSERT INTO couriers VALUES (1, 'Noor Haddad', 'Ghent'), (2, 'Elis Varro', 'Ghent'), (3, 'Mika Sato', "
         "'Ghent')",
-        "INSERT INTO parcels VALUES (1, 1, 2.5), (2, 1, 1.0), (3, 1, 4.0)"},
+        "INSERT INTO parcels VALUES (1, 1, 2.5, 2021), (2, 1, 1.0, 2022), (3, 1, 4.0, 2022)"},
+       // "most number of" counts the parcels of each year: no order by a "number"
+       "Which year has most number of parcels?\ten\tSELECT year FROM parcels GROUP BY year ORDER BY count(*) DESC "
+       "LIMIT 1\n"
        "List the most common city of couriers.\ten\tSELECT city FROM couriers GROUP BY city ORDER BY count(*) DESC "
        "LIMIT 1\n"
        // "the couriers" after "most common" is whose city is counted, nothing to order by

@@ -406,6 +406,12 @@ std::size_t group_phrase_length(const ConversionRun& run, const std::vector<std:
   return 0;
 }
 
+// True when the words from `at` on are "number of" alone: what it counts
+// is named after the group.
+bool is_a_number_of(const std::vector<std::string>& words, std::size_t at) {
+  return words.size() == at + 2 && ascii_lower(words[at]) == "number" && ascii_lower(words[at + 1]) == "of";
+}
+
 std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std::vector<std::string>& words,
                                             bool sentence_aggregates) {
   for (std::size_t at = 0; at + 1 < words.size(); ++at) {
@@ -426,9 +432,10 @@ std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std:
     // order by it, in the direction the limit word gives; before a measuring
     // adjective alone ("most expensive") it is a superlative, read as one later.
     // "the most common city of the couriers" counts how often each city is
-    // held: no order by the couriers.
+    // held, "most number of" counts records: neither orders by what follows.
     if (at == 0 && exact_keyword(run, words[at], "limit_operand") && !is_whole_number(words[at + 1]) &&
         !(words.size() == 2 && names_a_superlative(run, words)) && !opens_with_how_often(words) &&
+        !is_a_number_of(words, 1) &&
         !(run.state.schema_entity_attributes &&
           words_begin_an_attribute_name(*run.state.schema_entity_attributes, words, at)))
       return RequestSpan{.at = at + 1, .what = at + 1, .request = TermRequest::Order, .modifier_words = {words[at]}};
