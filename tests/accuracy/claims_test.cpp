@@ -94,6 +94,20 @@ const std::vector<OwnDatabase>& claim_databases() {
        "count(*) DESC LIMIT 1\n"
        "Which courier has the most parcels?\ten\tSELECT c.courier_name FROM couriers c JOIN parcels p ON "
        "p.courier_id = c.courier_id GROUP BY c.courier_id ORDER BY count(*) DESC LIMIT 1\n"},
+      // columns of the record with the most related records, listed before
+      // their "of": a number of its own is one value per record, and "name"
+      // is the arena's, not the longer show_name's
+      {"arenas",
+       {"CREATE TABLE arenas (arena_id INTEGER PRIMARY KEY, name TEXT, capacity INTEGER)",
+        "CREATE TABLE shows (show_id INTEGER PRIMARY KEY, arena_id INTEGER REFERENCES arenas(arena_id), "
+        "show_name TEXT, year INTEGER)",
+        "INSERT INTO arenas VALUES (1, 'Kestrel Dome', 5200), (2, 'Marsh Field', 800), (3, 'Harbour Bowl', 12000)",
+        "INSERT INTO shows VALUES (1, 1, 'Spring Gala', 2021), (2, 3, 'Night Run', 2022), (3, 3, 'Ice Fair', 2023), "
+        "(4, 2, 'Folk Days', 2023), (5, 3, 'Autumn Cup', 2024)"},
+       "What is the name and capacity of the arena with the most shows?\ten\tSELECT a.name, a.capacity FROM arenas a "
+       "JOIN shows s ON s.arena_id = a.arena_id GROUP BY a.arena_id ORDER BY count(*) DESC LIMIT 1\n"
+       "What is the capacity and name of the arena with the most shows?\ten\tSELECT a.capacity, a.name FROM arenas a "
+       "JOIN shows s ON s.arena_id = a.arena_id GROUP BY a.arena_id ORDER BY count(*) DESC LIMIT 1\n"},
   };
   return databases;
 }

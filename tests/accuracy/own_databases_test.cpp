@@ -279,6 +279,8 @@ const std::vector<OwnDatabase>& own_databases() {
        "What is the genre of the newest band?\ten\tSELECT Genre FROM Band ORDER BY FormedOn DESC LIMIT 1\n"
        "What is the city of the venue with the largest capacity?\ten\tSELECT City FROM Venue ORDER BY Capacity DESC "
        "LIMIT 1\n"
+       "What is the city and capacity of the venue with the most gigs?\ten\tSELECT v.City, v.Capacity FROM Venue v "
+       "JOIN Gig g ON g.VenueId = v.VenueId GROUP BY v.VenueId ORDER BY count(*) DESC LIMIT 1\n"
        // an age grows as dates fall: the oldest has the highest age
        "What is the full name of the oldest musician?\ten\tSELECT FullName FROM Musician ORDER BY Age DESC LIMIT 1\n"
        "Show the name of the youngest musician.\ten\tSELECT FullName FROM Musician ORDER BY Age LIMIT 1\n"
