@@ -103,7 +103,15 @@ const std::vector<OwnDatabase>& claim_databases() {
         "show_name TEXT, year INTEGER)",
         "INSERT INTO arenas VALUES (1, 'Kestrel Dome', 5200), (2, 'Marsh Field', 800), (3, 'Harbour Bowl', 12000)",
         "INSERT INTO shows VALUES (1, 1, 'Spring Gala', 2021), (2, 3, 'Night Run', 2022), (3, 3, 'Ice Fair', 2023), "
-        "(4, 2, 'Folk Days', 2023), (5, 3, 'Autumn Cup', 2024)"},
+        "(4, 2, 'Folk Days', 2023), (5, 3, 'Autumn Cup', 2024), (6, 1, 'Winter Gala', 2019), (7, 1, 'Brass Week', "
+        "2020), (8, 1, 'Kite Day', 2018)"},
+       // the year compared is no count of the shows: among the later shows
+       // another arena has the most
+       "Which arena has the most shows after 2021?\ten\tSELECT a.name FROM arenas a JOIN shows s ON s.arena_id = "
+       "a.arena_id WHERE s.year > 2021 GROUP BY a.arena_id ORDER BY count(*) DESC LIMIT 1\n"
+       "What is the name and capacity of the arena with the most shows after 2021?\ten\tSELECT a.name, a.capacity "
+       "FROM arenas a JOIN shows s ON s.arena_id = a.arena_id WHERE s.year > 2021 GROUP BY a.arena_id "
+       "ORDER BY count(*) DESC LIMIT 1\n"
        "What is the name and capacity of the arena with the most shows?\ten\tSELECT a.name, a.capacity FROM arenas a "
        "JOIN shows s ON s.arena_id = a.arena_id GROUP BY a.arena_id ORDER BY count(*) DESC LIMIT 1\n"
        "What is the capacity and name of the arena with the most shows?\ten\tSELECT a.capacity, a.name FROM arenas a "

@@ -982,15 +982,33 @@ bool rank_values_by_how_often(ConversionRun& run) {
 
 // ---------------------------------------------------------------- top N by an aggregate
 
+// True when the word before a number makes it a value the records are
+// compared with or placed at ("after 2021", "over 100", "in 2023"), no
+// count of them.
+bool compares_the_number(const ConversionRun& run, const std::string& before) {
+  static const std::set<std::string> placing = {"in",    "on", "during", "before", "after", "since", "until", "than",
+                                                "en",    "durante", "antes", "después", "despues", "desde", "hasta",
+                                                "que"};
+  return placing.count(ascii_lower(before)) > 0 || exact_keyword(run, before, "comparison_operand");
+}
+
 // The number a group of the entity type's modifiers counts ("3" of "the 3
-// customers"), with the group's position; none when no group holds one.
-std::optional<std::pair<std::size_t, std::string>> counted_records(const schema_entity_type_class& entity_type) {
+// customers", "top 3"), with the group's position; none when no group holds
+// one.
+std::optional<std::pair<std::size_t, std::string>> counted_records(const ConversionRun& run,
+                                                                   const schema_entity_type_class& entity_type) {
   if (!entity_type.schema_entity_type_modifiers) return std::nullopt;
   const ModifierList& groups = *entity_type.schema_entity_type_modifiers;
-  for (std::size_t g = 0; g < groups.size(); ++g)
-    for (const std::string& word : group_words_of(groups[g]))
-      if (!word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }))
-        return std::make_pair(g, word);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const std::vector<std::string> words = group_words_of(groups[g]);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const std::string& word = words[i];
+      if (word.empty() || !std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }))
+        continue;
+      if (i > 0 && compares_the_number(run, words[i - 1])) continue;
+      return std::make_pair(g, word);
+    }
+  }
   return std::nullopt;
 }
 
@@ -1140,7 +1158,7 @@ std::optional<Element> ranked_records(const ConversionRun& run) {
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (const Element& e : *list)
       if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " ") {
-        if (counted_records(*r)) return e;
+        if (counted_records(run, *r)) return e;
         if (!first) first = e;
       }
   return first;
@@ -1159,7 +1177,7 @@ void rank_records_by_an_aggregate(ConversionRun& run) {
   if (!found) return;
   Element records = *found;
   auto* ranked = records.entity_type();
-  const auto count = counted_records(*ranked);
+  const auto count = counted_records(run, *ranked);
   const auto measure = count ? ranking_measure(run, *ranked) : counted_measure(run, *ranked);
   if (!measure) return;
   const auto ranked_token = token_of_term(run, ranked->svo_name);
