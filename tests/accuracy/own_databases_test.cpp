@@ -350,6 +350,17 @@ const std::vector<OwnDatabase>& own_databases() {
        "dose_ml\n"
        "Lista las vacunas ordenadas por dosis de forma descendente.\tes\tSELECT vaccine_name FROM vaccine_data "
        "ORDER BY dose_ml DESC\n"},
+      // a count kept in a column, said to be at an end in a relative clause
+      // ("whose number of trucks is the largest")
+      {"yards",
+       {"CREATE TABLE depots (depot_id INTEGER PRIMARY KEY, depot_name TEXT, manager_name TEXT, district TEXT, "
+        "number_trucks INTEGER)",
+        "INSERT INTO depots VALUES (1, 'North Yard', 'Lea Brandt', 'Harbor', 12), (2, 'East Gate', 'Omar Riis', "
+        "'Old Town', 30), (3, 'Mill Lane', 'Ada Fenn', 'Riverside', 7)"},
+       "Find the manager name and district of the depot whose number of trucks is the largest.\ten\tSELECT "
+       "manager_name, district FROM depots ORDER BY number_trucks DESC LIMIT 1\n"
+       "Show the name of the depot whose number of trucks is the smallest.\ten\tSELECT depot_name FROM depots "
+       "ORDER BY number_trucks LIMIT 1\n"},
       // "people", a noun of its own and the plural of "person", named by
       // both; a clause after a question's copula reads as after a verb.
       {"registry",

@@ -353,7 +353,14 @@ std::optional<langpipe::Token> token_of_group(const ConversionRun& run, const st
 // "más") as a group of the subject would hold them; none when the subject's
 // predicate is no superlative.
 std::optional<std::vector<std::string>> predicate_superlative(const ConversionRun& run, const langpipe::Token& subject) {
-  const langpipe::Token head = subject.head();
+  // "whose number of products is the largest": the term is the object of
+  // the preposition after the copula's subject.
+  langpipe::Token said_of = subject;
+  for (int up = 0; up < 2 && said_of.dep_() == "pobj" && said_of.head().dep_() == "prep" &&
+                   said_of.head().head() != said_of.head();
+       ++up)
+    said_of = said_of.head().head();
+  const langpipe::Token head = said_of.head();
   std::optional<langpipe::Token> adjective;
   if (head.pos_() == "ADJ" || head.pos_() == "NOUN") {
     // Spanish: the adjective heads the clause and the copula hangs on it (the
@@ -397,22 +404,32 @@ std::optional<schema_attribute_class> attribute_named_by_a_group(const Conversio
   return std::nullopt;
 }
 
+bool picked_by_a_measure_said_of(ConversionRun& run);
+
+// True when the term's last word is the token as written.
+bool names_the_token(const std::string& term, const langpipe::Token& token) {
+  const std::vector<std::string> words = split_words(ascii_lower(term));
+  return !words.empty() && words.back() == ascii_lower(token.text());
+}
+
 // The superlative predicate of each subject term joins the modifier groups of
 // the sentence's first subject entity type.
-void take_predicate_superlatives(ConversionRun& run) {
+bool take_predicate_superlatives(ConversionRun& run) {
   const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
-  if (!record.subject_tokens) return;
+  if (!record.subject_tokens) return false;
+  if (picked_by_a_measure_said_of(run)) return true;
   schema_entity_type_class* subject = nullptr;
   for (Element& e : *run.sentence_schema_subjects)
     if (auto* entity_type = e.entity_type(); entity_type && entity_type->schema_entity_type_name != " " && !subject)
       subject = entity_type;
   if (!subject || !subject->schema_entity_type_modifiers || holds_a_superlative(run, subject->schema_entity_type_modifiers))
-    return;
+    return false;
   for (const langpipe::Token& token : *record.subject_tokens)
     if (auto words = predicate_superlative(run, token)) {
       subject->schema_entity_type_modifiers->emplace_back(new_modifier_group(*words));
-      return;
+      return false;
     }
+  return false;
 }
 
 // Other elements may hold a copy of the phrase the superlative was read
@@ -1060,6 +1077,42 @@ std::optional<langpipe::Token> token_of_term(const ConversionRun& run, const std
   return std::nullopt;
 }
 
+// "the shop whose number of products is the largest": a subject term that
+// names a measure of the sentence, said to be at an end of it, keeps the
+// records at that end (ties kept), one or several: "the shops whose ... is
+// the smallest" are those of the smallest number. True when a superlative
+// was read so.
+bool picked_by_a_measure_said_of(ConversionRun& run) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  for (const langpipe::Token& token : *record.subject_tokens)
+    for (const Element& e : ElementList(*run.sentence_schema_attributes)) {
+      auto* attribute = e.attribute();
+      if (!attribute || !is_measure_attribute(run, *attribute) || !names_the_token(attribute->svo_name, token)) continue;
+      const auto words = predicate_superlative(run, token);
+      if (!words) continue;
+      const auto found = superlative_of(run, *words);
+      schema_entity_type_class* records = records_element(run, attribute->schema_attribute_subject_name);
+      if (!found || !records) continue;
+      const std::string limit_word =
+          first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *attribute) ? "top" : "bottom");
+      for (std::size_t i = found->first_word; i <= found->word && i < words->size(); ++i)
+        run.state.words_read_as_superlatives.insert(ascii_lower((*words)[i]));
+      schema_attribute_class measure = *attribute;
+      measure.schema_attribute_modifiers = new_modifier_list({{limit_word}});
+      if (!holds_number(records->schema_entity_type_modifiers))
+        records->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+      detail::log_lines(1, {"", detail::line({"Superlative", detail::join(*words, " "), "said of", measure.schema_attribute_name,
+                                              "picks", records->schema_entity_type_name}),
+                            ""});
+      const Element element(std::move(measure));
+      run.sentence_schema_attributes->push_back(element);
+      run.state.sentence_schema_orders->push_back(element);
+      order_ties_by_key(run, records->schema_entity_type_name);
+      return true;
+    }
+  return false;
+}
+
 // "los 3 clientes con más pedidos": "más" with the noun of the records it
 // counts, left among the ranked records' groups. The noun resolves as an
 // object of the sentence (joined to the records); its element, or none.
@@ -1242,7 +1295,7 @@ bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_cl
 }
 
 void apply_superlatives(ConversionRun& run) {
-  take_predicate_superlatives(run);
+  if (take_predicate_superlatives(run)) return;
   if (rank_values_by_how_often(run)) return;
   rank_records_by_an_aggregate(run);
   bool entity_type_ordered = false;
