@@ -360,7 +360,14 @@ const std::vector<OwnDatabase>& own_databases() {
        "Find the manager name and district of the depot whose number of trucks is the largest.\ten\tSELECT "
        "manager_name, district FROM depots ORDER BY number_trucks DESC LIMIT 1\n"
        "Show the name of the depot whose number of trucks is the smallest.\ten\tSELECT depot_name FROM depots "
-       "ORDER BY number_trucks LIMIT 1\n"},
+       "ORDER BY number_trucks LIMIT 1\n"
+       // "the largest number of trucks" names the column that holds the count
+       "Which depot has the largest number of trucks?\ten\tSELECT depot_name FROM depots ORDER BY number_trucks "
+       "DESC LIMIT 1\n"
+       "Which depot has the smallest number of trucks?\ten\tSELECT depot_name FROM depots ORDER BY number_trucks "
+       "LIMIT 1\n"
+       "Show the depot with the largest number of trucks.\ten\tSELECT depot_name FROM depots ORDER BY "
+       "number_trucks DESC LIMIT 1\n"},
       // "people", a noun of its own and the plural of "person", named by
       // both; a clause after a question's copula reads as after a verb.
       {"registry",

@@ -11,6 +11,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reader_services.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
@@ -329,12 +330,43 @@ bool join_limit_words_read_as_objects(ConversionRun& run) {
   return joined;
 }
 
+// "the largest number of products" over a column Number_products: the
+// reader leaves "number of" with the superlative and takes "products" for
+// the term. When "number" and the term name an attribute, the term is that
+// name again and the superlative alone stays its group.
+bool join_number_of_to_its_counted_term(ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.objects || !record.object_modifiers || !run.state.schema_entity_attributes) return false;
+  auto& objects = *record.objects;
+  auto& modifiers = *record.object_modifiers;
+  bool joined = false;
+  for (std::size_t seq = 0; seq < objects.size() && seq < modifiers.size(); ++seq) {
+    if (modifiers[seq].empty()) continue;
+    std::vector<std::string>& group = modifiers[seq].back();
+    if (group.size() < 3 || ascii_lower(group[group.size() - 2]) != "number" || ascii_lower(group.back()) != "of")
+      continue;
+    const std::vector<std::string> term = split_words(objects[seq]);
+    if (term.size() != 1) continue;
+    std::vector<std::string> forms = {term.front()};
+    for (std::string& singular : lexicon::english_singular_candidates(term.front())) forms.push_back(std::move(singular));
+    for (const std::string& form : forms) {
+      if (!words_are_an_attribute_name(*run.state.schema_entity_attributes, {"number", form})) continue;
+      objects[seq] = "number " + form;
+      group.resize(group.size() - 2);
+      joined = true;
+      break;
+    }
+  }
+  return joined;
+}
+
 void split_comparisons_from_object_modifiers(ConversionRun& run) {
   // Every join runs, in this order, whatever the ones before it did.
+  const bool counted = run.locale == "en" && join_number_of_to_its_counted_term(run);
   const bool limits = join_limit_words_read_as_objects(run);
   const bool compared = join_compared_numbers_to_their_attribute(run);
   const bool numbers = join_numbers_to_an_attribute_read_as_verb(run);
-  const bool joined = limits || compared || numbers;
+  const bool joined = counted || limits || compared || numbers;
   if (rejoin_cut_comparisons(run) || joined)
     run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,

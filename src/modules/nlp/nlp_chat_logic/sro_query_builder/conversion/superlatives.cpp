@@ -646,6 +646,13 @@ void order_by_superlative_attribute(ConversionRun& run) {
       groups.emplace_back(new_modifier_group({limit_word}));
     }
     if (!ordered) run.state.sentence_schema_orders->push_back(element);
+    // "the largest number of products" of a column that holds the count: the
+    // adjective measures the count itself.
+    if (holds_a_count_itself(*attribute)) {
+      const std::vector<std::string>& read = readings[reading - 1];
+      for (std::size_t i = found->first_word; i <= found->word && i < read.size(); ++i)
+        run.state.words_read_as_superlatives.insert(ascii_lower(read[i]));
+    }
     const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
     for (const auto& [list, tokens] : {std::pair{run.sentence_schema_subjects, record.subject_tokens},
                                        std::pair{run.sentence_schema_objects, record.object_tokens}})
