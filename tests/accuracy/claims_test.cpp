@@ -5,7 +5,9 @@
 // list of the records is ranked whole; and what must stay declined: a
 // superlative whose adjective measures nothing of the schema ("the most
 // elegant designs"), however the matcher placed its word, and records listed
-// once per row of a table on the way to what the ask compares.
+// once per row of a table on the way to what the ask compares, and the rows
+// of a count kept per related record ordered for "the client who bought the
+// most items".
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -116,6 +118,15 @@ const std::vector<OwnDatabase>& claim_databases() {
        "JOIN shows s ON s.arena_id = a.arena_id GROUP BY a.arena_id ORDER BY count(*) DESC LIMIT 1\n"
        "What is the capacity and name of the arena with the most shows?\ten\tSELECT a.capacity, a.name FROM arenas a "
        "JOIN shows s ON s.arena_id = a.arena_id GROUP BY a.arena_id ORDER BY count(*) DESC LIMIT 1\n"},
+      // a count kept per purchase, asked of a client: the most of a
+      // client's items add up their purchases
+      {"purchases",
+       {"CREATE TABLE clients (client_id INTEGER PRIMARY KEY, name TEXT, age INTEGER)",
+        "CREATE TABLE purchases (purchase_id INTEGER PRIMARY KEY, client_id INTEGER REFERENCES clients(client_id), "
+        "num_of_item INTEGER)",
+        "INSERT INTO clients VALUES (1, 'Ivo Marr', 41), (2, 'Zia Holt', 29), (3, 'Per Lund', 35)",
+        "INSERT INTO purchases VALUES (1, 1, 5), (2, 1, 5), (3, 1, 5), (4, 2, 12), (5, 3, 2)"},
+       "How many purchases are there?\ten\tSELECT count(*) FROM purchases\n"},
   };
   return databases;
 }
@@ -150,6 +161,10 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
   } cases[] = {
       {0, "Which builders made the most elegant designs?\ten\tSELECT builder_name FROM builders\n"},
       {1, "¿qué talleres hicieron los diseños más elegantes?\tes\tSELECT nombre_taller FROM talleres\n"},
+      // the purchases ordered by their count is no client with the most items
+      {7, "Find the name and age of the client who bought the most items.\ten\tSELECT c.name, c.age FROM clients c "
+          "JOIN purchases p ON p.client_id = c.client_id GROUP BY c.client_id ORDER BY sum(p.num_of_item) DESC "
+          "LIMIT 1\n"},
       {4, "Find the name of the makers that produced some cars in the year of 1970?\ten\tSELECT DISTINCT "
           "m.maker_name FROM makers m JOIN models o ON o.maker_id = m.maker_id JOIN cars c ON c.model_id = "
           "o.model_id WHERE c.build_year = 1970\n"},

@@ -607,6 +607,28 @@ bool limit_the_clause_antecedent(ConversionRun& run, const schema_attribute_clas
   return true;
 }
 
+// True when the attribute's table is named by no word of the sentence (its
+// element only holds the attribute) while another table is: a count kept
+// in each of its rows is then counted per row of those other records.
+bool counted_per_row_of_other_records(const ConversionRun& run, const schema_attribute_class& attribute) {
+  bool owner_named = false, other_named = false;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " " && !r->svo_name.empty()) {
+        if (r->schema_entity_type_name == attribute.schema_attribute_subject_name) owner_named = true;
+        else other_named = true;
+      }
+  // A relative clause is said of the records of the noun before it ("the
+  // visitor who bought ...").
+  if (run.schema_sub_sentence_row > 0 && run.antecedent_schema_element)
+    if (const auto* antecedent = run.antecedent_schema_element->entity_type();
+        antecedent && antecedent->schema_entity_type_name != " ") {
+      if (antecedent->schema_entity_type_name == attribute.schema_attribute_subject_name) owner_named = true;
+      else other_named = true;
+    }
+  return other_named && !owner_named;
+}
+
 // "¿qué cliente tiene el límite de crédito más alto?": a superlative written
 // after the attribute measures the attribute itself (high, low). The records
 // are ordered by it in that direction, and the one the sentence names in the
@@ -631,10 +653,15 @@ void order_by_superlative_attribute(ConversionRun& run) {
     for (; reading < readings.size() && !found; ++reading)
       if (!readings[reading].empty() && readings[reading].size() <= 2)
         found = superlative_of(run, readings[reading]);
+    bool of_a_count = false;
     if (!found)
       for (reading = 0; reading < readings.size() && !found; ++reading)
-        found = superlative_of_a_count(run, readings[reading], *attribute);
+        of_a_count = (found = superlative_of_a_count(run, readings[reading], *attribute)).has_value();
     if (!found || found->first_word != 0) continue;
+    // "the client who bought the most items" over a count kept per purchase:
+    // the most of a client's items adds up their purchases; ordering the
+    // purchases answers another question, so the superlative is not read.
+    if (of_a_count && counted_per_row_of_other_records(run, *attribute)) continue;
     const std::string limit_word =
         first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *attribute) ? "top" : "bottom");
     // The attribute's superlative group becomes the limit word it stands for.
