@@ -5,7 +5,9 @@
 // list of the records is ranked whole; and what must stay declined: a
 // superlative whose adjective measures nothing of the schema ("the most
 // elegant designs"), however the matcher placed its word, and records listed
-// once per row of a table on the way to what the ask compares.
+// once per row of a table on the way to what the ask compares, and the rows
+// of a count kept per related record ordered for "the client who bought the
+// most items".
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -75,8 +77,73 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO cars VALUES (1, 1, 1970, 2100), (2, 1, 1970, 2200), (3, 2, 1970, 2500), (4, 3, 1971, 1900), "
         "(5, 4, 1970, 3100), (6, 4, 1972, 3000)"},
        "list the makers from France\ten\tSELECT maker_name FROM makers WHERE country = 'France'\n"},
+      // one group alone is the most of them: every courier lives in one
+      // city, one courier carries every parcel
+      {"couriers",
+       {"CREATE TABLE couriers (courier_id INTEGER PRIMARY KEY, courier_name TEXT, city TEXT)",
+        "CREATE TABLE parcels (parcel_id INTEGER PRIMARY KEY, courier_id INTEGER REFERENCES couriers(courier_id), "
+        "weight_kg REAL, year INTEGER)",
+        "INSERT INTO couriers VALUES (1, 'Noor Haddad', 'Ghent'), (2, 'Elis Varro', 'Ghent'), (3, 'Mika Sato', "
+        "'Ghent')",
+        "INSERT INTO parcels VALUES (1, 1, 2.5, 2021), (2, 1, 1.0, 2022), (3, 1, 4.0, 2022)"},
+       // "most number of" counts the parcels of each year: no order by a "number"
+       "Which year has most number of parcels?\ten\tSELECT year FROM parcels GROUP BY year ORDER BY count(*) DESC "
+       "LIMIT 1\n"
+       "List the most common city of couriers.\ten\tSELECT city FROM couriers GROUP BY city ORDER BY count(*) DESC "
+       "LIMIT 1\n"
+       // "the couriers" after "most common" is whose city is counted, nothing to order by
+       "What is the most common city of the couriers?\ten\tSELECT city FROM couriers GROUP BY city ORDER BY "
+       "count(*) DESC LIMIT 1\n"
+       "Which courier has the most parcels?\ten\tSELECT c.courier_name FROM couriers c JOIN parcels p ON "
+       "p.courier_id = c.courier_id GROUP BY c.courier_id ORDER BY count(*) DESC LIMIT 1\n"},
+      // columns of the record with the most related records, listed before
+      // their "of": a number of its own is one value per record, and "name"
+      // is the arena's, not the longer show_name's
+      {"arenas",
+       {"CREATE TABLE arenas (arena_id INTEGER PRIMARY KEY, name TEXT, capacity INTEGER)",
+        "CREATE TABLE shows (show_id INTEGER PRIMARY KEY, arena_id INTEGER REFERENCES arenas(arena_id), "
+        "show_name TEXT, year INTEGER)",
+        "INSERT INTO arenas VALUES (1, 'Kestrel Dome', 5200), (2, 'Marsh Field', 800), (3, 'Harbour Bowl', 12000)",
+        "INSERT INTO shows VALUES (1, 1, 'Spring Gala', 2021), (2, 3, 'Night Run', 2022), (3, 3, 'Ice Fair', 2023), "
+        "(4, 2, 'Folk Days', 2023), (5, 3, 'Autumn Cup', 2024), (6, 1, 'Winter Gala', 2019), (7, 1, 'Brass Week', "
+        "2020), (8, 1, 'Kite Day', 2018)"},
+       // the year compared is no count of the shows: among the later shows
+       // another arena has the most
+       "Which arena has the most shows after 2021?\ten\tSELECT a.name FROM arenas a JOIN shows s ON s.arena_id = "
+       "a.arena_id WHERE s.year > 2021 GROUP BY a.arena_id ORDER BY count(*) DESC LIMIT 1\n"
+       "What is the name and capacity of the arena with the most shows after 2021?\ten\tSELECT a.name, a.capacity "
+       "FROM arenas a JOIN shows s ON s.arena_id = a.arena_id WHERE s.year > 2021 GROUP BY a.arena_id "
+       "ORDER BY count(*) DESC LIMIT 1\n"
+       "What is the name and capacity of the arena with the most shows?\ten\tSELECT a.name, a.capacity FROM arenas a "
+       "JOIN shows s ON s.arena_id = a.arena_id GROUP BY a.arena_id ORDER BY count(*) DESC LIMIT 1\n"
+       "What is the capacity and name of the arena with the most shows?\ten\tSELECT a.capacity, a.name FROM arenas a "
+       "JOIN shows s ON s.arena_id = a.arena_id GROUP BY a.arena_id ORDER BY count(*) DESC LIMIT 1\n"},
+      // a count kept per purchase, asked of a client: the most of a
+      // client's items add up their purchases
+      {"purchases",
+       {"CREATE TABLE clients (client_id INTEGER PRIMARY KEY, name TEXT, age INTEGER)",
+        "CREATE TABLE purchases (purchase_id INTEGER PRIMARY KEY, client_id INTEGER REFERENCES clients(client_id), "
+        "num_of_item INTEGER)",
+        "INSERT INTO clients VALUES (1, 'Ivo Marr', 41), (2, 'Zia Holt', 29), (3, 'Per Lund', 35)",
+        "INSERT INTO purchases VALUES (1, 1, 5), (2, 1, 5), (3, 1, 5), (4, 2, 12), (5, 3, 2)"},
+       "How many purchases are there?\ten\tSELECT count(*) FROM purchases\n"},
   };
   return databases;
+}
+
+// Every courier from a city of their own, every courier with as many parcels:
+// no city is the most common, no courier has the most.
+const OwnDatabase& tied_couriers() {
+  static const OwnDatabase database = {
+      "tied_couriers",
+      {"CREATE TABLE couriers (courier_id INTEGER PRIMARY KEY, courier_name TEXT, city TEXT)",
+       "CREATE TABLE parcels (parcel_id INTEGER PRIMARY KEY, courier_id INTEGER REFERENCES couriers(courier_id), "
+       "weight_kg REAL)",
+       "INSERT INTO couriers VALUES (1, 'Noor Haddad', 'Ghent'), (2, 'Elis Varro', 'Turku'), (3, 'Mika Sato', "
+       "'Bari')",
+       "INSERT INTO parcels VALUES (1, 1, 2.5), (2, 2, 1.0), (3, 3, 4.0), (4, 1, 0.5), (5, 2, 3.0), (6, 3, 1.5)"},
+      ""};
+  return database;
 }
 
 class Claims : public own_database::AskSuite {};
@@ -94,6 +161,10 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
   } cases[] = {
       {0, "Which builders made the most elegant designs?\ten\tSELECT builder_name FROM builders\n"},
       {1, "¿qué talleres hicieron los diseños más elegantes?\tes\tSELECT nombre_taller FROM talleres\n"},
+      // the purchases ordered by their count is no client with the most items
+      {7, "Find the name and age of the client who bought the most items.\ten\tSELECT c.name, c.age FROM clients c "
+          "JOIN purchases p ON p.client_id = c.client_id GROUP BY c.client_id ORDER BY sum(p.num_of_item) DESC "
+          "LIMIT 1\n"},
       {4, "Find the name of the makers that produced some cars in the year of 1970?\ten\tSELECT DISTINCT "
           "m.maker_name FROM makers m JOIN models o ON o.maker_id = m.maker_id JOIN cars c ON c.model_id = "
           "o.model_id WHERE c.build_year = 1970\n"},
@@ -106,6 +177,25 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
     EXPECT_FALSE(score.asks.front().claimed) << c.asks << score.asks.front().sql;
     EXPECT_FALSE(score.asks.front().unread.empty()) << c.asks;
   }
+}
+
+// When every group measures the same, none is the most or the least: the
+// answer keeps no group and is not claimed.
+TEST_F(Claims, NoGroupIsTheMostWhenEveryGroupTies) {
+  const char* asks =
+      "List the most common city of couriers.\ten\tSELECT city FROM couriers GROUP BY city ORDER BY count(*) DESC "
+      "LIMIT 1\n"
+      "Which courier has the most parcels?\ten\tSELECT c.courier_name FROM couriers c JOIN parcels p ON "
+      "p.courier_id = c.courier_id GROUP BY c.courier_id ORDER BY count(*) DESC LIMIT 1\n"
+      "What is the least common city of the couriers?\ten\tSELECT city FROM couriers GROUP BY city ORDER BY "
+      "count(*) LIMIT 1\n"
+      "Which courier has the fewest parcels?\ten\tSELECT c.courier_name FROM couriers c JOIN parcels p ON "
+      "p.courier_id = c.courier_id GROUP BY c.courier_id ORDER BY count(*) LIMIT 1\n";
+  const OwnDatabase& db = tied_couriers();
+  const auto score =
+      own_database::aa::score_ask_set(own_database::make_ask_set({db.name, db.statements, asks}, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 4u);
+  for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.ask.ask << ": " << ask.sql;
 }
 
 }  // namespace

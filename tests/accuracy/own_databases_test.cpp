@@ -316,6 +316,8 @@ const std::vector<OwnDatabase>& own_databases() {
        "What is the genre of the newest band?\ten\tSELECT Genre FROM Band ORDER BY FormedOn DESC LIMIT 1\n"
        "What is the city of the venue with the largest capacity?\ten\tSELECT City FROM Venue ORDER BY Capacity DESC "
        "LIMIT 1\n"
+       "What is the city and capacity of the venue with the most gigs?\ten\tSELECT v.City, v.Capacity FROM Venue v "
+       "JOIN Gig g ON g.VenueId = v.VenueId GROUP BY v.VenueId ORDER BY count(*) DESC LIMIT 1\n"
        // an age grows as dates fall: the oldest has the highest age
        "What is the full name of the oldest musician?\ten\tSELECT FullName FROM Musician ORDER BY Age DESC LIMIT 1\n"
        "Show the name of the youngest musician.\ten\tSELECT FullName FROM Musician ORDER BY Age LIMIT 1\n"
@@ -385,12 +387,33 @@ const std::vector<OwnDatabase>& own_databases() {
        "dose_ml\n"
        "Lista las vacunas ordenadas por dosis de forma descendente.\tes\tSELECT vaccine_name FROM vaccine_data "
        "ORDER BY dose_ml DESC\n"},
+      // a count kept in a column, said to be at an end in a relative clause
+      // ("whose number of trucks is the largest")
+      {"yards",
+       {"CREATE TABLE depots (depot_id INTEGER PRIMARY KEY, depot_name TEXT, manager_name TEXT, district TEXT, "
+        "number_trucks INTEGER)",
+        "INSERT INTO depots VALUES (1, 'North Yard', 'Lea Brandt', 'Harbor', 12), (2, 'East Gate', 'Omar Riis', "
+        "'Old Town', 30), (3, 'Mill Lane', 'Ada Fenn', 'Riverside', 7)"},
+       "Find the manager name and district of the depot whose number of trucks is the largest.\ten\tSELECT "
+       "manager_name, district FROM depots ORDER BY number_trucks DESC LIMIT 1\n"
+       "Show the name of the depot whose number of trucks is the smallest.\ten\tSELECT depot_name FROM depots "
+       "ORDER BY number_trucks LIMIT 1\n"
+       // "the largest number of trucks" names the column that holds the count
+       "Which depot has the largest number of trucks?\ten\tSELECT depot_name FROM depots ORDER BY number_trucks "
+       "DESC LIMIT 1\n"
+       "Which depot has the smallest number of trucks?\ten\tSELECT depot_name FROM depots ORDER BY number_trucks "
+       "LIMIT 1\n"
+       "Show the depot with the largest number of trucks.\ten\tSELECT depot_name FROM depots ORDER BY "
+       "number_trucks DESC LIMIT 1\n"},
       // "people", a noun of its own and the plural of "person", named by
       // both; a clause after a question's copula reads as after a verb.
       {"registry",
        {"CREATE TABLE people (person_id INTEGER PRIMARY KEY, name TEXT, home_town TEXT, birth_date TEXT)",
         "INSERT INTO people VALUES (1, 'Ole Berg', 'Oslo', '1980-02-01'), (2, 'Ana Vidal', 'Lugo', '1975-07-12'), "
-        "(3, 'Per Dahl', 'Oslo', '1990-11-30')"},
+        "(3, 'Per Dahl', 'Oslo', '1990-11-30')",
+        "CREATE TABLE drivers (driver_id INTEGER PRIMARY KEY, person_id INTEGER REFERENCES people(person_id), "
+        "races_won INTEGER, prize_money REAL)",
+        "INSERT INTO drivers VALUES (1, 2, 4, 52000.0), (2, 3, 1, 8300.5), (3, 1, 7, 91000.0)"},
        "¿Cuántas personas hay?\tes\tSELECT count(*) FROM people\n"
        "how many persons are there?\ten\tSELECT count(*) FROM people\n"
        "how many people are there?\ten\tSELECT count(*) FROM people\n"
@@ -404,7 +427,13 @@ const std::vector<OwnDatabase>& own_databases() {
        "Lista los nombres y las fechas de nacimiento de las personas en orden alfabético ascendente del nombre.\tes\t"
        "SELECT name, birth_date FROM people ORDER BY name\n"
        "List the names and birth dates of the people in ascending alphabetical order of name.\ten\t"
-       "SELECT name, birth_date FROM people ORDER BY name\n"},
+       "SELECT name, birth_date FROM people ORDER BY name\n"
+       // a column of the people asked of the one driver at an end of a
+       // measure of the drivers: the limit word picks that driver
+       "What is the birth date of the driver with the lowest prize money?\ten\tSELECT p.birth_date FROM people p "
+       "JOIN drivers d ON d.person_id = p.person_id ORDER BY d.prize_money LIMIT 1\n"
+       "Show the home town of the driver with the highest prize money.\ten\tSELECT p.home_town FROM people p "
+       "JOIN drivers d ON d.person_id = p.person_id ORDER BY d.prize_money DESC LIMIT 1\n"},
   };
   return databases;
 }

@@ -15,6 +15,7 @@
 #include "modules/nlp/nlp_chat_logic/query_refiner/apply_options.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/composition.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 
 namespace zembrota::ask_answerer::native_step {
@@ -121,6 +122,10 @@ void note_query_action_result(State& s, std::optional<long long> row_count, cons
   if (s.sentence_action_to_execute != "query" ||
       !action_executor::native_zero_row_result_is_trustworthy(executed, s.SRO_to_SVO_match_probability))
     s.any_empty_query_result_not_trusted = true;
+  for (const auto& schema : executed)
+    if (schema.sentence_executable_command && sqb::keeps_the_best_groups(*schema.sentence_executable_command) &&
+        !s.why_not_answered)
+      s.why_not_answered = "every group measures the same: none is the most or the least";
 }
 
 void note_command_outcomes(State& s, const std::vector<action_executor::CommandOutcome>& outcomes,

@@ -764,8 +764,15 @@ class Accounting {
       return false;
     };
     if (i > 0 && names_used_table(tokens_[i - 1])) return false;
-    if (i + 1 < tokens_.size() && (tokens_[i + 1].lower == "of" || tokens_[i + 1].lower == "de"))
-      for (std::size_t k = i + 2; k < tokens_.size() && k <= i + 4; ++k) {
+    // "the name and capacity of the arena": the "of" may follow the other
+    // columns listed with it.
+    std::size_t of = i + 1;
+    while (of < tokens_.size() && of <= i + 6 && tokens_[of].lower != "of" && tokens_[of].lower != "de" &&
+           (tokens_[of].pos == "NOUN" || tokens_[of].pos == "CCONJ" || tokens_[of].pos == "DET" ||
+            tokens_[of].text == ","))
+      ++of;
+    if (of < tokens_.size() && (tokens_[of].lower == "of" || tokens_[of].lower == "de"))
+      for (std::size_t k = of + 1; k < tokens_.size() && k <= of + 3; ++k) {
         if (is_function_word(in_.locale, tokens_[k].lower)) continue;
         if (names_used_table(tokens_[k])) return false;
         break;

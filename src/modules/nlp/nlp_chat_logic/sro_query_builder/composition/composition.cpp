@@ -225,14 +225,19 @@ std::optional<std::string> unjoined_tables_refusal(std::string_view type, const 
 
 // "the customer with the most orders": the groups whose aggregate equals the
 // best of all groups' aggregates (the same query grouped alike, measured in a
-// derived table every dialect accepts).
+// derived table every dialect accepts). When several groups all measure the
+// same, none is the most or the least: the best is then NULL and no group is
+// kept ("the most common city" of customers from as many cities as there are
+// customers), which the answer does not vouch for.
 void keep_the_best_groups(ComposedClauses& clauses, const OrderByItem& first) {
   std::string measured = "SELECT " + first.expression + " AS group_measure FROM " + clauses.from.text;
   if (!clauses.where_clause.empty()) measured += " WHERE " + clauses.where_clause;
   measured += " GROUP BY " + clauses.group_by.text;
   const std::string best = std::string(first.descending ? "MAX(" : "MIN(") + "measured_groups.group_measure)";
-  clauses.having_clause =
-      " " + first.expression + " = ( SELECT " + best + " FROM ( " + measured + " ) measured_groups ) ";
+  const std::string one_stands_out =
+      "COUNT(*) = 1 OR MIN(measured_groups.group_measure) < MAX(measured_groups.group_measure)";
+  clauses.having_clause = " " + first.expression + " = ( SELECT CASE WHEN " + one_stands_out + " THEN " + best +
+                          " END FROM ( " + measured + " ) " + std::string(BEST_GROUPS_ALIAS) + " ) ";
 }
 
 // The row limit the sentence's own words ask for. A number written ("top 5")
@@ -340,6 +345,11 @@ std::string assemble_sql(const ComposedClauses& c, const RowLimitParts& limit) {
 }
 
 }  // namespace
+
+bool keeps_the_best_groups(std::string_view executable_command) {
+  const std::string marker = " ) " + std::string(BEST_GROUPS_ALIAS) + " ) ";
+  return executable_command.find(marker) != std::string_view::npos;
+}
 
 ComposedQueryCommand compose_executable_query_command(ConversionState& state,
                                                       const SRO_sentence_schema_class& SRO_sentence_schema) {

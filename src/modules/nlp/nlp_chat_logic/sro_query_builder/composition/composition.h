@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,13 @@ struct ComposedQueryCommand {
   // every row of one table with every row of another.
   std::optional<std::string> refusal;
 };
+
+// The name of the derived table that measures every group of a command that
+// keeps only the groups of the best measure ("the customer with the most
+// orders"). Such a command keeps no group when every group measures the
+// same: its empty result says that none stands out, not that nothing matched.
+inline constexpr std::string_view BEST_GROUPS_ALIAS = "measured_groups";
+bool keeps_the_best_groups(std::string_view executable_command);
 
 // Composes the query of one sentence schema. Throws (std::out_of_range,
 // compat::TypeError, ...) when the schema names an entity type or attribute

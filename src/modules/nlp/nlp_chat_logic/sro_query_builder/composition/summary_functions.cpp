@@ -150,6 +150,21 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
       d.aggregate_function_label_suffix = label;
     }
   };
+  // "the capacity of the stadium with the most concerts": grouped by its own
+  // records, the column is one value per group, shown as a text column is
+  // (its maximum), unless a word names the function.
+  if (names_contain(group_names, attr.schema_attribute_subject_var_name)) {
+    if (!attr.schema_attribute_modifiers) return;
+    for (const ModifierItem& list : *attr.schema_attribute_modifiers) {
+      if (names_only_the_attribute_itself(element, list)) continue;
+      if (const SummaryFunction f = element_summary_function(state, element, list, command_type); !f.empty()) {
+        d.include_element_in_any_clause = true;
+        set_numeric(f.function_name, sql ? "(" + f.term + ")" : label_suffix(state, f.term));
+        return;
+      }
+    }
+    return;
+  }
   set_numeric("SUM", label_suffix(state, "sum"));
   // Without a function of its own, a name that holds an aggregate word
   // ("Importe total", "Line Total") says what its numbers come to when they

@@ -11,6 +11,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reader_services.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
@@ -329,12 +330,43 @@ bool join_limit_words_read_as_objects(ConversionRun& run) {
   return joined;
 }
 
+// "the largest number of products" over a column Number_products: the
+// reader leaves "number of" with the superlative and takes "products" for
+// the term. When "number" and the term name an attribute, the term is that
+// name again and the superlative alone stays its group.
+bool join_number_of_to_its_counted_term(ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.objects || !record.object_modifiers || !run.state.schema_entity_attributes) return false;
+  auto& objects = *record.objects;
+  auto& modifiers = *record.object_modifiers;
+  bool joined = false;
+  for (std::size_t seq = 0; seq < objects.size() && seq < modifiers.size(); ++seq) {
+    if (modifiers[seq].empty()) continue;
+    std::vector<std::string>& group = modifiers[seq].back();
+    if (group.size() < 3 || ascii_lower(group[group.size() - 2]) != "number" || ascii_lower(group.back()) != "of")
+      continue;
+    const std::vector<std::string> term = split_words(objects[seq]);
+    if (term.size() != 1) continue;
+    std::vector<std::string> forms = {term.front()};
+    for (std::string& singular : lexicon::english_singular_candidates(term.front())) forms.push_back(std::move(singular));
+    for (const std::string& form : forms) {
+      if (!words_are_an_attribute_name(*run.state.schema_entity_attributes, {"number", form})) continue;
+      objects[seq] = "number " + form;
+      group.resize(group.size() - 2);
+      joined = true;
+      break;
+    }
+  }
+  return joined;
+}
+
 void split_comparisons_from_object_modifiers(ConversionRun& run) {
   // Every join runs, in this order, whatever the ones before it did.
+  const bool counted = run.locale == "en" && join_number_of_to_its_counted_term(run);
   const bool limits = join_limit_words_read_as_objects(run);
   const bool compared = join_compared_numbers_to_their_attribute(run);
   const bool numbers = join_numbers_to_an_attribute_read_as_verb(run);
-  const bool joined = limits || compared || numbers;
+  const bool joined = counted || limits || compared || numbers;
   if (rejoin_cut_comparisons(run) || joined)
     run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,
@@ -415,6 +447,12 @@ std::size_t group_phrase_length(const ConversionRun& run, const std::vector<std:
   return 0;
 }
 
+// True when the words from `at` on are "number of" alone: what it counts
+// is named after the group.
+bool is_a_number_of(const std::vector<std::string>& words, std::size_t at) {
+  return words.size() == at + 2 && ascii_lower(words[at]) == "number" && ascii_lower(words[at + 1]) == "of";
+}
+
 std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std::vector<std::string>& words,
                                             bool sentence_aggregates) {
   for (std::size_t at = 0; at + 1 < words.size(); ++at) {
@@ -434,8 +472,11 @@ std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std:
     // "the highest credit limit": a limit word before an attribute asks to
     // order by it, in the direction the limit word gives; before a measuring
     // adjective alone ("most expensive") it is a superlative, read as one later.
+    // "the most common city of the couriers" counts how often each city is
+    // held, "most number of" counts records: neither orders by what follows.
     if (at == 0 && exact_keyword(run, words[at], "limit_operand") && !is_whole_number(words[at + 1]) &&
-        !(words.size() == 2 && names_a_superlative(run, words)) &&
+        !(words.size() == 2 && names_a_superlative(run, words)) && !opens_with_how_often(words) &&
+        !is_a_number_of(words, 1) &&
         !(run.state.schema_entity_attributes &&
           words_begin_an_attribute_name(*run.state.schema_entity_attributes, words, at)))
       return RequestSpan{.at = at + 1, .what = at + 1, .request = TermRequest::Order, .modifier_words = {words[at]}};

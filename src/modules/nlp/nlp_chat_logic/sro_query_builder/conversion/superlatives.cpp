@@ -353,7 +353,14 @@ std::optional<langpipe::Token> token_of_group(const ConversionRun& run, const st
 // "más") as a group of the subject would hold them; none when the subject's
 // predicate is no superlative.
 std::optional<std::vector<std::string>> predicate_superlative(const ConversionRun& run, const langpipe::Token& subject) {
-  const langpipe::Token head = subject.head();
+  // "whose number of products is the largest": the term is the object of
+  // the preposition after the copula's subject.
+  langpipe::Token said_of = subject;
+  for (int up = 0; up < 2 && said_of.dep_() == "pobj" && said_of.head().dep_() == "prep" &&
+                   said_of.head().head() != said_of.head();
+       ++up)
+    said_of = said_of.head().head();
+  const langpipe::Token head = said_of.head();
   std::optional<langpipe::Token> adjective;
   if (head.pos_() == "ADJ" || head.pos_() == "NOUN") {
     // Spanish: the adjective heads the clause and the copula hangs on it (the
@@ -397,22 +404,32 @@ std::optional<schema_attribute_class> attribute_named_by_a_group(const Conversio
   return std::nullopt;
 }
 
+bool picked_by_a_measure_said_of(ConversionRun& run);
+
+// True when the term's last word is the token as written.
+bool names_the_token(const std::string& term, const langpipe::Token& token) {
+  const std::vector<std::string> words = split_words(ascii_lower(term));
+  return !words.empty() && words.back() == ascii_lower(token.text());
+}
+
 // The superlative predicate of each subject term joins the modifier groups of
 // the sentence's first subject entity type.
-void take_predicate_superlatives(ConversionRun& run) {
+bool take_predicate_superlatives(ConversionRun& run) {
   const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
-  if (!record.subject_tokens) return;
+  if (!record.subject_tokens) return false;
+  if (picked_by_a_measure_said_of(run)) return true;
   schema_entity_type_class* subject = nullptr;
   for (Element& e : *run.sentence_schema_subjects)
     if (auto* entity_type = e.entity_type(); entity_type && entity_type->schema_entity_type_name != " " && !subject)
       subject = entity_type;
   if (!subject || !subject->schema_entity_type_modifiers || holds_a_superlative(run, subject->schema_entity_type_modifiers))
-    return;
+    return false;
   for (const langpipe::Token& token : *record.subject_tokens)
     if (auto words = predicate_superlative(run, token)) {
       subject->schema_entity_type_modifiers->emplace_back(new_modifier_group(*words));
-      return;
+      return false;
     }
+  return false;
 }
 
 // Other elements may hold a copy of the phrase the superlative was read
@@ -590,6 +607,28 @@ bool limit_the_clause_antecedent(ConversionRun& run, const schema_attribute_clas
   return true;
 }
 
+// True when the attribute's table is named by no word of the sentence (its
+// element only holds the attribute) while another table is: a count kept
+// in each of its rows is then counted per row of those other records.
+bool counted_per_row_of_other_records(const ConversionRun& run, const schema_attribute_class& attribute) {
+  bool owner_named = false, other_named = false;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " " && !r->svo_name.empty()) {
+        if (r->schema_entity_type_name == attribute.schema_attribute_subject_name) owner_named = true;
+        else other_named = true;
+      }
+  // A relative clause is said of the records of the noun before it ("the
+  // visitor who bought ...").
+  if (run.schema_sub_sentence_row > 0 && run.antecedent_schema_element)
+    if (const auto* antecedent = run.antecedent_schema_element->entity_type();
+        antecedent && antecedent->schema_entity_type_name != " ") {
+      if (antecedent->schema_entity_type_name == attribute.schema_attribute_subject_name) owner_named = true;
+      else other_named = true;
+    }
+  return other_named && !owner_named;
+}
+
 // "¿qué cliente tiene el límite de crédito más alto?": a superlative written
 // after the attribute measures the attribute itself (high, low). The records
 // are ordered by it in that direction, and the one the sentence names in the
@@ -614,10 +653,15 @@ void order_by_superlative_attribute(ConversionRun& run) {
     for (; reading < readings.size() && !found; ++reading)
       if (!readings[reading].empty() && readings[reading].size() <= 2)
         found = superlative_of(run, readings[reading]);
+    bool of_a_count = false;
     if (!found)
       for (reading = 0; reading < readings.size() && !found; ++reading)
-        found = superlative_of_a_count(run, readings[reading], *attribute);
+        of_a_count = (found = superlative_of_a_count(run, readings[reading], *attribute)).has_value();
     if (!found || found->first_word != 0) continue;
+    // "the client who bought the most items" over a count kept per purchase:
+    // the most of a client's items adds up their purchases; ordering the
+    // purchases answers another question, so the superlative is not read.
+    if (of_a_count && counted_per_row_of_other_records(run, *attribute)) continue;
     const std::string limit_word =
         first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *attribute) ? "top" : "bottom");
     // The attribute's superlative group becomes the limit word it stands for.
@@ -629,6 +673,13 @@ void order_by_superlative_attribute(ConversionRun& run) {
       groups.emplace_back(new_modifier_group({limit_word}));
     }
     if (!ordered) run.state.sentence_schema_orders->push_back(element);
+    // "the largest number of products" of a column that holds the count: the
+    // adjective measures the count itself.
+    if (holds_a_count_itself(*attribute)) {
+      const std::vector<std::string>& read = readings[reading - 1];
+      for (std::size_t i = found->first_word; i <= found->word && i < read.size(); ++i)
+        run.state.words_read_as_superlatives.insert(ascii_lower(read[i]));
+    }
     const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
     for (const auto& [list, tokens] : {std::pair{run.sentence_schema_subjects, record.subject_tokens},
                                        std::pair{run.sentence_schema_objects, record.object_tokens}})
@@ -692,6 +743,21 @@ schema_entity_type_class* records_element(ConversionRun& run, const std::string&
   return nullptr;
 }
 
+// The words the sub-sentence's text writes right after `word` (at most
+// three): the reader may hand a lone superlative to another term than the
+// one it is written with ("the birth date of the player with the lowest
+// earnings" gives "lowest" to the birth date too). Empty when the text does
+// not hold the word.
+std::vector<std::string> words_after_in_the_text(const ConversionRun& run, const std::string& word) {
+  const std::vector<std::string> text = detail::letter_digit_words(run.SVO_sub_sentence->nl_sub_sentence_text);
+  const std::string wanted = ascii_lower(word);
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (ascii_lower(text[at]) == wanted)
+      return std::vector<std::string>(text.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                                      text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), at + 4)));
+  return {};
+}
+
 // The attribute a superlative of the group measures: the words after it
 // naming a numeric or date attribute exactly ("the highest earnings"), on the
 // records of `entity_type` or of another entity type of the sentence, else
@@ -706,13 +772,24 @@ std::optional<schema_attribute_class> measure_of_the_group(ConversionRun& run, c
       if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " " &&
                                            std::find(owners.begin(), owners.end(), r->schema_entity_type_name) == owners.end())
         owners.push_back(r->schema_entity_type_name);
-  std::vector<std::string> after;
-  for (std::size_t i = found.word + 1; i < words.size(); ++i) after.push_back(words[i]);
-  for (std::size_t length = after.size(); length > 0; --length) {
-    const std::string name = detail::join(std::vector<std::string>(after.end() - length, after.end()), " ");
+  auto measure_named = [&](const std::string& name) -> std::optional<schema_attribute_class> {
     for (const std::string& owner : owners)
       if (auto record = attribute_record(run, owner, name);
           record && is_measure_attribute(run, *record) && !is_key_attribute(run, *record))
+        return record;
+    return std::nullopt;
+  };
+  std::vector<std::string> after;
+  for (std::size_t i = found.word + 1; i < words.size(); ++i) after.push_back(words[i]);
+  for (std::size_t length = after.size(); length > 0; --length)
+    if (auto record = measure_named(detail::join(std::vector<std::string>(after.end() - length, after.end()), " ")))
+      return record;
+  // A superlative alone in its group: the words the text writes after it,
+  // the longest run of them that names a measure.
+  if (after.empty()) {
+    const std::vector<std::string> next = words_after_in_the_text(run, words[found.word]);
+    for (std::size_t length = next.size(); length > 0; --length)
+      if (auto record = measure_named(detail::join(std::vector<std::string>(next.begin(), next.begin() + length), " ")))
         return record;
   }
   // A limit word ("highest", "lowest", "best") says which end, not what is
@@ -726,6 +803,22 @@ std::optional<schema_attribute_class> measure_of_the_group(ConversionRun& run, c
     if (const auto name = measured_attribute(run, entity_type, adjective))
       return attribute_record(run, entity_type, *name);
   return std::nullopt;
+}
+
+bool holds_group(const ModifierListPtr& modifiers, const std::vector<std::string>& words) {
+  if (!modifiers) return false;
+  for (const ModifierItem& item : *modifiers)
+    if (item.is_group() && group_words_of(item) == words) return true;
+  return false;
+}
+
+// True when the sentence orders its records by the attribute.
+bool orders_by(const ConversionRun& run, const schema_attribute_class& attribute) {
+  for (const Element& e : *run.state.sentence_schema_orders)
+    if (const auto* a = e.attribute(); a && a->schema_attribute_name == attribute.schema_attribute_name &&
+                                       a->schema_attribute_subject_name == attribute.schema_attribute_subject_name)
+      return true;
+  return false;
 }
 
 // "the home city of the youngest teacher", "the weight of the youngest dog",
@@ -754,6 +847,21 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
     if (!records) return false;
     const std::string limit_word =
         first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *measure) ? "top" : "bottom");
+    if (orders_by(run, *measure)) {
+      // The records are ordered by the measure already; the group is the
+      // limit the reader gave the term before the measure's ("the birth date
+      // of the player with the lowest earnings"): it limits those records.
+      for (std::size_t i = found->first_word; i <= found->word; ++i)
+        run.state.words_read_as_superlatives.insert(ascii_lower(words[i]));
+      groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+      if (!holds_group(records->schema_entity_type_modifiers, {limit_word}))
+        records->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+      detail::log_lines(1, {"", detail::line({"Superlative", detail::join(words, " "), "of", asked.schema_attribute_name,
+                                              "limits", records->schema_entity_type_name, "ordered by",
+                                              measure->schema_attribute_name}),
+                            ""});
+      return true;
+    }
     std::vector<std::string> limit = {limit_word};
     for (const std::string& w : words)
       if (!w.empty() && std::all_of(w.begin(), w.end(), [](unsigned char c) { return std::isdigit(c); }))
@@ -925,15 +1033,33 @@ bool rank_values_by_how_often(ConversionRun& run) {
 
 // ---------------------------------------------------------------- top N by an aggregate
 
+// True when the word before a number makes it a value the records are
+// compared with or placed at ("after 2021", "over 100", "in 2023"), no
+// count of them.
+bool compares_the_number(const ConversionRun& run, const std::string& before) {
+  static const std::set<std::string> placing = {"in",    "on", "during", "before", "after", "since", "until", "than",
+                                                "en",    "durante", "antes", "después", "despues", "desde", "hasta",
+                                                "que"};
+  return placing.count(ascii_lower(before)) > 0 || exact_keyword(run, before, "comparison_operand");
+}
+
 // The number a group of the entity type's modifiers counts ("3" of "the 3
-// customers"), with the group's position; none when no group holds one.
-std::optional<std::pair<std::size_t, std::string>> counted_records(const schema_entity_type_class& entity_type) {
+// customers", "top 3"), with the group's position; none when no group holds
+// one.
+std::optional<std::pair<std::size_t, std::string>> counted_records(const ConversionRun& run,
+                                                                   const schema_entity_type_class& entity_type) {
   if (!entity_type.schema_entity_type_modifiers) return std::nullopt;
   const ModifierList& groups = *entity_type.schema_entity_type_modifiers;
-  for (std::size_t g = 0; g < groups.size(); ++g)
-    for (const std::string& word : group_words_of(groups[g]))
-      if (!word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }))
-        return std::make_pair(g, word);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const std::vector<std::string> words = group_words_of(groups[g]);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const std::string& word = words[i];
+      if (word.empty() || !std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }))
+        continue;
+      if (i > 0 && compares_the_number(run, words[i - 1])) continue;
+      return std::make_pair(g, word);
+    }
+  }
   return std::nullopt;
 }
 
@@ -983,6 +1109,42 @@ std::optional<langpipe::Token> token_of_term(const ConversionRun& run, const std
       for (const langpipe::Token& token : (*tokens)->front().sent().tokens())
         if (writes_the_term(token)) return token;
   return std::nullopt;
+}
+
+// "the shop whose number of products is the largest": a subject term that
+// names a measure of the sentence, said to be at an end of it, keeps the
+// records at that end (ties kept), one or several: "the shops whose ... is
+// the smallest" are those of the smallest number. True when a superlative
+// was read so.
+bool picked_by_a_measure_said_of(ConversionRun& run) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  for (const langpipe::Token& token : *record.subject_tokens)
+    for (const Element& e : ElementList(*run.sentence_schema_attributes)) {
+      auto* attribute = e.attribute();
+      if (!attribute || !is_measure_attribute(run, *attribute) || !names_the_token(attribute->svo_name, token)) continue;
+      const auto words = predicate_superlative(run, token);
+      if (!words) continue;
+      const auto found = superlative_of(run, *words);
+      schema_entity_type_class* records = records_element(run, attribute->schema_attribute_subject_name);
+      if (!found || !records) continue;
+      const std::string limit_word =
+          first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *attribute) ? "top" : "bottom");
+      for (std::size_t i = found->first_word; i <= found->word && i < words->size(); ++i)
+        run.state.words_read_as_superlatives.insert(ascii_lower((*words)[i]));
+      schema_attribute_class measure = *attribute;
+      measure.schema_attribute_modifiers = new_modifier_list({{limit_word}});
+      if (!holds_number(records->schema_entity_type_modifiers))
+        records->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+      detail::log_lines(1, {"", detail::line({"Superlative", detail::join(*words, " "), "said of", measure.schema_attribute_name,
+                                              "picks", records->schema_entity_type_name}),
+                            ""});
+      const Element element(std::move(measure));
+      run.sentence_schema_attributes->push_back(element);
+      run.state.sentence_schema_orders->push_back(element);
+      order_ties_by_key(run, records->schema_entity_type_name);
+      return true;
+    }
+  return false;
 }
 
 // "los 3 clientes con más pedidos": "más" with the noun of the records it
@@ -1083,7 +1245,7 @@ std::optional<Element> ranked_records(const ConversionRun& run) {
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (const Element& e : *list)
       if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " ") {
-        if (counted_records(*r)) return e;
+        if (counted_records(run, *r)) return e;
         if (!first) first = e;
       }
   return first;
@@ -1102,7 +1264,7 @@ void rank_records_by_an_aggregate(ConversionRun& run) {
   if (!found) return;
   Element records = *found;
   auto* ranked = records.entity_type();
-  const auto count = counted_records(*ranked);
+  const auto count = counted_records(run, *ranked);
   const auto measure = count ? ranking_measure(run, *ranked) : counted_measure(run, *ranked);
   if (!measure) return;
   const auto ranked_token = token_of_term(run, ranked->svo_name);
@@ -1142,6 +1304,11 @@ bool names_a_superlative(const ConversionRun& run, const std::vector<std::string
   return superlative_of(run, words).has_value();
 }
 
+bool opens_with_how_often(const std::vector<std::string>& words) {
+  const auto found = how_often_words(words);
+  return found && found->first == 0;
+}
+
 std::optional<schema_attribute_class> attribute_measured_by(const ConversionRun& run, const std::string& entity_type,
                                                             const std::string& adjective) {
   if (!known_measure(adjective)) return std::nullopt;
@@ -1162,7 +1329,7 @@ bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_cl
 }
 
 void apply_superlatives(ConversionRun& run) {
-  take_predicate_superlatives(run);
+  if (take_predicate_superlatives(run)) return;
   if (rank_values_by_how_often(run)) return;
   rank_records_by_an_aggregate(run);
   bool entity_type_ordered = false;
