@@ -403,9 +403,37 @@ bool join_entity_type(ConversionState& state, const std::string& entity_type_nam
   return true;
 }
 
-// Joins the value's entity type to the sentence, directly or through an
+// Most entity types a chain of references from the term to a value's entity
+// type may hold, both ends included: a customer, its city, the city's country.
+constexpr std::size_t kLongestReferenceChain = 3;
+
+// Joins the value's entity type through the references the term's entity type
+// climbs to it ("customers in Spain": each customer's city, then the city's
+// country), when exactly one shortest chain does: each row then has one such
+// value. Two chains of that length (the country of an order's customer or of
+// its seller) leave the value unjoined, as does a chain that will not join.
+bool join_through_references(ConversionState& state, const std::string& entity_type_name,
+                             const ModifierValueSearch& search) {
+  if (is_blank(search.SO_entity_type_name) || !search.schema_relations) return false;
+  const std::vector<std::vector<std::string>> paths = shortest_reference_paths_in_schema(
+      search.schema_relations, search.SO_entity_type_name, entity_type_name, kLongestReferenceChain);
+  if (paths.size() != 1 || paths.front().size() < 3) return false;
+  const std::size_t objects_before = search.schema_objects->size();
+  const std::size_t relations_before = search.schema_relation_elements->size();
+  const std::vector<std::string>& path = paths.front();
+  for (std::size_t at = 1; at < path.size(); ++at) {
+    if (join_entity_type(state, path[at], search, 100, true)) continue;
+    search.schema_objects->resize(objects_before, Element(PyValue()));
+    search.schema_relation_elements->resize(relations_before, Element(PyValue()));
+    return false;
+  }
+  return true;
+}
+
+// Joins the value's entity type to the sentence, directly, through an
 // entity type that the value's own modifier group names ("orders of
-// customers from Madrid": the orders' customers, then their city).
+// customers from Madrid": the orders' customers, then their city), or
+// through the one chain of references that leads to it.
 bool join_value_entity_type(ConversionState& state, const std::string& entity_type_name,
                             const std::vector<std::string>& group, const ModifierValueSearch& search) {
   if (join_entity_type(state, entity_type_name, search, 100, true)) return true;
@@ -419,7 +447,7 @@ bool join_value_entity_type(ConversionState& state, const std::string& entity_ty
     search.schema_objects->resize(objects_before, Element(PyValue()));
     search.schema_relation_elements->resize(relations_before, Element(PyValue()));
   }
-  return false;
+  return join_through_references(state, entity_type_name, search);
 }
 
 std::optional<schema_attribute_class> attribute_record(const std::string& entity_type_name,
