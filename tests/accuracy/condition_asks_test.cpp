@@ -131,6 +131,26 @@ const std::vector<OwnDatabase>& condition_databases() {
        "how many teams were founded in the year 1988?\ten\tSELECT count(*) FROM tblTeam WHERE TeamFoundedYear = 1988\n"
        "what is the average height of the players with 12 goals?\ten\tSELECT avg(PlayerHeight) FROM tblPlayer WHERE "
        "PlayerGoals = 12\n"},
+      // an age column measures "old" of its records before any year they
+      // hold, and of the years only one dating the record itself does (the
+      // year a gallery opened, not the year it was renovated)
+      {"studio",
+       {"CREATE TABLE Painters (PainterNo INTEGER PRIMARY KEY, FullName TEXT, MasterpieceTitle TEXT, "
+        "MasterpieceYear INTEGER, Age INTEGER)",
+        "CREATE TABLE Galleries (GalleryNo INTEGER PRIMARY KEY, GalleryName TEXT, RenovationYear INTEGER, "
+        "OpenedYear INTEGER)",
+        "INSERT INTO Painters VALUES (1, 'Oda Lind', 'Grey Harbour', 1990, 61), (2, 'Piet Voss', 'Salt Marsh', 2015, "
+        "34), (3, 'Rhea Moss', 'Quiet Field', 1975, 72), (4, 'Sten Alm', 'Blue Door', 2008, 45), (5, 'Tova Berg', "
+        "'North Light', 2001, 29)",
+        "INSERT INTO Galleries VALUES (1, 'Harbour Hall', 2019, 1921), (2, 'Lantern Rooms', 1995, 1968), "
+        "(3, 'Mill Gallery', 2021, 1994), (4, 'Quay Studio', 2010, 1938)"},
+       "which painters are older than 40?\ten\tSELECT FullName FROM Painters WHERE Age > 40\n"
+       "which painters are older than average?\ten\tSELECT FullName FROM Painters WHERE Age > "
+       "(SELECT avg(Age) FROM Painters)\n"
+       "show the oldest painter\ten\tSELECT FullName FROM Painters ORDER BY Age DESC LIMIT 1\n"
+       "who is the youngest painter?\ten\tSELECT FullName FROM Painters ORDER BY Age LIMIT 1\n"
+       "how many galleries are older than 1950?\ten\tSELECT count(*) FROM Galleries WHERE OpenedYear < 1950\n"
+       "which gallery is the oldest?\ten\tSELECT GalleryName FROM Galleries ORDER BY OpenedYear LIMIT 1\n"},
       {"plantilla",
        {"CREATE TABLE empleados (id INTEGER PRIMARY KEY, nombre TEXT, edad INTEGER, salario REAL, ciudad TEXT, "
         "anio_ingreso INTEGER)",
@@ -177,6 +197,19 @@ TEST_F(ConditionAsks, ANumberComparedWithTextIsDeclined) {
   const OwnDatabase asks{fleet.name, statements,
                          "show the vehicles with a reg code greater than 100\ten\tSELECT veh_model FROM vehicles "
                          "WHERE reg_code <> 'none' AND CAST(reg_code AS INTEGER) > 100\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
+}
+
+// A year of something a record holds (when an exhibit was lent) is no age
+// of the record: "older than" a year finds no column to compare, and says so.
+TEST_F(ConditionAsks, AYearOfSomethingElseIsNoAge) {
+  const OwnDatabase asks{"loans",
+                         {"CREATE TABLE Exhibits (ExhibitNo INTEGER PRIMARY KEY, Title TEXT, LoanYear INTEGER)",
+                          "INSERT INTO Exhibits VALUES (1, 'Tide Study', 2011), (2, 'Field Notes', 1999), "
+                          "(3, 'Night Barge', 2020)"},
+                         "show the exhibits older than 2005\ten\tSELECT Title FROM Exhibits WHERE LoanYear < 2005\n"};
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 1u);
   EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;

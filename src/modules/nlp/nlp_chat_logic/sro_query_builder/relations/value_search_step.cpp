@@ -570,6 +570,46 @@ bool value_already_used(const ElementList& attributes, const EntityTypeAndAttrib
   return false;
 }
 
+// True when the words already sit inside a longer text another column of
+// the sentence is compared with ("name Acme Motors" on a model column):
+// the reader gave them to that column, and a second condition reading them
+// as a stored value elsewhere would make one ask of two readings.
+// True when the schema stores the attribute as text (what a text is compared
+// with); a number's modifiers are read as its function or its comparison.
+bool stores_text(const Frame& schema_attributes, const std::string& entity_type, const std::string& attribute) {
+  if (!schema_attributes.has_column("ATTRIBUTE_TYPE_NAME")) return false;
+  for (std::size_t i = 0; i < schema_attributes.rows(); ++i) {
+    if (detail::cell_text(schema_attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type ||
+        detail::cell_text(schema_attributes.at(i, "ENTITY_ATTR_NAME")) != attribute)
+      continue;
+    const std::string type = detail::lower(detail::cell_text(schema_attributes.at(i, "ATTRIBUTE_TYPE_NAME")));
+    for (const char* kind : {"char", "text", "string", "clob"})
+      if (type.find(kind) != std::string::npos) return true;
+    return false;
+  }
+  return false;
+}
+
+bool value_read_into_another_column(const ElementList& attributes, const Frame& schema_attributes,
+                                    const EntityTypeAndAttribute& names, const std::string& text) {
+  const std::string padded = " " + detail::lower(text) + " ";
+  for (const Element& element : attributes) {
+    const auto* attribute = element.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers) continue;
+    if (attribute->schema_attribute_subject_name == names.schema_entity_type_name &&
+        attribute->schema_attribute_name == names.schema_attribute_name)
+      continue;
+    if (!stores_text(schema_attributes, attribute->schema_attribute_subject_name, attribute->schema_attribute_name))
+      continue;
+    for (const ModifierItem& item : *attribute->schema_attribute_modifiers) {
+      const std::vector<std::string> words = group_words(item);
+      std::string joined = " " + detail::lower(detail::join(words, " ")) + " ";
+      if (joined != padded && joined.find(padded) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::size_t add_attributes_of_sentence_values(ConversionState& state, const ModifierValueSearch& search,
@@ -605,6 +645,7 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       // The value's entity type joins the sentence also when a term of the
       // reader already holds the value: its condition needs the join.
       const EntityTypeAndAttribute& names = match.names;
+      if (value_read_into_another_column(*search.schema_attribute_elements, attributes, names, text)) continue;
       if (names.schema_entity_type_name != search.SO_entity_type_name &&
           !join_value_entity_type(state, names.schema_entity_type_name, run, search))
         continue;
