@@ -570,10 +570,10 @@ bool value_already_used(const ElementList& attributes, const EntityTypeAndAttrib
   return false;
 }
 
-// True when the words already sit inside a longer text another column of
-// the sentence is compared with ("name Acme Motors" on a model column):
+// True when the words already sit inside a longer text a text column of
+// other records is compared with ("name Acme Motors" on the models' name):
 // the reader gave them to that column, and a second condition reading them
-// as a stored value elsewhere would make one ask of two readings.
+// as a stored value of another table would make one ask of two readings.
 // True when the schema stores the attribute as text (what a text is compared
 // with); a number's modifiers are read as its function or its comparison.
 bool stores_text(const Frame& schema_attributes, const std::string& entity_type, const std::string& attribute) {
@@ -596,9 +596,9 @@ bool value_read_into_another_column(const ElementList& attributes, const Frame& 
   for (const Element& element : attributes) {
     const auto* attribute = element.attribute();
     if (!attribute || !attribute->schema_attribute_modifiers) continue;
-    if (attribute->schema_attribute_subject_name == names.schema_entity_type_name &&
-        attribute->schema_attribute_name == names.schema_attribute_name)
-      continue;
+    // A column of the value's own records ("the museum named X": its name)
+    // holds the words as the phrase they were asked in.
+    if (attribute->schema_attribute_subject_name == names.schema_entity_type_name) continue;
     if (!stores_text(schema_attributes, attribute->schema_attribute_subject_name, attribute->schema_attribute_name))
       continue;
     for (const ModifierItem& item : *attribute->schema_attribute_modifiers) {
