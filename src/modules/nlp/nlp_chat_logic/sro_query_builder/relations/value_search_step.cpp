@@ -610,6 +610,79 @@ bool value_read_into_another_column(const ElementList& attributes, const Frame& 
   return false;
 }
 
+// A run of words that is a whole stored value of the column ("United
+// Skyways") explains the words whole: a condition of the column on a part
+// of them (the reader took "Skyways" for the column's name and "United" for
+// its value) goes.
+void drop_conditions_on_parts_of_the_value(ElementList& attributes, const EntityTypeAndAttribute& names,
+                                           const std::vector<std::string>& run) {
+  std::vector<std::string> run_words;
+  for (const std::string& word : run) run_words.push_back(detail::lower(word));
+  auto is_part = [&](const ModifierItem& item) {
+    const std::vector<std::string> words = group_words(item);
+    if (words.empty() || words.size() >= run_words.size()) return false;
+    return std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+      return std::find(run_words.begin(), run_words.end(), detail::lower(w)) != run_words.end();
+    });
+  };
+  for (Element& element : attributes) {
+    auto* attribute = element.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers ||
+        attribute->schema_attribute_subject_name != names.schema_entity_type_name ||
+        attribute->schema_attribute_name != names.schema_attribute_name)
+      continue;
+    const ModifierList& groups = *attribute->schema_attribute_modifiers;
+    if (std::none_of(groups.begin(), groups.end(), is_part)) continue;
+    // A list of its own: records may share one list of groups.
+    ModifierListPtr kept = new_modifier_list();
+    for (const ModifierItem& item : groups)
+      if (!is_part(item)) kept->push_back(item);
+    attribute->schema_attribute_modifiers = std::move(kept);
+  }
+}
+
+// A whole stored value of one column that the reader also left, as a group
+// of its own, on the record of another text column ("the titles of films of
+// studio 'North Lot'": the titles hold the studio's name as their group)
+// belongs to the column that stores it: the other record's group goes, or it
+// would compare the titles with the studio's name.
+void forget_the_value_on_other_columns(ElementList& attributes, const Frame& schema_attributes,
+                                       const EntityTypeAndAttribute& names, const std::string& text,
+                                       const std::string& found_value, std::string_view locale) {
+  // The group holds the value and, beside it, only words of linking and
+  // names of the schema ("films", "of", "Harbor Pictures").
+  auto is_the_value = [&](const ModifierItem& item) {
+    const std::string joined = " " + detail::lower(detail::join(group_words(item), " ")) + " ";
+    for (const std::string* value : {&text, &found_value}) {
+      const std::string padded = " " + detail::lower(*value) + " ";
+      const std::size_t at = joined.find(padded);
+      if (at == std::string::npos) continue;
+      const std::string rest = joined.substr(0, at) + " " + joined.substr(at + padded.size());
+      const std::vector<std::string> others = detail::split_words(rest);
+      if (std::all_of(others.begin(), others.end(), [&](const std::string& w) {
+            return is_function_word(locale, w) || names_schema_element(w, schema_attributes);
+          }))
+        return true;
+    }
+    return false;
+  };
+  for (Element& element : attributes) {
+    auto* attribute = element.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers) continue;
+    if (attribute->schema_attribute_subject_name == names.schema_entity_type_name &&
+        attribute->schema_attribute_name == names.schema_attribute_name)
+      continue;
+    if (!stores_text(schema_attributes, attribute->schema_attribute_subject_name, attribute->schema_attribute_name))
+      continue;
+    const ModifierList& groups = *attribute->schema_attribute_modifiers;
+    if (std::none_of(groups.begin(), groups.end(), is_the_value)) continue;
+    ModifierListPtr kept = new_modifier_list();
+    for (const ModifierItem& item : groups)
+      if (!is_the_value(item)) kept->push_back(item);
+    attribute->schema_attribute_modifiers = std::move(kept);
+  }
+}
+
 }  // namespace
 
 std::size_t add_attributes_of_sentence_values(ConversionState& state, const ModifierValueSearch& search,
@@ -649,6 +722,9 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       if (names.schema_entity_type_name != search.SO_entity_type_name &&
           !join_value_entity_type(state, names.schema_entity_type_name, run, search))
         continue;
+      if (length > 1) drop_conditions_on_parts_of_the_value(*search.schema_attribute_elements, names, run);
+      forget_the_value_on_other_columns(*search.schema_attribute_elements, attributes, names, text, match.found_value,
+                                        search.locale);
       if (value_already_used(*search.schema_attribute_elements, names, match.found_value, text)) continue;
       std::optional<schema_attribute_class> record =
           attribute_record(names.schema_entity_type_name, names.schema_attribute_name, search);
