@@ -138,19 +138,32 @@ const std::vector<OwnDatabase>& condition_databases() {
        {"CREATE TABLE Painters (PainterNo INTEGER PRIMARY KEY, FullName TEXT, MasterpieceTitle TEXT, "
         "MasterpieceYear INTEGER, Age INTEGER)",
         "CREATE TABLE Galleries (GalleryNo INTEGER PRIMARY KEY, GalleryName TEXT, RenovationYear INTEGER, "
-        "OpenedYear INTEGER)",
+        "OpenedYear INTEGER, Town TEXT)",
         "INSERT INTO Painters VALUES (1, 'Oda Lind', 'Grey Harbour', 1990, 61), (2, 'Piet Voss', 'Salt Marsh', 2015, "
         "34), (3, 'Rhea Moss', 'Quiet Field', 1975, 72), (4, 'Sten Alm', 'Blue Door', 2008, 45), (5, 'Tova Berg', "
         "'North Light', 2001, 29)",
-        "INSERT INTO Galleries VALUES (1, 'Harbour Hall', 2019, 1921), (2, 'Lantern Rooms', 1995, 1968), "
-        "(3, 'Mill Gallery', 2021, 1994), (4, 'Quay Studio', 2010, 1938)"},
+        "INSERT INTO Galleries VALUES (1, 'Harbour Hall', 2019, 1921, 'Arden'), (2, 'Lantern Rooms', 1995, 1968, "
+        "'Bexley'), (3, 'Mill Gallery', 2021, 1994, 'Arden'), (4, 'Quay Studio', 2010, 1938, 'Corwen')"},
        "which painters are older than 40?\ten\tSELECT FullName FROM Painters WHERE Age > 40\n"
        "which painters are older than average?\ten\tSELECT FullName FROM Painters WHERE Age > "
        "(SELECT avg(Age) FROM Painters)\n"
        "show the oldest painter\ten\tSELECT FullName FROM Painters ORDER BY Age DESC LIMIT 1\n"
        "who is the youngest painter?\ten\tSELECT FullName FROM Painters ORDER BY Age LIMIT 1\n"
        "how many galleries are older than 1950?\ten\tSELECT count(*) FROM Galleries WHERE OpenedYear < 1950\n"
-       "which gallery is the oldest?\ten\tSELECT GalleryName FROM Galleries ORDER BY OpenedYear LIMIT 1\n"},
+       "which gallery is the oldest?\ten\tSELECT GalleryName FROM Galleries ORDER BY OpenedYear LIMIT 1\n"
+       // a quoted place after a preposition is the column storing it, not
+       // the one named before the preposition
+       "Which galleries are in 'Arden'?\ten\tSELECT GalleryName FROM Galleries WHERE Town = 'Arden'\n"
+       "List the gallery names in 'Bexley'\ten\tSELECT GalleryName FROM Galleries WHERE Town = 'Bexley'\n"},
+      // two columns asked for before the records, the first one's name a
+      // column's whole name: each term keeps its own column
+      {"cups",
+       {"CREATE TABLE fixtures (id INTEGER PRIMARY KEY, name TEXT, outcome TEXT, referee TEXT)",
+        "INSERT INTO fixtures VALUES (1, 'Spring Cup', 'home win', 'Hollis'), (2, 'Harvest Derby', 'draw', 'Pike'), "
+        "(3, 'Winter Shield', 'away win', 'Hollis'), (4, 'Coast Trophy', 'home win', 'Marsh')"},
+       "What are the name and outcomes of the fixtures when the referee is not 'Hollis'?\ten\tSELECT name, outcome "
+       "FROM fixtures WHERE referee <> 'Hollis'\n"
+       "What are the name and outcomes of the fixtures?\ten\tSELECT name, outcome FROM fixtures\n"},
       {"plantilla",
        {"CREATE TABLE empleados (id INTEGER PRIMARY KEY, nombre TEXT, edad INTEGER, salario REAL, ciudad TEXT, "
         "anio_ingreso INTEGER)",

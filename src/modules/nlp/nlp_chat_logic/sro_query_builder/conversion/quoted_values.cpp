@@ -205,6 +205,35 @@ struct PlacedValue {
   Span name_words;
 };
 
+// True when a preposition links the column's name and the value ("their
+// abbreviations in 'X'", "airlines that are in 'X'"), with no word saying the
+// value is the column's ("named", "equal to", "is 'X'").
+bool only_a_preposition_between(const ConditionReading& reading, const Span& named, const QuotedValue& value) {
+  bool preposition = false;
+  for (std::size_t k = named.back() + 1; k < value.first; ++k) {
+    const AskToken& t = reading.tokens[k];
+    if (!is_word(t)) continue;
+    if (t.pos == "ADP") {
+      preposition = true;
+      continue;
+    }
+    if (t.lemma == "be" || t.lemma == "ser" || t.lemma == "estar" || t.pos == "PRON") continue;
+    return false;
+  }
+  return preposition;
+}
+
+// The one text column of the sentence's records that stores the value whole,
+// when the named column does not.
+std::optional<schema_attribute_class> the_column_storing_instead(const ConversionRun& run,
+                                                                 const schema_attribute_class& named,
+                                                                 const std::string& value) {
+  const std::vector<schema_attribute_class> storing = columns_storing(run, value, "");
+  if (storing.size() != 1 || same_attribute(storing.front(), named) || !holds_text(run, storing.front()))
+    return std::nullopt;
+  return storing.front();
+}
+
 std::optional<PlacedValue> place(const ConditionReading& reading, const QuotedValue& value) {
   const ConversionRun& run = reading.run;
   PlacedValue placed{.value = value, .how = how_compared(reading, value)};
@@ -212,6 +241,14 @@ std::optional<PlacedValue> place(const ConditionReading& reading, const QuotedVa
   if (!named.empty()) {
     const std::optional<schema_attribute_class> attribute = attribute_named(run, reading.text_of(named));
     if (attribute && holds_text(run, *attribute) && reading.names_attribute(named, *attribute)) {
+      // "their abbreviations in 'X'": a place the records are in, not a
+      // value of the column named before it, when another column stores it
+      // and the named one does not.
+      if (!placed.how.part && only_a_preposition_between(reading, named, value))
+        if (auto instead = the_column_storing_instead(run, *attribute, value.text)) {
+          placed.record = std::move(*instead);
+          return placed;
+        }
       placed.record = *attribute;
       placed.name_words = named;
       return placed;
@@ -272,6 +309,14 @@ std::vector<std::string> condition_words(const ConversionRun& run, const PlacedV
   return words;
 }
 
+// The entry with its groups copied too: groups are shared, and changed in place.
+ModifierItem copied(const ModifierItem& item) {
+  if (!item.is_group()) return item;
+  auto group = std::make_shared<ModifierList>();
+  for (const ModifierItem& entry : *item.group()) group->push_back(copied(entry));
+  return ModifierItem(std::move(group));
+}
+
 }  // namespace
 
 void read_quoted_values(ConversionRun& run) {
@@ -280,19 +325,35 @@ void read_quoted_values(ConversionRun& run) {
   const std::vector<QuotedValue> values = quoted_values(run.state.original_sentence_text, tokens);
   if (values.empty()) return;
   const ConditionReading reading{run, tokens, sentence_schema_naming(run.state)};
-  std::vector<PlacedValue> placed;
+  // A value the reader already compares with its column is not compared
+  // again, but its words leave the other records all the same.
+  std::vector<PlacedValue> placed, compared;
   for (const QuotedValue& value : values)
-    if (auto p = place(reading, value); p && !already_compared(run, *p)) placed.push_back(std::move(*p));
-  if (placed.empty()) return;
+    if (auto p = place(reading, value)) (already_compared(run, *p) ? compared : placed).push_back(std::move(*p));
+  if (placed.empty() && compared.empty()) return;
   std::set<std::string> words, names;
-  for (const PlacedValue& p : placed) {
+  for (const std::vector<PlacedValue>* list : {&placed, &compared})
+  for (const PlacedValue& p : *list) {
     for (std::size_t k = p.how.first; k < p.value.first; ++k)
       if (says_how(tokens, k)) words.insert(tokens[k].lower);
     for (const std::string& w : value_words(p.value.text)) words.insert(w);
     for (std::size_t k : p.name_words) names.insert(tokens[k].lower);
   }
+  // The records already comparing a value keep their groups as they were.
+  std::vector<std::pair<schema_attribute_class*, ModifierList>> kept_groups;
+  for (Element& e : *run.sentence_schema_attributes)
+    if (schema_attribute_class* attribute = e.attribute(); attribute && attribute->schema_attribute_modifiers)
+      for (const PlacedValue& p : compared)
+        if (same_attribute(*attribute, p.record)) {
+          ModifierList copy;
+          for (const ModifierItem& item : *attribute->schema_attribute_modifiers) copy.push_back(copied(item));
+          kept_groups.emplace_back(attribute, std::move(copy));
+          break;
+        }
   forget_condition_words(run, words, names);
   forget_unmatched_terms(run, words, names);
+  for (auto& [attribute, groups] : kept_groups)
+    attribute->schema_attribute_modifiers = std::make_shared<ModifierList>(std::move(groups));
   for (const PlacedValue& p : placed) {
     for (std::size_t k = p.how.first; k < p.value.first; ++k)
       if (is_part_word(tokens[k].lower) || says_the_part(tokens, k))
