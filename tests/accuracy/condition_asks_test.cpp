@@ -164,6 +164,15 @@ const std::vector<OwnDatabase>& condition_databases() {
        "What are the name and outcomes of the fixtures when the referee is not 'Hollis'?\ten\tSELECT name, outcome "
        "FROM fixtures WHERE referee <> 'Hollis'\n"
        "What are the name and outcomes of the fixtures?\ten\tSELECT name, outcome FROM fixtures\n"},
+      // "named" points at the records' name, though the table's word is also
+      // part of another column's name (boat_type)
+      {"moorings",
+       {"CREATE TABLE boat (boat_id INTEGER PRIMARY KEY, name TEXT, boat_type TEXT, hull TEXT)",
+        "INSERT INTO boat VALUES (1, 'Gull', 'ketch', 'oak'), (2, 'Tern', 'sloop', 'pine'), (3, 'Skua', 'ketch', "
+        "'oak')"},
+       "What is the hull of the boat named 'Tern'?\ten\tSELECT hull FROM boat WHERE name = 'Tern'\n"
+       "What is the type of the boat named 'Gull'?\ten\tSELECT boat_type FROM boat WHERE name = 'Gull'\n"
+       "Show the boat named 'Skua'\ten\tSELECT name FROM boat WHERE name = 'Skua'\n"},
       {"plantilla",
        {"CREATE TABLE empleados (id INTEGER PRIMARY KEY, nombre TEXT, edad INTEGER, salario REAL, ciudad TEXT, "
         "anio_ingreso INTEGER)",

@@ -8,7 +8,11 @@
 // words that link them: "is", "are", "named", "equal to"); else, for a value
 // matched whole, the one column of the sentence's records whose stored
 // values hold it (of the table the words name, when they name one: "the
-// entrant 'X'"). The words between say how: "not", "other than",
+// entrant 'X'"). "Named" or "titled" after a table's word points at that
+// table's name or title column ("the ship named 'X'", though the table's word
+// is part of "ship_type" too); a preposition after a column's name ("their
+// abbreviations in 'X'") points at the one column storing the value when
+// the named one does not. The words between say how: "not", "other than",
 // "except" negate; "contain", "substring", "the word" match a part. A part
 // is matched only in a column the words name: stored values tell nothing of
 // parts.
@@ -234,10 +238,70 @@ std::optional<schema_attribute_class> the_column_storing_instead(const Conversio
   return storing.front();
 }
 
+// The word that gives the records' name between the table's word and the
+// value ("the ship named 'X'", "a film titled 'X'", "el barco llamado 'X'"):
+// the name word of the column it points at, or "" for none.
+std::string naming_word_between(const ConditionReading& reading, const Span& named, const QuotedValue& value) {
+  for (std::size_t k = named.back() + 1; k < value.first; ++k) {
+    const std::string& w = reading.tokens[k].lower;
+    if (among(w, {"named", "called", "llamado", "llamada", "llamados", "llamadas"})) return "name";
+    if (among(w, {"titled", "titulado", "titulada"})) return "title";
+  }
+  return "";
+}
+
+// The one text column of the entity type whose name holds the word ("name",
+// "ship_name"); the column named by the word alone when there are several.
+std::optional<schema_attribute_class> naming_column(const ConversionRun& run, const std::string& entity_type,
+                                                    const std::string& word) {
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  std::vector<schema_attribute_class> found;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type) continue;
+    const std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
+    const std::vector<std::string> words = detail::letter_digit_words(name);
+    if (std::find(words.begin(), words.end(), word) == words.end()) continue;
+    if (auto record = attribute_record(run, entity_type, name); record && holds_text(run, *record)) {
+      if (words.size() == 1) return record;
+      found.push_back(std::move(*record));
+    }
+  }
+  if (found.size() != 1) return std::nullopt;
+  return std::move(found.front());
+}
+
+// The one entity type whose table the span's last word names, in the
+// sentence or not ("the ship" of "the tonnage of the ship named 'X'", read
+// before its records joined the sentence).
+std::string table_named(const ConditionReading& reading, const Span& span) {
+  if (const std::string in_sentence = entity_type_named(reading, span); !in_sentence.empty()) return in_sentence;
+  if (span.empty() || !reading.naming) return "";
+  std::string found;
+  for (const accounting::NamedElement& e : reading.naming->named_by(reading.tokens[span.back()].text)) {
+    if (!e.column.empty()) continue;
+    for (const auto& [entity_type, table] : reading.naming->tables())
+      if (table == e.table) {
+        if (!found.empty() && found != entity_type) return "";
+        found = entity_type;
+      }
+  }
+  return found;
+}
+
 std::optional<PlacedValue> place(const ConditionReading& reading, const QuotedValue& value) {
   const ConversionRun& run = reading.run;
   PlacedValue placed{.value = value, .how = how_compared(reading, value)};
   const Span named = reading.words_before(placed.how.first);
+  // "the ship named 'X'": the records' name, whatever other column the
+  // table's word is part of ("ship_type").
+  if (!named.empty() && !placed.how.part)
+    if (const std::string word = naming_word_between(reading, named, value); !word.empty())
+      if (const std::string table = table_named(reading, named); !table.empty())
+        if (auto column = naming_column(run, table, word)) {
+          placed.record = std::move(*column);
+          placed.name_words = named;
+          return placed;
+        }
   if (!named.empty()) {
     const std::optional<schema_attribute_class> attribute = attribute_named(run, reading.text_of(named));
     if (attribute && holds_text(run, *attribute) && reading.names_attribute(named, *attribute)) {
@@ -309,6 +373,16 @@ std::vector<std::string> condition_words(const ConversionRun& run, const PlacedV
   return words;
 }
 
+// "named 'X'" compared with a name column, "titled 'X'" with a title
+// column: the word says which column the value is compared with.
+bool names_the_compared_column(const PlacedValue& p, const AskToken& t) {
+  const std::vector<std::string> words = detail::letter_digit_words(p.record.schema_attribute_name);
+  auto holds = [&](const char* w) { return std::find(words.begin(), words.end(), w) != words.end(); };
+  if (among(t.lower, {"named", "called", "llamado", "llamada", "llamados", "llamadas"})) return holds("name");
+  if (among(t.lower, {"titled", "titulado", "titulada"})) return holds("title");
+  return false;
+}
+
 // The entry with its groups copied too: groups are shared, and changed in place.
 ModifierItem copied(const ModifierItem& item) {
   if (!item.is_group()) return item;
@@ -335,7 +409,7 @@ void read_quoted_values(ConversionRun& run) {
   for (const std::vector<PlacedValue>* list : {&placed, &compared})
   for (const PlacedValue& p : *list) {
     for (std::size_t k = p.how.first; k < p.value.first; ++k)
-      if (says_how(tokens, k)) words.insert(tokens[k].lower);
+      if (says_how(tokens, k) || names_the_compared_column(p, tokens[k])) words.insert(tokens[k].lower);
     for (const std::string& w : value_words(p.value.text)) words.insert(w);
     for (std::size_t k : p.name_words) names.insert(tokens[k].lower);
   }
@@ -356,7 +430,7 @@ void read_quoted_values(ConversionRun& run) {
     attribute->schema_attribute_modifiers = std::make_shared<ModifierList>(std::move(groups));
   for (const PlacedValue& p : placed) {
     for (std::size_t k = p.how.first; k < p.value.first; ++k)
-      if (is_part_word(tokens[k].lower) || says_the_part(tokens, k))
+      if (is_part_word(tokens[k].lower) || says_the_part(tokens, k) || names_the_compared_column(p, tokens[k]))
         run.state.words_read_as_conditions.insert(tokens[k].lower);
     const std::vector<std::string> condition = condition_words(run, p);
     // The operator's words the condition carries are read, though no
