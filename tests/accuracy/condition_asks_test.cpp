@@ -173,6 +173,18 @@ const std::vector<OwnDatabase>& condition_databases() {
        "What is the hull of the boat named 'Tern'?\ten\tSELECT hull FROM boat WHERE name = 'Tern'\n"
        "What is the type of the boat named 'Gull'?\ten\tSELECT boat_type FROM boat WHERE name = 'Gull'\n"
        "Show the boat named 'Skua'\ten\tSELECT name FROM boat WHERE name = 'Skua'\n"},
+      // an unquoted value after "named" is the records' name, "named" read
+      // with it; a counting word closing a column's name ("seat count of")
+      // is that column, not a count of rows
+      {"reading_rooms",
+       {"CREATE TABLE Libraries (LibraryNo INTEGER PRIMARY KEY, LibraryName TEXT, SeatCount INTEGER, "
+        "FoundedYear INTEGER)",
+        "INSERT INTO Libraries VALUES (1, 'Elm Reading Room', 40, 1931), (2, 'Dock Street Library', 120, 1977), "
+        "(3, 'Hill Archive', 25, 1902)"},
+       "What is the seat count of the library named Elm Reading Room?\ten\tSELECT SeatCount FROM Libraries WHERE "
+       "LibraryName = 'Elm Reading Room'\n"
+       "Show the library named Dock Street Library\ten\tSELECT LibraryName FROM Libraries WHERE LibraryName = "
+       "'Dock Street Library'\n"},
       {"plantilla",
        {"CREATE TABLE empleados (id INTEGER PRIMARY KEY, nombre TEXT, edad INTEGER, salario REAL, ciudad TEXT, "
         "anio_ingreso INTEGER)",

@@ -683,6 +683,19 @@ void forget_the_value_on_other_columns(ElementList& attributes, const Frame& sch
   }
 }
 
+// "the museum named Plaza Hall": the word before a value of a name column
+// says which column it is, and is read with the condition.
+void read_the_naming_word(ConversionState& state, const std::string& word, const std::string& column) {
+  const std::string lowered = detail::lower(word);
+  const bool naming = lowered == "named" || lowered == "called" || lowered == "llamado" || lowered == "llamada" ||
+                      lowered == "llamados" || lowered == "llamadas";
+  if (!naming) return;
+  const std::vector<std::string> column_words = schema_loader::name_words(column);
+  if (std::any_of(column_words.begin(), column_words.end(),
+                  [](const std::string& w) { return detail::lower(w) == "name" || detail::lower(w) == "nombre"; }))
+    state.words_read_as_conditions.insert(lowered);
+}
+
 }  // namespace
 
 std::size_t add_attributes_of_sentence_values(ConversionState& state, const ModifierValueSearch& search,
@@ -730,6 +743,7 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
           attribute_record(names.schema_entity_type_name, names.schema_attribute_name, search);
       if (!record) continue;
       record->schema_attribute_modifiers = new_modifier_list({{match.found_value}});
+      if (start > 0) read_the_naming_word(state, words[start - 1], names.schema_attribute_name);
       detail::log_lines(1, {"", kUnderscores77,
                             detail::line({"Sentence words", text, "name the stored value", match.found_value, "of",
                                           names.schema_entity_type_name, names.schema_attribute_name}),
