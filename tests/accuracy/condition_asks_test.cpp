@@ -131,6 +131,60 @@ const std::vector<OwnDatabase>& condition_databases() {
        "how many teams were founded in the year 1988?\ten\tSELECT count(*) FROM tblTeam WHERE TeamFoundedYear = 1988\n"
        "what is the average height of the players with 12 goals?\ten\tSELECT avg(PlayerHeight) FROM tblPlayer WHERE "
        "PlayerGoals = 12\n"},
+      // an age column measures "old" of its records before any year they
+      // hold, and of the years only one dating the record itself does (the
+      // year a gallery opened, not the year it was renovated)
+      {"studio",
+       {"CREATE TABLE Painters (PainterNo INTEGER PRIMARY KEY, FullName TEXT, MasterpieceTitle TEXT, "
+        "MasterpieceYear INTEGER, Age INTEGER)",
+        "CREATE TABLE Galleries (GalleryNo INTEGER PRIMARY KEY, GalleryName TEXT, RenovationYear INTEGER, "
+        "OpenedYear INTEGER, Town TEXT)",
+        "INSERT INTO Painters VALUES (1, 'Oda Lind', 'Grey Harbour', 1990, 61), (2, 'Piet Voss', 'Salt Marsh', 2015, "
+        "34), (3, 'Rhea Moss', 'Quiet Field', 1975, 72), (4, 'Sten Alm', 'Blue Door', 2008, 45), (5, 'Tova Berg', "
+        "'North Light', 2001, 29)",
+        "INSERT INTO Galleries VALUES (1, 'Harbour Hall', 2019, 1921, 'Arden'), (2, 'Lantern Rooms', 1995, 1968, "
+        "'Bexley'), (3, 'Mill Gallery', 2021, 1994, 'Arden'), (4, 'Quay Studio', 2010, 1938, 'Corwen')"},
+       "which painters are older than 40?\ten\tSELECT FullName FROM Painters WHERE Age > 40\n"
+       "which painters are older than average?\ten\tSELECT FullName FROM Painters WHERE Age > "
+       "(SELECT avg(Age) FROM Painters)\n"
+       "show the oldest painter\ten\tSELECT FullName FROM Painters ORDER BY Age DESC LIMIT 1\n"
+       "who is the youngest painter?\ten\tSELECT FullName FROM Painters ORDER BY Age LIMIT 1\n"
+       "how many galleries are older than 1950?\ten\tSELECT count(*) FROM Galleries WHERE OpenedYear < 1950\n"
+       "which gallery is the oldest?\ten\tSELECT GalleryName FROM Galleries ORDER BY OpenedYear LIMIT 1\n"
+       // a quoted place after a preposition is the column storing it, not
+       // the one named before the preposition
+       "Which galleries are in 'Arden'?\ten\tSELECT GalleryName FROM Galleries WHERE Town = 'Arden'\n"
+       "List the gallery names in 'Bexley'\ten\tSELECT GalleryName FROM Galleries WHERE Town = 'Bexley'\n"},
+      // two columns asked for before the records, the first one's name a
+      // column's whole name: each term keeps its own column
+      {"cups",
+       {"CREATE TABLE fixtures (id INTEGER PRIMARY KEY, name TEXT, outcome TEXT, referee TEXT)",
+        "INSERT INTO fixtures VALUES (1, 'Spring Cup', 'home win', 'Hollis'), (2, 'Harvest Derby', 'draw', 'Pike'), "
+        "(3, 'Winter Shield', 'away win', 'Hollis'), (4, 'Coast Trophy', 'home win', 'Marsh')"},
+       "What are the name and outcomes of the fixtures when the referee is not 'Hollis'?\ten\tSELECT name, outcome "
+       "FROM fixtures WHERE referee <> 'Hollis'\n"
+       "What are the name and outcomes of the fixtures?\ten\tSELECT name, outcome FROM fixtures\n"},
+      // "named" points at the records' name, though the table's word is also
+      // part of another column's name (boat_type)
+      {"moorings",
+       {"CREATE TABLE boat (boat_id INTEGER PRIMARY KEY, name TEXT, boat_type TEXT, hull TEXT)",
+        "INSERT INTO boat VALUES (1, 'Gull', 'ketch', 'oak'), (2, 'Tern', 'sloop', 'pine'), (3, 'Skua', 'ketch', "
+        "'oak')"},
+       "What is the hull of the boat named 'Tern'?\ten\tSELECT hull FROM boat WHERE name = 'Tern'\n"
+       "What is the type of the boat named 'Gull'?\ten\tSELECT boat_type FROM boat WHERE name = 'Gull'\n"
+       "Show the boat named 'Skua'\ten\tSELECT name FROM boat WHERE name = 'Skua'\n"},
+      // an unquoted value after "named" is the records' name, "named" read
+      // with it; a counting word closing a column's name ("seat count of")
+      // is that column, not a count of rows
+      {"reading_rooms",
+       {"CREATE TABLE Libraries (LibraryNo INTEGER PRIMARY KEY, LibraryName TEXT, SeatCount INTEGER, "
+        "FoundedYear INTEGER)",
+        "INSERT INTO Libraries VALUES (1, 'Elm Reading Room', 40, 1931), (2, 'Dock Street Library', 120, 1977), "
+        "(3, 'Hill Archive', 25, 1902)"},
+       "What is the seat count of the library named Elm Reading Room?\ten\tSELECT SeatCount FROM Libraries WHERE "
+       "LibraryName = 'Elm Reading Room'\n"
+       "Show the library named Dock Street Library\ten\tSELECT LibraryName FROM Libraries WHERE LibraryName = "
+       "'Dock Street Library'\n"},
       {"plantilla",
        {"CREATE TABLE empleados (id INTEGER PRIMARY KEY, nombre TEXT, edad INTEGER, salario REAL, ciudad TEXT, "
         "anio_ingreso INTEGER)",
@@ -177,6 +231,19 @@ TEST_F(ConditionAsks, ANumberComparedWithTextIsDeclined) {
   const OwnDatabase asks{fleet.name, statements,
                          "show the vehicles with a reg code greater than 100\ten\tSELECT veh_model FROM vehicles "
                          "WHERE reg_code <> 'none' AND CAST(reg_code AS INTEGER) > 100\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
+}
+
+// A year of something a record holds (when an exhibit was lent) is no age
+// of the record: "older than" a year finds no column to compare, and says so.
+TEST_F(ConditionAsks, AYearOfSomethingElseIsNoAge) {
+  const OwnDatabase asks{"loans",
+                         {"CREATE TABLE Exhibits (ExhibitNo INTEGER PRIMARY KEY, Title TEXT, LoanYear INTEGER)",
+                          "INSERT INTO Exhibits VALUES (1, 'Tide Study', 2011), (2, 'Field Notes', 1999), "
+                          "(3, 'Night Barge', 2020)"},
+                         "show the exhibits older than 2005\ten\tSELECT Title FROM Exhibits WHERE LoanYear < 2005\n"};
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 1u);
   EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;

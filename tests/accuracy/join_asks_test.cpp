@@ -92,6 +92,29 @@ const std::vector<OwnDatabase>& join_databases() {
        "¿Cuántos libros hay de Canadá?\tes\tSELECT count(*) FROM Book b JOIN Publisher p ON p.Uid = b.Publisher "
        "WHERE p.Country = 'Canada'\n"},
       // Spanish names; the ends named "origen" and "destino"
+      // CamelCase plurals; a value two references up (a film's studio, the
+      // studio's region), and studio names that hold a word of a column's
+      // name ("Studio") or are left by the parse on the titles asked for
+      {"screens",
+       {"CREATE TABLE Regions (RegionId INTEGER PRIMARY KEY, RegionName TEXT)",
+        "CREATE TABLE Studios (StudioId INTEGER PRIMARY KEY, Studio TEXT, RegionId INTEGER REFERENCES "
+        "Regions(RegionId))",
+        "CREATE TABLE Films (FilmId INTEGER PRIMARY KEY, Title TEXT, StudioId INTEGER REFERENCES Studios(StudioId))",
+        "INSERT INTO Regions VALUES (1, 'Nordland'), (2, 'Vestland')",
+        "INSERT INTO Studios VALUES (1, 'Northern Studios', 1), (2, 'Harbor Pictures', 2), "
+        "(3, 'Northern Lights Media', 1)",
+        "INSERT INTO Films VALUES (1, 'Cold Run', 1), (2, 'Ice Road', 1), (3, 'Tidewater', 2), (4, 'Aurora', 3), "
+        "(5, 'Fjord Line', 2)"},
+       "how many films are from Nordland?\ten\tSELECT count(*) FROM Films f JOIN Studios s ON s.StudioId = "
+       "f.StudioId JOIN Regions r ON r.RegionId = s.RegionId WHERE r.RegionName = 'Nordland'\n"
+       "which films are from Vestland?\ten\tSELECT f.Title FROM Films f JOIN Studios s ON s.StudioId = f.StudioId "
+       "JOIN Regions r ON r.RegionId = s.RegionId WHERE r.RegionName = 'Vestland'\n"
+       "What are the titles of films of Studio 'Harbor Pictures'?\ten\tSELECT f.Title FROM Films f JOIN Studios s "
+       "ON s.StudioId = f.StudioId WHERE s.Studio = 'Harbor Pictures'\n"
+       "List the titles of the films of \"Northern Studios\"\ten\tSELECT f.Title FROM Films f JOIN Studios s ON "
+       "s.StudioId = f.StudioId WHERE s.Studio = 'Northern Studios'\n"
+       "list the titles of the films of Harbor Pictures\ten\tSELECT f.Title FROM Films f JOIN Studios s ON "
+       "s.StudioId = f.StudioId WHERE s.Studio = 'Harbor Pictures'\n"},
       {"rutas",
        {"CREATE TABLE ciudades (codigo VARCHAR(8) PRIMARY KEY, nombre TEXT)",
         "CREATE TABLE viajes (empresa INTEGER, numero INTEGER, origen VARCHAR(8) REFERENCES ciudades(codigo), "

@@ -24,9 +24,10 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       {{"list the customers from Atlantis", "en", ""}, {"Atlantis"}},
       {{"list the Purple products", "en", ""}, {"Purple"}},
       {{"muestra los clientes de Atlántida", "es", ""}, {"Atlántida"}},
-      // a country is two relations away from a customer (through the city):
-      // not searched there, and said so rather than counting every customer
-      {{"how many customers are in Spain?", "en", ""}, {"Spain"}},
+      // an order reaches a city through its customer and through its
+      // employee: which city the ask means is not told, and it says so
+      {{"list the orders from Madrid", "en", ""}, {"Madrid"}},
+      {{"how many orders are in Barcelona?", "en", ""}, {"Barcelona"}},
       // a limit word with nothing to order the rows by names no row; the
       // words that name nothing of the data (and the products no statement
       // touches) are listed with it

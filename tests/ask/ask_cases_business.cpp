@@ -19,6 +19,9 @@ const char* const kOrdersPerMonthOf2024 =
 const char* const kOrdersPerYear =
     "SELECT COUNT(*), YEAR_OF(order_date) FROM \"order\" GROUP BY YEAR_OF(order_date) ORDER BY YEAR_OF(order_date)";
 
+const char* const kTotalAmountOfTheOrders = "SELECT SUM(total_amount) FROM \"order\"";
+const char* const kTotalAmountOfEachOrder = "SELECT eid, total_amount FROM \"order\"";
+
 const char* const kMostExpensiveProduct =
     "SELECT unit_price FROM product WHERE unit_price = (SELECT MAX(unit_price) FROM product)";
 
@@ -164,6 +167,14 @@ std::vector<AskCase> business_asks() {
        "SELECT " ROUNDED("SUM(total_amount)") ", YEAR_OF(order_date) FROM \"order\" GROUP BY YEAR_OF(order_date) "
        "ORDER BY YEAR_OF(order_date)",
        true},
+      // a column named with a word of summing: said of all the orders it is
+      // their sum, whether the ask's "total" stands before the noun or after
+      // it; said of each order, the column itself per order
+      {"what is the total amount of the orders?", "en", kTotalAmountOfTheOrders},
+      {"¿cuál es el importe total de los pedidos?", "es", kTotalAmountOfTheOrders},
+      {"muestra el importe total de los pedidos", "es", kTotalAmountOfTheOrders},
+      {"show the total amount of each order", "en", kTotalAmountOfEachOrder},
+      {"muestra el importe total de cada pedido", "es", kTotalAmountOfEachOrder},
       {"¿cuántos pedidos hay por mes en 2024?", "es", kOrdersPerMonthOf2024, true},
       // a plural entity per group, without "how many", is counted
       {"orders per month in 2024", "en", kOrdersPerMonthOf2024, true},

@@ -66,6 +66,18 @@ std::vector<AskCase> text_filter_asks() {
       {"muestra los pedidos de clientes de Madrid", "es",
        "SELECT o.eid FROM \"order\" o JOIN customer c ON c.eid = o.customer_id JOIN city ci ON ci.eid = c.city_id "
        "WHERE ci.city_name = 'Madrid'"},
+      // ---- a value two references up, with nothing in the ask between: the
+      // one chain of references from the records to the value's table (a
+      // customer's city, the city's country)
+      {"how many customers are in Spain?", "en",
+       "SELECT COUNT(*) FROM customer c JOIN city ci ON ci.eid = c.city_id JOIN country co ON co.eid = ci.country_id "
+       "WHERE co.country_name = 'Spain'"},
+      {"how many customers are from Spain?", "en",
+       "SELECT COUNT(*) FROM customer c JOIN city ci ON ci.eid = c.city_id JOIN country co ON co.eid = ci.country_id "
+       "WHERE co.country_name = 'Spain'"},
+      {"list the suppliers in Italy", "en",
+       "SELECT s.eid FROM supplier s JOIN city ci ON ci.eid = s.city_id JOIN country co ON co.eid = ci.country_id "
+       "WHERE co.country_name = 'Italy'"},
       // ---- several values: those of one column join one condition (either
       // value), values of two columns join as the ask's words say
       {"list the customers from Madrid or Barcelona", "en",

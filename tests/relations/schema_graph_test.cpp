@@ -62,6 +62,65 @@ TEST(SchemaGraph, PathsThroughASharedParentComeLast) {
   EXPECT_EQ(all_shortest_paths(plain, "Customer", "Supplier").front(), (Path{"Customer", "City", "Supplier"}));
 }
 
+// A small store in its own naming: members live in towns, towns lie in
+// regions; a shipment refers to the member it goes to and to the clerk who
+// sent it, and clerks live in towns too; a clerk refers to its lead clerk; a
+// parcel refers to two towns (where it is picked up and where it is left).
+TableRef store_references() {
+  return relations_table({{"Member", "town", "Town", "", "*1"},
+                          {"Town", "members", "Member", "", "1*"},  // the same reference read from the town
+                          {"Town", "region", "Region", "", "*1"},
+                          {"Shipment", "member", "Member", "", "*1"},
+                          {"Shipment", "clerk", "Clerk", "", "*1"},
+                          {"Clerk", "town", "Town", "", "*1"},
+                          {"Clerk", "lead", "Clerk", "", "*1"},
+                          {"Parcel", "pickup_town", "Town", "", "*1"},
+                          {"Parcel", "drop_town", "Town", "", "*1"},
+                          {"Region", "depots", "Depot", "", "1*"}});
+}
+
+TEST(ReferencePaths, ShortestClimbsFromARecordToWhatItRefersTo) {
+  const TableRef table = store_references();
+  struct Case {
+    const char* from;
+    const char* to;
+    std::size_t most;
+    std::vector<Path> paths;
+  };
+  const std::vector<Case> cases = {
+      {"Member", "Town", 3, {{"Member", "Town"}}},
+      {"Member", "Region", 3, {{"Member", "Town", "Region"}}},
+      // the clerk's lead is a clerk too: the shortest climb stays the town's
+      {"Clerk", "Region", 3, {{"Clerk", "Town", "Region"}}},
+      // a shipment reaches a town through its member and through its clerk
+      {"Shipment", "Town", 3, {{"Shipment", "Member", "Town"}, {"Shipment", "Clerk", "Town"}}},
+      // two references between one pair are two ways up
+      {"Parcel", "Town", 3, {{"Parcel", "Town"}, {"Parcel", "Town"}}},
+      {"Parcel", "Region", 3, {{"Parcel", "Town", "Region"}, {"Parcel", "Town", "Region"}}},
+      // references are climbed, not descended: a town refers to no member
+      {"Town", "Member", 3, {}},
+      {"Region", "Town", 3, {}},
+      // a one-to-many row read from the parent is its child's reference
+      {"Depot", "Region", 3, {{"Depot", "Region"}}},
+      {"Depot", "Member", 3, {}},
+      // no path longer than the entity types allowed
+      {"Shipment", "Region", 3, {}},
+      {"Member", "Region", 2, {}},
+      {"Member", "Member", 3, {{"Member"}}},
+      {"Member", "Nowhere", 3, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(shortest_reference_paths_in_schema(table, c.from, c.to, c.most), c.paths) << c.from << " -> " << c.to;
+}
+
+TEST(ReferencePaths, DemoSchemaCustomerToCountry) {
+  QuietLogScope quiet;
+  const DemoTables demo = demo_tables();
+  EXPECT_EQ(shortest_reference_paths_in_schema(demo.relations, "Customer", "Country", 3),
+            (std::vector<Path>{{"Customer", "City", "Country"}}));
+  EXPECT_EQ(shortest_reference_paths_in_schema(demo.relations, "Order", "City", 3).size(), 2u);
+}
+
 TEST(RelationPath, LinkEntityJoinsTwoEntityTypes) {
   LogCapture log;
   const TableRef table = relations_table({{"actor", "plays", "film_actor"}, {"film", "cast", "film_actor"}});

@@ -663,8 +663,13 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
       }
     }
 
-    // 5.3 the sub-sentence's subject words, over the same candidates.
-    if (SVO_sub_sentence)
+    // 5.3 the sub-sentence's subject words, over the same candidates; not
+    // for a term that is one of those subjects itself ("the name and results
+    // of the battles": "results" is no second reading of "name").
+    const auto is_the_term = [&](const std::string& subject_text) {
+      return detail::lower(subject_text) == detail::lower(std::string(attribute_name));
+    };
+    if (SVO_sub_sentence && std::none_of(SVO_sub_sentence->subjects.begin(), SVO_sub_sentence->subjects.end(), is_the_term))
       for (const std::string& subject_text : SVO_sub_sentence->subjects) {
         Result r = matcher.determine_attributes_from_possible_attributes(sentence_rows, subject_text, factor);
         const bool had_rows = r.attribute_names_df.rows() > 0;

@@ -217,6 +217,11 @@ class Accounting {
   bool counts_a_used_column(const DemandPhrase& p) const {
     const std::string& last = tokens_[p.last].lower;
     if (last != "of" && last != "de") return false;  // "how many" counts rows
+    // "the staff number of the museum": the word before names the column
+    // (Num_of_Staff) whose name the counting word ends.
+    if (p.first > 0)
+      for (const NamedElement& e : named_by(tokens_[p.first - 1]))
+        if (!e.column.empty() && element_used(e) && holds_a_number_of_things(e)) return true;
     for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 3; ++k) {
       const AskToken& t = tokens_[k];
       if (is_function_word(in_.locale, t.lower)) continue;

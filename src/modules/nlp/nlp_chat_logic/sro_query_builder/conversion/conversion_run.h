@@ -88,6 +88,11 @@ void record_order_group_and_aggregate_requests(ConversionRun& run, bool after_re
 // "the highest order total"): an ordering attribute with a row limit, or
 // the maximum or minimum of the attribute.
 void apply_superlatives(ConversionRun& run);
+// A column named with a word of summing ("total_amount", "importe total")
+// said of all its records ("of the orders", "de los pedidos") is summed; said
+// of each ("of each order"), it is listed per record
+// (conversion/named_totals.cpp).
+void read_totals_named_by_a_column(ConversionRun& run);
 // True when the words hold a superlative that apply_superlatives reads ("most
 // expensive", "longest", "más largas").
 bool names_a_superlative(const ConversionRun& run, const std::vector<std::string>& words);

@@ -8,7 +8,11 @@
 // words that link them: "is", "are", "named", "equal to"); else, for a value
 // matched whole, the one column of the sentence's records whose stored
 // values hold it (of the table the words name, when they name one: "the
-// entrant 'X'"). The words between say how: "not", "other than",
+// entrant 'X'"). "Named" or "titled" after a table's word points at that
+// table's name or title column ("the ship named 'X'", though the table's word
+// is part of "ship_type" too); a preposition after a column's name ("their
+// abbreviations in 'X'") points at the one column storing the value when
+// the named one does not. The words between say how: "not", "other than",
 // "except" negate; "contain", "substring", "the word" match a part. A part
 // is matched only in a column the words name: stored values tell nothing of
 // parts.
@@ -205,13 +209,110 @@ struct PlacedValue {
   Span name_words;
 };
 
+// True when a preposition links the column's name and the value ("their
+// abbreviations in 'X'", "airlines that are in 'X'"), with no word saying the
+// value is the column's ("named", "equal to", "is 'X'").
+bool only_a_preposition_between(const ConditionReading& reading, const Span& named, const QuotedValue& value) {
+  bool preposition = false;
+  for (std::size_t k = named.back() + 1; k < value.first; ++k) {
+    const AskToken& t = reading.tokens[k];
+    if (!is_word(t)) continue;
+    if (t.pos == "ADP") {
+      preposition = true;
+      continue;
+    }
+    if (t.lemma == "be" || t.lemma == "ser" || t.lemma == "estar" || t.pos == "PRON") continue;
+    return false;
+  }
+  return preposition;
+}
+
+// The one text column of the sentence's records that stores the value whole,
+// when the named column does not.
+std::optional<schema_attribute_class> the_column_storing_instead(const ConversionRun& run,
+                                                                 const schema_attribute_class& named,
+                                                                 const std::string& value) {
+  const std::vector<schema_attribute_class> storing = columns_storing(run, value, "");
+  if (storing.size() != 1 || same_attribute(storing.front(), named) || !holds_text(run, storing.front()))
+    return std::nullopt;
+  return storing.front();
+}
+
+// The word that gives the records' name between the table's word and the
+// value ("the ship named 'X'", "a film titled 'X'", "el barco llamado 'X'"):
+// the name word of the column it points at, or "" for none.
+std::string naming_word_between(const ConditionReading& reading, const Span& named, const QuotedValue& value) {
+  for (std::size_t k = named.back() + 1; k < value.first; ++k) {
+    const std::string& w = reading.tokens[k].lower;
+    if (among(w, {"named", "called", "llamado", "llamada", "llamados", "llamadas"})) return "name";
+    if (among(w, {"titled", "titulado", "titulada"})) return "title";
+  }
+  return "";
+}
+
+// The one text column of the entity type whose name holds the word ("name",
+// "ship_name"); the column named by the word alone when there are several.
+std::optional<schema_attribute_class> naming_column(const ConversionRun& run, const std::string& entity_type,
+                                                    const std::string& word) {
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  std::vector<schema_attribute_class> found;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type) continue;
+    const std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
+    const std::vector<std::string> words = detail::letter_digit_words(name);
+    if (std::find(words.begin(), words.end(), word) == words.end()) continue;
+    if (auto record = attribute_record(run, entity_type, name); record && holds_text(run, *record)) {
+      if (words.size() == 1) return record;
+      found.push_back(std::move(*record));
+    }
+  }
+  if (found.size() != 1) return std::nullopt;
+  return std::move(found.front());
+}
+
+// The one entity type whose table the span's last word names, in the
+// sentence or not ("the ship" of "the tonnage of the ship named 'X'", read
+// before its records joined the sentence).
+std::string table_named(const ConditionReading& reading, const Span& span) {
+  if (const std::string in_sentence = entity_type_named(reading, span); !in_sentence.empty()) return in_sentence;
+  if (span.empty() || !reading.naming) return "";
+  std::string found;
+  for (const accounting::NamedElement& e : reading.naming->named_by(reading.tokens[span.back()].text)) {
+    if (!e.column.empty()) continue;
+    for (const auto& [entity_type, table] : reading.naming->tables())
+      if (table == e.table) {
+        if (!found.empty() && found != entity_type) return "";
+        found = entity_type;
+      }
+  }
+  return found;
+}
+
 std::optional<PlacedValue> place(const ConditionReading& reading, const QuotedValue& value) {
   const ConversionRun& run = reading.run;
   PlacedValue placed{.value = value, .how = how_compared(reading, value)};
   const Span named = reading.words_before(placed.how.first);
+  // "the ship named 'X'": the records' name, whatever other column the
+  // table's word is part of ("ship_type").
+  if (!named.empty() && !placed.how.part)
+    if (const std::string word = naming_word_between(reading, named, value); !word.empty())
+      if (const std::string table = table_named(reading, named); !table.empty())
+        if (auto column = naming_column(run, table, word)) {
+          placed.record = std::move(*column);
+          placed.name_words = named;
+          return placed;
+        }
   if (!named.empty()) {
     const std::optional<schema_attribute_class> attribute = attribute_named(run, reading.text_of(named));
     if (attribute && holds_text(run, *attribute) && reading.names_attribute(named, *attribute)) {
+      // "their abbreviations in 'X'": a place the records are in, not a
+      // value of the column named before it, when another column stores it
+      // and the named one does not.
+      if (!placed.how.part && only_a_preposition_between(reading, named, value))
+        if (auto instead = the_column_storing_instead(run, *attribute, value.text)) {
+          placed.record = std::move(*instead);
+          return placed;
+        }
       placed.record = *attribute;
       placed.name_words = named;
       return placed;
@@ -272,6 +373,24 @@ std::vector<std::string> condition_words(const ConversionRun& run, const PlacedV
   return words;
 }
 
+// "named 'X'" compared with a name column, "titled 'X'" with a title
+// column: the word says which column the value is compared with.
+bool names_the_compared_column(const PlacedValue& p, const AskToken& t) {
+  const std::vector<std::string> words = detail::letter_digit_words(p.record.schema_attribute_name);
+  auto holds = [&](const char* w) { return std::find(words.begin(), words.end(), w) != words.end(); };
+  if (among(t.lower, {"named", "called", "llamado", "llamada", "llamados", "llamadas"})) return holds("name");
+  if (among(t.lower, {"titled", "titulado", "titulada"})) return holds("title");
+  return false;
+}
+
+// The entry with its groups copied too: groups are shared, and changed in place.
+ModifierItem copied(const ModifierItem& item) {
+  if (!item.is_group()) return item;
+  auto group = std::make_shared<ModifierList>();
+  for (const ModifierItem& entry : *item.group()) group->push_back(copied(entry));
+  return ModifierItem(std::move(group));
+}
+
 }  // namespace
 
 void read_quoted_values(ConversionRun& run) {
@@ -280,22 +399,38 @@ void read_quoted_values(ConversionRun& run) {
   const std::vector<QuotedValue> values = quoted_values(run.state.original_sentence_text, tokens);
   if (values.empty()) return;
   const ConditionReading reading{run, tokens, sentence_schema_naming(run.state)};
-  std::vector<PlacedValue> placed;
+  // A value the reader already compares with its column is not compared
+  // again, but its words leave the other records all the same.
+  std::vector<PlacedValue> placed, compared;
   for (const QuotedValue& value : values)
-    if (auto p = place(reading, value); p && !already_compared(run, *p)) placed.push_back(std::move(*p));
-  if (placed.empty()) return;
+    if (auto p = place(reading, value)) (already_compared(run, *p) ? compared : placed).push_back(std::move(*p));
+  if (placed.empty() && compared.empty()) return;
   std::set<std::string> words, names;
-  for (const PlacedValue& p : placed) {
+  for (const std::vector<PlacedValue>* list : {&placed, &compared})
+  for (const PlacedValue& p : *list) {
     for (std::size_t k = p.how.first; k < p.value.first; ++k)
-      if (says_how(tokens, k)) words.insert(tokens[k].lower);
+      if (says_how(tokens, k) || names_the_compared_column(p, tokens[k])) words.insert(tokens[k].lower);
     for (const std::string& w : value_words(p.value.text)) words.insert(w);
     for (std::size_t k : p.name_words) names.insert(tokens[k].lower);
   }
+  // The records already comparing a value keep their groups as they were.
+  std::vector<std::pair<schema_attribute_class*, ModifierList>> kept_groups;
+  for (Element& e : *run.sentence_schema_attributes)
+    if (schema_attribute_class* attribute = e.attribute(); attribute && attribute->schema_attribute_modifiers)
+      for (const PlacedValue& p : compared)
+        if (same_attribute(*attribute, p.record)) {
+          ModifierList copy;
+          for (const ModifierItem& item : *attribute->schema_attribute_modifiers) copy.push_back(copied(item));
+          kept_groups.emplace_back(attribute, std::move(copy));
+          break;
+        }
   forget_condition_words(run, words, names);
   forget_unmatched_terms(run, words, names);
+  for (auto& [attribute, groups] : kept_groups)
+    attribute->schema_attribute_modifiers = std::make_shared<ModifierList>(std::move(groups));
   for (const PlacedValue& p : placed) {
     for (std::size_t k = p.how.first; k < p.value.first; ++k)
-      if (is_part_word(tokens[k].lower) || says_the_part(tokens, k))
+      if (is_part_word(tokens[k].lower) || says_the_part(tokens, k) || names_the_compared_column(p, tokens[k]))
         run.state.words_read_as_conditions.insert(tokens[k].lower);
     const std::vector<std::string> condition = condition_words(run, p);
     // The operator's words the condition carries are read, though no

@@ -190,9 +190,34 @@ std::vector<std::string> measured_words(const std::string& adjective) {
   return out;
 }
 
+bool measures_age(const std::string& adjective);
+
+// True when a column of moments, by the words of its name, dates the record
+// itself ("founded_year", "birth_date", "order_date" of an order): its age.
+// A moment of something else the record holds ("song_release_year" of a
+// singer, "ship_date" of an order) tells nothing of how old the record is.
+bool dates_the_record(const std::vector<std::string>& name_words, const std::vector<std::string>& own_words) {
+  static const std::set<std::string> beginning = {
+      "date",  "time",     "year",     "yr",        "day",     "at",      "on",          "of",      "birth",
+      "born",  "birthday", "dob",      "founded",   "found",   "foundation", "create",   "created", "creation",
+      "build", "built",    "establish", "established", "open", "opened",  "opening",     "start",   "started",
+      "begin", "release",  "released", "launch",    "launched", "make",    "made",        "register",
+      "registered", "registration", "join", "joined", "hire",  "hired",   "since",       "first",   "debut",
+      "año",   "fecha",    "nacimiento", "creación", "fundación", "alta"};
+  for (const std::string& word : name_words) {
+    const std::string w = ascii_lower(word);
+    if (beginning.count(w)) continue;
+    if (std::find(own_words.begin(), own_words.end(), w) != own_words.end()) continue;
+    return false;
+  }
+  return true;
+}
+
 // The numeric or date attribute of the entity type that the adjective
 // measures: the first whose name, read, holds a measured word (the words in
-// their order, for each the attributes in theirs).
+// their order, for each the attributes in theirs). An adjective of age
+// ("old", "young") measures an age column when the entity type has one, and
+// a moment only when it dates the record itself.
 std::optional<std::string> measured_attribute(const ConversionRun& run, const std::string& entity_type,
                                               const std::string& adjective) {
   const std::vector<std::string> measured = measured_words(adjective);
@@ -215,6 +240,21 @@ std::optional<std::string> measured_attribute(const ConversionRun& run, const st
     std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
     std::vector<std::string> words = schema_loader::read_name(name).singular_words;
     candidates.push_back({std::move(name), std::move(words), is_date_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")))});
+  }
+  if (measures_age(adjective)) {
+    for (const Candidate& candidate : candidates)
+      for (const std::string& part : candidate.words)
+        if (ascii_lower(part) == "age") return candidate.name;
+    std::vector<std::string> own_words;
+    for (const std::string& word : schema_loader::read_name(entity_type).singular_words)
+      own_words.push_back(ascii_lower(word));
+    std::erase_if(candidates, [&](const Candidate& candidate) {
+      const bool moment = candidate.dated || std::any_of(candidate.words.begin(), candidate.words.end(), [](const std::string& w) {
+                            const std::string l = ascii_lower(w);
+                            return l == "year" || l == "yr" || l == "año";
+                          });
+      return moment && !dates_the_record(candidate.words, own_words);
+    });
   }
   const auto& lex = Lexicon::instance();
   for (const std::string& word : measured) {

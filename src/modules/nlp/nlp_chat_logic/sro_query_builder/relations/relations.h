@@ -165,6 +165,22 @@ SchemaNetworkGraph create_schema_network_graph(const Frame& schema_relations);
 std::vector<std::vector<std::string>> all_shortest_paths(const SchemaNetworkGraph& graph, std::string_view source,
                                                          std::string_view target);
 
+// Every shortest path from `source` to `target` that only climbs references,
+// each step from a record to the record it refers to many-to-one (a customer
+// to its city, the city to its country): the one row each source row reaches.
+// Paths longer than `most_entity_types` (both ends included) are not given.
+std::vector<std::vector<std::string>> shortest_reference_paths(const SchemaNetworkGraph& graph,
+                                                               std::string_view source, std::string_view target,
+                                                               std::size_t most_entity_types);
+
+// The same over the graph of a relations table (built once per table); a
+// path is given once per way to climb it: twice where two references join
+// one of its pairs (a billing and a shipping city).
+std::vector<std::vector<std::string>> shortest_reference_paths_in_schema(const TableRef& schema_relations,
+                                                                         std::string_view source,
+                                                                         std::string_view target,
+                                                                         std::size_t most_entity_types);
+
 struct RelationsPathOptions {
   // Most entity types a path may hold, both ends included.
   std::size_t maximum_path_distance = 5;

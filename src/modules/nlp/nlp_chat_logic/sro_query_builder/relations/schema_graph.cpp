@@ -183,6 +183,89 @@ std::vector<std::vector<std::string>> all_shortest_paths(const SchemaNetworkGrap
   return out;
 }
 
+namespace {
+
+// Walks up the references from the path's last node, one level per call,
+// keeping the paths that reach the target at `levels_left` == 0.
+void climb_references(const SchemaNetworkGraph& graph, std::size_t target, std::size_t levels_left,
+                      std::vector<std::size_t>& path, std::vector<std::vector<std::size_t>>& out) {
+  if (path.back() == target) {
+    out.push_back(path);
+    return;
+  }
+  if (levels_left == 0) return;
+  for (std::size_t parent : graph.parents[path.back()]) {
+    if (std::find(path.begin(), path.end(), parent) != path.end()) continue;
+    path.push_back(parent);
+    climb_references(graph, target, levels_left - 1, path, out);
+    path.pop_back();
+  }
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> shortest_reference_paths(const SchemaNetworkGraph& graph,
+                                                               std::string_view source, std::string_view target,
+                                                               std::size_t most_entity_types) {
+  const auto from = graph.node_position(source);
+  const auto to = graph.node_position(target);
+  if (!from || !to || most_entity_types == 0) return {};
+  std::vector<std::vector<std::size_t>> found;
+  // Deepening one level at a time: the first depth that reaches the target
+  // holds every shortest path.
+  for (std::size_t levels = 0; levels < most_entity_types && found.empty(); ++levels) {
+    std::vector<std::size_t> path{*from};
+    climb_references(graph, *to, levels, path, found);
+    std::erase_if(found, [&](const auto& p) { return p.size() != levels + 1; });
+  }
+  std::vector<std::vector<std::string>> out;
+  for (const auto& positions : found) {
+    std::vector<std::string> names;
+    for (std::size_t p : positions) names.push_back(graph.nodes[p]);
+    out.push_back(std::move(names));
+  }
+  return out;
+}
+
+namespace {
+
+// How many references run from `child` to `parent`: the many-to-one rows
+// read from the child, or the one-to-many rows read from the parent when the
+// table names them only so (a table may name each reference from both ends).
+std::size_t references_between(const Frame& relations, const std::string& child, const std::string& parent) {
+  if (!relations.has_column(kCardinality)) return 1;
+  const std::vector<std::string> subjects = column_texts(relations, kSubjectName);
+  const std::vector<std::string> objects = column_texts(relations, kObjectName);
+  const std::vector<std::string> cardinality = column_texts(relations, kCardinality);
+  std::size_t from_child = 0, from_parent = 0;
+  for (std::size_t row = 0; row < subjects.size(); ++row) {
+    if (subjects[row] == child && objects[row] == parent && cardinality[row] == kManyToOne) ++from_child;
+    if (subjects[row] == parent && objects[row] == child && cardinality[row] == kOneToMany) ++from_parent;
+  }
+  return std::max(from_child, from_parent);
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> shortest_reference_paths_in_schema(const TableRef& schema_relations,
+                                                                         std::string_view source,
+                                                                         std::string_view target,
+                                                                         std::size_t most_entity_types) {
+  if (!schema_relations) return {};
+  std::vector<std::vector<std::string>> out;
+  for (std::vector<std::string>& path :
+       shortest_reference_paths(*schema_graph_of(schema_relations), source, target, most_entity_types)) {
+    // Two references between the same pair (a billing and a shipping city)
+    // are two ways to climb: the path is given once for each.
+    std::size_t ways = 1;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i)
+      ways *= std::max<std::size_t>(1, references_between(*schema_relations, path[i], path[i + 1]));
+    for (std::size_t k = 1; k < ways; ++k) out.push_back(path);
+    out.push_back(std::move(path));
+  }
+  return out;
+}
+
 std::vector<std::string> determine_both_ways_relations_path_in_schema_using_graph(
     std::string_view schema_subject_name, std::string_view /*verb_name*/,
     const svo_reader::SVO_sub_sentence_class* /*SVO_sub_sentence*/, std::string_view schema_object_name,

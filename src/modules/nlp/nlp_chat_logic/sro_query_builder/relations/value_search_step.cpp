@@ -405,9 +405,37 @@ bool join_entity_type(ConversionState& state, const std::string& entity_type_nam
   return true;
 }
 
-// Joins the value's entity type to the sentence, directly or through an
+// Most entity types a chain of references from the term to a value's entity
+// type may hold, both ends included: a customer, its city, the city's country.
+constexpr std::size_t kLongestReferenceChain = 3;
+
+// Joins the value's entity type through the references the term's entity type
+// climbs to it ("customers in Spain": each customer's city, then the city's
+// country), when exactly one shortest chain does: each row then has one such
+// value. Two chains of that length (the country of an order's customer or of
+// its seller) leave the value unjoined, as does a chain that will not join.
+bool join_through_references(ConversionState& state, const std::string& entity_type_name,
+                             const ModifierValueSearch& search) {
+  if (is_blank(search.SO_entity_type_name) || !search.schema_relations) return false;
+  const std::vector<std::vector<std::string>> paths = shortest_reference_paths_in_schema(
+      search.schema_relations, search.SO_entity_type_name, entity_type_name, kLongestReferenceChain);
+  if (paths.size() != 1 || paths.front().size() < 3) return false;
+  const std::size_t objects_before = search.schema_objects->size();
+  const std::size_t relations_before = search.schema_relation_elements->size();
+  const std::vector<std::string>& path = paths.front();
+  for (std::size_t at = 1; at < path.size(); ++at) {
+    if (join_entity_type(state, path[at], search, 100, true)) continue;
+    search.schema_objects->resize(objects_before, Element(PyValue()));
+    search.schema_relation_elements->resize(relations_before, Element(PyValue()));
+    return false;
+  }
+  return true;
+}
+
+// Joins the value's entity type to the sentence, directly, through an
 // entity type that the value's own modifier group names ("orders of
-// customers from Madrid": the orders' customers, then their city).
+// customers from Madrid": the orders' customers, then their city), or
+// through the one chain of references that leads to it.
 bool join_value_entity_type(ConversionState& state, const std::string& entity_type_name,
                             const std::vector<std::string>& group, const ModifierValueSearch& search) {
   if (join_entity_type(state, entity_type_name, search, 100, true)) return true;
@@ -421,7 +449,7 @@ bool join_value_entity_type(ConversionState& state, const std::string& entity_ty
     search.schema_objects->resize(objects_before, Element(PyValue()));
     search.schema_relation_elements->resize(relations_before, Element(PyValue()));
   }
-  return false;
+  return join_through_references(state, entity_type_name, search);
 }
 
 std::optional<schema_attribute_class> attribute_record(const std::string& entity_type_name,
@@ -560,6 +588,132 @@ bool value_already_used(const ElementList& attributes, const EntityTypeAndAttrib
   return false;
 }
 
+// True when the words already sit inside a longer text a text column of
+// other records is compared with ("name Acme Motors" on the models' name):
+// the reader gave them to that column, and a second condition reading them
+// as a stored value of another table would make one ask of two readings.
+// True when the schema stores the attribute as text (what a text is compared
+// with); a number's modifiers are read as its function or its comparison.
+bool stores_text(const Frame& schema_attributes, const std::string& entity_type, const std::string& attribute) {
+  if (!schema_attributes.has_column("ATTRIBUTE_TYPE_NAME")) return false;
+  for (std::size_t i = 0; i < schema_attributes.rows(); ++i) {
+    if (detail::cell_text(schema_attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type ||
+        detail::cell_text(schema_attributes.at(i, "ENTITY_ATTR_NAME")) != attribute)
+      continue;
+    const std::string type = detail::lower(detail::cell_text(schema_attributes.at(i, "ATTRIBUTE_TYPE_NAME")));
+    for (const char* kind : {"char", "text", "string", "clob"})
+      if (type.find(kind) != std::string::npos) return true;
+    return false;
+  }
+  return false;
+}
+
+bool value_read_into_another_column(const ElementList& attributes, const Frame& schema_attributes,
+                                    const EntityTypeAndAttribute& names, const std::string& text) {
+  const std::string padded = " " + detail::lower(text) + " ";
+  for (const Element& element : attributes) {
+    const auto* attribute = element.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers) continue;
+    // A column of the value's own records ("the museum named X": its name)
+    // holds the words as the phrase they were asked in.
+    if (attribute->schema_attribute_subject_name == names.schema_entity_type_name) continue;
+    if (!stores_text(schema_attributes, attribute->schema_attribute_subject_name, attribute->schema_attribute_name))
+      continue;
+    for (const ModifierItem& item : *attribute->schema_attribute_modifiers) {
+      const std::vector<std::string> words = group_words(item);
+      std::string joined = " " + detail::lower(detail::join(words, " ")) + " ";
+      if (joined != padded && joined.find(padded) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// A run of words that is a whole stored value of the column ("United
+// Skyways") explains the words whole: a condition of the column on a part
+// of them (the reader took "Skyways" for the column's name and "United" for
+// its value) goes.
+void drop_conditions_on_parts_of_the_value(ElementList& attributes, const EntityTypeAndAttribute& names,
+                                           const std::vector<std::string>& run) {
+  std::vector<std::string> run_words;
+  for (const std::string& word : run) run_words.push_back(detail::lower(word));
+  auto is_part = [&](const ModifierItem& item) {
+    const std::vector<std::string> words = group_words(item);
+    if (words.empty() || words.size() >= run_words.size()) return false;
+    return std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+      return std::find(run_words.begin(), run_words.end(), detail::lower(w)) != run_words.end();
+    });
+  };
+  for (Element& element : attributes) {
+    auto* attribute = element.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers ||
+        attribute->schema_attribute_subject_name != names.schema_entity_type_name ||
+        attribute->schema_attribute_name != names.schema_attribute_name)
+      continue;
+    const ModifierList& groups = *attribute->schema_attribute_modifiers;
+    if (std::none_of(groups.begin(), groups.end(), is_part)) continue;
+    // A list of its own: records may share one list of groups.
+    ModifierListPtr kept = new_modifier_list();
+    for (const ModifierItem& item : groups)
+      if (!is_part(item)) kept->push_back(item);
+    attribute->schema_attribute_modifiers = std::move(kept);
+  }
+}
+
+// A whole stored value of one column that the reader also left, as a group
+// of its own, on the record of another text column ("the titles of films of
+// studio 'North Lot'": the titles hold the studio's name as their group)
+// belongs to the column that stores it: the other record's group goes, or it
+// would compare the titles with the studio's name.
+void forget_the_value_on_other_columns(ElementList& attributes, const Frame& schema_attributes,
+                                       const EntityTypeAndAttribute& names, const std::string& text,
+                                       const std::string& found_value, std::string_view locale) {
+  // The group holds the value and, beside it, only words of linking and
+  // names of the schema ("films", "of", "Harbor Pictures").
+  auto is_the_value = [&](const ModifierItem& item) {
+    const std::string joined = " " + detail::lower(detail::join(group_words(item), " ")) + " ";
+    for (const std::string* value : {&text, &found_value}) {
+      const std::string padded = " " + detail::lower(*value) + " ";
+      const std::size_t at = joined.find(padded);
+      if (at == std::string::npos) continue;
+      const std::string rest = joined.substr(0, at) + " " + joined.substr(at + padded.size());
+      const std::vector<std::string> others = detail::split_words(rest);
+      if (std::all_of(others.begin(), others.end(), [&](const std::string& w) {
+            return is_function_word(locale, w) || names_schema_element(w, schema_attributes);
+          }))
+        return true;
+    }
+    return false;
+  };
+  for (Element& element : attributes) {
+    auto* attribute = element.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers) continue;
+    if (attribute->schema_attribute_subject_name == names.schema_entity_type_name &&
+        attribute->schema_attribute_name == names.schema_attribute_name)
+      continue;
+    if (!stores_text(schema_attributes, attribute->schema_attribute_subject_name, attribute->schema_attribute_name))
+      continue;
+    const ModifierList& groups = *attribute->schema_attribute_modifiers;
+    if (std::none_of(groups.begin(), groups.end(), is_the_value)) continue;
+    ModifierListPtr kept = new_modifier_list();
+    for (const ModifierItem& item : groups)
+      if (!is_the_value(item)) kept->push_back(item);
+    attribute->schema_attribute_modifiers = std::move(kept);
+  }
+}
+
+// "the museum named Plaza Hall": the word before a value of a name column
+// says which column it is, and is read with the condition.
+void read_the_naming_word(ConversionState& state, const std::string& word, const std::string& column) {
+  const std::string lowered = detail::lower(word);
+  const bool naming = lowered == "named" || lowered == "called" || lowered == "llamado" || lowered == "llamada" ||
+                      lowered == "llamados" || lowered == "llamadas";
+  if (!naming) return;
+  const std::vector<std::string> column_words = schema_loader::name_words(column);
+  if (std::any_of(column_words.begin(), column_words.end(),
+                  [](const std::string& w) { return detail::lower(w) == "name" || detail::lower(w) == "nombre"; }))
+    state.words_read_as_conditions.insert(lowered);
+}
+
 }  // namespace
 
 std::size_t add_attributes_of_sentence_values(ConversionState& state, const ModifierValueSearch& search,
@@ -595,14 +749,19 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       // The value's entity type joins the sentence also when a term of the
       // reader already holds the value: its condition needs the join.
       const EntityTypeAndAttribute& names = match.names;
+      if (value_read_into_another_column(*search.schema_attribute_elements, attributes, names, text)) continue;
       if (names.schema_entity_type_name != search.SO_entity_type_name &&
           !join_value_entity_type(state, names.schema_entity_type_name, run, search))
         continue;
+      if (length > 1) drop_conditions_on_parts_of_the_value(*search.schema_attribute_elements, names, run);
+      forget_the_value_on_other_columns(*search.schema_attribute_elements, attributes, names, text, match.found_value,
+                                        search.locale);
       if (value_already_used(*search.schema_attribute_elements, names, match.found_value, text)) continue;
       std::optional<schema_attribute_class> record =
           attribute_record(names.schema_entity_type_name, names.schema_attribute_name, search);
       if (!record) continue;
       record->schema_attribute_modifiers = new_modifier_list({{match.found_value}});
+      if (start > 0) read_the_naming_word(state, words[start - 1], names.schema_attribute_name);
       detail::log_lines(1, {"", kUnderscores77,
                             detail::line({"Sentence words", text, "name the stored value", match.found_value, "of",
                                           names.schema_entity_type_name, names.schema_attribute_name}),
