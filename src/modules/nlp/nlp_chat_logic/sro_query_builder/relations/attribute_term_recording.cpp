@@ -1,7 +1,10 @@
 // A term that names an attribute: the attribute, the entity type that owns it
 // (so the query selects from it) and the relation that joins that owner to
 // the sentence, found by the verb in either direction.
+#include <algorithm>
+
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations_detail.h"
@@ -47,6 +50,87 @@ schema_relation_class relation_record(const schema_entity_type_class& related, c
           .schema_relation_object_label = related.schema_entity_type_label};
 }
 
+// True when the entity type has an attribute whose name holds every word of
+// `name` ("pet_age" holds "age").
+bool has_attribute_named_like(const AttributeTable& attributes, const std::string& owner, const std::string& name) {
+  if (!attributes || !attributes->has_column("ENTITY_TYPE_NAME") || !attributes->has_column("ENTITY_ATTR_NAME"))
+    return false;
+  const std::vector<std::string> wanted = schema_loader::name_words(name);
+  if (wanted.empty()) return false;
+  const auto& owners = attributes->column("ENTITY_TYPE_NAME");
+  const auto& names = attributes->column("ENTITY_ATTR_NAME");
+  for (std::size_t i = 0; i < attributes->rows(); ++i) {
+    if (owners[i].to_text() != owner) continue;
+    const std::vector<std::string> words = schema_loader::name_words(names[i].to_text());
+    if (std::all_of(wanted.begin(), wanted.end(),
+                    [&](const std::string& w) { return std::find(words.begin(), words.end(), w) != words.end(); }))
+      return true;
+  }
+  return false;
+}
+
+// Two entity types joined through a link table must each own the columns the
+// ask reads in them: a column read in one that the other also has ("age" of
+// the people when the pets have "pet_age") may belong to either, and the
+// join would answer for the wrong one.
+bool columns_read_in_their_own_table(const AttributeTermRecording& r, const schema_attribute_class& attribute,
+                                     const std::string& other) {
+  if (has_attribute_named_like(r.schema_entity_attributes, other, attribute.schema_attribute_name)) return false;
+  for (const Element& item : r.schema_attribute_elements) {
+    const schema_attribute_class* read = item.attribute();
+    if (!read || read->schema_attribute_subject_name != other) continue;
+    if (has_attribute_named_like(r.schema_entity_attributes, attribute.schema_attribute_subject_name,
+                                 read->schema_attribute_name))
+      return false;
+  }
+  return true;
+}
+
+schema_relation_class relation_of_step(const BothWaysRelation& found) {
+  return {.schema_relation_subject_name = found.schema_relation_subject_name,
+          .schema_relation_subject_var_name = detail::upper(found.schema_relation_subject_name),
+          .schema_relation_subject_label = found.schema_relation_subject_name,
+          .schema_relation_name = found.schema_relation_name,
+          .schema_relation_label = found.schema_relation_name,
+          .schema_relation_object_name = found.schema_relation_object_name,
+          .schema_relation_object_var_name = detail::upper(found.schema_relation_object_name),
+          .schema_relation_object_label = found.schema_relation_object_name};
+}
+
+// "the themes and the number of performers of each festival": no relation
+// runs between the performers and the festivals, a link table of
+// appearances refers to both. The owner is joined through it when exactly one
+// entity type of the sentence reaches it that way; false when none or several
+// do, or when a step names no relation.
+bool join_through_link_table(const AttributeTermRecording& r, const schema_attribute_class& attribute,
+                             const std::vector<schema_entity_type_class>& so_far) {
+  const std::string& owner = attribute.schema_attribute_subject_name;
+  std::vector<std::string> chosen;
+  for (const schema_entity_type_class& related : so_far) {
+    if (related.schema_entity_type_name == owner || is_blank(related.schema_entity_type_name)) continue;
+    std::vector<std::string> path = link_table_path(r.schema_relations, related.schema_entity_type_name, owner);
+    if (path.empty()) continue;
+    if (!chosen.empty() && chosen != path) return false;
+    if (!columns_read_in_their_own_table(r, attribute, related.schema_entity_type_name)) return false;
+    chosen = std::move(path);
+  }
+  if (chosen.empty()) return false;
+  std::vector<schema_relation_class> steps;
+  for (std::size_t i = 0; i + 1 < chosen.size(); ++i) {
+    const BothWaysRelation found = determine_both_ways_relation_name_in_schema(
+        chosen[i], r.verb_name, chosen[i + 1], detail::upper(chosen[i]), detail::upper(chosen[i + 1]),
+        r.schema_relations, r.schema_entity_attributes, r.synonyms_df, r.locale);
+    if (is_blank(found.schema_relation_name)) return false;
+    steps.push_back(relation_of_step(found));
+  }
+  hostkit::pn_log(1, {"Joined through the link table:", chosen[1], "from", chosen[0], "to", owner});
+  for (schema_relation_class& step : steps) {
+    ++r.schema_relation_sequence;
+    r.schema_relation_elements.push_back(std::move(step));
+  }
+  return true;
+}
+
 }  // namespace
 
 void record_attribute_term(const AttributeTermRecording& r) {
@@ -61,11 +145,15 @@ void record_attribute_term(const AttributeTermRecording& r) {
     const std::vector<schema_entity_type_class> so_far = entity_types_so_far(r.schema_subjects, r.schema_objects);
     (r.SO_element_type == "Subject" ? r.schema_subjects : r.schema_objects).push_back(owner);
 
+    bool joined = so_far.empty();
     for (const schema_entity_type_class& related : so_far) {
       // The attribute's own entity type needs no join to reach it: its rows
       // already carry the attribute, and a relation of a type to itself
       // names no relation of the schema.
-      if (related.schema_entity_type_name == attribute.schema_attribute_subject_name) continue;
+      if (related.schema_entity_type_name == attribute.schema_attribute_subject_name) {
+        joined = true;
+        continue;
+      }
       const BothWaysRelation found = determine_both_ways_relation_name_in_schema(
           related.schema_entity_type_name, r.verb_name, attribute.schema_attribute_subject_name,
           detail::upper(r.schema_subject_name), detail::upper(attribute.schema_attribute_subject_name),
@@ -74,8 +162,10 @@ void record_attribute_term(const AttributeTermRecording& r) {
       ++r.schema_relation_sequence;
       r.schema_relation_elements.push_back(relation_record(related, found));
       r.schema_SO_entity_type = owner;
+      joined = true;
       break;
     }
+    if (!joined && join_through_link_table(r, attribute, so_far)) r.schema_SO_entity_type = owner;
   }
 }
 

@@ -165,6 +165,14 @@ SchemaNetworkGraph create_schema_network_graph(const Frame& schema_relations);
 std::vector<std::vector<std::string>> all_shortest_paths(const SchemaNetworkGraph& graph, std::string_view source,
                                                          std::string_view target);
 
+// The three entity types of the one shortest path from `source` to `target`
+// that runs through a link table, a table that refers to both of them many
+// to one ("enrolments" between students and classes); empty when the two are
+// related directly, when the shortest paths are longer or several, or when
+// the table between does not refer to both.
+std::vector<std::string> link_table_path(const TableRef& schema_relations, std::string_view source,
+                                         std::string_view target);
+
 struct RelationsPathOptions {
   // Most entity types a path may hold, both ends included.
   std::size_t maximum_path_distance = 5;
