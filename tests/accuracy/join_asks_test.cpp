@@ -91,6 +91,25 @@ const std::vector<OwnDatabase>& join_databases() {
        "p.Uid = b.Publisher GROUP BY p.Uid HAVING count(*) < 3\n"
        "¿Cuántos libros hay de Canadá?\tes\tSELECT count(*) FROM Book b JOIN Publisher p ON p.Uid = b.Publisher "
        "WHERE p.Country = 'Canada'\n"},
+      // CamelCase singular; a column named close to "there" ("Theme"): the
+      // place word points back to the arena of "for each arena" and the
+      // verb "play" of the records commands nothing
+      {"arenas",
+       {"CREATE TABLE Arena (ArenaId INTEGER PRIMARY KEY, ArenaName VARCHAR(40), Town VARCHAR(40), Seats INTEGER)",
+        "CREATE TABLE Gig (GigId INTEGER PRIMARY KEY, ArenaId INTEGER REFERENCES Arena(ArenaId), Title VARCHAR(40), "
+        "Theme VARCHAR(40), GigYear INTEGER)",
+        "INSERT INTO Arena VALUES (1, 'Old Mill', 'Lyon', 300), (2, 'Glasshouse', 'Porto', 120), "
+        "(3, 'Pier Hall', 'Gdansk', 800)",
+        "INSERT INTO Gig VALUES (1, 1, 'Dawn', 'Spring', 2021), (2, 1, 'Dusk', 'Autumn', 2022), "
+        "(3, 2, 'Tide', 'Spring', 2022), (4, 3, 'Ember', 'Winter', 2021), (5, 3, 'Flint', 'Spring', 2023), "
+        "(6, 3, 'Gale', 'Autumn', 2023)"},
+       "For each arena, how many gigs play there?\ten\tSELECT a.ArenaName, count(*) FROM Gig g JOIN Arena a ON "
+       "a.ArenaId = g.ArenaId GROUP BY a.ArenaId\n"
+       "For each arena, how many gigs are there?\ten\tSELECT a.ArenaName, count(*) FROM Gig g JOIN Arena a ON "
+       "a.ArenaId = g.ArenaId GROUP BY a.ArenaId\n"
+       "For each arena, how many gigs were there?\ten\tSELECT a.ArenaName, count(*) FROM Gig g JOIN Arena a ON "
+       "a.ArenaId = g.ArenaId GROUP BY a.ArenaId\n"
+       "How many gigs are there?\ten\tSELECT count(*) FROM Gig\n"},
       // Spanish names; the ends named "origen" and "destino"
       {"rutas",
        {"CREATE TABLE ciudades (codigo VARCHAR(8) PRIMARY KEY, nombre TEXT)",
