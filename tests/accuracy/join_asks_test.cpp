@@ -109,7 +109,11 @@ const std::vector<OwnDatabase>& join_databases() {
        "a.ArenaId = g.ArenaId GROUP BY a.ArenaId\n"
        "For each arena, how many gigs were there?\ten\tSELECT a.ArenaName, count(*) FROM Gig g JOIN Arena a ON "
        "a.ArenaId = g.ArenaId GROUP BY a.ArenaId\n"
-       "How many gigs are there?\ten\tSELECT count(*) FROM Gig\n"},
+       "How many gigs are there?\ten\tSELECT count(*) FROM Gig\n"
+       // a singular noun qualified as distinct is counted as the plural is
+       "Find the number of distinct theme of gigs.\ten\tSELECT count(DISTINCT Theme) FROM Gig\n"
+       "Find the number of different theme of gigs.\ten\tSELECT count(DISTINCT Theme) FROM Gig\n"
+       "Count the number of distinct town of arenas.\ten\tSELECT count(DISTINCT Town) FROM Arena\n"},
       // Spanish names; the ends named "origen" and "destino"
       {"rutas",
        {"CREATE TABLE ciudades (codigo VARCHAR(8) PRIMARY KEY, nombre TEXT)",
