@@ -129,6 +129,20 @@ TEST(ModelLookup, TitleColumns) {
   EXPECT_EQ(obtain_table_main_attribute_names({"id", "facility_id", "code", "site_name"}, {}, excluded), V{"site_name"});
   EXPECT_EQ(obtain_table_main_attribute_names({"id", "facility_id", "code"}, {}, excluded), V{"code"});
   EXPECT_EQ(obtain_table_main_attribute_names({"id", "facility_id"}, {}, excluded), V{});
+
+  // The title suffix in any letter case: a text column before it titles nothing.
+  struct Case {
+    std::vector<std::string> columns;
+    V expected;
+  };
+  const std::vector<Case> cases = {
+      {{"Location", "Name", "Capacity"}, {"Name"}},
+      {{"Town", "ArenaName"}, {"ArenaName"}},
+      {{"Country", "SHIP_NAME"}, {"SHIP_NAME"}},
+      {{"Colour", "PetType"}, {"PetType"}},
+      {{"Colour", "Weight"}, {"Colour"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(obtain_table_main_attribute_names(c.columns, {}, {}), c.expected) << c.columns.front();
 }
 
 TEST(ModelLookup, RecordUrls) {

@@ -18,12 +18,14 @@ bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Prioritised names (by suffix, then in order), then the rest, cut to the maximum.
+// Prioritised names (by suffix, then in order), then the rest, cut to the
+// maximum. The suffix is compared in any letter case: "Name" and
+// "CustomerName" title their records as "customer_name" does.
 std::vector<std::string> rank_title_names(const std::vector<std::string>& names, const MainAttributeOptions& options) {
   std::vector<std::string> ranked;
   for (const auto& suffix : options.preferred_model_field__names_suffixes)
     for (const auto& name : names)
-      if (ends_with(name, suffix) && std::find(ranked.begin(), ranked.end(), name) == ranked.end())
+      if (ends_with(ascii_lower(name), ascii_lower(suffix)) && std::find(ranked.begin(), ranked.end(), name) == ranked.end())
         ranked.push_back(name);
   for (const auto& name : names)
     if (std::find(ranked.begin(), ranked.end(), name) == ranked.end()) ranked.push_back(name);
