@@ -11,6 +11,8 @@
 // ask does not say which of two ways to take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "hostkit/log.h"
 #include "own_database.h"
 #include "support/servers.h"
@@ -114,6 +116,23 @@ const std::vector<OwnDatabase>& join_databases() {
        "Find the number of distinct theme of gigs.\ten\tSELECT count(DISTINCT Theme) FROM Gig\n"
        "Find the number of different theme of gigs.\ten\tSELECT count(DISTINCT Theme) FROM Gig\n"
        "Count the number of distinct town of arenas.\ten\tSELECT count(DISTINCT Town) FROM Arena\n"},
+      // plural snake_case; owners and animals joined by a link table, each
+      // with an age column ("age", "animal_age"): a column read before the
+      // table the ask is about is read again in it
+      {"zoo",
+       {"CREATE TABLE owners (owner_id INTEGER PRIMARY KEY, first_name VARCHAR(40), age INTEGER, town VARCHAR(40))",
+        "CREATE TABLE animals (animal_id INTEGER PRIMARY KEY, species VARCHAR(40), animal_age INTEGER, weight REAL)",
+        "CREATE TABLE ownerships (owner_id INTEGER REFERENCES owners(owner_id), "
+        "animal_id INTEGER REFERENCES animals(animal_id), PRIMARY KEY (owner_id, animal_id))",
+        "INSERT INTO owners VALUES (1, 'Ines', 34, 'Lyon'), (2, 'Olaf', 51, 'Porto'), (3, 'Mara', 27, 'Lyon')",
+        "INSERT INTO animals VALUES (1, 'cat', 3, 4.1), (2, 'dog', 5, 12.0), (3, 'cat', 7, 3.9), (4, 'rabbit', 1, 1.2), "
+        "(5, 'dog', 2, 8.5)",
+        "INSERT INTO ownerships VALUES (1, 1), (1, 2), (2, 3), (3, 4), (3, 5)"},
+       "What is the average and maximum age for each species?\ten\tSELECT avg(animal_age), max(animal_age), species "
+       "FROM animals GROUP BY species\n"
+       "Show the average age for each species.\ten\tSELECT avg(animal_age), species FROM animals GROUP BY species\n"
+       "How many animals does each owner have?\ten\tSELECT o.first_name, count(*) FROM ownerships w JOIN owners o ON "
+       "o.owner_id = w.owner_id GROUP BY o.owner_id\n"},
       // Spanish names; the ends named "origen" and "destino"
       {"rutas",
        {"CREATE TABLE ciudades (codigo VARCHAR(8) PRIMARY KEY, nombre TEXT)",
@@ -152,6 +171,23 @@ TEST_F(JoinAsks, AJoinTheAskDoesNotTellIsDeclined) {
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 3u);
   for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.ask.ask << ": " << ask.sql;
+}
+
+// Declined, never claimed: an ask that reads two columns of the owners and
+// groups by a column of the animals says nothing of how the two are joined
+// for it (each owner's animals, or every owner beside every species).
+TEST_F(JoinAsks, ColumnsOfTwoTablesJoinedByNothingTheAskSaysAreDeclined) {
+  const auto& databases = join_databases();
+  const auto zoo = std::find_if(databases.begin(), databases.end(),
+                                [](const OwnDatabase& db) { return std::string(db.name) == "zoo"; });
+  ASSERT_NE(zoo, databases.end());
+  const OwnDatabase asks{zoo->name, zoo->statements,
+                         "What is the first name and age for each species?\ten\tSELECT o.first_name, o.age, "
+                         "a.species FROM owners o JOIN ownerships w ON w.owner_id = o.owner_id JOIN animals a ON "
+                         "a.animal_id = w.animal_id\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
 }
 
 }  // namespace

@@ -141,6 +141,11 @@ TEST(ModelLookup, TitleColumns) {
       {{"Country", "SHIP_NAME"}, {"SHIP_NAME"}},
       {{"Colour", "PetType"}, {"PetType"}},
       {{"Colour", "Weight"}, {"Colour"}},
+      // the suffix's word alone before a longer name in another case; as
+      // written, the suffix order stands ("first_name" before "name" above)
+      {{"Song_Name", "Name"}, {"Name"}},
+      {{"PetType", "Type"}, {"Type"}},
+      {{"Type", "pet_name"}, {"pet_name"}},
   };
   for (const Case& c : cases) EXPECT_EQ(obtain_table_main_attribute_names(c.columns, {}, {}), c.expected) << c.columns.front();
 }

@@ -89,7 +89,6 @@ void add_relation_subject_select_item(const ConversionState& state, SelectListSt
                                       const Frame& schema_entity_types, const SelectElementNames& subject,
                                       const SummaryDecision& summary) {
   const std::string table = entity_type_table_name(schema_entity_types, subject.name);
-  const std::string separator = any_clause.next_item_separator();
 
   std::string title_expression;
   std::vector<std::string> names = main_attribute_names(schema_entity_types, "ENTITY_TYPE_DB_NAME", table);
@@ -111,9 +110,12 @@ void add_relation_subject_select_item(const ConversionState& state, SelectListSt
     item = summary.aggregate_function_prefix + qualified_column(state, table, *key.first_column()) +
            summary.aggregate_function_suffix + alias(state, key.id_alias());
   } else {
-    item = sql_identifier(state, table) + ".*";
+    // A link table keyed by the tables it joins ("enrolments" of students
+    // and classes) has nothing of its own to show: its rows would only
+    // repeat the keys, and beside a grouping no server could show them.
+    return;
   }
-  any_clause.text += separator + item;
+  any_clause.text += any_clause.next_item_separator() + item;
   any_clause.added.push_back(ElementKey::variable(subject.var_name));
   any_clause.labels.emplace_back(table, subject.label);
 }

@@ -131,6 +131,92 @@ bool join_through_link_table(const AttributeTermRecording& r, const schema_attri
   return true;
 }
 
+// True when the owner is one of the sentence's entity types or a relation
+// joins it to one of them (also when the sentence has none yet).
+bool sentence_reaches_directly(const AttributeTermRecording& r, const std::string& owner,
+                               const std::vector<schema_entity_type_class>& so_far) {
+  if (so_far.empty()) return true;
+  for (const schema_entity_type_class& related : so_far) {
+    const std::string& name = related.schema_entity_type_name;
+    if (name == owner) return true;
+    if (is_blank(name)) continue;
+    const BothWaysRelation found = determine_both_ways_relation_name_in_schema(
+        name, r.verb_name, owner, detail::upper(name), detail::upper(owner), r.schema_relations,
+        r.schema_entity_attributes, r.synonyms_df, r.locale);
+    if (!is_blank(found.schema_relation_name)) return true;
+  }
+  return false;
+}
+
+// The row of the one attribute of the entity type whose name holds every
+// word of `name`; none when none or several do.
+std::optional<std::size_t> only_attribute_named_like(const AttributeTable& attributes, const std::string& owner,
+                                                     const std::string& name) {
+  if (!attributes || !attributes->has_column("ENTITY_TYPE_NAME") || !attributes->has_column("ENTITY_ATTR_NAME"))
+    return std::nullopt;
+  const std::vector<std::string> wanted = schema_loader::name_words(name);
+  if (wanted.empty()) return std::nullopt;
+  std::optional<std::size_t> found;
+  for (std::size_t i = 0; i < attributes->rows(); ++i) {
+    if (attributes->column("ENTITY_TYPE_NAME")[i].to_text() != owner) continue;
+    const std::string candidate = attributes->column("ENTITY_ATTR_NAME")[i].to_text();
+    const std::vector<std::string> words = schema_loader::name_words(candidate);
+    if (!std::all_of(wanted.begin(), wanted.end(),
+                     [&](const std::string& w) { return std::find(words.begin(), words.end(), w) != words.end(); }))
+      continue;
+    if (found) return std::nullopt;
+    found = i;
+  }
+  return found;
+}
+
+bool is_owner_record_of(const Element& item, const std::string& owner) {
+  const schema_entity_type_class* record = item.entity_type();
+  return record && record->schema_entity_type_name == owner && record->svo_name.empty();
+}
+
+// "the average age for each pet type": "age" was read, before anything else
+// of the ask, in the one table with a column named so (the owners'), and
+// the pets, read next, are joined to no table of the ask. When that column
+// is all the ask read of its table and the new table has one column of the
+// same name words ("pet_age"), the column is read there instead and its
+// table leaves the sentence. False when the ask reads more of the first
+// table, or it is not the only one, or the new table has no such column.
+bool read_again_in_the_new_table(const AttributeTermRecording& r, const schema_attribute_class& attribute,
+                                 const std::vector<schema_entity_type_class>& so_far) {
+  if (so_far.empty()) return false;
+  const std::string& first = so_far.front().schema_entity_type_name;
+  const std::string& owner = attribute.schema_attribute_subject_name;
+  if (is_blank(first) || first == owner || !so_far.front().svo_name.empty()) return false;
+  for (const schema_entity_type_class& other : so_far)
+    if (other.schema_entity_type_name != first) return false;
+  schema_attribute_class* earlier = nullptr;
+  for (Element& item : r.schema_attribute_elements) {
+    schema_attribute_class* read = item.attribute();
+    if (!read || read->schema_attribute_subject_name != first) continue;
+    if (earlier) return false;
+    earlier = read;
+  }
+  if (!earlier) return false;
+  const std::optional<std::size_t> row =
+      only_attribute_named_like(r.schema_entity_attributes, owner, earlier->schema_attribute_name);
+  if (!row) return false;
+  const Frame& attributes = *r.schema_entity_attributes;
+  const std::string again = attributes.column("ENTITY_ATTR_NAME")[*row].to_text();
+  hostkit::pn_log(1, {"Read again in the table the ask reads next:", owner, again, "for", first,
+                      earlier->schema_attribute_name});
+  earlier->schema_attribute_name = again;
+  earlier->schema_attribute_var_name = detail::upper(owner) + "_" + detail::upper(again);
+  earlier->schema_attribute_label = attributes.has_column("ENTITY_ATTR_NAME_LOCALE")
+                                        ? attributes.column("ENTITY_ATTR_NAME_LOCALE")[*row].to_text()
+                                        : again;
+  earlier->schema_attribute_subject_name = owner;
+  earlier->schema_attribute_subject_var_name = detail::upper(owner);
+  for (ElementList* list : {&r.schema_subjects, &r.schema_objects})
+    std::erase_if(*list, [&](const Element& item) { return is_owner_record_of(item, first); });
+  return true;
+}
+
 }  // namespace
 
 void record_attribute_term(const AttributeTermRecording& r) {
@@ -139,10 +225,18 @@ void record_attribute_term(const AttributeTermRecording& r) {
     hostkit::pn_log(1, {"schema_attribute_name being added as " + std::string(r.SO_element_type) + " with : Subj<" +
                             attribute.schema_attribute_subject_name + ">",
                         " Attr<" + attribute.schema_attribute_name + ">"});
-    r.schema_attribute_elements.push_back(attribute);
-    const schema_object_entity_type_class owner = owner_of(attribute);
-    r.schema_SO_added = Element(owner);
     const std::vector<schema_entity_type_class> so_far = entity_types_so_far(r.schema_subjects, r.schema_objects);
+    const schema_object_entity_type_class owner = owner_of(attribute);
+    if (!sentence_reaches_directly(r, attribute.schema_attribute_subject_name, so_far) &&
+        read_again_in_the_new_table(r, attribute, so_far)) {
+      r.schema_attribute_elements.push_back(attribute);
+      r.schema_SO_added = Element(owner);
+      (r.SO_element_type == "Subject" ? r.schema_subjects : r.schema_objects).push_back(owner);
+      r.schema_SO_entity_type = owner;
+      continue;
+    }
+    r.schema_attribute_elements.push_back(attribute);
+    r.schema_SO_added = Element(owner);
     (r.SO_element_type == "Subject" ? r.schema_subjects : r.schema_objects).push_back(owner);
 
     bool joined = so_far.empty();
