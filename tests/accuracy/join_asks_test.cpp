@@ -112,6 +112,10 @@ const std::vector<OwnDatabase>& join_databases() {
        "For each arena, how many gigs were there?\ten\tSELECT a.ArenaName, count(*) FROM Gig g JOIN Arena a ON "
        "a.ArenaId = g.ArenaId GROUP BY a.ArenaId\n"
        "How many gigs are there?\ten\tSELECT count(*) FROM Gig\n"
+       // the last of three listed terms, which the parser may coordinate
+       // with the verb rather than with the two before it
+       "What are the names, towns, and number of gigs for every arena?\ten\tSELECT a.ArenaName, a.Town, count(*) "
+       "FROM Gig g JOIN Arena a ON a.ArenaId = g.ArenaId GROUP BY a.ArenaId\n"
        // a singular noun qualified as distinct is counted as the plural is
        "Find the number of distinct theme of gigs.\ten\tSELECT count(DISTINCT Theme) FROM Gig\n"
        "Find the number of different theme of gigs.\ten\tSELECT count(DISTINCT Theme) FROM Gig\n"

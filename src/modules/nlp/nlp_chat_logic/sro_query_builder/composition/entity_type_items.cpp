@@ -109,11 +109,13 @@ void add_relation_subject_select_item(const ConversionState& state, SelectListSt
   } else if (const HostTableKey key = host_table_key_on(state, table, subject.name); key.first_column()) {
     item = summary.aggregate_function_prefix + qualified_column(state, table, *key.first_column()) +
            summary.aggregate_function_suffix + alias(state, key.id_alias());
-  } else {
+  } else if (title_expression.empty()) {
     // A link table keyed by the tables it joins ("enrolments" of students
     // and classes) has nothing of its own to show: its rows would only
     // repeat the keys, and beside a grouping no server could show them.
     return;
+  } else {
+    item = sql_identifier(state, table) + ".*";
   }
   any_clause.text += any_clause.next_item_separator() + item;
   any_clause.added.push_back(ElementKey::variable(subject.var_name));

@@ -291,9 +291,12 @@ Tokens objects_of(const Token& verb) {
       add_with_conjuncts(c, OBJECTS_POS(), out);
       add_distributive_nouns(c, out);
       add_ordering_nouns(c, out);
-    } else if (command_word_taken_for_noun && dep == "conj" && !out.empty() && is_nominal(c)) {
-      // "lista los clientes y los productos": the second noun phrase was
-      // coordinated with the command word instead of the first one.
+    } else if (dep == "conj" && !out.empty() && is_nominal(c) &&
+               (command_word_taken_for_noun || c.i() > out.back().i())) {
+      // "lista los clientes y los productos", "explain the names, themes,
+      // and number of singers": the last noun phrase was coordinated with
+      // the command word (a verb or a word taken for a noun) instead of the
+      // objects before it; a noun is no second verb.
       add_with_conjuncts(c, OBJECTS_POS(), out);
     }
     if (in(SUBJECT_DEPS(), dep)) add_distributive_nouns(c, out);
