@@ -136,7 +136,12 @@ const std::vector<OwnDatabase>& join_databases() {
        "FROM animals GROUP BY species\n"
        "Show the average age for each species.\ten\tSELECT avg(animal_age), species FROM animals GROUP BY species\n"
        "How many animals does each owner have?\ten\tSELECT o.first_name, count(*) FROM ownerships w JOIN owners o ON "
-       "o.owner_id = w.owner_id GROUP BY o.owner_id\n"},
+       "o.owner_id = w.owner_id GROUP BY o.owner_id\n"
+       // a verb of measure asks for the measure it names
+       "How much does the youngest cat weigh?\ten\tSELECT weight FROM animals WHERE species = 'cat' ORDER BY "
+       "animal_age LIMIT 1\n"
+       "How much does the oldest dog weigh?\ten\tSELECT weight FROM animals WHERE species = 'dog' ORDER BY "
+       "animal_age DESC LIMIT 1\n"},
       // Spanish names; the ends named "origen" and "destino"
       {"rutas",
        {"CREATE TABLE ciudades (codigo VARCHAR(8) PRIMARY KEY, nombre TEXT)",
