@@ -50,13 +50,15 @@ schema_relation_class relation_record(const schema_entity_type_class& related, c
           .schema_relation_object_label = related.schema_entity_type_label};
 }
 
-// True when the entity type has an attribute whose name holds every word of
+// The rows of the entity type's attributes whose names hold every word of
 // `name` ("pet_age" holds "age").
-bool has_attribute_named_like(const AttributeTable& attributes, const std::string& owner, const std::string& name) {
+std::vector<std::size_t> attribute_rows_named_like(const AttributeTable& attributes, const std::string& owner,
+                                                   const std::string& name) {
+  std::vector<std::size_t> rows;
   if (!attributes || !attributes->has_column("ENTITY_TYPE_NAME") || !attributes->has_column("ENTITY_ATTR_NAME"))
-    return false;
+    return rows;
   const std::vector<std::string> wanted = schema_loader::name_words(name);
-  if (wanted.empty()) return false;
+  if (wanted.empty()) return rows;
   const auto& owners = attributes->column("ENTITY_TYPE_NAME");
   const auto& names = attributes->column("ENTITY_ATTR_NAME");
   for (std::size_t i = 0; i < attributes->rows(); ++i) {
@@ -64,9 +66,13 @@ bool has_attribute_named_like(const AttributeTable& attributes, const std::strin
     const std::vector<std::string> words = schema_loader::name_words(names[i].to_text());
     if (std::all_of(wanted.begin(), wanted.end(),
                     [&](const std::string& w) { return std::find(words.begin(), words.end(), w) != words.end(); }))
-      return true;
+      rows.push_back(i);
   }
-  return false;
+  return rows;
+}
+
+bool has_attribute_named_like(const AttributeTable& attributes, const std::string& owner, const std::string& name) {
+  return !attribute_rows_named_like(attributes, owner, name).empty();
 }
 
 // Two entity types joined through a link table must each own the columns the
@@ -152,22 +158,9 @@ bool sentence_reaches_directly(const AttributeTermRecording& r, const std::strin
 // word of `name`; none when none or several do.
 std::optional<std::size_t> only_attribute_named_like(const AttributeTable& attributes, const std::string& owner,
                                                      const std::string& name) {
-  if (!attributes || !attributes->has_column("ENTITY_TYPE_NAME") || !attributes->has_column("ENTITY_ATTR_NAME"))
-    return std::nullopt;
-  const std::vector<std::string> wanted = schema_loader::name_words(name);
-  if (wanted.empty()) return std::nullopt;
-  std::optional<std::size_t> found;
-  for (std::size_t i = 0; i < attributes->rows(); ++i) {
-    if (attributes->column("ENTITY_TYPE_NAME")[i].to_text() != owner) continue;
-    const std::string candidate = attributes->column("ENTITY_ATTR_NAME")[i].to_text();
-    const std::vector<std::string> words = schema_loader::name_words(candidate);
-    if (!std::all_of(wanted.begin(), wanted.end(),
-                     [&](const std::string& w) { return std::find(words.begin(), words.end(), w) != words.end(); }))
-      continue;
-    if (found) return std::nullopt;
-    found = i;
-  }
-  return found;
+  const std::vector<std::size_t> rows = attribute_rows_named_like(attributes, owner, name);
+  if (rows.size() != 1) return std::nullopt;
+  return rows.front();
 }
 
 bool is_owner_record_of(const Element& item, const std::string& owner) {
