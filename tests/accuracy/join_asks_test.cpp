@@ -11,6 +11,8 @@
 // ask does not say which of two ways to take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "hostkit/log.h"
 #include "own_database.h"
 #include "support/servers.h"
@@ -91,6 +93,55 @@ const std::vector<OwnDatabase>& join_databases() {
        "p.Uid = b.Publisher GROUP BY p.Uid HAVING count(*) < 3\n"
        "¿Cuántos libros hay de Canadá?\tes\tSELECT count(*) FROM Book b JOIN Publisher p ON p.Uid = b.Publisher "
        "WHERE p.Country = 'Canada'\n"},
+      // CamelCase singular; a column named close to "there" ("Theme"): the
+      // place word points back to the arena of "for each arena" and the
+      // verb "play" of the records commands nothing
+      {"arenas",
+       {"CREATE TABLE Arena (ArenaId INTEGER PRIMARY KEY, ArenaName VARCHAR(40), Town VARCHAR(40), Seats INTEGER)",
+        "CREATE TABLE Gig (GigId INTEGER PRIMARY KEY, ArenaId INTEGER REFERENCES Arena(ArenaId), Title VARCHAR(40), "
+        "Theme VARCHAR(40), GigYear INTEGER)",
+        "INSERT INTO Arena VALUES (1, 'Old Mill', 'Lyon', 300), (2, 'Glasshouse', 'Porto', 120), "
+        "(3, 'Pier Hall', 'Gdansk', 800)",
+        "INSERT INTO Gig VALUES (1, 1, 'Dawn', 'Spring', 2021), (2, 1, 'Dusk', 'Autumn', 2022), "
+        "(3, 2, 'Tide', 'Spring', 2022), (4, 3, 'Ember', 'Winter', 2021), (5, 3, 'Flint', 'Spring', 2023), "
+        "(6, 3, 'Gale', 'Autumn', 2023)"},
+       "For each arena, how many gigs play there?\ten\tSELECT a.ArenaName, count(*) FROM Gig g JOIN Arena a ON "
+       "a.ArenaId = g.ArenaId GROUP BY a.ArenaId\n"
+       "For each arena, how many gigs are there?\ten\tSELECT a.ArenaName, count(*) FROM Gig g JOIN Arena a ON "
+       "a.ArenaId = g.ArenaId GROUP BY a.ArenaId\n"
+       "For each arena, how many gigs were there?\ten\tSELECT a.ArenaName, count(*) FROM Gig g JOIN Arena a ON "
+       "a.ArenaId = g.ArenaId GROUP BY a.ArenaId\n"
+       "How many gigs are there?\ten\tSELECT count(*) FROM Gig\n"
+       // the last of three listed terms, which the parser may coordinate
+       // with the verb rather than with the two before it
+       "What are the names, towns, and number of gigs for every arena?\ten\tSELECT a.ArenaName, a.Town, count(*) "
+       "FROM Gig g JOIN Arena a ON a.ArenaId = g.ArenaId GROUP BY a.ArenaId\n"
+       // a singular noun qualified as distinct is counted as the plural is
+       "Find the number of distinct theme of gigs.\ten\tSELECT count(DISTINCT Theme) FROM Gig\n"
+       "Find the number of different theme of gigs.\ten\tSELECT count(DISTINCT Theme) FROM Gig\n"
+       "Count the number of distinct town of arenas.\ten\tSELECT count(DISTINCT Town) FROM Arena\n"},
+      // plural snake_case; owners and animals joined by a link table, each
+      // with an age column ("age", "animal_age"): a column read before the
+      // table the ask is about is read again in it
+      {"zoo",
+       {"CREATE TABLE owners (owner_id INTEGER PRIMARY KEY, first_name VARCHAR(40), age INTEGER, town VARCHAR(40))",
+        "CREATE TABLE animals (animal_id INTEGER PRIMARY KEY, species VARCHAR(40), animal_age INTEGER, weight REAL)",
+        "CREATE TABLE ownerships (owner_id INTEGER REFERENCES owners(owner_id), "
+        "animal_id INTEGER REFERENCES animals(animal_id), PRIMARY KEY (owner_id, animal_id))",
+        "INSERT INTO owners VALUES (1, 'Ines', 34, 'Lyon'), (2, 'Olaf', 51, 'Porto'), (3, 'Mara', 27, 'Lyon')",
+        "INSERT INTO animals VALUES (1, 'cat', 3, 4.1), (2, 'dog', 5, 12.0), (3, 'cat', 7, 3.9), (4, 'rabbit', 1, 1.2), "
+        "(5, 'dog', 2, 8.5)",
+        "INSERT INTO ownerships VALUES (1, 1), (1, 2), (2, 3), (3, 4), (3, 5)"},
+       "What is the average and maximum age for each species?\ten\tSELECT avg(animal_age), max(animal_age), species "
+       "FROM animals GROUP BY species\n"
+       "Show the average age for each species.\ten\tSELECT avg(animal_age), species FROM animals GROUP BY species\n"
+       "How many animals does each owner have?\ten\tSELECT o.first_name, count(*) FROM ownerships w JOIN owners o ON "
+       "o.owner_id = w.owner_id GROUP BY o.owner_id\n"
+       // a verb of measure asks for the measure it names
+       "How much does the youngest cat weigh?\ten\tSELECT weight FROM animals WHERE species = 'cat' ORDER BY "
+       "animal_age LIMIT 1\n"
+       "How much does the oldest dog weigh?\ten\tSELECT weight FROM animals WHERE species = 'dog' ORDER BY "
+       "animal_age DESC LIMIT 1\n"},
       // Spanish names; the ends named "origen" and "destino"
       // CamelCase plurals; a value two references up (a film's studio, the
       // studio's region), and studio names that hold a word of a column's
@@ -152,6 +203,23 @@ TEST_F(JoinAsks, AJoinTheAskDoesNotTellIsDeclined) {
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 3u);
   for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.ask.ask << ": " << ask.sql;
+}
+
+// Declined, never claimed: an ask that reads two columns of the owners and
+// groups by a column of the animals says nothing of how the two are joined
+// for it (each owner's animals, or every owner beside every species).
+TEST_F(JoinAsks, ColumnsOfTwoTablesJoinedByNothingTheAskSaysAreDeclined) {
+  const auto& databases = join_databases();
+  const auto zoo = std::find_if(databases.begin(), databases.end(),
+                                [](const OwnDatabase& db) { return std::string(db.name) == "zoo"; });
+  ASSERT_NE(zoo, databases.end());
+  const OwnDatabase asks{zoo->name, zoo->statements,
+                         "What is the first name and age for each species?\ten\tSELECT o.first_name, o.age, "
+                         "a.species FROM owners o JOIN ownerships w ON w.owner_id = o.owner_id JOIN animals a ON "
+                         "a.animal_id = w.animal_id\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
 }
 
 }  // namespace

@@ -129,6 +129,25 @@ TEST(ModelLookup, TitleColumns) {
   EXPECT_EQ(obtain_table_main_attribute_names({"id", "facility_id", "code", "site_name"}, {}, excluded), V{"site_name"});
   EXPECT_EQ(obtain_table_main_attribute_names({"id", "facility_id", "code"}, {}, excluded), V{"code"});
   EXPECT_EQ(obtain_table_main_attribute_names({"id", "facility_id"}, {}, excluded), V{});
+
+  // The title suffix in any letter case: a text column before it titles nothing.
+  struct Case {
+    std::vector<std::string> columns;
+    V expected;
+  };
+  const std::vector<Case> cases = {
+      {{"Location", "Name", "Capacity"}, {"Name"}},
+      {{"Town", "ArenaName"}, {"ArenaName"}},
+      {{"Country", "SHIP_NAME"}, {"SHIP_NAME"}},
+      {{"Colour", "PetType"}, {"PetType"}},
+      {{"Colour", "Weight"}, {"Colour"}},
+      // the suffix's word alone before a longer name in another case; as
+      // written, the suffix order stands ("first_name" before "name" above)
+      {{"Song_Name", "Name"}, {"Name"}},
+      {{"PetType", "Type"}, {"Type"}},
+      {{"Type", "pet_name"}, {"pet_name"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(obtain_table_main_attribute_names(c.columns, {}, {}), c.expected) << c.columns.front();
 }
 
 TEST(ModelLookup, RecordUrls) {

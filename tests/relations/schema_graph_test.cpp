@@ -121,6 +121,40 @@ TEST(ReferencePaths, DemoSchemaCustomerToCountry) {
   EXPECT_EQ(shortest_reference_paths_in_schema(demo.relations, "Order", "City", 3).size(), 2u);
 }
 
+// The path through a link table: only the one shortest path whose middle
+// table refers to both ends many to one.
+TEST(SchemaGraph, LinkTablePath) {
+  const TableRef link = relations_table({{"Enrolment", "student", "Student", "", "*1"},
+                                         {"Enrolment", "class", "Class", "", "*1"},
+                                         {"Class", "room", "Room", "", "*1"},
+                                         {"Student", "city", "City", "", "*1"},
+                                         {"Teacher", "city", "City", "", "*1"},
+                                         {"Teacher", "room", "Room", "", "*1"}});
+  const TableRef two_links = relations_table({{"Vote", "voter", "Person", "", "*1"},
+                                              {"Vote", "ballot", "Ballot", "", "*1"},
+                                              {"Signature", "signer", "Person", "", "*1"},
+                                              {"Signature", "ballot", "Ballot", "", "*1"}});
+  const TableRef no_cardinality = relations_table({{"Enrolment", "student", "Student"}, {"Enrolment", "class", "Class"}});
+  struct Case {
+    const char* what;
+    const TableRef& table;
+    std::string from, to;
+    Path expected;
+  };
+  const std::vector<Case> cases = {
+      {"both ends referred to by the table between", link, "Student", "Class", {"Student", "Enrolment", "Class"}},
+      {"either direction", link, "Class", "Student", {"Class", "Enrolment", "Student"}},
+      {"a shared parent is no link table", link, "Student", "Teacher", {}},
+      {"a chain of references is no link table", link, "Enrolment", "Room", {}},
+      {"related directly", link, "Enrolment", "Student", {}},
+      {"two link tables: which one is not said", two_links, "Person", "Ballot", {}},
+      {"no cardinality, no reference known", no_cardinality, "Student", "Class", {}},
+      {"an end that is not in the schema", link, "Student", "Planet", {}},
+      {"one end twice", link, "Student", "Student", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(link_table_path(c.table, c.from, c.to), c.expected) << c.what;
+}
+
 TEST(RelationPath, LinkEntityJoinsTwoEntityTypes) {
   LogCapture log;
   const TableRef table = relations_table({{"actor", "plays", "film_actor"}, {"film", "cast", "film_actor"}});

@@ -121,5 +121,28 @@ TEST(Normalisation, OrderDirectionsFollowTheirTerms) {
   for (const auto& c : cases) EXPECT_EQ(order_directions_after_their_terms(c.in), c.out) << c.in;
 }
 
+// A verb of measure asks for the measure it names.
+TEST(Normalisation, MeasureVerbQuestions) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const std::vector<Case> cases = {
+      {"How much does the smallest parcel weigh?", "Explain weight of the smallest parcel."},
+      {"how much do the red boxes weigh ?", "Explain weight of the red boxes."},
+      {"How much did the first order cost?", "Explain cost of the first order."},
+      {"¿Cuánto pesa el paquete más pequeño?", "¿Cuál es el peso del paquete más pequeño?"},
+      {"¿cuanto pesan las cajas rojas?", "¿Cuál es el peso de las cajas rojas?"},
+      // other verbs, or no question, stay as written
+      {"How much does the customer spend?", "How much does the customer spend?"},
+      {"How much does the parcel weigh", "How much does the parcel weigh"},
+      {"How many parcels weigh more than 5 kg?", "How many parcels weigh more than 5 kg?"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> rewritten = _normalize_explain_question_sentences(std::vector<std::string>{c.in});
+    EXPECT_EQ(rewritten.front(), c.out) << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace zembrota::svo_reader

@@ -91,4 +91,9 @@ std::string without_outer_function_words(std::string_view locale, std::string_vi
   return detail::join({first, last}, " ");
 }
 
+bool is_place_pointer(std::string_view word) {
+  static const WordSet words{"there", "here", "ahí", "allí", "aquí", "allá", "ahi", "alli", "aqui", "alla"};
+  return words.contains(detail::lower(word));
+}
+
 }  // namespace zembrota::sro_query_builder

@@ -21,4 +21,8 @@ bool is_function_word(std::string_view locale, std::string_view word);
 // function word). Words are separated by white space.
 std::string without_outer_function_words(std::string_view locale, std::string_view text);
 
+// True when `word` points back to a place ("there", "here", "allí", "aquí"):
+// it stands for something the ask named elsewhere, never for a column.
+bool is_place_pointer(std::string_view word);
+
 }  // namespace zembrota::sro_query_builder

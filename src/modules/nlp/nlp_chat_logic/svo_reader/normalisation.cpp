@@ -30,8 +30,45 @@ bool ends_with(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::optional<std::string> explain_form(const std::string& text) {
+// "How much does the smallest parcel weigh?": the verb of measure asks for
+// the measure it names ("the weight of the smallest parcel"); Spanish
+// "¿cuánto pesa ...?" likewise ("el peso de ...").
+const Regex& measure_verb_question_re() {
+  static const Regex re(R"(\s*how\s+much\s+(?:does|do|did)\s+(.+?)\s+(weigh|cost)\s*\?\s*)",
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
+const Regex& spanish_measure_verb_question_re() {
+  static const Regex re(R"(\s*¿?\s*cu[aá]nto\s+(pesa|pesan|pesaba|pesaban)\s+(.+?)\s*\?\s*)",
+                        RegexOptions{.ignore_case = true});
+  return re;
+}
+
+std::string lower_ascii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::optional<std::string> measure_question_form(const std::string& text) {
+  if (auto m = measure_verb_question_re().fullmatch(text)) {
+    const std::string measure = lower_ascii(std::string(m->group(2))) == "weigh" ? "weight" : "cost";
+    return "What is the " + measure + " of " + strip(m->group(1)) + "?";
+  }
+  if (auto m = spanish_measure_verb_question_re().fullmatch(text)) {
+    const std::string weighed = strip(m->group(2));
+    // "de" + "el" is written "del".
+    const bool masculine = weighed.size() > 3 && lower_ascii(weighed.substr(0, 3)) == "el ";
+    return "¿Cuál es el peso " + (masculine ? "del " + weighed.substr(3) : "de " + weighed) + "?";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> explain_form(const std::string& asked) {
+  const std::string text = measure_question_form(asked).value_or(asked);
   if (auto m = what_is_explain_question_re().fullmatch(text)) return "Explain " + strip(m->group(1)) + ".";
+  if (text != asked) return text;
   return std::nullopt;
 }
 

@@ -18,13 +18,28 @@ bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Prioritised names (by suffix, then in order), then the rest, cut to the maximum.
+// Prioritised names (by suffix, then in order), then the rest, cut to the
+// maximum. The suffixes as written first; then, for names written in
+// another letter case ("Name", "CustomerName", "SHIP_NAME"), the suffix in
+// any case, a name that is the suffix's word alone before the longer ones
+// ("Name" titles a singer, "Song_Name" names something else of the record).
 std::vector<std::string> rank_title_names(const std::vector<std::string>& names, const MainAttributeOptions& options) {
   std::vector<std::string> ranked;
+  auto take = [&](const std::string& name) {
+    if (std::find(ranked.begin(), ranked.end(), name) == ranked.end()) ranked.push_back(name);
+  };
   for (const auto& suffix : options.preferred_model_field__names_suffixes)
     for (const auto& name : names)
-      if (ends_with(name, suffix) && std::find(ranked.begin(), ranked.end(), name) == ranked.end())
-        ranked.push_back(name);
+      if (ends_with(name, suffix)) take(name);
+  for (const auto& suffix : options.preferred_model_field__names_suffixes) {
+    const std::string lowered = ascii_lower(suffix);
+    const std::size_t word_start = lowered.find_first_not_of('_');
+    const std::string word = word_start == std::string::npos ? lowered : lowered.substr(word_start);
+    for (const auto& name : names)
+      if (ascii_lower(name) == word) take(name);
+    for (const auto& name : names)
+      if (ends_with(ascii_lower(name), lowered)) take(name);
+  }
   for (const auto& name : names)
     if (std::find(ranked.begin(), ranked.end(), name) == ranked.end()) ranked.push_back(name);
   if (!options.maximum_model_main_attribute_names) return ranked;

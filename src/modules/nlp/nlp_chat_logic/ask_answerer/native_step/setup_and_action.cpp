@@ -86,6 +86,17 @@ std::optional<std::string> word_opening_a_verbless_sentence(const MainSubSentenc
   return doc[first].lemma_();
 }
 
+// "how many bands play at each festival": a verb with a noun for its subject
+// tells what the records do, it commands nothing; only a verb without one
+// ("play the first song") is a command to play.
+bool verb_has_a_noun_subject(const MainSubSentence& m) {
+  if (m.SVO_sub_sentences.empty()) return false;
+  const auto& tokens = m.SVO_sub_sentences.front().subject_tokens;
+  if (!tokens) return false;
+  return std::any_of(tokens->begin(), tokens->end(),
+                     [](const auto& t) { return t.pos_() == "NOUN" || t.pos_() == "PROPN"; });
+}
+
 }  // namespace
 
 void determine_action(State& s, MainSubSentence& m) {
@@ -101,6 +112,7 @@ void determine_action(State& s, MainSubSentence& m) {
       determined = std::move(as_command);
     }
   }
+  if (determined.action_to_execute == "play" && verb_has_a_noun_subject(m)) determined.action_to_execute = "query";
   if (determined.action_to_execute == "query" && query_names_a_chart(s, m)) determined.action_to_execute = "chart";
   if (determined.action_to_execute == "chart") name_chart_kinds_first(s, m, determined);
   s.sentence_action_to_execute = determined.action_to_execute;

@@ -109,9 +109,11 @@ void add_relation_subject_select_item(const ConversionState& state, SelectListSt
   } else if (const HostTableKey key = host_table_key_on(state, table, subject.name); key.first_column()) {
     item = summary.aggregate_function_prefix + qualified_column(state, table, *key.first_column()) +
            summary.aggregate_function_suffix + alias(state, key.id_alias());
-  } else if (has_populated_group(sentence_schema_groups)) {
-    // "the members that booked at least two workshops": the rows of a link
-    // table with neither title nor key are no value of a group.
+  } else if (title_expression.empty() || has_populated_group(sentence_schema_groups)) {
+    // A link table keyed by the tables it joins ("enrolments" of students
+    // and classes) has nothing of its own to show: its rows would only
+    // repeat the keys, and beside a grouping ("the members that booked at
+    // least two workshops") no server could show them.
     return;
   } else {
     item = sql_identifier(state, table) + ".*";

@@ -8,6 +8,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/date_terms.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reader_services.h"
@@ -772,6 +773,14 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
         continue;
       }
       const std::optional<RequestSpan> span = request_in_words(run, words, aggregates);
+      // "for each warehouse, how many parcels are there": the parser may hang
+      // the place word on the group phrase; the group asks for its own term.
+      if (span && span->request == TermRequest::Group && span->what < words.size() &&
+          std::all_of(words.begin() + static_cast<std::ptrdiff_t>(span->what), words.end(),
+                      [](const std::string& w) { return is_place_pointer(w); })) {
+        groups[g].assign(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(span->what));
+        continue;
+      }
       // "ordered by" left as a group of its own: the next group names what
       // to order by ("ordered by" + "last name").
       if (span && span->what >= words.size() && span->request == TermRequest::Order && g + 1 < groups.size() &&

@@ -181,6 +181,14 @@ std::vector<std::vector<std::string>> shortest_reference_paths_in_schema(const T
                                                                          std::string_view target,
                                                                          std::size_t most_entity_types);
 
+// The three entity types of the one shortest path from `source` to `target`
+// that runs through a link table, a table that refers to both of them many
+// to one ("enrolments" between students and classes); empty when the two are
+// related directly, when the shortest paths are longer or several, or when
+// the table between does not refer to both.
+std::vector<std::string> link_table_path(const TableRef& schema_relations, std::string_view source,
+                                         std::string_view target);
+
 struct RelationsPathOptions {
   // Most entity types a path may hold, both ends included.
   std::size_t maximum_path_distance = 5;

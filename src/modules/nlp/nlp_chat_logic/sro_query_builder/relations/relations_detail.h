@@ -81,7 +81,9 @@ struct AttributeTermRecording {
 // Records every attribute of the list that bears the chosen name: the
 // attribute, its owner entity type (as an object record, in the subjects or
 // objects), and the relation that joins the owner to the first entity type of
-// the sentence that a relation reaches by the verb.
+// the sentence that a relation reaches by the verb; when none does, the two
+// steps through the one link table that refers to both, or (the sentence's
+// only table read for one column alone) that column read again in the owner.
 void record_attribute_term(const AttributeTermRecording& r);
 
 }  // namespace zembrota::sro_query_builder::relations_detail

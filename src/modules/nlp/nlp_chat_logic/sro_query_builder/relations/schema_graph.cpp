@@ -266,6 +266,19 @@ std::vector<std::vector<std::string>> shortest_reference_paths_in_schema(const T
   return out;
 }
 
+std::vector<std::string> link_table_path(const TableRef& schema_relations, std::string_view source,
+                                         std::string_view target) {
+  if (is_blank(source) || is_blank(target) || source == target) return {};
+  const std::shared_ptr<const SchemaNetworkGraph> graph = schema_graph_of(schema_relations);
+  const std::vector<std::vector<std::string>> paths = all_shortest_paths(*graph, source, target);
+  if (paths.size() != 1 || paths.front().size() != 3) return {};
+  const auto from = graph->node_position(paths.front()[0]);
+  const auto link = graph->node_position(paths.front()[1]);
+  const auto to = graph->node_position(paths.front()[2]);
+  if (!from || !link || !to || !is_parent(*graph, *link, *from) || !is_parent(*graph, *link, *to)) return {};
+  return paths.front();
+}
+
 std::vector<std::string> determine_both_ways_relations_path_in_schema_using_graph(
     std::string_view schema_subject_name, std::string_view /*verb_name*/,
     const svo_reader::SVO_sub_sentence_class* /*SVO_sub_sentence*/, std::string_view schema_object_name,

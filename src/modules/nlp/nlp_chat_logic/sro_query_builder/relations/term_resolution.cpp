@@ -10,6 +10,7 @@
 #include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations_detail.h"
@@ -188,7 +189,10 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
                        schema_relation_sequence, std::nullopt};
 
   const std::string pos = part_of_speech(sub.view, SO_element_type, SO_element_seq);
-  if (pos == "PRON") {
+  // A word that points back to a place of the ask ("how many orders are
+  // there") names nothing of the schema, however close a column's name is
+  // spelled ("there" and "theme").
+  if (pos == "PRON" || is_place_pointer(term)) {
     detail::log_lines(2, {kUnderscores92,
                           detail::line({"Skipping determining SO as entity type or attribute in schema for: ", term,
                                         "because it is a ", pos}),

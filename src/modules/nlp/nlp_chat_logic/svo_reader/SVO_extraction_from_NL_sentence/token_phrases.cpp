@@ -245,14 +245,24 @@ std::optional<Token> drawn_noun(const Token& chart) {
   return std::nullopt;
 }
 
+// "the number of distinct type of pets": a singular noun qualified as one
+// of several kinds asks how many kinds there are, as the plural would.
+bool is_qualified_as_distinct(const Token& noun) {
+  static const std::set<std::string> s = {"distinct", "different", "distinto", "distinta", "diferente"};
+  for (const auto& c : noun.children())
+    if (c != noun && c.dep_() == "amod" && c.i() < noun.i() && in(s, lower_ascii(c.text()))) return true;
+  return false;
+}
+
 // What a counting noun counts: its "of" noun when that is plural (in "the
-// number of the order" the number is the order's own).
+// number of the order" the number is the order's own) or qualified as
+// distinct.
 std::optional<Token> counted_noun(const Token& counting) {
   if (!is_counting_noun(counting)) return std::nullopt;
   for (const auto& c : counting.children())
     if (c != counting && c.dep_() == "compound") return std::nullopt;  // "phone number"
   for (const auto& noun : of_phrase_nouns(counting))
-    if (has_plural_number(noun)) return noun;
+    if (has_plural_number(noun) || is_qualified_as_distinct(noun)) return noun;
   return std::nullopt;
 }
 
