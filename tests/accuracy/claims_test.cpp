@@ -127,6 +127,17 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO clients VALUES (1, 'Ivo Marr', 41), (2, 'Zia Holt', 29), (3, 'Per Lund', 35)",
         "INSERT INTO purchases VALUES (1, 1, 5), (2, 1, 5), (3, 1, 5), (4, 2, 12), (5, 3, 2)"},
        "How many purchases are there?\ten\tSELECT count(*) FROM purchases\n"},
+      // keepers named by a first and a last name, several from one town
+      {"stables",
+       {"CREATE TABLE keepers (keeper_id INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT, town TEXT)",
+        "CREATE TABLE horses (horse_id INTEGER PRIMARY KEY, keeper_id INTEGER REFERENCES keepers(keeper_id), "
+        "horse_name TEXT)",
+        "INSERT INTO keepers VALUES (1, 'Ines', 'Roux', 'Lyon'), (2, 'Olaf', 'Berg', 'Porto'), (3, 'Mara', 'Diaz', "
+        "'Lyon')",
+        "INSERT INTO horses VALUES (1, 1, 'Comet'), (2, 1, 'Dusk'), (3, 2, 'Ember'), (4, 3, 'Flint'), (5, 3, "
+        "'Gale')"},
+       "How many horses does each keeper have?\ten\tSELECT k.first_name, count(*) FROM keepers k JOIN horses h ON "
+       "h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},
   };
   return databases;
 }
@@ -153,7 +164,8 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(Claims, claim_databases())
 // The adjective names no column and measures none: whatever column the
 // matcher took its word for, and whatever the rows are ordered by, the ask is
 // not answered, and says which words it did not understand. Records repeated
-// once per row of a table on the way are no list of them either.
+// once per row of a table on the way are no list of them either, nor a
+// group by a column the records share when the ask counts per record.
 TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
   const struct {
     std::size_t database;
@@ -168,11 +180,21 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {4, "Find the name of the makers that produced some cars in the year of 1970?\ten\tSELECT DISTINCT "
           "m.maker_name FROM makers m JOIN models o ON o.maker_id = m.maker_id JOIN cars c ON c.model_id = "
           "o.model_id WHERE c.build_year = 1970\n"},
+      // "first" of a first_name column is no first record
+      {8, "List the first names of the keepers.\ten\tSELECT first_name FROM keepers\n"},
+      {8, "Show the first names of the keepers and the number of horses.\ten\tSELECT k.first_name, count(*) FROM "
+          "keepers k JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},
+      // grouped by the keepers' town is no group of each keeper
+      {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
+          "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},
   };
+  int made = 0;
   for (const auto& c : cases) {
     const OwnDatabase& db = claim_databases()[c.database];
+    // a database file of its own per case: several cases ask one database
+    const std::string name = std::string(db.name) + "_" + std::to_string(++made);
     const auto score =
-        own_database::aa::score_ask_set(own_database::make_ask_set({db.name, db.statements, c.asks}, dir_.path()), {});
+        own_database::aa::score_ask_set(own_database::make_ask_set({name.c_str(), db.statements, c.asks}, dir_.path()), {});
     ASSERT_EQ(score.asks.size(), 1u);
     EXPECT_FALSE(score.asks.front().claimed) << c.asks << score.asks.front().sql;
     EXPECT_FALSE(score.asks.front().unread.empty()) << c.asks;

@@ -144,6 +144,7 @@ class Accounting {
     judge_summaries_of_one_value();
     judge_numbers_ordered_as_text();
     judge_order_keys();
+    judge_ordinals_of_column_names();
     judge_the_column_ordered_by();
     judge_the_order_direction();
     judge_repeated_rows();
@@ -427,6 +428,58 @@ class Accounting {
            });
   }
 
+  // The words of the noun phrase right after a phrase ("for every owner",
+  // "for each pet type"): up to the next function word or punctuation.
+  std::vector<std::size_t> noun_after(const DemandPhrase& p) const {
+    std::vector<std::size_t> out;
+    for (std::size_t k = p.last + 1; k < tokens_.size(); ++k) {
+      const AskToken& t = tokens_[k];
+      if (t.quoted || t.pos == "PUNCT") break;
+      if (is_function_word(in_.locale, t.lower) || t.pos == "DET") {
+        if (out.empty()) continue;
+        break;
+      }
+      out.push_back(k);
+    }
+    return out;
+  }
+
+  // "the town and the number of pets for every owner": a group of the records
+  // a table word names is a group of each of them, by a column that tells
+  // them apart (the key other tables join on, or a column the phrase names),
+  // not by another column of theirs shared by several (their town).
+  bool groups_the_records_it_names(const DemandPhrase& p) const {
+    const std::vector<std::size_t> noun = noun_after(p);
+    std::set<std::string> tables;
+    for (std::size_t k : noun)
+      for (const NamedElement& e : named_by(tokens_[k]))
+        if (e.column.empty()) tables.insert(lexicon::folded(e.table));
+    if (tables.empty()) return true;
+    for (const ColumnUse& g : r_.columns) {
+      if (g.clause != Clause::GroupBy || g.query_depth != 0) continue;
+      if (!tables.count(lexicon::folded(g.column.table))) return true;  // grouped by what the phrase does not name
+      for (std::size_t k : noun)
+        if (names_column(tokens_[k], g.column)) return true;
+      const bool joined_on = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+        return u.joins && u.query_depth == 0 && same_name(u.column.table, g.column.table) &&
+               same_name(u.column.column, g.column.column);
+      });
+      if (joined_on || shown_as_its_title(g.column)) return true;
+    }
+    return false;
+  }
+
+  // A column of the records' names or keys: named as its table, or by the
+  // words that name records ("name", "title", "id", "code").
+  bool shown_as_its_title(const ColumnRef& column) const {
+    const std::vector<std::string> words = name_words(column.column);
+    std::vector<std::string> table;
+    for (const std::string& w : schema_loader::read_name(column.table).singular_words) table.push_back(lexicon::folded(w));
+    if (!words.empty() && words == table) return true;
+    static const std::set<std::string> naming = {"name", "title", "id", "code", "nombre", "titulo", "codigo"};
+    return std::any_of(words.begin(), words.end(), [](const std::string& w) { return naming.count(w) > 0; });
+  }
+
   bool satisfied(const DemandPhrase& p) const {
     const auto has = [&](const char* s) { return r_.summaries.count(s) > 0; };
     switch (p.demand) {
@@ -444,7 +497,7 @@ class Accounting {
         }
         return extreme_on_measure(p, "");
       }
-      case Demand::Group: return r_.grouped || r_.summaries.empty();
+      case Demand::Group: return (r_.grouped && groups_the_records_it_names(p)) || r_.summaries.empty();
       case Demand::Distinct: return r_.distinct || r_.grouped;
       case Demand::Order:
         return std::any_of(r_.order.begin(), r_.order.end(), [](const OrderKey& k) { return k.query_depth == 0; });
@@ -1035,6 +1088,27 @@ class Accounting {
   // of the outermost order is a column a word names, a grouping key (periods
   // in their order), a summary, or the measure of a superlative (one whose
   // measure no word tells is the conversion's reading of it).
+  // "the first names of the owners": "first" and the word after it name one
+  // column (first_name, last_name); the ask asks for no record at an end, so
+  // a statement that keeps the first or last record reads the word twice.
+  void judge_ordinals_of_column_names() {
+    const bool keeps_an_end = r_.limit.has_value() || std::any_of(r_.columns.begin(), r_.columns.end(), [](const ColumnUse& u) {
+      return u.query_depth > 0 && u.clause == Clause::Select && !u.summaries.empty() &&
+             (u.summaries.front() == "min" || u.summaries.front() == "max");
+    });
+    if (!keeps_an_end) return;
+    for (const DemandPhrase& p : phrases_)
+      if (p.demand == Demand::Extreme || p.demand == Demand::Maximum || p.demand == Demand::Minimum) return;
+    for (std::size_t i = 0; i + 1 < tokens_.size(); ++i) {
+      if (tokens_[i].lower != "first" && tokens_[i].lower != "last") continue;
+      const std::vector<NamedElement>& own = named_by(tokens_[i]);
+      for (const NamedElement& next : named_by(tokens_[i + 1]))
+        if (!next.column.empty() && std::find(own.begin(), own.end(), next) != own.end() &&
+            r_.uses({next.table, next.column}))
+          add(tokens_[i].text);
+    }
+  }
+
   void judge_order_keys() {
     for (const OrderKey& k : r_.order) {
       if (k.query_depth != 0) continue;
