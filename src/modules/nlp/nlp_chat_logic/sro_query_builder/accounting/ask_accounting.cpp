@@ -809,6 +809,17 @@ class Accounting {
     return true;
   }
 
+  // "contestants who got voted", "hotels that were reviewed": a verb whose
+  // lemma or stem names a table says the records have related rows there,
+  // so it is read only when the statement reads that table; not glue.
+  bool names_an_unread_table(const AskToken& t, const std::vector<NamedElement>& elements) const {
+    for (const NamedElement& e : elements)
+      if (e.column.empty() && !r_.reads_table(e.table)) return true;
+    for (const std::string& table : tables_named_by_the_stem(t))
+      if (!r_.reads_table(table)) return true;
+    return false;
+  }
+
   // The word frames the ask (an imperative or a question word: "list",
   // "show", "what"), whatever else it could name: at the start, as a verb or
   // a function word, or naming nothing of the schema.
@@ -854,11 +865,16 @@ class Accounting {
       // names the column the statement joins the two by.
       if (is_glue_verb(t) && names_a_join_column(elements)) return;
       if (asks_for_names(t) && shows_a_title_column()) return;
-      if (is_glue_verb(t) && names_only_through_its_lemma(t, elements)) return;
+      if (is_glue_verb(t) && names_only_through_its_lemma(t, elements) && !names_an_unread_table(t, elements))
+        return;
       add(t.text);
       return;
     }
     if (in_compared_literal(t) || in_words_of_a_used_element(i)) return;
+    if (is_glue_verb(t) && names_an_unread_table(t, elements)) {
+      add(t.text);
+      return;
+    }
     if (is_glue_verb(t) || t.seeded) return;
     if (is_date_token(i)) return;
     if (tells_a_joined_end(t)) return;
