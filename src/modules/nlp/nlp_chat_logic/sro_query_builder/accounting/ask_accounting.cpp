@@ -870,11 +870,12 @@ class Accounting {
       add(t.text);
       return;
     }
-    if (in_compared_literal(t) || in_words_of_a_used_element(i)) return;
-    if (is_glue_verb(t) && names_an_unread_table(t, elements)) {
+    // "teams that got matched" tags the participle as an adjective.
+    if ((is_glue_verb(t) || t.pos == "ADJ") && names_an_unread_table(t, elements)) {
       add(t.text);
       return;
     }
+    if (in_compared_literal(t) || in_words_of_a_used_element(i)) return;
     if (is_glue_verb(t) || t.seeded) return;
     if (is_date_token(i)) return;
     if (tells_a_joined_end(t)) return;
@@ -1437,14 +1438,15 @@ class Accounting {
     return named_by_a_verb_stem(table);
   }
 
-  // The tables a past participle the tagger left unlemmatised names by its
-  // stem ("voted": the votes, "reviewed": the reviews).
+  // The tables a past participle names by its lemma or, left unlemmatised
+  // by the tagger, by its stem ("voted": the votes, "reviewed": the reviews).
   std::vector<std::string> tables_named_by_the_stem(const AskToken& t) const {
     std::vector<std::string> out;
     const std::string& w = t.lower;
-    if (!in_.naming || t.lemma != w || w.size() <= 4 || !w.ends_with("ed") || (t.pos != "VERB" && t.pos != "ADJ"))
-      return out;
-    for (const std::string& stem : {w.substr(0, w.size() - 1), w.substr(0, w.size() - 2)})
+    if (!in_.naming || w.size() <= 4 || !w.ends_with("ed") || (t.pos != "VERB" && t.pos != "ADJ")) return out;
+    std::vector<std::string> stems{t.lemma};
+    if (t.lemma == w) stems = {w.substr(0, w.size() - 1), w.substr(0, w.size() - 2)};
+    for (const std::string& stem : stems)
       for (const NamedElement& e : in_.naming->named_by(stem))
         if (e.column.empty() && std::find(out.begin(), out.end(), e.table) == out.end()) out.push_back(e.table);
     return out;
