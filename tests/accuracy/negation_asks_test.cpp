@@ -114,7 +114,26 @@ const std::vector<OwnDatabase>& negation_databases() {
        "how many hotels did not get reviewed?\ten\tSELECT count(*) FROM hotels WHERE hotel_id NOT IN "
        "(SELECT hotel_id FROM reviews)\n"
        "list the hotels with 4 stars that were not reviewed\ten\tSELECT hotel_name, stars FROM hotels WHERE "
-       "stars = 4 AND hotel_id NOT IN (SELECT hotel_id FROM reviews)\n"},
+       "stars = 4 AND hotel_id NOT IN (SELECT hotel_id FROM reviews)\n"
+       // the same verb without the negation keeps the records with related rows
+       "which hotels were reviewed?\ten\tSELECT hotel_name FROM hotels WHERE hotel_id IN "
+       "(SELECT hotel_id FROM reviews)\n"
+       "how many hotels got reviewed?\ten\tSELECT count(*) FROM hotels WHERE hotel_id IN "
+       "(SELECT hotel_id FROM reviews)\n"
+       "list the hotels with 5 stars that were reviewed\ten\tSELECT hotel_name, stars FROM hotels WHERE "
+       "stars = 5 AND hotel_id IN (SELECT hotel_id FROM reviews)\n"},
+      {"lending",
+       {"CREATE TABLE tblBook (BookID INTEGER PRIMARY KEY, BookTitle TEXT, BookYear INTEGER)",
+        "CREATE TABLE tblLoan (LoanID INTEGER PRIMARY KEY, BookID INTEGER REFERENCES tblBook(BookID), "
+        "LoanDays INTEGER)",
+        "INSERT INTO tblBook VALUES (1, 'Amber Sea', 2019), (2, 'Blue Hour', 2020), (3, 'Cold Fire', 2020)",
+        "INSERT INTO tblLoan VALUES (1, 1, 7), (2, 1, 14), (3, 3, 21)"},
+       "which books were loaned?\ten\tSELECT BookTitle FROM tblBook WHERE BookID IN (SELECT BookID FROM tblLoan)\n"
+       // the participle after "got" is tagged as an adjective
+       "how many books got loaned?\ten\tSELECT count(*) FROM tblBook WHERE BookID IN "
+       "(SELECT BookID FROM tblLoan)\n"
+       "which books were never loaned?\ten\tSELECT BookTitle FROM tblBook WHERE BookID NOT IN "
+       "(SELECT BookID FROM tblLoan)\n"},
       {"tienda",
        {"CREATE TABLE clientes (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT)",
         "CREATE TABLE pedidos (id INTEGER PRIMARY KEY, cliente_id INTEGER REFERENCES clientes(id), importe REAL)",
@@ -155,6 +174,27 @@ TEST_F(NegationAsks, NegationsNotWrittenAreDeclined) {
                          "IN (SELECT cust_id FROM bookings)\n"};
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 4u);
+  for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.sql;
+}
+
+// A verb whose lemma names a table says the records have related rows
+// there: with two links to that table (which one the verb means is not
+// told) the ask declines instead of answering every record.
+TEST_F(NegationAsks, VerbsNamingATableLinkedTwiceAreDeclined) {
+  const OwnDatabase asks{"fixtures",
+                         {"CREATE TABLE teams (team_id INTEGER PRIMARY KEY, team_name TEXT)",
+                          "CREATE TABLE matches (match_id INTEGER PRIMARY KEY, home_id INTEGER REFERENCES "
+                          "teams(team_id), away_id INTEGER REFERENCES teams(team_id))",
+                          "CREATE TABLE reviews (review_id INTEGER PRIMARY KEY, team_id INTEGER REFERENCES "
+                          "teams(team_id), judge_id INTEGER REFERENCES teams(team_id))",
+                          "INSERT INTO teams VALUES (1, 'Reds'), (2, 'Blues'), (3, 'Greens')",
+                          "INSERT INTO matches VALUES (1, 1, 2)", "INSERT INTO reviews VALUES (1, 1, 2)"},
+                         "which teams were reviewed?\ten\tSELECT team_name FROM teams WHERE team_id IN (SELECT "
+                         "team_id FROM reviews)\n"
+                         "which teams got matched?\ten\tSELECT team_name FROM teams WHERE team_id IN (SELECT "
+                         "home_id FROM matches UNION SELECT away_id FROM matches)\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 2u);
   for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.sql;
 }
 

@@ -918,6 +918,17 @@ class Accounting {
     return true;
   }
 
+  // "contestants who got voted", "hotels that were reviewed": a verb whose
+  // lemma or stem names a table says the records have related rows there,
+  // so it is read only when the statement reads that table; not glue.
+  bool names_an_unread_table(const AskToken& t, const std::vector<NamedElement>& elements) const {
+    for (const NamedElement& e : elements)
+      if (e.column.empty() && !r_.reads_table(e.table)) return true;
+    for (const std::string& table : tables_named_by_the_stem(t))
+      if (!r_.reads_table(table)) return true;
+    return false;
+  }
+
   // The word frames the ask (an imperative or a question word: "list",
   // "show", "what"), whatever else it could name: at the start, as a verb or
   // a function word, or naming nothing of the schema.
@@ -963,7 +974,13 @@ class Accounting {
       // names the column the statement joins the two by.
       if (is_glue_verb(t) && names_a_join_column(elements)) return;
       if (asks_for_names(t) && shows_a_title_column()) return;
-      if (is_glue_verb(t) && names_only_through_its_lemma(t, elements)) return;
+      if (is_glue_verb(t) && names_only_through_its_lemma(t, elements) && !names_an_unread_table(t, elements))
+        return;
+      add(t.text);
+      return;
+    }
+    // "teams that got matched" tags the participle as an adjective.
+    if ((is_glue_verb(t) || t.pos == "ADJ") && names_an_unread_table(t, elements)) {
       add(t.text);
       return;
     }
@@ -1599,14 +1616,15 @@ class Accounting {
     return named_by_a_verb_stem(table);
   }
 
-  // The tables a past participle the tagger left unlemmatised names by its
-  // stem ("voted": the votes, "reviewed": the reviews).
+  // The tables a past participle names by its lemma or, left unlemmatised
+  // by the tagger, by its stem ("voted": the votes, "reviewed": the reviews).
   std::vector<std::string> tables_named_by_the_stem(const AskToken& t) const {
     std::vector<std::string> out;
     const std::string& w = t.lower;
-    if (!in_.naming || t.lemma != w || w.size() <= 4 || !w.ends_with("ed") || (t.pos != "VERB" && t.pos != "ADJ"))
-      return out;
-    for (const std::string& stem : {w.substr(0, w.size() - 1), w.substr(0, w.size() - 2)})
+    if (!in_.naming || w.size() <= 4 || !w.ends_with("ed") || (t.pos != "VERB" && t.pos != "ADJ")) return out;
+    std::vector<std::string> stems{t.lemma};
+    if (t.lemma == w) stems = {w.substr(0, w.size() - 1), w.substr(0, w.size() - 2)};
+    for (const std::string& stem : stems)
       for (const NamedElement& e : in_.naming->named_by(stem))
         if (e.column.empty() && std::find(out.begin(), out.end(), e.table) == out.end()) out.push_back(e.table);
     return out;

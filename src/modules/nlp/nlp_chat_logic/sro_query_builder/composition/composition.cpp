@@ -319,6 +319,15 @@ bool write_negated_rows_away(ConversionState& state, const NegatedTables& negate
   return true;
 }
 
+// "hotels that were reviewed": only the records with related rows the verb
+// names are kept.
+void keep_records_with_related_rows(const ConversionState& state, std::string_view type, ComposedClauses& clauses) {
+  const std::optional<std::string> related = related_rows_named_by_a_verb(state, type, clauses.from.tables);
+  if (!related) return;
+  clauses.where_clause =
+      clauses.where_clause.empty() ? *related : " ( " + clauses.where_clause + " ) \n AND" + *related;
+}
+
 std::string with_keyword(std::string_view keyword, const std::string& clause) {
   return clause.empty() ? std::string() : std::string(keyword) + clause;
 }
@@ -376,6 +385,7 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
                       compat::py_repr(select_item_labels_as_py_value(clauses.any_clause.labels))});
   compose_where_clause(state, type, lists, clauses);
   const bool negation_unwritten = negated && !write_negated_rows_away(state, *negated, clauses);
+  if (!negated) keep_records_with_related_rows(state, type, clauses);
   if (auto both = with_both_values_kept(state, type, lists.subjects, lists.objects, lists.attributes,
                                        clauses.from.text, clauses.where_clause)) {
     clauses.where_clause = std::move(both->where);

@@ -110,6 +110,14 @@ RecordNaming record_naming_of(const ConversionState& state) {
   return record_naming;
 }
 
+// A past form of a verb that no ask is framed by ("reviewed", "voted", not
+// "listed"), or its participle tagged as an adjective ("got loaned"): it can
+// say the records have related rows.
+bool is_past_verb(const accounting::AskToken& t, const std::string& locale) {
+  const bool past = (t.pos == "VERB" && (t.tag == "VBN" || t.tag == "VBD")) || (t.pos == "ADJ" && t.lower.ends_with("ed"));
+  return !t.quoted && past && !accounting::is_frame_word(locale, t.lower) && !accounting::is_frame_word(locale, t.lemma);
+}
+
 std::string names_text(const std::set<std::string>& names) { return detail::join({names.begin(), names.end()}, ", "); }
 
 }  // namespace negated_tables_detail
@@ -157,6 +165,33 @@ std::optional<NegatedTables> negated_tables_of(const ConversionState& state, std
           out.entity_types.insert(t->schema_entity_type_name);
   }
   return out;
+}
+
+std::optional<std::string> related_rows_named_by_a_verb(const ConversionState& state, std::string_view type,
+                                                        const std::vector<std::string>& from_tables) {
+  using namespace negated_tables_detail;
+  if (!is_sql_command_type(type) || from_tables.empty() || !state.schema_entity_types) return std::nullopt;
+  const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(state);
+  if (std::none_of(tokens.begin(), tokens.end(), [&](const auto& t) { return is_past_verb(t, state.locale); }))
+    return std::nullopt;
+  if (relation_negation_scope(tokens, state.locale)) return std::nullopt;
+  const RecordNaming naming = record_naming_of(state);
+  if (!naming.entity_types_named) return std::nullopt;
+  const Frame& types = schema_table(state.schema_entity_types, "entity-type");
+  std::set<std::string> named;
+  for (const accounting::AskToken& t : tokens) {
+    if (!is_past_verb(t, state.locale)) continue;
+    for (const std::string& entity_type : naming.entity_types_named(t)) {
+      const std::string table = entity_type_table_name(types, entity_type);
+      if (std::find(from_tables.begin(), from_tables.end(), table) == from_tables.end()) named.insert(entity_type);
+    }
+  }
+  if (named.size() != 1) return std::nullopt;
+  const std::string link = the_one_link(state, *named.begin(), from_tables);
+  if (link.empty()) return std::nullopt;
+  hostkit::pn_log(2, {"Records kept by related rows a verb names:", *named.begin()});
+  return " EXISTS ( SELECT 1 FROM " + sql_identifier(state, entity_type_table_name(types, *named.begin())) + " WHERE " +
+         link + " ) ";
 }
 
 }  // namespace zembrota::sro_query_builder

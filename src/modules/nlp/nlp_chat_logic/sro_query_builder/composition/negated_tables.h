@@ -38,4 +38,13 @@ std::optional<NegatedTables> negated_tables_of(const ConversionState& state, std
                                                const SRO_sentence_schema_class& schema,
                                                const std::vector<std::string>& from_tables);
 
+// "hotels that were reviewed", "contestants who got voted": a past verb
+// whose stem names one table the reading did not join keeps the records with
+// at least one related row there. The condition (EXISTS over that table,
+// linked to a table of `from_tables` by the schema's one relation); none
+// when the ask holds a negation of a relation, no such verb, verbs naming
+// several tables, or no one link.
+std::optional<std::string> related_rows_named_by_a_verb(const ConversionState& state, std::string_view type,
+                                                        const std::vector<std::string>& from_tables);
+
 }  // namespace zembrota::sro_query_builder
