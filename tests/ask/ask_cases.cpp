@@ -49,6 +49,9 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       // a negation no statement holds
       {{"customers without orders", "en", ""}, {"without", "orders"}},
       {{"which products are out of stock?", "en", ""}, {"stock"}},
+      // a value the tagger took for a past form ("red" as a verb) is no verb
+      // that joins: the records it says nothing of are no answer
+      {{"which products are red?", "en", ""}, {"red"}},
       // an ask to delete records is not answered by listing them
       {{"delete all customers", "en", ""}, {"delete"}},
       {{"Remove the customers from Madrid", "en", ""}, {"Remove"}},

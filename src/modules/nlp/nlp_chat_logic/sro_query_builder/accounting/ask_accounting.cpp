@@ -776,7 +776,12 @@ class Accounting {
     return before == "," || before == ";" || before == ":" || before == "then" || before == "luego";
   }
 
-  bool is_glue_verb(const AskToken& t) const { return t.pos == "VERB" || t.pos == "AUX"; }
+  // A verb joins the words that name things. A "verb" whose lemma is one
+  // letter is a word the tagger took for a past form ("red" -> "r"): no verb
+  // at all, so it is read as a word of its own.
+  bool is_glue_verb(const AskToken& t) const {
+    return (t.pos == "VERB" || t.pos == "AUX") && (t.pos == "AUX" || t.lemma.size() > 1);
+  }
 
   // The words of a column's name, each in the forms it is compared in.
   const std::vector<std::string>& name_words(const std::string& column) const {
