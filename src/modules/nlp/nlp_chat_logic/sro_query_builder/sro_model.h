@@ -247,6 +247,19 @@ class Element {
       v_;
 };
 
+// Calls `visit` with each record of the entries: an entry that is a list of
+// records gives each of its items, any other entry itself.
+template <class Visit>
+void each_record(const std::optional<ElementList>& entries, Visit&& visit) {
+  if (!entries) return;
+  for (const Element& entry : *entries) {
+    if (const ElementList* records = entry.items())
+      for (const Element& record : *records) visit(record);
+    else
+      visit(entry);
+  }
+}
+
 // ---------------------------------------------------------------- the sentence schema
 
 // One sentence's interpretation against the data schema. A plain record:

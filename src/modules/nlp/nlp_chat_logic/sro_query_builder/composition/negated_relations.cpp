@@ -137,17 +137,6 @@ std::string the_one_type_named_inside(const std::vector<AskToken>& tokens, const
   return named.size() == 1 ? *named.begin() : "";
 }
 
-template <class Visit>
-void each_record(const std::optional<ElementList>& entries, const Visit& visit) {
-  if (!entries) return;
-  for (const Element& entry : *entries) {
-    if (const ElementList* records = entry.items())
-      for (const Element& record : *records) visit(record);
-    else
-      visit(entry);
-  }
-}
-
 }  // namespace negated_relation_words
 
 std::optional<NegatedRelation> negated_relation(const std::vector<accounting::AskToken>& tokens,
@@ -173,12 +162,12 @@ std::optional<NegatedRelation> negated_relation(const std::vector<accounting::As
     else if (p.inside) out.negated_entity_types.insert(name);
   };
   for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
-    w::each_record(*list, [&](const Element& e) {
+    each_record(*list, [&](const Element& e) {
       if (const auto* t = e.entity_type()) place(t->schema_entity_type_name, t->svo_name, "");
     });
   for (const auto* list : {&schema.sentence_schema_attributes, &schema.sentence_schema_orders,
                            &schema.sentence_schema_groups})
-    w::each_record(*list, [&](const Element& e) {
+    each_record(*list, [&](const Element& e) {
       if (const auto* a = e.attribute())
         place(a->schema_attribute_subject_name, a->svo_name, a->schema_attribute_name);
     });

@@ -153,17 +153,6 @@ class DateWords {
   std::map<std::pair<std::size_t, std::size_t>, bool> runs_;
 };
 
-template <class Visit>
-void each_record_of(const std::optional<ElementList>& entries, Visit&& visit) {
-  if (!entries) return;
-  for (const Element& entry : *entries) {
-    if (const ElementList* records = entry.items())
-      for (const Element& record : *records) visit(record);
-    else
-      visit(entry);
-  }
-}
-
 std::vector<ac::ElementWords> element_words(const std::vector<SRO_sentence_schema_class>& schemas,
                                             const ac::SchemaNaming& names) {
   std::vector<ac::ElementWords> out;
@@ -174,13 +163,13 @@ std::vector<ac::ElementWords> element_words(const std::vector<SRO_sentence_schem
   };
   for (const SRO_sentence_schema_class& schema : schemas) {
     for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
-      each_record_of(*list, [&](const Element& e) {
+      each_record(*list, [&](const Element& e) {
         if (const auto* t = e.entity_type())
           out.push_back({{names.table_of(t->schema_entity_type_name), ""}, words_of(t->svo_name)});
       });
     for (const auto* list :
          {&schema.sentence_schema_attributes, &schema.sentence_schema_orders, &schema.sentence_schema_groups})
-      each_record_of(*list, [&](const Element& e) {
+      each_record(*list, [&](const Element& e) {
         if (const auto* a = e.attribute())
           out.push_back({{names.table_of(a->schema_attribute_subject_name),
                           names.column_of(a->schema_attribute_subject_name, a->schema_attribute_name)},

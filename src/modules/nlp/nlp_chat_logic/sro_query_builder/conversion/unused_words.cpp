@@ -26,19 +26,6 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-// The entries of one of a schema's element lists, flattened.
-template <class Visit>
-void each_record(const std::optional<ElementList>& entries, Visit&& visit) {
-  if (!entries) return;
-  for (const Element& entry : *entries) {
-    if (const ElementList* records = entry.items()) {
-      for (const Element& record : *records) visit(record);
-    } else {
-      visit(entry);
-    }
-  }
-}
-
 Words texts_of_item(const ModifierItem& item) {
   return item.is_group() ? modifier_words(item.group())
                          : Words{item.word().is_text() ? item.word().as_text() : std::string()};

@@ -92,17 +92,6 @@ bool columns_read_in_their_own_table(const AttributeTermRecording& r, const sche
   return true;
 }
 
-schema_relation_class relation_of_step(const BothWaysRelation& found) {
-  return {.schema_relation_subject_name = found.schema_relation_subject_name,
-          .schema_relation_subject_var_name = detail::upper(found.schema_relation_subject_name),
-          .schema_relation_subject_label = found.schema_relation_subject_name,
-          .schema_relation_name = found.schema_relation_name,
-          .schema_relation_label = found.schema_relation_name,
-          .schema_relation_object_name = found.schema_relation_object_name,
-          .schema_relation_object_var_name = detail::upper(found.schema_relation_object_name),
-          .schema_relation_object_label = found.schema_relation_object_name};
-}
-
 // "the themes and the number of performers of each festival": no relation
 // runs between the performers and the festivals, a link table of
 // appearances refers to both. The owner is joined through it when exactly one
@@ -127,7 +116,7 @@ bool join_through_link_table(const AttributeTermRecording& r, const schema_attri
         chosen[i], r.verb_name, chosen[i + 1], detail::upper(chosen[i]), detail::upper(chosen[i + 1]),
         r.schema_relations, r.schema_entity_attributes, r.synonyms_df, r.locale);
     if (is_blank(found.schema_relation_name)) return false;
-    steps.push_back(relation_of_step(found));
+    steps.push_back(relation_of(found));
   }
   hostkit::pn_log(1, {"Joined through the link table:", chosen[1], "from", chosen[0], "to", owner});
   for (schema_relation_class& step : steps) {

@@ -130,6 +130,9 @@ struct BothWaysRelation {
   std::string schema_relation_object_variable_name;
 };
 
+// The relation record of a relation found between two entity types.
+schema_relation_class relation_of(const BothWaysRelation& found);
+
 // The one-way search from the subject to the object, then (when it found
 // nothing) from the object to the subject, reported with the direction.
 BothWaysRelation determine_both_ways_relation_name_in_schema(

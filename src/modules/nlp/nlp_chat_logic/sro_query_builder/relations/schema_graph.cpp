@@ -19,6 +19,18 @@ namespace zembrota::sro_query_builder {
 
 namespace {
 
+// The paths of node positions as paths of the nodes' names.
+std::vector<std::vector<std::string>> node_names(const SchemaNetworkGraph& graph,
+                                                 const std::vector<std::vector<std::size_t>>& paths) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& positions : paths) {
+    std::vector<std::string> names;
+    for (std::size_t p : positions) names.push_back(graph.nodes[p]);
+    out.push_back(std::move(names));
+  }
+  return out;
+}
+
 using namespace relations_detail;
 
 constexpr const char* kCardinality = "CARDINALITY";
@@ -174,13 +186,7 @@ std::vector<std::vector<std::string>> all_shortest_paths(const SchemaNetworkGrap
   std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
     return shared_parent_count(graph, a) < shared_parent_count(graph, b);
   });
-  std::vector<std::vector<std::string>> out;
-  for (const auto& positions : found) {
-    std::vector<std::string> names;
-    for (std::size_t p : positions) names.push_back(graph.nodes[p]);
-    out.push_back(std::move(names));
-  }
-  return out;
+  return node_names(graph, found);
 }
 
 namespace {
@@ -218,13 +224,7 @@ std::vector<std::vector<std::string>> shortest_reference_paths(const SchemaNetwo
     climb_references(graph, *to, levels, path, found);
     std::erase_if(found, [&](const auto& p) { return p.size() != levels + 1; });
   }
-  std::vector<std::vector<std::string>> out;
-  for (const auto& positions : found) {
-    std::vector<std::string> names;
-    for (std::size_t p : positions) names.push_back(graph.nodes[p]);
-    out.push_back(std::move(names));
-  }
-  return out;
+  return node_names(graph, found);
 }
 
 namespace {
@@ -277,6 +277,17 @@ std::vector<std::string> link_table_path(const TableRef& schema_relations, std::
   const auto to = graph->node_position(paths.front()[2]);
   if (!from || !link || !to || !is_parent(*graph, *link, *from) || !is_parent(*graph, *link, *to)) return {};
   return paths.front();
+}
+
+schema_relation_class relation_of(const BothWaysRelation& found) {
+  return {.schema_relation_subject_name = found.schema_relation_subject_name,
+          .schema_relation_subject_var_name = detail::upper(found.schema_relation_subject_name),
+          .schema_relation_subject_label = found.schema_relation_subject_name,
+          .schema_relation_name = found.schema_relation_name,
+          .schema_relation_label = found.schema_relation_name,
+          .schema_relation_object_name = found.schema_relation_object_name,
+          .schema_relation_object_var_name = detail::upper(found.schema_relation_object_name),
+          .schema_relation_object_label = found.schema_relation_object_name};
 }
 
 std::vector<std::string> determine_both_ways_relations_path_in_schema_using_graph(

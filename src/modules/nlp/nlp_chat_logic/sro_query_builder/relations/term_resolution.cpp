@@ -121,17 +121,6 @@ void append_unique(ElementListRef& list, Element record) {
   list = new_element_list(data_substrate::pn_unique_list(*list));
 }
 
-schema_relation_class relation_between(const BothWaysRelation& found) {
-  return {.schema_relation_subject_name = found.schema_relation_subject_name,
-          .schema_relation_subject_var_name = detail::upper(found.schema_relation_subject_name),
-          .schema_relation_subject_label = found.schema_relation_subject_name,
-          .schema_relation_name = found.schema_relation_name,
-          .schema_relation_label = found.schema_relation_name,
-          .schema_relation_object_name = found.schema_relation_object_name,
-          .schema_relation_object_var_name = detail::upper(found.schema_relation_object_name),
-          .schema_relation_object_label = found.schema_relation_object_name};
-}
-
 std::string record_text(const std::optional<EntityTypeRecord>& record) {
   return record ? entity_type_fields(*record).str() : "None";
 }
@@ -347,7 +336,7 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
           schema_relations, schema_entity_attributes, synonyms_df, locale);
       if (is_blank(found.schema_relation_name)) continue;
       ++out.schema_relation_sequence;
-      out.schema_relation_elements->push_back(relation_between(found));
+      out.schema_relation_elements->push_back(relation_of(found));
       schema_SO_entity_type = unrelated_record;
       entity.match_probability = unrelated_probability;
     }
