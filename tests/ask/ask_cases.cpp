@@ -52,6 +52,11 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       // a value the tagger took for a past form ("red" as a verb) is no verb
       // that joins: the records it says nothing of are no answer
       {{"which products are red?", "en", ""}, {"red"}},
+      // a quoted value is one value: its words compared one by one with a
+      // column that holds none of them compare nothing it says, nor is the
+      // ask's own verb a word of a value
+      {{"What is the color of the product 'Laptop Pro 14'?", "en", ""}, {"Laptop", "Pro"}},
+      {{"Which segment does customer 'Giulia Brown' belong to?", "en", ""}, {"customer belong"}},
       // an ask to delete records is not answered by listing them
       {{"delete all customers", "en", ""}, {"delete"}},
       {{"Remove the customers from Madrid", "en", ""}, {"Remove"}},

@@ -618,6 +618,25 @@ class Accounting {
     return out;
   }
 
+  // "the color of the product 'Laptop Pro 14'": a quoted value is one value,
+  // compared whole; its words compared one by one, with a column that holds
+  // none of them, are no comparison of it.
+  bool quoted_run_compared_whole(std::size_t i) const {
+    std::size_t first = i, last = i;
+    while (first > 0 && tokens_[first - 1].quoted) --first;
+    while (last + 1 < tokens_.size() && tokens_[last + 1].quoted) ++last;
+    std::string run;
+    for (std::size_t k = first; k <= last; ++k) {
+      const std::string word = lexicon::folded(tokens_[k].text);
+      if (!word.empty()) run += (run.empty() ? "" : " ") + word;
+    }
+    if (run.empty()) return true;
+    for (const Comparison& c : r_.comparisons)
+      for (const std::string& text : c.texts)
+        if ((" " + lexicon::folded(text) + " ").find(" " + run + " ") != std::string::npos) return true;
+    return false;
+  }
+
   bool in_compared_literal(const AskToken& t) const {
     const std::vector<std::string> word_forms = forms(t);
     for (const Comparison& c : r_.comparisons)
@@ -952,7 +971,7 @@ class Accounting {
     if (!py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT" || t.pos == "SYM") return;
     if (detail::is_numeric_word(t.text)) return;
     if (t.quoted) {
-      if (!in_compared_literal(t)) add(t.text);
+      if (!in_compared_literal(t) || !quoted_run_compared_whole(i)) add(t.text);
       return;
     }
     if (is_function_word(in_.locale, t.lower) || is_function_word(in_.locale, t.text)) return;
@@ -1432,9 +1451,18 @@ class Accounting {
       if (demand[k] || is_frame_word(in_.locale, w.lower) || detail::is_numeric_word(w.text)) continue;
       if (in_.naming && !in_.naming->named_by(w.lower).empty()) continue;
       if (in_.is_keyword && in_.is_keyword(w.lower)) continue;
+      if (a_verb_of_the_ask(w.lower)) continue;
       return false;
     }
     return any_content;
+  }
+
+  // "Which segment does customer 'X' belong to?": the ask's own verb is no
+  // word of a value.
+  bool a_verb_of_the_ask(const std::string& word) const {
+    return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+      return !t.quoted && t.pos == "VERB" && (t.lower == word || t.lemma == word);
+    });
   }
 
   void judge_compared_values() {
