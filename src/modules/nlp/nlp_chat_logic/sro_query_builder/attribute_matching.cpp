@@ -386,6 +386,7 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
         result = find_attributes_from_possible_attributes(possible, term, factor);
       }
       if (result.attribute_names_df.rows() == 0) result = find_in_the_singular(possible, term, factor);
+      if (result.attribute_names_df.rows() == 0) result = find_the_count_of_the_term(possible, term, factor);
     }
   }
   log_closing(term, result);
@@ -425,6 +426,45 @@ Result AttributeCandidateMatcher::find_in_the_singular(const Frame& possible, co
     return found;
   }
   return {};
+}
+
+namespace {
+
+bool is_a_counting_name_word(const std::string& word) {
+  static const std::set<std::string> counting = {"number", "num", "nbr", "count", "número", "numero", "cantidad"};
+  return counting.count(lexicon::folded(word)) > 0 || counting.count(word) > 0;
+}
+
+bool is_a_linking_name_word(const std::string& word) { return word == "of" || word == "de" || word == "del"; }
+
+// The words a column's name counts: "staff" of num_of_staff, "items" of
+// NumberOfItems; empty when the name does not start with a counting word
+// followed by a linking word and at least one word more. A name with no
+// linking word ("num_seats") is close enough to its counted word for the
+// fuzzy tier already.
+std::string counted_words_of(const std::string& name) {
+  const std::vector<std::string> words = schema_loader::name_words(name);
+  if (words.size() < 3 || !is_a_counting_name_word(detail::lower(words[0])) ||
+      !is_a_linking_name_word(detail::lower(words[1])))
+    return {};
+  return lexicon::folded(detail::join(std::vector<std::string>(words.begin() + 2, words.end()), " "));
+}
+
+}  // namespace
+
+Result AttributeCandidateMatcher::find_the_count_of_the_term(const Frame& possible, const std::string& term,
+                                                            double factor) const {
+  // "the average number of staff of the galleries" of a column Num_of_Staff:
+  // the term is what the column counts, written whole; the counting words
+  // before it are read as the column's own (nothing more is counted).
+  const std::string wanted = lexicon::folded(detail::join(detail::split_words(term), " "));
+  if (wanted.empty()) return {};
+  const std::vector<std::string> names = column_texts(possible, "ENTITY_ATTR_NAME");
+  Result found;
+  found.attribute_names_df = rows_where(possible, [&](std::size_t i) { return counted_words_of(names[i]) == wanted; });
+  if (found.attribute_names_df.rows() == 0) return {};
+  found.match_probability = match_probability_threshold_ * factor;
+  return found;
 }
 
 Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const Frame& possible,
