@@ -185,6 +185,28 @@ const std::vector<OwnDatabase>& condition_databases() {
        "LibraryName = 'Elm Reading Room'\n"
        "Show the library named Dock Street Library\ten\tSELECT LibraryName FROM Libraries WHERE LibraryName = "
        "'Dock Street Library'\n"},
+      // a column named by a counting word, "of" and what it counts is the
+      // number "number of" names, also a mass noun in the singular ("staff")
+      // and with a verb that leads to its records ("working for the ...");
+      // "the number of" a table still counts the records
+      {"garages",
+       {"CREATE TABLE Workshops (WorkshopNo INTEGER PRIMARY KEY, WorkshopName TEXT, NumberOfMechanics INTEGER, "
+        "OpenedYear INTEGER)",
+        "CREATE TABLE depots (depot_id INTEGER PRIMARY KEY, depot_name TEXT, num_of_staff INTEGER, city TEXT)",
+        "INSERT INTO Workshops VALUES (1, 'Axle Row', 4, 1998), (2, 'Brake Point', 9, 2011), (3, 'Clutch Lane', 6, "
+        "2004), (4, 'Gear Shed', 12, 2016)",
+        "INSERT INTO depots VALUES (1, 'East Hub', 30, 'Leeds'), (2, 'West Hub', 18, 'Hull'), (3, 'Dock Hub', 45, "
+        "'Leeds')"},
+       "what is the average number of mechanics of the workshops?\ten\tSELECT avg(NumberOfMechanics) FROM Workshops\n"
+       "what is the maximum number of mechanics of the workshops opened after 2000?\ten\tSELECT "
+       "max(NumberOfMechanics) FROM Workshops WHERE OpenedYear > 2000\n"
+       "find the average number of mechanics working for the workshops that opened before 2010\ten\tSELECT "
+       "avg(NumberOfMechanics) FROM Workshops WHERE OpenedYear < 2010\n"
+       "what is the average number of staff of the depots?\ten\tSELECT avg(num_of_staff) FROM depots\n"
+       "find the average number of staff working for the depots in 'Leeds'\ten\tSELECT avg(num_of_staff) FROM "
+       "depots WHERE city = 'Leeds'\n"
+       "what is the minimum number of staff of the depots?\ten\tSELECT min(num_of_staff) FROM depots\n"
+       "what is the number of workshops?\ten\tSELECT count(*) FROM Workshops\n"},
       {"plantilla",
        {"CREATE TABLE empleados (id INTEGER PRIMARY KEY, nombre TEXT, edad INTEGER, salario REAL, ciudad TEXT, "
         "anio_ingreso INTEGER)",
