@@ -609,6 +609,63 @@ bool points_back(const SvoSubSentenceRef& sub) {
          std::any_of(sub.subject_tokens.begin(), sub.subject_tokens.end(), is_pronoun);
 }
 
+bool same_name_word(const std::string& written, const std::string& name_word) {
+  const std::string folded = lexicon::folded(written);
+  if (folded == name_word) return true;
+  for (const std::string& singular : lexicon::english_singular_candidates(folded))
+    if (singular == name_word) return true;
+  return false;
+}
+
+// True when the words of `group` from `at` on are `words`.
+bool group_holds_at(const std::vector<std::string>& group, std::size_t at, const std::vector<std::string>& words) {
+  if (at + words.size() > group.size()) return false;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (!same_name_word(group[at + k], words[k])) return false;
+  return true;
+}
+
+// True when a group of the term's modifiers ends with `before` (the words
+// written just before the term) and one starts with `after`; empty words
+// need no group.
+bool written_around(const ModifierListPtr& modifiers, const std::vector<std::string>& before,
+                    const std::vector<std::string>& after) {
+  bool before_found = before.empty(), after_found = after.empty();
+  if (modifiers)
+    for (const ModifierItem& item : *modifiers) {
+      if (!item.is_group()) continue;
+      std::vector<std::string> group;
+      for (const std::string& text : modifier_words(item.group()))
+        for (std::string& word : detail::split_words(text)) group.push_back(std::move(word));
+      if (!before_found && group.size() >= before.size())
+        before_found = group_holds_at(group, group.size() - before.size(), before);
+      if (!after_found) after_found = group_holds_at(group, 0, after);
+    }
+  return before_found && after_found;
+}
+
+// "the maximum final tables made" of a column Final_Table_Made: the term
+// ("tables") is one word of the column's name, and the words the ask writes
+// right before it (an adjective) and right after it (a participle), which the
+// reader left among its modifiers, are the rest of the name, in its order.
+Frame rows_named_with_the_words_around(const Frame& rows, std::string_view term, const ModifierListPtr& modifiers) {
+  const std::vector<std::string> term_words = detail::split_words(std::string(term));
+  if (term_words.size() != 1) return rows.head(0);
+  const std::vector<std::string> names = column_texts(rows, "ENTITY_ATTR_NAME");
+  return rows_where(rows, [&](std::size_t i) {
+    std::vector<std::string> words;
+    for (const std::string& w : schema_loader::name_words(names[i])) words.push_back(lexicon::folded(w));
+    if (words.size() < 2 || words.size() > 4) return false;
+    for (std::size_t at = 0; at < words.size(); ++at) {
+      if (!same_name_word(term_words.front(), words[at])) continue;
+      const std::vector<std::string> before(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at));
+      const std::vector<std::string> after(words.begin() + static_cast<std::ptrdiff_t>(at) + 1, words.end());
+      if (written_around(modifiers, before, after)) return true;
+    }
+    return false;
+  });
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- determine_attribute_in_schema
@@ -729,6 +786,16 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         if (whole.rows() > 1 && SVO_sub_sentence) whole = owners_named_first(whole, *SVO_sub_sentence, synonyms_df);
         selected = std::move(whole);
         best = kExactMatchProbability;
+      }
+    }
+
+    if (selected.rows() == 0 && !options.find_exact_attribute_name) {
+      Frame around = rows_named_with_the_words_around(rows_where(table, type_ok), attribute_name,
+                                                      out.SVO_attribute_modifiers_lists);
+      if (around.rows() > 1 && SVO_sub_sentence) around = owners_named_first(around, *SVO_sub_sentence, synonyms_df);
+      if (around.rows() > 0) {
+        selected = std::move(around);
+        best = options.match_probability_threshold;
       }
     }
 
