@@ -207,6 +207,16 @@ const std::vector<OwnDatabase>& condition_databases() {
        "depots WHERE city = 'Leeds'\n"
        "what is the minimum number of staff of the depots?\ten\tSELECT min(num_of_staff) FROM depots\n"
        "what is the number of workshops?\ten\tSELECT count(*) FROM Workshops\n"},
+      // a column named by an adjective, a noun and a participle: the ask
+      // writes the noun as the term, the other words around it
+      {"circuit",
+       {"CREATE TABLE Racers (RacerNo INTEGER PRIMARY KEY, RacerName TEXT, FinalRoundsPlayed INTEGER, Prize REAL)",
+        "INSERT INTO Racers VALUES (1, 'Ula Brandt', 3, 5000), (2, 'Vik Ortega', 7, 12000), (3, 'Wes Hollow', 1, "
+        "800), (4, 'Yara Quill', 5, 9500)"},
+       "Return the maximum final rounds played across all racers who have a prize below 10000.\ten\tSELECT "
+       "max(FinalRoundsPlayed) FROM Racers WHERE Prize < 10000\n"
+       "What is the average final rounds played of the racers?\ten\tSELECT avg(FinalRoundsPlayed) FROM Racers\n"
+       "Return the minimum final rounds played across all racers.\ten\tSELECT min(FinalRoundsPlayed) FROM Racers\n"},
       {"plantilla",
        {"CREATE TABLE empleados (id INTEGER PRIMARY KEY, nombre TEXT, edad INTEGER, salario REAL, ciudad TEXT, "
         "anio_ingreso INTEGER)",

@@ -625,45 +625,80 @@ bool group_holds_at(const std::vector<std::string>& group, std::size_t at, const
   return true;
 }
 
-// True when a group of the term's modifiers ends with `before` (the words
-// written just before the term) and one starts with `after`; empty words
-// need no group.
-bool written_around(const ModifierListPtr& modifiers, const std::vector<std::string>& before,
-                    const std::vector<std::string>& after) {
-  bool before_found = before.empty(), after_found = after.empty();
+// The words the ask writes right before a term (an adjective) and right
+// after it (a participle), as the reader left them among its modifiers: the
+// last texts of one group and the first texts of one group.
+struct WordsAround {
+  std::vector<std::string> before;
+  std::vector<std::string> after;
+};
+
+// True when a group of the term's modifiers ends with the words before and
+// one starts with the words after; empty words need no group.
+bool written_around(const ModifierListPtr& modifiers, const WordsAround& around) {
+  bool before_found = around.before.empty(), after_found = around.after.empty();
   if (modifiers)
     for (const ModifierItem& item : *modifiers) {
       if (!item.is_group()) continue;
-      std::vector<std::string> group;
-      for (const std::string& text : modifier_words(item.group()))
-        for (std::string& word : detail::split_words(text)) group.push_back(std::move(word));
-      if (!before_found && group.size() >= before.size())
-        before_found = group_holds_at(group, group.size() - before.size(), before);
-      if (!after_found) after_found = group_holds_at(group, 0, after);
+      const std::vector<std::string> group = modifier_words(item.group());
+      if (!before_found && group.size() >= around.before.size())
+        before_found = group_holds_at(group, group.size() - around.before.size(), around.before);
+      if (!after_found) after_found = group_holds_at(group, 0, around.after);
     }
   return before_found && after_found;
 }
 
 // "the maximum final tables made" of a column Final_Table_Made: the term
-// ("tables") is one word of the column's name, and the words the ask writes
-// right before it (an adjective) and right after it (a participle), which the
-// reader left among its modifiers, are the rest of the name, in its order.
-Frame rows_named_with_the_words_around(const Frame& rows, std::string_view term, const ModifierListPtr& modifiers) {
+// ("tables") is one word of the column's name, and the words written around
+// it are the rest of the name, in its order. A word that asks for something
+// of its own ("best", "maximum": a superlative or a summary) is no part of a
+// name.
+std::optional<WordsAround> name_written_around(const std::string& name, std::string_view term,
+                                               const ModifierListPtr& modifiers,
+                                               const std::function<bool(const std::string&)>& asks_of_its_own) {
   const std::vector<std::string> term_words = detail::split_words(std::string(term));
-  if (term_words.size() != 1) return rows.head(0);
-  const std::vector<std::string> names = column_texts(rows, "ENTITY_ATTR_NAME");
-  return rows_where(rows, [&](std::size_t i) {
-    std::vector<std::string> words;
-    for (const std::string& w : schema_loader::name_words(names[i])) words.push_back(lexicon::folded(w));
-    if (words.size() < 2 || words.size() > 4) return false;
-    for (std::size_t at = 0; at < words.size(); ++at) {
-      if (!same_name_word(term_words.front(), words[at])) continue;
-      const std::vector<std::string> before(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at));
-      const std::vector<std::string> after(words.begin() + static_cast<std::ptrdiff_t>(at) + 1, words.end());
-      if (written_around(modifiers, before, after)) return true;
+  if (term_words.size() != 1) return std::nullopt;
+  std::vector<std::string> words;
+  for (const std::string& w : schema_loader::name_words(name)) words.push_back(lexicon::folded(w));
+  if (words.size() < 2 || words.size() > 4) return std::nullopt;
+  for (std::size_t at = 0; at < words.size(); ++at) {
+    if (!same_name_word(term_words.front(), words[at])) continue;
+    WordsAround around{{words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at)},
+                       {words.begin() + static_cast<std::ptrdiff_t>(at) + 1, words.end()}};
+    if (std::any_of(around.before.begin(), around.before.end(), asks_of_its_own) ||
+        std::any_of(around.after.begin(), around.after.end(), asks_of_its_own))
+      continue;
+    if (written_around(modifiers, around)) return around;
+  }
+  return std::nullopt;
+}
+
+// The term's modifiers without the words taken into the column's name: they
+// ask for nothing more ("final" is no last record of the "final tables
+// made"). A list of its own: the sub-sentence's list may be shared.
+ModifierListPtr without_the_words_around(const ModifierListPtr& modifiers, const WordsAround& around) {
+  ModifierListPtr out = new_modifier_list();
+  bool before_taken = around.before.empty(), after_taken = around.after.empty();
+  for (const ModifierItem& item : *modifiers) {
+    if (!item.is_group()) {
+      out->push_back(item);
+      continue;
     }
-    return false;
-  });
+    std::vector<std::string> group = modifier_words(item.group());
+    const std::vector<std::string> original = group;
+    if (!before_taken && group.size() >= around.before.size() &&
+        group_holds_at(group, group.size() - around.before.size(), around.before)) {
+      group.resize(group.size() - around.before.size());
+      before_taken = true;
+    }
+    if (!after_taken && group_holds_at(group, 0, around.after)) {
+      group.erase(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(around.after.size()));
+      after_taken = true;
+    }
+    if (group == original) out->push_back(item);
+    else if (!group.empty()) out->emplace_back(new_modifier_group(group));
+  }
+  return out;
 }
 
 }  // namespace
@@ -790,12 +825,21 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     }
 
     if (selected.rows() == 0 && !options.find_exact_attribute_name) {
-      Frame around = rows_named_with_the_words_around(rows_where(table, type_ok), attribute_name,
-                                                      out.SVO_attribute_modifiers_lists);
+      const auto asks_of_its_own = [&](const std::string& word) {
+        return is_keyword(word, options.locale, synonyms_df);
+      };
+      const std::vector<std::string> names = column_texts(table, "ENTITY_ATTR_NAME");
+      const ModifierListPtr& modifiers = out.SVO_attribute_modifiers_lists;
+      Frame around = rows_where(table, [&](std::size_t i) {
+        return type_ok(i) && name_written_around(names[i], attribute_name, modifiers, asks_of_its_own).has_value();
+      });
       if (around.rows() > 1 && SVO_sub_sentence) around = owners_named_first(around, *SVO_sub_sentence, synonyms_df);
       if (around.rows() > 0) {
-        selected = std::move(around);
+        const std::string name = detail::cell_text(around.at(0, "ENTITY_ATTR_NAME"));
+        const WordsAround words = *name_written_around(name, attribute_name, modifiers, asks_of_its_own);
+        selected = around.filter([&](const RowRef& row) { return row["ENTITY_ATTR_NAME"] == Value(name); });
         best = options.match_probability_threshold;
+        out.SVO_attribute_modifiers_lists = without_the_words_around(modifiers, words);
       }
     }
 
