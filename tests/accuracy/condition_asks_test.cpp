@@ -268,6 +268,20 @@ TEST_F(ConditionAsks, ANumberComparedWithTextIsDeclined) {
   EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
 }
 
+// Nor is its average one: a cast would read the word as 0 or fail, so the
+// summary of such a column is declined too.
+TEST_F(ConditionAsks, AnAverageOfTextWithWordsIsDeclined) {
+  const OwnDatabase fleet = condition_databases().front();
+  std::vector<const char*> statements = fleet.statements;
+  statements.push_back("UPDATE vehicles SET reg_code = 'none' WHERE veh_id = 3");
+  const OwnDatabase asks{fleet.name, statements,
+                         "what is the average reg code of the vehicles with 5 seats?\ten\tSELECT "
+                         "avg(CAST(reg_code AS INTEGER)) FROM vehicles WHERE num_seats = 5 AND reg_code <> 'none'\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
+}
+
 // A year of something a record holds (when an exhibit was lent) is no age
 // of the record: "older than" a year finds no column to compare, and says so.
 TEST_F(ConditionAsks, AYearOfSomethingElseIsNoAge) {
