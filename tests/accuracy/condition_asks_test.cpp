@@ -185,6 +185,38 @@ const std::vector<OwnDatabase>& condition_databases() {
        "LibraryName = 'Elm Reading Room'\n"
        "Show the library named Dock Street Library\ten\tSELECT LibraryName FROM Libraries WHERE LibraryName = "
        "'Dock Street Library'\n"},
+      // a column named by a counting word, "of" and what it counts is the
+      // number "number of" names, also a mass noun in the singular ("staff")
+      // and with a verb that leads to its records ("working for the ...");
+      // "the number of" a table still counts the records
+      {"garages",
+       {"CREATE TABLE Workshops (WorkshopNo INTEGER PRIMARY KEY, WorkshopName TEXT, NumberOfMechanics INTEGER, "
+        "OpenedYear INTEGER)",
+        "CREATE TABLE depots (depot_id INTEGER PRIMARY KEY, depot_name TEXT, num_of_staff INTEGER, city TEXT)",
+        "INSERT INTO Workshops VALUES (1, 'Axle Row', 4, 1998), (2, 'Brake Point', 9, 2011), (3, 'Clutch Lane', 6, "
+        "2004), (4, 'Gear Shed', 12, 2016)",
+        "INSERT INTO depots VALUES (1, 'East Hub', 30, 'Leeds'), (2, 'West Hub', 18, 'Hull'), (3, 'Dock Hub', 45, "
+        "'Leeds')"},
+       "what is the average number of mechanics of the workshops?\ten\tSELECT avg(NumberOfMechanics) FROM Workshops\n"
+       "what is the maximum number of mechanics of the workshops opened after 2000?\ten\tSELECT "
+       "max(NumberOfMechanics) FROM Workshops WHERE OpenedYear > 2000\n"
+       "find the average number of mechanics working for the workshops that opened before 2010\ten\tSELECT "
+       "avg(NumberOfMechanics) FROM Workshops WHERE OpenedYear < 2010\n"
+       "what is the average number of staff of the depots?\ten\tSELECT avg(num_of_staff) FROM depots\n"
+       "find the average number of staff working for the depots in 'Leeds'\ten\tSELECT avg(num_of_staff) FROM "
+       "depots WHERE city = 'Leeds'\n"
+       "what is the minimum number of staff of the depots?\ten\tSELECT min(num_of_staff) FROM depots\n"
+       "what is the number of workshops?\ten\tSELECT count(*) FROM Workshops\n"},
+      // a column named by an adjective, a noun and a participle: the ask
+      // writes the noun as the term, the other words around it
+      {"circuit",
+       {"CREATE TABLE Racers (RacerNo INTEGER PRIMARY KEY, RacerName TEXT, FinalRoundsPlayed INTEGER, Prize REAL)",
+        "INSERT INTO Racers VALUES (1, 'Ula Brandt', 3, 5000), (2, 'Vik Ortega', 7, 12000), (3, 'Wes Hollow', 1, "
+        "800), (4, 'Yara Quill', 5, 9500)"},
+       "Return the maximum final rounds played across all racers who have a prize below 10000.\ten\tSELECT "
+       "max(FinalRoundsPlayed) FROM Racers WHERE Prize < 10000\n"
+       "What is the average final rounds played of the racers?\ten\tSELECT avg(FinalRoundsPlayed) FROM Racers\n"
+       "Return the minimum final rounds played across all racers.\ten\tSELECT min(FinalRoundsPlayed) FROM Racers\n"},
       {"plantilla",
        {"CREATE TABLE empleados (id INTEGER PRIMARY KEY, nombre TEXT, edad INTEGER, salario REAL, ciudad TEXT, "
         "anio_ingreso INTEGER)",
@@ -231,6 +263,20 @@ TEST_F(ConditionAsks, ANumberComparedWithTextIsDeclined) {
   const OwnDatabase asks{fleet.name, statements,
                          "show the vehicles with a reg code greater than 100\ten\tSELECT veh_model FROM vehicles "
                          "WHERE reg_code <> 'none' AND CAST(reg_code AS INTEGER) > 100\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
+}
+
+// Nor is its average one: a cast would read the word as 0 or fail, so the
+// summary of such a column is declined too.
+TEST_F(ConditionAsks, AnAverageOfTextWithWordsIsDeclined) {
+  const OwnDatabase fleet = condition_databases().front();
+  std::vector<const char*> statements = fleet.statements;
+  statements.push_back("UPDATE vehicles SET reg_code = 'none' WHERE veh_id = 3");
+  const OwnDatabase asks{fleet.name, statements,
+                         "what is the average reg code of the vehicles with 5 seats?\ten\tSELECT "
+                         "avg(CAST(reg_code AS INTEGER)) FROM vehicles WHERE num_seats = 5 AND reg_code <> 'none'\n"};
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 1u);
   EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;

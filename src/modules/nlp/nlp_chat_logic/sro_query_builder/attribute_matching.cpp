@@ -386,6 +386,7 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
         result = find_attributes_from_possible_attributes(possible, term, factor);
       }
       if (result.attribute_names_df.rows() == 0) result = find_in_the_singular(possible, term, factor);
+      if (result.attribute_names_df.rows() == 0) result = find_the_count_of_the_term(possible, term, factor);
     }
   }
   log_closing(term, result);
@@ -425,6 +426,45 @@ Result AttributeCandidateMatcher::find_in_the_singular(const Frame& possible, co
     return found;
   }
   return {};
+}
+
+namespace {
+
+bool is_a_counting_name_word(const std::string& word) {
+  static const std::set<std::string> counting = {"number", "num", "nbr", "count", "número", "numero", "cantidad"};
+  return counting.count(lexicon::folded(word)) > 0 || counting.count(word) > 0;
+}
+
+bool is_a_linking_name_word(const std::string& word) { return word == "of" || word == "de" || word == "del"; }
+
+// The words a column's name counts: "staff" of num_of_staff, "items" of
+// NumberOfItems; empty when the name does not start with a counting word
+// followed by a linking word and at least one word more. A name with no
+// linking word ("num_seats") is close enough to its counted word for the
+// fuzzy tier already.
+std::string counted_words_of(const std::string& name) {
+  const std::vector<std::string> words = schema_loader::name_words(name);
+  if (words.size() < 3 || !is_a_counting_name_word(detail::lower(words[0])) ||
+      !is_a_linking_name_word(detail::lower(words[1])))
+    return {};
+  return lexicon::folded(detail::join(std::vector<std::string>(words.begin() + 2, words.end()), " "));
+}
+
+}  // namespace
+
+Result AttributeCandidateMatcher::find_the_count_of_the_term(const Frame& possible, const std::string& term,
+                                                            double factor) const {
+  // "the average number of staff of the galleries" of a column Num_of_Staff:
+  // the term is what the column counts, written whole; the counting words
+  // before it are read as the column's own (nothing more is counted).
+  const std::string wanted = lexicon::folded(detail::join(detail::split_words(term), " "));
+  if (wanted.empty()) return {};
+  const std::vector<std::string> names = column_texts(possible, "ENTITY_ATTR_NAME");
+  Result found;
+  found.attribute_names_df = rows_where(possible, [&](std::size_t i) { return counted_words_of(names[i]) == wanted; });
+  if (found.attribute_names_df.rows() == 0) return {};
+  found.match_probability = match_probability_threshold_ * factor;
+  return found;
 }
 
 Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const Frame& possible,
@@ -569,6 +609,98 @@ bool points_back(const SvoSubSentenceRef& sub) {
          std::any_of(sub.subject_tokens.begin(), sub.subject_tokens.end(), is_pronoun);
 }
 
+bool same_name_word(const std::string& written, const std::string& name_word) {
+  const std::string folded = lexicon::folded(written);
+  if (folded == name_word) return true;
+  for (const std::string& singular : lexicon::english_singular_candidates(folded))
+    if (singular == name_word) return true;
+  return false;
+}
+
+// True when the words of `group` from `at` on are `words`.
+bool group_holds_at(const std::vector<std::string>& group, std::size_t at, const std::vector<std::string>& words) {
+  if (at + words.size() > group.size()) return false;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (!same_name_word(group[at + k], words[k])) return false;
+  return true;
+}
+
+// The words the ask writes right before a term (an adjective) and right
+// after it (a participle), as the reader left them among its modifiers: the
+// last texts of one group and the first texts of one group.
+struct WordsAround {
+  std::vector<std::string> before;
+  std::vector<std::string> after;
+};
+
+// True when a group of the term's modifiers ends with the words before and
+// one starts with the words after; empty words need no group.
+bool written_around(const ModifierListPtr& modifiers, const WordsAround& around) {
+  bool before_found = around.before.empty(), after_found = around.after.empty();
+  if (modifiers)
+    for (const ModifierItem& item : *modifiers) {
+      if (!item.is_group()) continue;
+      const std::vector<std::string> group = modifier_words(item.group());
+      if (!before_found && group.size() >= around.before.size())
+        before_found = group_holds_at(group, group.size() - around.before.size(), around.before);
+      if (!after_found) after_found = group_holds_at(group, 0, around.after);
+    }
+  return before_found && after_found;
+}
+
+// "the maximum final tables made" of a column Final_Table_Made: the term
+// ("tables") is one word of the column's name, and the words written around
+// it are the rest of the name, in its order. A word that asks for something
+// of its own ("best", "maximum": a superlative or a summary) is no part of a
+// name.
+std::optional<WordsAround> name_written_around(const std::string& name, std::string_view term,
+                                               const ModifierListPtr& modifiers,
+                                               const std::function<bool(const std::string&)>& asks_of_its_own) {
+  const std::vector<std::string> term_words = detail::split_words(std::string(term));
+  if (term_words.size() != 1) return std::nullopt;
+  std::vector<std::string> words;
+  for (const std::string& w : schema_loader::name_words(name)) words.push_back(lexicon::folded(w));
+  if (words.size() < 2 || words.size() > 4) return std::nullopt;
+  for (std::size_t at = 0; at < words.size(); ++at) {
+    if (!same_name_word(term_words.front(), words[at])) continue;
+    WordsAround around{{words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at)},
+                       {words.begin() + static_cast<std::ptrdiff_t>(at) + 1, words.end()}};
+    if (std::any_of(around.before.begin(), around.before.end(), asks_of_its_own) ||
+        std::any_of(around.after.begin(), around.after.end(), asks_of_its_own))
+      continue;
+    if (written_around(modifiers, around)) return around;
+  }
+  return std::nullopt;
+}
+
+// The term's modifiers without the words taken into the column's name: they
+// ask for nothing more ("final" is no last record of the "final tables
+// made"). A list of its own: the sub-sentence's list may be shared.
+ModifierListPtr without_the_words_around(const ModifierListPtr& modifiers, const WordsAround& around) {
+  ModifierListPtr out = new_modifier_list();
+  bool before_taken = around.before.empty(), after_taken = around.after.empty();
+  for (const ModifierItem& item : *modifiers) {
+    if (!item.is_group()) {
+      out->push_back(item);
+      continue;
+    }
+    std::vector<std::string> group = modifier_words(item.group());
+    const std::vector<std::string> original = group;
+    if (!before_taken && group.size() >= around.before.size() &&
+        group_holds_at(group, group.size() - around.before.size(), around.before)) {
+      group.resize(group.size() - around.before.size());
+      before_taken = true;
+    }
+    if (!after_taken && group_holds_at(group, 0, around.after)) {
+      group.erase(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(around.after.size()));
+      after_taken = true;
+    }
+    if (group == original) out->push_back(item);
+    else if (!group.empty()) out->emplace_back(new_modifier_group(group));
+  }
+  return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- determine_attribute_in_schema
@@ -689,6 +821,25 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         if (whole.rows() > 1 && SVO_sub_sentence) whole = owners_named_first(whole, *SVO_sub_sentence, synonyms_df);
         selected = std::move(whole);
         best = kExactMatchProbability;
+      }
+    }
+
+    if (selected.rows() == 0 && !options.find_exact_attribute_name) {
+      const auto asks_of_its_own = [&](const std::string& word) {
+        return is_keyword(word, options.locale, synonyms_df);
+      };
+      const std::vector<std::string> names = column_texts(table, "ENTITY_ATTR_NAME");
+      const ModifierListPtr& modifiers = out.SVO_attribute_modifiers_lists;
+      Frame around = rows_where(table, [&](std::size_t i) {
+        return type_ok(i) && name_written_around(names[i], attribute_name, modifiers, asks_of_its_own).has_value();
+      });
+      if (around.rows() > 1 && SVO_sub_sentence) around = owners_named_first(around, *SVO_sub_sentence, synonyms_df);
+      if (around.rows() > 0) {
+        const std::string name = detail::cell_text(around.at(0, "ENTITY_ATTR_NAME"));
+        const WordsAround words = *name_written_around(name, attribute_name, modifiers, asks_of_its_own);
+        selected = around.filter([&](const RowRef& row) { return row["ENTITY_ATTR_NAME"] == Value(name); });
+        best = options.match_probability_threshold;
+        out.SVO_attribute_modifiers_lists = without_the_words_around(modifiers, words);
       }
     }
 

@@ -861,6 +861,13 @@ bool orders_by(const ConversionRun& run, const schema_attribute_class& attribute
   return false;
 }
 
+bool is_a_word_of_the_name(const schema_attribute_class& attribute, const std::string& word) {
+  const std::string folded = lexicon::folded(word);
+  for (const std::string& part : schema_loader::name_words(attribute.schema_attribute_name))
+    if (lexicon::folded(part) == folded) return true;
+  return false;
+}
+
 // "the home city of the youngest teacher", "the weight of the youngest dog",
 // "the money rank of the player with the highest earnings": a superlative
 // among the groups of the attribute asked for measures another attribute of
@@ -883,6 +890,10 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
     if (!measure || (measure->schema_attribute_name == asked.schema_attribute_name &&
                      measure->schema_attribute_subject_name == asked.schema_attribute_subject_name))
       return false;
+    // "the final tables made and the best finishes": a superlative that is
+    // a word of the measure's own name (Best_Finish) names the column
+    // listed beside the one asked for; it picks no records.
+    if (is_a_word_of_the_name(*measure, words[found->word])) continue;
     schema_entity_type_class* records = records_element(run, measure->schema_attribute_subject_name);
     if (!records) return false;
     const std::string limit_word =

@@ -12,6 +12,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/statement_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
@@ -247,6 +248,46 @@ struct WordJudge {
   }
 };
 
+// True when the word names the table of the entity type's records.
+bool names_the_table_of(const accounting::SchemaNaming& naming, const std::string& word, const std::string& owner) {
+  const std::string table = naming.table_of(owner);
+  for (const accounting::NamedElement& named : naming.named_by(word))
+    if (named.column.empty() && named.table == table) return true;
+  return false;
+}
+
+bool is_verb_of_the_ask(const std::vector<accounting::AskToken>& tokens, const std::string& word) {
+  const std::string lowered = detail::lower(word);
+  return std::any_of(tokens.begin(), tokens.end(), [&](const accounting::AskToken& t) {
+    return t.lower == lowered && t.pos == "VERB" && t.tag != "VB" && t.tag != "VBZ" && t.tag != "VBP";
+  });
+}
+
+// "the number of staff working for the museums", "the seats available in
+// the vans": a verb form of a column's phrase whose preposition leads to
+// the column's own records says whose the column is; it filters nothing.
+std::unordered_set<std::string> verbs_leading_to_the_owner(const ConversionState& state, const Words& texts,
+                                                           const std::string& owner) {
+  std::unordered_set<std::string> out;
+  Words words;
+  for (const std::string& text : texts)
+    for (std::string& word : detail::split_words(text)) words.push_back(std::move(word));
+  if (words.size() < 3 || owner.empty()) return out;
+  const std::shared_ptr<const accounting::SchemaNaming> naming = sentence_schema_naming(state);
+  if (!naming) return out;
+  std::optional<std::vector<accounting::AskToken>> tokens;
+  for (std::size_t k = 0; k + 2 < words.size(); ++k) {
+    const std::string preposition = detail::lower(words[k + 1]);
+    if (!is_function_word(state.locale, preposition) || preposition == "not" || preposition == "no") continue;
+    std::size_t noun = k + 2;
+    while (noun < words.size() && is_function_word(state.locale, detail::lower(words[noun]))) ++noun;
+    if (noun >= words.size() || !names_the_table_of(*naming, words[noun], owner)) continue;
+    if (!tokens) tokens = sentence_ask_tokens(state);
+    if (is_verb_of_the_ask(*tokens, words[k])) out.insert(detail::lower(words[k]));
+  }
+  return out;
+}
+
 // The ends of a movement the statements join by ("transfers"."SourceAccount"
 // holds where a transfer comes from).
 std::set<LinkRole> ends_joined_by(const std::vector<SRO_sentence_schema_class>& schemas) {
@@ -350,9 +391,11 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
         const Words texts = texts_of_item(item);
         if (judge.is_keyword_phrase(texts) || judge.names_a_period(texts)) continue;
         const std::unordered_set<std::string> phrase_words = judge.words_of_keyword_phrases(texts);
+        const std::unordered_set<std::string> linking =
+            verbs_leading_to_the_owner(state, texts, attribute->schema_attribute_subject_name);
         for (const std::string& text : texts)
           for (const std::string& word : detail::split_words(text)) {
-            if (phrase_words.count(detail::lower(word))) continue;
+            if (phrase_words.count(detail::lower(word)) || linking.count(detail::lower(word))) continue;
             if (!detail::is_numeric_word(word)) {
               if (command.find(detail::lower(word)) == std::string::npos)
                 judge_word(word, attribute->schema_attribute_subject_name);

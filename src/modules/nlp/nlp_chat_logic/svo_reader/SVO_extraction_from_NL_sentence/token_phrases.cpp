@@ -254,15 +254,27 @@ bool is_qualified_as_distinct(const Token& noun) {
   return false;
 }
 
-// What a counting noun counts: its "of" noun when that is plural (in "the
-// number of the order" the number is the order's own) or qualified as
-// distinct.
+// A common noun in the singular with no word of its own before it: "staff"
+// of "the number of staff", a mass of things counted, where "the number of
+// the order" or "the number of order 5" name one record's number.
+bool is_bare_mass_noun(const Token& noun) {
+  if (noun.pos_() != "NOUN" || has_plural_number(noun)) return false;
+  for (const auto& c : noun.children())
+    if (c != noun && c.i() < noun.i() && c.dep_() != "case") return false;  // "de" of "número de personal"
+  for (const auto& c : noun.children())
+    if (c != noun && (c.dep_() == "nummod" || c.pos_() == "NUM")) return false;
+  return true;
+}
+
+// What a counting noun counts: its "of" noun when that is plural, qualified
+// as distinct or a bare mass noun (in "the number of the order" the number is
+// the order's own).
 std::optional<Token> counted_noun(const Token& counting) {
   if (!is_counting_noun(counting)) return std::nullopt;
   for (const auto& c : counting.children())
     if (c != counting && c.dep_() == "compound") return std::nullopt;  // "phone number"
   for (const auto& noun : of_phrase_nouns(counting))
-    if (has_plural_number(noun) || is_qualified_as_distinct(noun)) return noun;
+    if (has_plural_number(noun) || is_qualified_as_distinct(noun) || is_bare_mass_noun(noun)) return noun;
   return std::nullopt;
 }
 
