@@ -7,6 +7,7 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/continued_questions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/value_search_budget.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
@@ -112,6 +113,7 @@ sqb::NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAsk
                               .entity_titles = options.entity_titles};
     for (const auto& record : result.record_answers)
       for (auto& s : sentences_of_record(record, pool, how)) answer.sentences.push_back(std::move(s));
+    unclaim_continued_questions(answer.sentences);
     if (answer.sentences.empty()) {
       sqb::NativeSentenceAnswer none;
       none.text = ask;
