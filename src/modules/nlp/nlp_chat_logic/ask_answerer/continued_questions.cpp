@@ -19,7 +19,7 @@ std::string lowered_letters(const std::string& word) {
   return out;
 }
 
-// The base forms of the sentence's nouns ("shops" -> "shop"), function
+// The base forms of the sentence's nouns ("depots" -> "depot"), function
 // words left out.
 std::set<std::string> noun_bases_of(const std::string& text) {
   const auto& lex = lexicon::Lexicon::instance();

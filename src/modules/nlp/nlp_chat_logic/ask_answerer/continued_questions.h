@@ -1,5 +1,5 @@
 // An ask of several sentences often asks one question and then says what to
-// show of its answer ("Which shops sell no bikes? Give me the shop names."):
+// show of its answer ("Which depots hold no trucks? Give me the depot names."):
 // the later sentence continues the earlier one, and answered alone it leaves
 // out what the earlier one asked.
 #pragma once

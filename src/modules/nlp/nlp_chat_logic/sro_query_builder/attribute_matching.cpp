@@ -166,7 +166,7 @@ void add_modifier_words(schema_attribute_class& record, std::string_view term, c
   const bool lists_labels = std::any_of(term_words.begin(), term_words.end(), [&](const std::string& w) {
     return is_conjunction_word(w, locale, synonyms_df);
   });
-  // ... in the plural too: "names" of "the shop names" is the Name, no value.
+  // ... in the plural too: "names" of "the depot names" is the Name, no value.
   auto names_the_attribute = [&](const std::string& word) {
     const std::string lowered = detail::lower(word);
     if (contains(name_white_words, lowered)) return true;
@@ -286,8 +286,8 @@ std::unordered_set<std::string> owner_names_in(const ModifierListPtr& groups, co
 // The folded names the leading words of a term of several words give an
 // entity type ("order" and "orders" of "order dates"): written before the
 // attribute's own word, they name its owner more closely than any other term
-// of the sub-sentence ("the stadium names without any concert" asks for the
-// stadiums' names, not the concerts').
+// of the sub-sentence ("the venue names without any fixture" asks for the
+// venues' names, not the fixtures').
 std::unordered_set<std::string> owner_names_leading(std::string_view term, const SynonymsTable& synonyms_df) {
   std::unordered_set<std::string> named;
   const std::vector<std::string> words = detail::split_words(term);

@@ -58,7 +58,7 @@ class Lexicon {
   std::string noun_plural(std::string_view noun) const;
   // Every plural an English noun is written in: the irregular ones WordNet
   // lists, then the one of the spelling rules, which writers use for many of
-  // those nouns too ("stadia" and "stadiums", "indices" and "indexes").
+  // those nouns too ("curricula" and "curriculums", "indices" and "indexes").
   std::vector<std::string> noun_plurals(std::string_view noun) const;
   // The base of an English adjective form ("longest" -> "long", "biggest" ->
   // "big", "best" -> "good"); the word itself when it is no inflected form.

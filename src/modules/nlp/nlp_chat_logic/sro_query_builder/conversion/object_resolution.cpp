@@ -800,7 +800,7 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
           continue;
         }
       }
-      // "for each stadium, how many concerts play there": a pro-form after
+      // "for each venue, how many fixtures are held there": a pro-form after
       // the request ("there") names no term to group by; the request stays
       // with the term it is written with.
       if (span && span->what < words.size() && only_function_words(run, words, span->what)) {
