@@ -134,6 +134,20 @@ const std::vector<OwnDatabase>& negation_databases() {
        "(SELECT BookID FROM tblLoan)\n"
        "which books were never loaned?\ten\tSELECT BookTitle FROM tblBook WHERE BookID NOT IN "
        "(SELECT BookID FROM tblLoan)\n"},
+      // a table named by a noun with a Latin plural, written in its regular
+      // plural, whose name is also the stem of another table's reference
+      // column
+      {"syllabus",
+       {"CREATE TABLE curriculum (Curriculum_ID INTEGER PRIMARY KEY, Title TEXT, Hours INTEGER)",
+        "CREATE TABLE lesson (Lesson_ID INTEGER PRIMARY KEY, Lesson_Title TEXT, Curriculum_ID INTEGER REFERENCES "
+        "curriculum(Curriculum_ID), Year INTEGER)",
+        "INSERT INTO curriculum VALUES (1, 'Algebra', 40), (2, 'Botany', 25), (3, 'Carpentry', 60), "
+        "(4, 'Dance', 30)",
+        "INSERT INTO lesson VALUES (1, 'Groups', 1, 2020), (2, 'Rings', 1, 2021), (3, 'Roots', 2, 2021)"},
+       "What are the titles of the curriculums without any lessons?\ten\tSELECT Title FROM curriculum WHERE "
+       "Curriculum_ID NOT IN (SELECT Curriculum_ID FROM lesson)\n"
+       "What are the titles of all curriculums that did not have a lesson in 2021?\ten\tSELECT Title FROM "
+       "curriculum WHERE Curriculum_ID NOT IN (SELECT Curriculum_ID FROM lesson WHERE Year = 2021)\n"},
       {"tienda",
        {"CREATE TABLE clientes (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT)",
         "CREATE TABLE pedidos (id INTEGER PRIMARY KEY, cliente_id INTEGER REFERENCES clientes(id), importe REAL)",

@@ -120,6 +120,9 @@ TEST(ReadName, LabelsPerLocale) {
   // "people" is a noun and the plural of "person": named by both
   EXPECT_TRUE(has(spanish_forms(read_name("people"), true), "personas"));
   EXPECT_TRUE(has(english_forms(read_name("people")), "person"));
+  // a table named by a noun with a Latin plural is named by both plurals
+  for (const char* plural : {"curricula", "curriculums"})
+    EXPECT_TRUE(has(english_forms(read_name("curriculum")), plural)) << plural;
 }
 
 TEST(Lexicon, WordFormsAndLinks) {
@@ -137,6 +140,18 @@ TEST(Lexicon, WordFormsAndLinks) {
   EXPECT_EQ(lex.noun_bases("attorneys").front(), "attorney");
   EXPECT_EQ(lex.noun_plural("city"), "cities");
   EXPECT_EQ(lex.noun_plural("child"), "children");
+  // Every plural a noun is written in: the irregular ones, then the spelling
+  // rules' one, which writers use for many such nouns too; a regular noun has
+  // that one alone.
+  struct Plurals {
+    const char* noun;
+    std::vector<std::string> plurals;
+  } plurals[] = {{"curriculum", {"curricula", "curriculums"}},
+                 {"cactus", {"cacti", "cactuses"}},
+                 {"city", {"cities"}},
+                 {"box", {"boxes"}},
+                 {"unit price", {"unit prices"}}};
+  for (const auto& p : plurals) EXPECT_EQ(lex.noun_plurals(p.noun), p.plurals) << p.noun;
   EXPECT_EQ(lex.adjective_base("longest"), "long");
   EXPECT_EQ(lex.adjective_base("biggest"), "big");
   EXPECT_TRUE(has(lex.adjective_attributes("long"), "length"));

@@ -237,7 +237,7 @@ void add_with_english_plural(std::vector<std::string>& out, const std::vector<st
   if (words.empty()) return;
   const std::string singular = join(words);
   add_unique(out, singular);
-  add_unique(out, Lexicon::instance().noun_plural(singular));
+  for (const std::string& plural : Lexicon::instance().noun_plurals(singular)) add_unique(out, plural);
 }
 
 }  // namespace

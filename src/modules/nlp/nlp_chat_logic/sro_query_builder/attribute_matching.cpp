@@ -166,10 +166,16 @@ void add_modifier_words(schema_attribute_class& record, std::string_view term, c
   const bool lists_labels = std::any_of(term_words.begin(), term_words.end(), [&](const std::string& w) {
     return is_conjunction_word(w, locale, synonyms_df);
   });
+  // ... in the plural too: "names" of "the depot names" is the Name, no value.
+  auto names_the_attribute = [&](const std::string& word) {
+    const std::string lowered = detail::lower(word);
+    if (contains(name_white_words, lowered)) return true;
+    const auto bases = lexicon::Lexicon::instance().noun_bases(lowered);
+    return std::any_of(bases.begin(), bases.end(), [&](const std::string& b) { return contains(name_white_words, b); });
+  };
   std::vector<std::string> candidate_words;
   for (std::size_t k = 0; k < term_words.size(); ++k)
-    if (!contains(name_white_words, detail::lower(term_words[k])) && !(lists_labels && labelled[k]))
-      candidate_words.push_back(term_words[k]);
+    if (!names_the_attribute(term_words[k]) && !(lists_labels && labelled[k])) candidate_words.push_back(term_words[k]);
 
   std::vector<std::string> name_words = {record.schema_attribute_name};
   if (!record.schema_attribute_name.empty()) name_words = separator_words(record.schema_attribute_name);
@@ -274,6 +280,25 @@ std::unordered_set<std::string> owner_names_in(const ModifierListPtr& groups, co
         const std::string by_synonym = determine_schema_name_by_synonym(" ", detail::lower(word), {.synonyms_df = synonyms_df});
         if (by_synonym != " ") named.insert(lexicon::folded(by_synonym));
       }
+  return named;
+}
+
+// The folded names the leading words of a term of several words give an
+// entity type ("order" and "orders" of "order dates"): written before the
+// attribute's own word, they name its owner more closely than any other term
+// of the sub-sentence ("the venue names without any fixture" asks for the
+// venues' names, not the fixtures').
+std::unordered_set<std::string> owner_names_leading(std::string_view term, const SynonymsTable& synonyms_df) {
+  std::unordered_set<std::string> named;
+  const std::vector<std::string> words = detail::split_words(term);
+  const auto& lex = lexicon::Lexicon::instance();
+  for (std::size_t n = 1; n < words.size(); ++n) {
+    const std::string leading = detail::join(std::vector<std::string>(words.begin(), words.begin() + n), " ");
+    named.insert(lexicon::folded(leading));
+    for (const auto& base : lex.noun_bases(detail::lower(leading))) named.insert(lexicon::folded(base));
+    const std::string by_synonym = determine_schema_name_by_synonym(" ", detail::lower(leading), {.synonyms_df = synonyms_df});
+    if (by_synonym != " ") named.insert(lexicon::folded(by_synonym));
+  }
   return named;
 }
 
@@ -852,9 +877,10 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
       // names; a closer name of another table ("band name" for "the name of
       // the youngest musician") is no attribute of theirs.
       if (SVO_sub_sentence) {
+        const std::unordered_set<std::string> leading = owner_names_leading(attribute_name, synonyms_df);
         const std::unordered_set<std::string> own = owner_names_in(out.SVO_attribute_modifiers_lists, synonyms_df);
         const std::unordered_set<std::string> named = owner_names_written(*SVO_sub_sentence, synonyms_df);
-        for (const auto* owners : {&own, &named}) {
+        for (const auto* owners : {&leading, &own, &named}) {
           if (selected.rows() > 0 || owners->empty()) continue;
           const Frame rows = rows_where(table, [&](std::size_t i) { return type_ok(i) && owner_is_named(table, i, *owners); });
           if (rows.rows() > 0) take(matcher.determine_attributes_from_possible_attributes(rows, attribute_name, 1.0));

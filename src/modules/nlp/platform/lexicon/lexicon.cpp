@@ -246,6 +246,15 @@ std::string Lexicon::noun_plural(std::string_view noun) const {
   return lead + english_regular_plural(last);
 }
 
+std::vector<std::string> Lexicon::noun_plurals(std::string_view noun) const {
+  const auto [lead, last] = split_last_word(noun);
+  std::vector<std::string> out;
+  for (const auto& irregular : impl_->values(file::kEnIrregularPlurals, last)) out.push_back(lead + irregular);
+  const std::string regular = lead + english_regular_plural(last);
+  if (std::find(out.begin(), out.end(), regular) == out.end()) out.push_back(regular);
+  return out;
+}
+
 std::string Lexicon::adjective_base(std::string_view word) const {
   const auto irregular = impl_->values(file::kEnAdjectiveBases, word);
   if (!irregular.empty()) return irregular.front();

@@ -56,6 +56,10 @@ class Lexicon {
   // The plural of an English noun: the irregular one when WordNet lists it,
   // else by the spelling rules.
   std::string noun_plural(std::string_view noun) const;
+  // Every plural an English noun is written in: the irregular ones WordNet
+  // lists, then the one of the spelling rules, which writers use for many of
+  // those nouns too ("curricula" and "curriculums", "indices" and "indexes").
+  std::vector<std::string> noun_plurals(std::string_view noun) const;
   // The base of an English adjective form ("longest" -> "long", "biggest" ->
   // "big", "best" -> "good"); the word itself when it is no inflected form.
   std::string adjective_base(std::string_view word) const;

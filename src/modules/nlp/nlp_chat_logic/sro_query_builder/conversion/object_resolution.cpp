@@ -10,6 +10,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reader_services.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
@@ -578,6 +579,11 @@ bool subject_owns_the_objects(const SVO_sub_sentence_class& record) {
 // joined by a conjunction that stands as an item of its own ("agrupadas por",
 // "Nombre de la categoría", "y", "Descripción de la categoría"), each name is
 // a term of the request; otherwise the words are one term.
+bool only_function_words(const ConversionRun& run, const std::vector<std::string>& words, std::size_t from) {
+  return std::all_of(words.begin() + static_cast<std::ptrdiff_t>(from), words.end(),
+                     [&](const std::string& w) { return is_function_word(run.locale, w); });
+}
+
 std::vector<std::string> requested_terms(const ConversionRun& run, const std::vector<std::string>& items,
                                          const std::vector<std::string>& words, std::size_t what) {
   const std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(what), words.end());
@@ -802,6 +808,13 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
           --g;
           continue;
         }
+      }
+      // "for each venue, how many fixtures are held there": a pro-form after
+      // the request ("there") names no term to group by; the request stays
+      // with the term it is written with.
+      if (span && span->what < words.size() && only_function_words(run, words, span->what)) {
+        groups[g].assign(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(span->what));
+        continue;
       }
       if (!span || span->what >= words.size()) continue;
       std::vector<std::string> requested = requested_terms(run, groups[g], words, span->what);
