@@ -364,6 +364,45 @@ std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vec
   return c;
 }
 
+// The further numbers of a list joined by `joint` from token `end` on
+// ("32 or 33 or 35"): recorded as alternatives of the comparison; the token
+// after the list comes back.
+std::size_t take_more_numbers(const std::vector<AskToken>& tokens, std::size_t end, const std::string& joint,
+                              ComparedNumber& c) {
+  while (end + 1 < tokens.size() && tokens[end].lower == joint && !tokens[end + 1].quoted) {
+    const std::optional<std::string> more = number_of_token(tokens[end + 1].text);
+    if (!more) break;
+    c.more_values.push_back(*more);
+    c.more_tokens.insert(c.more_tokens.end(), {end, end + 1});
+    end += 2;
+  }
+  return end;
+}
+
+// "aged 32", "aged either 32 or 33": the records of that age, or of any
+// age of the list. "either" needs the list it announces. Which column
+// holds the age is the reader's to find, as for "older than".
+std::optional<ComparedNumber> stated_age_at(std::string_view locale, const std::vector<AskToken>& tokens,
+                                            std::size_t i) {
+  if (is_spanish(locale) || tokens[i].quoted || tokens[i].lower != "aged") return std::nullopt;
+  std::size_t at = i + 1;
+  const bool either = at < tokens.size() && tokens[at].lower == "either";
+  if (either) ++at;
+  if (at >= tokens.size() || tokens[at].quoted) return std::nullopt;
+  const std::optional<std::string> value = number_of_token(tokens[at].text);
+  if (!value) return std::nullopt;
+  ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
+  c.adjectives = {"old"};
+  c.names_the_measure = true;
+  std::size_t end = at + 1;
+  if (end < tokens.size() && is_year_unit(tokens[end])) c.unit = end++;
+  end = take_more_numbers(tokens, end, "or", c);
+  if (either && c.more_values.empty()) return std::nullopt;
+  // "aged 30 or more": the phrase after the number compares it.
+  if (phrase_at(english_phrases(), tokens, end)) return std::nullopt;
+  return c;
+}
+
 // "not" before the comparing words negates them ("not higher than 4").
 void take_negation(const std::vector<AskToken>& tokens, ComparedNumber& c) {
   if (c.negated || c.first == 0 || !is_negation(tokens[c.first - 1])) return;
@@ -496,6 +535,13 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
       }
     }
     if (auto c = year_in_at(locale, tokens, i)) {
+      mark(*c);
+      for (std::size_t k : c->more_tokens) taken[k] = true;
+      i = c->more_tokens.empty() ? c->number : c->more_tokens.back();
+      out.push_back(std::move(*c));
+      continue;
+    }
+    if (auto c = stated_age_at(locale, tokens, i)) {
       mark(*c);
       for (std::size_t k : c->more_tokens) taken[k] = true;
       i = c->more_tokens.empty() ? c->number : c->more_tokens.back();

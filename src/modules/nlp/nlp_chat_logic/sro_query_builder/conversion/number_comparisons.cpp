@@ -95,6 +95,7 @@ struct Placed {
   std::vector<std::string> more_values;  // "in 2014 or 2015": any of them
   std::size_t number = 0;                // the token of the (first) number
   std::optional<std::size_t> unit;       // "years" of "older than 20 years"
+  std::optional<std::size_t> measure_word;  // "aged" of "aged 32"
 };
 
 std::optional<CompareOp> operator_on(const ConversionRun& run, const ComparedNumber& c,
@@ -156,6 +157,7 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
   for (std::size_t k = c.first; k <= c.last; ++k) placed.words.push_back(k);
   if (c.unit) placed.words.push_back(*c.unit);  // the number stays last
   placed.unit = c.unit;
+  if (c.names_the_measure) placed.measure_word = c.first;
   placed.words.push_back(c.number);
   for (std::size_t k : c.more_tokens) placed.words.push_back(k);
   // "fabricados en 1974", "opened before 2009": the verb placing the records
@@ -312,6 +314,8 @@ void read_number_comparisons(ConversionRun& run) {
   for (const Placed& p : placed) {
     // The unit of an age is read with its number.
     if (p.unit) run.state.words_read_as_conditions.insert(tokens[*p.unit].lower);
+    // The word that said what the number measures is read with it.
+    if (p.measure_word) run.state.words_read_as_conditions.insert(tokens[*p.measure_word].lower);
     attach_condition(run, p.record, new_modifier_group(condition_words(run, p)));
     hostkit::pn_log(1, {"Compares", p.record.schema_attribute_subject_name + "." + p.record.schema_attribute_name,
                         "with", p.value});
