@@ -382,9 +382,8 @@ std::size_t take_more_numbers(const std::vector<AskToken>& tokens, std::size_t e
 // "aged 32", "aged either 32 or 33": the records of that age, or of any
 // age of the list. "either" needs the list it announces. Which column
 // holds the age is the reader's to find, as for "older than".
-std::optional<ComparedNumber> stated_age_at(std::string_view locale, const std::vector<AskToken>& tokens,
-                                            std::size_t i) {
-  if (is_spanish(locale) || tokens[i].quoted || tokens[i].lower != "aged") return std::nullopt;
+std::optional<ComparedNumber> english_stated_age_at(const std::vector<AskToken>& tokens, std::size_t i) {
+  if (tokens[i].quoted || tokens[i].lower != "aged") return std::nullopt;
   std::size_t at = i + 1;
   const bool either = at < tokens.size() && tokens[at].lower == "either";
   if (either) ++at;
@@ -401,6 +400,33 @@ std::optional<ComparedNumber> stated_age_at(std::string_view locale, const std::
   // "aged 30 or more": the phrase after the number compares it.
   if (phrase_at(english_phrases(), tokens, end)) return std::nullopt;
   return c;
+}
+
+// "de 32 años", "que tienen 32 o 33 años", "con ya sea 32 o 33 años de
+// edad": numbers of years said of the records, their age equal to one of
+// them. The unit after the last number makes them an age.
+std::optional<ComparedNumber> spanish_stated_age_at(const std::vector<AskToken>& tokens, std::size_t i) {
+  static const std::vector<std::string> words = {"de", "con", "tiene", "tienen", "tenga", "tengan"};
+  if (tokens[i].quoted || std::find(words.begin(), words.end(), tokens[i].lower) == words.end())
+    return std::nullopt;
+  std::size_t at = i + 1;
+  const bool either = at + 1 < tokens.size() && tokens[at].lower == "ya" && tokens[at + 1].lower == "sea";
+  if (either) at += 2;
+  if (at >= tokens.size() || tokens[at].quoted) return std::nullopt;
+  const std::optional<std::string> value = number_of_token(tokens[at].text);
+  if (!value) return std::nullopt;
+  ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
+  c.adjectives = {"old"};
+  std::size_t end = take_more_numbers(tokens, at + 1, "o", c);
+  if (either && c.more_values.empty()) return std::nullopt;
+  if (end >= tokens.size() || !is_year_unit(tokens[end])) return std::nullopt;
+  c.unit = end;
+  return c;
+}
+
+std::optional<ComparedNumber> stated_age_at(std::string_view locale, const std::vector<AskToken>& tokens,
+                                            std::size_t i) {
+  return is_spanish(locale) ? spanish_stated_age_at(tokens, i) : english_stated_age_at(tokens, i);
 }
 
 // "not" before the comparing words negates them ("not higher than 4").
