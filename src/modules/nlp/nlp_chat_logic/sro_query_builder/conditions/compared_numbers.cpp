@@ -393,6 +393,7 @@ std::optional<ComparedNumber> english_stated_age_at(const std::vector<AskToken>&
   ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
   c.adjectives = {"old"};
   c.names_the_measure = true;
+  c.stated_age = true;
   std::size_t end = at + 1;
   if (end < tokens.size() && is_year_unit(tokens[end])) c.unit = end++;
   end = take_more_numbers(tokens, end, "or", c);
@@ -417,6 +418,7 @@ std::optional<ComparedNumber> spanish_stated_age_at(const std::vector<AskToken>&
   if (!value) return std::nullopt;
   ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
   c.adjectives = {"old"};
+  c.stated_age = true;
   std::size_t end = take_more_numbers(tokens, at + 1, "o", c);
   if (either && c.more_values.empty()) return std::nullopt;
   if (end >= tokens.size() || !is_year_unit(tokens[end])) return std::nullopt;

@@ -77,6 +77,9 @@ struct ComparedNumber {
   // "aged 32": the comparing word itself names what is measured, and no
   // word of a comparison phrase stands for it.
   bool names_the_measure = false;
+  // "aged 32", "de 32 años": the number is the records' age in years,
+  // never a year they are placed in.
+  bool stated_age = false;
   // The second bound of "between 5000 and 10000": the comparison of the
   // lower bound comes first, that of the upper bound after it, and both are
   // marked as one range.

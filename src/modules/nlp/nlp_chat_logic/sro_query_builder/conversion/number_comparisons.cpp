@@ -196,6 +196,8 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
   }
   if (!attribute && c.moment && is_year(c.value)) attribute = year_placed_in(reading, compared, c);
   if (!attribute) return std::nullopt;
+  // An age of 50 is no founding year 50.
+  if (c.stated_age && holds_years(run, *attribute)) return std::nullopt;
   const std::optional<CompareOp> op = operator_on(run, c, *attribute);
   if (!op) return std::nullopt;
   placed.op = *op;
