@@ -12,7 +12,8 @@
 // "starts with", "termina en"). Numbers compared with the average of all the
 // records ("above the average weight", "older than average", "por debajo de
 // la media"). A number the records have ("with 7 seats"), the year they
-// are placed in ("made in 2016", "ingresaron en 2015"), a count whose noun
+// are placed in ("made in 2016", "ingresaron en 2015"), an age stated ("aged
+// either 45 or 61", "de 34 o 45 años"), a count whose noun
 // takes the preposition of its condition ("the number of vehicles with more
 // than 4 seats"). A summary for each value of a column ("for each number of
 // seats", "for all the different colors"). A column of text that stores
@@ -149,6 +150,11 @@ const std::vector<OwnDatabase>& condition_databases() {
        "(SELECT avg(Age) FROM Painters)\n"
        "show the oldest painter\ten\tSELECT FullName FROM Painters ORDER BY Age DESC LIMIT 1\n"
        "who is the youngest painter?\ten\tSELECT FullName FROM Painters ORDER BY Age LIMIT 1\n"
+       // an age stated with "aged", one value or any of a list
+       "show the painters aged 34\ten\tSELECT FullName FROM Painters WHERE Age = 34\n"
+       "which painters are aged either 45 or 61?\ten\tSELECT FullName FROM Painters WHERE Age IN (45, 61)\n"
+       "list the names of the painters who are aged 29 or 72\ten\tSELECT FullName FROM Painters WHERE Age IN "
+       "(29, 72)\n"
        "how many galleries are older than 1950?\ten\tSELECT count(*) FROM Galleries WHERE OpenedYear < 1950\n"
        "which gallery is the oldest?\ten\tSELECT GalleryName FROM Galleries ORDER BY OpenedYear LIMIT 1\n"
        // a quoted place after a preposition is the column storing it, not
@@ -207,6 +213,13 @@ const std::vector<OwnDatabase>& condition_databases() {
        "(SELECT avg(salario) FROM empleados)\n"
        "¿qué empleados tienen un salario por debajo de la media?\tes\tSELECT nombre FROM empleados WHERE salario < "
        "(SELECT avg(salario) FROM empleados)\n"
+       // the years of an age after the numbers, one or any of a list
+       "muestra los empleados de 34 o 45 años\tes\tSELECT nombre FROM empleados WHERE edad IN (34, 45)\n"
+       "muestra los empleados que tienen ya sea 29 o 52 años\tes\tSELECT nombre FROM empleados WHERE edad IN "
+       "(29, 52)\n"
+       "muestra los empleados de 38 años de edad\tes\tSELECT nombre FROM empleados WHERE edad = 38\n"
+       // a Spanish column of ages ("edad") is what "mayores de" measures
+       "muestra los empleados mayores de 40\tes\tSELECT nombre FROM empleados WHERE edad > 40\n"
        "¿cuántos empleados ingresaron en 2015?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso = 2015\n"
        "¿cuántos empleados ingresaron en 2015 o 2020?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso IN "
        "(2015, 2020)\n"
@@ -244,6 +257,19 @@ TEST_F(ConditionAsks, AYearOfSomethingElseIsNoAge) {
                           "INSERT INTO Exhibits VALUES (1, 'Tide Study', 2011), (2, 'Field Notes', 1999), "
                           "(3, 'Night Barge', 2020)"},
                          "show the exhibits older than 2005\ten\tSELECT Title FROM Exhibits WHERE LoanYear < 2005\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
+}
+
+// An age is never a year: "aged" before a number finds no column of ages
+// among the galleries' years and is declined.
+TEST_F(ConditionAsks, AStatedAgeIsNoYear) {
+  const OwnDatabase asks{"halls",
+                         {"CREATE TABLE Halls (HallNo INTEGER PRIMARY KEY, HallName TEXT, OpenedYear INTEGER)",
+                          "INSERT INTO Halls VALUES (1, 'Dune Room', 1950), (2, 'Pier Room', 60)"},
+                         "which halls are aged either 50 or 60?\ten\tSELECT HallName FROM Halls WHERE OpenedYear IN "
+                         "(50, 60)\n"};
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 1u);
   EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
