@@ -403,6 +403,13 @@ std::optional<ComparedNumber> english_stated_age_at(const std::vector<AskToken>&
   return c;
 }
 
+// True when a Spanish comparison phrase ends at token `i` ("más de").
+bool ends_a_comparison_phrase(const std::vector<AskToken>& tokens, std::size_t i) {
+  for (const Phrase& p : spanish_phrases())
+    if (p.words.size() <= i + 1 && matches_at(tokens, i + 1 - p.words.size(), p.words)) return true;
+  return false;
+}
+
 // "de 32 años", "que tienen 32 o 33 años", "con ya sea 32 o 33 años de
 // edad": numbers of years said of the records, their age equal to one of
 // them. The unit after the last number makes them an age.
@@ -410,6 +417,8 @@ std::optional<ComparedNumber> spanish_stated_age_at(const std::vector<AskToken>&
   static const std::vector<std::string> words = {"de", "con", "tiene", "tienen", "tenga", "tengan"};
   if (tokens[i].quoted || std::find(words.begin(), words.end(), tokens[i].lower) == words.end())
     return std::nullopt;
+  // "de más de 2 años": the "de" of a comparison compares with its own operator.
+  if (ends_a_comparison_phrase(tokens, i)) return std::nullopt;
   std::size_t at = i + 1;
   const bool either = at + 1 < tokens.size() && tokens[at].lower == "ya" && tokens[at + 1].lower == "sea";
   if (either) at += 2;
