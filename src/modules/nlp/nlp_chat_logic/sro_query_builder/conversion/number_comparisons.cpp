@@ -276,6 +276,93 @@ bool already_compared(const ConversionRun& run, const Placed& placed) {
   return false;
 }
 
+// ---------------------------------------------------------------- two comparisons as alternatives
+
+// The first and last tokens of a comparison with the words naming its attribute.
+std::pair<std::size_t, std::size_t> extent(const Placed& p) {
+  std::size_t first = p.words.front(), last = p.words.front();
+  for (const Span* span : {&p.words, &p.name_words})
+    for (std::size_t k : *span) {
+      first = std::min(first, k);
+      last = std::max(last, k);
+    }
+  return {first, last};
+}
+
+bool is_or_word(const ConversionRun& run, const AskToken& t) {
+  const auto found = identify_keywords(run.locale, t.lower,
+                                       {.match_probability_threshold = 100,
+                                        .include_keyword_types = {"conjunction_operand"},
+                                        .synonyms_df = run.synonyms_df});
+  return ascii_lower(found.keywords) == "or";
+}
+
+// "with 8 seats or made before 2012", "that had 8 seats or that were made
+// before 2012": one or-word between two comparisons, and besides it only
+// verbs and function words (no "and", no "not", no other term). The or-word's
+// token; none when the ask joins them otherwise.
+std::optional<std::size_t> or_between(const ConversionRun& run, const std::vector<AskToken>& tokens,
+                                      const Placed& a, const Placed& b) {
+  static const std::set<std::string> breaking = {"and", "y", "e", "but", "pero", "not", "no", "nor", "ni", "n't",
+                                                 "both", "ambos", "ambas"};
+  const std::size_t from = extent(a).second + 1, to = extent(b).first;
+  if (from >= to) return std::nullopt;
+  std::optional<std::size_t> found;
+  for (std::size_t k = from; k < to; ++k) {
+    const AskToken& t = tokens[k];
+    if (t.quoted || breaking.count(t.lower)) return std::nullopt;
+    if (is_or_word(run, t)) {
+      if (found) return std::nullopt;
+      found = k;
+      continue;
+    }
+    if (t.pos == "VERB" || t.pos == "AUX" || is_function_word(run.locale, t.lower)) continue;
+    return std::nullopt;
+  }
+  return found;
+}
+
+std::optional<std::size_t> position_of(const ElementList& attributes, const schema_attribute_class& record) {
+  for (std::size_t i = 0; i < attributes.size(); ++i)
+    if (const schema_attribute_class* a = attributes[i].attribute(); a && same_attribute(*a, record)) return i;
+  return std::nullopt;
+}
+
+// The one group of words of an attribute's record, none when it has more.
+std::optional<std::vector<std::string>> only_group(const schema_attribute_class& record) {
+  const std::vector<std::vector<std::string>> groups = words_of_groups(record);
+  if (groups.size() != 1) return std::nullopt;
+  return groups.front();
+}
+
+// Two comparisons of different attributes the ask joins by "or" become one
+// alternative of the other: the or-word leads the second's group, which
+// the WHERE builder reads as "(first OR second)". Only when each record
+// holds its comparison alone and the second comes right after the first,
+// so that nothing else falls between the parentheses; else the conditions
+// stay ANDed and the "or" stays unread.
+void join_alternative_comparisons(ConversionRun& run, const std::vector<AskToken>& tokens,
+                                  const std::vector<Placed>& placed) {
+  ElementList& attributes = *run.sentence_schema_attributes;
+  for (std::size_t i = 1; i < placed.size(); ++i) {
+    const Placed& a = placed[i - 1];
+    const Placed& b = placed[i];
+    if (a.range_bound || b.range_bound || same_attribute(a.record, b.record)) continue;
+    const std::optional<std::size_t> or_word = or_between(run, tokens, a, b);
+    if (!or_word) continue;
+    const auto at_a = position_of(attributes, a.record), at_b = position_of(attributes, b.record);
+    if (!at_a || !at_b || *at_b != *at_a + 1) continue;
+    schema_attribute_class* second = attributes[*at_b].attribute();
+    const auto first_words = only_group(*attributes[*at_a].attribute());
+    auto second_words = only_group(*second);
+    if (!first_words || !second_words) continue;
+    second_words->insert(second_words->begin(), tokens[*or_word].text);
+    second->schema_attribute_modifiers =
+        std::make_shared<ModifierList>(ModifierList{ModifierItem(new_modifier_group(*second_words))});
+    run.state.words_read_as_conditions.insert(tokens[*or_word].lower);
+  }
+}
+
 }  // namespace
 
 void read_number_comparisons(ConversionRun& run) {
@@ -322,6 +409,7 @@ void read_number_comparisons(ConversionRun& run) {
     hostkit::pn_log(1, {"Compares", p.record.schema_attribute_subject_name + "." + p.record.schema_attribute_name,
                         "with", p.value});
   }
+  join_alternative_comparisons(run, tokens, placed);
 }
 
 }  // namespace zembrota::sro_query_builder::conversion_detail
