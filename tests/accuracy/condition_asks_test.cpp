@@ -4,7 +4,8 @@
 // hand-written SQL on SQLite, PostgreSQL and MariaDB: comparisons with a
 // number wherever the parse hangs their words ("more than 4 seats", "whose
 // weight is heavier than 2000", "taller than 1.9", "founded after 1990",
-// "between 1500 and 2100", "no more than 5", "7 or more", "al menos 40"), and
+// "between 1500 and 2100", "no more than 5", "7 or more", "al menos 40"), two
+// of them joined by "or" ("with 7 seats or made before 2012"), and
 // the end of its measure an adjective of age names ("older than 1990" of a
 // year, "the oldest player" by age).
 // Values between quotation marks compared with the column named before them,
@@ -74,6 +75,14 @@ const std::vector<OwnDatabase>& condition_databases() {
        "list the vehicles made in 2016 or later\ten\tSELECT veh_model FROM vehicles WHERE manuf_year >= 2016\n"
        "what is the minimum weight of the vehicles with 2 seats made in 2021?\ten\tSELECT min(weight_kg) FROM vehicles "
        "WHERE num_seats = 2 AND manuf_year = 2021\n"
+       // two comparisons of different columns joined by "or", between
+       // parentheses beside another condition
+       "what is the maximum weight of the vehicles with 7 seats or made before 2012?\ten\tSELECT max(weight_kg) "
+       "FROM vehicles WHERE num_seats = 7 OR manuf_year < 2012\n"
+       "list the vehicles with more than 6 seats or a weight below 1500\ten\tSELECT veh_model FROM vehicles WHERE "
+       "num_seats > 6 OR weight_kg < 1500\n"
+       "list the vehicles whose color is 'red' with 7 seats or made before 2012\ten\tSELECT veh_model FROM vehicles "
+       "WHERE color = 'red' AND (num_seats = 7 OR manuf_year < 2012)\n"
        // a summary for each value of a column, "different" after "for"
        "what is the maximum weight for each number of seats?\ten\tSELECT num_seats, max(weight_kg) FROM vehicles "
        "GROUP BY num_seats\n"
@@ -220,6 +229,8 @@ const std::vector<OwnDatabase>& condition_databases() {
        "muestra los empleados de 38 años de edad\tes\tSELECT nombre FROM empleados WHERE edad = 38\n"
        // a Spanish column of ages ("edad") is what "mayores de" measures
        "muestra los empleados mayores de 40\tes\tSELECT nombre FROM empleados WHERE edad > 40\n"
+       "muestra los empleados con un salario mayor que 3000 o que ingresaron antes de 2010\tes\tSELECT nombre "
+       "FROM empleados WHERE salario > 3000 OR anio_ingreso < 2010\n"
        "¿cuántos empleados ingresaron en 2015?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso = 2015\n"
        "¿cuántos empleados ingresaron en 2015 o 2020?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso IN "
        "(2015, 2020)\n"
