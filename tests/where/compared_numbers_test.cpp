@@ -123,6 +123,8 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       // a number the records have, the year they are placed in
       {"en", "the cars with 4 cylinders", {"with|=|4|"}},
       {"en", "cars that have 2 doors", {"have|=|2|"}},
+      {"en", "cars that had 8 cylinders", {"had|=|8|"}},
+      {"es", "coches que tenían 8 cilindros", {"tenían|=|8|"}},
       {"en", "produced in 1974", {"in|=|1974||moment"}},
       {"en", "produced with 8 cylinders on 1974", {"with|=|8|", "on|=|1974||moment"}},
       {"es", "los coches con 8 cilindros", {"con|=|8|"}},

@@ -302,8 +302,8 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
 // left is a duration).
 std::optional<ComparedNumber> held_number_at(std::string_view locale, const std::vector<AskToken>& tokens,
                                              std::size_t i) {
-  static const std::vector<std::string> english = {"with", "having", "has", "have"};
-  static const std::vector<std::string> spanish = {"con", "tiene", "tienen"};
+  static const std::vector<std::string> english = {"with", "having", "has", "have", "had"};
+  static const std::vector<std::string> spanish = {"con", "tiene", "tienen", "tenía", "tenían"};
   const std::vector<std::string>& words = is_spanish(locale) ? spanish : english;
   if (std::find(words.begin(), words.end(), tokens[i].lower) == words.end() || i + 2 >= tokens.size())
     return std::nullopt;

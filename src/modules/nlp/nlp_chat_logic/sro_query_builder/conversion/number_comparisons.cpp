@@ -328,6 +328,13 @@ std::optional<std::size_t> position_of(const ElementList& attributes, const sche
   return std::nullopt;
 }
 
+// No record between positions `a` and `b` holds words of a condition.
+bool conditionless_between(const ElementList& attributes, std::size_t a, std::size_t b) {
+  for (std::size_t i = a + 1; i < b; ++i)
+    if (const schema_attribute_class* r = attributes[i].attribute(); !r || !words_of_groups(*r).empty()) return false;
+  return true;
+}
+
 // The one group of words of an attribute's record, none when it has more.
 std::optional<std::vector<std::string>> only_group(const schema_attribute_class& record) {
   const std::vector<std::vector<std::string>> groups = words_of_groups(record);
@@ -338,7 +345,7 @@ std::optional<std::vector<std::string>> only_group(const schema_attribute_class&
 // Two comparisons of different attributes the ask joins by "or" become one
 // alternative of the other: the or-word leads the second's group, which
 // the WHERE builder reads as "(first OR second)". Only when each record
-// holds its comparison alone and the second comes right after the first,
+// holds its comparison alone and no record between them holds a condition,
 // so that nothing else falls between the parentheses; else the conditions
 // stay ANDed and the "or" stays unread.
 void join_alternative_comparisons(ConversionRun& run, const std::vector<AskToken>& tokens,
@@ -351,7 +358,7 @@ void join_alternative_comparisons(ConversionRun& run, const std::vector<AskToken
     const std::optional<std::size_t> or_word = or_between(run, tokens, a, b);
     if (!or_word) continue;
     const auto at_a = position_of(attributes, a.record), at_b = position_of(attributes, b.record);
-    if (!at_a || !at_b || *at_b != *at_a + 1) continue;
+    if (!at_a || !at_b || *at_b <= *at_a || !conditionless_between(attributes, *at_a, *at_b)) continue;
     schema_attribute_class* second = attributes[*at_b].attribute();
     const auto first_words = only_group(*attributes[*at_a].attribute());
     auto second_words = only_group(*second);
@@ -374,11 +381,13 @@ void read_number_comparisons(ConversionRun& run) {
   std::vector<Placed> placed;
   std::set<std::size_t> read_already;  // the numbers of the comparisons the reader placed itself
   std::optional<Placed> lower_bound;
+  std::vector<Placed> every;  // those placed here and those the reader placed, in the ask's order
   for (const ComparedNumber& c : comparisons) {
     // The upper bound of "between 1500 and 2100" compares what the lower one does.
     std::optional<Placed> p = c.range_bound && lower_bound ? bound_like(*lower_bound, c) : place(reading, c);
     lower_bound = p;
     if (!p) continue;
+    every.push_back(*p);
     if (already_compared(run, *p)) read_already.insert(c.number);
     else placed.push_back(std::move(*p));
   }
@@ -409,7 +418,7 @@ void read_number_comparisons(ConversionRun& run) {
     hostkit::pn_log(1, {"Compares", p.record.schema_attribute_subject_name + "." + p.record.schema_attribute_name,
                         "with", p.value});
   }
-  join_alternative_comparisons(run, tokens, placed);
+  join_alternative_comparisons(run, tokens, every);
 }
 
 }  // namespace zembrota::sro_query_builder::conversion_detail
