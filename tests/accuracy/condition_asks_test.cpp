@@ -277,6 +277,18 @@ TEST_F(ConditionAsks, AYearOfSomethingElseIsNoAge) {
   EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
 }
 
+// Three comparisons, two joined by "and" and one by "or", leave open which
+// two go together: the ask is declined, not claimed in either reading.
+TEST_F(ConditionAsks, AnOrAmongThreeComparisonsIsDeclined) {
+  const OwnDatabase fleet = condition_databases().front();
+  const OwnDatabase asks{fleet.name, fleet.statements,
+                         "list the vehicles with 7 seats and a weight above 2000 or made before 2012\ten\tSELECT "
+                         "veh_model FROM vehicles WHERE (num_seats = 7 AND weight_kg > 2000) OR manuf_year < 2012\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
+}
+
 // An age is never a year: "aged" before a number finds no column of ages
 // among the galleries' years and is declined.
 TEST_F(ConditionAsks, AStatedAgeIsNoYear) {

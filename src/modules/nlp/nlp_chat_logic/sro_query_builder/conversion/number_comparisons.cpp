@@ -350,6 +350,9 @@ std::optional<std::vector<std::string>> only_group(const schema_attribute_class&
 // stay ANDed and the "or" stays unread.
 void join_alternative_comparisons(ConversionRun& run, const std::vector<AskToken>& tokens,
                                   const std::vector<Placed>& placed) {
+  // "with 7 seats and a weight above 2000 or made before 2012" leaves open
+  // which two go together: only a pair of comparisons is joined.
+  if (placed.size() != 2) return;
   ElementList& attributes = *run.sentence_schema_attributes;
   for (std::size_t i = 1; i < placed.size(); ++i) {
     const Placed& a = placed[i - 1];
