@@ -4,7 +4,8 @@
 // hand-written SQL on SQLite, PostgreSQL and MariaDB: comparisons with a
 // number wherever the parse hangs their words ("more than 4 seats", "whose
 // weight is heavier than 2000", "taller than 1.9", "founded after 1990",
-// "between 1500 and 2100", "no more than 5", "7 or more", "al menos 40"), and
+// "between 1500 and 2100", "no more than 5", "7 or more", "al menos 40"), two
+// of them joined by "or" ("with 7 seats or made before 2012"), and
 // the end of its measure an adjective of age names ("older than 1990" of a
 // year, "the oldest player" by age).
 // Values between quotation marks compared with the column named before them,
@@ -12,7 +13,8 @@
 // "starts with", "termina en"). Numbers compared with the average of all the
 // records ("above the average weight", "older than average", "por debajo de
 // la media"). A number the records have ("with 7 seats"), the year they
-// are placed in ("made in 2016", "ingresaron en 2015"), a count whose noun
+// are placed in ("made in 2016", "ingresaron en 2015"), an age stated ("aged
+// either 45 or 61", "de 34 o 45 años"), a count whose noun
 // takes the preposition of its condition ("the number of vehicles with more
 // than 4 seats"). A summary for each value of a column ("for each number of
 // seats", "for all the different colors"). A column of text that stores
@@ -73,6 +75,18 @@ const std::vector<OwnDatabase>& condition_databases() {
        "list the vehicles made in 2016 or later\ten\tSELECT veh_model FROM vehicles WHERE manuf_year >= 2016\n"
        "what is the minimum weight of the vehicles with 2 seats made in 2021?\ten\tSELECT min(weight_kg) FROM vehicles "
        "WHERE num_seats = 2 AND manuf_year = 2021\n"
+       // two comparisons of different columns joined by "or", between
+       // parentheses beside another condition
+       "what is the maximum weight of the vehicles with 7 seats or made before 2012?\ten\tSELECT max(weight_kg) "
+       "FROM vehicles WHERE num_seats = 7 OR manuf_year < 2012\n"
+       "list the vehicles with more than 6 seats or a weight below 1500\ten\tSELECT veh_model FROM vehicles WHERE "
+       "num_seats > 6 OR weight_kg < 1500\n"
+       "list the vehicles whose color is 'red' with 7 seats or made before 2012\ten\tSELECT veh_model FROM vehicles "
+       "WHERE color = 'red' AND (num_seats = 7 OR manuf_year < 2012)\n"
+       "what is the maximum weight of the vehicles that had 7 seats or that were made before 2012?\ten\tSELECT "
+       "max(weight_kg) FROM vehicles WHERE num_seats = 7 OR manuf_year < 2012\n"
+       "list the vehicles that have 7 seats or that were made before 2012\ten\tSELECT veh_model FROM vehicles WHERE "
+       "num_seats = 7 OR manuf_year < 2012\n"
        // a summary for each value of a column, "different" after "for"
        "what is the maximum weight for each number of seats?\ten\tSELECT num_seats, max(weight_kg) FROM vehicles "
        "GROUP BY num_seats\n"
@@ -149,6 +163,11 @@ const std::vector<OwnDatabase>& condition_databases() {
        "(SELECT avg(Age) FROM Painters)\n"
        "show the oldest painter\ten\tSELECT FullName FROM Painters ORDER BY Age DESC LIMIT 1\n"
        "who is the youngest painter?\ten\tSELECT FullName FROM Painters ORDER BY Age LIMIT 1\n"
+       // an age stated with "aged", one value or any of a list
+       "show the painters aged 34\ten\tSELECT FullName FROM Painters WHERE Age = 34\n"
+       "which painters are aged either 45 or 61?\ten\tSELECT FullName FROM Painters WHERE Age IN (45, 61)\n"
+       "list the names of the painters who are aged 29 or 72\ten\tSELECT FullName FROM Painters WHERE Age IN "
+       "(29, 72)\n"
        "how many galleries are older than 1950?\ten\tSELECT count(*) FROM Galleries WHERE OpenedYear < 1950\n"
        "which gallery is the oldest?\ten\tSELECT GalleryName FROM Galleries ORDER BY OpenedYear LIMIT 1\n"
        // a quoted place after a preposition is the column storing it, not
@@ -239,6 +258,15 @@ const std::vector<OwnDatabase>& condition_databases() {
        "(SELECT avg(salario) FROM empleados)\n"
        "¿qué empleados tienen un salario por debajo de la media?\tes\tSELECT nombre FROM empleados WHERE salario < "
        "(SELECT avg(salario) FROM empleados)\n"
+       // the years of an age after the numbers, one or any of a list
+       "muestra los empleados de 34 o 45 años\tes\tSELECT nombre FROM empleados WHERE edad IN (34, 45)\n"
+       "muestra los empleados que tienen ya sea 29 o 52 años\tes\tSELECT nombre FROM empleados WHERE edad IN "
+       "(29, 52)\n"
+       "muestra los empleados de 38 años de edad\tes\tSELECT nombre FROM empleados WHERE edad = 38\n"
+       // a Spanish column of ages ("edad") is what "mayores de" measures
+       "muestra los empleados mayores de 40\tes\tSELECT nombre FROM empleados WHERE edad > 40\n"
+       "muestra los empleados con un salario mayor que 3000 o que ingresaron antes de 2010\tes\tSELECT nombre "
+       "FROM empleados WHERE salario > 3000 OR anio_ingreso < 2010\n"
        "¿cuántos empleados ingresaron en 2015?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso = 2015\n"
        "¿cuántos empleados ingresaron en 2015 o 2020?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso IN "
        "(2015, 2020)\n"
@@ -290,6 +318,31 @@ TEST_F(ConditionAsks, AYearOfSomethingElseIsNoAge) {
                           "INSERT INTO Exhibits VALUES (1, 'Tide Study', 2011), (2, 'Field Notes', 1999), "
                           "(3, 'Night Barge', 2020)"},
                          "show the exhibits older than 2005\ten\tSELECT Title FROM Exhibits WHERE LoanYear < 2005\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
+}
+
+// Three comparisons, two joined by "and" and one by "or", leave open which
+// two go together: the ask is declined, not claimed in either reading.
+TEST_F(ConditionAsks, AnOrAmongThreeComparisonsIsDeclined) {
+  const OwnDatabase fleet = condition_databases().front();
+  const OwnDatabase asks{fleet.name, fleet.statements,
+                         "list the vehicles with 7 seats and a weight above 2000 or made before 2012\ten\tSELECT "
+                         "veh_model FROM vehicles WHERE (num_seats = 7 AND weight_kg > 2000) OR manuf_year < 2012\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
+}
+
+// An age is never a year: "aged" before a number finds no column of ages
+// among the galleries' years and is declined.
+TEST_F(ConditionAsks, AStatedAgeIsNoYear) {
+  const OwnDatabase asks{"halls",
+                         {"CREATE TABLE Halls (HallNo INTEGER PRIMARY KEY, HallName TEXT, OpenedYear INTEGER)",
+                          "INSERT INTO Halls VALUES (1, 'Dune Room', 1950), (2, 'Pier Room', 60)"},
+                         "which halls are aged either 50 or 60?\ten\tSELECT HallName FROM Halls WHERE OpenedYear IN "
+                         "(50, 60)\n"};
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 1u);
   EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;

@@ -123,6 +123,8 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       // a number the records have, the year they are placed in
       {"en", "the cars with 4 cylinders", {"with|=|4|"}},
       {"en", "cars that have 2 doors", {"have|=|2|"}},
+      {"en", "cars that had 8 cylinders", {"had|=|8|"}},
+      {"es", "coches que tenían 8 cilindros", {"tenían|=|8|"}},
       {"en", "produced in 1974", {"in|=|1974||moment"}},
       {"en", "produced with 8 cylinders on 1974", {"with|=|8|", "on|=|1974||moment"}},
       {"es", "los coches con 8 cilindros", {"con|=|8|"}},
@@ -133,6 +135,12 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"en", "made in the year 1988", {"in the year|=|1988||moment"}},
       {"en", "concerts in year 2014 or after", {"or after|>=|2014||moment"}},
       {"es", "abiertos en 2010 o antes", {"o antes|<=|2010||moment"}},
+      // an age stated, of one value or any of a list
+      {"en", "players aged 30", {"aged|=|30|"}},
+      {"en", "teachers aged either 32 or 33", {"aged either|=|32|"}},
+      {"en", "players aged 30 or more", {"or more|>=|30|"}},
+      {"es", "empleados de 34 o 45 años", {"de|=|34|"}},
+      {"es", "empleados que tienen ya sea 29 o 52 años", {"tienen ya sea|=|29|"}},
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.locale, c.text), c.expected) << c.text;
 }
@@ -161,6 +169,9 @@ TEST(ComparedNumbers, WhatIsNoComparisonWithANumber) {
       // a unit of time after a comparison of no age is a duration
       {"en", "orders later than 3 years", {}},
       {"es", "pedidos de más de 2 años", {}},
+      // "either" announces a list; a Spanish number with no years after it is no age
+      {"en", "players aged either 30", {}},
+      {"es", "cajas de 3 kilos", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.locale, c.text), c.expected) << c.text;
 }

@@ -105,7 +105,7 @@ const std::vector<PhraseEntry>& spanish_phrases() {
                "posterior a", "anterior a", "o después", "o despues", "o posterior", "o posteriores", "o antes",
                "o anterior", "o anteriores"}),
       entries(Demand::Both, {"ambos", "ambas", "tanto"}),
-      entries(Demand::Either, {"o", "u"}),
+      entries(Demand::Either, {"o", "u", "ya sea"}),
       entries(Demand::Amount, {"cuánto", "cuánta", "cuanto", "cuanta"}),
   });
   return phrases;

@@ -302,8 +302,8 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
 // left is a duration).
 std::optional<ComparedNumber> held_number_at(std::string_view locale, const std::vector<AskToken>& tokens,
                                              std::size_t i) {
-  static const std::vector<std::string> english = {"with", "having", "has", "have"};
-  static const std::vector<std::string> spanish = {"con", "tiene", "tienen"};
+  static const std::vector<std::string> english = {"with", "having", "has", "have", "had"};
+  static const std::vector<std::string> spanish = {"con", "tiene", "tienen", "tenía", "tenían"};
   const std::vector<std::string>& words = is_spanish(locale) ? spanish : english;
   if (std::find(words.begin(), words.end(), tokens[i].lower) == words.end() || i + 2 >= tokens.size())
     return std::nullopt;
@@ -362,6 +362,82 @@ std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vec
   // "in 2014 or after": the phrase after the year compares it.
   if (phrase_at(es ? spanish_phrases() : english_phrases(), tokens, end)) return std::nullopt;
   return c;
+}
+
+// The further numbers of a list joined by `joint` from token `end` on
+// ("32 or 33 or 35"): recorded as alternatives of the comparison; the token
+// after the list comes back.
+std::size_t take_more_numbers(const std::vector<AskToken>& tokens, std::size_t end, const std::string& joint,
+                              ComparedNumber& c) {
+  while (end + 1 < tokens.size() && tokens[end].lower == joint && !tokens[end + 1].quoted) {
+    const std::optional<std::string> more = number_of_token(tokens[end + 1].text);
+    if (!more) break;
+    c.more_values.push_back(*more);
+    c.more_tokens.insert(c.more_tokens.end(), {end, end + 1});
+    end += 2;
+  }
+  return end;
+}
+
+// "aged 32", "aged either 32 or 33": the records of that age, or of any
+// age of the list. "either" needs the list it announces. Which column
+// holds the age is the reader's to find, as for "older than".
+std::optional<ComparedNumber> english_stated_age_at(const std::vector<AskToken>& tokens, std::size_t i) {
+  if (tokens[i].quoted || tokens[i].lower != "aged") return std::nullopt;
+  std::size_t at = i + 1;
+  const bool either = at < tokens.size() && tokens[at].lower == "either";
+  if (either) ++at;
+  if (at >= tokens.size() || tokens[at].quoted) return std::nullopt;
+  const std::optional<std::string> value = number_of_token(tokens[at].text);
+  if (!value) return std::nullopt;
+  ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
+  c.adjectives = {"old"};
+  c.names_the_measure = true;
+  c.stated_age = true;
+  std::size_t end = at + 1;
+  if (end < tokens.size() && is_year_unit(tokens[end])) c.unit = end++;
+  end = take_more_numbers(tokens, end, "or", c);
+  if (either && c.more_values.empty()) return std::nullopt;
+  // "aged 30 or more": the phrase after the number compares it.
+  if (phrase_at(english_phrases(), tokens, end)) return std::nullopt;
+  return c;
+}
+
+// True when a Spanish comparison phrase ends at token `i` ("más de").
+bool ends_a_comparison_phrase(const std::vector<AskToken>& tokens, std::size_t i) {
+  for (const Phrase& p : spanish_phrases())
+    if (p.words.size() <= i + 1 && matches_at(tokens, i + 1 - p.words.size(), p.words)) return true;
+  return false;
+}
+
+// "de 32 años", "que tienen 32 o 33 años", "con ya sea 32 o 33 años de
+// edad": numbers of years said of the records, their age equal to one of
+// them. The unit after the last number makes them an age.
+std::optional<ComparedNumber> spanish_stated_age_at(const std::vector<AskToken>& tokens, std::size_t i) {
+  static const std::vector<std::string> words = {"de", "con", "tiene", "tienen", "tenga", "tengan"};
+  if (tokens[i].quoted || std::find(words.begin(), words.end(), tokens[i].lower) == words.end())
+    return std::nullopt;
+  // "de más de 2 años": the "de" of a comparison compares with its own operator.
+  if (ends_a_comparison_phrase(tokens, i)) return std::nullopt;
+  std::size_t at = i + 1;
+  const bool either = at + 1 < tokens.size() && tokens[at].lower == "ya" && tokens[at + 1].lower == "sea";
+  if (either) at += 2;
+  if (at >= tokens.size() || tokens[at].quoted) return std::nullopt;
+  const std::optional<std::string> value = number_of_token(tokens[at].text);
+  if (!value) return std::nullopt;
+  ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
+  c.adjectives = {"old"};
+  c.stated_age = true;
+  std::size_t end = take_more_numbers(tokens, at + 1, "o", c);
+  if (either && c.more_values.empty()) return std::nullopt;
+  if (end >= tokens.size() || !is_year_unit(tokens[end])) return std::nullopt;
+  c.unit = end;
+  return c;
+}
+
+std::optional<ComparedNumber> stated_age_at(std::string_view locale, const std::vector<AskToken>& tokens,
+                                            std::size_t i) {
+  return is_spanish(locale) ? spanish_stated_age_at(tokens, i) : english_stated_age_at(tokens, i);
 }
 
 // "not" before the comparing words negates them ("not higher than 4").
@@ -496,6 +572,13 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
       }
     }
     if (auto c = year_in_at(locale, tokens, i)) {
+      mark(*c);
+      for (std::size_t k : c->more_tokens) taken[k] = true;
+      i = c->more_tokens.empty() ? c->number : c->more_tokens.back();
+      out.push_back(std::move(*c));
+      continue;
+    }
+    if (auto c = stated_age_at(locale, tokens, i)) {
       mark(*c);
       for (std::size_t k : c->more_tokens) taken[k] = true;
       i = c->more_tokens.empty() ? c->number : c->more_tokens.back();

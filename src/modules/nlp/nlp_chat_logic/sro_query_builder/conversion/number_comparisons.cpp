@@ -95,6 +95,7 @@ struct Placed {
   std::vector<std::string> more_values;  // "in 2014 or 2015": any of them
   std::size_t number = 0;                // the token of the (first) number
   std::optional<std::size_t> unit;       // "years" of "older than 20 years"
+  std::optional<std::size_t> measure_word;  // "aged" of "aged 32"
 };
 
 std::optional<CompareOp> operator_on(const ConversionRun& run, const ComparedNumber& c,
@@ -156,6 +157,7 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
   for (std::size_t k = c.first; k <= c.last; ++k) placed.words.push_back(k);
   if (c.unit) placed.words.push_back(*c.unit);  // the number stays last
   placed.unit = c.unit;
+  if (c.names_the_measure) placed.measure_word = c.first;
   placed.words.push_back(c.number);
   for (std::size_t k : c.more_tokens) placed.words.push_back(k);
   // "fabricados en 1974", "opened before 2009": the verb placing the records
@@ -194,6 +196,8 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
   }
   if (!attribute && c.moment && is_year(c.value)) attribute = year_placed_in(reading, compared, c);
   if (!attribute) return std::nullopt;
+  // An age of 50 is no founding year 50.
+  if (c.stated_age && holds_years(run, *attribute)) return std::nullopt;
   const std::optional<CompareOp> op = operator_on(run, c, *attribute);
   if (!op) return std::nullopt;
   placed.op = *op;
@@ -272,6 +276,103 @@ bool already_compared(const ConversionRun& run, const Placed& placed) {
   return false;
 }
 
+// ---------------------------------------------------------------- two comparisons as alternatives
+
+// The first and last tokens of a comparison with the words naming its attribute.
+std::pair<std::size_t, std::size_t> extent(const Placed& p) {
+  std::size_t first = p.words.front(), last = p.words.front();
+  for (const Span* span : {&p.words, &p.name_words})
+    for (std::size_t k : *span) {
+      first = std::min(first, k);
+      last = std::max(last, k);
+    }
+  return {first, last};
+}
+
+bool is_or_word(const ConversionRun& run, const AskToken& t) {
+  const auto found = identify_keywords(run.locale, t.lower,
+                                       {.match_probability_threshold = 100,
+                                        .include_keyword_types = {"conjunction_operand"},
+                                        .synonyms_df = run.synonyms_df});
+  return ascii_lower(found.keywords) == "or";
+}
+
+// "with 8 seats or made before 2012", "that had 8 seats or that were made
+// before 2012": one or-word between two comparisons, and besides it only
+// verbs and function words (no "and", no "not", no other term). The or-word's
+// token; none when the ask joins them otherwise.
+std::optional<std::size_t> or_between(const ConversionRun& run, const std::vector<AskToken>& tokens,
+                                      const Placed& a, const Placed& b) {
+  static const std::set<std::string> breaking = {"and", "y", "e", "but", "pero", "not", "no", "nor", "ni", "n't",
+                                                 "both", "ambos", "ambas"};
+  const std::size_t from = extent(a).second + 1, to = extent(b).first;
+  if (from >= to) return std::nullopt;
+  std::optional<std::size_t> found;
+  for (std::size_t k = from; k < to; ++k) {
+    const AskToken& t = tokens[k];
+    if (t.quoted || breaking.count(t.lower)) return std::nullopt;
+    if (is_or_word(run, t)) {
+      if (found) return std::nullopt;
+      found = k;
+      continue;
+    }
+    if (t.pos == "VERB" || t.pos == "AUX" || is_function_word(run.locale, t.lower)) continue;
+    return std::nullopt;
+  }
+  return found;
+}
+
+std::optional<std::size_t> position_of(const ElementList& attributes, const schema_attribute_class& record) {
+  for (std::size_t i = 0; i < attributes.size(); ++i)
+    if (const schema_attribute_class* a = attributes[i].attribute(); a && same_attribute(*a, record)) return i;
+  return std::nullopt;
+}
+
+// No record between positions `a` and `b` holds words of a condition.
+bool conditionless_between(const ElementList& attributes, std::size_t a, std::size_t b) {
+  for (std::size_t i = a + 1; i < b; ++i)
+    if (const schema_attribute_class* r = attributes[i].attribute(); !r || !words_of_groups(*r).empty()) return false;
+  return true;
+}
+
+// The one group of words of an attribute's record, none when it has more.
+std::optional<std::vector<std::string>> only_group(const schema_attribute_class& record) {
+  const std::vector<std::vector<std::string>> groups = words_of_groups(record);
+  if (groups.size() != 1) return std::nullopt;
+  return groups.front();
+}
+
+// Two comparisons of different attributes the ask joins by "or" become one
+// alternative of the other: the or-word leads the second's group, which
+// the WHERE builder reads as "(first OR second)". Only when each record
+// holds its comparison alone and no record between them holds a condition,
+// so that nothing else falls between the parentheses; else the conditions
+// stay ANDed and the "or" stays unread.
+void join_alternative_comparisons(ConversionRun& run, const std::vector<AskToken>& tokens,
+                                  const std::vector<Placed>& placed) {
+  // "with 7 seats and a weight above 2000 or made before 2012" leaves open
+  // which two go together: only a pair of comparisons is joined.
+  if (placed.size() != 2) return;
+  ElementList& attributes = *run.sentence_schema_attributes;
+  for (std::size_t i = 1; i < placed.size(); ++i) {
+    const Placed& a = placed[i - 1];
+    const Placed& b = placed[i];
+    if (a.range_bound || b.range_bound || same_attribute(a.record, b.record)) continue;
+    const std::optional<std::size_t> or_word = or_between(run, tokens, a, b);
+    if (!or_word) continue;
+    const auto at_a = position_of(attributes, a.record), at_b = position_of(attributes, b.record);
+    if (!at_a || !at_b || *at_b <= *at_a || !conditionless_between(attributes, *at_a, *at_b)) continue;
+    schema_attribute_class* second = attributes[*at_b].attribute();
+    const auto first_words = only_group(*attributes[*at_a].attribute());
+    auto second_words = only_group(*second);
+    if (!first_words || !second_words) continue;
+    second_words->insert(second_words->begin(), tokens[*or_word].text);
+    second->schema_attribute_modifiers =
+        std::make_shared<ModifierList>(ModifierList{ModifierItem(new_modifier_group(*second_words))});
+    run.state.words_read_as_conditions.insert(tokens[*or_word].lower);
+  }
+}
+
 }  // namespace
 
 void read_number_comparisons(ConversionRun& run) {
@@ -283,11 +384,13 @@ void read_number_comparisons(ConversionRun& run) {
   std::vector<Placed> placed;
   std::set<std::size_t> read_already;  // the numbers of the comparisons the reader placed itself
   std::optional<Placed> lower_bound;
+  std::vector<Placed> every;  // those placed here and those the reader placed, in the ask's order
   for (const ComparedNumber& c : comparisons) {
     // The upper bound of "between 1500 and 2100" compares what the lower one does.
     std::optional<Placed> p = c.range_bound && lower_bound ? bound_like(*lower_bound, c) : place(reading, c);
     lower_bound = p;
     if (!p) continue;
+    every.push_back(*p);
     if (already_compared(run, *p)) read_already.insert(c.number);
     else placed.push_back(std::move(*p));
   }
@@ -312,10 +415,13 @@ void read_number_comparisons(ConversionRun& run) {
   for (const Placed& p : placed) {
     // The unit of an age is read with its number.
     if (p.unit) run.state.words_read_as_conditions.insert(tokens[*p.unit].lower);
+    // The word that said what the number measures is read with it.
+    if (p.measure_word) run.state.words_read_as_conditions.insert(tokens[*p.measure_word].lower);
     attach_condition(run, p.record, new_modifier_group(condition_words(run, p)));
     hostkit::pn_log(1, {"Compares", p.record.schema_attribute_subject_name + "." + p.record.schema_attribute_name,
                         "with", p.value});
   }
+  join_alternative_comparisons(run, tokens, every);
 }
 
 }  // namespace zembrota::sro_query_builder::conversion_detail

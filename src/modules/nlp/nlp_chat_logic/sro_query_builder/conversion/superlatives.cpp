@@ -244,7 +244,7 @@ std::optional<std::string> measured_attribute(const ConversionRun& run, const st
   if (measures_age(adjective)) {
     for (const Candidate& candidate : candidates)
       for (const std::string& part : candidate.words)
-        if (ascii_lower(part) == "age") return candidate.name;
+        if (ascii_lower(part) == "age" || ascii_lower(part) == "edad") return candidate.name;
     std::vector<std::string> own_words;
     for (const std::string& word : schema_loader::read_name(entity_type).singular_words)
       own_words.push_back(ascii_lower(word));
