@@ -15,6 +15,11 @@ std::vector<AskCase> asks_answered_with_no_rows() {
        "SELECT eid FROM \"order\" WHERE order_date >= '2019-01-01' AND order_date < '2020-01-01'"},
       {"muestra los pedidos de marzo de 2019", "es",
        "SELECT eid FROM \"order\" WHERE order_date >= '2019-03-01' AND order_date < '2019-04-01'"},
+      // every customer of the demo has ordered: "without" reads as "with no"
+      {"customers without orders", "en",
+       "SELECT c.eid FROM customer c WHERE NOT EXISTS (SELECT 1 FROM \"order\" o WHERE o.customer_id = c.eid)"},
+      {"clientes sin pedidos", "es",
+       "SELECT c.eid FROM customer c WHERE NOT EXISTS (SELECT 1 FROM \"order\" o WHERE o.customer_id = c.eid)"},
   };
 }
 
@@ -45,9 +50,7 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       // a name before its noun that names no value stays unexplained
       {{"how many orders did Atlantis customers place in 2024?", "en", ""}, {"Atlantis"}},
       {{"orders of customers from Atlantis in 2024", "en", ""}, {"Atlantis", "customers"}},
-      // a word naming a table or an attribute that no statement touches, and
-      // a negation no statement holds
-      {{"customers without orders", "en", ""}, {"without", "orders"}},
+      // a word naming a table or an attribute that no statement touches
       {{"which products are out of stock?", "en", ""}, {"stock"}},
       // a value the tagger took for a past form ("red" as a verb) is no verb
       // that joins: the records it says nothing of are no answer

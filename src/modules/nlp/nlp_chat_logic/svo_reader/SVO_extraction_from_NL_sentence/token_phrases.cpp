@@ -99,9 +99,11 @@ void append_phrase(const Token& t, Tokens& out) {
     if (!is_phrase_filler(s)) out.push_back(s);
 }
 
+// "without" and "sin" relate records as "with" does; the negation they say is
+// read apart, over the related records.
 const std::set<std::string>& relational_prepositions() {
-  static const std::set<std::string> s = {"of", "by",  "with", "in",  "for", "from", "on",   "at", "per",
-                                          "de", "del", "por",  "con", "en",  "para", "a",    "al", "to"};
+  static const std::set<std::string> s = {"of", "by",  "with", "without", "in",   "for", "from", "on",  "at", "per",
+                                          "de", "del", "por",  "con",     "sin",  "en",  "para", "a",   "al", "to"};
   return s;
 }
 
