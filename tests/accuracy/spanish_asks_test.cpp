@@ -94,6 +94,16 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
         "INSERT INTO genres VALUES (1, 'Jazz'), (2, 'Folk'), (3, 'Blues')"},
        "lista los géneros\tes\tSELECT * FROM genres\n"
        "¿cuántos géneros hay?\tes\tSELECT count(*) FROM genres\n"},
+      // Values stored in English named by Spanish words: the dictionary's
+      // English word for the word or its lemma ("rojos" -> "red") is
+      // compared as stored, negated too.
+      {"motor_pool",
+       {"CREATE TABLE vehicles (vehicle_id INTEGER PRIMARY KEY, plate TEXT, colour TEXT)",
+        "INSERT INTO vehicles VALUES (1, 'A1', 'Red'), (2, 'B2', 'White'), (3, 'C3', 'Red'), (4, 'D4', 'Black')"},
+       "lista los vehículos rojos\tes\tSELECT plate FROM vehicles WHERE colour = 'Red'\n"
+       "lista los vehículos negros\tes\tSELECT plate FROM vehicles WHERE colour = 'Black'\n"
+       "lista los vehículos que no son rojos\tes\tSELECT plate FROM vehicles WHERE colour <> 'Red'\n"
+       "list the red vehicles\ten\tSELECT plate FROM vehicles WHERE colour = 'Red'\n"},
   };
   return databases;
 }
