@@ -133,6 +133,19 @@ TEST_F(SpanishAsks, AYearOfNoColumnTheAskNamesIsDeclined) {
   EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
 }
 
+// A Spanish word whose English words are two different stored values
+// ("mayorista": 'Wholesale', 'Wholesaler') names neither: declined.
+TEST_F(SpanishAsks, AWordOfTwoStoredEnglishValuesIsDeclined) {
+  const OwnDatabase vans{
+      "vans",
+      {"CREATE TABLE vehicles (vehicle_id INTEGER PRIMARY KEY, plate TEXT, trade TEXT)",
+       "INSERT INTO vehicles VALUES (1, 'A1', 'Wholesale'), (2, 'B2', 'Wholesaler'), (3, 'C3', 'Retail')"},
+      "lista los vehículos mayoristas\tes\tSELECT plate FROM vehicles WHERE trade = 'Wholesale'\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(vans, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
+}
+
 TEST_F(SpanishAsks, ANumberOrderedAgainstTextIsDeclined) {
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(kTheaters, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 1u);

@@ -238,6 +238,25 @@ bool has_attribute(const Frame& attributes, const std::string& entity_type, cons
   return false;
 }
 
+// True when the form found is an English word of the Spanish text and
+// another English word of it is a different whole stored value: the text
+// names neither.
+bool names_another_value_in_english(std::string_view locale, const std::string& text, const std::string& form,
+                                    const std::string& found_value, const Frame& attributes,
+                                    const schema_loader::ValueIndex& index) {
+  if (locale != "es") return false;
+  const std::vector<std::string> english = english_translations(text);
+  if (std::find(english.begin(), english.end(), form) == english.end()) return false;
+  for (const std::string& other : english)
+    for (const schema_loader::ValueHit& hit : index.find(other)) {
+      const schema_loader::IndexedColumn& column = index.columns()[hit.column];
+      if (has_attribute(attributes, column.entity_type_name, column.attribute_name) &&
+          lexicon::folded(hit.value) != lexicon::folded(found_value))
+        return true;
+    }
+  return false;
+}
+
 StoredValueMatch search_value_index(std::string_view locale, const std::string& text, const Frame& attributes,
                                     const std::vector<std::string>& sentence_entity_types,
                                     const data_substrate::DbConnector& connector, double factor) {
@@ -255,7 +274,10 @@ StoredValueMatch search_value_index(std::string_view locale, const std::string& 
       out.weighted_match_probability = kPerfectMatch * weight;
       out.whole = true;
     }
-    if (out.whole) break;
+    if (out.whole) {
+      if (names_another_value_in_english(locale, text, form, out.found_value, attributes, *index)) return {};
+      break;
+    }
   }
   return out;
 }
