@@ -157,6 +157,9 @@ std::vector<AskCase> text_filter_asks() {
        "WHERE co.country_name = 'Spain'"},
       {"lista los productos rojos", "es", "SELECT eid FROM product WHERE color = 'Red'"},
       {"lista los productos que no son rojos", "es", "SELECT eid FROM product WHERE color <> 'Red'"},
+      // the negation before the verb negates the complement after it
+      {"¿qué productos no son rojos?", "es", "SELECT eid FROM product WHERE color <> 'Red'"},
+      {"¿qué productos son rojos?", "es", "SELECT eid FROM product WHERE color = 'Red'"},
       {"los clientes del segmento mayorista", "es", "SELECT eid FROM customer WHERE segment = 'Wholesale'"},
       {"clientes mayoristas", "es", "SELECT eid FROM customer WHERE segment = 'Wholesale'"},
       {"clientes de Alemania o España", "es",
