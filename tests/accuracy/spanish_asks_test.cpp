@@ -94,6 +94,16 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
         "INSERT INTO genres VALUES (1, 'Jazz'), (2, 'Folk'), (3, 'Blues')"},
        "lista los géneros\tes\tSELECT * FROM genres\n"
        "¿cuántos géneros hay?\tes\tSELECT count(*) FROM genres\n"},
+      // Values stored in English named by Spanish words: the dictionary's
+      // English word for the word or its lemma ("rojos" -> "red") is
+      // compared as stored, negated too.
+      {"motor_pool",
+       {"CREATE TABLE vehicles (vehicle_id INTEGER PRIMARY KEY, plate TEXT, colour TEXT)",
+        "INSERT INTO vehicles VALUES (1, 'A1', 'Red'), (2, 'B2', 'White'), (3, 'C3', 'Red'), (4, 'D4', 'Black')"},
+       "lista los vehículos rojos\tes\tSELECT plate FROM vehicles WHERE colour = 'Red'\n"
+       "lista los vehículos negros\tes\tSELECT plate FROM vehicles WHERE colour = 'Black'\n"
+       "lista los vehículos que no son rojos\tes\tSELECT plate FROM vehicles WHERE colour <> 'Red'\n"
+       "list the red vehicles\ten\tSELECT plate FROM vehicles WHERE colour = 'Red'\n"},
   };
   return databases;
 }
@@ -119,6 +129,19 @@ TEST_F(SpanishAsks, AYearOfNoColumnTheAskNamesIsDeclined) {
        "INSERT INTO ships VALUES (1, 'Gull', 2001, 2010), (2, 'Tern', 2004, 2001), (3, 'Skua', 2001, 2015)"},
       "how many ships were seen in 2001?\ten\tSELECT count(*) FROM ships WHERE launch_year = 2001\n"};
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(ships, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
+}
+
+// A Spanish word whose English words are two different stored values
+// ("mayorista": 'Wholesale', 'Wholesaler') names neither: declined.
+TEST_F(SpanishAsks, AWordOfTwoStoredEnglishValuesIsDeclined) {
+  const OwnDatabase vans{
+      "vans",
+      {"CREATE TABLE vehicles (vehicle_id INTEGER PRIMARY KEY, plate TEXT, trade TEXT)",
+       "INSERT INTO vehicles VALUES (1, 'A1', 'Wholesale'), (2, 'B2', 'Wholesaler'), (3, 'C3', 'Retail')"},
+      "lista los vehículos mayoristas\tes\tSELECT plate FROM vehicles WHERE trade = 'Wholesale'\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(vans, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 1u);
   EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
 }

@@ -150,6 +150,21 @@ std::vector<AskCase> text_filter_asks() {
       {"muestra los productos de la categoría Laptops", "es",
        "SELECT p.eid FROM product p JOIN category ca ON ca.eid = p.category_id WHERE ca.category_name = 'Laptops'"},
       {"muestra los clientes del segmento Retail", "es", "SELECT eid FROM customer WHERE segment = 'Retail'"},
+      // Spanish words for the English values: the dictionary's English word
+      // for the word or its lemma is compared as stored.
+      {"¿cuántos clientes hay en España?", "es",
+       "SELECT COUNT(*) FROM customer c JOIN city ci ON ci.eid = c.city_id JOIN country co ON co.eid = ci.country_id "
+       "WHERE co.country_name = 'Spain'"},
+      {"lista los productos rojos", "es", "SELECT eid FROM product WHERE color = 'Red'"},
+      {"lista los productos que no son rojos", "es", "SELECT eid FROM product WHERE color <> 'Red'"},
+      // the negation before the verb negates the complement after it
+      {"¿qué productos no son rojos?", "es", "SELECT eid FROM product WHERE color <> 'Red'"},
+      {"¿qué productos son rojos?", "es", "SELECT eid FROM product WHERE color = 'Red'"},
+      {"los clientes del segmento mayorista", "es", "SELECT eid FROM customer WHERE segment = 'Wholesale'"},
+      {"clientes mayoristas", "es", "SELECT eid FROM customer WHERE segment = 'Wholesale'"},
+      {"clientes de Alemania o España", "es",
+       "SELECT c.eid FROM customer c JOIN city ci ON ci.eid = c.city_id JOIN country co ON co.eid = ci.country_id "
+       "WHERE co.country_name IN ('Germany', 'Spain')"},
   };
 }
 

@@ -105,15 +105,16 @@ class HostValueIndexSearch : public ValueSearch {
     connection->commit();
   }
   // What one ask's search finds: the attribute and the stored value.
-  std::string found(const std::string& text) {
+  std::string found(const std::string& text, const std::string& locale = "en") {
     ValueSearchBudget budget(0, std::nullopt);
     const ValueSearchBudget::Snapshot snapshot;
-    const StoredValueMatch match = search_stored_value("en", text, &schema->entity_attributes, {}, nullptr);
-    return match.names.schema_entity_type_name + "." + match.names.schema_attribute_name + " = " + match.found_value;
+    const StoredValueMatch match = search_stored_value(locale, text, &schema->entity_attributes, {}, nullptr);
+    return match.names.schema_entity_type_name + "." + match.names.schema_attribute_name + " = " + match.found_value +
+           (match.whole ? " (whole)" : "");
   }
-  std::string found_by_query(const std::string& text) {
+  std::string found_by_query(const std::string& text, const std::string& locale = "en") {
     write("[nlp]\nvalue_index = False\n");
-    const std::string out = found(text);
+    const std::string out = found(text, locale);
     write("[nlp]\n");
     return out;
   }
@@ -166,6 +167,37 @@ TEST_F(HostValueIndexSearch, FollowsTheChangesOfOtherConnections) {
   execute("UPDATE city SET city_name = 'Fresnedillo' WHERE city_name = 'Quintanilla'");
   EXPECT_EQ(found("Quintanilla"), none);
   EXPECT_EQ(found("Fresnedillo"), city + "Fresnedillo");
+}
+
+// A Spanish word found as no stored value names the one stored value its
+// English word (of the word or its lemma) is as a whole, in memory and by
+// query alike; an English word only held in a longer value, or two
+// different values the word's English words are, name none.
+TEST_F(HostValueIndexSearch, ASpanishWordNamesTheStoredValueOfItsEnglishWord) {
+  execute("INSERT INTO city (city_name) VALUES ('Greenville'), ('Wholesale'), ('Wholesaler')");
+  const std::string none = " .  = ";
+  const struct {
+    const char* text;
+    std::string expected;
+  } cases[] = {
+      {"España", "Country.country_name = Spain (whole)"},
+      {"Alemania", "Country.country_name = Germany (whole)"},
+      {"Madrid", "City.city_name = Madrid"},  // stored as written: no translation
+      {"verde", none},                        // "green" only in 'Greenville'
+      {"mayorista", none},                    // 'Wholesale' and 'Wholesaler'
+      {"Atlántida", none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(found_by_query(c.text, "es"), c.expected);
+    EXPECT_EQ(found(c.text, "es"), c.expected);
+    EXPECT_EQ(found(c.text, "es"), c.expected);  // the columns in memory
+  }
+  // One of the two left: the word names it.
+  execute("DELETE FROM city WHERE city_name = 'Wholesaler'");
+  EXPECT_EQ(found("mayorista", "es"), "City.city_name = Wholesale (whole)");
+  // An English ask's word is never translated.
+  EXPECT_EQ(found("España"), none);
 }
 
 // A column of more rows than [nlp] value_index_scan_rows is always queried.

@@ -188,6 +188,45 @@ void search_scope(ValueSearchBest& best, FoundValues& found_values, const Frame&
   }
 }
 
+// The attributes of the sentence's entity types first, weighted by the
+// factor, then those of every classified entity type (weighing 1, they cannot
+// pass a perfect match of the first).
+ValueSearchBest search_both_scopes(const Frame& attributes, const std::vector<std::string>& classified_types,
+                                   const std::vector<std::string>& classified_attributes,
+                                   const std::vector<std::string>& scope, double factor, const std::string& text) {
+  ValueSearchBest best;
+  FoundValues found_values;
+  search_scope(best, found_values, attributes, classified_types, classified_attributes, scope, factor, text);
+  if (best.probability < kPerfectMatch)
+    search_scope(best, found_values, attributes, classified_types, classified_attributes, classified_types, 1.0, text);
+  return best;
+}
+
+// A Spanish word the host stores in English ("rojos" of 'Red', "España" of
+// 'Spain'): each English noun, adjective or name the dictionary gives for the
+// text or its lemma is searched as a whole stored value. One value found is
+// compared as stored; two different values leave the text unfound, as does
+// a translation only contained in a longer value ("red" in 'Redwood').
+StoredValueMatch search_english_value(const Frame& attributes, const std::vector<std::string>& classified_types,
+                                      const std::vector<std::string>& classified_attributes,
+                                      const std::vector<std::string>& scope, double factor,
+                                      const std::string& spanish) {
+  StoredValueMatch out;
+  for (const std::string& english : english_translations(spanish)) {
+    const ValueSearchBest best =
+        search_both_scopes(attributes, classified_types, classified_attributes, scope, factor, english);
+    if (best.probability <= 0 || lexicon::folded(best.found_value) != lexicon::folded(english))
+      continue;
+    if (out.whole && lexicon::folded(out.found_value) != lexicon::folded(best.found_value)) return {};
+    if (out.whole) continue;
+    out.names = best.names;
+    out.found_value = best.found_value;
+    out.weighted_match_probability = best.probability;
+    out.whole = true;
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------- the value index of a connector
 
 
@@ -196,6 +235,25 @@ bool has_attribute(const Frame& attributes, const std::string& entity_type, cons
   const auto& names = attributes.column("ENTITY_ATTR_NAME");
   for (std::size_t i = 0; i < attributes.rows(); ++i)
     if (detail::cell_text(owners[i]) == entity_type && detail::cell_text(names[i]) == attribute) return true;
+  return false;
+}
+
+// True when the form found is an English word of the Spanish text and
+// another English word of it is a different whole stored value: the text
+// names neither.
+bool names_another_value_in_english(std::string_view locale, const std::string& text, const std::string& form,
+                                    const std::string& found_value, const Frame& attributes,
+                                    const schema_loader::ValueIndex& index) {
+  if (locale != "es") return false;
+  const std::vector<std::string> english = english_translations(text);
+  if (std::find(english.begin(), english.end(), form) == english.end()) return false;
+  for (const std::string& other : english)
+    for (const schema_loader::ValueHit& hit : index.find(other)) {
+      const schema_loader::IndexedColumn& column = index.columns()[hit.column];
+      if (has_attribute(attributes, column.entity_type_name, column.attribute_name) &&
+          lexicon::folded(hit.value) != lexicon::folded(found_value))
+        return true;
+    }
   return false;
 }
 
@@ -216,7 +274,10 @@ StoredValueMatch search_value_index(std::string_view locale, const std::string& 
       out.weighted_match_probability = kPerfectMatch * weight;
       out.whole = true;
     }
-    if (out.whole) break;
+    if (out.whole) {
+      if (names_another_value_in_english(locale, text, form, out.found_value, attributes, *index)) return {};
+      break;
+    }
   }
   return out;
 }
@@ -237,6 +298,21 @@ void keep_classifiable(std::vector<SvoToken>& tokens, const ClassificationServic
 }
 
 }  // namespace
+
+std::vector<std::string> english_translations(const std::string& spanish) {
+  std::vector<std::string> out;
+  const auto& lex = lexicon::Lexicon::instance();
+  const std::string lowered = detail::lower(spanish);
+  std::vector<std::string> sources{lowered};
+  for (std::string& lemma : lex.spanish_lemmas(lowered))
+    if (std::find(sources.begin(), sources.end(), lemma) == sources.end()) sources.push_back(std::move(lemma));
+  for (const std::string& source : sources)
+    for (const lexicon::Translation& t : lex.english_of_spanish(source)) {
+      if (t.pos != "n" && t.pos != "adj" && t.pos != "np") continue;
+      if (std::find(out.begin(), out.end(), t.lemma) == out.end()) out.push_back(t.lemma);
+    }
+  return out;
+}
 
 std::vector<std::string> stored_forms(std::string_view locale, const std::string& text) {
   std::vector<std::string> out{text};
@@ -388,14 +464,12 @@ StoredValueMatch search_stored_value(std::string_view locale, std::string_view t
       column_texts(services.initialize_entity_types_classification(), "entity_type_name");
   const std::vector<std::string> classified_attributes =
       column_texts(services.initialize_attribute_types_classification(), "attribute_type_name");
-  ValueSearchBest best;
-  FoundValues found_values;
-  search_scope(best, found_values, *schema_entity_attributes, classified_types, classified_attributes,
-               data_substrate::pn_unique_list(sentence_entity_types), factor, attribute_value);
-  // The second scope weighs 1: it cannot pass a perfect match of the first.
-  if (best.probability < kPerfectMatch)
-    search_scope(best, found_values, *schema_entity_attributes, classified_types, classified_attributes,
-                 classified_types, 1.0, attribute_value);
+  const std::vector<std::string> scope = data_substrate::pn_unique_list(sentence_entity_types);
+  const ValueSearchBest best = search_both_scopes(*schema_entity_attributes, classified_types, classified_attributes,
+                                                  scope, factor, attribute_value);
+  if (best.probability <= 0 && locale == "es")
+    return search_english_value(*schema_entity_attributes, classified_types, classified_attributes, scope, factor,
+                                attribute_value);
   out.names = best.names;
   out.found_value = best.found_value;
   out.weighted_match_probability = best.probability;

@@ -37,6 +37,10 @@ struct ClassificationOrValueSearchOptions {
   const data_substrate::DbConnector* DbConnector_entity = nullptr;
 };
 
+// The English nouns, adjectives and names the dictionary gives for a Spanish
+// text or one of its lemmas ("rojos" -> "red"; "España" -> "Spain"), each once.
+std::vector<std::string> english_translations(const std::string& spanish);
+
 // The texts under which an ask's words may be stored: as written, with the
 // last word in the singular, and (Spanish) the English names of the words
 // ("Japón" -> "Japan", "perros" -> "dog").

@@ -203,7 +203,11 @@ TokenList verb_modifiers_of(const Token& verb, const TokenList& subjects, const 
     Token predicate = verb.head();
     TokenList candidates = {predicate};
     for (const auto& t : svo::obtain_token_predicates(predicate, true).predicate_tokens) candidates.push_back(t);
-    for (const auto& t : data_substrate::pn_unique_list(candidates)) {
+    // In the order written: a negation before the verb ("no son rojos")
+    // stays before the complement it negates.
+    candidates = data_substrate::pn_unique_list(candidates);
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Token& a, const Token& b) { return a.i() < b.i(); });
+    for (const auto& t : candidates) {
       if (t == verb) continue;
       const std::string& dep = t.dep_();
       if (t.pos_() == "PRON" && (dep == "obl" || dep == "nsubj" || dep == "obj")) continue;

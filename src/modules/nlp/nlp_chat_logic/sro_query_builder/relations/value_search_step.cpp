@@ -118,10 +118,11 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
 
     std::string attribute_name = term_owner.schema_attribute_name;
     const std::string term = sentence_term(SVO_sub_sentence.record, identify_attribute_as_subject_or_object, SO_element_seq);
-    // A connector's index knows the whole stored value the term names ("Japón"
-    // is stored as "Japan"): the condition compares with it as stored.
+    // A connector's index, or the host's search of a Spanish word's English
+    // names, knows the whole stored value the term names ("Japón" is stored
+    // as "Japan"): the condition compares with it as stored.
     StoredValueMatch stored;
-    if (DbConnector_entity && !data_substrate::_is_local_connector(DbConnector_entity))
+    if (DbConnector_entity && (!data_substrate::_is_local_connector(DbConnector_entity) || locale == "es"))
       stored = search_stored_value(locale, term, attributes, {}, DbConnector_entity);
     for (schema_attribute_class& candidate : out.possible_schema_attributes) {
       if (candidate.schema_attribute_name != attribute_name) continue;
@@ -288,7 +289,9 @@ struct FoundModifierValue {
 
 // The stored values a run of value words names: the words together, the last
 // word in the singular ("sales managers" -> "sales manager"); when neither is
-// a stored value, each word alone that a stored value equals ("Red Black").
+// a stored value, each word alone that a stored value equals ("Red Black"),
+// or that names a whole stored value in the other language ("segmento
+// mayorista" of 'Wholesale').
 std::vector<FoundModifierValue> find_modifier_values(const ValueSegment& segment, const ModifierValueSearch& search) {
   const std::vector<std::string>& words = segment.words;
   const std::vector<std::string> preferred = sentence_entity_type_names(search);
@@ -318,7 +321,7 @@ std::vector<FoundModifierValue> find_modifier_values(const ValueSegment& segment
   if (words.size() < 2) return out;
   for (const std::string& word : words) {
     StoredValueMatch match = search_text(word);
-    if (!is_blank(match.names.schema_attribute_name) && equal_ignoring_case(match.found_value, word))
+    if (!is_blank(match.names.schema_attribute_name) && (match.whole || equal_ignoring_case(match.found_value, word)))
       out.push_back(found(std::move(match), word));
   }
   return out;
