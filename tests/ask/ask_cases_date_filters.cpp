@@ -21,6 +21,9 @@ std::vector<AskCase> date_filter_asks() {
        "SELECT eid FROM invoice WHERE invoice_date >= '2023-01-01' AND invoice_date < '2023-02-01'"},
       // ---- one side of a period
       {"list the invoices due before 2022-06-01", "en", "SELECT eid FROM invoice WHERE due_date < '2022-06-01'"},
+      // "after" a day is written from the next day on: the day's numbers are
+      // the date's, not numbers the statement dropped
+      {"list the orders placed after 2023-06-01", "en", "SELECT eid FROM \"order\" WHERE order_date > '2023-06-01'"},
       {"list the customers who signed up since 2024", "en",
        "SELECT eid FROM customer WHERE signup_date >= '2024-01-01'"},
       {"list the employees hired after 2020", "en", "SELECT eid FROM employee WHERE hire_date >= '2021-01-01'"},

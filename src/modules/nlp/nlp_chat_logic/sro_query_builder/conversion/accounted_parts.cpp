@@ -136,13 +136,17 @@ class DateWords {
   bool reads_as_a_period(std::size_t first, std::size_t last) {
     const auto key = std::make_pair(first, last);
     if (auto it = runs_.find(key); it != runs_.end()) return it->second;
-    std::string run;
-    bool dated = false;
+    std::string run, dashed;
+    bool dated = false, numbers = true;
     for (std::size_t k = first; k <= last; ++k) {
       run += (run.empty() ? "" : " ") + tokens_[k].lower;
+      dashed += (dashed.empty() ? "" : "-") + tokens_[k].lower;
       dated = dated || dates_part(tokens_[k]);
+      numbers = numbers && detail::is_numeric_word(tokens_[k].text);
     }
-    const bool reads = dated && data_substrate::read_period(run, options_).has_value();
+    // "2023-06-01" comes as the words 2023, 06 and 01: read as written.
+    const bool reads = dated && (data_substrate::read_period(run, options_).has_value() ||
+                                 (numbers && first < last && data_substrate::read_period(dashed, options_).has_value()));
     runs_[key] = reads;
     return reads;
   }

@@ -431,9 +431,20 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   // A number of the ask that no command writes and no period of the ask
   // holds ("las 3 categorías" read without its 3) was dropped on the way.
   const Words text = detail::letter_digit_words(state.original_sentence_text);
+  // The numbers of a date written as one word ("2023-06-01") that a command
+  // compares, by its year: it may write another day for it ("after" it: from
+  // the next day on).
+  std::unordered_set<std::string> date_numbers;
+  for (const std::string& written : detail::split_words(state.original_sentence_text)) {
+    const Words parts = detail::letter_digit_words(written);
+    if (parts.size() < 2 || !std::all_of(parts.begin(), parts.end(), detail::is_numeric_word)) continue;
+    if (parts.front().size() == 4 && command_writes_number(commands, parts.front()) &&
+        judge.names_a_period(Words{detail::join(parts, "-")}))
+      date_numbers.insert(parts.begin(), parts.end());
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (!detail::is_numeric_word(text[i]) || command_writes_number(commands, text[i])) continue;
-    if (judge.number_of_a_period(text, i)) continue;
+    if (date_numbers.count(text[i]) || judge.number_of_a_period(text, i)) continue;
     add_unused(text[i]);
   }
   return unused;
