@@ -53,7 +53,7 @@ struct NegatedRelation {
   std::set<std::string> kept_entity_types;
   // With no record inside the scope, the one entity type a word inside it
   // names by the schema's naming that the reading did not join
-  // ("contestants who did not get voted": the votes); empty otherwise.
+  // ("drivers who did not get fined": the fines); empty otherwise.
   std::string unjoined_negated_entity_type;
 };
 
