@@ -462,7 +462,7 @@ bool is_a_counting_name_word(const std::string& word) {
 
 bool is_a_linking_name_word(const std::string& word) { return word == "of" || word == "de" || word == "del"; }
 
-// The words a column's name counts: "trucks" of num_of_trucks, "items" of
+// The words a column's name counts: "trucks" of count_of_trucks, "items" of
 // NumberOfItems; empty when the name does not start with a counting word
 // followed by a linking word and at least one word more. A name with no
 // linking word ("num_seats") is close enough to its counted word for the
@@ -479,7 +479,7 @@ std::string counted_words_of(const std::string& name) {
 
 Result AttributeCandidateMatcher::find_the_count_of_the_term(const Frame& possible, const std::string& term,
                                                             double factor) const {
-  // "the average number of trucks of the depots" of a column Num_of_Trucks:
+  // "the average number of trucks of the depots" of a column Count_of_Trucks:
   // the term is what the column counts, written whole; the counting words
   // before it are read as the column's own (nothing more is counted).
   const std::string wanted = lexicon::folded(detail::join(detail::split_words(term), " "));

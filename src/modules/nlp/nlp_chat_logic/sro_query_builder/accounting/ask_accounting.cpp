@@ -219,7 +219,7 @@ class Accounting {
     const std::string& last = tokens_[p.last].lower;
     if (last != "of" && last != "de") return false;  // "how many" counts rows
     // "the truck number of the depot": the word before names the column
-    // (Num_of_Trucks) whose name the counting word ends.
+    // (Count_of_Trucks) whose name the counting word ends.
     if (p.first > 0)
       for (const NamedElement& e : named_by(tokens_[p.first - 1]))
         if (!e.column.empty() && element_used(e) && holds_a_number_of_things(e)) return true;

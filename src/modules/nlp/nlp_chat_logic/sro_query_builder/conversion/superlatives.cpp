@@ -193,7 +193,7 @@ std::vector<std::string> measured_words(const std::string& adjective) {
 bool measures_age(const std::string& adjective);
 
 // True when a column of moments, by the words of its name, dates the record
-// itself ("founded_year", "birth_date", "order_date" of an order): its age.
+// itself ("founded_year", "born_on", "order_date" of an order): its age.
 // A moment of something else the record holds ("contract_end_year" of a
 // member, "ship_date" of an order) tells nothing of how old the record is.
 bool dates_the_record(const std::vector<std::string>& name_words, const std::vector<std::string>& own_words) {
