@@ -673,8 +673,8 @@ bool written_around(const ModifierListPtr& modifiers, const WordsAround& around)
   return before_found && after_found;
 }
 
-// "the maximum home games won" of a column Home_Game_Won: the term
-// ("games") is one word of the column's name, and the words written around
+// "the maximum first serves won" of a column First_Serve_Won: the term
+// ("serves") is one word of the column's name, and the words written around
 // it are the rest of the name, in its order. A word that asks for something
 // of its own ("best", "maximum": a superlative or a summary) is no part of a
 // name.
@@ -699,8 +699,8 @@ std::optional<WordsAround> name_written_around(const std::string& name, std::str
 }
 
 // The term's modifiers without the words taken into the column's name: they
-// ask for nothing more ("final" is no last record of the "final tables
-// made"). A list of its own: the sub-sentence's list may be shared.
+// ask for nothing more ("first" is no first record of the "first serves
+// won"). A list of its own: the sub-sentence's list may be shared.
 ModifierListPtr without_the_words_around(const ModifierListPtr& modifiers, const WordsAround& around) {
   ModifierListPtr out = new_modifier_list();
   bool before_taken = around.before.empty(), after_taken = around.after.empty();

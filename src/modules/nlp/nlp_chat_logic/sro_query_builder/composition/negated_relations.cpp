@@ -46,8 +46,8 @@ bool is_cue(const std::vector<AskToken>& tokens, std::size_t i, const std::strin
   return negates_alone(tokens[i], locale) || negates_what_follows(tokens, i, locale);
 }
 
-// A word in the scope of "no" that repeats the negation ("no tienen ninguna
-// mascota", "no han visitado nunca").
+// A word in the scope of "no" that repeats the negation ("no tienen ningún
+// pedido", "no han comprado nunca").
 bool repeats_the_negation(const AskToken& t, const std::string& locale) {
   return locale == "es" && one_of(t.lower, {"nunca", "jamás", "ningún", "ninguna", "ninguno", "ningunos", "ningunas"});
 }

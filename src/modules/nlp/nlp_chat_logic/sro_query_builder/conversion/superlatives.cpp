@@ -393,7 +393,7 @@ std::optional<langpipe::Token> token_of_group(const ConversionRun& run, const st
 // "más") as a group of the subject would hold them; none when the subject's
 // predicate is no superlative.
 std::optional<std::vector<std::string>> predicate_superlative(const ConversionRun& run, const langpipe::Token& subject) {
-  // "whose number of products is the largest": the term is the object of
+  // "whose number of trucks is the largest": the term is the object of
   // the preposition after the copula's subject.
   langpipe::Token said_of = subject;
   for (int up = 0; up < 2 && said_of.dep_() == "pobj" && said_of.head().dep_() == "prep" &&
@@ -713,7 +713,7 @@ void order_by_superlative_attribute(ConversionRun& run) {
       groups.emplace_back(new_modifier_group({limit_word}));
     }
     if (!ordered) run.state.sentence_schema_orders->push_back(element);
-    // "the largest number of products" of a column that holds the count: the
+    // "the largest number of trucks" of a column that holds the count: the
     // adjective measures the count itself.
     if (holds_a_count_itself(*attribute)) {
       const std::vector<std::string>& read = readings[reading - 1];
@@ -890,8 +890,8 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
     if (!measure || (measure->schema_attribute_name == asked.schema_attribute_name &&
                      measure->schema_attribute_subject_name == asked.schema_attribute_subject_name))
       return false;
-    // "the final tables made and the best finishes": a superlative that is
-    // a word of the measure's own name (Best_Finish) names the column
+    // "the first serves won and the best laps": a superlative that is
+    // a word of the measure's own name (Best_Lap) names the column
     // listed beside the one asked for; it picks no records.
     if (is_a_word_of_the_name(*measure, words[found->word])) continue;
     schema_entity_type_class* records = records_element(run, measure->schema_attribute_subject_name);

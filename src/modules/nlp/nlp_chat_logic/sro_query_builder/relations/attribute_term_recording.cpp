@@ -92,9 +92,9 @@ bool columns_read_in_their_own_table(const AttributeTermRecording& r, const sche
   return true;
 }
 
-// "the themes and the number of performers of each festival": no relation
-// runs between the performers and the festivals, a link table of
-// appearances refers to both. The owner is joined through it when exactly one
+// "the towns and the number of members of each club": no relation
+// runs between the members and the clubs, a link table of
+// memberships refers to both. The owner is joined through it when exactly one
 // entity type of the sentence reaches it that way; false when none or several
 // do, or when a step names no relation.
 bool join_through_link_table(const AttributeTermRecording& r, const schema_attribute_class& attribute,

@@ -254,8 +254,8 @@ bool is_qualified_as_distinct(const Token& noun) {
   return false;
 }
 
-// A common noun in the singular with no word of its own before it: "staff"
-// of "the number of staff", a mass of things counted, where "the number of
+// A common noun in the singular with no word of its own before it: "crew"
+// of "the number of crew", a mass of things counted, where "the number of
 // the order" or "the number of order 5" name one record's number.
 bool is_bare_mass_noun(const Token& noun) {
   if (noun.pos_() != "NOUN" || has_plural_number(noun)) return false;
