@@ -821,8 +821,8 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     }
 
     // 5.3 the sub-sentence's subject words, over the same candidates; not
-    // for a term that is one of those subjects itself ("the name and results
-    // of the races": "results" is no second reading of "name").
+    // for a term that is one of those subjects itself ("the name and scores
+    // of the matches": "scores" is no second reading of "name").
     const auto is_the_term = [&](const std::string& subject_text) {
       return detail::lower(subject_text) == detail::lower(std::string(attribute_name));
     };

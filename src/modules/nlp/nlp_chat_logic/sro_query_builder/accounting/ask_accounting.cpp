@@ -846,7 +846,7 @@ class Accounting {
       return false;
     };
     if (i > 0 && names_used_table(tokens_[i - 1])) return false;
-    // "the name and capacity of the arena": the "of" may follow the other
+    // "the name and size of the depot": the "of" may follow the other
     // columns listed with it.
     std::size_t of = i + 1;
     while (of < tokens_.size() && of <= i + 6 && tokens_[of].lower != "of" && tokens_[of].lower != "de" &&

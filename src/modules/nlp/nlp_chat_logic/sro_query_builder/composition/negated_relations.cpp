@@ -79,7 +79,7 @@ std::optional<NegationScope> relation_negation_scope(const std::vector<accountin
     NegationScope scope{.cue = i, .first = i + 1, .last = i, .negation_words = {tokens[i].lower}};
     for (std::size_t k = i + 1; k < tokens.size() && !w::ends_the_clause(tokens[k]); ++k) scope.last = k;
     if (scope.last < scope.first) return std::nullopt;
-    // "not a single car", "no single order": "single" stresses the negation.
+    // "not a single truck", "no single order": "single" stresses the negation.
     for (std::size_t k = scope.first; k <= scope.last && k <= scope.first + 1; ++k)
       if (tokens[k].lower == "single") scope.negation_words.push_back("single");
     found = scope;

@@ -698,7 +698,7 @@ void order_by_superlative_attribute(ConversionRun& run) {
       for (reading = 0; reading < readings.size() && !found; ++reading)
         of_a_count = (found = superlative_of_a_count(run, readings[reading], *attribute)).has_value();
     if (!found || found->first_word != 0) continue;
-    // "the client who bought the most items" over a count kept per purchase:
+    // "the client who ordered the most items" over a count kept per purchase:
     // the most of a client's items adds up their purchases; ordering the
     // purchases answers another question, so the superlative is not read.
     if (of_a_count && counted_per_row_of_other_records(run, *attribute)) continue;

@@ -245,7 +245,7 @@ std::optional<Token> drawn_noun(const Token& chart) {
   return std::nullopt;
 }
 
-// "the number of distinct type of trucks": a singular noun qualified as one
+// "the number of different kind of parts": a singular noun qualified as one
 // of several kinds asks how many kinds there are, as the plural would.
 bool is_qualified_as_distinct(const Token& noun) {
   static const std::set<std::string> s = {"distinct", "different", "distinto", "distinta", "diferente"};
