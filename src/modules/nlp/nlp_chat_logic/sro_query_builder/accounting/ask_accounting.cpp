@@ -1174,13 +1174,13 @@ class Accounting {
     }
   }
 
-  // "in descending order of age", "ordered by ascending age": the words after
+  // "in descending order of weight", "ordered by ascending price": the words after
   // an order phrase and its "by" or "of", up to the next comma or "and", name
   // what the rows are ordered by. Where one of them names a column, the
   // order must be by a column they name, as its first key unless a limit
   // ranks the rows first ("the most recent 10 ..., ordered by the amount"):
   // rows ordered by the names shown answer nothing of "in descending order of
-  // age" (their order only looks right where no limit keeps the first rows).
+  // weight" (their order only looks right where no limit keeps the first rows).
   void judge_the_column_ordered_by() {
     std::vector<ColumnRef> keys;
     for (const OrderKey& k : r_.order) {
@@ -1213,8 +1213,8 @@ class Accounting {
     }
   }
 
-  // "in descending order of age", "ordered by age from the oldest to the
-  // youngest": the direction the ask says is the direction of the first key
+  // "in descending order of weight", "sorted by price from the highest to the
+  // lowest": the direction the ask says is the direction of the first key
   // of the outermost order. A superlative or a limit ranks the rows by an
   // order of its own, and an ask that says both directions says none.
   void judge_the_order_direction() {
@@ -1250,7 +1250,7 @@ class Accounting {
     if (first->descending != descending) add(tokens_[*said].text);
   }
 
-  // The direction of "from the oldest to the youngest", "de mayor a menor":
+  // The direction of "from the newest to the oldest", "de mayor a menor":
   // the end the rows start at, the first word after "from" and its article.
   int order_between_ends_direction(const DemandPhrase& p, bool moments) const {
     for (std::size_t k = p.first + 1; k <= p.last && k < tokens_.size(); ++k) {
