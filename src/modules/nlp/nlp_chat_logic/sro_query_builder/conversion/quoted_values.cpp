@@ -305,7 +305,7 @@ std::optional<PlacedValue> place(const ConditionReading& reading, const QuotedVa
   if (!named.empty()) {
     const std::optional<schema_attribute_class> attribute = attribute_named(run, reading.text_of(named));
     if (attribute && holds_text(run, *attribute) && reading.names_attribute(named, *attribute)) {
-      // "their abbreviations in 'X'": a place the records are in, not a
+      // "their codes in 'X'": a place the records are in, not a
       // value of the column named before it, when another column stores it
       // and the named one does not.
       if (!placed.how.part && only_a_preposition_between(reading, named, value))

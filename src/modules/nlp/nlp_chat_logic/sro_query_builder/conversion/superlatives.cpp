@@ -868,7 +868,7 @@ bool is_a_word_of_the_name(const schema_attribute_class& attribute, const std::s
   return false;
 }
 
-// "the home city of the youngest mechanic", "the length of the oldest boat",
+// "the shift of the youngest mechanic", "the length of the oldest boat",
 // "the league rank of the driver with the highest wage": a superlative
 // among the groups of the attribute asked for measures another attribute of
 // the records (the one its words name, or what its adjective measures). It
