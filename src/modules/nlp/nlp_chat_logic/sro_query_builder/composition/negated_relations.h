@@ -1,5 +1,5 @@
 // Asks that keep the records with no related rows: "customers without any
-// order", "products that were never ordered", "suppliers that do not ship
+// order", "products that were never ordered", "suppliers that do not deliver
 // any product weighing more than 5", "clientes que no tienen pedidos".
 //
 // The ask names the records it keeps before a negation word and the related
