@@ -462,7 +462,7 @@ bool is_a_counting_name_word(const std::string& word) {
 
 bool is_a_linking_name_word(const std::string& word) { return word == "of" || word == "de" || word == "del"; }
 
-// The words a column's name counts: "staff" of num_of_staff, "items" of
+// The words a column's name counts: "trucks" of count_of_trucks, "items" of
 // NumberOfItems; empty when the name does not start with a counting word
 // followed by a linking word and at least one word more. A name with no
 // linking word ("num_seats") is close enough to its counted word for the
@@ -479,7 +479,7 @@ std::string counted_words_of(const std::string& name) {
 
 Result AttributeCandidateMatcher::find_the_count_of_the_term(const Frame& possible, const std::string& term,
                                                             double factor) const {
-  // "the average number of staff of the galleries" of a column Num_of_Staff:
+  // "the average number of trucks of the depots" of a column Count_of_Trucks:
   // the term is what the column counts, written whole; the counting words
   // before it are read as the column's own (nothing more is counted).
   const std::string wanted = lexicon::folded(detail::join(detail::split_words(term), " "));
@@ -673,8 +673,8 @@ bool written_around(const ModifierListPtr& modifiers, const WordsAround& around)
   return before_found && after_found;
 }
 
-// "the maximum final tables made" of a column Final_Table_Made: the term
-// ("tables") is one word of the column's name, and the words written around
+// "the maximum first serves won" of a column First_Serve_Won: the term
+// ("serves") is one word of the column's name, and the words written around
 // it are the rest of the name, in its order. A word that asks for something
 // of its own ("best", "maximum": a superlative or a summary) is no part of a
 // name.
@@ -699,8 +699,8 @@ std::optional<WordsAround> name_written_around(const std::string& name, std::str
 }
 
 // The term's modifiers without the words taken into the column's name: they
-// ask for nothing more ("final" is no last record of the "final tables
-// made"). A list of its own: the sub-sentence's list may be shared.
+// ask for nothing more ("first" is no first record of the "first serves
+// won"). A list of its own: the sub-sentence's list may be shared.
 ModifierListPtr without_the_words_around(const ModifierListPtr& modifiers, const WordsAround& around) {
   ModifierListPtr out = new_modifier_list();
   bool before_taken = around.before.empty(), after_taken = around.after.empty();
@@ -821,8 +821,8 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     }
 
     // 5.3 the sub-sentence's subject words, over the same candidates; not
-    // for a term that is one of those subjects itself ("the name and results
-    // of the battles": "results" is no second reading of "name").
+    // for a term that is one of those subjects itself ("the name and scores
+    // of the matches": "scores" is no second reading of "name").
     const auto is_the_term = [&](const std::string& subject_text) {
       return detail::lower(subject_text) == detail::lower(std::string(attribute_name));
     };

@@ -63,7 +63,7 @@ class AttributeCandidateMatcher {
   // The term with its last word in the singular, matched; none matched: empty.
   Result find_in_the_singular(const Frame& possible, const std::string& term, double factor) const;
   // The column whose name is a counting word, a linking "of" and the term
-  // ("staff" of Num_of_Staff); none matched: empty.
+  // ("trucks" of Count_of_Trucks); none matched: empty.
   Result find_the_count_of_the_term(const Frame& possible, const std::string& term, double factor) const;
 
   bool find_exact_attribute_name_;

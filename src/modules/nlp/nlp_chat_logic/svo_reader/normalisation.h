@@ -25,7 +25,7 @@ std::vector<std::optional<std::string>> _normalize_explain_question_sentences(
     const std::vector<std::optional<std::string>>& sentence_texts);
 
 // "ordered by ascending age", "sorted descending by age", "ordered by age in
-// descending order", "order the results by the rating from high to low": the
+// descending order", "sort the rows by the rating from high to low": the
 // direction word moved after the term it orders ("ordered by age
 // ascending"), where the reader takes it as that term's. Text in other
 // shapes comes back unchanged.

@@ -20,9 +20,9 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 
 // Prioritised names (by suffix, then in order), then the rest, cut to the
 // maximum. The suffixes as written first; then, for names written in
-// another letter case ("Name", "CustomerName", "SHIP_NAME"), the suffix in
+// another letter case ("Name", "CustomerName", "DEPOT_NAME"), the suffix in
 // any case, a name that is the suffix's word alone before the longer ones
-// ("Name" titles a singer, "Song_Name" names something else of the record).
+// ("Name" titles a performer, "Festival_Name" names something else of the record).
 std::vector<std::string> rank_title_names(const std::vector<std::string>& names, const MainAttributeOptions& options) {
   std::vector<std::string> ranked;
   auto take = [&](const std::string& name) {

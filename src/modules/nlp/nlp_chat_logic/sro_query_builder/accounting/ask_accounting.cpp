@@ -218,8 +218,8 @@ class Accounting {
   bool counts_a_used_column(const DemandPhrase& p) const {
     const std::string& last = tokens_[p.last].lower;
     if (last != "of" && last != "de") return false;  // "how many" counts rows
-    // "the staff number of the museum": the word before names the column
-    // (Num_of_Staff) whose name the counting word ends.
+    // "the truck number of the depot": the word before names the column
+    // (Count_of_Trucks) whose name the counting word ends.
     if (p.first > 0)
       for (const NamedElement& e : named_by(tokens_[p.first - 1]))
         if (!e.column.empty() && element_used(e) && holds_a_number_of_things(e)) return true;
@@ -428,8 +428,8 @@ class Accounting {
            });
   }
 
-  // The words of the noun phrase right after a phrase ("for every owner",
-  // "for each pet type"): up to the next function word or punctuation.
+  // The words of the noun phrase right after a phrase ("for every customer",
+  // "for each product type"): up to the next function word or punctuation.
   std::vector<std::size_t> noun_after(const DemandPhrase& p) const {
     std::vector<std::size_t> out;
     for (std::size_t k = p.last + 1; k < tokens_.size(); ++k) {
@@ -444,7 +444,7 @@ class Accounting {
     return out;
   }
 
-  // "the town and the number of pets for every owner": a group of the records
+  // "the town and the number of orders for every customer": a group of the records
   // a table word names is a group of each of them, by a column that tells
   // them apart (the key other tables join on, or a column the phrase names),
   // not by another column of theirs shared by several (their town).
@@ -846,7 +846,7 @@ class Accounting {
       return false;
     };
     if (i > 0 && names_used_table(tokens_[i - 1])) return false;
-    // "the name and capacity of the arena": the "of" may follow the other
+    // "the name and size of the depot": the "of" may follow the other
     // columns listed with it.
     std::size_t of = i + 1;
     while (of < tokens_.size() && of <= i + 6 && tokens_[of].lower != "of" && tokens_[of].lower != "de" &&
@@ -942,7 +942,7 @@ class Accounting {
     return true;
   }
 
-  // "contestants who got voted", "hotels that were reviewed": a verb whose
+  // "drivers who got fined", "hotels that were reviewed": a verb whose
   // lemma or stem names a table says the records have related rows there,
   // so it is read only when the statement reads that table; not glue.
   bool names_an_unread_table(const AskToken& t, const std::vector<NamedElement>& elements) const {
@@ -1174,13 +1174,13 @@ class Accounting {
     }
   }
 
-  // "in descending order of age", "ordered by ascending age": the words after
+  // "in descending order of weight", "ordered by ascending price": the words after
   // an order phrase and its "by" or "of", up to the next comma or "and", name
   // what the rows are ordered by. Where one of them names a column, the
   // order must be by a column they name, as its first key unless a limit
   // ranks the rows first ("the most recent 10 ..., ordered by the amount"):
   // rows ordered by the names shown answer nothing of "in descending order of
-  // age" (their order only looks right where no limit keeps the first rows).
+  // weight" (their order only looks right where no limit keeps the first rows).
   void judge_the_column_ordered_by() {
     std::vector<ColumnRef> keys;
     for (const OrderKey& k : r_.order) {
@@ -1213,8 +1213,8 @@ class Accounting {
     }
   }
 
-  // "in descending order of age", "ordered by age from the oldest to the
-  // youngest": the direction the ask says is the direction of the first key
+  // "in descending order of weight", "sorted by price from the highest to the
+  // lowest": the direction the ask says is the direction of the first key
   // of the outermost order. A superlative or a limit ranks the rows by an
   // order of its own, and an ask that says both directions says none.
   void judge_the_order_direction() {
@@ -1250,7 +1250,7 @@ class Accounting {
     if (first->descending != descending) add(tokens_[*said].text);
   }
 
-  // The direction of "from the oldest to the youngest", "de mayor a menor":
+  // The direction of "from the newest to the oldest", "de mayor a menor":
   // the end the rows start at, the first word after "from" and its article.
   int order_between_ends_direction(const DemandPhrase& p, bool moments) const {
     for (std::size_t k = p.first + 1; k <= p.last && k < tokens_.size(); ++k) {
@@ -1663,7 +1663,7 @@ class Accounting {
     return out;
   }
 
-  // "contestants who were never voted for": the participle names the votes.
+  // "drivers who were never fined": the participle names the fines.
   bool named_by_a_verb_stem(const std::string& table) const {
     for (const AskToken& t : naming_tokens())
       for (const std::string& named : tables_named_by_the_stem(t))

@@ -46,8 +46,8 @@ bool is_cue(const std::vector<AskToken>& tokens, std::size_t i, const std::strin
   return negates_alone(tokens[i], locale) || negates_what_follows(tokens, i, locale);
 }
 
-// A word in the scope of "no" that repeats the negation ("no tienen ninguna
-// mascota", "no han visitado nunca").
+// A word in the scope of "no" that repeats the negation ("no tienen ningún
+// pedido", "no han comprado nunca").
 bool repeats_the_negation(const AskToken& t, const std::string& locale) {
   return locale == "es" && one_of(t.lower, {"nunca", "jamás", "ningún", "ninguna", "ninguno", "ningunos", "ningunas"});
 }
@@ -79,7 +79,7 @@ std::optional<NegationScope> relation_negation_scope(const std::vector<accountin
     NegationScope scope{.cue = i, .first = i + 1, .last = i, .negation_words = {tokens[i].lower}};
     for (std::size_t k = i + 1; k < tokens.size() && !w::ends_the_clause(tokens[k]); ++k) scope.last = k;
     if (scope.last < scope.first) return std::nullopt;
-    // "not a single car", "no single order": "single" stresses the negation.
+    // "not a single truck", "no single order": "single" stresses the negation.
     for (std::size_t k = scope.first; k <= scope.last && k <= scope.first + 1; ++k)
       if (tokens[k].lower == "single") scope.negation_words.push_back("single");
     found = scope;

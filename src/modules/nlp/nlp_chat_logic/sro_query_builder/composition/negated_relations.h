@@ -1,5 +1,5 @@
 // Asks that keep the records with no related rows: "customers without any
-// order", "products that were never ordered", "suppliers that do not ship
+// order", "products that were never ordered", "suppliers that do not deliver
 // any product weighing more than 5", "clientes que no tienen pedidos".
 //
 // The ask names the records it keeps before a negation word and the related
@@ -53,7 +53,7 @@ struct NegatedRelation {
   std::set<std::string> kept_entity_types;
   // With no record inside the scope, the one entity type a word inside it
   // names by the schema's naming that the reading did not join
-  // ("contestants who did not get voted": the votes); empty otherwise.
+  // ("drivers who did not get fined": the fines); empty otherwise.
   std::string unjoined_negated_entity_type;
 };
 

@@ -54,8 +54,8 @@ std::string the_one_link(const ConversionState& state, const std::string& type_n
   return links.size() == 1 ? *links.begin() : "";
 }
 
-// "contestants who did not get voted": the reading kept the contestants and
-// joined nothing; the votes, named inside the negation, are linked to them
+// "drivers who did not get fined": the reading kept the drivers and
+// joined nothing; the fines, named inside the negation, are linked to them
 // by the schema's one relation between the two.
 std::optional<NegatedTables> unjoined_negated_table(const ConversionState& state, const NegatedRelation& relation,
                                                     const std::set<std::string>& kept_tables,
@@ -73,7 +73,7 @@ std::optional<NegatedTables> unjoined_negated_table(const ConversionState& state
 }
 
 // A word and, for an English verb form the tagger left as written, its
-// stems: "voted" names the votes, "rated" the ratings.
+// stems: "fined" names the fines, "rated" the ratings.
 std::vector<std::string> verb_stems(const accounting::AskToken& t) {
   std::vector<std::string> out = {t.lower};
   if (t.lemma != t.lower) out.push_back(t.lemma);
@@ -110,7 +110,7 @@ RecordNaming record_naming_of(const ConversionState& state) {
   return record_naming;
 }
 
-// A past form of a verb that no ask is framed by ("reviewed", "voted", not
+// A past form of a verb that no ask is framed by ("reviewed", "fined", not
 // "listed"), or its participle tagged as an adjective ("got loaned"): it can
 // say the records have related rows.
 bool is_past_verb(const accounting::AskToken& t, const std::string& locale) {

@@ -26,7 +26,7 @@ struct NegatedTables {
   // The words of the ask the negation written reads ("never", "ningún").
   std::vector<std::string> negation_words;
   // The condition that links the negated table to an outer one when the
-  // reading did not join it ("contestants who did not get voted"); empty
+  // reading did not join it ("drivers who did not get fined"); empty
   // when the negated tables come from the reading's own joins.
   std::string unjoined_link;
 };
@@ -38,7 +38,7 @@ std::optional<NegatedTables> negated_tables_of(const ConversionState& state, std
                                                const SRO_sentence_schema_class& schema,
                                                const std::vector<std::string>& from_tables);
 
-// "hotels that were reviewed", "contestants who got voted": a past verb
+// "hotels that were reviewed", "drivers who got fined": a past verb
 // whose stem names one table the reading did not join keeps the records with
 // at least one related row there. The condition (EXISTS over that table,
 // linked to a table of `from_tables` by the schema's one relation); none

@@ -150,7 +150,7 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
       d.aggregate_function_label_suffix = label;
     }
   };
-  // "the capacity of the stadium with the most concerts": grouped by its own
+  // "the size of the depot with the most trucks": grouped by its own
   // records, the column is one value per group, shown as a text column is
   // (its maximum), unless a word names the function.
   if (names_contain(group_names, attr.schema_attribute_subject_var_name)) {

@@ -324,10 +324,10 @@ std::optional<std::string> year_at(const std::vector<AskToken>& tokens, std::siz
   return value;
 }
 
-// "in 1980", "on 1974", "in the year 2014", "en el año 1974": a year the
+// "in 1980", "on 1974", "in the year 2019", "en el año 1974": a year the
 // records are placed in, equal to it (which column holds their year is the
-// reader's to find); "in 2014 or 2015" takes either. "in both 2014 and
-// 2015" is read as the two years alike: the records of either year, which
+// reader's to find); "in 2019 or 2020" takes either. "in both 2019 and
+// 2020" is read as the two years alike: the records of either year, which
 // "both" then keeps to those that have each (the composer's to write).
 std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
   static const std::vector<std::string> english = {"in", "on", "during"};
@@ -358,14 +358,14 @@ std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vec
   }
   if (both && c.more_values.size() != 1) return std::nullopt;
   if (end < tokens.size() && is_word(tokens[end]) && !is_function_word(locale, tokens[end].lower))
-    return std::nullopt;  // "in 2014 shows": the number counts or names something else
-  // "in 2014 or after": the phrase after the year compares it.
+    return std::nullopt;  // "in 2019 shows": the number counts or names something else
+  // "in 2019 or after": the phrase after the year compares it.
   if (phrase_at(es ? spanish_phrases() : english_phrases(), tokens, end)) return std::nullopt;
   return c;
 }
 
 // The further numbers of a list joined by `joint` from token `end` on
-// ("32 or 33 or 35"): recorded as alternatives of the comparison; the token
+// ("41 or 45 or 47"): recorded as alternatives of the comparison; the token
 // after the list comes back.
 std::size_t take_more_numbers(const std::vector<AskToken>& tokens, std::size_t end, const std::string& joint,
                               ComparedNumber& c) {
@@ -379,7 +379,7 @@ std::size_t take_more_numbers(const std::vector<AskToken>& tokens, std::size_t e
   return end;
 }
 
-// "aged 32", "aged either 32 or 33": the records of that age, or of any
+// "aged 41", "aged either 41 or 45": the records of that age, or of any
 // age of the list. "either" needs the list it announces. Which column
 // holds the age is the reader's to find, as for "older than".
 std::optional<ComparedNumber> english_stated_age_at(const std::vector<AskToken>& tokens, std::size_t i) {
@@ -410,7 +410,7 @@ bool ends_a_comparison_phrase(const std::vector<AskToken>& tokens, std::size_t i
   return false;
 }
 
-// "de 32 años", "que tienen 32 o 33 años", "con ya sea 32 o 33 años de
+// "de 41 años", "que tienen 41 o 45 años", "con ya sea 41 o 45 años de
 // edad": numbers of years said of the records, their age equal to one of
 // them. The unit after the last number makes them an age.
 std::optional<ComparedNumber> spanish_stated_age_at(const std::vector<AskToken>& tokens, std::size_t i) {

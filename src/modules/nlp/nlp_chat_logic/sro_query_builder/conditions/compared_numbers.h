@@ -1,8 +1,8 @@
 // The comparisons with a number an ask writes, read from its words whatever
 // the parse made of them: "more than 4", "greater than 150", "above 300000",
 // "at least 3", "no more than 4000", "between 5000 and 10000", "before 1980",
-// "heavier than 10", "more expensive than 20", "4 or more", "aged either 32 or
-// 33"; in Spanish "más de
+// "heavier than 12", "more expensive than 20", "4 or more", "aged either 41 or
+// 45"; in Spanish "más de
 // 500", "mayor que 20", "al menos 3", "como máximo 10", "entre 5 y 10", "antes
 // de 2009", "más caras que 10". Instead of a number, the average of the records
 // ("below the average weight", "older than average", "por encima de la media").
@@ -70,14 +70,14 @@ struct ComparedNumber {
   // records that have it, equal to it; only the words right after the number
   // name what holds it (a table there counts records: "with 3 orders").
   bool named_after = false;
-  // "in 2014 or 2015": the further values the same comparison takes, any of
+  // "in 2019 or 2020": the further values the same comparison takes, any of
   // them (tokens of the numbers, and of the words joining them).
   std::vector<std::string> more_values;
   std::vector<std::size_t> more_tokens;
-  // "aged 32": the comparing word itself names what is measured, and no
+  // "aged 41": the comparing word itself names what is measured, and no
   // word of a comparison phrase stands for it.
   bool names_the_measure = false;
-  // "aged 32", "de 32 años": the number is the records' age in years,
+  // "aged 41", "de 41 años": the number is the records' age in years,
   // never a year they are placed in.
   bool stated_age = false;
   // The second bound of "between 5000 and 10000": the comparison of the

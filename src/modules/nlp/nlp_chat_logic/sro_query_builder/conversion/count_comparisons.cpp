@@ -263,7 +263,7 @@ bool count_a_noun_of_the_groups(ConversionRun& run, Element& listed) {
 
 void apply_count_comparisons(ConversionRun& run) {
   const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
-  // Every count the ask compares ("at least 2 models and more than 3 cars"),
+  // Every count the ask compares ("at least 2 branches and more than 3 trucks"),
   // each per the records grouped for the first.
   std::optional<Element> grouped;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})

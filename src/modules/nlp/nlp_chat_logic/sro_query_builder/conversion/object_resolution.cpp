@@ -332,8 +332,8 @@ bool join_limit_words_read_as_objects(ConversionRun& run) {
   return joined;
 }
 
-// "the largest number of products" over a column Number_products: the
-// reader leaves "number of" with the superlative and takes "products" for
+// "the largest number of trucks" over a column Number_trucks: the
+// reader leaves "number of" with the superlative and takes "trucks" for
 // the term. When "number" and the term name an attribute, the term is that
 // name again and the superlative alone stays its group.
 bool join_number_of_to_its_counted_term(ConversionRun& run) {

@@ -9,9 +9,9 @@
 // matched whole, the one column of the sentence's records whose stored
 // values hold it (of the table the words name, when they name one: "the
 // entrant 'X'"). "Named" or "titled" after a table's word points at that
-// table's name or title column ("the ship named 'X'", though the table's word
-// is part of "ship_type" too); a preposition after a column's name ("their
-// abbreviations in 'X'") points at the one column storing the value when
+// table's name or title column ("the truck named 'X'", though the table's word
+// is part of "truck_type" too); a preposition after a column's name ("their
+// codes in 'X'") points at the one column storing the value when
 // the named one does not. The words between say how: "not", "other than",
 // "except" negate; "contain", "substring", "the word" match a part. A part
 // is matched only in a column the words name: stored values tell nothing of
@@ -210,7 +210,7 @@ struct PlacedValue {
 };
 
 // True when a preposition links the column's name and the value ("their
-// abbreviations in 'X'", "airlines that are in 'X'"), with no word saying the
+// codes in 'X'", "depots that are in 'X'"), with no word saying the
 // value is the column's ("named", "equal to", "is 'X'").
 bool only_a_preposition_between(const ConditionReading& reading, const Span& named, const QuotedValue& value) {
   bool preposition = false;
@@ -239,7 +239,7 @@ std::optional<schema_attribute_class> the_column_storing_instead(const Conversio
 }
 
 // The word that gives the records' name between the table's word and the
-// value ("the ship named 'X'", "a film titled 'X'", "el barco llamado 'X'"):
+// value ("the truck named 'X'", "a film titled 'X'", "el camión llamado 'X'"):
 // the name word of the column it points at, or "" for none.
 std::string naming_word_between(const ConditionReading& reading, const Span& named, const QuotedValue& value) {
   for (std::size_t k = named.back() + 1; k < value.first; ++k) {
@@ -251,7 +251,7 @@ std::string naming_word_between(const ConditionReading& reading, const Span& nam
 }
 
 // The one text column of the entity type whose name holds the word ("name",
-// "ship_name"); the column named by the word alone when there are several.
+// "truck_name"); the column named by the word alone when there are several.
 std::optional<schema_attribute_class> naming_column(const ConversionRun& run, const std::string& entity_type,
                                                     const std::string& word) {
   const Frame& attributes = *run.state.schema_entity_attributes;
@@ -271,7 +271,7 @@ std::optional<schema_attribute_class> naming_column(const ConversionRun& run, co
 }
 
 // The one entity type whose table the span's last word names, in the
-// sentence or not ("the ship" of "the tonnage of the ship named 'X'", read
+// sentence or not ("the truck" of "the load of the truck named 'X'", read
 // before its records joined the sentence).
 std::string table_named(const ConditionReading& reading, const Span& span) {
   if (const std::string in_sentence = entity_type_named(reading, span); !in_sentence.empty()) return in_sentence;
@@ -292,8 +292,8 @@ std::optional<PlacedValue> place(const ConditionReading& reading, const QuotedVa
   const ConversionRun& run = reading.run;
   PlacedValue placed{.value = value, .how = how_compared(reading, value)};
   const Span named = reading.words_before(placed.how.first);
-  // "the ship named 'X'": the records' name, whatever other column the
-  // table's word is part of ("ship_type").
+  // "the truck named 'X'": the records' name, whatever other column the
+  // table's word is part of ("truck_type").
   if (!named.empty() && !placed.how.part)
     if (const std::string word = naming_word_between(reading, named, value); !word.empty())
       if (const std::string table = table_named(reading, named); !table.empty())
@@ -305,7 +305,7 @@ std::optional<PlacedValue> place(const ConditionReading& reading, const QuotedVa
   if (!named.empty()) {
     const std::optional<schema_attribute_class> attribute = attribute_named(run, reading.text_of(named));
     if (attribute && holds_text(run, *attribute) && reading.names_attribute(named, *attribute)) {
-      // "their abbreviations in 'X'": a place the records are in, not a
+      // "their codes in 'X'": a place the records are in, not a
       // value of the column named before it, when another column stores it
       // and the named one does not.
       if (!placed.how.part && only_a_preposition_between(reading, named, value))

@@ -193,9 +193,9 @@ std::vector<std::string> measured_words(const std::string& adjective) {
 bool measures_age(const std::string& adjective);
 
 // True when a column of moments, by the words of its name, dates the record
-// itself ("founded_year", "birth_date", "order_date" of an order): its age.
-// A moment of something else the record holds ("song_release_year" of a
-// singer, "ship_date" of an order) tells nothing of how old the record is.
+// itself ("founded_year", "born_on", "order_date" of an order): its age.
+// A moment of something else the record holds ("contract_end_year" of a
+// member, "ship_date" of an order) tells nothing of how old the record is.
 bool dates_the_record(const std::vector<std::string>& name_words, const std::vector<std::string>& own_words) {
   static const std::set<std::string> beginning = {
       "date",  "time",     "year",     "yr",        "day",     "at",      "on",          "of",      "birth",
@@ -393,7 +393,7 @@ std::optional<langpipe::Token> token_of_group(const ConversionRun& run, const st
 // "más") as a group of the subject would hold them; none when the subject's
 // predicate is no superlative.
 std::optional<std::vector<std::string>> predicate_superlative(const ConversionRun& run, const langpipe::Token& subject) {
-  // "whose number of products is the largest": the term is the object of
+  // "whose number of trucks is the largest": the term is the object of
   // the preposition after the copula's subject.
   langpipe::Token said_of = subject;
   for (int up = 0; up < 2 && said_of.dep_() == "pobj" && said_of.head().dep_() == "prep" &&
@@ -659,7 +659,7 @@ bool counted_per_row_of_other_records(const ConversionRun& run, const schema_att
         else other_named = true;
       }
   // A relative clause is said of the records of the noun before it ("the
-  // visitor who bought ...").
+  // customer who bought ...").
   if (run.schema_sub_sentence_row > 0 && run.antecedent_schema_element)
     if (const auto* antecedent = run.antecedent_schema_element->entity_type();
         antecedent && antecedent->schema_entity_type_name != " ") {
@@ -698,7 +698,7 @@ void order_by_superlative_attribute(ConversionRun& run) {
       for (reading = 0; reading < readings.size() && !found; ++reading)
         of_a_count = (found = superlative_of_a_count(run, readings[reading], *attribute)).has_value();
     if (!found || found->first_word != 0) continue;
-    // "the client who bought the most items" over a count kept per purchase:
+    // "the client who ordered the most items" over a count kept per purchase:
     // the most of a client's items adds up their purchases; ordering the
     // purchases answers another question, so the superlative is not read.
     if (of_a_count && counted_per_row_of_other_records(run, *attribute)) continue;
@@ -713,7 +713,7 @@ void order_by_superlative_attribute(ConversionRun& run) {
       groups.emplace_back(new_modifier_group({limit_word}));
     }
     if (!ordered) run.state.sentence_schema_orders->push_back(element);
-    // "the largest number of products" of a column that holds the count: the
+    // "the largest number of trucks" of a column that holds the count: the
     // adjective measures the count itself.
     if (holds_a_count_itself(*attribute)) {
       const std::vector<std::string>& read = readings[reading - 1];
@@ -785,8 +785,8 @@ schema_entity_type_class* records_element(ConversionRun& run, const std::string&
 
 // The words the sub-sentence's text writes right after `word` (at most
 // three): the reader may hand a lone superlative to another term than the
-// one it is written with ("the birth date of the player with the lowest
-// earnings" gives "lowest" to the birth date too). Empty when the text does
+// one it is written with ("the hire date of the driver with the lowest
+// wage" gives "lowest" to the hire date too). Empty when the text does
 // not hold the word.
 std::vector<std::string> words_after_in_the_text(const ConversionRun& run, const std::string& word) {
   const std::vector<std::string> text = detail::letter_digit_words(run.SVO_sub_sentence->nl_sub_sentence_text);
@@ -799,7 +799,7 @@ std::vector<std::string> words_after_in_the_text(const ConversionRun& run, const
 }
 
 // The attribute a superlative of the group measures: the words after it
-// naming a numeric or date attribute exactly ("the highest earnings"), on the
+// naming a numeric or date attribute exactly ("the highest wage"), on the
 // records of `entity_type` or of another entity type of the sentence, else
 // the attribute its adjective measures on those records ("the youngest" ->
 // age). None when neither is found.
@@ -833,7 +833,7 @@ std::optional<schema_attribute_class> measure_of_the_group(ConversionRun& run, c
         return record;
   }
   // A limit word ("highest", "lowest", "best") says which end, not what is
-  // measured: "the birth date of the player with the lowest earnings" is no
+  // measured: "the hire date of the driver with the lowest wage" is no
   // lowest height.
   bool limit_words_only = true;
   for (std::size_t i = found.first_word; i <= found.word && i < words.size(); ++i)
@@ -868,15 +868,15 @@ bool is_a_word_of_the_name(const schema_attribute_class& attribute, const std::s
   return false;
 }
 
-// "the home city of the youngest teacher", "the weight of the youngest dog",
-// "the money rank of the player with the highest earnings": a superlative
+// "the shift of the youngest mechanic", "the length of the oldest boat",
+// "the league rank of the driver with the highest wage": a superlative
 // among the groups of the attribute asked for measures another attribute of
 // the records (the one its words name, or what its adjective measures). It
 // picks the records, it is no maximum of what is shown: they are ordered by
 // the measure and the top one is kept (ties kept), or the number written.
 // Without `by_adjective` only a measure the words name counts: said of an
-// attribute that is not asked for ("the rank of the player with the highest
-// earnings"), a superlative alone is the attribute's own.
+// attribute that is not asked for ("the rank of the driver with the highest
+// wage"), a superlative alone is the attribute's own.
 // False when no group reads so.
 bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class& asked, bool by_adjective) {
   if (!asked.schema_attribute_modifiers) return false;
@@ -890,8 +890,8 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
     if (!measure || (measure->schema_attribute_name == asked.schema_attribute_name &&
                      measure->schema_attribute_subject_name == asked.schema_attribute_subject_name))
       return false;
-    // "the final tables made and the best finishes": a superlative that is
-    // a word of the measure's own name (Best_Finish) names the column
+    // "the first serves won and the best laps": a superlative that is
+    // a word of the measure's own name (Best_Lap) names the column
     // listed beside the one asked for; it picks no records.
     if (is_a_word_of_the_name(*measure, words[found->word])) continue;
     schema_entity_type_class* records = records_element(run, measure->schema_attribute_subject_name);
@@ -900,8 +900,8 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
         first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *measure) ? "top" : "bottom");
     if (orders_by(run, *measure)) {
       // The records are ordered by the measure already; the group is the
-      // limit the reader gave the term before the measure's ("the birth date
-      // of the player with the lowest earnings"): it limits those records.
+      // limit the reader gave the term before the measure's ("the hire date
+      // of the driver with the lowest wage"): it limits those records.
       for (std::size_t i = found->first_word; i <= found->word; ++i)
         run.state.words_read_as_superlatives.insert(ascii_lower(words[i]));
       groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
@@ -1162,9 +1162,9 @@ std::optional<langpipe::Token> token_of_term(const ConversionRun& run, const std
   return std::nullopt;
 }
 
-// "the shop whose number of products is the largest": a subject term that
+// "the depot whose number of trucks is the largest": a subject term that
 // names a measure of the sentence, said to be at an end of it, keeps the
-// records at that end (ties kept), one or several: "the shops whose ... is
+// records at that end (ties kept), one or several: "the depots whose ... is
 // the smallest" are those of the smallest number. True when a superlative
 // was read so.
 bool picked_by_a_measure_said_of(ConversionRun& run) {

@@ -263,7 +263,7 @@ bool is_verb_of_the_ask(const std::vector<accounting::AskToken>& tokens, const s
   });
 }
 
-// "the number of staff working for the museums", "the seats available in
+// "the number of drivers working for the depots", "the seats available in
 // the vans": a verb form of a column's phrase whose preposition leads to
 // the column's own records says whose the column is; it filters nothing.
 std::unordered_set<std::string> verbs_leading_to_the_owner(const ConversionState& state, const Words& texts,

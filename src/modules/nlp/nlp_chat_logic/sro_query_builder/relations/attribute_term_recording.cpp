@@ -51,7 +51,7 @@ schema_relation_class relation_record(const schema_entity_type_class& related, c
 }
 
 // The rows of the entity type's attributes whose names hold every word of
-// `name` ("pet_age" holds "age").
+// `name` ("horse_age" holds "age").
 std::vector<std::size_t> attribute_rows_named_like(const AttributeTable& attributes, const std::string& owner,
                                                    const std::string& name) {
   std::vector<std::size_t> rows;
@@ -77,7 +77,7 @@ bool has_attribute_named_like(const AttributeTable& attributes, const std::strin
 
 // Two entity types joined through a link table must each own the columns the
 // ask reads in them: a column read in one that the other also has ("age" of
-// the people when the pets have "pet_age") may belong to either, and the
+// the people when the horses have "horse_age") may belong to either, and the
 // join would answer for the wrong one.
 bool columns_read_in_their_own_table(const AttributeTermRecording& r, const schema_attribute_class& attribute,
                                      const std::string& other) {
@@ -92,9 +92,9 @@ bool columns_read_in_their_own_table(const AttributeTermRecording& r, const sche
   return true;
 }
 
-// "the themes and the number of performers of each festival": no relation
-// runs between the performers and the festivals, a link table of
-// appearances refers to both. The owner is joined through it when exactly one
+// "the towns and the number of members of each club": no relation
+// runs between the members and the clubs, a link table of
+// memberships refers to both. The owner is joined through it when exactly one
 // entity type of the sentence reaches it that way; false when none or several
 // do, or when a step names no relation.
 bool join_through_link_table(const AttributeTermRecording& r, const schema_attribute_class& attribute,
@@ -157,11 +157,11 @@ bool is_owner_record_of(const Element& item, const std::string& owner) {
   return record && record->schema_entity_type_name == owner && record->svo_name.empty();
 }
 
-// "the average age for each pet type": "age" was read, before anything else
+// "the average age for each horse breed": "age" was read, before anything else
 // of the ask, in the one table with a column named so (the owners'), and
-// the pets, read next, are joined to no table of the ask. When that column
+// the horses, read next, are joined to no table of the ask. When that column
 // is all the ask read of its table and the new table has one column of the
-// same name words ("pet_age"), the column is read there instead and its
+// same name words ("horse_age"), the column is read there instead and its
 // table leaves the sentence. False when the ask reads more of the first
 // table, or it is not the only one, or the new table has no such column.
 bool read_again_in_the_new_table(const AttributeTermRecording& r, const schema_attribute_class& attribute,

@@ -180,7 +180,7 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
   const std::string pos = part_of_speech(sub.view, SO_element_type, SO_element_seq);
   // A word that points back to a place of the ask ("how many orders are
   // there") names nothing of the schema, however close a column's name is
-  // spelled ("there" and "theme").
+  // spelled ("there" and a column "Tier").
   if (pos == "PRON" || is_place_pointer(term)) {
     detail::log_lines(2, {kUnderscores92,
                           detail::line({"Skipping determining SO as entity type or attribute in schema for: ", term,

@@ -617,7 +617,7 @@ bool value_read_into_another_column(const ElementList& attributes, const Frame& 
   for (const Element& element : attributes) {
     const auto* attribute = element.attribute();
     if (!attribute || !attribute->schema_attribute_modifiers) continue;
-    // A column of the value's own records ("the museum named X": its name)
+    // A column of the value's own records ("the depot named X": its name)
     // holds the words as the phrase they were asked in.
     if (attribute->schema_attribute_subject_name == names.schema_entity_type_name) continue;
     if (!stores_text(schema_attributes, attribute->schema_attribute_subject_name, attribute->schema_attribute_name))
@@ -704,7 +704,7 @@ void forget_the_value_on_other_columns(ElementList& attributes, const Frame& sch
   }
 }
 
-// "the museum named Plaza Hall": the word before a value of a name column
+// "the depot named North Yard": the word before a value of a name column
 // says which column it is, and is read with the condition.
 void read_the_naming_word(ConversionState& state, const std::string& word, const std::string& column) {
   const std::string lowered = detail::lower(word);

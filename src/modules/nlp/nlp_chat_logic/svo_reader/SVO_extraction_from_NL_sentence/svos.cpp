@@ -316,7 +316,7 @@ Tokens objects_of(const Token& verb) {
     } else if (dep == "conj" && !out.empty() && is_nominal(c) &&
                (command_word_taken_for_noun || c.i() > out.front().i())) {
       // "lista los clientes y los productos", "show name, city, rating for
-      // all clubs", "explain the names, themes, and number of singers": a
+      // all clubs", "explain the names, venues, and number of performers": a
       // noun phrase listed after the object was coordinated with the command
       // word (a verb or a word taken for a noun) instead of the objects before it.
       add_with_conjuncts(c, OBJECTS_POS(), out);

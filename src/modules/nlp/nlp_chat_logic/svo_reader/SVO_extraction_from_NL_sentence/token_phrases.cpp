@@ -247,7 +247,7 @@ std::optional<Token> drawn_noun(const Token& chart) {
   return std::nullopt;
 }
 
-// "the number of distinct type of pets": a singular noun qualified as one
+// "the number of different kind of parts": a singular noun qualified as one
 // of several kinds asks how many kinds there are, as the plural would.
 bool is_qualified_as_distinct(const Token& noun) {
   static const std::set<std::string> s = {"distinct", "different", "distinto", "distinta", "diferente"};
@@ -256,8 +256,8 @@ bool is_qualified_as_distinct(const Token& noun) {
   return false;
 }
 
-// A common noun in the singular with no word of its own before it: "staff"
-// of "the number of staff", a mass of things counted, where "the number of
+// A common noun in the singular with no word of its own before it: "crew"
+// of "the number of crew", a mass of things counted, where "the number of
 // the order" or "the number of order 5" name one record's number.
 bool is_bare_mass_noun(const Token& noun) {
   if (noun.pos_() != "NOUN" || has_plural_number(noun)) return false;
