@@ -213,7 +213,7 @@ class Accounting {
   // ---- phrases that ask for a construct
 
   // "the number of products" where a column holds that number
-  // (Number_items), "the total number of bytes" of a column of bytes:
+  // (Number_items), "the total number of pages" of a column of pages:
   // the column is the number asked for.
   bool counts_a_used_column(const DemandPhrase& p) const {
     const std::string& last = tokens_[p.last].lower;
@@ -240,7 +240,7 @@ class Accounting {
   }
 
   // A column that holds how many there are: named so ("Number_items",
-  // "num_of_seats", "stop_count"), or summed ("the total number of bytes").
+  // "num_of_seats", "stop_count"), or summed ("the total number of pages").
   // The title of the records counted holds no count of them.
   bool holds_a_number_of_things(const NamedElement& e) const {
     const std::string name = lowered(e.column);
@@ -1081,7 +1081,7 @@ class Accounting {
         const bool kind = (f == "max" && (p.demand == Demand::Maximum || p.demand == Demand::Extreme)) ||
                           (f == "min" && (p.demand == Demand::Minimum || p.demand == Demand::Extreme)) ||
                           (f == "sum" && p.demand == Demand::Sum) || (f == "avg" && p.demand == Demand::Average);
-        // "the total number of bytes": a total of a column that holds a number.
+        // "the total number of pages": a total of a column that holds a number.
         if (f == "sum" && p.demand == Demand::Count && says_total(p) && counts_a_used_column(p)) return true;
         if (!kind) return false;
         if (p.demand == Demand::Sum || p.demand == Demand::Average) return true;
