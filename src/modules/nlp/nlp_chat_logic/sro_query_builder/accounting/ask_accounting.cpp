@@ -472,10 +472,8 @@ class Accounting {
   // A column of the records' names or keys: named as its table, or by the
   // words that name records ("name", "title", "id", "code").
   bool shown_as_its_title(const ColumnRef& column) const {
+    if (named_as_its_table(column)) return true;
     const std::vector<std::string> words = name_words(column.column);
-    std::vector<std::string> table;
-    for (const std::string& w : schema_loader::read_name(column.table).singular_words) table.push_back(lexicon::folded(w));
-    if (!words.empty() && words == table) return true;
     static const std::set<std::string> naming = {"name", "title", "id", "code", "nombre", "titulo", "codigo"};
     return std::any_of(words.begin(), words.end(), [](const std::string& w) { return naming.count(w) > 0; });
   }
@@ -631,22 +629,22 @@ class Accounting {
       if (!word.empty()) run += (run.empty() ? "" : " ") + word;
     }
     if (run.empty()) return true;
-    for (const Comparison& c : r_.comparisons)
-      for (const std::string& text : c.texts)
-        if ((" " + lexicon::folded(text) + " ").find(" " + run + " ") != std::string::npos) return true;
-    return false;
+    return a_compared_text_holds({run});
   }
 
-  bool in_compared_literal(const AskToken& t) const {
-    const std::vector<std::string> word_forms = forms(t);
+  // Some text compared holds one of the folded phrases, whole words ("pro"
+  // in 'Laptop Pro 14').
+  bool a_compared_text_holds(const std::vector<std::string>& folded_phrases) const {
     for (const Comparison& c : r_.comparisons)
       for (const std::string& text : c.texts) {
         const std::string value = " " + lexicon::folded(text) + " ";
-        for (const std::string& form : word_forms)
-          if (value.find(" " + form + " ") != std::string::npos) return true;
+        for (const std::string& phrase : folded_phrases)
+          if (value.find(" " + phrase + " ") != std::string::npos) return true;
       }
     return false;
   }
+
+  bool in_compared_literal(const AskToken& t) const { return a_compared_text_holds(forms(t)); }
 
   // The word, in one of its forms, is a word of the phrase a record the
   // statement uses was found for, or a part of one of its compound words
@@ -896,13 +894,17 @@ class Accounting {
   bool shows_a_title_column() const {
     for (const ColumnUse& u : r_.columns) {
       if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || !u.summaries.empty()) continue;
-      const std::vector<std::string> column = name_words(u.column.column);
-      std::vector<std::string> table;
-      for (const std::string& w : schema_loader::read_name(u.column.table).singular_words)
-        table.push_back(lexicon::folded(w));
-      if (!column.empty() && column == table) return true;
+      if (named_as_its_table(u.column)) return true;
     }
     return false;
+  }
+
+  // A column whose name is its table's name in the singular (Carrier of carriers).
+  bool named_as_its_table(const ColumnRef& column) const {
+    const std::vector<std::string> words = name_words(column.column);
+    std::vector<std::string> table;
+    for (const std::string& w : schema_loader::read_name(column.table).singular_words) table.push_back(lexicon::folded(w));
+    return !words.empty() && words == table;
   }
 
   bool names_a_join_column(const std::vector<NamedElement>& elements) const {

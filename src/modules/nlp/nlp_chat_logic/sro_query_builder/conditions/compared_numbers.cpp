@@ -571,18 +571,15 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         continue;
       }
     }
-    if (auto c = year_in_at(locale, tokens, i)) {
-      mark(*c);
-      for (std::size_t k : c->more_tokens) taken[k] = true;
-      i = c->more_tokens.empty() ? c->number : c->more_tokens.back();
-      out.push_back(std::move(*c));
-      continue;
-    }
-    if (auto c = stated_age_at(locale, tokens, i)) {
-      mark(*c);
-      for (std::size_t k : c->more_tokens) taken[k] = true;
-      i = c->more_tokens.empty() ? c->number : c->more_tokens.back();
-      out.push_back(std::move(*c));
+    // A year placed in time or an age stated: the words it holds beyond its
+    // number are taken with it, and the scan goes on after the last.
+    std::optional<ComparedNumber> spread = year_in_at(locale, tokens, i);
+    if (!spread) spread = stated_age_at(locale, tokens, i);
+    if (spread) {
+      mark(*spread);
+      for (std::size_t k : spread->more_tokens) taken[k] = true;
+      i = spread->more_tokens.empty() ? spread->number : spread->more_tokens.back();
+      out.push_back(std::move(*spread));
       continue;
     }
     if (auto c = held_number_at(locale, tokens, i)) {
