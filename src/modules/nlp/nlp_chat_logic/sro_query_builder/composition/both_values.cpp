@@ -19,24 +19,6 @@ namespace {
 using accounting::ColumnRef;
 using Words = std::vector<std::string>;
 
-// The words of a text in lower case: letters and digits (and any byte of a
-// letter outside ASCII); quotes and punctuation only part them.
-Words words_of(std::string_view text) {
-  Words out;
-  std::string word;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (std::isalnum(c) || c >= 0x80) {
-      word += static_cast<char>(std::tolower(c));
-    } else if (!word.empty()) {
-      out.push_back(std::move(word));
-      word.clear();
-    }
-  }
-  if (!word.empty()) out.push_back(std::move(word));
-  return out;
-}
-
 // The words between "both" and the first "and" after it, and the words
 // after that "and"; none when the ask writes no such pair or "both" twice.
 struct BothHalves {
@@ -54,7 +36,7 @@ std::optional<BothHalves> halves_after_both(const Words& words) {
 // True when the value's words stand together in `half`, starting within
 // its first `latest_start + 1` words.
 bool half_writes(const Words& half, const std::string& value, std::size_t latest_start) {
-  const Words value_words = words_of(value);
+  const Words value_words = detail::letter_digit_words(value);
   if (value_words.empty() || value_words.size() > half.size()) return false;
   for (std::size_t at = 0; at + value_words.size() <= half.size() && at <= latest_start; ++at)
     if (std::equal(value_words.begin(), value_words.end(), half.begin() + static_cast<std::ptrdiff_t>(at)))
@@ -209,7 +191,7 @@ std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state
   if (!detail::is_sql_command_type(executable_command_type) || where.empty() || from.empty() ||
       !state.schema_entity_types || !state.schema_entity_attributes)
     return std::nullopt;
-  const auto halves = halves_after_both(words_of(state.sentence_text));
+  const auto halves = halves_after_both(detail::letter_digit_words(state.sentence_text));
   if (!halves) return std::nullopt;
   const accounting::StatementReading reading = accounting::read_statement("SELECT * FROM t WHERE " + where);
   if (!reading.disjunction) return std::nullopt;
