@@ -75,15 +75,23 @@ inline AppServer start_app_server(const std::filesystem::path& dir, int cores = 
   std::exit(1);
 }
 
-// The CPU time the server has used so far (user and system), in ms.
-inline double app_server_cpu_ms(const AppServer& server) {
+// The CPU time the server has used so far, in ms: in its own code (user) and
+// in the kernel on its behalf (system).
+struct CpuTime {
+  double user_ms = 0;
+  double system_ms = 0;
+  double total_ms() const { return user_ms + system_ms; }
+};
+
+inline CpuTime app_server_cpu_time(const AppServer& server) {
   std::istringstream stat(read_text_file("/proc/" + std::to_string(server.pid) + "/stat"));
   std::string field;
   // The command name (field 2) holds no blank here ("zembrota" after the exec).
   for (int i = 1; i <= 13; ++i) stat >> field;
   long long user = 0, system = 0;
   stat >> user >> system;
-  return 1000.0 * static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  const double tick_ms = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return {static_cast<double>(user) * tick_ms, static_cast<double>(system) * tick_ms};
 }
 
 inline void stop_app_server(const AppServer& server) {

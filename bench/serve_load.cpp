@@ -118,7 +118,7 @@ bool run_pinned(int cores, int seconds, int first_cpu, const std::string& binary
   Totals totals;
   std::atomic<int> next{0};
   const int clients = 4 * cores;
-  const double cpu_before = benchsupport::app_server_cpu_ms(server);
+  const benchsupport::CpuTime cpu_before = benchsupport::app_server_cpu_time(server);
   const auto started = Clock::now();
   const auto until = started + std::chrono::seconds(seconds);
   std::vector<std::thread> threads;
@@ -126,7 +126,9 @@ bool run_pinned(int cores, int seconds, int first_cpu, const std::string& binary
     threads.emplace_back([&] { client_loop(server, cookie, until, next, totals); });
   for (auto& t : threads) t.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
-  const double cpu = benchsupport::app_server_cpu_ms(server) - cpu_before;
+  const benchsupport::CpuTime cpu_after = benchsupport::app_server_cpu_time(server);
+  const double cpu = cpu_after.total_ms() - cpu_before.total_ms();
+  const double system_cpu = cpu_after.system_ms - cpu_before.system_ms;
   benchsupport::stop_app_server(server);
   std::error_code ec;
   fs::remove_all(dir, ec);
@@ -134,10 +136,10 @@ bool run_pinned(int cores, int seconds, int first_cpu, const std::string& binary
   const double per_second = static_cast<double>(totals.milliseconds.size()) / elapsed;
   const double asks = static_cast<double>(std::max<std::size_t>(totals.milliseconds.size(), 1));
   std::printf("%d core%s, %d clients: %zu asks in %.1f s, %.1f asks/s (%.1f per core), p50 %.1f ms, p99 %.1f ms, "
-              "server CPU %.1f ms per ask (%.0f%% of the cores), %zu errors\n",
+              "server CPU %.2f ms per ask (%.2f in the kernel; %.0f%% of the cores), %zu errors\n",
               cores, cores == 1 ? "" : "s", clients, totals.milliseconds.size(), elapsed, per_second, per_second / cores,
               benchsupport::percentile(totals.milliseconds, 0.50), benchsupport::percentile(totals.milliseconds, 0.99),
-              cpu / asks, 100.0 * cpu / (elapsed * 1000.0 * cores), totals.errors.size());
+              cpu / asks, system_cpu / asks, 100.0 * cpu / (elapsed * 1000.0 * cores), totals.errors.size());
   for (std::size_t i = 0; i < totals.errors.size() && i < 10; ++i) std::printf("  error: %s\n", totals.errors[i].c_str());
   return totals.errors.empty();
 }
