@@ -46,6 +46,10 @@ TEST(NativeAskReading, AnUnansweredRecordSaysWhereTheNativeRoadStopped) {
   unparsed.sub_sentences = 0;
   aa::RecordAnswer failed = record({}, {}, false);
   failed.attempts = {{.method = "native_svo_sro", .outcome = aa::AttemptOutcome::Failed, .why = "schema unreadable"}};
+  // An action that answers without its composed query says why itself.
+  aa::RecordAnswer played = record({{schema_with("SELECT 1")}}, {}, false);
+  played.sentence_action_to_execute = "play";
+  played.attempts = {{.method = "native_svo_sro", .outcome = aa::AttemptOutcome::Ran, .why = "songs cannot be played here"}};
   aa::RecordAnswer late = record({}, {}, false);
   late.attempts = {{.method = "native_svo_sro", .outcome = aa::AttemptOutcome::Declined, .why = aa::kPastDeadlineText}};
   const std::vector<Case> cases = {
@@ -55,6 +59,7 @@ TEST(NativeAskReading, AnUnansweredRecordSaysWhereTheNativeRoadStopped) {
       {"no schema", record({}, {}, false), true, sqb::NativeAskStage::Convert, false, "no database schema matches"},
       {"the command failed", record({{schema_with("SELECT 1")}}, {}, false), true, sqb::NativeAskStage::Execute, true,
        "the command failed on the database"},
+      {"an action that runs no query", played, true, sqb::NativeAskStage::Execute, false, "songs cannot be played here"},
       {"composed, not run", record({{schema_with("SELECT 1")}}, {}, false), false, sqb::NativeAskStage::None, false, ""},
       // An empty result the entry did not trust still stands as the answer.
       {"empty rows", record({{schema_with("SELECT 1")}}, {lake_entry({})}, false), true, sqb::NativeAskStage::None, false,

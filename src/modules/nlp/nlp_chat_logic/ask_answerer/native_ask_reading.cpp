@@ -10,6 +10,7 @@
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/apply_option_actions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
 
@@ -119,6 +120,17 @@ std::vector<CommandReading> commands_of(const RecordAnswer& r) {
   return out;
 }
 
+// Whether the sentence's action answers with the rows of its composed query
+// (a query, or an include, learn, delimit or applied option that reads them).
+// Any other action (play, a goal sought ...) answers in its own way: its
+// composed query never runs, and that is no failure of the database.
+bool answers_with_its_query(const std::optional<std::string>& action) {
+  if (!action || action->empty()) return true;
+  const std::string_view name = *action;
+  return name == "query" || name == "include" || name == "learn" || name == "vorodov" ||
+         sqb::is_apply_option_action(name);
+}
+
 // Where the native road stopped for a record no method answered, and why.
 void mark_unanswered(NativeSentenceAnswer& s, const RecordAnswer& r, bool executed, bool ran) {
   auto stop = [&s](NativeAskStage stage, std::string why, bool broken = false) {
@@ -140,6 +152,8 @@ void mark_unanswered(NativeSentenceAnswer& s, const RecordAnswer& r, bool execut
     return stop(NativeAskStage::Convert, "no database schema matches the terms of the sentence");
   if (s.sql.empty()) return stop(NativeAskStage::Compose, "no executable command could be composed");
   if (!executed) return;  // composed and, as asked, not run
+  if (!ran && !answers_with_its_query(r.sentence_action_to_execute) && native && !native->why.empty())
+    return stop(NativeAskStage::Execute, native->why);
   if (!ran) return stop(NativeAskStage::Execute, "the command failed on the database (see the log)", true);
   // The command ran and its rows stand (an empty answer may be the point);
   // the reader learns why the entry did not count it as answered.
