@@ -146,17 +146,33 @@ bool run_pinned(int cores, int seconds, int first_cpu, const std::string& binary
 
 }  // namespace
 
+int usage(const char* why) {
+  std::fprintf(stderr, "bench_serve_load: %s\nusage: bench_serve_load [--seconds N] [--cores LIST] [--first-cpu K] [--binary PATH]\n",
+               why);
+  return 2;
+}
+
 int main(int argc, char** argv) {
   int seconds = 10;
   std::string cores = "1,4";
   int first_cpu = 0;
   std::string binary = ZEMBROTA_BINARY;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  // A flag it does not know stops the benchmark: a run of several seconds on
+  // the default CPUs is not what "--help" or a misspelt flag asked for.
+  for (int i = 1; i < argc; i += 2) {
     const std::string flag = argv[i];
-    if (flag == "--seconds") seconds = std::stoi(argv[i + 1]);
-    else if (flag == "--cores") cores = argv[i + 1];
-    else if (flag == "--first-cpu") first_cpu = std::stoi(argv[i + 1]);
-    else if (flag == "--binary") binary = argv[i + 1];
+    if (flag != "--seconds" && flag != "--cores" && flag != "--first-cpu" && flag != "--binary")
+      return usage(("unknown argument " + flag).c_str());
+    if (i + 1 >= argc) return usage((flag + " needs a value").c_str());
+    const std::string value = argv[i + 1];
+    try {
+      if (flag == "--seconds") seconds = std::stoi(value);
+      else if (flag == "--cores") cores = value;
+      else if (flag == "--first-cpu") first_cpu = std::stoi(value);
+      else binary = value;
+    } catch (const std::exception&) {
+      return usage((flag + " takes a number, not " + value).c_str());
+    }
   }
   bool clean = true;
   std::stringstream list(cores);
