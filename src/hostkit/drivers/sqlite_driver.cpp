@@ -247,6 +247,10 @@ class SqliteConnection final : public Connection {
     handle_.reset();
   }
   bool closed() const override { return db_ == nullptr; }
+  std::optional<bool> in_transaction() const override {
+    if (!db_) return false;
+    return !sqlite3_get_autocommit(db_);
+  }
 
   // A handle turned read-only stays so and serves only read-only sessions
   // later. Outside a transaction, a session that has left nothing on its
