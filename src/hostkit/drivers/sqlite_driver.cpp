@@ -526,13 +526,6 @@ std::unique_ptr<sqlite_handles::Handle> opened(const char* target, const std::st
   return handle_of(db, result, path, how);
 }
 
-// The log is folded into the database file when it has grown by this many
-// pages (the library's default is 1,000). Each fold copies every page the log
-// holds and syncs the file; the host's records are written a few pages at a
-// time, the same pages again and again, so a larger log folds each page once
-// for many commits instead of a few.
-constexpr int kCheckpointPages = 8000;
-
 std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, bool memory) {
   if (!memory) log_keepers().drop_if_replaced(path);
   auto handle = opened(memory ? ":memory:" : path.c_str(), path,
@@ -541,7 +534,6 @@ std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, boo
   if (!memory) {
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    sqlite3_wal_autocheckpoint(db, kCheckpointPages);
     log_keepers().keep(path);
     sqlite_handles::identify(*handle, path);
   }
