@@ -61,6 +61,9 @@ std::size_t tag_name_end(std::string_view element) {
 
 const Block* block_at(const Registry& r, std::string_view html, std::size_t at) {
   if (html.size() - at < kHead) return nullptr;
+  // Every block is a style or script element: the many other tags that
+  // start the same way (span, strong, svg, select) are passed over unhashed.
+  if (tag_name_end(html.substr(at, kHead)) == 0) return nullptr;
   const auto found = r.by_head.find(html.substr(at, kHead));
   if (found == r.by_head.end()) return nullptr;
   for (const Block* block : found->second)
