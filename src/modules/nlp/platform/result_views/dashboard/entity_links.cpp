@@ -68,6 +68,25 @@ std::optional<std::int64_t> cell_id(const std::vector<Value>& row, std::size_t c
   return _coerce_eid(v);
 }
 
+// A link to the show page of an object whose title is already escaped.
+std::string link_with_escaped_title(std::string_view segment, std::int64_t eid, std::string_view escaped_title) {
+  static constexpr std::string_view kAttributes =
+      "\" class=\"pn-entity-link\" style=\"color:var(--pn-text-link,#1677ff);text-decoration:none;cursor:pointer\" "
+      "onmouseover=\"this.style.textDecoration='underline'\" onmouseout=\"this.style.textDecoration='none'\">";
+  std::string address = "/";
+  address += segment;
+  address += "/show/";
+  address += std::to_string(eid);
+  std::string out;
+  out.reserve(16 + address.size() + kAttributes.size() + escaped_title.size());
+  out += "<a href=\"";
+  out += compat::html_escape(address);
+  out += kAttributes;
+  out += escaped_title;
+  out += "</a>";
+  return out;
+}
+
 // Whether the links to a segment's show pages pass the link check as
 // written: their address starts with "/" and, without a character to escape
 // in the segment, holds no character reference (the id is digits). Their
@@ -78,8 +97,11 @@ bool safe_link_segment(std::string_view segment) { return segment.find_first_of(
 // back: the tags taken out leave the escaped title, which is unescaped and
 // stripped.
 MadeLink made_link(std::string_view segment, std::int64_t id, std::string_view title, bool safe_segment) {
-  MadeLink link{entity_link_html(segment, id, title), std::nullopt};
-  if (safe_segment) link.shown_text = py_text::strip(compat::html_unescape(compat::html_escape(title)));
+  const std::string escaped_title = compat::html_escape(title);
+  MadeLink link{link_with_escaped_title(segment, id, escaped_title), std::nullopt};
+  if (safe_segment)
+    link.shown_text = py_text::strip(escaped_title.find('&') == std::string::npos ? escaped_title
+                                                                                  : compat::html_unescape(escaped_title));
   return link;
 }
 
@@ -135,22 +157,7 @@ std::string resource_segment(const hostkit::Model& model) {
 }
 
 std::string entity_link_html(std::string_view segment, std::int64_t eid, std::string_view title) {
-  static constexpr std::string_view kAttributes =
-      "\" class=\"pn-entity-link\" style=\"color:var(--pn-text-link,#1677ff);text-decoration:none;cursor:pointer\" "
-      "onmouseover=\"this.style.textDecoration='underline'\" onmouseout=\"this.style.textDecoration='none'\">";
-  std::string address = "/";
-  address += segment;
-  address += "/show/";
-  address += std::to_string(eid);
-  const std::string escaped_title = compat::html_escape(title);
-  std::string out;
-  out.reserve(16 + address.size() + kAttributes.size() + escaped_title.size());
-  out += "<a href=\"";
-  out += compat::html_escape(address);
-  out += kAttributes;
-  out += escaped_title;
-  out += "</a>";
-  return out;
+  return link_with_escaped_title(segment, eid, compat::html_escape(title));
 }
 
 void _resolve_entity_eid_cells(ResultRows& result, std::string_view sql_statement) {
