@@ -89,13 +89,16 @@ TransformResult transform_sentence_corpus_into_SVO_structure(
   auto [root, rest] = SVO_sub_sentence_corpus_without_next_sub_sentences(nlp, *sentence_corpus);
   svo::FoundSVOs found = svo::findSVOs(*root);
 
-  if (options.display_dependencies) doc_as_html += dependencies_html(*sentence_corpus, *root);
+  const bool describe = options.describe_parse;
+  if (describe && options.display_dependencies) doc_as_html += dependencies_html(*sentence_corpus, *root);
   doc_as_html += show_sentence_SVO_and_predicate(root->text(), found.SVOs, found.subjects, found.verbs, found.objects);
   if (options.identify_token_entities) {
-    auto table = create_tokens_list(nlp, root.get(), found.subjects, found.verbs, found.objects);
-    doc_as_html += table.second + "<hr>";
+    // The token tables go to the log at level 2 only along with the HTML.
+    const bool tokens_html = describe || hostkit::pn_log_enabled(2);
+    auto table = create_tokens_list(nlp, root.get(), found.subjects, found.verbs, found.objects, tokens_html);
+    if (describe) doc_as_html += table.second + "<hr>";
   }
-  doc_as_html += semantic_context_html(*root) + "<hr>";
+  if (describe) doc_as_html += semantic_context_html(*root) + "<hr>";
   hostkit::pn_log(1, {"The sentence has these sub_sentence_verbs: ", list_form(found.verbs)});
 
   // The verb records share one subject list and one object list.
@@ -108,7 +111,8 @@ TransformResult transform_sentence_corpus_into_SVO_structure(
     if (rest->empty()) return;
     ++sub_sentences_included;
     auto inner = transform_sentence_corpus_into_SVO_structure(nlp, records, SVO_structure_text, rest, "Sub Sent",
-                                                              sentence_separator, sub_sentences_included, "");
+                                                              sentence_separator, sub_sentences_included, "",
+                                                              {.describe_parse = describe});
     sub_sentences_included = inner.sub_sentences_included;
     if (options.show_cm_doc_as_html) doc_as_html += inner.doc_as_html;
   };
