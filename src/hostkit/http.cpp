@@ -17,6 +17,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "hostkit/http_connection.h"
 #include "hostkit/log.h"
 
 namespace hostkit::http {
@@ -752,7 +753,7 @@ struct Server::Impl {
   // Replaced whole when one is added (at start-up), so a streamed body keeps
   // the list its request began with.
   std::shared_ptr<const Middlewares> middlewares = std::make_shared<Middlewares>();
-  httplib::Server server;
+  connection::GatheringServer server;
   std::mutex mutex;
   bool bound = false;
   int port = 0;
@@ -957,8 +958,9 @@ int Server::bind() {
           return true;
         }
         // A write waits (up to the write timeout) until the client can take
-        // the chunk and fails once it is gone.
-        if (!sink.write(chunk->data(), chunk->size())) {
+        // the chunk and fails once it is gone. Each chunk leaves now: the
+        // next one may take the producer a while.
+        if (!sink.write(chunk->data(), chunk->size()) || !connection::send_gathered()) {
           *producer = nullptr;
           return false;
         }
