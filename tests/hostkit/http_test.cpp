@@ -60,6 +60,19 @@ Router echo_router() {
     };
     return response;
   }, {.requires_user = false});
+  // Its second chunk says it is the last; a third pull would be a fault.
+  router.get("/marked", [](Request&) {
+    Response response;
+    response.content_type = "text/plain";
+    response.stream = [step = std::make_shared<int>(0)]() -> std::optional<std::string> {
+      switch ((*step)++) {
+        case 0: return std::string("chunk-one");
+        case 1: mark_last_stream_chunk(); return std::string("chunk-two");
+        default: return std::string("pulled-after-the-last");
+      }
+    };
+    return response;
+  }, {.requires_user = false});
   const auto echo = [](Request& r) {
     std::string out;
     for (const auto& [k, v] : r.path_params) out += k + "=" + v + ";";
@@ -338,6 +351,16 @@ TEST_F(LiveServer, StreamChunksLeaveAsTheyAreMade) {
   EXPECT_NE(all.find("released"), std::string::npos) << all;
   EXPECT_EQ(all.find("timed-out"), std::string::npos) << all;
   EXPECT_NE(all.find("Transfer-Encoding: chunked"), std::string::npos) << all;
+}
+
+// A chunk its producer marks as the last ends the stream: the producer is
+// not pulled again, and the client reads a whole chunked body.
+TEST_F(LiveServer, AStreamEndsWithTheChunkMarkedLast) {
+  httplib::Client client("127.0.0.1", port_);
+  auto response = client.Get("/api/marked");
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 200);
+  EXPECT_EQ(response->body, "chunk-onechunk-two");
 }
 
 // Requests that arrive together on one connection, or after a reply larger
