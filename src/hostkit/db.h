@@ -101,6 +101,9 @@ class Connection {
   // Rolls back an open transaction and releases the connection; idempotent.
   virtual void close() = 0;
   virtual bool closed() const = 0;
+  // Whether a transaction is open on the connection, when the driver knows
+  // (SQLite does); none when it cannot tell.
+  virtual std::optional<bool> in_transaction() const { return std::nullopt; }
 };
 
 class Engine {

@@ -228,6 +228,8 @@ namespace {
 void open_transaction(db::Connection& connection) {
   const std::string dialect = connection.dialect();
   if (dialect == "sqlite") {
+    // Known open, BEGIN would only fail (an exception thrown for nothing).
+    if (connection.in_transaction() == true) return;
     try {
       connection.execute("BEGIN");
     } catch (const db::DatabaseError&) {

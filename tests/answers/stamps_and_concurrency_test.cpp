@@ -8,6 +8,7 @@
 #include "answers_fixture.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/stamps.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
 
 namespace zembrota::sro_query_builder::testing_answers {
 namespace {
@@ -98,6 +99,109 @@ TEST_F(HostDatabase, ConcurrentRecordingsOfOneSentenceStoreOneAnswer) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM pn_nlanswer"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM is_interpreted_as"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM connects_via_db_connection"), 1);
+}
+
+// An answer recorded in an AnswerRecordingTransaction with the stamps written
+// on it after: one commit for all, a failed stamp undone alone.
+class RecordingTransaction : public HostDatabase {
+ protected:
+  void SetUp() override {
+    HostDatabase::SetUp();
+    // The confidence columns are there before (adding them commits first).
+    stamp_nlanswer_confidence(hostkit::Value(999), 0.5, "deterministic", "native_svo_sro");
+    log.clear();
+  }
+  std::optional<hostkit::Record> record_confident_answer(double confidence) {
+    return insert_nl_answer_and_associate_connector(
+        nullptr, sentence(10), "Show the orders.", "en",
+        {.db_query_string = "SELECT 1", .db_query_dialect = "SQL", .answer_confidence = confidence,
+         .answering_method_type = "deterministic", .answering_method = "native_svo_sro"});
+  }
+  long long answers() { return count("SELECT COUNT(*) FROM pn_nlanswer"); }
+  hostkit::Value stored_confidence() { return cell("SELECT pn_answer_confidence FROM pn_nlanswer"); }
+  // A stamp of the answer's column; one that breaks a constraint fails.
+  std::optional<long long> stamp(const hostkit::Value& eid, const std::string& column, const hostkit::Value& value) {
+    const auto& answers = hostkit::host_models().NLAnswer;
+    const hostkit::sql::Entity answer(answers);
+    hostkit::sql::Update update(answers);
+    update.set(column, value)
+        .where(hostkit::sql::compare(*answer.column("eid"), hostkit::sql::CompareOp::Eq, hostkit::sql::literal(eid)));
+    return data_substrate::pn_execute_orm_in_own_session(update);
+  }
+};
+
+TEST_F(RecordingTransaction, TheAnswerAndItsStampsLandAtTheCommitOnly) {
+  AnswerRecordingTransaction transaction;
+  const auto answer = record_confident_answer(0.75);
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(logged("📊 Stamped confidence 0.75 (native_svo_sro) on NLAnswer "));
+  EXPECT_EQ(answers(), 0);  // another connection sees nothing yet
+  transaction.commit();
+  EXPECT_EQ(answers(), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM is_interpreted_as WHERE eid_from = 10"), 1);
+  EXPECT_DOUBLE_EQ(stored_confidence().as_real(), 0.75);
+}
+
+TEST_F(RecordingTransaction, AFailedStampIsUndoneAlone) {
+  run("INSERT INTO pn_nlanswer (eid, nl_sentence) VALUES (42, 'x')");
+  AnswerRecordingTransaction transaction;
+  const auto answer = record_confident_answer(0.5);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(stamp(answer->get("eid"), "pn_answering_method", hostkit::Value("tool_chainer")), 1);
+  EXPECT_EQ(stamp(answer->get("eid"), "eid", hostkit::Value(42)), std::nullopt);  // a taken id
+  EXPECT_TRUE(logged("An error has occurred while executing an ORM command."));
+  transaction.commit();
+  EXPECT_EQ(answers(), 2);
+  EXPECT_DOUBLE_EQ(cell("SELECT pn_answer_confidence FROM pn_nlanswer WHERE eid <> 42").as_real(), 0.5);
+  EXPECT_EQ(cell("SELECT pn_answering_method FROM pn_nlanswer WHERE eid <> 42"), hostkit::Value("tool_chainer"));
+}
+
+TEST_F(RecordingTransaction, NotCommittedNothingStays) {
+  {
+    AnswerRecordingTransaction transaction;
+    ASSERT_TRUE(record_confident_answer(0.5));
+  }
+  EXPECT_EQ(answers(), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM is_interpreted_as"), 0);
+  // Outside a transaction a stamp commits on its own again.
+  run("INSERT INTO pn_nlanswer (eid, nl_sentence) VALUES (42, 'x')");
+  EXPECT_EQ(stamp(hostkit::Value(42), "pn_answering_method", hostkit::Value("tool_chainer")), 1);
+  EXPECT_EQ(cell("SELECT pn_answering_method FROM pn_nlanswer WHERE eid = 42"), hostkit::Value("tool_chainer"));
+}
+
+// Columns a stamp adds are added on a connection of their own, which needs the
+// write lock the transaction holds: what the transaction wrote is committed
+// first instead of the stamp waiting out the busy time-out and failing.
+TEST_F(RecordingTransaction, ColumnsAddedMeanwhileDoNotWaitForTheTransaction) {
+  AnswerRecordingTransaction transaction;
+  const auto answer = record_confident_answer(0.5);
+  ASSERT_TRUE(answer);
+  stamp_nlanswer_datasets(answer->get("eid"), std::vector<std::string>{"a"}, std::nullopt);
+  EXPECT_TRUE(logged("🧱 Added NLAnswer dataset-registry columns: "));
+  EXPECT_FALSE(logged("Could not ensure"));
+  transaction.commit();
+  EXPECT_EQ(answers(), 1);
+  EXPECT_EQ(cell("SELECT pn_published_dataset_names FROM pn_nlanswer"), hostkit::Value("[\"a\"]"));
+}
+
+TEST_F(RecordingTransaction, ConcurrentTransactionsOfOneSentenceStoreOneAnswer) {
+  hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      try {
+        AnswerRecordingTransaction transaction;
+        record_confident_answer(0.5);
+        transaction.commit();
+      } catch (...) {
+        ++failures;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(answers(), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM is_interpreted_as"), 1);
 }
 
 }  // namespace

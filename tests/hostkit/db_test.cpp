@@ -157,6 +157,39 @@ TEST_F(SqliteDb, ChangesWithoutCommitAreRolledBackOnClose) {
   EXPECT_TRUE(c->execute("SELECT * FROM t").rows.empty());
 }
 
+// A commit the database refuses (here a deferred foreign key still broken)
+// raises with the library's message and leaves the transaction open: it can be
+// repaired and committed, or rolled back, and the handle serves on.
+TEST_F(SqliteDb, ARefusedCommitLeavesTheTransactionOpen) {
+  {
+    auto c = engine.connect();
+    c->execute("CREATE TABLE parent (id INTEGER PRIMARY KEY)");
+    c->execute("CREATE TABLE child (id INTEGER PRIMARY KEY, parent_id INTEGER "
+               "REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)");
+    c->commit();
+  }
+  auto c = engine.connect();
+  for (int round = 0; round < 3; ++round) {
+    c->execute("INSERT INTO child (parent_id) VALUES (:p)", {{"p", Value(7 + round)}});
+    try {
+      c->commit();
+      ADD_FAILURE() << "the commit of a broken foreign key went through";
+    } catch (const DatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find("FOREIGN KEY constraint failed"), std::string::npos) << e.what();
+    }
+    if (round == 0) {
+      c->execute("INSERT INTO parent (id) VALUES (7)");  // mended in the same transaction
+      c->commit();
+    } else {
+      c->rollback();
+    }
+  }
+  EXPECT_EQ(c->execute("SELECT count(*) FROM child").rows.at(0).at(0), Value(1));
+  c->execute("INSERT INTO child (parent_id) VALUES (7)");
+  c->commit();
+  EXPECT_EQ(engine.connect()->execute("SELECT count(*) FROM child").rows.at(0).at(0), Value(2));
+}
+
 TEST_F(SqliteDb, RefusesASecondStatement) {
   auto c = engine.connect();
   c->execute("CREATE TABLE t (x INTEGER)");

@@ -169,7 +169,7 @@ class SqliteConnection final : public Connection {
 
   void commit() override {
     ensure_open();
-    if (!sqlite3_get_autocommit(db_)) run("COMMIT");
+    if (!sqlite3_get_autocommit(db_)) run_kept("COMMIT");
   }
 
  private:
@@ -235,7 +235,7 @@ class SqliteConnection final : public Connection {
  public:
   void rollback() override {
     ensure_open();
-    if (!sqlite3_get_autocommit(db_)) run("ROLLBACK");
+    if (!sqlite3_get_autocommit(db_)) run_kept("ROLLBACK");
   }
   // Rolls back what was not committed; a handle in a clean state then serves
   // a later session of this process, else it closes.
@@ -247,6 +247,10 @@ class SqliteConnection final : public Connection {
     handle_.reset();
   }
   bool closed() const override { return db_ == nullptr; }
+  std::optional<bool> in_transaction() const override {
+    if (!db_) return false;
+    return !sqlite3_get_autocommit(db_);
+  }
 
   // A handle turned read-only stays so and serves only read-only sessions
   // later. Outside a transaction, a session that has left nothing on its
@@ -296,6 +300,19 @@ class SqliteConnection final : public Connection {
       throw DatabaseError(msg);
     }
   }
+  // BEGIN, COMMIT and ROLLBACK, run a few times per request on every handle:
+  // kept prepared with the other statements rather than parsed again each time.
+  void run_kept(std::string_view sql) {
+    sqlite3_stmt* stmt = prepared(sql)->stmt;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+      sqlite3_reset(stmt);
+      return;
+    }
+    std::string message = sqlite3_errmsg(db_);  // read before the reset, which may set another
+    sqlite3_reset(stmt);
+    throw DatabaseError(message);
+  }
   // The statement for `text`, prepared once per handle; null for a text with
   // no statement in it.
   sqlite_handles::Prepared* prepared(std::string_view text) {
@@ -344,7 +361,7 @@ class SqliteConnection final : public Connection {
       if (head == "begin" || head == "commit" || head == "end" || head == "rollback" || head == "pragma" ||
           head == "vacuum")
         return;
-      run("BEGIN");
+      run_kept("BEGIN");
     }
   }
   // The result columns of a kept statement and the kinds of their declared

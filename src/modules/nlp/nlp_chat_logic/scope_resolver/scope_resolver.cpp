@@ -94,23 +94,39 @@ std::optional<hostkit::Record> chat_record(long long chat_eid) {
   return result.rset.get_entity(0, 0);
 }
 
+// The chat's eid read from the link table.
+std::optional<long long> chat_eid_read(long long sentence_eid) {
+  const auto& m = hostkit::host_models();
+  sql::Entity link(m.has_nl_sentence);
+  sql::Select select({*link.column("eid_from")});
+  select.select_from(link)
+      .where(sql::compare(*link.column("eid_to"), sql::CompareOp::Eq, sql::literal(hostkit::Value(static_cast<std::int64_t>(sentence_eid)))))
+      .order_by(link.column("eid")->asc())
+      .limit(1);
+  auto values = first_column(select, {});
+  if (values.empty() || !values.front().is_int()) return std::nullopt;
+  return values.front().as_int();
+}
+
+thread_local ChatOfSentenceMemo* t_chat_memo = nullptr;
+
 }  // namespace
+
+ChatOfSentenceMemo::ChatOfSentenceMemo() : previous_(t_chat_memo) { t_chat_memo = this; }
+ChatOfSentenceMemo::~ChatOfSentenceMemo() { t_chat_memo = previous_; }
 
 std::optional<long long> chat_eid_of(const hostkit::Record& entity) {
   const std::string& kind = entity.model().class_name;
   if (kind == "NLChat") return eid_of(entity);
   auto sentence_eid = eid_of(entity);
   if (kind != "NLSentence" || !sentence_eid) return std::nullopt;
-  const auto& m = hostkit::host_models();
-  sql::Entity link(m.has_nl_sentence);
-  sql::Select select({*link.column("eid_from")});
-  select.select_from(link)
-      .where(sql::compare(*link.column("eid_to"), sql::CompareOp::Eq, sql::literal(hostkit::Value(static_cast<std::int64_t>(*sentence_eid)))))
-      .order_by(link.column("eid")->asc())
-      .limit(1);
-  auto values = first_column(select, {});
-  if (values.empty() || !values.front().is_int()) return std::nullopt;
-  return values.front().as_int();
+  ChatOfSentenceMemo* memo = t_chat_memo;
+  if (!memo) return chat_eid_read(*sentence_eid);
+  for (const auto& [sentence, chat] : memo->chats_)
+    if (sentence == *sentence_eid) return chat;
+  const auto chat = chat_eid_read(*sentence_eid);
+  if (chat) memo->chats_.emplace_back(*sentence_eid, *chat);
+  return chat;
 }
 
 std::optional<nlohmann::json> _load_scope_json(const hostkit::Value& raw, bool* not_a_list) {

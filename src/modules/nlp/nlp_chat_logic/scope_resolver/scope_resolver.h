@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -48,6 +49,23 @@ ChatScope resolve_chat_scope(const hostkit::Record& entity);
 
 // The eid of the chat a sentence belongs to (the first one), or none.
 std::optional<long long> chat_eid_of(const hostkit::Record& entity);
+
+// While one lives on a thread (an ask being answered), chat_eid_of reads the
+// chat of each sentence once and answers again from what it read: the ask
+// sees one chat for its sentence, at the cost of one query. Only a chat that
+// was found is kept (a sentence linked during the ask is looked up then).
+class ChatOfSentenceMemo {
+ public:
+  ChatOfSentenceMemo();
+  ~ChatOfSentenceMemo();
+  ChatOfSentenceMemo(const ChatOfSentenceMemo&) = delete;
+  ChatOfSentenceMemo& operator=(const ChatOfSentenceMemo&) = delete;
+
+ private:
+  friend std::optional<long long> chat_eid_of(const hostkit::Record& entity);
+  ChatOfSentenceMemo* previous_;
+  std::vector<std::pair<long long, long long>> chats_;  // sentence eid, chat eid
+};
 
 // The connectors a stored answer was answered against, read from the link
 // table. Empty when the answer has no eid or the query fails (logged).

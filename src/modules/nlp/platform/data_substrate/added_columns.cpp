@@ -6,6 +6,7 @@
 
 #include "hostkit/db.h"
 #include "hostkit/log.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
 
 namespace zembrota::data_substrate {
 
@@ -24,6 +25,9 @@ bool pn_add_missing_columns(const std::string& set_name, const std::string& tabl
       ensured.insert(key);
       failed.insert(key);
     }
+    // The ALTER below needs the file's write lock: a transaction this thread
+    // holds open for its stamps would make it wait out the busy time-out.
+    if (auto* joined = StampsInSession::joined()) joined->commit();
     auto conn = engine->connect();
     const auto present = conn->execute("SELECT * FROM " + table + " WHERE 1 = 0").columns;
     std::string added;

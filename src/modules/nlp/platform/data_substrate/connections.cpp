@@ -145,6 +145,10 @@ class ScopedReadHandle final : public hostkit::db::Connection {
     shared_.reset();
   }
   bool closed() const override { return !shared_ || shared_->closed(); }
+  std::optional<bool> in_transaction() const override {
+    if (!shared_) return false;
+    return shared_->in_transaction();
+  }
 
  private:
   hostkit::db::Connection& target() const {

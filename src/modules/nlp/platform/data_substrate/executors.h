@@ -110,6 +110,9 @@ struct ExecuteOrmOptions {
   // The caller's session (never closed here); null: an own session.
   hostkit::Session* session = nullptr;
   bool commit_session = true;
+  // Whether a failure rolls the caller's session back; a caller that undoes
+  // its own part (a savepoint) keeps the rest of its transaction.
+  bool rollback_on_failure = true;
 };
 
 // Runs one ORM command on the own database (see OrmCommand). A spec or
@@ -124,6 +127,26 @@ QueryResult pn_execute_orm(const OrmCommand& orm_query_command, const ExecuteOrm
 // rows it changed; none when the executor reported a failure (which it has
 // logged). Throws only for a failing commit.
 std::optional<long long> pn_execute_orm_in_own_session(const OrmCommand& orm_query_command);
+
+// While one lives, the stamps of its thread (pn_execute_orm_in_own_session)
+// write in `session`'s open transaction instead of sessions of their own, each
+// under a savepoint, so that a failed stamp is undone alone; the session's
+// owner commits them with its own writes (one commit for a record and its
+// stamps). A column added meanwhile (pn_add_missing_columns, on a connection
+// of its own) first commits what the session wrote, so that it does not wait
+// for a transaction of its own thread.
+class StampsInSession {
+ public:
+  explicit StampsInSession(hostkit::Session& session);
+  ~StampsInSession();
+  StampsInSession(const StampsInSession&) = delete;
+  StampsInSession& operator=(const StampsInSession&) = delete;
+  // The session that this thread's stamps join; null outside a scope.
+  static hostkit::Session* joined();
+
+ private:
+  hostkit::Session* previous_;
+};
 
 // [nlp] sql_statement_timeout_seconds in milliseconds (30 s when absent or
 // unreadable): how long one statement that a language model wrote, or that

@@ -160,9 +160,11 @@ QueryResult pn_execute_orm(const OrmCommand& orm_query_command, const ExecuteOrm
       out.rows.clear();
       out.df = empty_frame(options.sql_column_names);
       out.success = false;
-      try {
-        session->rollback();
-      } catch (...) {
+      if (created || options.rollback_on_failure) {
+        try {
+          session->rollback();
+        } catch (...) {
+        }
       }
       hostkit::pn_log(1, scrub_credentials(e.what()));
       hostkit::pn_log(1, {"pn_action:", options.pn_action});

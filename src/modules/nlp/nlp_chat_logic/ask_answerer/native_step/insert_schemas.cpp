@@ -79,8 +79,10 @@ std::vector<std::string> texts_of(const compat::PyValue& list) {
   return out;
 }
 
+// The answer, its confidence and its savings are written in one transaction.
 void record_schema(State& s, const sqb::SRO_sentence_schema_class& schema, double confidence) {
   try {
+    sqb::AnswerRecordingTransaction transaction;
     auto answer = sqb::insert_nl_answer_and_associate_connector(
         s.call.self, *s.call.entity, schema.nl_sentence_text.value_or(""), s.call.locale,
         {.db_query_string = schema.sentence_executable_command.value_or(""),
@@ -97,7 +99,6 @@ void record_schema(State& s, const sqb::SRO_sentence_schema_class& schema, doubl
          .answer_confidence = confidence,
          .answering_method_type = std::string(confidence_ledger::METHOD_TYPE_DETERMINISTIC),
          .answering_method = std::string(confidence_ledger::METHOD_NATIVE_SVO_SRO)});
-    s.answer_confidence = confidence;
     const std::string action = schema.sentence_action_to_execute.value_or("");
     if (answer && query_ledger::SAVINGS_ELIGIBLE_ACTIONS().count(action)) {
       if (auto stamp = installed_savings_stamp()) {
@@ -105,6 +106,8 @@ void record_schema(State& s, const sqb::SRO_sentence_schema_class& schema, doubl
         stamp(eid.is_int() ? std::optional<std::int64_t>(eid.as_int()) : std::nullopt, action);
       }
     }
+    transaction.commit();
+    s.answer_confidence = confidence;
   } catch (const std::exception& e) {
     hostkit::pn_log(1, "An error occurred while inserting a NLAnswer entity: ");
     hostkit::pn_log(1, e.what());

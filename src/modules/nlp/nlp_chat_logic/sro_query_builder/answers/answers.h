@@ -15,6 +15,8 @@
 // disabled RQL execution. Any other dialect is logged and stores nothing.
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "hostkit/models.h"
+#include "hostkit/session.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
 
@@ -73,6 +76,30 @@ std::optional<hostkit::Record> insert_nl_answer_and_associate_connector(const vo
                                                                         std::string_view nl_sentence,
                                                                         std::string_view locale,
                                                                         const NLAnswerRecordingOptions& options = {});
+
+// One transaction for an answer's recording on this thread and the stamps
+// written on it right after (its confidence, its savings): one commit instead
+// of one per write. The recording must be the transaction's first write (its
+// duplicate checks read outside a transaction, as a recording of its own
+// does); a failed recording rolls the transaction back, a failed stamp only
+// itself. The process's recording lock is held until the transaction ends,
+// so that two recordings of one sentence still see each other's answer.
+// Not committed, the transaction rolls back when it goes.
+class AnswerRecordingTransaction {
+ public:
+  AnswerRecordingTransaction();
+  ~AnswerRecordingTransaction();
+  AnswerRecordingTransaction(const AnswerRecordingTransaction&) = delete;
+  AnswerRecordingTransaction& operator=(const AnswerRecordingTransaction&) = delete;
+  // Throws AnswerRecordingError when the commit fails (nothing stays stored).
+  void commit();
+
+ private:
+  struct Joined;
+  std::unique_lock<std::mutex> lock_;
+  std::unique_ptr<hostkit::Session> session_;
+  std::unique_ptr<Joined> joined_;
+};
 
 // ---- the prepared values, exposed for the other writers and readers of answers
 

@@ -24,7 +24,9 @@
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
 #include "hostkit/sql/sql.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/recording_detail.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
 
 namespace zembrota::sro_query_builder::answers_detail {
 namespace {
@@ -43,6 +45,9 @@ std::mutex& recording_mutex() {
   static std::mutex m;
   return m;
 }
+
+// The session of the AnswerRecordingTransaction open on this thread, if any.
+thread_local hostkit::Session* t_recording_session = nullptr;
 
 sql::Expr column(const sql::Entity& entity, std::string_view name) { return *entity.column(name); }
 
@@ -190,9 +195,33 @@ class OrmAnswerWriter {
   hostkit::db::Connection* conn_ = nullptr;
 };
 
+void roll_back_quietly(hostkit::Session& session) {
+  try {
+    session.rollback();
+  } catch (...) {
+  }
+}
+
+// Called while `e` is being handled: an AnswerRecordingError goes on as it is.
+[[noreturn]] void raise_as_recording_error(const std::exception& e) {
+  if (dynamic_cast<const AnswerRecordingError*>(&e)) throw;
+  throw AnswerRecordingError(std::string("the answer was not recorded: ") + e.what());
+}
+
+// Inside an AnswerRecordingTransaction, whose owner commits.
+std::optional<Record> record_in_open_transaction(const PreparedAnswer& answer, hostkit::Session& session) {
+  try {
+    return OrmAnswerWriter(answer).record(session);
+  } catch (const std::exception& e) {
+    roll_back_quietly(session);
+    raise_as_recording_error(e);
+  }
+}
+
 }  // namespace
 
 std::optional<Record> record_answer_through_orm(const PreparedAnswer& answer) {
+  if (t_recording_session) return record_in_open_transaction(answer, *t_recording_session);
   std::lock_guard lock(recording_mutex());
   std::unique_ptr<hostkit::Session> session;
   try {
@@ -203,15 +232,54 @@ std::optional<Record> record_answer_through_orm(const PreparedAnswer& answer) {
     return stored;
   } catch (const std::exception& e) {
     if (session) {
+      roll_back_quietly(*session);
       try {
-        session->rollback();
         session->close();
       } catch (...) {
       }
     }
-    if (dynamic_cast<const AnswerRecordingError*>(&e)) throw;
-    throw AnswerRecordingError(std::string("the answer was not recorded: ") + e.what());
+    raise_as_recording_error(e);
   }
 }
 
 }  // namespace zembrota::sro_query_builder::answers_detail
+
+namespace zembrota::sro_query_builder {
+
+struct AnswerRecordingTransaction::Joined {
+  explicit Joined(hostkit::Session& session) : stamps(session) {}
+  data_substrate::StampsInSession stamps;
+};
+
+AnswerRecordingTransaction::AnswerRecordingTransaction()
+    : lock_(answers_detail::recording_mutex()),
+      session_(hostkit::get_session()),
+      joined_(std::make_unique<Joined>(*session_)) {
+  answers_detail::t_recording_session = session_.get();
+}
+
+AnswerRecordingTransaction::~AnswerRecordingTransaction() {
+  answers_detail::t_recording_session = nullptr;
+  joined_.reset();
+  if (!session_) return;
+  try {
+    session_->rollback();
+    session_->close();
+  } catch (...) {
+  }
+}
+
+void AnswerRecordingTransaction::commit() {
+  answers_detail::t_recording_session = nullptr;
+  joined_.reset();
+  auto session = std::move(session_);
+  try {
+    session->commit();
+    session->close();
+  } catch (const std::exception& e) {
+    answers_detail::roll_back_quietly(*session);
+    answers_detail::raise_as_recording_error(e);
+  }
+}
+
+}  // namespace zembrota::sro_query_builder
