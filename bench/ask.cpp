@@ -3,7 +3,8 @@
 // the 99th percentile of one ask. The bare native road reads each ask into
 // sentence records and runs the native step on each, nothing around it:
 // parse -> SQL (BM_AskToSql: composed, not run) and parse -> SQL -> rows
-// (BM_AskToRows), plus how many asks got a command. Language pipelines,
+// (BM_AskToRows), plus how many asks got a command, and names the asks
+// slowest at their median (the label). Language pipelines,
 // schema and synonyms are loaded before timing.
 // BM_AskThroughEntry answers the same asks through the answering entry (the
 // answering pass and the answering-method cascade around the same native
@@ -121,43 +122,6 @@ DemoHost& demo_host() {
 
 using benchsupport::percentile;
 
-void run_asks(benchmark::State& state, bool execute) {
-  demo_host();
-  std::vector<double> milliseconds;
-  std::vector<double> query_milliseconds;
-  long long with_command = 0, rounds = 0;
-  for (auto _ : state) {
-    for (const auto& ask : kAsks) {
-      const auto started = std::chrono::steady_clock::now();
-      const BareAnswer answer = answer_on_bare_road(ask, execute);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-      milliseconds.push_back(ms);
-      query_milliseconds.push_back(ms - answer.query_seconds * 1000.0);
-      if (answer.commands > 0) ++with_command;
-      benchmark::DoNotOptimize(answer);
-    }
-    ++rounds;
-  }
-  state.counters["p50_ms"] = percentile(milliseconds, 0.50);
-  state.counters["p99_ms"] = percentile(milliseconds, 0.99);
-  // The same ask times less the time its query actions took (running the
-  // commands, publishing their results).
-  state.counters["p50_ms_without_query"] = percentile(query_milliseconds, 0.50);
-  state.counters["p99_ms_without_query"] = percentile(query_milliseconds, 0.99);
-  state.counters["asks_with_sql"] = static_cast<double>(with_command) / static_cast<double>(rounds);
-  state.SetItemsProcessed(static_cast<long long>(rounds) * 50);
-}
-
-void BM_AskToSql(benchmark::State& state) { run_asks(state, false); }
-void BM_AskToRows(benchmark::State& state) { run_asks(state, true); }
-
-aa::AnsweringResult answer_through_entry(const Ask& ask) {
-  zembrota::dataset_pool::DatasetPool pool;
-  return aa::parse_and_execute_actions_for_all_sentences(
-      nullptr, ask_record(ask),
-      {.render_pn_commands_results = false, .reuse_existing_db_query_sentences = false, .ROZ_UraveDozoViza = &pool});
-}
-
 // The three asks slowest at their median, with it ("ask 12.3 ms; ..."), for
 // the label of a run: what a 99th percentile is made of.
 std::string slowest_asks(const std::vector<std::vector<double>>& per_ask) {
@@ -171,6 +135,47 @@ std::string slowest_asks(const std::vector<std::vector<double>>& per_ask) {
     label += (label.empty() ? "slowest: " : "; ") + std::string(kAsks[medians[k].second].text) + ms;
   }
   return label;
+}
+
+void run_asks(benchmark::State& state, bool execute) {
+  demo_host();
+  std::vector<double> milliseconds;
+  std::vector<double> query_milliseconds;
+  std::vector<std::vector<double>> per_ask(50);
+  long long with_command = 0, rounds = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < 50; ++i) {
+      const auto& ask = kAsks[i];
+      const auto started = std::chrono::steady_clock::now();
+      const BareAnswer answer = answer_on_bare_road(ask, execute);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+      milliseconds.push_back(ms);
+      per_ask[i].push_back(ms);
+      query_milliseconds.push_back(ms - answer.query_seconds * 1000.0);
+      if (answer.commands > 0) ++with_command;
+      benchmark::DoNotOptimize(answer);
+    }
+    ++rounds;
+  }
+  state.counters["p50_ms"] = percentile(milliseconds, 0.50);
+  state.counters["p99_ms"] = percentile(milliseconds, 0.99);
+  // The same ask times less the time its query actions took (running the
+  // commands, publishing their results).
+  state.counters["p50_ms_without_query"] = percentile(query_milliseconds, 0.50);
+  state.counters["p99_ms_without_query"] = percentile(query_milliseconds, 0.99);
+  state.counters["asks_with_sql"] = static_cast<double>(with_command) / static_cast<double>(rounds);
+  state.SetLabel(slowest_asks(per_ask));
+  state.SetItemsProcessed(static_cast<long long>(rounds) * 50);
+}
+
+void BM_AskToSql(benchmark::State& state) { run_asks(state, false); }
+void BM_AskToRows(benchmark::State& state) { run_asks(state, true); }
+
+aa::AnsweringResult answer_through_entry(const Ask& ask) {
+  zembrota::dataset_pool::DatasetPool pool;
+  return aa::parse_and_execute_actions_for_all_sentences(
+      nullptr, ask_record(ask),
+      {.render_pn_commands_results = false, .reuse_existing_db_query_sentences = false, .ROZ_UraveDozoViza = &pool});
 }
 
 // The asks the entry left unanswered (" | unanswered: ask; ask"), or "".

@@ -11,5 +11,7 @@ namespace zembrota {
 
 std::string ascii_lower(std::string_view text);
 std::string ascii_upper(std::string_view text);
+// ascii_lower(text) == lowered, without making the lowered copy.
+bool ascii_lower_equals(std::string_view text, std::string_view lowered);
 
 }  // namespace zembrota

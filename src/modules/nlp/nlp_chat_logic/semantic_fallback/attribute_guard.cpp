@@ -14,6 +14,7 @@
 #include "modules/nlp/nlp_chat_logic/semantic_fallback/settings.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/term_matcher_binding.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/platform/column_memo.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::semantic_fallback {
@@ -78,6 +79,23 @@ std::uint64_t digest_of(const std::vector<std::string>& labels) {
   return digest;
 }
 
+// The labels of a table and their digest, kept while its name columns hold
+// the same values: every term of every ask is checked against the same
+// schema, and listing and hashing its labels cost far more than the look-up.
+struct LabelList {
+  std::vector<std::string> labels;
+  std::uint64_t digest = 0;
+};
+
+std::shared_ptr<const LabelList> attribute_labels_kept(const Frame& frame) {
+  static ColumnMemo<LabelList> memo({"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"});
+  return memo.get(frame, [&] {
+    LabelList out{attribute_labels(frame)};
+    out.digest = digest_of(out.labels);
+    return out;
+  });
+}
+
 std::string number_text(int v) { return std::to_string(v); }
 
 }  // namespace
@@ -88,9 +106,10 @@ bool term_names_a_schema_attribute(const Value& term, const Frame* schema_entity
   const std::string term_text = text_of(term);
   const std::string stripped = similarity_core::text::strip(term_text);
   if (stripped.empty()) return false;
-  const std::vector<std::string> labels = attribute_labels(*schema_entity_attributes);
+  const std::shared_ptr<const LabelList> kept = attribute_labels_kept(*schema_entity_attributes);
+  const std::vector<std::string>& labels = kept->labels;
   const double threshold = get_semantic_entity_match_attribute_term_threshold();
-  const GuardKey key{similarity_core::text::lower(stripped), threshold, digest_of(labels), labels.size()};
+  const GuardKey key{similarity_core::text::lower(stripped), threshold, kept->digest, labels.size()};
   BestTextMatch entry;
   bool cached = false;
   {

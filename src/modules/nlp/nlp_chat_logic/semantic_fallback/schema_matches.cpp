@@ -8,6 +8,7 @@
 #include "modules/nlp/nlp_chat_logic/semantic_fallback/settings.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/term_matcher_binding.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/platform/column_memo.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::semantic_fallback {
@@ -33,6 +34,20 @@ std::vector<std::string> labels_of(const Value& name, const Value& locale_name, 
   return out;
 }
 
+// The declared synonyms of one keyword type, kept while the synonyms table's
+// columns they are read from hold the same values: every term the fallback
+// matches reads the same table, and reading its labels cost more than the
+// ranking of a small schema.
+std::shared_ptr<const DeclaredSynonyms> declared_synonyms_kept(const Frame* synonyms_df, const std::string& keyword_type) {
+  const auto read = [&] { return _declared_synonyms_by_owner(synonyms_df, {keyword_type}); };
+  static const std::vector<std::string> kColumns = {"keyword_type", "term", "synonym", "source_attribute"};
+  static ColumnMemo<DeclaredSynonyms> of_entity_types(kColumns, 8), of_attributes(kColumns, 8);
+  ColumnMemo<DeclaredSynonyms>* memo =
+      keyword_type == "entity_type" ? &of_entity_types : keyword_type == "attribute" ? &of_attributes : nullptr;
+  if (!synonyms_df || synonyms_df->rows() == 0 || !memo) return std::make_shared<const DeclaredSynonyms>(read());
+  return memo->get(*synonyms_df, read);
+}
+
 // Identity of a cell for de-duplication: its kind and its printed form.
 std::string identity_of(const Value& v) { return std::to_string(static_cast<int>(v.kind())) + compat::py_repr(v); }
 
@@ -41,7 +56,8 @@ std::string identity_of(const Value& v) { return std::to_string(static_cast<int>
 std::vector<EntityTypeMatch> find_semantic_entity_type_matches(const Value& term, const Frame* schema_entity_types,
                                                                const Frame* synonyms_df) {
   if (nothing_to_match(term, schema_entity_types)) return {};
-  const DeclaredSynonyms synonyms = _declared_synonyms_by_owner(synonyms_df, {"entity_type"});
+  const std::shared_ptr<const DeclaredSynonyms> kept = declared_synonyms_kept(synonyms_df, "entity_type");
+  const DeclaredSynonyms& synonyms = *kept;
   const auto& names = schema_entity_types->column("ENTITY_TYPE_NAME");
   const auto& locale_names = schema_entity_types->column("ENTITY_TYPE_NAME_LOCALE");
   std::vector<OwnerLabels> owner_labels;
@@ -63,7 +79,8 @@ std::vector<EntityTypeMatch> find_semantic_entity_type_matches(const Value& term
 std::vector<AttributeMatch> find_semantic_attribute_matches(const Value& term, const Frame* schema_entity_attributes,
                                                             const Frame* synonyms_df) {
   if (nothing_to_match(term, schema_entity_attributes)) return {};
-  const DeclaredSynonyms synonyms = _declared_synonyms_by_owner(synonyms_df, {"attribute"});
+  const std::shared_ptr<const DeclaredSynonyms> kept = declared_synonyms_kept(synonyms_df, "attribute");
+  const DeclaredSynonyms& synonyms = *kept;
   const auto& names = schema_entity_attributes->column("ENTITY_ATTR_NAME");
   const auto& locale_names = schema_entity_attributes->column("ENTITY_ATTR_NAME_LOCALE");
   const auto& row_labels = schema_entity_attributes->index();

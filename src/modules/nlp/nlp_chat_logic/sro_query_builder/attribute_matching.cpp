@@ -87,25 +87,61 @@ bool is_conjunction_word(const std::string& word, const std::string& locale, con
   return !found.keywords.empty() && found.keywords != " ";
 }
 
-// The lower-cased words that belong to the schema's own vocabulary around the
-// attribute: its name and label, its owner's name, every entity type name and
-// every word of every entity type label of the table.
-std::unordered_set<std::string> attribute_self_tokens(const schema_attribute_class& record,
-                                                      const std::vector<std::string>& name_words,
-                                                      const Frame* schema_entity_attributes) {
-  std::unordered_set<std::string> tokens;
-  for (const auto& w : name_words) tokens.insert(detail::lower(w));
-  for (const auto& w : detail::split_words(record.schema_attribute_name)) tokens.insert(detail::lower(w));
-  if (!record.schema_attribute_label.empty())
-    for (const auto& w : detail::split_words(record.schema_attribute_label)) tokens.insert(detail::lower(w));
-  if (!record.schema_attribute_subject_name.empty()) tokens.insert(detail::lower(record.schema_attribute_subject_name));
-  if (schema_entity_attributes && schema_entity_attributes->rows() > 0) {
-    for (const Value& v : schema_entity_attributes->unique("ENTITY_TYPE_NAME"))
+// The names of the schema's entity types and the words of their labels, in
+// lower case: words every attribute takes as its own. Kept while the table's
+// entity type columns hold the same values (every term of every ask reads
+// the same schema).
+std::shared_ptr<const std::unordered_set<std::string>> entity_type_name_tokens(const Frame& schema_entity_attributes) {
+  static ColumnMemo<std::unordered_set<std::string>> memo({"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE"});
+  return memo.get(schema_entity_attributes, [&] {
+    std::unordered_set<std::string> tokens;
+    for (const Value& v : schema_entity_attributes.unique("ENTITY_TYPE_NAME"))
       tokens.insert(detail::lower(detail::cell_text(v)));
-    for (const Value& v : schema_entity_attributes->unique("ENTITY_TYPE_NAME_LOCALE"))
+    for (const Value& v : schema_entity_attributes.unique("ENTITY_TYPE_NAME_LOCALE"))
       for (const auto& w : detail::split_words(detail::cell_text(v))) tokens.insert(detail::lower(w));
+    return tokens;
+  });
+}
+
+// The words that are the attribute itself: its name's words, its label's,
+// its owner's name, and every entity type's name and label words.
+class AttributeSelfTokens {
+ public:
+  AttributeSelfTokens(const schema_attribute_class& record, const std::vector<std::string>& name_words,
+                      const Frame* schema_entity_attributes) {
+    for (const auto& w : name_words) own_.insert(detail::lower(w));
+    for (const auto& w : detail::split_words(record.schema_attribute_name)) own_.insert(detail::lower(w));
+    if (!record.schema_attribute_label.empty())
+      for (const auto& w : detail::split_words(record.schema_attribute_label)) own_.insert(detail::lower(w));
+    if (!record.schema_attribute_subject_name.empty()) own_.insert(detail::lower(record.schema_attribute_subject_name));
+    if (schema_entity_attributes && schema_entity_attributes->rows() > 0)
+      schema_ = entity_type_name_tokens(*schema_entity_attributes);
   }
-  return tokens;
+
+  bool holds(const std::string& lowered) const { return own_.count(lowered) > 0 || (schema_ && schema_->count(lowered) > 0); }
+
+ private:
+  std::unordered_set<std::string> own_;
+  std::shared_ptr<const std::unordered_set<std::string>> schema_;
+};
+
+// Every attribute name and label of the table as its lower-case words, an
+// underscore read as a blank; kept while those columns hold the same values.
+std::shared_ptr<const std::set<std::vector<std::string>>> written_label_words(const Frame& schema_entity_attributes) {
+  static ColumnMemo<std::set<std::vector<std::string>>> memo({"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"});
+  return memo.get(schema_entity_attributes, [&] {
+    std::set<std::vector<std::string>> labels;
+    for (const char* column : {"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"}) {
+      if (!schema_entity_attributes.has_column(column)) continue;
+      for (const Value& cell : schema_entity_attributes.column(column)) {
+        std::string text = detail::lower(detail::cell_text(cell));
+        std::replace(text.begin(), text.end(), '_', ' ');
+        std::vector<std::string> words = detail::split_words(text);
+        if (!words.empty()) labels.insert(std::move(words));
+      }
+    }
+    return labels;
+  });
 }
 
 // The positions of the term's words that write a whole name or label of an
@@ -117,17 +153,7 @@ std::vector<bool> words_of_written_labels(const std::vector<std::string>& term_w
   if (!schema_entity_attributes || term_words.size() < 2) return covered;
   std::vector<std::string> lowered;
   for (const auto& w : term_words) lowered.push_back(detail::lower(w));
-  std::set<std::vector<std::string>> labels;
-  for (const char* column : {"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"}) {
-    if (!schema_entity_attributes->has_column(column)) continue;
-    for (const Value& cell : schema_entity_attributes->column(column)) {
-      std::string text = detail::lower(detail::cell_text(cell));
-      std::replace(text.begin(), text.end(), '_', ' ');
-      std::vector<std::string> words = detail::split_words(text);
-      if (!words.empty()) labels.insert(std::move(words));
-    }
-  }
-  for (const auto& label : labels)
+  for (const auto& label : *written_label_words(*schema_entity_attributes))
     for (std::size_t at = 0; at + label.size() <= lowered.size(); ++at)
       if (std::equal(label.begin(), label.end(), lowered.begin() + static_cast<std::ptrdiff_t>(at)))
         for (std::size_t k = at; k < at + label.size(); ++k) covered[k] = true;
@@ -184,14 +210,14 @@ void add_modifier_words(schema_attribute_class& record, std::string_view term, c
   for (const auto& w : candidate_words)
     if (!contains(name_words, w) && is_keyword(w, locale, synonyms_df)) keyword_words.push_back(w);
 
-  const auto self_tokens = attribute_self_tokens(record, name_words, schema_entity_attributes);
+  const AttributeSelfTokens self_tokens(record, name_words, schema_entity_attributes);
   const bool self_token_present = std::any_of(term_words.begin(), term_words.end(), [&](const std::string& w) {
-    return self_tokens.count(detail::lower(w)) > 0;
+    return self_tokens.holds(detail::lower(w));
   });
   std::vector<std::string> value_words;
   if (self_token_present)
     for (const auto& w : candidate_words)
-      if (!self_tokens.count(detail::lower(w)) && !is_keyword(w, locale, synonyms_df)) value_words.push_back(w);
+      if (!self_tokens.holds(detail::lower(w)) && !is_keyword(w, locale, synonyms_df)) value_words.push_back(w);
 
   std::vector<std::string> words = keyword_words;
   words.insert(words.end(), value_words.begin(), value_words.end());
@@ -794,12 +820,13 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     // customers' name, not the city's).
     const Frame sentence_rows = rows_where(table, [&](std::size_t i) { return type_ok(i) && owned_by(i, entities); });
     Result sentence_result = matcher.determine_attributes_from_possible_attributes(sentence_rows, attribute_name, factor);
-    const Frame returned = sentence_result.attribute_names_df;
     if (take(std::move(sentence_result))) {
+      // The rows returned are the ones just taken: read where they are.
+      const Frame& returned = selected;
       // "the shop name": the owner the term's first word names, else the
       // latest entity type of the sentence.
-      const Frame led = rows_of_the_owner_leading(returned, attribute_name);
-      if (led.rows() > 0) selected = led;
+      Frame led = rows_of_the_owner_leading(returned, attribute_name);
+      if (led.rows() > 0) selected = std::move(led);
       else
       for (auto it = entities.rbegin(); it != entities.rend(); ++it) {
         const Value wanted(*it);

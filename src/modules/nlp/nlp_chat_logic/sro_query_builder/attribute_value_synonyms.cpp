@@ -150,7 +150,8 @@ std::vector<std::size_t> flagged_attribute_rows(const Frame& attributes, const s
   const auto& names = attributes.column("ENTITY_ATTR_NAME");
   std::vector<std::size_t> out;
   for (std::size_t i = 0; i < attributes.rows(); ++i)
-    if (names[i] == Value(attribute) && _normalize_entity_type_name_for_matching(detail::cell_text(types[i])) == wanted)
+    if (names[i].is_text() && names[i].as_text() == attribute &&
+        _normalize_entity_type_name_for_matching(detail::cell_text(types[i])) == wanted)
       out.push_back(i);
   return out;
 }
@@ -349,10 +350,12 @@ AugmentedTables augment_synonyms_with_attribute_value_synonyms(const SynonymsTab
                                                                hostkit::Session* session) {
   AugmentedTables unchanged{synonyms_df, schema_entity_attributes};
   if (!feature_enabled() || !synonyms_df || synonyms_df->rows() == 0) return unchanged;
+  // Compared in place: a Value made of the flag for each of the table's
+  // hundreds of rows cost more than the rest of this function on every ask.
   const auto& types = synonyms_df->column("keyword_type");
   std::vector<std::size_t> flag_rows;
   for (std::size_t i = 0; i < synonyms_df->rows(); ++i)
-    if (types[i] == Value(kFlagKeywordType)) flag_rows.push_back(i);
+    if (types[i].is_text() && types[i].as_text() == kFlagKeywordType) flag_rows.push_back(i);
   if (flag_rows.empty()) return unchanged;
 
   const long long cap = max_distinct_count();

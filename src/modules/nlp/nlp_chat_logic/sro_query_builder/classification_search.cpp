@@ -80,6 +80,24 @@ std::string text_type_for(const std::string& dialect) {
   return "VARCHAR(4000)";
 }
 
+// The query of one value search: the first stored value of the column that
+// contains the text, a value equal to the whole text (letter case aside)
+// before any other.
+hostkit::sql::Select attribute_value_query(const hostkit::Model& model, const std::string& attribute_name) {
+  const std::string dialect = hostkit::db::get_engine()->dialect();
+  const std::string column = hostkit::db::quote_identifier(model.table_name, dialect) + "." +
+                             hostkit::db::quote_identifier(attribute_name, dialect);
+  const std::string lowered_text = "lower(CAST(" + column + " AS " + text_type_for(dialect) + "))";
+  hostkit::sql::Entity entity(model);
+  hostkit::sql::Select find_attribute_value_orm({entity.column(attribute_name)->label("ATTRIBUTE_VALUE")});
+  find_attribute_value_orm.select_from(entity)
+      .where(hostkit::sql::raw(_value_search_filter(column, dialect)))
+      .order_by(hostkit::sql::raw("CASE WHEN " + lowered_text + " = lower(:" + kTextParameter +
+                                  ") THEN 0 ELSE 1 END"))
+      .limit(1);
+  return find_attribute_value_orm;
+}
+
 // The first stored value of the attribute that contains the text, a value
 // equal to the whole text (letter case aside) before any other, or none.
 std::optional<Value> find_attribute_value(const std::string& entity_type_name, const std::string& attribute_name,
@@ -88,22 +106,8 @@ std::optional<Value> find_attribute_value(const std::string& entity_type_name, c
   if (!model || !model->column(attribute_name)) return std::nullopt;
   if (schema_loader::is_internal_table(model->table_name) || schema_loader::is_secret_like_column_name(attribute_name))
     return std::nullopt;
-  const std::string dialect = hostkit::db::get_engine()->dialect();
-  const std::string column = hostkit::db::quote_identifier(model->table_name, dialect) + "." +
-                             hostkit::db::quote_identifier(attribute_name, dialect);
-  const std::string lowered_text = "lower(CAST(" + column + " AS " + text_type_for(dialect) + "))";
-  hostkit::sql::Entity entity(*model);
-  hostkit::sql::Select find_attribute_value_orm({entity.column(attribute_name)->label("ATTRIBUTE_VALUE")});
-  find_attribute_value_orm.select_from(entity)
-      .where(hostkit::sql::raw(_value_search_filter(column, dialect)))
-      .order_by(hostkit::sql::raw("CASE WHEN " + lowered_text + " = lower(:" + kTextParameter +
-                                  ") THEN 0 ELSE 1 END"))
-      .limit(1);
-  data_substrate::ExecuteOrmOptions options{
-      .orm_command_parameters = {hostkit::db::Param(kPatternParameter, _value_search_like_pattern(attribute_value)),
-                                 hostkit::db::Param(kTextParameter, attribute_value)},
-      .sql_column_names = std::vector<std::string>{"ATTRIBUTE_VALUE"},
-      .readable_df_values_with_entity_names = false};
+  data_substrate::ExecuteOrmOptions options{.sql_column_names = std::vector<std::string>{"ATTRIBUTE_VALUE"},
+                                            .readable_df_values_with_entity_names = false};
   // Within an ask the searches share its budget: a capped count of queries,
   // its deadline, one read-only connection.
   if (ValueSearchBudget* budget = ValueSearchBudget::current()) {
@@ -112,12 +116,15 @@ std::optional<Value> find_attribute_value(const std::string& entity_type_name, c
     if (!options.session) return std::nullopt;
     options.commit_session = false;
     // On an SQLite host the column is searched in memory while its table is
-    // unchanged (the same value the query finds).
+    // unchanged (the same value the query finds); the query is written only
+    // when it is sent.
     if (auto found = find_in_host_value_index(*options.session, budget->host_value_index(), *model, attribute_name,
                                               attribute_value))
       return *found;
   }
-  auto result = data_substrate::pn_execute_orm(find_attribute_value_orm, options);
+  options.orm_command_parameters = {hostkit::db::Param(kPatternParameter, _value_search_like_pattern(attribute_value)),
+                                    hostkit::db::Param(kTextParameter, attribute_value)};
+  auto result = data_substrate::pn_execute_orm(attribute_value_query(*model, attribute_name), options);
   const auto& rset = result.rset;
   if (rset.rowcount <= 0 || !rset.rset || rset.rset->empty()) return std::nullopt;
   const auto& first_rset_row = rset.rset->front();

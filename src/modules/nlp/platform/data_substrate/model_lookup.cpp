@@ -80,7 +80,7 @@ const hostkit::Model* pn_obtain_model_by_name(std::string_view model_name) {
     for (const hostkit::Model* m : hostkit::direct_subclasses(current)) {
       if (!seen.insert(m).second) continue;
       stack.push_back(m->class_name);
-      if (ascii_lower(m->class_name) == target || ascii_lower(m->table_name) == target) return m;
+      if (ascii_lower_equals(m->class_name, target) || ascii_lower_equals(m->table_name, target)) return m;
     }
   }
   return nullptr;
