@@ -53,6 +53,43 @@ TEST(ReadStatements, Refused) {
   EXPECT_EQ(*refused_read_statement("delete from t"), "DELETE is not a query (a query starts with SELECT or WITH)");
 }
 
+// A text checked without its database's name is read as every engine
+// would read it: one whose quotes and comments only some engines read
+// differently is refused when any of them would run a second statement, and
+// a text all engines read alike gets the answer of the first reading.
+TEST(ReadStatements, EveryEnginesReadingOfAnUnnamedDatabase) {
+  struct Case {
+    const char* sql;
+    const char* dialect;
+    bool refused;
+  };
+  const Case cases[] = {
+      // [name] is a name only to SQLite and SQL Server.
+      {"SELECT a FROM t WHERE b = [c'] ; DELETE FROM t; SELECT [']", "", true},
+      {"SELECT a FROM t WHERE b = [c'] ; DELETE FROM t; SELECT [']", "postgresql", false},
+      // '#' starts a comment only on MySQL.
+      {"SELECT a FROM t WHERE b = 1 # '\n; DELETE FROM t; SELECT 1 # '", "", true},
+      {"SELECT a FROM t WHERE b = 1 # '\n; DELETE FROM t; SELECT 1 # '", "sqlite", false},
+      // $x$ quotes only on PostgreSQL.
+      {"SELECT $x$ ' $x$; DELETE FROM t; SELECT $x$ ' $x$", "", true},
+      {"SELECT $x$ ' $x$; DELETE FROM t; SELECT $x$ ' $x$", "sqlite", false},
+      // MySQL reads "--1" as two minus signs, not as a comment.
+      {"SELECT 1 --1 ; DELETE FROM t", "", true},
+      {"SELECT 1 --1 ; DELETE FROM t", "mysql", true},
+      {"SELECT 1 --1 ; DELETE FROM t", "sqlite", false},
+      // Read alike by all: composed commands with quoted names and values.
+      {"SELECT \"order\".\"eid\" FROM \"order\" WHERE \"order\".\"status\" = 'Cancelled' LIMIT 50", "", false},
+      {"SELECT `order`.`eid` FROM `order` WHERE `order`.`status` = 'Wholesale'", "mysql", false},
+      {"SELECT \"a\" FROM t; DELETE FROM t", "", true},
+      {"SELECT e'x' FROM t", "", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(refused_read_statement(c.sql, c.dialect).has_value(), c.refused) << c.sql << " on '" << c.dialect << "'";
+  EXPECT_EQ(*refused_read_statement("SELECT \"a\" FROM t; DELETE FROM t"), "a second statement follows the query");
+  EXPECT_EQ(*refused_read_statement("update t set a = 1", "mysql"),
+            "UPDATE is not a query (a query starts with SELECT or WITH)");
+}
+
 // Composed commands as the native road writes them (several dialects) run
 // again over their schema's tables; whatever reads anything else, or reads in
 // a way the check cannot follow, does not.

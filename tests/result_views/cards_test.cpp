@@ -315,6 +315,9 @@ TEST(SupportLabels, TranslatedOutsideMarkupOnly) {
       << localized;
   EXPECT_NE(localized.find("<style>.a{flex-direction: row}</style><script>var row = 1;</script>"), std::string::npos);
   EXPECT_NE(localized.find("consulta_de_vista = v; fila 3; Support here; SQL Consulta: q"), std::string::npos) << localized;
+  // A script's own "<" signs and its closing tag in another letter case.
+  EXPECT_EQ(_localize_support_content_labels("<SCRIPT>if (a<b) s = '<row>Support: x';</Script><p>Support: z</p>"),
+            "<SCRIPT>if (a<b) s = '<row>Support: x';</Script><p>Soporte: z</p>");
   // Letters outside ASCII fold as the patterns fold them: the long s is an s.
   EXPECT_EQ(_localize_support_content_labels("<p>\u017Fupport: z, \u00C9rror: e</p>"), "<p>Soporte: z, \u00C9rror: e</p>");
 }

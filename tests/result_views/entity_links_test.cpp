@@ -13,6 +13,7 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/platform/result_views/dashboard.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
+#include "modules/nlp/platform/result_views/widget_ids.h"
 #include "support/demo_database.h"
 #include "support/servers.h"
 #include "support/test_support.h"
@@ -92,6 +93,17 @@ void check_links(conntest::Server server) {
   for (const auto& [key, times] : fetched) EXPECT_EQ(times, 1) << key.first << " " << key.second;
   EXPECT_EQ(fetched.size(), 4u);
 
+  // The links the step wrote show in the table as the widget's own check
+  // and reading of each cell would show them: the same page either way.
+  EXPECT_FALSE(r.written_link_texts.empty());
+  const auto table_of = [](const ResultRows& rows) {
+    seed_widget_ids(11);
+    return _render_searchable_paginated_table_html(rows, {});
+  };
+  ResultRows read_back = r;
+  read_back.written_link_texts.clear();
+  EXPECT_EQ(table_of(r), table_of(read_back));
+
   // The join of the orders of Madrid customers: eid is the order's.
   const std::string sql = "SELECT o.eid FROM \"order\" o JOIN customer c ON c.eid = o.customer_id "
                           "JOIN city ci ON ci.eid = c.city_id WHERE ci.city_name = 'Madrid'";
@@ -116,6 +128,36 @@ void check_links(conntest::Server server) {
   const std::string primary = pn_render_entity_as_primary_view_html(Value(c1));
   EXPECT_NE(primary.find("src=\"/embedded/customer/show/" + std::to_string(c1) + "\""), std::string::npos);
   EXPECT_EQ(pn_render_entity_as_primary_view_html(Value(999999999)), "");
+}
+
+// Titles holding markup, character references, quotes and blanks at their
+// ends: the table shows a written link's text as reading the link back gives it.
+TEST(EntityLinks, WrittenLinkTextsAreThoseReadBack) {
+  std::string why;
+  auto db = DemoDatabase::make(conntest::Server::Sqlite, why);
+  ASSERT_TRUE(db) << why;
+  const auto customers = db->query("SELECT eid FROM customer ORDER BY eid LIMIT 5");
+  ASSERT_EQ(customers.rows.size(), 5u);
+  const char* titles[] = {"  <b>R&amp;D</b> & 'Co'  ", "\"quoted\" &lt;x&gt;", "caf\u00e9\u00a0", "&#39;&", "a <> b"};
+  {
+    auto c = hostkit::db::get_engine()->connect();
+    for (std::size_t i = 0; i < 5; ++i)
+      c->execute("UPDATE customer SET customer_name = :n WHERE eid = :e", {{"n", Value(titles[i])}, {"e", customers.rows[i][0]}});
+    c->commit();
+    c->close();
+  }
+  ResultRows r{{"customer_id", "note"}, {}};
+  for (const auto& row : customers.rows) r.rows.push_back({row[0], Value("x")});
+  _resolve_entity_eid_cells(r, "");
+  ASSERT_EQ(r.written_link_texts.size(), 2u);
+  ASSERT_EQ(r.written_link_texts[0].size(), 5u);
+  ResultRows read_back = r;
+  read_back.written_link_texts.clear();
+  seed_widget_ids(3);
+  const std::string written = _render_searchable_paginated_table_html(r, {});
+  seed_widget_ids(3);
+  EXPECT_EQ(written, _render_searchable_paginated_table_html(read_back, {}));
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(*r.written_link_texts[0][i], _extract_text_from_html(&r.rows[i][0])) << titles[i];
 }
 
 TEST(EntityLinks, SqliteDemo) { check_links(conntest::Server::Sqlite); }

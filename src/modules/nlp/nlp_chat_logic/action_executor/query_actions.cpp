@@ -89,6 +89,14 @@ std::optional<std::string> unloadable_query_actions() {
   }
 }
 
+// The actions whose card shows the results view of the rows (see
+// run_branches); the others show a summary, a chart or nothing of the rows.
+bool shows_results_view(const std::string& action) {
+  for (const char* a : {"query", "include", "edit", "export", "learn", "vorodov", "decompose"})
+    if (action == a) return true;
+  return false;
+}
+
 void execute_schema(const Call& call, Schema& s) {
   if (s.command_type == "RQL") data_substrate::pn_execute_rql();
   if (s.command_type != "SQL" && s.command_type != "ORM SQL") return;
@@ -110,9 +118,10 @@ void execute_schema(const Call& call, Schema& s) {
   auto& count = call.result.query_action_row_count;
   count = count.value_or(0) + run.rset.rowcount;
   run.rset.query_command = s.command;
-  // Only a card shows the view; without rendering, building it (titles and
-  // links of every row) is wasted.
-  if (call.options.render_pn_commands_results)
+  // Only a results card shows the view; without rendering, or for an action
+  // whose card shows something else, building it (titles and links of every
+  // row) is wasted.
+  if (call.options.render_pn_commands_results && shows_results_view(call.action))
     s.results_view_html =
         rv::render_query_results_as_dashboard_view_html(run.rset, s.command, view_type_of(call.entity, run.rset.rowcount));
   s.frame = run.labelled_df;

@@ -379,8 +379,8 @@ Frame replace_df_values_with_entity_names(const Frame& df, bool) {
 
 std::vector<std::vector<hostkit::Value>> replace_query_results_with_object_labels(
     const std::optional<std::string>&, const std::optional<std::vector<std::string>>&,
-    const std::optional<std::vector<std::vector<hostkit::Value>>>& sql_rows) {
-  return sql_rows ? *sql_rows : std::vector<std::vector<hostkit::Value>>{};
+    std::optional<std::vector<std::vector<hostkit::Value>>> sql_rows) {
+  return sql_rows ? std::move(*sql_rows) : std::vector<std::vector<hostkit::Value>>{};
 }
 
 }  // namespace zembrota::data_substrate

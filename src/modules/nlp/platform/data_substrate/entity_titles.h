@@ -54,9 +54,11 @@ EntityTitlesResult titled_entity_columns(Frame df);
 Frame replace_df_values_with_entity_names(const Frame& df, bool create_entity_hyperlink = true);
 
 // The dashboard renderer's hook on raw rows: the rows come back unchanged.
+// They are taken by value, so that a caller handing over its rows (moved)
+// has them back without a copy.
 std::vector<std::vector<hostkit::Value>> replace_query_results_with_object_labels(
     const std::optional<std::string>& sql_statement = std::nullopt,
     const std::optional<std::vector<std::string>>& sql_columns = std::nullopt,
-    const std::optional<std::vector<std::vector<hostkit::Value>>>& sql_rows = std::nullopt);
+    std::optional<std::vector<std::vector<hostkit::Value>>> sql_rows = std::nullopt);
 
 }  // namespace zembrota::data_substrate

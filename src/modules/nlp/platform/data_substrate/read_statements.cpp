@@ -449,6 +449,20 @@ std::optional<std::string> foreign_table(const std::vector<Token>& tokens, const
   return std::nullopt;
 }
 
+// Whether every reading splits `sql` into the same tokens, but for a
+// double-quoted text being a literal to some and a name to others (which no
+// refusal tells apart): the readings differ only at a backslash, a '#', a
+// "--", a "/*", a '$', a '[' or an E' that starts a word.
+bool readings_agree(std::string_view sql) {
+  if (sql.find_first_of("\\#$[") != std::string_view::npos) return false;
+  if (sql.find("--") != std::string_view::npos || sql.find("/*") != std::string_view::npos) return false;
+  for (std::size_t at = sql.find('\''); at != std::string_view::npos; at = sql.find('\'', at + 1)) {
+    if (at == 0 || (sql[at - 1] != 'E' && sql[at - 1] != 'e')) continue;
+    if (at == 1 || !word_char(sql[at - 2])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> refused_stored_read(std::string_view sql, std::string_view dialect,
@@ -465,8 +479,11 @@ std::optional<std::string> refused_stored_read(std::string_view sql, std::string
 }
 
 std::optional<std::string> refused_read_statement(std::string_view sql, std::string_view dialect) {
+  const std::vector<QuotingRule> readings = readings_of(dialect);
+  // Readings that agree refuse alike, so the first one answers for all.
+  if (readings.size() > 1 && readings_agree(sql)) return refusal_under(sql, readings.front(), true);
   bool own_reading = true;
-  for (const QuotingRule& rule : readings_of(dialect)) {
+  for (const QuotingRule& rule : readings) {
     if (auto why = refusal_under(sql, rule, own_reading)) return why;
     own_reading = false;
   }

@@ -31,6 +31,12 @@ namespace zembrota::result_views {
 struct ResultRows {
   std::vector<std::string> columns;
   std::vector<std::vector<hostkit::Value>> rows;
+  // The links to its own show pages that the object-link step wrote, by
+  // column and then row, each with the text it shows: such a cell passes
+  // the link check as written and its text is known, so the table widget
+  // does not read it back. Empty when the step wrote none; rows reordered
+  // or changed afterwards must clear it.
+  std::vector<std::vector<std::optional<std::string>>> written_link_texts;
 };
 
 // The view type for a free-form request: "table", "editable-table",

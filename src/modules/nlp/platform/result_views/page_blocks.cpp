@@ -61,6 +61,9 @@ std::size_t tag_name_end(std::string_view element) {
 
 const Block* block_at(const Registry& r, std::string_view html, std::size_t at) {
   if (html.size() - at < kHead) return nullptr;
+  // Every block is a style or script element: the many other tags that
+  // start the same way (span, strong, svg, select) are passed over unhashed.
+  if (tag_name_end(html.substr(at, kHead)) == 0) return nullptr;
   const auto found = r.by_head.find(html.substr(at, kHead));
   if (found == r.by_head.end()) return nullptr;
   for (const Block* block : found->second)
@@ -96,12 +99,17 @@ std::string page_block_id(std::string_view element) {
 PageBlocks::PageBlocks(std::set<std::string> in_browser) : in_browser_(std::move(in_browser)) {}
 
 std::string PageBlocks::send(std::string_view html) {
+  std::string out;
+  send_into(out, html);
+  return out;
+}
+
+void PageBlocks::send_into(std::string& out, std::string_view html) {
   const auto r = registry();
   // A block sent for the first time gains its marking attribute (some
   // forty bytes): room for a few dozen of them, so that the text of a card
   // (tens of kilobytes) is not copied again as it grows.
-  std::string out;
-  out.reserve(html.size() + 2048);
+  out.reserve(out.size() + html.size() + 2048);
   std::size_t copied = 0;
   for (std::size_t at = html.find("<s"); at != std::string_view::npos; at = html.find("<s", at + 1)) {
     const Block* block = block_at(*r, html, at);
@@ -116,7 +124,6 @@ std::string PageBlocks::send(std::string_view html) {
     at = copied - 1;
   }
   out.append(html.substr(copied));
-  return out;
 }
 
 std::set<std::string> page_block_ids(std::string_view list) {

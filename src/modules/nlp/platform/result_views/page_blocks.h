@@ -43,6 +43,8 @@ class PageBlocks {
   // `html` with every page block the browser already holds left out and
   // the first copy of each other one marked with its id; the rest as it is.
   std::string send(std::string_view html);
+  // The same appended to `out`, which may hold what goes before it.
+  void send_into(std::string& out, std::string_view html);
 
   const std::set<std::string>& in_browser() const { return in_browser_; }
 

@@ -4,6 +4,7 @@
 // mid-stream (a client gone) leaves nothing open.
 #include <atomic>
 #include <deque>
+#include <vector>
 #include <exception>
 #include <utility>
 #include <memory>
@@ -54,18 +55,19 @@ class ChatPageState {
   ChatPageState& operator=(const ChatPageState&) = delete;
 
   std::optional<std::string> next() {
-    if (finished_) return std::nullopt;
-    try {
-      while (ready_.empty() && !finished_) step();
-      end_transaction();
-    } catch (...) {
-      finish();
-      throw;
+    std::optional<Ready> ready = next_ready();
+    if (!ready) return std::nullopt;
+    if (ready->cuts.empty()) return std::move(ready->text);
+    // Handed out in its pieces: the rest goes back to the front.
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (std::size_t cut : ready->cuts) {
+      pieces.push_back(ready->text.substr(from, cut - from));
+      from = cut;
     }
-    if (ready_.empty()) return std::nullopt;
-    std::string chunk = std::move(ready_.front());
-    ready_.pop_front();
-    return chunk;
+    pieces.push_back(ready->text.substr(from));
+    for (std::size_t i = pieces.size(); i-- > 1;) ready_.push_front({std::move(pieces[i]), {}});
+    return std::move(pieces.front());
   }
 
   // The chunks next() would hand out one by one, joined up to the next
@@ -77,8 +79,10 @@ class ChatPageState {
   std::optional<std::string> next_joined() {
     if (deferred_failure_) std::rethrow_exception(std::exchange(deferred_failure_, nullptr));
     const bool first_call = phase_ == Phase::NotStarted;
-    std::optional<std::string> joined = next();
-    if (!joined || first_call) return joined;
+    std::optional<Ready> first = next_ready();
+    if (!first) return std::nullopt;
+    std::optional<std::string> joined = std::move(first->text);
+    if (first_call) return joined;
     take_ready_into(*joined);
     while (!finished_ && light_step_next()) {
       try {
@@ -96,6 +100,32 @@ class ChatPageState {
 
  private:
   enum class Phase { NotStarted, SettingsRead, Listed, SentenceFields, SentenceAnswer, Done };
+
+  // A text ready to go, and where next() cuts it into the chunks it hands
+  // out one by one (a sentence's answer is written as one text with its
+  // markers, so that the joined stream does not copy the card again).
+  struct Ready {
+    std::string text;
+    std::vector<std::size_t> cuts;
+  };
+
+  void add(std::string text) { ready_.push_back({std::move(text), {}}); }
+
+  // The steps run until a text is ready; that text, whole.
+  std::optional<Ready> next_ready() {
+    if (finished_) return std::nullopt;
+    try {
+      while (ready_.empty() && !finished_) step();
+      end_transaction();
+    } catch (...) {
+      finish();
+      throw;
+    }
+    if (ready_.empty()) return std::nullopt;
+    Ready ready = std::move(ready_.front());
+    ready_.pop_front();
+    return ready;
+  }
 
   void step() {
     switch (phase_) {
@@ -117,9 +147,9 @@ class ChatPageState {
   void take_ready_into(std::string& joined) {
     // One growth for all the chunks: a card's chunk is tens of kilobytes.
     std::size_t size = joined.size();
-    for (const auto& chunk : ready_) size += chunk.size();
+    for (const auto& chunk : ready_) size += chunk.text.size();
     joined.reserve(size);
-    for (auto& chunk : ready_) joined += chunk;
+    for (auto& chunk : ready_) joined += chunk.text;
     ready_.clear();
   }
 
@@ -131,7 +161,7 @@ class ChatPageState {
     const bool workflow = config->getboolean("nlp", "use_workflow_agent");
     answer_asks_via_agent_ = planner || workflow;
     enable_nlp_using_external_libraries_ = config->getboolean("nlp", "enable_nlp_using_external_libraries");
-    ready_.push_back("<!--stream_start-->");
+    add("<!--stream_start-->");
     phase_ = Phase::SettingsRead;
   }
 
@@ -154,7 +184,7 @@ class ChatPageState {
                                   {{"chat", hostkit::Value(chat_id)}});
     std::string ids;
     for (const auto& s : sentences_) ids += (ids.empty() ? "" : ",") + s.get("eid").to_text();
-    ready_.push_back("<!--pn-nlchat-sentences:" + ids + "-->");
+    add("<!--pn-nlchat-sentences:" + ids + "-->");
     phase_ = Phase::Listed;
   }
 
@@ -166,7 +196,7 @@ class ChatPageState {
       const std::string package = svo_reader::spacy_model_name_for_locale(locale, enable_nlp_using_external_libraries_);
       if (!package.empty() && !pipeline_fetcher::is_spacy_model_available(package)) missing.insert(package);
     }
-    if (!missing.empty()) ready_.push_back(model_download_notice({missing.begin(), missing.end()}));
+    if (!missing.empty()) add(model_download_notice({missing.begin(), missing.end()}));
     phase_ = sentences_.empty() ? Phase::Done : Phase::SentenceFields;
   }
 
@@ -181,9 +211,9 @@ class ChatPageState {
     phase_ = Phase::SentenceAnswer;
     if (shown_already(sentence)) return;
     const std::string eid = sentence.get("eid").to_text();
-    if (index_ > 0) ready_.push_back(kSeparator);
-    ready_.push_back("<!--pn-sentence:" + eid + ":start-->");
-    ready_.push_back(blocks_.send(
+    if (index_ > 0) add(kSeparator);
+    add("<!--pn-sentence:" + eid + ":start-->");
+    add(blocks_.send(
         _editable_fields_row(sentence.get("eid"), text_of(sentence, "nl_sentence"), text_of(sentence, "nl_asks_sentence"), true)));
   }
 
@@ -219,10 +249,16 @@ class ChatPageState {
       html = _render_sentence_error_card(eid_value, &e);
     }
     if (!shown_already(sentence)) {
-      ready_.push_back("<!--pn-sentence-answer:" + eid + ":start-->");
-      ready_.push_back(blocks_.send(html));
-      ready_.push_back("<!--pn-sentence-answer:" + eid + ":end-->");
-      ready_.push_back("<!--pn-sentence:" + eid + ":end-->");
+      // One text with its markers, written in place: the card (tens of
+      // kilobytes) is not copied again when the stream joins the chunks.
+      Ready answer{"<!--pn-sentence-answer:" + eid + ":start-->", {}};
+      answer.cuts.push_back(answer.text.size());
+      blocks_.send_into(answer.text, html);
+      answer.cuts.push_back(answer.text.size());
+      answer.text += "<!--pn-sentence-answer:" + eid + ":end-->";
+      answer.cuts.push_back(answer.text.size());
+      answer.text += "<!--pn-sentence:" + eid + ":end-->";
+      ready_.push_back(std::move(answer));
     }
     ++index_;
     phase_ = index_ < sentences_.size() ? Phase::SentenceFields : Phase::Done;
@@ -259,7 +295,7 @@ class ChatPageState {
   result_views::PageBlocks blocks_;
   Phase phase_ = Phase::NotStarted;
   bool finished_ = false;
-  std::deque<std::string> ready_;
+  std::deque<Ready> ready_;
   std::exception_ptr deferred_failure_;
 
   std::optional<hostkit::Record> db_connector_entity_;

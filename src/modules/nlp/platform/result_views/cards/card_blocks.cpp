@@ -570,8 +570,11 @@ bool starts_with_ci(std::string_view text, std::size_t at, std::string_view word
   return true;
 }
 
+// `word` starts with "<", which has no other case: only the positions of a
+// "<" are compared (a script's text is thousands of characters).
 std::size_t find_ci(std::string_view text, std::string_view word, std::size_t from) {
-  for (std::size_t at = from; at + word.size() <= text.size(); ++at)
+  for (std::size_t at = text.find('<', from); at != std::string_view::npos && at + word.size() <= text.size();
+       at = text.find('<', at + 1))
     if (starts_with_ci(text, at, word)) return at;
   return std::string_view::npos;
 }
@@ -636,10 +639,8 @@ std::string _localize_support_content_labels(std::string_view content) {
   out.reserve(content.size());
   std::size_t text_start = 0, i = 0;
   while (i < content.size()) {
-    if (content[i] != '<') {
-      ++i;
-      continue;
-    }
+    i = content.find('<', i);
+    if (i == std::string_view::npos) break;
     const std::size_t end = markup_end(content, i);
     if (end == i) {
       ++i;

@@ -74,7 +74,7 @@ std::string render_query_results_as_dashboard_view_html(const data_substrate::PN
   if (labelled.count(view_type)) {
     // The host's object-label hook; in this system it returns the rows it is given.
     result.rows = data_substrate::replace_query_results_with_object_labels(std::string(sql_statement), result.columns,
-                                                                           result.rows);
+                                                                           std::move(result.rows));
   }
   return render_query_rows_as_dashboard_view_html(result, requested_view_type, sql_statement, std::move(primary_max_height_px));
 }

@@ -15,6 +15,7 @@
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
+#include "modules/nlp/platform/result_views/dashboard/text_util.h"
 #include "modules/nlp/platform/result_views/setup.h"
 
 namespace zembrota::result_views {
@@ -48,9 +49,16 @@ std::vector<std::pair<std::size_t, const hostkit::Model*>> identifier_columns(co
   return mapped;
 }
 
+// A link made for an id, and the text it shows when the link check passes
+// it as written (see safe_link_segment).
+struct MadeLink {
+  std::string html;
+  std::optional<std::string> shown_text;
+};
+
 // The links made per model (by class name), then per id: a cell looks its
 // model up once per column and its id without building a key.
-using LinksById = std::map<std::int64_t, std::optional<std::string>>;
+using LinksById = std::map<std::int64_t, std::optional<MadeLink>>;
 using Links = std::map<std::string, LinksById, std::less<>>;
 
 // The ids each identifier cell holds; links already made are left alone.
@@ -58,6 +66,43 @@ std::optional<std::int64_t> cell_id(const std::vector<Value>& row, std::size_t c
   const Value* v = cell_at(row, c);
   if (!v || v->is_null() || _looks_like_anchor_html(v)) return std::nullopt;
   return _coerce_eid(v);
+}
+
+// A link to the show page of an object whose title is already escaped.
+std::string link_with_escaped_title(std::string_view segment, std::int64_t eid, std::string_view escaped_title) {
+  static constexpr std::string_view kAttributes =
+      "\" class=\"pn-entity-link\" style=\"color:var(--pn-text-link,#1677ff);text-decoration:none;cursor:pointer\" "
+      "onmouseover=\"this.style.textDecoration='underline'\" onmouseout=\"this.style.textDecoration='none'\">";
+  std::string address = "/";
+  address += segment;
+  address += "/show/";
+  address += std::to_string(eid);
+  std::string out;
+  out.reserve(16 + address.size() + kAttributes.size() + escaped_title.size());
+  out += "<a href=\"";
+  out += compat::html_escape(address);
+  out += kAttributes;
+  out += escaped_title;
+  out += "</a>";
+  return out;
+}
+
+// Whether the links to a segment's show pages pass the link check as
+// written: their address starts with "/" and, without a character to escape
+// in the segment, holds no character reference (the id is digits). Their
+// other attributes are the check's own, and their text is escaped.
+bool safe_link_segment(std::string_view segment) { return segment.find_first_of("&<>\"'") == std::string_view::npos; }
+
+// The link and, for a safe segment, its text as the widget would read it
+// back: the tags taken out leave the escaped title, which is unescaped and
+// stripped.
+MadeLink made_link(std::string_view segment, std::int64_t id, std::string_view title, bool safe_segment) {
+  const std::string escaped_title = compat::html_escape(title);
+  MadeLink link{link_with_escaped_title(segment, id, escaped_title), std::nullopt};
+  if (safe_segment)
+    link.shown_text = py_text::strip(escaped_title.find('&') == std::string::npos ? escaped_title
+                                                                                  : compat::html_unescape(escaped_title));
+  return link;
 }
 
 // One look-up per model (a few queries for very long id lists, none for the
@@ -87,8 +132,9 @@ Links fetch_links(const ResultRows& result,
     for (long long id : ids) of_model[id] = std::nullopt;
     if (fetch_observer()) fetch_observer()(class_name, std::vector<std::int64_t>(ids.begin(), ids.end()));
     const std::string segment = resource_segment(*model);
+    const bool safe = safe_link_segment(segment);
     for (const auto& [id, title] : data_substrate::pn_fetch_record_titles(session, *model, ids))
-      if (title) of_model[id] = entity_link_html(segment, id, *title);
+      if (title) of_model[id] = made_link(segment, id, *title, safe);
   }
   session.close();
   return links;
@@ -111,25 +157,11 @@ std::string resource_segment(const hostkit::Model& model) {
 }
 
 std::string entity_link_html(std::string_view segment, std::int64_t eid, std::string_view title) {
-  static constexpr std::string_view kAttributes =
-      "\" class=\"pn-entity-link\" style=\"color:var(--pn-text-link,#1677ff);text-decoration:none;cursor:pointer\" "
-      "onmouseover=\"this.style.textDecoration='underline'\" onmouseout=\"this.style.textDecoration='none'\">";
-  std::string address = "/";
-  address += segment;
-  address += "/show/";
-  address += std::to_string(eid);
-  const std::string escaped_title = compat::html_escape(title);
-  std::string out;
-  out.reserve(16 + address.size() + kAttributes.size() + escaped_title.size());
-  out += "<a href=\"";
-  out += compat::html_escape(address);
-  out += kAttributes;
-  out += escaped_title;
-  out += "</a>";
-  return out;
+  return link_with_escaped_title(segment, eid, compat::html_escape(title));
 }
 
 void _resolve_entity_eid_cells(ResultRows& result, std::string_view sql_statement) {
+  result.written_link_texts.clear();
   if (result.rows.empty() || result.columns.empty()) return;
   const auto columns = identifier_columns(result, sql_statement);
   if (columns.empty()) return;
@@ -138,10 +170,19 @@ void _resolve_entity_eid_cells(ResultRows& result, std::string_view sql_statemen
     for (const auto& [c, model] : columns) {
       const auto of_model = links.find(model->class_name);
       if (of_model == links.end()) continue;
-      for (auto& row : result.rows)
-        if (const auto id = cell_id(row, c))
-          if (const auto it = of_model->second.find(*id); it != of_model->second.end() && it->second)
-            row[c] = Value(*it->second);
+      for (std::size_t r = 0; r < result.rows.size(); ++r) {
+        auto& row = result.rows[r];
+        const auto id = cell_id(row, c);
+        if (!id) continue;
+        const auto it = of_model->second.find(*id);
+        if (it == of_model->second.end() || !it->second) continue;
+        row[c] = Value(it->second->html);
+        if (!it->second->shown_text) continue;
+        auto& texts = result.written_link_texts;
+        if (texts.empty()) texts.resize(result.columns.size());
+        if (texts[c].empty()) texts[c].resize(result.rows.size());
+        texts[c][r] = it->second->shown_text;
+      }
     }
     // Each column keeps its own name slot, so two identifier columns of one
     // model renamed alike keep both their values.

@@ -337,9 +337,12 @@ std::string header_cell(std::size_t i, const std::string& label) {
 // a result of a thousand rows makes a page of megabytes, which temporaries
 // joined piece by piece would copy several times over).
 void append_body_cell(std::string& out, const Value* raw, const std::optional<double>& number,
-                      const std::optional<double>& column_max) {
-  const std::string cell_html = _render_markdown_cell_html(raw);
-  const std::string cell_text = _extract_text_from_html(raw);
+                      const std::optional<double>& column_max, const std::optional<std::string>* written_link_text) {
+  // A link the object-link step wrote is shown as written, with the text it
+  // noted; any other cell is checked and read.
+  const bool written_link = written_link_text && *written_link_text && raw->is_text();
+  const std::string cell_html = written_link ? raw->as_text() : _render_markdown_cell_html(raw);
+  const std::string cell_text = written_link ? **written_link_text : _extract_text_from_html(raw);
   // A text cell sorts by the same lowered text it is filtered by: escaped once.
   const std::string lower_escaped = html_escape(py_text::lower(cell_text));
   out += "<td data-filter-value=\"";
@@ -396,11 +399,14 @@ std::string _render_searchable_paginated_table_html(const ResultRows& result, co
   out += "</tr></thead><tbody>";
   static const Value kEmpty{std::string()};
   const std::size_t width = result.columns.size();
+  const auto& written = result.written_link_texts;
   for (std::size_t r = 0; r < result.rows.size(); ++r) {
     out += "<tr>";
     for (std::size_t c = 0; c < width; ++c) {
       const Value* raw = cell_at(result.rows[r], c);
-      append_body_cell(out, raw ? raw : &kEmpty, numbers[r * width + c], numeric[c]);
+      const std::optional<std::string>* written_text =
+          raw && c < written.size() && r < written[c].size() ? &written[c][r] : nullptr;
+      append_body_cell(out, raw ? raw : &kEmpty, numbers[r * width + c], numeric[c], written_text);
     }
     out += "</tr>";
   }
