@@ -186,6 +186,9 @@ std::string normalise_apostrophes(std::string_view s) {
 // English clitics standing alone (a re-parse of "do n't" or "it 's").
 bool Tokenizer::is_clitic_token(std::string_view word) const {
   if (lang_ != "en") return false;
+  // The clitics are two or three ASCII characters, with an apostrophe of up
+  // to three bytes: a longer word is none, and needs no lowered copy to tell.
+  if (word.size() < 2 || word.size() > 5) return false;
   std::string lower = text::to_lower(normalise_apostrophes(word));
   for (std::string_view c : {"'s", "'re", "'ve", "'ll", "'d", "'m", "n't"})
     if (lower == c) return true;
@@ -388,6 +391,7 @@ void Tokenizer::split_chunk(std::string_view text, size_t start, size_t end, std
 void Tokenizer::tokenize(DocData& doc) const {
   const std::string& t = doc.text;
   std::vector<Piece> pieces;
+  doc.tokens.reserve(doc.tokens.size() + t.size() / 3 + 1);  // a word and its blank, roughly
   size_t pos = 0;
   while (pos < t.size()) {
     size_t p = pos;

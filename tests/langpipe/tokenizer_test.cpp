@@ -52,6 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         TokCase{"en", "a 3d chart, a 2D map and 3km", {"a", "3d", "chart", ",", "a", "2D", "map", "and", "3", "km"}},
         TokCase{"es", "un gráfico 3D de ventas", {"un", "gráfico", "3D", "de", "ventas"}},
         TokCase{"en", "do n't re-split it 's", {"do", "n't", "re", "-", "split", "it", "'s"}},
+        // clitics standing alone at their longest: a three-byte apostrophe,
+        // upper case; one character more is a word of its own
+        TokCase{"en", "do N’T stop, they ‘LL go, it ’s", {"do", "N’T", "stop", ",", "they", "‘LL", "go", ",", "it", "’s"}},
+        TokCase{"en", "we ’lls", {"we", "’lls"}},
         TokCase{"es", "¿Cuántos pedidos hizo cada cliente?", {"¿", "Cuántos", "pedidos", "hizo", "cada", "cliente", "?"}},
         TokCase{"es", "Dámelo ahora", {"Dá", "me", "lo", "ahora"}},
         TokCase{"es", "muéstrame las facturas del cliente", {"muéstra", "me", "las", "facturas", "del", "cliente"}},

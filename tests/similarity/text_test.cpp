@@ -53,6 +53,10 @@ TEST(TextSplit, UnicodeWhiteSpaceSeparatesWordsAsPython) {
       // information separators; not the zero-width space (U+200B).
       {"\u00a0x\u3000y\u2028z\u2000w\x1cv\u00a0", {"x", "y", "z", "w", "v"}, "x\u3000y\u2028z\u2000w\x1cv"},
       {"a\u200bb", {"a\u200bb"}, "a\u200bb"},
+      // ASCII only: the information separators and the vertical tab split,
+      // other control characters do not.
+      {"\x1f" "a\x1d" "b\x1e c\x0b" "d\x1b" "e\x08" "f\x7f ", {"a", "b", "c", "d\x1b" "e\x08" "f\x7f"},
+       "a\x1d" "b\x1e c\x0b" "d\x1b" "e\x08" "f\x7f"},
       {"\u00e9l \u00f1o", {"\u00e9l", "\u00f1o"}, "\u00e9l \u00f1o"},
       {std::string("\xff a \xfe"), {"\xff", "a", "\xfe"}, "\xff a \xfe"},
   };

@@ -38,11 +38,76 @@ TEST_F(Driver, SentencesOfOneLineAreSegmented) {
 }
 
 TEST_F(Driver, HeadingAndTablesEscapeTheSentence) {
-  auto ask = parse("en", "Show the <script>alert(1)</script> orders.");
+  auto ask = zembrota::ask_answerer::parse_NL_sentence_into_SVO_structures(
+      nullptr, svotest::sentence_record("en"), "Show the <script>alert(1)</script> orders.", nullptr, nullptr,
+      {.use_db_query_in_nlp_if_available = false, .describe_parse = true});
   ASSERT_FALSE(ask.SVO_structures_in_all_ask_sentences_info_list.empty());
   const std::string& html = ask.SVO_structures_in_all_ask_sentences_info_list[0].sentence_doc_as_html;
   EXPECT_EQ(html.find("<script>"), std::string::npos);
   EXPECT_NE(html.find("<h3>Syntactic Structure</h3><hr>"), std::string::npos);
+}
+
+// The ask read with and without the HTML account of its parse: the same
+// records and the same log lines at levels 1 and 2; the account only when
+// described, and by default only for a sentence that shows its composition.
+TEST_F(Driver, AccountOfTheParseIsMadeOnlyWhenShown) {
+  struct Case {
+    const char* lang;
+    const char* ask;
+  };
+  const Case cases[] = {
+      {"en", "Show the customers and create a bar chart of their sales."},
+      {"en", "List the orders of customers who live in Madrid because they are late."},
+      {"en", "How many products cost more than 10?"},
+      {"es", "Muestra los pedidos del cliente Acme."},
+      {"es", "¿Cuáles son los nombres de los clientes que no son de Madrid?"},
+  };
+  struct Reading {
+    std::vector<std::string> records, log;
+    std::vector<std::string> html;
+  };
+  auto read = [](const Case& c, int log_level, const hostkit::Record& sentence, std::optional<bool> describe) {
+    Reading out;
+    hostkit::set_log_threshold_source([log_level] { return log_level; });
+    hostkit::set_log_sink([&out](int, const std::string& line, std::string_view) { out.log.push_back(line); });
+    std::vector<std::string> handled;  // no text of an earlier reading is looked up again
+    auto ask = zembrota::ask_answerer::parse_NL_sentence_into_SVO_structures(
+        nullptr, sentence, c.ask, nullptr, nullptr,
+        {.use_db_query_in_nlp_if_available = false, .sentences_text_to_parse_for_all_sentences = &handled,
+         .describe_parse = describe});
+    hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
+    hostkit::set_log_threshold_source({});
+    for (const auto& record : ask.SVO_structures_in_all_ask_sentences_info_list) {
+      auto j = record.to_json();
+      j.erase("sentence_doc_as_html");
+      out.records.push_back(j.dump());
+      out.html.push_back(record.sentence_doc_as_html);
+    }
+    return out;
+  };
+  hostkit::Record shown = svotest::sentence_record("");
+  shown.set("show_nl_sentence_composition", hostkit::Value(true));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    hostkit::Record plain = svotest::sentence_record(c.lang);
+    shown.set("nl_sentence_language", hostkit::Value(c.lang));
+    read(c, 1, plain, true);  // what is loaded once is logged once
+    for (int level : {1, 2}) {
+      const Reading described = read(c, level, plain, true);
+      const Reading bare = read(c, level, plain, false);
+      ASSERT_FALSE(described.records.empty());
+      EXPECT_EQ(bare.records, described.records);
+      EXPECT_EQ(bare.log, described.log);
+      for (std::size_t k = 0; k < bare.html.size(); ++k) {
+        EXPECT_NE(described.html[k].find("<h3>Syntactic Structure</h3>"), std::string::npos);
+        EXPECT_EQ(bare.html[k].find("Syntactic Structure"), std::string::npos);
+        EXPECT_EQ(bare.html[k].find("<svg"), std::string::npos);
+      }
+      EXPECT_EQ(read(c, level, plain, std::nullopt).html, bare.html);
+      for (const auto& html : read(c, level, shown, std::nullopt).html)
+        EXPECT_NE(html.find("<h3>Syntactic Structure</h3>"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(Driver, CallersListOfHandledTexts) {

@@ -176,6 +176,7 @@ TEST_F(Transformation, TokenTableRowsAndClassification) {
   EXPECT_NE(html.find("<mark"), std::string::npos);
   auto [quiet_table, no_html] = create_tokens_list(*nlp, doc.get(), found.subjects, found.verbs, found.objects, false);
   EXPECT_EQ(no_html, "");
+  EXPECT_EQ(quiet_table.to_frame().to_markdown(), table.to_frame().to_markdown());  // classified all the same
   auto [empty, empty_html] = create_tokens_list(*nlp, nullptr, {}, {}, {});
   EXPECT_TRUE(empty.rows.empty());
   EXPECT_EQ(empty_html, "");

@@ -70,6 +70,17 @@ std::string lower(std::string_view s) {
 
 std::vector<std::string> split(std::string_view s) {
   std::vector<std::string> words;
+  if (is_ascii(s)) {
+    // Each ASCII byte is a code point of its own: the words are cut byte by byte.
+    auto space = [](char c) { return is_space(static_cast<unsigned char>(c)); };
+    for (std::size_t i = 0, n = s.size(); i < n;) {
+      while (i < n && space(s[i])) ++i;
+      const std::size_t b = i;
+      while (i < n && !space(s[i])) ++i;
+      if (i > b) words.emplace_back(s.substr(b, i - b));
+    }
+    return words;
+  }
   std::size_t word_start = std::string_view::npos;
   each_code_point(s, [&](std::size_t b, std::size_t, bool space) {
     if (space) {

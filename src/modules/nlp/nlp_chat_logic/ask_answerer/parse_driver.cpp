@@ -208,6 +208,12 @@ std::string sub_sentences_html(const std::vector<SVO_sub_sentence_class>& record
   return html;
 }
 
+// The account of the parse (diagrams, token view, sub-sentence tables) is
+// shown beside an answer only when the sentence asks for its composition.
+bool parse_is_shown(const hostkit::Record& entity) {
+  return compat::truthy(entity.get("show_nl_sentence_composition"));
+}
+
 void log_kept_lines(const std::vector<std::string>& kept) {
   hostkit::pn_log(1, "");
   hostkit::pn_log(1, kLine79);
@@ -292,6 +298,7 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
                               : config->getboolean("nlp", "use_db_query_in_nlp_if_available");
   // The schema's names of several words are parsed as one while the ask is read.
   const svo_reader::WrittenNamesScope written_names(schema_entity_attributes);
+  const bool described = options.describe_parse ? *options.describe_parse : parse_is_shown(entity);
   ParsedAsk ask;
   const std::string ask_text = doc_to_parse_text.value_or("");
   std::vector<std::string> lines;
@@ -389,10 +396,11 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
         MatchingParseScope matching(*record.sentence_doc);
         transformed = transform_sentence_corpus_into_SVO_structure(*ask.nlp, record.SVO_sub_sentences_structures_in_a_sentence,
                                                                    "", record.sentence_doc, "Sentence", "", 0,
-                                                                   record.sentence_doc_as_html);
+                                                                   record.sentence_doc_as_html, {.describe_parse = described});
       }
       included = transformed.sub_sentences_included;
-      record.sentence_doc_as_html = transformed.doc_as_html + sub_sentences_html(record.SVO_sub_sentences_structures_in_a_sentence);
+      record.sentence_doc_as_html = transformed.doc_as_html;
+      if (described) record.sentence_doc_as_html += sub_sentences_html(record.SVO_sub_sentences_structures_in_a_sentence);
     }
     log_sentence_end(included, record.SVO_sub_sentences_structures_in_a_sentence);
     ask.SVO_structures_in_all_ask_sentences_info_list.push_back(std::move(record));

@@ -25,6 +25,7 @@ namespace zembrota::ask_answerer {
 
 // One sentence of an ask ("SVO_structures_in_a_sentence_info").
 struct SentenceRecord {
+  // The sentence's heading, and the account of its parse when described.
   std::string sentence_doc_as_html;
   std::string SVO_structure_text;  // always ""
   std::string sentence_text;       // as the intent split left it
@@ -84,6 +85,10 @@ struct ParseAskOptions {
   // reused, and its sentence is parsed as if nothing were stored. Empty:
   // every stored answer found is kept.
   std::function<bool(const hostkit::Record& NLAnswer_entity)> stored_query_may_run = {};
+  // Whether each record's HTML account of its parse is made; none: when the
+  // sentence shows its composition (show_nl_sentence_composition), the only
+  // time the account is shown.
+  std::optional<bool> describe_parse = std::nullopt;
 };
 
 ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit::Record& entity,

@@ -42,7 +42,8 @@ std::vector<svo_reader::SVO_sub_sentence_class> parse_interpretation_into_SVO_st
   svo_reader::ParseHandle doc = nlp(svo_reader::sanitize_sentence_for_parsing(interpretation));
   std::vector<svo_reader::SVO_sub_sentence_class> records;
   MatchingParse matching(*doc);
-  svo_reader::transform_sentence_corpus_into_SVO_structure(nlp, records, "", doc, "Sentence", "", 0, "");
+  svo_reader::transform_sentence_corpus_into_SVO_structure(nlp, records, "", doc, "Sentence", "", 0, "",
+                                                          {.describe_parse = false});
   return records;
 }
 

@@ -47,8 +47,9 @@ MatchingSentenceDocPtr current_matching_sentence_doc() { return _matching_senten
 
 std::optional<std::string> verb_lemma_in_sentence(std::string_view text_value) {
   MatchingSentenceDocPtr doc = current_matching_sentence_doc();
+  if (!doc) return std::nullopt;
   const std::vector<std::string> words = text::split(text::lower(text_value));
-  if (!doc || words.empty()) return std::nullopt;
+  if (words.empty()) return std::nullopt;
   std::vector<std::string> lemmas;
   for (const std::string& word : words) {
     const MatchingToken* first = nullptr;

@@ -36,6 +36,8 @@ const Vocabulary kAttributeTypes{
 struct CacheEntry {
   std::optional<double> mtime;
   std::shared_ptr<const Frame> table;
+  // The table as every load logs it, drawn once: a loaded table never changes.
+  std::shared_ptr<const std::string> markdown;
 };
 
 struct VocabularyCache {
@@ -118,10 +120,14 @@ std::shared_ptr<const Frame> load_vocabulary(const Vocabulary& v, const Classifi
   std::optional<double> mtime = _safe_mtime(file);
   auto& cache = cache_of(v);
   std::shared_ptr<const Frame> table;
+  std::shared_ptr<const std::string> markdown;
   if (options.cache) {
     std::lock_guard guard(cache.lock);
     auto it = cache.entries.find(key);
-    if (it != cache.entries.end() && it->second.mtime == mtime) table = it->second.table;
+    if (it != cache.entries.end() && it->second.mtime == mtime) {
+      table = it->second.table;
+      markdown = it->second.markdown;
+    }
   }
   const std::string label = v.entity_label;
   if (table) {
@@ -138,16 +144,17 @@ std::shared_ptr<const Frame> load_vocabulary(const Vocabulary& v, const Classifi
       hostkit::pn_log(1, "An error has occurred in initialize_" + label + ", no " + label + " file found");
       hostkit::pn_log(1, {"no file found named:", key});
     }
+    markdown = std::make_shared<const std::string>(table->to_markdown());
     if (options.cache) {
       std::lock_guard guard(cache.lock);
-      cache.entries[key] = {mtime, table};
+      cache.entries[key] = {mtime, table, markdown};
       hostkit::pn_log(1, {"Created the " + label + " DataFrame in cache for the first time, loaded from file:", key});
     }
   }
   hostkit::pn_log(1, kLine62);
   hostkit::pn_log(1, v.consider_line);
   hostkit::pn_log(1, v.table_label);
-  hostkit::pn_log(1, table->to_markdown());
+  hostkit::pn_log(1, *markdown);
   hostkit::pn_log(1, kLine62);
   return table;
 }

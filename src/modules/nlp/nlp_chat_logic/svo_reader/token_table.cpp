@@ -59,6 +59,20 @@ void add_mark(std::vector<HighlightMark>& marks, const langpipe::Token& t) {
   marks.push_back({t.idx(), t.idx() + static_cast<uint32_t>(t.text().size()), t.pos_()});
 }
 
+// A term's marks: its whole entity, its predicates and the words around a
+// causal modifier to its right.
+void mark_term(std::vector<HighlightMark>& marks, const langpipe::Token& term) {
+  for (const auto& t : svo::obtain_whole_entity(term).tokens) add_mark(marks, t);
+  for (const auto& t : svo::obtain_token_predicates(term).predicate_tokens) add_mark(marks, t);
+  for (const auto& r : svo::my_right_tokens(term, {}, {.only_obtain_compound_tokens = false})) {
+    if (!svo::CAUSAL_MODIFIER_DEPS().count(r.dep_())) continue;
+    auto around = svo::my_left_tokens(r, {}, {.only_obtain_compound_tokens = false});
+    auto right = svo::my_right_tokens(r, {}, {.only_obtain_compound_tokens = false});
+    around.insert(around.end(), right.begin(), right.end());
+    for (const auto& t : around) add_mark(marks, t);
+  }
+}
+
 void classify_rows(const NlpPipeline& nlp, TokensTable& table, const langpipe::Token& term) {
   for (auto& row : table.rows) {
     if (row.token.text() != term.text()) continue;
@@ -154,24 +168,18 @@ std::pair<TokensTable, std::string> create_tokens_list(const NlpPipeline& nlp, c
   for (const auto& t : sentence_tokens)
     table.rows.push_back({t, std::string(t.text()), t.dep_(), t.pos_(), t.ent_type_(), t.ent_iob_()});
 
+  // The marks are drawn only in the HTML; the terms are classified for the log too.
   std::vector<HighlightMark> marks;
-  for (const auto& v : verb_tokens) add_mark(marks, v);
+  if (obtain_tokens_html)
+    for (const auto& v : verb_tokens) add_mark(marks, v);
   TokenList terms = subject_tokens;
   terms.insert(terms.end(), object_tokens.begin(), object_tokens.end());
   for (const auto& term : terms) {
-    for (const auto& t : svo::obtain_whole_entity(term).tokens) add_mark(marks, t);
-    for (const auto& t : svo::obtain_token_predicates(term).predicate_tokens) add_mark(marks, t);
-    for (const auto& r : svo::my_right_tokens(term, {}, {.only_obtain_compound_tokens = false})) {
-      if (!svo::CAUSAL_MODIFIER_DEPS().count(r.dep_())) continue;
-      auto around = svo::my_left_tokens(r, {}, {.only_obtain_compound_tokens = false});
-      auto right = svo::my_right_tokens(r, {}, {.only_obtain_compound_tokens = false});
-      around.insert(around.end(), right.begin(), right.end());
-      for (const auto& t : around) add_mark(marks, t);
-    }
+    if (obtain_tokens_html) mark_term(marks, term);
     classify_rows(nlp, table, term);
   }
-  std::set<HighlightMark> unique_marks(marks.begin(), marks.end());
   if (!obtain_tokens_html) return {std::move(table), ""};
+  std::set<HighlightMark> unique_marks(marks.begin(), marks.end());
 
   std::string html = render_highlighted_text(sentence_text, {unique_marks.begin(), unique_marks.end()});
   // The tables are drawn for the log only when their lines would be written.

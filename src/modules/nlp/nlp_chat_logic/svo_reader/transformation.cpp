@@ -89,37 +89,49 @@ TransformResult transform_sentence_corpus_into_SVO_structure(
   auto [root, rest] = SVO_sub_sentence_corpus_without_next_sub_sentences(nlp, *sentence_corpus);
   svo::FoundSVOs found = svo::findSVOs(*root);
 
-  if (options.display_dependencies) doc_as_html += dependencies_html(*sentence_corpus, *root);
+  const bool describe = options.describe_parse;
+  if (describe && options.display_dependencies) doc_as_html += dependencies_html(*sentence_corpus, *root);
   doc_as_html += show_sentence_SVO_and_predicate(root->text(), found.SVOs, found.subjects, found.verbs, found.objects);
   if (options.identify_token_entities) {
-    auto table = create_tokens_list(nlp, root.get(), found.subjects, found.verbs, found.objects);
-    doc_as_html += table.second + "<hr>";
+    // The token tables go to the log at level 2 only along with the HTML.
+    const bool tokens_html = describe || hostkit::pn_log_enabled(2);
+    auto table = create_tokens_list(nlp, root.get(), found.subjects, found.verbs, found.objects, tokens_html);
+    if (describe) doc_as_html += table.second + "<hr>";
   }
-  doc_as_html += semantic_context_html(*root) + "<hr>";
+  if (describe) doc_as_html += semantic_context_html(*root) + "<hr>";
   hostkit::pn_log(1, {"The sentence has these sub_sentence_verbs: ", list_form(found.verbs)});
 
   // The verb records share one subject list and one object list.
   auto subjects = new_list(found.subjects);
   auto objects = new_list(found.objects);
+  // Each record after a verb's gets the text re-joined once more; it is cut
+  // only when a record takes it (most sentences have one verb and nothing after).
   std::string sentence_text = sentence_corpus->text();
+  bool rejoin_due = false;
+  auto record_text = [&]() -> const std::string& {
+    if (rejoin_due) sentence_text = rejoined_text(nlp, sentence_text);
+    rejoin_due = false;
+    return sentence_text;
+  };
   bool rest_transformed = false;
   auto transform_rest = [&] {
     rest_transformed = true;
     if (rest->empty()) return;
     ++sub_sentences_included;
     auto inner = transform_sentence_corpus_into_SVO_structure(nlp, records, SVO_structure_text, rest, "Sub Sent",
-                                                              sentence_separator, sub_sentences_included, "");
+                                                              sentence_separator, sub_sentences_included, "",
+                                                              {.describe_parse = describe});
     sub_sentences_included = inner.sub_sentences_included;
     if (options.show_cm_doc_as_html) doc_as_html += inner.doc_as_html;
   };
   for (size_t k = 0; k < found.verbs.size(); ++k) {
     const size_t sequence = k + 1;
     std::string label = sub_sentence_type + "_" + std::to_string(sub_sentences_included) + "." + std::to_string(sequence);
-    auto composed = compose_SVO_sub_sentence_structure(sentence_text, *root, label, subjects, found.verbs[k], objects);
+    auto composed = compose_SVO_sub_sentence_structure(record_text(), *root, label, subjects, found.verbs[k], objects);
     composed.first.parses->assign({sentence_corpus, root});
     records.push_back(composed.first);
     log_verb_record(sub_sentences_included, sequence, found.verbs, found.verbs[k], composed.first, *root);
-    sentence_text = rejoined_text(nlp, sentence_text);
+    rejoin_due = true;
     // The rest of the sentence is transformed once, after the first verb's
     // record: repeating it for every verb only duplicated its records and
     // multiplied the work of nested asks.
@@ -131,7 +143,7 @@ TransformResult transform_sentence_corpus_into_SVO_structure(
     std::string label = sub_sentence_type + "_" + std::to_string(sub_sentences_included) + "." +
                         std::to_string(found.verbs.size() + k + 1);
     auto clause_subjects = new_list(copular[k].copular_subjects);
-    auto composed = compose_SVO_sub_sentence_structure(sentence_text, *root, label, clause_subjects,
+    auto composed = compose_SVO_sub_sentence_structure(record_text(), *root, label, clause_subjects,
                                                        copular[k].copular_verb, clause_subjects);
     composed.first.parses->assign({sentence_corpus, root});
     records.push_back(composed.first);
@@ -146,7 +158,7 @@ TransformResult transform_sentence_corpus_into_SVO_structure(
     if (!terms.empty()) {
       std::string label = sub_sentence_type + "_" + std::to_string(sub_sentences_included) + ".1";
       auto composed = compose_SVO_sub_sentence_structure_without_verb(
-          sentence_text, *root, label, new_list<langpipe::Token>(), new_list(terms),
+          record_text(), *root, label, new_list<langpipe::Token>(), new_list(terms),
           svo::obtain_nominal_request_predicates(terms).predicate_tokens);
       composed.first.parses->assign({sentence_corpus, root});
       records.push_back(composed.first);

@@ -17,6 +17,9 @@
 namespace zembrota::svo_reader {
 
 struct TransformOptions {
+  // Off: none of the HTML is made (the caller shows no account of the
+  // parse); the records and the log lines are the same.
+  bool describe_parse = true;
   bool display_dependencies = true;
   bool identify_token_entities = true;
   bool show_cm_doc_as_html = true;
