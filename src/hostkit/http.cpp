@@ -10,6 +10,7 @@
 #include <mutex>
 #include <regex>
 #include <thread>
+#include <utility>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "hostkit/http_connection.h"
 #include "hostkit/log.h"
 
 namespace hostkit::http {
@@ -696,6 +698,13 @@ ContextVar<bool>& request_flag() {
 
 bool in_request() { return request_flag().get(); }
 
+namespace {
+// Set by mark_last_stream_chunk() while a producer makes its chunk.
+thread_local bool t_last_stream_chunk = false;
+}  // namespace
+
+void mark_last_stream_chunk() { t_last_stream_chunk = true; }
+
 std::optional<User> default_authenticator(const Request&) {
   if (authentication_disabled()) return User{0, "dev", "Admin"};
   return std::nullopt;
@@ -752,7 +761,7 @@ struct Server::Impl {
   // Replaced whole when one is added (at start-up), so a streamed body keeps
   // the list its request began with.
   std::shared_ptr<const Middlewares> middlewares = std::make_shared<Middlewares>();
-  httplib::Server server;
+  connection::GatheringServer server;
   std::mutex mutex;
   bool bound = false;
   int port = 0;
@@ -950,17 +959,25 @@ int Server::bind() {
       auto producer = std::make_shared<std::function<std::optional<std::string>()>>(std::move(res.stream));
       out.set_chunked_content_provider(res.content_type, [producer](size_t, httplib::DataSink& sink) {
         if (!*producer) return false;
+        t_last_stream_chunk = false;
         auto chunk = (*producer)();
+        const bool last = std::exchange(t_last_stream_chunk, false);
         if (!chunk) {
           *producer = nullptr;
           sink.done();
           return true;
         }
         // A write waits (up to the write timeout) until the client can take
-        // the chunk and fails once it is gone.
-        if (!sink.write(chunk->data(), chunk->size())) {
+        // the chunk and fails once it is gone. Each chunk leaves now, the
+        // next one may take the producer a while; the last one leaves with
+        // the stream's end, after the reply.
+        if (!sink.write(chunk->data(), chunk->size()) || (!last && !connection::send_gathered())) {
           *producer = nullptr;
           return false;
+        }
+        if (last) {
+          *producer = nullptr;
+          sink.done();
         }
         return true;
       });

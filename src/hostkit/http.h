@@ -382,6 +382,11 @@ bool authentication_disabled();
 // body, and work handed a context captured from them.
 bool in_request();
 
+// Called by a streamed body's producer while it makes its last chunk (the
+// call after would return no value): the chunk and the end of the stream
+// then leave in one write, and the producer is not called again.
+void mark_last_stream_chunk();
+
 class Server {
  public:
   explicit Server(ServerOptions options = {});

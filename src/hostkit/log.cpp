@@ -22,6 +22,8 @@ namespace {
 std::shared_mutex g_mutex;
 std::function<int()> g_threshold;
 LogSink g_sink;
+// Whether g_sink is set, read without the lock by every line logged.
+std::atomic<bool> g_has_sink{false};
 
 std::string_view ansi_code(std::string_view color) {
   if (color == "RED") return "\033[31m";
@@ -49,42 +51,63 @@ void write_all(const char* data, size_t size) {
   }
 }
 
-// Lines waiting to be written while buffering is on. One writer thread writes
-// them a short delay after the first one arrived; a full buffer is written by
-// the thread that finds it full. Lives until the process ends (never
-// destroyed, so lines logged during exit still find it).
+// Lines waiting to be written while buffering is on, in two buffers: the
+// threads that log copy their lines into one while the other is being
+// written, so a line never waits for a write to the file. One writer thread
+// writes them a short delay after the first one arrived; a full buffer is
+// written by the thread that finds it full. Lives until the process ends
+// (never destroyed, so lines logged during exit still find it).
 class PendingLines {
  public:
   static constexpr size_t kCapacity = 256 * 1024;
   static constexpr auto kDelay = std::chrono::milliseconds(50);
 
-  void append(std::string_view text) {
-    std::lock_guard lock(mutex_);
-    size_t used = used_.load(std::memory_order_relaxed);
-    if (used + text.size() > kCapacity) {
-      write_all(data_, used);
-      used = 0;
+  // Copies `size` bytes, written by `fill` into the buffer in place, after
+  // the lines already pending.
+  template <class Fill>
+  void append(size_t size, const Fill& fill) {
+    if (size > kCapacity) return append_oversized(size, fill);
+    std::unique_lock lock(mutex_);
+    while (used_.load(std::memory_order_relaxed) + size > kCapacity) {
+      lock.unlock();
+      flush();
+      lock.lock();
     }
-    if (text.size() > kCapacity) {
-      write_all(text.data(), text.size());
-    } else {
-      std::memcpy(data_ + used, text.data(), text.size());
-      used += text.size();
-    }
-    const bool was_empty = used_.exchange(used) == 0;
-    if (was_empty && used > 0) wake_.notify_one();
+    const size_t used = used_.load(std::memory_order_relaxed);
+    fill(buffers_[current_.load(std::memory_order_relaxed)] + used);
+    used_.store(used + size);
+    // Only a writer waiting for a first line needs waking; one that is
+    // letting lines gather or writing looks again by itself.
+    if (used == 0 && writer_waiting_) wake_.notify_one();
   }
 
+  // Writes what is pending now, after whatever another thread took to write
+  // before it (lines leave in the order they were logged).
   void flush() {
-    std::lock_guard lock(mutex_);
-    write_locked();
+    std::lock_guard writing(write_mutex_);
+    char* data = nullptr;
+    size_t size = 0;
+    {
+      std::lock_guard lock(mutex_);
+      size = used_.load(std::memory_order_relaxed);
+      if (size == 0) return;
+      const int taken = current_.load(std::memory_order_relaxed);
+      data = buffers_[taken];
+      in_flight_size_.store(size);
+      in_flight_.store(data);
+      current_.store(1 - taken);
+      used_.store(0);
+    }
+    write_all(data, size);
+    in_flight_.store(nullptr);
   }
 
-  // From a crash handler: no lock (the crashing thread may hold it). A line
+  // From a crash handler: no lock (the crashing thread may hold one). A line
   // being copied at that moment may come out cut, and lines the writer thread
   // was writing may come out twice; none is lost.
   void write_in_crash() {
-    write_all(data_, std::min(used_.exchange(0), kCapacity));
+    if (const char* data = in_flight_.exchange(nullptr)) write_all(data, std::min(in_flight_size_.load(), kCapacity));
+    write_all(buffers_[current_.load()], std::min(used_.exchange(0), kCapacity));
   }
 
   void start_writer() {
@@ -92,26 +115,47 @@ class PendingLines {
   }
 
  private:
-  void write_locked() {
-    write_all(data_, used_.load(std::memory_order_relaxed));
+  template <class Fill>
+  void append_oversized(size_t size, const Fill& fill) {
+    std::string text(size, '\0');
+    fill(text.data());
+    std::lock_guard writing(write_mutex_);
+    write_pending_locked();
+    write_all(text.data(), text.size());
+  }
+
+  // Under write_mutex_: what flush() does, for a caller already holding it.
+  void write_pending_locked() {
+    std::unique_lock lock(mutex_);
+    const size_t size = used_.load(std::memory_order_relaxed);
+    write_all(buffers_[current_.load(std::memory_order_relaxed)], size);
     used_.store(0);
   }
 
   void writer_loop() {
-    std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [this] { return used_.load() > 0; });
+      {
+        std::unique_lock lock(mutex_);
+        writer_waiting_ = true;
+        wake_.wait(lock, [this] { return used_.load(std::memory_order_relaxed) > 0; });
+        writer_waiting_ = false;
+      }
       // Lines of the next moments join the first one in one write.
-      wake_.wait_for(lock, kDelay, [] { return false; });
-      write_locked();
+      std::this_thread::sleep_for(kDelay);
+      flush();
     }
   }
 
-  std::mutex mutex_;
+  std::mutex mutex_;        // the buffer being filled and its size
+  std::mutex write_mutex_;  // one write to stderr at a time, in order
   std::condition_variable wake_;
+  bool writer_waiting_ = false;  // under mutex_
   std::once_flag started_;
+  std::atomic<int> current_{0};
   std::atomic<size_t> used_{0};
-  char data_[kCapacity];
+  std::atomic<const char*> in_flight_{nullptr};  // the buffer being written, for the crash handler
+  std::atomic<size_t> in_flight_size_{0};
+  char buffers_[2][kCapacity];
 };
 
 std::atomic<bool> g_buffering{false};
@@ -144,19 +188,58 @@ void install_crash_writer() {
   });
 }
 
-void write_stderr(const std::string& line, std::string_view color) {
-  static const bool tty = isatty(STDERR_FILENO) != 0;
-  std::string_view code = tty ? ansi_code(color) : std::string_view{};
-  std::string out;
-  out.reserve(line.size() + 16);
-  out += code;
-  out += line;
-  if (!code.empty()) out += "\033[0m";
-  out += '\n';
-  if (g_buffering.load(std::memory_order_relaxed))
-    pending_lines().append(out);
-  else
-    std::fwrite(out.data(), 1, out.size(), stderr);
+// A line as it goes to stderr: the colour's code (on a terminal), the parts
+// joined by blanks, the code that ends the colour, a newline.
+class StderrLine {
+ public:
+  StderrLine(std::initializer_list<std::string_view> parts, std::string_view color) : parts_(parts) {
+    static const bool tty = isatty(STDERR_FILENO) != 0;
+    code_ = tty ? ansi_code(color) : std::string_view{};
+    size_ = code_.size() + (code_.empty() ? 0 : kReset.size()) + 1;
+    bool first = true;
+    for (auto part : parts_) {
+      if (!first || !part.empty()) size_ += (first ? 0 : 1) + part.size();
+      if (!part.empty()) first = false;
+    }
+  }
+
+  size_t size() const { return size_; }
+
+  // Writes exactly size() bytes at `out`.
+  void write_to(char* out) const {
+    out = put(out, code_);
+    bool first = true;
+    for (auto part : parts_) {
+      if (!first) *out++ = ' ';
+      out = put(out, part);
+      if (!part.empty()) first = false;
+    }
+    if (!code_.empty()) out = put(out, kReset);
+    *out = '\n';
+  }
+
+ private:
+  static constexpr std::string_view kReset = "\033[0m";
+
+  static char* put(char* out, std::string_view text) {
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+
+  std::initializer_list<std::string_view> parts_;
+  std::string_view code_;
+  size_t size_ = 0;
+};
+
+void write_stderr(std::initializer_list<std::string_view> parts, std::string_view color) {
+  const StderrLine line(parts, color);
+  if (g_buffering.load(std::memory_order_relaxed)) {
+    pending_lines().append(line.size(), [&line](char* out) { line.write_to(out); });
+    return;
+  }
+  std::string out(line.size(), '\0');
+  line.write_to(out.data());
+  std::fwrite(out.data(), 1, out.size(), stderr);
 }
 
 // The threshold source when it is a plain function (as the NL module's is):
@@ -190,6 +273,9 @@ int threshold() {
 void pn_log(int relevance, std::initializer_list<std::string_view> parts, std::string_view text_color) {
   try {
     if (relevance > threshold()) return;
+    // Without a sink (the server, the command line) the parts go straight
+    // into the line written, with no lock but the buffer's.
+    if (!g_has_sink.load(std::memory_order_acquire)) return write_stderr(parts, text_color);
     std::string line;
     for (auto part : parts) {
       if (!line.empty()) line += ' ';
@@ -203,7 +289,7 @@ void pn_log(int relevance, std::initializer_list<std::string_view> parts, std::s
     if (sink)
       sink(relevance, line, text_color);
     else
-      write_stderr(line, text_color);
+      write_stderr({line}, text_color);
   } catch (...) {
     // Logging never breaks the caller.
   }
@@ -234,6 +320,7 @@ void set_log_threshold_source(std::function<int()> source) {
 
 void set_log_sink(LogSink sink) {
   std::unique_lock lock(g_mutex);
+  g_has_sink.store(static_cast<bool>(sink), std::memory_order_release);
   g_sink = std::move(sink);
 }
 

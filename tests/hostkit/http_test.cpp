@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include <httplib.h>
@@ -22,8 +24,55 @@ namespace {
 
 using namespace hostkit::http;
 
+// Lets a streamed reply's producer go on once the client has seen its first
+// chunk (or a few seconds have passed).
+struct StreamGate {
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+  void release() {
+    std::lock_guard lock(mutex);
+    open = true;
+    opened.notify_all();
+  }
+  bool wait() {
+    std::unique_lock lock(mutex);
+    return opened.wait_for(lock, std::chrono::seconds(5), [this] { return open; });
+  }
+};
+
+StreamGate& stream_gate() {
+  static StreamGate gate;
+  return gate;
+}
+
 Router echo_router() {
   Router router;
+  router.get("/stepped", [](Request&) {
+    Response response;
+    response.content_type = "text/plain";
+    response.stream = [step = std::make_shared<int>(0)]() -> std::optional<std::string> {
+      switch ((*step)++) {
+        case 0: return std::string("first-chunk");
+        case 1: return std::string(stream_gate().wait() ? "released" : "timed-out");
+        default: return std::nullopt;
+      }
+    };
+    return response;
+  }, {.requires_user = false});
+  // Its second chunk says it is the last; a third pull would be a fault.
+  router.get("/marked", [](Request&) {
+    Response response;
+    response.content_type = "text/plain";
+    response.stream = [step = std::make_shared<int>(0)]() -> std::optional<std::string> {
+      switch ((*step)++) {
+        case 0: return std::string("chunk-one");
+        case 1: mark_last_stream_chunk(); return std::string("chunk-two");
+        default: return std::string("pulled-after-the-last");
+      }
+    };
+    return response;
+  }, {.requires_user = false});
   const auto echo = [](Request& r) {
     std::string out;
     for (const auto& [k, v] : r.path_params) out += k + "=" + v + ";";
@@ -265,6 +314,105 @@ TEST_F(LiveServer, AConnectionServesManyRequestsInTurn) {
   }
   close(fd);
   EXPECT_EQ(answered, 30);
+}
+
+// Reads from `fd` until `until` has arrived, the client's end closes or two
+// seconds pass without a byte; returns all that was read.
+std::string read_until(int fd, const std::string& until, std::string reply = {}) {
+  timeval wait{2, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  char buffer[16384];
+  while (reply.find(until) == std::string::npos) {
+    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (got <= 0) break;
+    reply.append(buffer, static_cast<std::size_t>(got));
+  }
+  return reply;
+}
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// A streamed reply's chunks reach the client as they are made: the first is
+// read while the producer still waits to make the second.
+TEST_F(LiveServer, StreamChunksLeaveAsTheyAreMade) {
+  int fd = connect_raw();
+  ASSERT_GE(fd, 0);
+  const std::string request = "GET /api/stepped HTTP/1.1\r\nHost: x\r\n\r\n";
+  ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  const std::string first = read_until(fd, "first-chunk");
+  EXPECT_NE(first.find("first-chunk"), std::string::npos) << "the first chunk waited for the next";
+  stream_gate().release();
+  const std::string all = read_until(fd, "0\r\n\r\n", first);
+  close(fd);
+  EXPECT_NE(all.find("released"), std::string::npos) << all;
+  EXPECT_EQ(all.find("timed-out"), std::string::npos) << all;
+  EXPECT_NE(all.find("Transfer-Encoding: chunked"), std::string::npos) << all;
+}
+
+// A chunk its producer marks as the last ends the stream: the producer is
+// not pulled again, and the client reads a whole chunked body.
+TEST_F(LiveServer, AStreamEndsWithTheChunkMarkedLast) {
+  httplib::Client client("127.0.0.1", port_);
+  auto response = client.Get("/api/marked");
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 200);
+  EXPECT_EQ(response->body, "chunk-onechunk-two");
+}
+
+// Requests that arrive together on one connection, or after a reply larger
+// than what a reply gathers before sending, are all answered, in turn.
+TEST_F(LiveServer, RequestsSentTogetherAreAnsweredInTurn) {
+  struct Case {
+    const char* what;
+    std::string requests;
+    std::string last_reply_ends;
+    int replies;
+  };
+  const std::string health = "GET /api/health HTTP/1.1\r\nHost: x\r\n\r\n";
+  const Case cases[] = {
+      {"two at once", health + health, R"({"status": "ok"})", 2},
+      {"a large reply first", "GET /api/letters/300000 HTTP/1.1\r\nHost: x\r\n\r\n" + health, R"({"status": "ok"})", 2},
+      {"a body and a request in one write",
+       "POST /api/echo HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nhello" + health,
+       R"({"status": "ok"})", 2},
+  };
+  for (const Case& c : cases) {
+    int fd = connect_raw();
+    ASSERT_GE(fd, 0) << c.what;
+    ASSERT_EQ(send(fd, c.requests.data(), c.requests.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.requests.size()));
+    timeval wait{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string reply;
+    char buffer[16384];
+    while (count_of(reply, "HTTP/1.1 200") < c.replies || !reply.ends_with(c.last_reply_ends)) {
+      const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      reply.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    EXPECT_EQ(count_of(reply, "HTTP/1.1 200"), c.replies) << c.what;
+    EXPECT_TRUE(reply.ends_with(c.last_reply_ends)) << c.what;
+  }
+}
+
+// A client that waits for "100 Continue" before sending its body gets it
+// before the server reads on, and then the answer.
+TEST_F(LiveServer, AContinueIsSentBeforeTheBodyIsRead) {
+  int fd = connect_raw();
+  ASSERT_GE(fd, 0);
+  const std::string head =
+      "POST /api/echo HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\nContent-Length: 5\r\nExpect: 100-continue\r\n\r\n";
+  ASSERT_EQ(send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+  const std::string go_on = read_until(fd, "100 Continue\r\n\r\n");
+  EXPECT_EQ(go_on.rfind("HTTP/1.1 100 Continue", 0), 0u) << go_on;
+  ASSERT_EQ(send(fd, "hello", 5, MSG_NOSIGNAL), 5);
+  const std::string reply = read_until(fd, "\r\n\r\n5", go_on);
+  close(fd);
+  EXPECT_NE(reply.find("HTTP/1.1 200"), std::string::npos) << reply;
 }
 
 TEST_F(LiveServer, SlowClientsDoNotStallOthers) {

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "hostkit/log.h"
 #include "support/test_support.h"
@@ -91,6 +93,42 @@ TEST(LogBuffering, LinesBeyondTheBufferKeepTheirOrder) {
   const std::string written = testsupport::read_file(file);
   EXPECT_EQ(written.size(), expected.size());
   EXPECT_TRUE(written == expected) << "lines out of order or changed";
+}
+
+// Threads logging at once, while the writer and full buffers write what
+// they took: every line comes out whole, each thread's lines in their order,
+// and parts are joined as they always were (a blank before every part that
+// follows a non-empty one).
+TEST(LogBuffering, LinesOfManyThreadsComeOutWholeAndInOrder) {
+  testsupport::TempDir dir;
+  const auto file = dir.path() / "stderr.txt";
+  constexpr int kThreads = 6, kLines = 4000;
+  in_child(file, [&] {
+    hostkit::set_log_buffering(true);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([t] {
+        for (int i = 0; i < kLines; ++i)
+          hostkit::pn_log(1, {"", "t" + std::to_string(t), "", std::to_string(i), std::string(40 + i % 90, '.')});
+      });
+    for (auto& thread : threads) thread.join();
+    hostkit::pn_log(1, "");
+    hostkit::set_log_buffering(false);
+  });
+  std::vector<int> next(kThreads, 0);
+  std::istringstream lines(testsupport::read_file(file));
+  std::string line;
+  int read = 0;
+  while (read < kThreads * kLines && std::getline(lines, line)) {
+    ++read;
+    const int t = line.size() > 1 && line[0] == 't' ? line[1] - '0' : -1;
+    ASSERT_TRUE(t >= 0 && t < kThreads) << "line " << read << ": " << line;
+    const int i = next[t]++;
+    ASSERT_EQ(line, "t" + std::to_string(t) + "  " + std::to_string(i) + " " + std::string(40 + i % 90, '.'));
+  }
+  EXPECT_EQ(read, kThreads * kLines);
+  EXPECT_TRUE(std::getline(lines, line) && line.empty()) << "the blank line logged last";
+  EXPECT_FALSE(std::getline(lines, line));
 }
 
 namespace {

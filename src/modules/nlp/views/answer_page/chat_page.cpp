@@ -11,6 +11,7 @@
 #include <set>
 
 #include "hostkit/db.h"
+#include "hostkit/http.h"
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
@@ -95,6 +96,8 @@ class ChatPageState {
       }
       take_ready_into(*joined);
     }
+    // Nothing follows a finished page: its stream may end with this chunk.
+    if (finished_ && !deferred_failure_) hostkit::http::mark_last_stream_chunk();
     return joined;
   }
 

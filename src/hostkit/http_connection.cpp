@@ -1,0 +1,246 @@
+#include "hostkit/http_connection.h"
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+namespace hostkit::http::connection {
+namespace {
+
+// A reply's bytes are gathered up to this size; a larger piece (a big page or
+// file) goes out at once after what was gathered before it, without a copy.
+constexpr std::size_t kGatheredAtMost = 64 * 1024;
+constexpr std::size_t kReadBufferSize = 16 * 1024;
+
+int milliseconds_of(time_t seconds, time_t microseconds) {
+  const long long ms = static_cast<long long>(seconds) * 1000 + static_cast<long long>(microseconds) / 1000;
+  return static_cast<int>(std::clamp<long long>(ms, 0, 1LL << 30));
+}
+
+// Waits until the socket is ready for `events` or `timeout_ms` passes; false
+// on the timeout or an error (interruptions are waited through).
+bool wait_ready(int sock, short events, int timeout_ms) {
+  pollfd fd{sock, events, 0};
+  for (;;) {
+    const int n = ::poll(&fd, 1, timeout_ms);
+    if (n > 0) return true;
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
+
+// The numeric address and port of a socket's end, as the library reports
+// them; empty and 0 when the address is neither IPv4 nor IPv6.
+void address_of(int sock, bool remote, std::string& ip, int& port) {
+  sockaddr_storage addr{};
+  socklen_t length = sizeof addr;
+  auto* any = reinterpret_cast<sockaddr*>(&addr);
+  if ((remote ? ::getpeername(sock, any, &length) : ::getsockname(sock, any, &length)) != 0) return;
+  if (addr.ss_family == AF_INET)
+    port = ntohs(reinterpret_cast<const sockaddr_in*>(&addr)->sin_port);
+  else if (addr.ss_family == AF_INET6)
+    port = ntohs(reinterpret_cast<const sockaddr_in6*>(&addr)->sin6_port);
+  else
+    return;
+  char host[NI_MAXHOST] = {};
+  if (::getnameinfo(any, length, host, sizeof host, nullptr, 0, NI_NUMERICHOST) == 0) ip = host;
+}
+
+struct Address {
+  std::string ip;
+  int port = 0;
+};
+
+// The connection's stream: reads buffered (without a poll while data is
+// there), writes gathered until send() or a read (a reply is complete
+// before its client is read again, e.g. a "100 Continue").
+class ConnectionStream final : public httplib::Stream {
+ public:
+  ConnectionStream(int sock, int read_timeout_ms, int write_timeout_ms)
+      : sock_(sock), read_timeout_ms_(read_timeout_ms), write_timeout_ms_(write_timeout_ms) {}
+
+  bool is_readable() const override {
+    return read_at_ < read_end_ || wait_ready(sock_, POLLIN, read_timeout_ms_);
+  }
+  bool is_writable() const override { return !failed_; }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (read_at_ == read_end_) {
+      if (!send()) return -1;
+      if (size >= kReadBufferSize) return receive(ptr, size);
+      const ssize_t n = receive(read_buffer_, kReadBufferSize);
+      if (n <= 0) return n;
+      read_at_ = 0;
+      read_end_ = static_cast<size_t>(n);
+    }
+    const size_t taken = std::min(size, read_end_ - read_at_);
+    std::memcpy(ptr, read_buffer_ + read_at_, taken);
+    read_at_ += taken;
+    return static_cast<ssize_t>(taken);
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    if (failed_) return -1;
+    if (gathered_.size() + size > kGatheredAtMost) {
+      // Sent at once, and like a chunk not to a client that has gone.
+      if (!send()) return -1;
+      if (!client_still_there()) {
+        fail();
+        return -1;
+      }
+      if (!send_all(ptr, size)) return -1;
+    } else {
+      gathered_.append(ptr, size);
+    }
+    return static_cast<ssize_t>(size);
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { cached(remote_, true, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { cached(local_, false, ip, port); }
+  socket_t socket() const override { return sock_; }
+
+  // Sends what was gathered; false once a send failed.
+  bool send() {
+    if (failed_) return false;
+    if (gathered_.empty()) return true;
+    const bool sent = send_all(gathered_.data(), gathered_.size());
+    gathered_.clear();
+    if (gathered_.capacity() > kGatheredAtMost) gathered_.shrink_to_fit();
+    return sent;
+  }
+
+  // A stream's chunk: sent unless the client closed its end, which takes no
+  // more bytes; the stream is then given up before its producer makes
+  // another chunk, as the library gives it up.
+  bool send_chunk() {
+    if (!failed_ && !gathered_.empty() && !client_still_there()) return fail();
+    return send();
+  }
+
+  // Whether the next request's bytes are here already or come within the
+  // keep-alive timeout. Looks every 10 ms, with a millisecond's pause
+  // between looks, as the library's own loop does.
+  bool wait_for_request(time_t keep_alive_timeout_seconds) const {
+    if (read_at_ < read_end_) return true;
+    const auto started = std::chrono::steady_clock::now();
+    for (;;) {
+      pollfd fd{sock_, POLLIN, 0};
+      const int n = ::poll(&fd, 1, 10);
+      if (n > 0) return true;
+      if (n < 0 && errno != EINTR) return false;
+      const auto waited =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+      if (waited > keep_alive_timeout_seconds * 1000) return false;
+      if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+ private:
+  // Reads what the socket has, waiting up to the read timeout when it has
+  // nothing yet: -1 on the timeout or an error, 0 at the client's end.
+  ssize_t receive(char* into, size_t size) const {
+    for (;;) {
+      const ssize_t n = ::recv(sock_, into, size, MSG_DONTWAIT);
+      if (n >= 0) return n;
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+      if (!wait_ready(sock_, POLLIN, read_timeout_ms_)) return -1;
+    }
+  }
+
+  bool client_still_there() const {
+    char byte;
+    const ssize_t n = ::recv(sock_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
+  }
+
+  bool send_all(const char* data, size_t size) {
+    while (size > 0) {
+      const ssize_t n = ::send(sock_, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (n > 0) {
+        data += n;
+        size -= static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_ready(sock_, POLLOUT, write_timeout_ms_)) continue;
+      return fail();
+    }
+    return true;
+  }
+
+  bool fail() {
+    failed_ = true;
+    gathered_.clear();
+    return false;
+  }
+
+  void cached(std::optional<Address>& address, bool remote, std::string& ip, int& port) const {
+    if (!address) {
+      address.emplace();
+      address_of(sock_, remote, address->ip, address->port);
+    }
+    ip = address->ip;
+    port = address->port;
+  }
+
+  const int sock_;
+  const int read_timeout_ms_;
+  const int write_timeout_ms_;
+  bool failed_ = false;
+  std::string gathered_;
+  size_t read_at_ = 0, read_end_ = 0;
+  char read_buffer_[kReadBufferSize];
+  // A connection's two ends do not change: looked up once.
+  mutable std::optional<Address> remote_, local_;
+};
+
+thread_local ConnectionStream* t_current = nullptr;
+
+// Makes `stream` the one send_gathered() sends on this thread while in scope.
+class CurrentConnection {
+ public:
+  explicit CurrentConnection(ConnectionStream* stream) : previous_(std::exchange(t_current, stream)) {}
+  ~CurrentConnection() { t_current = previous_; }
+  CurrentConnection(const CurrentConnection&) = delete;
+  CurrentConnection& operator=(const CurrentConnection&) = delete;
+
+ private:
+  ConnectionStream* previous_;
+};
+
+}  // namespace
+
+bool GatheringServer::process_and_close_socket(socket_t sock) {
+  bool served = false;
+  {
+    // The stream lives as long as the connection: bytes of a next request
+    // read with this one stay for it, and the addresses are looked up once.
+    auto stream = std::make_unique<ConnectionStream>(sock, milliseconds_of(read_timeout_sec_, read_timeout_usec_),
+                                                     milliseconds_of(write_timeout_sec_, write_timeout_usec_));
+    CurrentConnection current(stream.get());
+    for (size_t left = keep_alive_max_count_;
+         svr_sock_ != INVALID_SOCKET && left > 0 && stream->wait_for_request(keep_alive_timeout_sec_); --left) {
+      bool connection_closed = false;
+      served = process_request(*stream, left == 1, connection_closed, nullptr);
+      if (!stream->send()) served = false;
+      if (!served || connection_closed) break;
+    }
+  }
+  ::shutdown(sock, SHUT_RDWR);
+  ::close(sock);
+  return served;
+}
+
+bool send_gathered() { return t_current ? t_current->send_chunk() : true; }
+
+}  // namespace hostkit::http::connection

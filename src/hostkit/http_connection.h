@@ -1,0 +1,32 @@
+// One client connection as the web server serves it: its requests in turn,
+// each reply's bytes gathered and sent together. The HTTP library writes a
+// reply in pieces (status and headers, then the body, or each chunk of a
+// stream), and sent one by one every piece cost a system call, two polls and
+// on this machine's loopback the client's wake-up; gathered, a small reply is
+// one send, and a stream's headers leave with its first chunk.
+//
+// Internal to the HTTP server (http.cpp).
+#pragma once
+
+#include <httplib.h>
+
+#include <string>
+
+namespace hostkit::http::connection {
+
+// The library's server with its per-connection loop replaced: the same
+// keep-alive rules (request count, idle timeout, the server's stop), read and
+// write timeouts, and the same requests handled by the library, over a
+// stream that gathers what a reply writes.
+class GatheringServer : public httplib::Server {
+ private:
+  bool process_and_close_socket(socket_t sock) override;
+};
+
+// Sends what the reply being written on this thread has gathered so far (a
+// streamed reply calls it after each chunk, which must not wait for the
+// next). False when the client is gone or the send failed; true outside a
+// connection of GatheringServer.
+bool send_gathered();
+
+}  // namespace hostkit::http::connection
