@@ -119,6 +119,13 @@ std::string_view FormMapper::lookup(std::string_view lower_form, std::string_vie
   return output(default_index_.find(feat::hash_str(cls)));
 }
 
+std::vector<std::string_view> FormMapper::outputs() const {
+  std::vector<std::string_view> all;
+  all.reserve(output_ends_.size());
+  for (uint32_t id = 0; id < output_ends_.size(); ++id) all.push_back(output(&id));
+  return all;
+}
+
 bool FormMapper::knows(std::string_view lower_form, std::string_view cls) const {
   return exact_index_.contains(hashed_key(cls, lower_form));
 }

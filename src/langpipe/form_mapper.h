@@ -29,6 +29,8 @@ class FormMapper {
   // Allocation-free: the tables are consulted by hash.
   std::string_view lookup(std::string_view lower_form, std::string_view cls) const;
   bool knows(std::string_view lower_form, std::string_view cls) const;
+  // Every output the tables can give, each once (views into the tables).
+  std::vector<std::string_view> outputs() const;
 
   // File form: the three hashed tables and the output texts.
   void save(ByteWriter& w) const;

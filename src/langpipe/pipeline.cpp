@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -616,6 +617,15 @@ ConlluSentence Pipeline::annotate_conllu(const ConlluSentence& sentence) const {
 const std::string& Pipeline::lang() const { return impl_->info.lang; }
 bool Pipeline::has_parser() const { return impl_->parser.has_value(); }
 const ModelInfo& Pipeline::info() const { return impl_->info; }
+
+std::vector<std::string> Pipeline::lemma_endings() const {
+  std::set<std::string> endings = {""};
+  for (std::string_view rule : impl_->lemmas.outputs())
+    if (const size_t bar = rule.find('|'); bar != std::string_view::npos) endings.emplace(rule.substr(bar + 1));
+  // A contracted article of a CoNLL-U word ("del", "al") takes "el" whole.
+  endings.emplace("el");
+  return {endings.begin(), endings.end()};
+}
 
 std::vector<std::string> Pipeline::pipe_names() const {
   std::vector<std::string> names{"tokenizer", "senter"};

@@ -91,6 +91,11 @@ class Pipeline {
   bool has_parser() const;
   const ModelInfo& info() const;
   std::vector<std::string> pipe_names() const;  // "tokenizer", "senter", "tagger", ...
+  // The texts the lemmatizer's edit rules append after their cut, each once,
+  // the empty text among them: every lemma the pipeline writes is the start
+  // of its word's form (any case, apostrophes and accents perhaps plainer)
+  // followed by one of these.
+  std::vector<std::string> lemma_endings() const;
 
   struct Impl;
 

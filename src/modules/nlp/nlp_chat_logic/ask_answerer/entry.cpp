@@ -11,6 +11,7 @@
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 #include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/data_substrate/config_file_looks.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::ask_answerer {
@@ -114,6 +115,8 @@ AnsweringResult parse_and_execute_actions_for_all_sentences_with(const hostkit::
   load_answering_modules();
   // The sentence's chat is read once for the whole ask (its scope, its keys).
   const scope_resolver::ChatOfSentenceMemo chat_of_sentence;
+  // The synonyms and vocabulary files are looked at once for the whole ask.
+  const data_substrate::NlpConfigFileLooks config_file_looks;
   // A provider that never answers costs the ask its time limit, not a
   // read time-out for every call of every method and pass.
   const provider_catalog::ScopedLlmCallsDeadline model_calls(model_calls_deadline(options));

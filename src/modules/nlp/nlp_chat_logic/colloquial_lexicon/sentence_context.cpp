@@ -4,6 +4,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/matching.h"
+#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/term_screen.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/sentence_context.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/normalisation.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/transformation.h"
@@ -54,6 +55,8 @@ SentenceContextPtr build_sentence_context(const std::string& sentence_text, cons
   const std::vector<ColloquialTermRow>& definitions = *rows;
   std::vector<ColloquialTermMatch> matches;
   try {
+    // Most sentences hold no word a term could be made of: they need no parse.
+    if (registered_term_screen(synonyms_df, definitions, nlp)->rules_out(sentence_text)) return nullptr;
     svo_reader::ParseHandle doc = (*nlp)(sentence_text);
     matches = match_terms(_words(*doc), doc->text(), definitions, *registered_terms(synonyms_df, definitions, nlp));
   } catch (const std::exception& e) {

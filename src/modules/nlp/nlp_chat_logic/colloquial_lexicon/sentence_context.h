@@ -23,7 +23,8 @@ std::vector<svo_reader::SVO_sub_sentence_class> parse_interpretation_into_SVO_st
 // the table (or the table has none, or the text is empty). The registered
 // terms are parsed once per pipeline and table (matching.h). With
 // `parse_interpretations` false (a sentence answered from a stored answer)
-// the interpretations are not parsed and the context has no sub-sentences. A
+// the interpretations are not parsed and the context has no sub-sentences.
+// A sentence the term screen rules out (term_screen.h) is not parsed. A
 // failure to look for terms, or to parse one interpretation, is logged and
 // never reaches the caller.
 SentenceContextPtr build_sentence_context(const std::string& sentence_text, const std::shared_ptr<const Frame>& synonyms_df,

@@ -6,6 +6,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/labels.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/data_substrate/config_file_looks.h"
 
 namespace zembrota::schema_loader {
 namespace {
@@ -42,14 +43,27 @@ std::string synonyms_file_path(std::string_view locale, const SynonymsOptions& o
   return data_substrate::pn_resolve_nlp_config_file(host_path, relative).string();
 }
 
+namespace {
+
+// Where a locale's synonyms are read from and when that file was written,
+// looked at once per ask (config_file_looks.h).
+data_substrate::NlpConfigFileLook synonyms_file_look(std::string_view locale, const SynonymsOptions& options) {
+  require_file_locale(locale);
+  const std::string file = options.df_dir_id + "/synonyms_" + std::string(locale) + ".csv";
+  return data_substrate::pn_look_at_nlp_config_file(options.assets_dir + file, file);
+}
+
+}  // namespace
+
 std::shared_ptr<const Frame> initialize_synonyms(std::string_view locale, const void* /*redis_db*/,
                                                  const SynonymsOptions& options) {
   hostkit::pn_log(1, kSeparator);
   hostkit::pn_log(1, "");
   hostkit::pn_log(1, {"Loading Synonyms for locale:", locale});
   hostkit::pn_log(1, "");
-  const std::string file_name = synonyms_file_path(locale, options);
-  const std::optional<double> mtime = _safe_mtime(file_name);
+  const data_substrate::NlpConfigFileLook look = synonyms_file_look(locale, options);
+  const std::string file_name = look.path.string();
+  const std::optional<double> mtime = look.mtime;
 
   if (options.cache_synonyms) {
     std::shared_ptr<const Frame> hit;

@@ -8,6 +8,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/data_substrate/config_file_looks.h"
 
 namespace zembrota::svo_reader {
 namespace {
@@ -114,10 +115,13 @@ std::shared_ptr<const Frame> load_vocabulary(const Vocabulary& v, const Classifi
   hostkit::pn_log(1, "");
   const std::string stem = v.stem;
   fs::path template_path = fs::path(options.df_dir_id) / (stem + ".csv");
-  fs::path file = data_substrate::pn_resolve_nlp_config_file(
-      host_classification_file_path(stem, options.df_dir_id, options.assets_dir), template_path);
+  // Looked at once per ask (config_file_looks.h), as
+  // host_classification_file_path names the host file.
+  const data_substrate::NlpConfigFileLook look = data_substrate::pn_look_at_nlp_config_file(
+      options.assets_dir + options.df_dir_id + "/" + stem + ".csv", template_path);
+  const fs::path& file = look.path;
   const std::string key = file.string();
-  std::optional<double> mtime = _safe_mtime(file);
+  const std::optional<double> mtime = look.mtime;
   auto& cache = cache_of(v);
   std::shared_ptr<const Frame> table;
   std::shared_ptr<const std::string> markdown;
