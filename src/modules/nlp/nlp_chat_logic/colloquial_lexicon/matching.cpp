@@ -45,12 +45,6 @@ struct Candidate {
 };
 
 // One parsed term list per (pipeline, synonyms table) still alive.
-struct CachedTerms {
-  std::weak_ptr<const svo_reader::NlpPipeline> pipeline;
-  std::weak_ptr<const Frame> table;
-  std::shared_ptr<const TermWords> terms;
-};
-
 }  // namespace
 
 std::set<std::string> _token_forms(const langpipe::Token& token) {
@@ -102,19 +96,9 @@ std::shared_ptr<const TermWords> registered_terms(const std::shared_ptr<const Fr
                                                   const std::vector<ColloquialTermRow>& definitions,
                                                   const svo_reader::Nlp& nlp) {
   if (!synonyms_df || !nlp) return std::make_shared<const TermWords>(parse_registered_terms(definitions, *nlp));
-  static std::mutex lock;
-  static std::vector<CachedTerms> cache;
-  {
-    std::lock_guard guard(lock);
-    std::erase_if(cache, [](const CachedTerms& c) { return c.pipeline.expired() || c.table.expired(); });
-    for (const CachedTerms& c : cache)
-      if (c.pipeline.lock() == nlp && c.table.lock() == synonyms_df) return c.terms;
-  }
-  // Parsed outside the lock: a concurrent first use parses twice, harmlessly.
-  auto terms = std::make_shared<const TermWords>(parse_registered_terms(definitions, *nlp));
-  std::lock_guard guard(lock);
-  cache.push_back({nlp, synonyms_df, terms});
-  return terms;
+  static KeptPerPipelineAndTable<TermWords> kept;
+  return kept.get(nlp, synonyms_df,
+                  [&] { return std::make_shared<const TermWords>(parse_registered_terms(definitions, *nlp)); });
 }
 
 std::vector<ColloquialTermMatch> match_terms(const std::vector<MatchWord>& sentence_words, std::string_view document_text,

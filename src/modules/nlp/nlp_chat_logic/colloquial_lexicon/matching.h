@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,6 +21,36 @@
 #include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
 
 namespace zembrota::colloquial_lexicon {
+
+// What is made once per language pipeline and synonyms table object and kept
+// while both live (a table read again is another object, made for anew).
+template <class T>
+class KeptPerPipelineAndTable {
+ public:
+  template <class Make>
+  std::shared_ptr<const T> get(const svo_reader::Nlp& nlp, const std::shared_ptr<const Frame>& table, Make make) {
+    {
+      std::lock_guard guard(lock_);
+      std::erase_if(kept_, [](const Kept& k) { return k.pipeline.expired() || k.table.expired(); });
+      for (const Kept& k : kept_)
+        if (k.pipeline.lock() == nlp && k.table.lock() == table) return k.value;
+    }
+    // Made outside the lock: a concurrent first use makes it twice, harmlessly.
+    std::shared_ptr<const T> value = make();
+    std::lock_guard guard(lock_);
+    kept_.push_back({nlp, table, value});
+    return value;
+  }
+
+ private:
+  struct Kept {
+    std::weak_ptr<const svo_reader::NlpPipeline> pipeline;
+    std::weak_ptr<const Frame> table;
+    std::shared_ptr<const T> value;
+  };
+  std::mutex lock_;
+  std::vector<Kept> kept_;
+};
 
 // One word of a parsed text as matching sees it.
 struct MatchWord {

@@ -1,7 +1,6 @@
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/term_screen.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include <unicode/uchar.h>
 
@@ -33,12 +32,6 @@ bool held_by(const std::vector<std::string>& stems, const std::string& folded_se
     return folded_sentence.find(stem) != std::string::npos;  // an empty stem is always found
   });
 }
-
-struct CachedScreen {
-  std::weak_ptr<const svo_reader::NlpPipeline> pipeline;
-  std::weak_ptr<const Frame> table;
-  std::shared_ptr<const TermScreen> screen;
-};
 
 }  // namespace
 
@@ -91,19 +84,8 @@ std::shared_ptr<const TermScreen> registered_term_screen(const std::shared_ptr<c
         make_term_screen(*registered_terms(synonyms_df, definitions, nlp), nlp->pipeline().lemma_endings()));
   };
   if (!synonyms_df) return make();
-  static std::mutex lock;
-  static std::vector<CachedScreen> cache;
-  {
-    std::lock_guard guard(lock);
-    std::erase_if(cache, [](const CachedScreen& c) { return c.pipeline.expired() || c.table.expired(); });
-    for (const CachedScreen& c : cache)
-      if (c.pipeline.lock() == nlp && c.table.lock() == synonyms_df) return c.screen;
-  }
-  // Made outside the lock: a concurrent first use makes it twice, harmlessly.
-  auto screen = make();
-  std::lock_guard guard(lock);
-  cache.push_back({nlp, synonyms_df, screen});
-  return screen;
+  static KeptPerPipelineAndTable<TermScreen> kept;
+  return kept.get(nlp, synonyms_df, make);
 }
 
 }  // namespace zembrota::colloquial_lexicon
