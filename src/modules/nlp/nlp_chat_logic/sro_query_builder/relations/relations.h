@@ -239,6 +239,9 @@ struct EntityTypeAndRelation {
   std::string record_name() const;
 };
 
+// The relation record of the relation a term was reached through.
+schema_relation_class relation_record_of(const EntityTypeAndRelation& found);
+
 // One term resolved to an entity type and, where it is reached through a
 // relation of the schema from the sentence's entity types (or from the
 // sub-sentence's subject), to that relation. With enforcement on and entity

@@ -305,15 +305,7 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
       append_unique(SO_element_type == "Subject" ? out.schema_subjects : out.schema_objects, Element(*entity.record));
       if (!is_blank(entity.relation_name)) {
         ++out.schema_relation_sequence;
-        out.schema_relation_elements->push_back(schema_relation_class{
-            .schema_relation_subject_name = entity.relation_subject_name,
-            .schema_relation_subject_var_name = detail::upper(entity.relation_subject_name),
-            .schema_relation_subject_label = entity.relation_subject_label,
-            .schema_relation_name = entity.relation_name,
-            .schema_relation_label = entity.relation_label,
-            .schema_relation_object_name = entity.relation_object_name,
-            .schema_relation_object_var_name = detail::upper(entity.relation_object_name),
-            .schema_relation_object_label = entity.relation_object_label});
+        out.schema_relation_elements->push_back(relation_record_of(entity));
       }
     }
     // An object reached only through a path: each step joined by its own relation.

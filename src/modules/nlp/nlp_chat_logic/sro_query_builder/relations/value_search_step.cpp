@@ -51,7 +51,10 @@ std::string sentence_term(const svo_reader::SVO_sub_sentence_class* record, std:
   return terms.at(seq);
 }
 
-schema_relation_class relation_record(const EntityTypeAndRelation& found) {
+
+}  // namespace
+
+schema_relation_class relation_record_of(const EntityTypeAndRelation& found) {
   return {.schema_relation_subject_name = found.relation_subject_name,
           .schema_relation_subject_var_name = detail::upper(found.relation_subject_name),
           .schema_relation_subject_label = found.relation_subject_label,
@@ -61,8 +64,6 @@ schema_relation_class relation_record(const EntityTypeAndRelation& found) {
           .schema_relation_object_var_name = detail::upper(found.relation_object_name),
           .schema_relation_object_label = found.relation_object_label};
 }
-
-}  // namespace
 
 ClassificationOrValueSearchResult determine_attribute_from_classification_or_value_search_for_subj_or_obj(
     ConversionState& state, const SubSentenceInput& SVO_sub_sentence, bool determine_attributes_from_classification,
@@ -108,7 +109,7 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
         .push_back(Element(*found.record));
     ++schema_relation_sequence_from_classification;
     const bool related = !is_blank(found.relation_name);
-    if (related) schema_relation_elements->push_back(relation_record(found));
+    if (related) schema_relation_elements->push_back(relation_record_of(found));
 
     AttributeMatch attribute = determine_attribute_in_schema(
         term_owner.schema_entity_type_name, term_owner.schema_attribute_name, SO_element_seq, view, attributes,
@@ -142,7 +143,7 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
                                                    " Attr<" + attribute_name + ">"})};
       if (related) {
         lines.push_back("schema_relation_from_classification:");
-        lines.push_back(relation_record(found).str());
+        lines.push_back(relation_record_of(found).str());
       } else {
         lines.push_back("No schema_relation_from_classification was determined:");
       }
@@ -404,7 +405,7 @@ bool join_entity_type(ConversionState& state, const std::string& entity_type_nam
   if (holds_entity_type(search.schema_objects, found.record_name())) return true;
   if (for_value) remember_value_join(state, found.record_name(), *search.schema_subjects, *search.schema_objects);
   search.schema_objects->push_back(Element(*found.record));
-  search.schema_relation_elements->push_back(relation_record(found));
+  search.schema_relation_elements->push_back(relation_record_of(found));
   return true;
 }
 
