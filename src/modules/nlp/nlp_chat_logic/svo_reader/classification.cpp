@@ -165,13 +165,6 @@ std::shared_ptr<const Frame> load_vocabulary(const Vocabulary& v, const Classifi
 
 }  // namespace
 
-std::optional<double> _safe_mtime(const fs::path& path) {
-  std::error_code ec;
-  auto time = fs::last_write_time(path, ec);
-  if (ec) return std::nullopt;
-  return std::chrono::duration<double>(time.time_since_epoch()).count();
-}
-
 std::string host_classification_file_path(const std::string& file_stem, const std::string& df_dir_id,
                                           const std::string& assets_dir) {
   return fs::absolute(fs::path(assets_dir + df_dir_id + "/" + file_stem + ".csv")).lexically_normal().string();

@@ -20,9 +20,6 @@ namespace zembrota::svo_reader {
 inline constexpr const char* CLASSIFICATION_HOST_ASSETS_DIR = "../config/";
 inline constexpr const char* CLASSIFICATION_DIR_ID = "entity_types_classification";
 
-// Modification time in seconds, or none when the file cannot be examined.
-std::optional<double> _safe_mtime(const std::filesystem::path& path);
-
 // The absolute path of the host's copy of <file_stem>.csv (existing or not).
 std::string host_classification_file_path(const std::string& file_stem,
                                           const std::string& df_dir_id = CLASSIFICATION_DIR_ID,
