@@ -81,3 +81,31 @@ TEST(ConfigFileLooks, ARelativePathFollowsTheWorkingDirectoryBetweenAsks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A step that may run inside an ask or on its own: inside, it shares the ask's
+// first look (an edit made during the ask stays unseen, even after the step);
+// on its own, it keeps its own first look and drops it with itself.
+TEST(ConfigFileLooks, AStepSharesTheAsksLooksOrKeepsItsOwn) {
+  TempDir dir;
+  const ScopedCwd cwd(dir.path());
+  const auto look = [] { return pn_look_at_nlp_config_file("assets/a/file.csv", kTemplate).mtime; };
+  for (const bool inside_an_ask : {true, false}) {
+    SCOPED_TRACE(inside_an_ask ? "inside an ask" : "on its own");
+    write(dir, "assets/a/file.csv", inside_an_ask ? 10 : 30);
+    std::optional<NlpConfigFileLooks> ask;
+    if (inside_an_ask) ask.emplace();
+    const auto first = look();
+    {
+      const NlpConfigFileLooksUnlessOpen step;
+      EXPECT_EQ(look(), first) << "the step reads the version already looked at";
+      write(dir, "assets/a/file.csv", inside_an_ask ? 20 : 40);
+      EXPECT_EQ(look(), first) << "one version of the file for the step";
+    }
+    if (inside_an_ask) EXPECT_EQ(look(), first) << "the ask still reads its first version";
+    else EXPECT_NE(look(), first) << "the edit is seen after the step";
+  }
+}
+
+}  // namespace

@@ -22,6 +22,7 @@
 #include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/data_substrate/config_file_looks.h"
 #include "modules/nlp/platform/py_text.h"
 
 namespace zembrota::ask_answerer {
@@ -298,6 +299,9 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
                               : config->getboolean("nlp", "use_db_query_in_nlp_if_available");
   // The schema's names of several words are parsed as one while the ask is read.
   const svo_reader::WrittenNamesScope written_names(schema_entity_attributes);
+  // The synonyms and vocabulary files are looked at once for the reading,
+  // which loads them for the intent split, the pipeline and each sentence.
+  const data_substrate::NlpConfigFileLooksUnlessOpen config_file_looks;
   const bool described = options.describe_parse ? *options.describe_parse : parse_is_shown(entity);
   ParsedAsk ask;
   const std::string ask_text = doc_to_parse_text.value_or("");

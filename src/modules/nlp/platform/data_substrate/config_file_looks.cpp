@@ -29,6 +29,10 @@ NlpConfigFileLook look_at(const std::string& host_path, const std::filesystem::p
 NlpConfigFileLooks::NlpConfigFileLooks() : previous_(t_file_looks) { t_file_looks = this; }
 NlpConfigFileLooks::~NlpConfigFileLooks() { t_file_looks = previous_; }
 
+NlpConfigFileLooksUnlessOpen::NlpConfigFileLooksUnlessOpen() {
+  if (!t_file_looks) own_.emplace();
+}
+
 NlpConfigFileLook pn_look_at_nlp_config_file(const std::string& host_path,
                                              const std::filesystem::path& package_relative_path) {
   NlpConfigFileLooks* memo = t_file_looks;

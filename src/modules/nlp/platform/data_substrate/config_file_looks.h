@@ -42,4 +42,15 @@ class NlpConfigFileLooks {
   std::vector<std::pair<std::string, NlpConfigFileLook>> looks_;  // keyed by host path and template, joined
 };
 
+// Looks of its own for a step that also runs outside an ask (the reading of a
+// text, a command-line parse), unless an ask's looks are open on this thread:
+// inside an ask the step shares them instead of looking afresh.
+class NlpConfigFileLooksUnlessOpen {
+ public:
+  NlpConfigFileLooksUnlessOpen();
+
+ private:
+  std::optional<NlpConfigFileLooks> own_;
+};
+
 }  // namespace zembrota::data_substrate
