@@ -157,6 +157,40 @@ TEST_F(Executors, OrmSelectsReturnRecordsAndHonourTheRowLimitInTheStatement) {
   EXPECT_TRUE(log.lines().empty());
 }
 
+// The result's command is the SQL that ran, in the database's dialect with
+// its literals as parameters; a command that never ran keeps its own text
+// form (its spec unresolved, a stored record before storing).
+TEST_F(Executors, OrmResultsNameTheCommandThatRan) {
+  hostkit::sql::Entity c(shop.customer);
+  hostkit::sql::Select vip({c});
+  vip.where(hostkit::sql::compare(*c.column("vip"), hostkit::sql::CompareOp::Eq, hostkit::sql::literal(true)));
+  hostkit::sql::Select up_to({c});
+  up_to.where(hostkit::sql::compare(*c.column("eid"), hostkit::sql::CompareOp::Le, hostkit::sql::bindparam("n")));
+  hostkit::Record rug(shop.product);
+  rug.set("title", "rug");
+  const std::string dialect = hostkit::db::get_engine()->dialect();
+  struct Case {
+    const char* name;
+    OrmCommand command;
+    ExecuteOrmOptions options;
+    std::string query_command;
+    size_t rows;
+  };
+  const Case cases[] = {
+      {"a literal", vip, {}, hostkit::sql::to_string(vip, dialect), 2},
+      {"a bound parameter", up_to, {.orm_command_parameters = {{"n", 3}}}, hostkit::sql::to_string(up_to, dialect), 3},
+      {"an unknown model", OrmCommand::spec({{"from", "NoSuchModel"}}), {},
+       OrmCommand::spec({{"from", "NoSuchModel"}}).text_form(), 0},
+      {"a record not stored", rug, {}, OrmCommand(rug).text_form(), 0},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.name);
+    const auto r = pn_execute_orm(one.command, one.options);
+    EXPECT_EQ(r.rset.query_command, one.query_command);
+    EXPECT_EQ(r.rset.rset->size(), one.rows);
+  }
+}
+
 TEST_F(Executors, OrmStoresRecordsOnlyWhenAskedAndAnnouncesThem) {
   std::vector<SignalArgs> heard;
   static std::vector<SignalArgs>* sink = nullptr;
