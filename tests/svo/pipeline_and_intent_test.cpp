@@ -226,6 +226,28 @@ TEST_F(Intent, PartsKeepTheWordsOfTheAsk) {
   }
 }
 
+// A verb leads in to the action when the action is one of the words, blank
+// separated in any way, that the keyword lookup gives for it; a word that
+// only holds the action's letters names another action.
+TEST_F(Intent, AVerbLeadsInWhenTheActionIsOneOfItsKeywords) {
+  const ParseHandle doc = (*pipeline("en"))("Perform the following: find the open orders.");
+  const langpipe::Token verb = (*doc)[0];
+  ASSERT_EQ(verb.pos_(), "VERB");
+  struct Case {
+    const char* keywords;
+    bool leads_in;
+  };
+  for (const auto& [keywords, leads_in] : {Case{"perform", true}, Case{"query  perform", true},
+                                           Case{"\tperform\nquery ", true}, Case{"performs query", false},
+                                           Case{"per form", false}, Case{"", false}, Case{"   ", false}}) {
+    const std::string answer = keywords;
+    const ActionKeywordLookup lookup = [answer](const std::string&, const std::string&, const SynonymsTable&) {
+      return answer;
+    };
+    EXPECT_EQ(_resolves_to_action(verb, "perform", "en", nullptr, lookup), leads_in) << "'" << keywords << "'";
+  }
+}
+
 TEST_F(Intent, NothingToSplit) {
   EXPECT_EQ(split(""), std::vector<std::string>{""});
   EXPECT_EQ(split("Show the open orders"), std::vector<std::string>{"Show the open orders"});  // as typed, no period

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
-#include <sstream>
+#include <string_view>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
@@ -27,11 +27,17 @@ bool in(const std::vector<std::string>& list, const std::string& value) {
 
 bool has(const std::vector<std::string>& values, const std::string& v) { return in(values, v); }
 
-std::vector<std::string> split_words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
+// Whether `word` is one of the blank-separated words of `text`, read in
+// place (the lead-in test asks this of every verb of the ask).
+bool has_word(std::string_view text, std::string_view word) {
+  constexpr std::string_view kBlanks = " \t\n\v\f\r";
+  for (std::size_t at = text.find_first_not_of(kBlanks); at != std::string_view::npos;
+       at = text.find_first_not_of(kBlanks, at)) {
+    const std::size_t end = std::min(text.find_first_of(kBlanks, at), text.size());
+    if (text.substr(at, end - at) == word) return true;
+    at = end;
+  }
+  return false;
 }
 
 // "their" (a poss pronoun), and Spanish "sus"/"su", a possessive determiner
@@ -249,7 +255,7 @@ const std::vector<std::string>& INTENT_NOT_CONTEXT_DEPS() {
 bool _resolves_to_action(const Token& token, const std::string& action_to_execute, const std::string& locale,
                          const SynonymsTable& synonyms_df, const ActionKeywordLookup& action_keywords) {
   if (action_to_execute.empty() || !action_keywords || token.pos_() != "VERB") return false;
-  return has(split_words(action_keywords(locale, std::string(token.text()), synonyms_df)), action_to_execute);
+  return has_word(action_keywords(locale, std::string(token.text()), synonyms_df), action_to_execute);
 }
 
 // The Spanish imperative of "tú" ("muestra", "crea", "busca") is written like
