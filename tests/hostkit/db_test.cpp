@@ -287,6 +287,40 @@ TEST(SqliteOpen, ALogWrittenByManySessionsIsFoldedAsItGrows) {
   }));
 }
 
+// A reader that keeps its snapshot stops the log from being folded whole, so
+// the log grows meanwhile; once it lets go, the log starts again from its
+// beginning instead of growing on.
+TEST(SqliteOpen, ALogKeptLongByAReaderStartsAgainOnceTheReaderLetsGo) {
+  testsupport::TempDir tmp;
+  const std::string path = (tmp.path() / "held.db").string();
+  const Url url = Url::parse("sqlite:///" + path);
+  const std::string page_of_text(4000, 'x');
+  auto write_pages = [&](int commits) {
+    for (int k = 0; k < commits; ++k) {
+      auto c = Engine(url).connect();
+      c->execute("INSERT INTO t VALUES (:v)", {{"v", Value(page_of_text)}});
+      c->commit();
+    }
+  };
+  auto log_size = [&] { return std::filesystem::file_size(path + "-wal"); };
+  ASSERT_TRUE(in_a_process([&] {
+    {
+      auto c = Engine(url).connect();
+      c->execute("CREATE TABLE t (v TEXT)");
+      c->commit();
+    }
+    auto reader = Engine(url).connect();
+    reader->execute("BEGIN");
+    reader->execute("SELECT count(*) FROM t");
+    write_pages(2000);
+    const auto held = log_size();
+    reader->commit();
+    write_pages(2000);
+    const auto after = log_size();
+    return after < held + held / 2;
+  }));
+}
+
 TEST_F(SqliteDb, SessionRoundTripsRecords) {
   const auto& m = host_models();
   auto engine_ptr = std::make_shared<Engine>(engine.url());

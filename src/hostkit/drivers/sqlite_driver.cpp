@@ -497,14 +497,18 @@ LogKeepers& log_keepers() {
 // Folding the log into the database file (a checkpoint) costs two fsyncs
 // and a copy of every page it holds. The library folds after each commit
 // that leaves the log at 1000 pages or more, and the log starts again from
-// its beginning only once it was folded whole while no reader still used
-// it: under load readers never stop, so the log stays long and nearly every
-// commit folded the few pages written since the previous one, on the
-// committing ask's path. A file's connections in this process instead fold
-// once each 1000 pages written to the log since the last fold (or once the
-// log started again and reached 1000 pages): as often as the library does
-// on a quiet file, and the log stays about as long.
+// its beginning only after a fold that reached its end while no reader
+// still used it: under load readers never stop, so the log stayed long and
+// nearly every commit folded the few pages written since the previous one,
+// on the committing ask's path. A file's connections in this process
+// instead fold once each 1000 pages written to the log since the last fold.
+// Those folds copy what no reader still needs and never wait; once the log
+// is 4000 pages long, a fold also waits a moment for the readers, so that
+// it reaches the end and the log starts again instead of growing.
 constexpr int kFoldEveryFrames = 1000;
+constexpr int kLongLogFrames = 4000;
+// How long a fold of a long log holds up the file's writers at most.
+constexpr std::chrono::milliseconds kLongestFoldWait{3};
 
 class LogFolds {
  public:
@@ -528,6 +532,31 @@ LogFolds& log_folds() {
   return *folds;
 }
 
+// The busy handler while a long log is folded: short naps, and no longer
+// than kLongestFoldWait in all.
+int nap_while_folding(void* since, int tries) {
+  using Clock = std::chrono::steady_clock;
+  auto& waiting_since = *static_cast<Clock::time_point*>(since);
+  const auto now = Clock::now();
+  if (tries == 0) waiting_since = now;
+  if (now - waiting_since >= kLongestFoldWait) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(20));
+  return 1;
+}
+
+int nap_while_busy(void*, int tries);
+
+void fold(sqlite3* db, const char* schema, bool long_log) {
+  if (!long_log) {
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return;
+  }
+  std::chrono::steady_clock::time_point since;
+  sqlite3_busy_handler(db, nap_while_folding, &since);
+  sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+  sqlite3_busy_handler(db, nap_while_busy, nullptr);
+}
+
 // Called by the library after each commit, with the log's length in pages.
 int fold_log_now_and_then(void* context, sqlite3* db, const char* schema, int frames) {
   if (std::strcmp(schema, "main") != 0) {
@@ -545,7 +574,7 @@ int fold_log_now_and_then(void* context, sqlite3* db, const char* schema, int fr
   if (frames < kFoldEveryFrames || frames - last < kFoldEveryFrames) return SQLITE_OK;
   // One connection folds; the others see the new mark and go on.
   if (!last_fold.compare_exchange_strong(last, frames, std::memory_order_relaxed)) return SQLITE_OK;
-  sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  fold(db, schema, frames >= kLongLogFrames);
   return SQLITE_OK;
 }
 
