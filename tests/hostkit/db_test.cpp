@@ -259,6 +259,68 @@ TEST(SqliteOpen, SessionsShareTheLogUntilExitAndANewFileOfTheSameNameStandsAlone
   EXPECT_EQ(c->execute("SELECT name FROM sqlite_master WHERE name = 't'").rows.size(), 0u);
 }
 
+// A file written by many short sessions of one process: its log is folded
+// into the database file as it grows, so the file holds the rows while the
+// process still runs and the log stays near the length of one fold.
+TEST(SqliteOpen, ALogWrittenByManySessionsIsFoldedAsItGrows) {
+  testsupport::TempDir tmp;
+  const std::string path = (tmp.path() / "busy.db").string();
+  const Url url = Url::parse("sqlite:///" + path);
+  const std::string page_of_text(4000, 'x');
+  ASSERT_TRUE(in_a_process([&] {
+    {
+      auto c = Engine(url).connect();
+      c->execute("CREATE TABLE t (v TEXT)");
+      c->commit();
+    }
+    constexpr int kCommits = 3000;  // each adds at least one page to the log
+    for (int k = 0; k < kCommits; ++k) {
+      auto c = Engine(url).connect();
+      c->execute("INSERT INTO t VALUES (:v)", {{"v", Value(page_of_text)}});
+      c->commit();
+    }
+    const auto page = static_cast<std::uintmax_t>(
+        Engine(url).connect()->execute("PRAGMA page_size").rows.at(0).at(0).as_int());
+    const auto log_pages = std::filesystem::file_size(path + "-wal") / page;
+    const auto file_pages = std::filesystem::file_size(path) / page;
+    return log_pages < 2500 && file_pages > kCommits / 2;
+  }));
+}
+
+// A reader that keeps its snapshot stops the log from being folded whole, so
+// the log grows meanwhile; once it lets go, the log starts again from its
+// beginning instead of growing on.
+TEST(SqliteOpen, ALogKeptLongByAReaderStartsAgainOnceTheReaderLetsGo) {
+  testsupport::TempDir tmp;
+  const std::string path = (tmp.path() / "held.db").string();
+  const Url url = Url::parse("sqlite:///" + path);
+  const std::string page_of_text(4000, 'x');
+  auto write_pages = [&](int commits) {
+    for (int k = 0; k < commits; ++k) {
+      auto c = Engine(url).connect();
+      c->execute("INSERT INTO t VALUES (:v)", {{"v", Value(page_of_text)}});
+      c->commit();
+    }
+  };
+  auto log_size = [&] { return std::filesystem::file_size(path + "-wal"); };
+  ASSERT_TRUE(in_a_process([&] {
+    {
+      auto c = Engine(url).connect();
+      c->execute("CREATE TABLE t (v TEXT)");
+      c->commit();
+    }
+    auto reader = Engine(url).connect();
+    reader->execute("BEGIN");
+    reader->execute("SELECT count(*) FROM t");
+    write_pages(2000);
+    const auto held = log_size();
+    reader->commit();
+    write_pages(2000);
+    const auto after = log_size();
+    return after < held + held / 2;
+  }));
+}
+
 TEST_F(SqliteDb, SessionRoundTripsRecords) {
   const auto& m = host_models();
   auto engine_ptr = std::make_shared<Engine>(engine.url());

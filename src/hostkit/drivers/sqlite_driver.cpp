@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -492,6 +494,95 @@ LogKeepers& log_keepers() {
   return keepers;
 }
 
+// Folding the log into the database file (a checkpoint) costs two fsyncs
+// and a copy of every page it holds. The library folds after each commit
+// that leaves the log at 1000 pages or more, and the log starts again from
+// its beginning only after a fold that reached its end while no reader
+// still used it: under load readers never stop, so the log stayed long and
+// nearly every commit folded the few pages written since the previous one,
+// on the committing ask's path. A file's connections in this process
+// instead fold once each 1000 pages written to the log since the last fold.
+// Those folds copy what no reader still needs and never wait; once the log
+// is 4000 pages long, a fold also waits a moment for the readers, so that
+// it reaches the end and the log starts again instead of growing.
+constexpr int kFoldEveryFrames = 1000;
+constexpr int kLongLogFrames = 4000;
+// How long a fold of a long log holds up the file's writers at most.
+constexpr std::chrono::milliseconds kLongestFoldWait{3};
+
+class LogFolds {
+ public:
+  // The frame count of the last fold of the file (dev, ino), shared by all
+  // of its connections in this process; never freed (a few per file ever
+  // opened, and a handle may point at it until the process ends).
+  std::atomic<int>* last_fold_of(dev_t dev, ino_t ino) {
+    std::lock_guard lock(mutex_);
+    auto& slot = by_file_[{dev, ino}];
+    if (!slot) slot = std::make_unique<std::atomic<int>>(0);
+    return slot.get();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::pair<dev_t, ino_t>, std::unique_ptr<std::atomic<int>>> by_file_;
+};
+
+LogFolds& log_folds() {
+  static auto* folds = new LogFolds;  // outlives the handles closed at exit
+  return *folds;
+}
+
+// The busy handler while a long log is folded: short naps, and no longer
+// than kLongestFoldWait in all.
+int nap_while_folding(void* since, int tries) {
+  using Clock = std::chrono::steady_clock;
+  auto& waiting_since = *static_cast<Clock::time_point*>(since);
+  const auto now = Clock::now();
+  if (tries == 0) waiting_since = now;
+  if (now - waiting_since >= kLongestFoldWait) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(20));
+  return 1;
+}
+
+int nap_while_busy(void*, int tries);
+
+void fold(sqlite3* db, const char* schema, bool long_log) {
+  if (!long_log) {
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return;
+  }
+  std::chrono::steady_clock::time_point since;
+  sqlite3_busy_handler(db, nap_while_folding, &since);
+  sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+  sqlite3_busy_handler(db, nap_while_busy, nullptr);
+}
+
+// Called by the library after each commit, with the log's length in pages.
+int fold_log_now_and_then(void* context, sqlite3* db, const char* schema, int frames) {
+  if (std::strcmp(schema, "main") != 0) {
+    // An attached file: the library's own rule, as it was.
+    if (frames >= kFoldEveryFrames) sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+  }
+  auto& last_fold = *static_cast<std::atomic<int>*>(context);
+  int last = last_fold.load(std::memory_order_relaxed);
+  if (frames < last) {
+    // Shorter than at the last fold: the log started again from its beginning.
+    last_fold.compare_exchange_strong(last, 0, std::memory_order_relaxed);
+    return SQLITE_OK;
+  }
+  if (frames < kFoldEveryFrames || frames - last < kFoldEveryFrames) return SQLITE_OK;
+  // One connection folds; the others see the new mark and go on.
+  if (!last_fold.compare_exchange_strong(last, frames, std::memory_order_relaxed)) return SQLITE_OK;
+  fold(db, schema, frames >= kLongLogFrames);
+  return SQLITE_OK;
+}
+
+void fold_log_now_and_then(sqlite_handles::Handle& handle) {
+  if (handle.path.empty()) return;  // not identified: the library's own rule
+  sqlite3_wal_hook(handle.db, fold_log_now_and_then, log_folds().last_fold_of(handle.device, handle.inode));
+}
+
 // The library's count of the memory it holds takes one process-wide lock on
 // every allocation and release of every connection, which serialises the
 // threads of a busy server; nothing here reads that count. It can only be
@@ -549,6 +640,7 @@ std::unique_ptr<sqlite_handles::Handle> open_handle(const std::string& path, boo
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     log_keepers().keep(path);
     sqlite_handles::identify(*handle, path);
+    fold_log_now_and_then(*handle);
   }
   sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
   return handle;
