@@ -33,9 +33,22 @@ OrmCommand resolve(const OrmCommand& command, hostkit::Session& session, const h
   return statement;
 }
 
-std::string statement_text(const OrmCommand& statement, const hostkit::Session& session) {
-  if (const auto* s = statement.statement()) return sql::to_string(*s, session.dialect());
+// A statement is compiled once for the session's dialect: its text is the
+// command's text and, on a connection of that dialect, what runs.
+std::string statement_text(const OrmCommand& statement, const hostkit::Session& session,
+                           std::optional<sql::Compiled>& compiled) {
+  if (const auto* s = statement.statement()) {
+    compiled = sql::compile(*s, session.dialect());
+    return compiled->sql;
+  }
   return statement.text_form();
+}
+
+sql::Rows execute_statement(hostkit::Session& session, const sql::Statement& statement,
+                            std::optional<sql::Compiled> compiled, const hostkit::db::Params& params) {
+  hostkit::db::Connection& connection = session.connection();
+  if (!compiled || connection.dialect() != session.dialect()) return sql::execute(connection, statement, params);
+  return sql::execute_compiled(connection, statement, std::move(*compiled), params);
 }
 
 // A plain select carries the row limit itself, so the database returns no more
@@ -79,14 +92,16 @@ struct Outcome {
   bool success = false;
 };
 
-// Steps that touch the database; throws on failure.
+// Steps that touch the database; throws on failure. `command_text` is set
+// once the statement is known (left unset when resolving it fails).
 void run(const OrmCommand& command, hostkit::Session& session, const ExecuteOrmOptions& options, bool own_session,
-         std::string& command_text, Outcome& out) {
+         std::optional<std::string>& command_text, Outcome& out) {
   OrmCommand statement = resolve(command, session, options.orm_command_parameters);
   if (const auto* st = statement.statement()) statement = OrmCommand(with_row_limit(*st, options.results_row_limit));
-  command_text = statement_text(statement, session);
+  std::optional<sql::Compiled> compiled;
+  command_text = statement_text(statement, session, compiled);
   const auto [mutating, kind] = _orm_command_is_mutable(statement);
-  if (options.log_sql_command) hostkit::pn_log(options.log_level, {"ORM command:", command_text});
+  if (options.log_sql_command) hostkit::pn_log(options.log_level, {"ORM command:", *command_text});
   if (!options.execute_command || (mutating && !options.execute_mutable_command)) {
     out.df = empty_frame(options.sql_column_names);
     return;
@@ -118,7 +133,7 @@ void run(const OrmCommand& command, hostkit::Session& session, const ExecuteOrmO
   // A read that cannot be made read-only in the database does not run.
   if (!mutating && !options.execute_mutable_command && own_session) pn_require_read_only(session.connection());
   if (options.timeout_ms && *options.timeout_ms != 0) pn_set_statement_timeout(session.connection(), *options.timeout_ms);
-  sql::Rows result = sql::execute(session.connection(), *st, options.orm_command_parameters);
+  sql::Rows result = execute_statement(session, *st, std::move(compiled), options.orm_command_parameters);
   std::optional<std::vector<std::string>> keys;
   if (options.get_sql_column_names_from_rset && result.has_result_set) keys = result.keys;
   const long long fetched = static_cast<long long>(result.rows.size());
@@ -140,7 +155,8 @@ void run(const OrmCommand& command, hostkit::Session& session, const ExecuteOrmO
 
 QueryResult pn_execute_orm(const OrmCommand& orm_query_command, const ExecuteOrmOptions& options) {
   Outcome out;
-  std::string command_text = orm_query_command.text_form();
+  // The command's own text form only where no statement text replaces it.
+  std::optional<std::string> command_text;
   auto [stored_rows, stored_df, found] =
       options.use_db_query_if_available && !options.pn_action.empty()
           ? pn_execute_query_from_db_query(options.pn_action, options.sql_column_names, options.orm_command_parameters)
@@ -184,8 +200,9 @@ QueryResult pn_execute_orm(const OrmCommand& orm_query_command, const ExecuteOrm
     out.df = Frame::from_columns(std::move(columns));
   }
   if (options.readable_df_values_with_entity_names) out.df = replace_df_values_with_entity_names(out.df);
-  QueryResult result{PN_Rset(std::move(out.rows), std::move(out.df), command_text, out.rowcount), std::nullopt, nullptr,
-                     out.success};
+  if (!command_text) command_text = orm_query_command.text_form();
+  QueryResult result{PN_Rset(std::move(out.rows), std::move(out.df), std::move(*command_text), out.rowcount),
+                     std::nullopt, nullptr, out.success};
 
   // Announce the stored or changed records of a data-changing command.
   const auto [mutating, kind] = _orm_command_is_mutable(orm_query_command);

@@ -242,6 +242,9 @@ bool compares_with_a_summary(const ConversionState& state, const std::vector<std
       compared = true;
       continue;
     }
+    // Before a comparison word no summary word is a compared value: its
+    // look-up is skipped, unless the look-ups' own trace lines are kept.
+    if (!compared && !hostkit::pn_log_enabled(2)) continue;
     const std::string aggregate = aggregate_term_of(state, lowered);
     if (compared && !aggregate.empty() && aggregate != " ") return true;
   }
