@@ -361,14 +361,13 @@ SummaryFunction adjacent_pair_function(const ConversionState& state, const std::
 
 }  // namespace
 
-SummaryFunction identify_summary_function(const ConversionState& state, const ModifierItem& attribute_modifier_list,
-                                          std::string_view executable_command_type) {
-  const std::vector<std::string> words =
-      attribute_modifier_list.is_group() ? modifier_words(attribute_modifier_list.group())
-                                         : std::vector<std::string>{detail::cell_text(attribute_modifier_list.word())};
+namespace {
+
+// The function the words name; `logged` tells that a line was written for the
+// log on the way (a term the target does not offer).
+SummaryFunction summary_function_named_by(const ConversionState& state, const std::vector<std::string>& words,
+                                          const std::optional<SqlDialect>& dialect, bool& logged) {
   if (compares_with_a_summary(state, words)) return {};
-  const std::optional<SqlDialect> dialect =
-      is_sql_command_type(executable_command_type) ? std::optional(state.sql_dialect) : std::nullopt;
   // The parser splits a modifier phrase into its words, so an aggregate
   // phrase ("how many", "number of") reaches us as two texts of which neither
   // names a function alone. The whole list is asked first; it counts only
@@ -400,8 +399,34 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
     if (term == "sum" && k + 1 < terms.size() && terms[k + 1] == "count") term = "count";
     if (auto function_name = allowed_summary_function(dialect, term)) return {*function_name, term};
     hostkit::pn_log(1, {"Summary function not offered by the target, ignored:", term}, "YELLOW");
+    logged = true;
   }
   return {};
+}
+
+}  // namespace
+
+SummaryFunction identify_summary_function(const ConversionState& state, const ModifierItem& attribute_modifier_list,
+                                          std::string_view executable_command_type) {
+  SummaryWordsKey key{
+      .words = attribute_modifier_list.is_group()
+                   ? modifier_words(attribute_modifier_list.group())
+                   : std::vector<std::string>{detail::cell_text(attribute_modifier_list.word())},
+      .locale = state.locale,
+      .dialect = is_sql_command_type(executable_command_type) ? std::optional(state.sql_dialect) : std::nullopt,
+      .synonyms = state.synonyms_df};
+  // A list found before is answered from the record of the call, unless its
+  // finding wrote log lines (those are written each time it is asked) or
+  // the keyword look-ups' own trace lines are kept.
+  const bool traced = hostkit::pn_log_enabled(2);
+  if (!traced)
+    if (const auto it = state.summary_functions_named.find(key); it != state.summary_functions_named.end())
+      return {it->second.first, it->second.second};
+  bool logged = false;
+  SummaryFunction found = summary_function_named_by(state, key.words, key.dialect, logged);
+  if (!traced && !logged)
+    state.summary_functions_named.emplace(std::move(key), std::make_pair(found.function_name, found.term));
+  return found;
 }
 
 bool is_own_label_text(const schema_attribute_class& attribute, const std::string& text) {
