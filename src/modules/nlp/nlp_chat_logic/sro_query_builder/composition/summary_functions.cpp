@@ -88,13 +88,39 @@ std::vector<std::string> texts_of(const ModifierItem& list) {
   return list.is_group() ? modifier_words(list.group()) : std::vector<std::string>{detail::cell_text(list.word())};
 }
 
+// The words of an attribute's own name and label, and those of the term that
+// named it: read once for all the texts of a list.
+struct OwnLabelWords {
+  std::set<std::string> own, term;
+};
+
+OwnLabelWords own_label_words(const schema_attribute_class& attribute) {
+  OwnLabelWords words;
+  add_name_words(attribute.schema_attribute_name, words.own);
+  add_name_words(attribute.schema_attribute_label, words.own);
+  add_name_words(attribute.svo_name, words.term);
+  return words;
+}
+
+// Only a part of the longer term that named the attribute: "the total" of
+// a column labelled "Total" still asks for its sum, and so does "total"
+// beside the term ("by total order amount").
+bool is_own_label_text(const OwnLabelWords& words, const std::string& text) {
+  std::set<std::string> written;
+  add_name_words(text, written);
+  return !written.empty() && written.size() < words.term.size() &&
+         std::includes(words.term.begin(), words.term.end(), written.begin(), written.end()) &&
+         std::includes(words.own.begin(), words.own.end(), written.begin(), written.end());
+}
+
 // The texts of a modifier list that are no words of the element's own name
 // or label; all of them for an element other than an attribute.
 std::vector<std::string> texts_beside_the_own_label(const Element& element, const ModifierItem& list) {
   std::vector<std::string> texts = texts_of(list);
   const schema_attribute_class* attribute = element.attribute();
-  if (!attribute) return texts;
-  std::erase_if(texts, [&](const std::string& text) { return is_own_label_text(*attribute, text); });
+  if (!attribute || texts.empty()) return texts;
+  const OwnLabelWords words = own_label_words(*attribute);
+  std::erase_if(texts, [&](const std::string& text) { return is_own_label_text(words, text); });
   return texts;
 }
 
@@ -430,17 +456,7 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
 }
 
 bool is_own_label_text(const schema_attribute_class& attribute, const std::string& text) {
-  std::set<std::string> own, term, written;
-  add_name_words(attribute.schema_attribute_name, own);
-  add_name_words(attribute.schema_attribute_label, own);
-  add_name_words(attribute.svo_name, term);
-  add_name_words(text, written);
-  // Only a part of the longer term that named the attribute: "the total" of
-  // a column labelled "Total" still asks for its sum, and so does "total"
-  // beside the term ("by total order amount").
-  return !written.empty() && written.size() < term.size() &&
-         std::includes(term.begin(), term.end(), written.begin(), written.end()) &&
-         std::includes(own.begin(), own.end(), written.begin(), written.end());
+  return is_own_label_text(own_label_words(attribute), text);
 }
 
 namespace {
