@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hostkit/i18n.h"
+#include "hostkit/log.h"
 
 #include "compose_fixtures.h"
 #include "modules/nlp/platform/compat.h"
@@ -151,6 +152,43 @@ TEST_F(SummaryTest, FunctionNamesComeOnlyFromTheTargetsAllowList) {
   EXPECT_EQ(f.term, "avg");
   expect(decide(attribute("Item", "item_name", "N", "", {{"evil"}}), {}, "SQL", true),
          {"MAX(", ")", false, "(max)"});
+}
+
+// Composing asks the same word lists again: each time the answer is the one
+// for the target, the command type and the vocabulary in effect then, and a
+// term the target does not offer is reported each time it is asked.
+TEST_F(SummaryTest, AListAskedAgainAnswersForTheTargetAndVocabularyInEffect) {
+  const SynonymsTable spread = std::make_shared<const Frame>(Frame::from_rows(
+      {"term", "synonym", "keyword_type", "interpretation"},
+      std::vector<std::vector<Value>>{{"stddev", "spread", "attribute_aggregate_modifier", ""}}));
+  struct Case {
+    SqlDialect dialect;
+    const char* command_type;
+    SynonymsTable synonyms;
+    const char* function_name;
+  };
+  const std::vector<Case> cases = {
+      {SqlDialect::Postgres, "SQL", spread, "STDDEV"}, {SqlDialect::Sqlite, "SQL", spread, ""},
+      {SqlDialect::Postgres, "RQL", spread, ""},       {SqlDialect::Postgres, "SQL", vocabulary(), ""},
+      {SqlDialect::Mysql, "SQL", spread, "STDDEV"},    {SqlDialect::Mssql, "SQL", spread, ""},
+  };
+  std::size_t not_offered = 0;
+  hostkit::set_log_threshold_source([] { return 1; });
+  hostkit::set_log_sink([&](int, const std::string& line, std::string_view) {
+    if (line.find("Summary function not offered by the target") != std::string::npos) ++not_offered;
+  });
+  const ModifierItem words(new_modifier_group({"spread"}));
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(round) + " " + c.command_type + " " + std::to_string(static_cast<int>(c.dialect)));
+      state.sql_dialect = c.dialect;
+      state.synonyms_df = c.synonyms;
+      EXPECT_EQ(identify_summary_function(state, words, c.command_type).function_name, c.function_name);
+    }
+  hostkit::set_log_sink({});
+  hostkit::set_log_threshold_source({});
+  // SQLite, the non-SQL command and SQL Server, in both rounds.
+  EXPECT_EQ(not_offered, 6u);
 }
 
 // The parser hands a modifier phrase over word by word: "number of" arrives

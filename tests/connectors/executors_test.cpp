@@ -138,6 +138,8 @@ TEST_F(Executors, OrmSelectsReturnRecordsAndHonourTheRowLimitInTheStatement) {
   EXPECT_EQ(r.df().rows(), 2u);
   EXPECT_FALSE(r.cursor);
   EXPECT_FALSE(r.connection);
+  // The command's text is the statement that ran, in the session's dialect.
+  EXPECT_EQ(r.rset.query_command, hostkit::sql::to_string(vip, "sqlite"));
 
   auto limited = pn_execute_orm(OrmCommand::spec({{"from", "SOrder"}}), {.results_row_limit = 2});
   EXPECT_EQ(limited.rset.rset->size(), 2u);
@@ -246,6 +248,8 @@ TEST_F(Executors, OrmFailuresRollBackAndLogFiveLines) {
                                 {.sql_column_names = std::vector<std::string>{"x"}});
   EXPECT_FALSE(unknown.success);
   EXPECT_EQ(unknown.df().column_names(), (std::vector<std::string>{"x"}));
+  // No statement was built: the command's text is its own written form.
+  EXPECT_NE(unknown.rset.query_command.find("NoSuchModel"), std::string::npos) << unknown.rset.query_command;
   EXPECT_FALSE(log.mentions("An error has occurred while executing an ORM command."));
 
   log.clear();

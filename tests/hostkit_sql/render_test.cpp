@@ -69,6 +69,32 @@ TEST(SqlRender, QuotesIdentifiersAndBindsValuesPerDialect) {
   EXPECT_EQ(compile(weird, "mysql").sql, "SELECT `we\"ird``t`.`co\"l``x` FROM `we\"ird``t`");
 }
 
+// A whole record selected lists every column qualified by its table (or
+// alias); a label is quoted like any name, quotes inside doubled.
+TEST(SqlRender, RecordsAndLabelsInTheSelectListQuoteEveryName) {
+  Entity w(models().weird);
+  Entity aliased(models().weird, "a\"b`c");
+  struct Case {
+    Select select;
+    std::string sqlite, mysql;
+  };
+  const Case cases[] = {
+      {Select({Entity(w)}), R"(SELECT "we""ird`t"."eid", "we""ird`t"."co""l`x" FROM "we""ird`t")",
+       "SELECT `we\"ird``t`.`eid`, `we\"ird``t`.`co\"l``x` FROM `we\"ird``t`"},
+      {Select({Entity(aliased)}),
+       R"(SELECT "a""b`c"."eid", "a""b`c"."co""l`x" FROM "we""ird`t" AS "a""b`c")",
+       "SELECT `a\"b``c`.`eid`, `a\"b``c`.`co\"l``x` FROM `we\"ird``t` AS `a\"b``c`"},
+      {Select({col(w, "eid").label("n\"o`"), Entity(w)}),
+       R"(SELECT "we""ird`t"."eid" AS "n""o`", "we""ird`t"."eid", "we""ird`t"."co""l`x" FROM "we""ird`t")",
+       "SELECT `we\"ird``t`.`eid` AS `n\"o```, `we\"ird``t`.`eid`, `we\"ird``t`.`co\"l``x` FROM `we\"ird``t`"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.sqlite);
+    EXPECT_EQ(compile(k.select, "sqlite").sql, k.sqlite);
+    EXPECT_EQ(compile(k.select, "mysql").sql, k.mysql);
+  }
+}
+
 TEST(SqlRender, ComparisonsAndTheirDialectForms) {
   Entity c(models().customer);
   struct Case {

@@ -72,8 +72,28 @@ class Compiler {
   }
 
  private:
+  char quote() const { return dialect_ == Dialect::Mysql ? '`' : '"'; }
+
   std::string q(std::string_view name) const {
     return db::quote_identifier(name, dialect_ == Dialect::Mysql ? "mysql" : "sqlite");
+  }
+
+  // Appends `name` quoted as q() writes it (a quote inside it doubled),
+  // without a text of its own: a record's select list quotes every column.
+  void append_q(std::string& out, std::string_view name) const {
+    const char mark = quote();
+    out += mark;
+    for (std::size_t start = 0;;) {
+      const std::size_t at = name.find(mark, start);
+      if (at == std::string_view::npos) {
+        out.append(name.substr(start));
+        break;
+      }
+      out.append(name.substr(start, at - start + 1));
+      out += mark;
+      start = at + 1;
+    }
+    out += mark;
   }
 
   std::string bind(Value v) {
@@ -87,7 +107,14 @@ class Compiler {
   std::string expr(const Expr& e, const std::vector<Entity>& froms) {
     const Node& n = e.node();
     switch (n.kind) {
-      case Node::Kind::Column: return q(n.entity->sql_name()) + "." + q(n.name);
+      case Node::Kind::Column: {
+        std::string out;
+        out.reserve(n.entity->sql_name().size() + n.name.size() + 5);
+        append_q(out, n.entity->sql_name());
+        out += '.';
+        append_q(out, n.name);
+        return out;
+      }
       case Node::Kind::Literal: return n.value.is_null() ? "NULL" : bind(n.value);
       case Node::Kind::Param: return ":" + n.name;
       case Node::Kind::Func: {
@@ -141,18 +168,31 @@ class Compiler {
     return left + " " + comparison(n.op) + " " + expr(r, froms);
   }
 
-  // One entry of a select list.
-  std::string select_item(const Select::Item& item, const std::vector<Entity>& froms) {
+  // Appends one entry of a select list; a record's entry is all of its
+  // columns, each qualified by its table (quoted once for all of them).
+  void append_select_item(std::string& out, const Select::Item& item, const std::vector<Entity>& froms) {
     if (const auto* entity = std::get_if<Entity>(&item)) {
-      std::string out;
-      for (const auto& c : entity->model().columns)
-        out += (out.empty() ? "" : ", ") + q(entity->sql_name()) + "." + q(c.name);
-      return out;
+      std::string table;
+      append_q(table, entity->sql_name());
+      table += '.';
+      bool first = true;
+      for (const auto& c : entity->model().columns) {
+        if (!first) out += ", ";
+        first = false;
+        out += table;
+        append_q(out, c.name);
+      }
+      return;
     }
     const Expr& e = std::get<Expr>(item);
     const Node& n = e.node();
-    if (n.kind == Node::Kind::Label) return typed_literal(n.args[0], froms) + " AS " + q(n.name);
-    return typed_literal(e, froms);
+    if (n.kind == Node::Kind::Label) {
+      out += typed_literal(n.args[0], froms);
+      out += " AS ";
+      append_q(out, n.name);
+      return;
+    }
+    out += typed_literal(e, froms);
   }
 
   // PostgreSQL cannot tell the type of a bare parameter in a select list.
@@ -232,7 +272,10 @@ class Compiler {
     for (const auto& e : implicit) add_unique(reads, e);
 
     std::string out = d.distinct ? "SELECT DISTINCT " : "SELECT ";
-    for (size_t i = 0; i < d.items.size(); ++i) out += (i ? ", " : "") + select_item(d.items[i], reads);
+    for (size_t i = 0; i < d.items.size(); ++i) {
+      if (i) out += ", ";
+      append_select_item(out, d.items[i], reads);
+    }
 
     std::vector<std::string> from_entries;
     const auto is_correlated = [&](const detail::Join& j) {
@@ -351,7 +394,11 @@ std::vector<Record> Rows::records() const {
 }
 
 Rows execute(db::Connection& connection, const Statement& statement, const db::Params& params) {
-  Compiled compiled = compile(statement, connection.dialect());
+  return execute_compiled(connection, statement, compile(statement, connection.dialect()), params);
+}
+
+Rows execute_compiled(db::Connection& connection, const Statement& statement, Compiled compiled,
+                      const db::Params& params) {
   db::Params all = params;
   all.insert(all.end(), compiled.params.begin(), compiled.params.end());
   db::Result result = connection.execute(compiled.sql, all);

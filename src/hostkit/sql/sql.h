@@ -222,5 +222,9 @@ struct Rows {
 // Compiles for the connection's dialect and runs the statement with the
 // literals and `params` bound. Driver errors propagate (db::DatabaseError).
 Rows execute(db::Connection& connection, const Statement& statement, const db::Params& params = {});
+// The same with the statement already compiled for the connection's dialect,
+// for a caller that needs the SQL text too and would otherwise compile twice.
+Rows execute_compiled(db::Connection& connection, const Statement& statement, Compiled compiled,
+                      const db::Params& params = {});
 
 }  // namespace hostkit::sql

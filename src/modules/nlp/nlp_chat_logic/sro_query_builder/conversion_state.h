@@ -10,6 +10,8 @@
 // the sentence lists themselves when a whole sentence is converted at once).
 #pragma once
 
+#include <compare>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -41,6 +43,18 @@ struct SubSentenceEntities {
   std::string type;
   std::vector<std::string> subjects;
   std::vector<std::string> objects;
+};
+
+// A list of modifier words asked for the summary function it names, with
+// what else the answer depends on: the language, the target's dialect (none for a command
+// that is no SQL) and the synonyms table (held, so that no other table can
+// take its place at the same address).
+struct SummaryWordsKey {
+  std::vector<std::string> words;
+  std::string locale;
+  std::optional<SqlDialect> dialect;
+  SynonymsTable synonyms;
+  auto operator<=>(const SummaryWordsKey&) const = default;
 };
 
 struct ConversionState {
@@ -114,6 +128,10 @@ struct ConversionState {
   // Why commands composed for the candidate were refused (never run), once
   // each: notes for the reader of an ask the candidate leaves unanswered.
   std::vector<std::string> composition_refusals;
+  // The summary functions (name and term; empty for none) that word lists
+  // were found to name: composing asks the same lists again for every clause
+  // and candidate, and the answer holds for the whole call.
+  mutable std::map<SummaryWordsKey, std::pair<std::string, std::string>> summary_functions_named;
 
   // Resets the per-candidate lists, counters and verb lists (the tables, the
   // connector and the command type are set by the driver itself).

@@ -33,38 +33,22 @@ OrmCommand resolve(const OrmCommand& command, hostkit::Session& session, const h
   return statement;
 }
 
-// A statement's SQL as the session's dialect writes it, compiled once: the
-// same text is the command's text form and what runs.
-struct StatementText {
-  std::string text;
-  std::optional<sql::Compiled> compiled;  // a statement's; none for records
-  std::string dialect;
-};
-
-StatementText statement_text(const OrmCommand& statement, const hostkit::Session& session) {
-  const auto* s = statement.statement();
-  if (!s) return {statement.text_form(), std::nullopt, ""};
-  std::string dialect = session.dialect();
-  sql::Compiled compiled = sql::compile(*s, dialect);
-  std::string text = compiled.sql;
-  return {std::move(text), std::move(compiled), std::move(dialect)};
+// A statement is compiled once for the session's dialect: its text is the
+// command's text and, on a connection of that dialect, what runs.
+std::string statement_text(const OrmCommand& statement, const hostkit::Session& session,
+                           std::optional<sql::Compiled>& compiled) {
+  if (const auto* s = statement.statement()) {
+    compiled = sql::compile(*s, session.dialect());
+    return compiled->sql;
+  }
+  return statement.text_form();
 }
 
-// Runs the statement as sql::execute does, on its SQL compiled already when
-// the connection speaks the dialect it was compiled for.
-sql::Rows execute_statement(hostkit::db::Connection& connection, const sql::Statement& statement,
-                            const StatementText& text, const hostkit::db::Params& params) {
-  if (!text.compiled || connection.dialect() != text.dialect) return sql::execute(connection, statement, params);
-  hostkit::db::Params all = params;
-  all.insert(all.end(), text.compiled->params.begin(), text.compiled->params.end());
-  hostkit::db::Result result = connection.execute(text.compiled->sql, all);
-  sql::Rows rows;
-  rows.has_result_set = result.has_result_set;
-  rows.keys = std::move(result.columns);
-  rows.rows = std::move(result.rows);
-  rows.rowcount = result.rowcount;
-  if (const auto* select = std::get_if<sql::Select>(&statement)) rows.entity_model = select->entity_model();
-  return rows;
+sql::Rows execute_statement(hostkit::Session& session, const sql::Statement& statement,
+                            std::optional<sql::Compiled> compiled, const hostkit::db::Params& params) {
+  hostkit::db::Connection& connection = session.connection();
+  if (!compiled || connection.dialect() != session.dialect()) return sql::execute(connection, statement, params);
+  return sql::execute_compiled(connection, statement, std::move(*compiled), params);
 }
 
 // A plain select carries the row limit itself, so the database returns no more
@@ -108,13 +92,14 @@ struct Outcome {
   bool success = false;
 };
 
-// Steps that touch the database; throws on failure.
+// Steps that touch the database; throws on failure. `command_text` is set
+// once the statement is known (left unset when resolving it fails).
 void run(const OrmCommand& command, hostkit::Session& session, const ExecuteOrmOptions& options, bool own_session,
          std::optional<std::string>& command_text, Outcome& out) {
   OrmCommand statement = resolve(command, session, options.orm_command_parameters);
   if (const auto* st = statement.statement()) statement = OrmCommand(with_row_limit(*st, options.results_row_limit));
-  StatementText text = statement_text(statement, session);
-  command_text = text.text;
+  std::optional<sql::Compiled> compiled;
+  command_text = statement_text(statement, session, compiled);
   const auto [mutating, kind] = _orm_command_is_mutable(statement);
   if (options.log_sql_command) hostkit::pn_log(options.log_level, {"ORM command:", *command_text});
   if (!options.execute_command || (mutating && !options.execute_mutable_command)) {
@@ -148,7 +133,7 @@ void run(const OrmCommand& command, hostkit::Session& session, const ExecuteOrmO
   // A read that cannot be made read-only in the database does not run.
   if (!mutating && !options.execute_mutable_command && own_session) pn_require_read_only(session.connection());
   if (options.timeout_ms && *options.timeout_ms != 0) pn_set_statement_timeout(session.connection(), *options.timeout_ms);
-  sql::Rows result = execute_statement(session.connection(), *st, text, options.orm_command_parameters);
+  sql::Rows result = execute_statement(session, *st, std::move(compiled), options.orm_command_parameters);
   std::optional<std::vector<std::string>> keys;
   if (options.get_sql_column_names_from_rset && result.has_result_set) keys = result.keys;
   const long long fetched = static_cast<long long>(result.rows.size());
@@ -170,8 +155,7 @@ void run(const OrmCommand& command, hostkit::Session& session, const ExecuteOrmO
 
 QueryResult pn_execute_orm(const OrmCommand& orm_query_command, const ExecuteOrmOptions& options) {
   Outcome out;
-  // The text of the statement that ran; the command's own text form when
-  // none did (a stored query answered, the command could not be resolved).
+  // The command's own text form only where no statement text replaces it.
   std::optional<std::string> command_text;
   auto [stored_rows, stored_df, found] =
       options.use_db_query_if_available && !options.pn_action.empty()
@@ -216,8 +200,8 @@ QueryResult pn_execute_orm(const OrmCommand& orm_query_command, const ExecuteOrm
     out.df = Frame::from_columns(std::move(columns));
   }
   if (options.readable_df_values_with_entity_names) out.df = replace_df_values_with_entity_names(out.df);
-  QueryResult result{PN_Rset(std::move(out.rows), std::move(out.df),
-                             command_text ? std::move(*command_text) : orm_query_command.text_form(), out.rowcount),
+  if (!command_text) command_text = orm_query_command.text_form();
+  QueryResult result{PN_Rset(std::move(out.rows), std::move(out.df), std::move(*command_text), out.rowcount),
                      std::nullopt, nullptr, out.success};
 
   // Announce the stored or changed records of a data-changing command.

@@ -88,13 +88,39 @@ std::vector<std::string> texts_of(const ModifierItem& list) {
   return list.is_group() ? modifier_words(list.group()) : std::vector<std::string>{detail::cell_text(list.word())};
 }
 
+// The words of an attribute's own name and label, and those of the term that
+// named it: read once for all the texts of a list.
+struct OwnLabelWords {
+  std::set<std::string> own, term;
+};
+
+OwnLabelWords own_label_words(const schema_attribute_class& attribute) {
+  OwnLabelWords words;
+  add_name_words(attribute.schema_attribute_name, words.own);
+  add_name_words(attribute.schema_attribute_label, words.own);
+  add_name_words(attribute.svo_name, words.term);
+  return words;
+}
+
+// Only a part of the longer term that named the attribute: "the total" of
+// a column labelled "Total" still asks for its sum, and so does "total"
+// beside the term ("by total order amount").
+bool is_own_label_text(const OwnLabelWords& words, const std::string& text) {
+  std::set<std::string> written;
+  add_name_words(text, written);
+  return !written.empty() && written.size() < words.term.size() &&
+         std::includes(words.term.begin(), words.term.end(), written.begin(), written.end()) &&
+         std::includes(words.own.begin(), words.own.end(), written.begin(), written.end());
+}
+
 // The texts of a modifier list that are no words of the element's own name
 // or label; all of them for an element other than an attribute.
 std::vector<std::string> texts_beside_the_own_label(const Element& element, const ModifierItem& list) {
   std::vector<std::string> texts = texts_of(list);
   const schema_attribute_class* attribute = element.attribute();
-  if (!attribute) return texts;
-  std::erase_if(texts, [&](const std::string& text) { return is_own_label_text(*attribute, text); });
+  if (!attribute || texts.empty()) return texts;
+  const OwnLabelWords words = own_label_words(*attribute);
+  std::erase_if(texts, [&](const std::string& text) { return is_own_label_text(words, text); });
   return texts;
 }
 
@@ -242,6 +268,9 @@ bool compares_with_a_summary(const ConversionState& state, const std::vector<std
       compared = true;
       continue;
     }
+    // Before a comparison word no summary word is a compared value: its
+    // look-up is skipped, unless the look-ups' own trace lines are kept.
+    if (!compared && !hostkit::pn_log_enabled(2)) continue;
     const std::string aggregate = aggregate_term_of(state, lowered);
     if (compared && !aggregate.empty() && aggregate != " ") return true;
   }
@@ -358,14 +387,13 @@ SummaryFunction adjacent_pair_function(const ConversionState& state, const std::
 
 }  // namespace
 
-SummaryFunction identify_summary_function(const ConversionState& state, const ModifierItem& attribute_modifier_list,
-                                          std::string_view executable_command_type) {
-  const std::vector<std::string> words =
-      attribute_modifier_list.is_group() ? modifier_words(attribute_modifier_list.group())
-                                         : std::vector<std::string>{detail::cell_text(attribute_modifier_list.word())};
+namespace {
+
+// The function the words name; `logged` tells that a line was written for the
+// log on the way (a term the target does not offer).
+SummaryFunction summary_function_named_by(const ConversionState& state, const std::vector<std::string>& words,
+                                          const std::optional<SqlDialect>& dialect, bool& logged) {
   if (compares_with_a_summary(state, words)) return {};
-  const std::optional<SqlDialect> dialect =
-      is_sql_command_type(executable_command_type) ? std::optional(state.sql_dialect) : std::nullopt;
   // The parser splits a modifier phrase into its words, so an aggregate
   // phrase ("how many", "number of") reaches us as two texts of which neither
   // names a function alone. The whole list is asked first; it counts only
@@ -397,22 +425,38 @@ SummaryFunction identify_summary_function(const ConversionState& state, const Mo
     if (term == "sum" && k + 1 < terms.size() && terms[k + 1] == "count") term = "count";
     if (auto function_name = allowed_summary_function(dialect, term)) return {*function_name, term};
     hostkit::pn_log(1, {"Summary function not offered by the target, ignored:", term}, "YELLOW");
+    logged = true;
   }
   return {};
 }
 
+}  // namespace
+
+SummaryFunction identify_summary_function(const ConversionState& state, const ModifierItem& attribute_modifier_list,
+                                          std::string_view executable_command_type) {
+  SummaryWordsKey key{
+      .words = attribute_modifier_list.is_group()
+                   ? modifier_words(attribute_modifier_list.group())
+                   : std::vector<std::string>{detail::cell_text(attribute_modifier_list.word())},
+      .locale = state.locale,
+      .dialect = is_sql_command_type(executable_command_type) ? std::optional(state.sql_dialect) : std::nullopt,
+      .synonyms = state.synonyms_df};
+  // A list found before is answered from the record of the call, unless its
+  // finding wrote log lines (those are written each time it is asked) or
+  // the keyword look-ups' own trace lines are kept.
+  const bool traced = hostkit::pn_log_enabled(2);
+  if (!traced)
+    if (const auto it = state.summary_functions_named.find(key); it != state.summary_functions_named.end())
+      return {it->second.first, it->second.second};
+  bool logged = false;
+  SummaryFunction found = summary_function_named_by(state, key.words, key.dialect, logged);
+  if (!traced && !logged)
+    state.summary_functions_named.emplace(std::move(key), std::make_pair(found.function_name, found.term));
+  return found;
+}
+
 bool is_own_label_text(const schema_attribute_class& attribute, const std::string& text) {
-  std::set<std::string> own, term, written;
-  add_name_words(attribute.schema_attribute_name, own);
-  add_name_words(attribute.schema_attribute_label, own);
-  add_name_words(attribute.svo_name, term);
-  add_name_words(text, written);
-  // Only a part of the longer term that named the attribute: "the total" of
-  // a column labelled "Total" still asks for its sum, and so does "total"
-  // beside the term ("by total order amount").
-  return !written.empty() && written.size() < term.size() &&
-         std::includes(term.begin(), term.end(), written.begin(), written.end()) &&
-         std::includes(own.begin(), own.end(), written.begin(), written.end());
+  return is_own_label_text(own_label_words(attribute), text);
 }
 
 namespace {
