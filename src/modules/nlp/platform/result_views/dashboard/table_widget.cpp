@@ -348,8 +348,20 @@ void append_body_cell(std::string& out, const Value* raw, const std::optional<do
   // A link the object-link step wrote is shown as written, with the text it
   // noted; any other cell is checked and read.
   const bool written_link = written_link_text && *written_link_text && raw->is_text();
-  const std::string cell_html = written_link ? raw->as_text() : _render_markdown_cell_html(raw);
-  const std::string cell_text = written_link ? **written_link_text : _extract_text_from_html(raw);
+  std::string cell_html, cell_text;
+  if (written_link) {
+    cell_html = raw->as_text();
+    cell_text = **written_link_text;
+  } else if (!raw->is_text() && !raw->is_null()) {
+    // A number, a date or a flag is written out once for the cell and its
+    // text; its writing holds no tag and no character reference.
+    const std::string written = value_text(*raw);
+    cell_html = html_escape(written);
+    if (compat::truthy(*raw)) cell_text = py_text::strip(written);
+  } else {
+    cell_html = _render_markdown_cell_html(raw);
+    cell_text = _extract_text_from_html(raw);
+  }
   // A text cell sorts by the same lowered text it is filtered by.
   const std::string lowered = py_text::lower(cell_text);
   const std::size_t filter_value_at = out.size() + std::string_view("<td data-filter-value=\"").size();
