@@ -40,6 +40,10 @@ TEST(MutationTest, TextCommandsByTheirTopLevelClauses) {
       {"select a from t\nwhere b = 1", false, ""},
       {"create table x (a integer)", true, "CREATE"},
       {"SELECT dropped, renamed FROM updates", false, ""},
+      {"SELECT name FROM customer WHERE city = 'M\u00e1laga'", false, ""},
+      // Letters outside ASCII whose capitals are ASCII ones spell the names too.
+      {"\u0131nsert into t (a) values (1)", true, "INSERT"},
+      {"update t \u017Fet a = 1", true, "SET"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.sql);

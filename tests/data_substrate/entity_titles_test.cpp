@@ -143,6 +143,43 @@ TEST_F(EntityTitles, TitlesAreReadAgainOnceTheirTableChanged) {
   hostkit::db::set_statement_observer({});
 }
 
+// Titles found among those kept across scopes are kept in the open scope as
+// well: a second look-up of the same records in the scope (the links of rows
+// just titled) sends no statement at all, not even the change counts' read.
+TEST_F(EntityTitles, AScopeKeepsTheTitlesFoundAmongThoseKeptAcrossScopes) {
+  const hostkit::Model& customer = *hostkit::find_model("Customer");
+  int statements = 0, reads = 0;
+  hostkit::db::set_statement_observer([&](const hostkit::db::SentStatement& s) {
+    ++statements;
+    if (s.text.find(" IN (") != std::string::npos) ++reads;
+  });
+  auto titles_of = [&](const std::set<long long>& ids) {
+    auto session = pn_read_session();
+    auto titles = pn_fetch_record_titles(*session, customer, ids);
+    session->close();
+    return titles;
+  };
+  // The first reads put the table's change counting in place and keep its titles.
+  titles_of({first, second});
+  titles_of({first, second});
+  const int reads_before = reads;
+  EXPECT_EQ(titles_of({first, second}).at(second), second_name);
+  ASSERT_EQ(reads, reads_before) << "the titles are kept across reads while the table is unchanged";
+  {
+    ReadConnectionScope scope;
+    const auto titles = titles_of({first, second, 99999999});
+    EXPECT_EQ(titles.at(first), first_name);
+    EXPECT_EQ(titles.at(second), second_name);
+    EXPECT_EQ(titles.at(99999999), std::nullopt);
+    EXPECT_EQ(reads, reads_before + 1) << "only the id never looked up is read";
+    const int statements_before = statements;
+    EXPECT_EQ(titles_of({second, first}), titles_of({first, second}));
+    EXPECT_EQ(titles_of({first, second, 99999999}), titles);
+    EXPECT_EQ(statements, statements_before) << "found in the scope: nothing is sent";
+  }
+  hostkit::db::set_statement_observer({});
+}
+
 TEST_F(EntityTitles, WholeRealsResolveAndGapsStay) {
   Frame df = Frame::from_columns({{"customer_id", {static_cast<double>(first), std::nan(""), 2.5}},
                                   {"customer__eid", {second, Value(), "abc"}}});

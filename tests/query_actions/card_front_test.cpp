@@ -2,6 +2,7 @@
 // display readers of the record being answered.
 #include <gtest/gtest.h>
 
+#include "hostkit/i18n.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/card_front.h"
 
@@ -87,6 +88,14 @@ TEST(CardFront, OwnResultsToggle) {
   EXPECT_FALSE(ae::_answer_already_has_own_results_toggle(""));
   EXPECT_FALSE(ae::_answer_already_has_own_results_toggle("show/hide detailed results"));
   EXPECT_TRUE(ae::_answer_already_has_own_results_toggle("x Show / Hide detailed results"));
+  EXPECT_TRUE(ae::_answer_already_has_own_results_toggle("<summary>Show/Hide detailed results</summary>"));
+  EXPECT_FALSE(ae::_answer_already_has_own_results_toggle("Hide detailed results"));
+  const std::string spanish = "<summary>Mostrar/ocultar resultados detallados</summary>";
+  EXPECT_FALSE(ae::_answer_already_has_own_results_toggle(spanish)) << "an English page reads its own toggle only";
+  hostkit::ScopedRequestLocale es("es");
+  EXPECT_TRUE(ae::_answer_already_has_own_results_toggle(spanish));
+  EXPECT_TRUE(ae::_answer_already_has_own_results_toggle("x Show / Hide detailed results"));
+  EXPECT_FALSE(ae::_answer_already_has_own_results_toggle("resultados detallados"));
 }
 
 TEST(CardFront, HostileQuestionIsEscaped) {

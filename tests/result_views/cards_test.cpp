@@ -318,6 +318,9 @@ TEST(SupportLabels, TranslatedOutsideMarkupOnly) {
   // A script's own "<" signs and its closing tag in another letter case.
   EXPECT_EQ(_localize_support_content_labels("<SCRIPT>if (a<b) s = '<row>Support: x';</Script><p>Support: z</p>"),
             "<SCRIPT>if (a<b) s = '<row>Support: x';</Script><p>Soporte: z</p>");
+  // Segments of figures and signs between labelled ones are kept as written.
+  EXPECT_EQ(_localize_support_content_labels("<td>0.95</td><td> 12 % </td><p>Support: 7</p>"),
+            "<td>0.95</td><td> 12 % </td><p>Soporte: 7</p>");
   // Letters outside ASCII fold as the patterns fold them: the long s is an s.
   EXPECT_EQ(_localize_support_content_labels("<p>\u017Fupport: z, \u00C9rror: e</p>"), "<p>Soporte: z, \u00C9rror: e</p>");
 }

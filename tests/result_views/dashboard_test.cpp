@@ -220,6 +220,9 @@ TEST(Numbers, CellsAndColumns) {
       {text("nan"), std::nullopt}, {text("\u20ac5"), std::nullopt}, {text(" 42 "), 42}, {text("   "), std::nullopt},
       {Value(true), std::nullopt}, {Value(7), 7.0},           {Value(std::nan("")), std::nullopt},
       {text("<a href=\"/x/show/1\">12</a>"), std::nullopt},   {text("1_000"), 1000},
+      {Value(hostkit::Date{std::chrono::year{2023}, std::chrono::month{6}, std::chrono::day{1}}), std::nullopt},
+      {Value(hostkit::DateTime{std::chrono::microseconds{1'700'000'000'000'000}}), std::nullopt},
+      {text("2023"), 2023},
   };
   for (const auto& [v, expected] : cases) EXPECT_EQ(_try_parse_numeric_value(&v), expected) << compat::py_repr(v);
 

@@ -1533,6 +1533,17 @@ void decimal_digits(double x, int precision, std::string& digits, int& exp) {
   std::from_chars(exp_start, sci.data() + sci.size(), exp);
 }
 
+// Rounding to whole units needs no decimal expansion: x - floor(x) is exact
+// wherever it can be a half (an exact half cost the expansion of all 1074
+// digits), and a double of 2^52 or more is whole already.
+double round_to_whole_half_even(double x) {
+  if (std::fabs(x) >= 4503599627370496.0) return x;
+  double whole = std::floor(x);
+  const double fraction = x - whole;
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+  return whole == 0.0 ? 0.0 * x : whole;  // a zero keeps x's sign
+}
+
 }  // namespace
 
 double round_half_even(double x, int ndigits) {
@@ -1540,6 +1551,7 @@ double round_half_even(double x, int ndigits) {
   // Beyond these, Python returns x itself, or a zero of x's sign.
   if (ndigits > 323) return x;
   if (ndigits < -308) return 0.0 * x;
+  if (ndigits == 0) return round_to_whole_half_even(x);
 
   std::string digits;
   int exp = 0;

@@ -129,10 +129,16 @@ void render_results_header(const hostkit::View& self, const hostkit::Record& ent
 }
 
 bool _answer_already_has_own_results_toggle(const std::string& html) {
-  // The toggle is written in the language of the request that made it.
-  return html.find("Show / Hide detailed results") != std::string::npos ||
-         html.find("Show/Hide detailed results") != std::string::npos ||
-         html.find(compat::html_escape(hostkit::_("Show/Hide detailed results"))) != std::string::npos;
+  // The toggle is written in the language of the request that made it. An
+  // answer is a whole results view: the two English spellings share their
+  // end, which one search over it rules out for both.
+  static constexpr std::string_view kEnglishEnd = "Hide detailed results";
+  const bool english = html.find(kEnglishEnd) != std::string::npos &&
+                       (html.find("Show / Hide detailed results") != std::string::npos ||
+                        html.find("Show/Hide detailed results") != std::string::npos);
+  if (english) return true;
+  const std::string translated = compat::html_escape(hostkit::_("Show/Hide detailed results"));
+  return translated != "Show/Hide detailed results" && html.find(translated) != std::string::npos;
 }
 
 hostkit::Value _entity_display_name(const hostkit::Record& entity) {

@@ -289,15 +289,11 @@ ScopedRecordTitles::ScopedRecordTitles() {
   scope_ = scope;
 }
 
-std::optional<std::optional<std::string>> ScopedRecordTitles::find(const std::string& class_name, long long id) const {
-  if (!scope_) return std::nullopt;
-  const auto it = scope_->titles_.find({class_name, id});
-  if (it == scope_->titles_.end()) return std::nullopt;
-  return it->second;
-}
-
-void ScopedRecordTitles::keep(const std::string& class_name, long long id, std::optional<std::string> title) {
-  if (scope_) scope_->titles_.insert_or_assign({class_name, id}, std::move(title));
+ReadConnectionScope::ScopedTitles* ScopedRecordTitles::of(const std::string& class_name) const {
+  if (!scope_) return nullptr;
+  auto it = scope_->titles_.find(class_name);
+  if (it == scope_->titles_.end()) it = scope_->titles_.emplace(class_name, ReadConnectionScope::ScopedTitles{}).first;
+  return &it->second;
 }
 
 std::unique_ptr<hostkit::Session> pn_read_session() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "hostkit/db.h"
@@ -76,6 +77,8 @@ void pn_require_read_only(hostkit::db::Connection& connection);
 // keep connections of their own.
 class ReadConnectionScope {
  public:
+  using ScopedTitles = std::unordered_map<long long, std::optional<std::string>>;
+
   ReadConnectionScope();
   ~ReadConnectionScope();
   ReadConnectionScope(const ReadConnectionScope&) = delete;
@@ -88,9 +91,9 @@ class ReadConnectionScope {
   bool unavailable_ = false;
   std::shared_ptr<hostkit::db::Engine> engine_;
   std::shared_ptr<hostkit::db::Connection> connection_;
-  // Record titles read within the scope: (model class name, id) -> title,
+  // Record titles read within the scope, per model class name: id -> title,
   // none for an id no record has.
-  std::map<std::pair<std::string, long long>, std::optional<std::string>> titles_;
+  std::map<std::string, ScopedTitles, std::less<>> titles_;
   std::shared_ptr<hostkit::db::Engine> titles_engine_;  // the database they were read from
 };
 
@@ -103,10 +106,10 @@ class ScopedRecordTitles {
  public:
   ScopedRecordTitles();
   bool active() const { return scope_ != nullptr; }
-  // The kept title of the record (the inner none: no record has that id);
-  // none when it was not read within the scope.
-  std::optional<std::optional<std::string>> find(const std::string& class_name, long long id) const;
-  void keep(const std::string& class_name, long long id, std::optional<std::string> title);
+  // The titles kept for the records of a model, by id (none: no record has
+  // that id), to look up and to add to; null when no scope is open. A model
+  // is looked up once per call rather than once per id.
+  ReadConnectionScope::ScopedTitles* of(const std::string& class_name) const;
 
  private:
   ReadConnectionScope* scope_ = nullptr;

@@ -143,15 +143,18 @@ class KeptTitles {
  public:
   using Titles = std::map<long long, std::optional<std::string>>;
 
-  // The kept titles of `ids` into `found`; the ids without one into `missing`.
+  // The kept titles of `ids` into `found`, and into `in_scope` when one is
+  // given; the ids without one into `missing`.
   void find(const std::string& database, const std::string& table, const TableChangeCounts& counts,
-            std::int64_t changes, const std::vector<long long>& ids, Titles& found, std::vector<long long>& missing) {
+            std::int64_t changes, const std::vector<long long>& ids, Titles& found, std::vector<long long>& missing,
+            ReadConnectionScope::ScopedTitles* in_scope) {
     std::lock_guard lock(mutex_);
     const Table* kept = current(database, table, counts, changes);
     for (long long id : ids) {
       if (kept)
         if (auto it = kept->titles.find(id); it != kept->titles.end()) {
           found.emplace(id, it->second);
+          if (in_scope) in_scope->insert_or_assign(id, it->second);
           continue;
         }
       missing.push_back(id);
@@ -204,11 +207,15 @@ std::map<long long, std::optional<std::string>> pn_fetch_record_titles(hostkit::
   std::map<long long, std::optional<std::string>> titles;
   const auto pk = model.primary_key();
   if (pk.empty() || ids.empty()) return titles;
-  ScopedRecordTitles kept;
+  ReadConnectionScope::ScopedTitles* const in_scope = ScopedRecordTitles().of(model.class_name);
   std::vector<long long> not_in_scope;
   for (long long id : ids) {
-    if (auto title = kept.find(model.class_name, id)) titles.emplace(id, std::move(*title));
-    else not_in_scope.push_back(id);
+    if (in_scope)
+      if (const auto it = in_scope->find(id); it != in_scope->end()) {
+        titles.emplace_hint(titles.end(), id, it->second);  // the ids come in order
+        continue;
+      }
+    not_in_scope.push_back(id);
   }
   if (not_in_scope.empty()) return titles;
   // Only what the session's database has committed is read here: every
@@ -218,12 +225,15 @@ std::map<long long, std::optional<std::string>> pn_fetch_record_titles(hostkit::
   const std::string database = counts ? database_key(session) : std::string();
   std::vector<long long> unread;
   if (changes) {
-    // Found again the same way later in the scope: not kept in it too.
-    kept_titles().find(database, model.table_name, *counts, *changes, not_in_scope, titles, unread);
+    // Kept in the scope too: the links of the same rows' view ask for these
+    // records right after their titles, and find them without reading the
+    // change counts again.
+    kept_titles().find(database, model.table_name, *counts, *changes, not_in_scope, titles, unread, in_scope);
   } else {
     if (counts) count_changes_of(session, *counts, model.table_name, "record titles");
     unread = std::move(not_in_scope);
   }
+  if (unread.empty()) return titles;
   const TitleQuery query = title_query(model, session.dialect());
   for (std::size_t start = 0; start < unread.size(); start += kIdsPerQuery) {
     const std::size_t end = std::min(unread.size(), start + kIdsPerQuery);
@@ -243,7 +253,7 @@ std::map<long long, std::optional<std::string>> pn_fetch_record_titles(hostkit::
       if (auto id = _coerce_eid_value(record.pk()); id && read.count(*id)) read[*id] = hostkit::build_model_str_label(record);
     if (changes) kept_titles().keep(database, model.table_name, *counts, *changes, read);
     for (auto& [id, title] : read) {
-      kept.keep(model.class_name, id, title);
+      if (in_scope) in_scope->insert_or_assign(id, title);
       titles.emplace(id, std::move(title));
     }
   }

@@ -48,9 +48,21 @@ std::optional<std::string> section_text(std::string_view text, const RqlSections
   return clauses.back().query_clause_text;
 }
 
+// Whether an ASCII text spells none of the clause names, case aside: it then
+// opens none of those clauses (most reads of the own database are such
+// texts), and is not split into words. A text with any other character is
+// read whole: some letters have ASCII capitals (a small long "s" has "S"),
+// which the reading of the clauses folds.
+bool plainly_names_no_mutating_clause(std::string_view text) {
+  if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return false;
+  return std::none_of(std::begin(kMutatingNames), std::end(kMutatingNames),
+                      [&](std::string_view name) { return mentions(text, name); });
+}
+
 }  // namespace
 
 MutationVerdict executable_command_is_mutable(std::string_view sql_query_command) {
+  if (plainly_names_no_mutating_clause(sql_query_command)) return {false, ""};
   const RqlSections sections = parse_query_sections(sql_query_command);
   for (std::string_view name : kMutatingNames) {
     auto text = section_text(sql_query_command, sections, name);

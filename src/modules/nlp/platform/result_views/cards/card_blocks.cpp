@@ -535,8 +535,13 @@ class SegmentTranslator {
 };
 
 std::string translate_text_segment(std::string text) {
-  // Nothing to translate in an empty text (the gap between two tags).
-  if (text.empty()) return text;
+  // Nothing to translate in an empty text (the gap between two tags), nor in
+  // an ASCII one without a letter (a number, blanks): every label is words.
+  const auto letter_or_other = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+  };
+  if (std::none_of(text.begin(), text.end(), letter_or_other)) return text;
   const LabelPatterns& p = label_patterns();
   SegmentTranslator segment(std::move(text));
   for (std::size_t i = 0; i < kPanelLabels.size(); ++i) {

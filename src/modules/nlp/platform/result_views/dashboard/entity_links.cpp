@@ -73,14 +73,17 @@ std::string link_with_escaped_title(std::string_view segment, std::int64_t eid, 
   static constexpr std::string_view kAttributes =
       "\" class=\"pn-entity-link\" style=\"color:var(--pn-text-link,#1677ff);text-decoration:none;cursor:pointer\" "
       "onmouseover=\"this.style.textDecoration='underline'\" onmouseout=\"this.style.textDecoration='none'\">";
-  std::string address = "/";
-  address += segment;
-  address += "/show/";
-  address += std::to_string(eid);
+  // Of the address only the segment can hold a character to escape: the
+  // slashes and the id's digits never do.
+  const bool plain_segment = segment.find_first_of("&<>\"'") == std::string_view::npos;
+  const std::string escaped_segment = plain_segment ? std::string() : compat::html_escape(segment);
+  const std::string id = std::to_string(eid);
   std::string out;
-  out.reserve(16 + address.size() + kAttributes.size() + escaped_title.size());
-  out += "<a href=\"";
-  out += compat::html_escape(address);
+  out.reserve(32 + segment.size() + escaped_segment.size() + id.size() + kAttributes.size() + escaped_title.size());
+  out += "<a href=\"/";
+  out += plain_segment ? segment : std::string_view(escaped_segment);
+  out += "/show/";
+  out += id;
   out += kAttributes;
   out += escaped_title;
   out += "</a>";
@@ -111,13 +114,18 @@ MadeLink made_link(std::string_view segment, std::int64_t id, std::string_view t
 Links fetch_links(const ResultRows& result,
                   const std::vector<std::pair<std::size_t, const hostkit::Model*>>& columns) {
   std::map<std::string, std::pair<const hostkit::Model*, std::set<long long>>> wanted;
-  for (const auto& [c, model] : columns)
+  for (const auto& [c, model] : columns) {
+    // The column's model is looked up at its first id, not at every cell.
+    std::pair<const hostkit::Model*, std::set<long long>>* entry = nullptr;
     for (const auto& row : result.rows)
       if (const auto id = cell_id(row, c)) {
-        auto& entry = wanted[model->class_name];
-        entry.first = model;
-        entry.second.insert(*id);
+        if (!entry) {
+          entry = &wanted[model->class_name];
+          entry->first = model;
+        }
+        entry->second.insert(entry->second.end(), *id);
       }
+  }
   Links links;
   if (wanted.empty()) return links;
   // Inside a read scope the look-ups share its read-only connection.
@@ -129,7 +137,7 @@ Links fetch_links(const ResultRows& result,
   for (const auto& [class_name, entry] : wanted) {
     const auto& [model, ids] = entry;
     LinksById& of_model = links[class_name];
-    for (long long id : ids) of_model[id] = std::nullopt;
+    for (long long id : ids) of_model.emplace_hint(of_model.end(), id, std::nullopt);
     if (fetch_observer()) fetch_observer()(class_name, std::vector<std::int64_t>(ids.begin(), ids.end()));
     const std::string segment = resource_segment(*model);
     const bool safe = safe_link_segment(segment);

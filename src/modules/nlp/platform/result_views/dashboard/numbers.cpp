@@ -32,6 +32,9 @@ std::optional<double> _try_parse_numeric_value(const Value* value) {
     const double d = value->number();
     return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
   }
+  // A date's text (year-month-day, a time after it) never reads as a number:
+  // not written out only to fail the reading.
+  if (value->is_date() || value->is_datetime()) return std::nullopt;
   if (value->is_text() && !may_be_number(value->as_text())) return std::nullopt;
   if (_looks_like_anchor_html(value)) return std::nullopt;
   std::string text = py_text::strip(value->is_text() ? value->as_text() : value_text(*value));

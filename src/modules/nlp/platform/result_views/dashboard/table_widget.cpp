@@ -333,6 +333,13 @@ std::string header_cell(std::size_t i, const std::string& label) {
          html_escape(hostkit::_("Clear")) + "</button></div></div></th>";
 }
 
+// Appends `text` escaped. Most cell texts (numbers, names, dates) hold no
+// character to escape and go in as they are, without an escaped copy.
+void append_escaped(std::string& out, const std::string& text) {
+  if (text.find_first_of("&<>\"'") == std::string::npos) out += text;
+  else out += html_escape(text);
+}
+
 // Appends one body cell to `out` (the page is written into one string:
 // a result of a thousand rows makes a page of megabytes, which temporaries
 // joined piece by piece would copy several times over).
@@ -341,16 +348,31 @@ void append_body_cell(std::string& out, const Value* raw, const std::optional<do
   // A link the object-link step wrote is shown as written, with the text it
   // noted; any other cell is checked and read.
   const bool written_link = written_link_text && *written_link_text && raw->is_text();
-  const std::string cell_html = written_link ? raw->as_text() : _render_markdown_cell_html(raw);
-  const std::string cell_text = written_link ? **written_link_text : _extract_text_from_html(raw);
-  // A text cell sorts by the same lowered text it is filtered by: escaped once.
-  const std::string lower_escaped = html_escape(py_text::lower(cell_text));
+  std::string cell_html, cell_text;
+  if (written_link) {
+    cell_html = raw->as_text();
+    cell_text = **written_link_text;
+  } else if (!raw->is_text() && !raw->is_null()) {
+    // A number, a date or a flag is written out once for the cell and its
+    // text; its writing holds no tag and no character reference.
+    const std::string written = value_text(*raw);
+    cell_html = html_escape(written);
+    if (compat::truthy(*raw)) cell_text = py_text::strip(written);
+  } else {
+    cell_html = _render_markdown_cell_html(raw);
+    cell_text = _extract_text_from_html(raw);
+  }
+  // A text cell sorts by the same lowered text it is filtered by.
+  const std::string lowered = py_text::lower(cell_text);
+  const std::size_t filter_value_at = out.size() + std::string_view("<td data-filter-value=\"").size();
   out += "<td data-filter-value=\"";
-  out += lower_escaped;
+  append_escaped(out, lowered);
+  const std::size_t filter_value_size = out.size() - filter_value_at;
   out += "\" data-filter-raw=\"";
-  out += html_escape(cell_text);
+  append_escaped(out, cell_text);
   out += "\" data-sort-value=\"";
-  out += number ? html_escape(compat::float_repr(*number)) : lower_escaped;
+  if (number) append_escaped(out, compat::float_repr(*number));
+  else out.append(out, filter_value_at, filter_value_size);  // escaped once, written twice
   out += number ? "\" data-sort-type=\"number\">" : "\" data-sort-type=\"text\">";
   if (number && column_max) {
     const double ratio = *column_max > 0 ? std::min(1.0, std::fabs(*number) / *column_max) : 0.0;
