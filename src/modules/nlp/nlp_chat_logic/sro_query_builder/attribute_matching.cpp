@@ -914,8 +914,9 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         }
       }
       if (selected.rows() == 0) {
-        const Frame typed_rows = all_types ? table : rows_where(table, type_ok);
-        take(matcher.determine_attributes_from_possible_attributes(typed_rows, attribute_name, 1.0));
+        // Every type asked: the table itself, no copy of it.
+        const Frame typed_rows = all_types ? Frame() : rows_where(table, type_ok);
+        take(matcher.determine_attributes_from_possible_attributes(all_types ? table : typed_rows, attribute_name, 1.0));
       }
       if (selected.rows() > 1 && SVO_sub_sentence)
         selected = owners_named_first(selected, *SVO_sub_sentence, synonyms_df);
