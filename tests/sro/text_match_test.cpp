@@ -171,6 +171,48 @@ TEST(WordPercentages, CombinedTakesTheLargerAndLogsOnlyAMatch) {
             0);
 }
 
+// The combined percentage is kept between calls while it is not logged: the
+// kept value must be the one computed (a second quiet call, and the logged
+// call that computes again), whatever the threshold and the variants.
+TEST(WordPercentages, KeptPercentagesAreTheComputedOnes) {
+  struct Case {
+    const char* words_to_find;
+    const char* in_these_words;
+    double threshold;
+    WordsPercentageOptions options;
+  };
+  const WordsPercentageOptions fuzzy_only{.use_words_matching_similarity_percentage_using_plain_in_strings = false};
+  const WordsPercentageOptions plain_only{.use_words_matching_similarity_percentage_using_best_text_match = false};
+  const Case cases[] = {
+      {"elasticity", "price elasticity of demand", 80, {}}, {"elasticity", "price elasticity of demand", 85, {}},
+      {"elasticity", "price elasticity of demand", 0, fuzzy_only}, {"elasticity", "price elasticity of demand", 0, plain_only},
+      {"city", "elasticity", 0, {}},                         {"signed up", "signup_date", 50, {}},
+      {"unit price", "unit_price", 85, {}},                  {"", "price", 0, {}},
+  };
+  for (const Case& c : cases) {
+    double first = 0, again = 0, logged = 0;
+    {
+      srotest::QuietLog quiet;
+      first = pn_words_within_other_words_percentage(c.words_to_find, c.in_these_words, c.threshold, c.options);
+      again = pn_words_within_other_words_percentage(c.words_to_find, c.in_these_words, c.threshold, c.options);
+    }
+    {
+      srotest::LogCapture log;
+      logged = pn_words_within_other_words_percentage(c.words_to_find, c.in_these_words, c.threshold, c.options);
+    }
+    EXPECT_EQ(first, logged) << c.words_to_find << " in " << c.in_these_words << " at " << c.threshold;
+    EXPECT_EQ(again, logged) << c.words_to_find << " in " << c.in_these_words << " at " << c.threshold;
+  }
+  // A threshold or a variant of its own is no kept value of another.
+  srotest::QuietLog quiet;
+  EXPECT_DOUBLE_EQ(pn_words_within_other_words_percentage("elasticity", "price elasticity of demand", 80), 81.25);
+  EXPECT_EQ(pn_words_within_other_words_percentage("elasticity", "price elasticity of demand", 85), 0);
+  EXPECT_EQ(pn_words_within_other_words_percentage("elasticity", "price elasticity of demand", 0,
+                                                   {.use_words_matching_similarity_percentage_using_best_text_match = false,
+                                                    .use_words_matching_similarity_percentage_using_plain_in_strings = false}),
+            0);
+}
+
 TEST(WordByWord, NamesBeforeLabelsEarlierRowsFirst) {
   srotest::QuietLog quiet;
   EXPECT_EQ(best_word_by_word_name_or_label_match("price", {}, nullptr, 85).matched_text, " ");

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "hostkit/log.h"
@@ -312,9 +314,71 @@ double pn_words_within_other_words_percentage_using_plain_in_strings(std::string
   return percentage;
 }
 
+namespace {
+
+// The word percentages of texts already compared. The percentage depends on
+// the two texts, the threshold and the variants alone, and every term of
+// every ask is compared with the same names again (each step of the attribute
+// search with its own candidates). Only used while nothing of it is logged.
+class KeptWordPercentages {
+ public:
+  std::optional<double> find(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (auto it = kept_.find(key); it != kept_.end()) return it->second;
+    return std::nullopt;
+  }
+  void keep(std::string key, double percentage) {
+    std::lock_guard lock(mutex_);
+    if (kept_.size() >= kBound) kept_.clear();  // texts of many schemas and asks: start again
+    kept_.emplace(std::move(key), percentage);
+  }
+
+ private:
+  static constexpr std::size_t kBound = 50000;
+  std::mutex mutex_;
+  std::unordered_map<std::string, double> kept_;
+};
+
+KeptWordPercentages& kept_word_percentages() {
+  static KeptWordPercentages* kept = new KeptWordPercentages();  // outlives every thread's last ask
+  return *kept;
+}
+
+std::string word_percentage_key(std::string_view words_to_find, std::string_view in_these_words,
+                                double match_probability_threshold, const WordsPercentageOptions& options) {
+  std::string key;
+  key.reserve(words_to_find.size() + in_these_words.size() + 16);
+  key.append(words_to_find).push_back('\0');
+  key.append(in_these_words).push_back('\0');
+  key.append(reinterpret_cast<const char*>(&match_probability_threshold), sizeof match_probability_threshold);
+  key.push_back(options.use_words_matching_similarity_percentage_using_best_text_match ? '1' : '0');
+  key.push_back(options.use_words_matching_similarity_percentage_using_plain_in_strings ? '1' : '0');
+  return key;
+}
+
+double words_percentage_computed(std::string_view words_to_find, std::string_view in_these_words,
+                                 double match_probability_threshold, const WordsPercentageOptions& options);
+
+}  // namespace
+
 double pn_words_within_other_words_percentage(std::string_view words_to_find, std::string_view in_these_words,
                                               double match_probability_threshold,
                                               const WordsPercentageOptions& options) {
+  // Both variants and this function log from level 2 on: the texts are then
+  // compared again, so that every line is written.
+  if (hostkit::pn_log_enabled(kWordPercentageLogLevel))
+    return words_percentage_computed(words_to_find, in_these_words, match_probability_threshold, options);
+  std::string key = word_percentage_key(words_to_find, in_these_words, match_probability_threshold, options);
+  if (const std::optional<double> kept = kept_word_percentages().find(key)) return *kept;
+  const double percentage = words_percentage_computed(words_to_find, in_these_words, match_probability_threshold, options);
+  kept_word_percentages().keep(std::move(key), percentage);
+  return percentage;
+}
+
+namespace {
+
+double words_percentage_computed(std::string_view words_to_find, std::string_view in_these_words,
+                                 double match_probability_threshold, const WordsPercentageOptions& options) {
   double by_best_text_match = 0.0, by_plain_in_strings = 0.0;
   if (options.use_words_matching_similarity_percentage_using_best_text_match)
     by_best_text_match = pn_words_within_other_words_percentage_using_best_text_match(words_to_find, in_these_words,
@@ -339,6 +403,8 @@ double pn_words_within_other_words_percentage(std::string_view words_to_find, st
   }
   return result;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------- word by word
 
