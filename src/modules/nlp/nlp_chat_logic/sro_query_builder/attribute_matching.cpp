@@ -386,6 +386,31 @@ bool owner_is_named(const Frame& rows, std::size_t i, const std::unordered_set<s
          named.count(lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME_LOCALE")))) > 0;
 }
 
+// The owner names and labels of a table's rows, folded; kept while those
+// columns hold the same values (the whole attribute table is read so for each
+// set of names a term gives).
+struct FoldedOwners {
+  std::vector<std::string> names;
+  std::vector<std::string> labels;
+};
+
+std::shared_ptr<const FoldedOwners> folded_owners(const Frame& table) {
+  static ColumnMemo<FoldedOwners> memo({"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE"});
+  return memo.get(table, [&] {
+    FoldedOwners out;
+    for (std::size_t i = 0; i < table.rows(); ++i) {
+      out.names.push_back(lexicon::folded(detail::cell_text(table.at(i, "ENTITY_TYPE_NAME"))));
+      out.labels.push_back(lexicon::folded(detail::cell_text(table.at(i, "ENTITY_TYPE_NAME_LOCALE"))));
+    }
+    return out;
+  });
+}
+
+// owner_is_named over the folded owners of the table.
+bool folded_owner_is_named(const FoldedOwners& owners, std::size_t i, const std::unordered_set<std::string>& named) {
+  return named.count(owners.names[i]) > 0 || named.count(owners.labels[i]) > 0;
+}
+
 // The rows whose owner the sub-sentence names (see owner_names_written)
 // before the others.
 Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentence, const SynonymsTable& synonyms_df) {
@@ -963,9 +988,12 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         const std::unordered_set<std::string> leading = owner_names_leading(attribute_name, synonyms_df);
         const std::unordered_set<std::string> own = owner_names_in(out.SVO_attribute_modifiers_lists, synonyms_df);
         const std::unordered_set<std::string> named = owner_names_written(*SVO_sub_sentence, synonyms_df);
+        std::shared_ptr<const FoldedOwners> table_owners;
         for (const auto* owners : {&leading, &own, &named}) {
           if (selected.rows() > 0 || owners->empty()) continue;
-          const Frame rows = rows_where(table, [&](std::size_t i) { return type_ok(i) && owner_is_named(table, i, *owners); });
+          if (!table_owners) table_owners = folded_owners(table);
+          const Frame rows = rows_where(
+              table, [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, *owners); });
           if (rows.rows() > 0) take(matcher.determine_attributes_from_possible_attributes(rows, attribute_name, 1.0));
         }
       }
