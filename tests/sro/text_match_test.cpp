@@ -48,6 +48,48 @@ TEST(BestTextMatch, ThresholdTiesAndStripping) {
   EXPECT_EQ(same.match_probability, exact.match_probability);
 }
 
+// Below log level 3 the best match is found without the list of matches the
+// log shows: the same candidate (the first of equal scores), score and
+// threshold verdict as the logged road, for both kinds of candidate list.
+TEST(BestTextMatch, SameMatchLoggedOrNot) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> candidates;
+    double threshold;
+  };
+  const Case cases[] = {
+      {"customers", {"City", "Customer", "CUSTOMERS"}, 100},
+      {"customers", {"City", "Customer", "CUSTOMERS"}, 90},
+      {"products", {"Product", "product", "Products"}, 50},
+      {"zzz", {"City", "Customer"}, 0},
+      {"zzz", {"City", "Customer"}, 10},
+      {"  signed up ", {"signup_date", "Signed Up", "sign"}, 60},
+      {"categoría", {"Categoria", "category", "categorías"}, 70},
+      {"credit", {"", "credit_limit", "Credit"}, 85},
+  };
+  const auto same = [](const BestTextMatch& a, const BestTextMatch& b) {
+    return a.match_found == b.match_found && a.best_match_text == b.best_match_text &&
+           a.match_probability == b.match_probability;
+  };
+  for (const Case& c : cases) {
+    const PreparedTexts prepared(c.candidates);
+    BestTextMatch quiet_listed, quiet_prepared, logged_listed, logged_prepared;
+    {
+      srotest::QuietLog quiet;
+      quiet_listed = best_text_match(c.text, c.candidates, c.threshold);
+      quiet_prepared = best_text_match(c.text, prepared, c.threshold);
+    }
+    {
+      srotest::LogCapture log;
+      logged_listed = best_text_match(c.text, c.candidates, c.threshold);
+      logged_prepared = best_text_match(c.text, prepared, c.threshold);
+    }
+    EXPECT_TRUE(same(quiet_listed, logged_listed)) << c.text << " at " << c.threshold;
+    EXPECT_TRUE(same(quiet_prepared, logged_prepared)) << c.text << " at " << c.threshold;
+    EXPECT_TRUE(same(quiet_listed, quiet_prepared)) << c.text << " at " << c.threshold;
+  }
+}
+
 TEST(SeparatorGuess, SplitsShortNamesAtTheirSeparator) {
   EXPECT_EQ(separator_words("price elasticity of demand"),
             (std::vector<std::string>{"price", "elasticity", "of", "demand"}));
@@ -66,6 +108,40 @@ TEST(WordPercentages, FuzzyVariantWeighsUnmatchedWords) {
   EXPECT_DOUBLE_EQ(pn_words_within_other_words_percentage_using_best_text_match("unit price", "unit_price", 85), 100);
   EXPECT_EQ(pn_words_within_other_words_percentage_using_best_text_match("unit zebra", "unit price", 85), 0);
   EXPECT_EQ(pn_words_within_other_words_percentage_using_best_text_match("", "unit price", 0), 0);
+}
+
+// Without the level-3 log lines the fuzzy variant takes a shorter road (the
+// best ratio alone, no word scored after one that failed): every score must be
+// the one the logged road gives, zeros, penalties and accents included.
+TEST(WordPercentages, FuzzyVariantScoresAlikeLoggedOrNot) {
+  struct Case {
+    const char* words_to_find;
+    const char* in_these_words;
+    double threshold;
+  };
+  const Case cases[] = {
+      {"elasticity", "price elasticity of demand", 80}, {"unit price", "unit_price", 85},
+      {"unit zebra", "unit price", 85},                 {"zebra unit", "unit price", 85},
+      {"signed up", "signup_date", 70},                 {"signup date", "Signup_Date", 60},
+      {"", "unit price", 50},                           {"  ", "price", 50},
+      {"price", "", 50},                                {"fecha de alta", "fecha de registro", 60},
+      {"Categoría", "categoria", 80},                   {"a b c d e f g h i j", "a", 1},
+      {"order date", "order__date", 40},                {"unit price", "unit price", 100},
+  };
+  for (const Case& c : cases) {
+    double quiet_score = 0, logged_score = 0;
+    {
+      srotest::QuietLog quiet;
+      quiet_score = pn_words_within_other_words_percentage_using_best_text_match(c.words_to_find, c.in_these_words,
+                                                                                 c.threshold);
+    }
+    {
+      srotest::LogCapture log;
+      logged_score = pn_words_within_other_words_percentage_using_best_text_match(c.words_to_find, c.in_these_words,
+                                                                                  c.threshold);
+    }
+    EXPECT_EQ(quiet_score, logged_score) << c.words_to_find << " in " << c.in_these_words << " at " << c.threshold;
+  }
 }
 
 TEST(WordPercentages, PlainVariantScoresPrefixesAndContainment) {
@@ -92,6 +168,48 @@ TEST(WordPercentages, CombinedTakesTheLargerAndLogsOnlyAMatch) {
                                                         false,
                                                     .use_words_matching_similarity_percentage_using_plain_in_strings =
                                                         false}),
+            0);
+}
+
+// The combined percentage is kept between calls while it is not logged: the
+// kept value must be the one computed (a second quiet call, and the logged
+// call that computes again), whatever the threshold and the variants.
+TEST(WordPercentages, KeptPercentagesAreTheComputedOnes) {
+  struct Case {
+    const char* words_to_find;
+    const char* in_these_words;
+    double threshold;
+    WordsPercentageOptions options;
+  };
+  const WordsPercentageOptions fuzzy_only{.use_words_matching_similarity_percentage_using_plain_in_strings = false};
+  const WordsPercentageOptions plain_only{.use_words_matching_similarity_percentage_using_best_text_match = false};
+  const Case cases[] = {
+      {"elasticity", "price elasticity of demand", 80, {}}, {"elasticity", "price elasticity of demand", 85, {}},
+      {"elasticity", "price elasticity of demand", 0, fuzzy_only}, {"elasticity", "price elasticity of demand", 0, plain_only},
+      {"city", "elasticity", 0, {}},                         {"signed up", "signup_date", 50, {}},
+      {"unit price", "unit_price", 85, {}},                  {"", "price", 0, {}},
+  };
+  for (const Case& c : cases) {
+    double first = 0, again = 0, logged = 0;
+    {
+      srotest::QuietLog quiet;
+      first = pn_words_within_other_words_percentage(c.words_to_find, c.in_these_words, c.threshold, c.options);
+      again = pn_words_within_other_words_percentage(c.words_to_find, c.in_these_words, c.threshold, c.options);
+    }
+    {
+      srotest::LogCapture log;
+      logged = pn_words_within_other_words_percentage(c.words_to_find, c.in_these_words, c.threshold, c.options);
+    }
+    EXPECT_EQ(first, logged) << c.words_to_find << " in " << c.in_these_words << " at " << c.threshold;
+    EXPECT_EQ(again, logged) << c.words_to_find << " in " << c.in_these_words << " at " << c.threshold;
+  }
+  // A threshold or a variant of its own is no kept value of another.
+  srotest::QuietLog quiet;
+  EXPECT_DOUBLE_EQ(pn_words_within_other_words_percentage("elasticity", "price elasticity of demand", 80), 81.25);
+  EXPECT_EQ(pn_words_within_other_words_percentage("elasticity", "price elasticity of demand", 85), 0);
+  EXPECT_EQ(pn_words_within_other_words_percentage("elasticity", "price elasticity of demand", 0,
+                                                   {.use_words_matching_similarity_percentage_using_best_text_match = false,
+                                                    .use_words_matching_similarity_percentage_using_plain_in_strings = false}),
             0);
 }
 

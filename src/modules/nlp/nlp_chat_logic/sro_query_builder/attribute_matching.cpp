@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,6 +27,33 @@ namespace {
 
 using Result = AttributeCandidateMatcher::Result;
 using detail::is_blank_name;
+
+// What is read off a column's name (its words folded, what it counts), kept
+// by the name: every term of every ask compares itself with the same names.
+// Names of many schemas: it starts again past a bound.
+template <class T>
+class KeptByName {
+ public:
+  explicit KeptByName(std::function<T(const std::string&)> read) : read_(std::move(read)) {}
+
+  std::shared_ptr<const T> get(const std::string& name) {
+    {
+      std::lock_guard lock(mutex_);
+      if (auto it = kept_.find(name); it != kept_.end()) return it->second;
+    }
+    auto value = std::make_shared<const T>(read_(name));
+    std::lock_guard lock(mutex_);
+    if (kept_.size() >= kBound) kept_.clear();
+    kept_.emplace(name, value);
+    return value;
+  }
+
+ private:
+  static constexpr std::size_t kBound = 20000;
+  std::function<T(const std::string&)> read_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::shared_ptr<const T>> kept_;
+};
 
 // An exact name in exact mode is as good a match as there is: it scores 100
 // (times the factor), so the caller's strictly-greater test adopts it.
@@ -357,6 +386,31 @@ bool owner_is_named(const Frame& rows, std::size_t i, const std::unordered_set<s
          named.count(lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME_LOCALE")))) > 0;
 }
 
+// The owner names and labels of a table's rows, folded; kept while those
+// columns hold the same values (the whole attribute table is read so for each
+// set of names a term gives).
+struct FoldedOwners {
+  std::vector<std::string> names;
+  std::vector<std::string> labels;
+};
+
+std::shared_ptr<const FoldedOwners> folded_owners(const Frame& table) {
+  static ColumnMemo<FoldedOwners> memo({"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE"});
+  return memo.get(table, [&] {
+    FoldedOwners out;
+    for (std::size_t i = 0; i < table.rows(); ++i) {
+      out.names.push_back(lexicon::folded(detail::cell_text(table.at(i, "ENTITY_TYPE_NAME"))));
+      out.labels.push_back(lexicon::folded(detail::cell_text(table.at(i, "ENTITY_TYPE_NAME_LOCALE"))));
+    }
+    return out;
+  });
+}
+
+// owner_is_named over the folded owners of the table.
+bool folded_owner_is_named(const FoldedOwners& owners, std::size_t i, const std::unordered_set<std::string>& named) {
+  return named.count(owners.names[i]) > 0 || named.count(owners.labels[i]) > 0;
+}
+
 // The rows whose owner the sub-sentence names (see owner_names_written)
 // before the others.
 Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentence, const SynonymsTable& synonyms_df) {
@@ -493,12 +547,17 @@ bool is_a_linking_name_word(const std::string& word) { return word == "of" || wo
 // followed by a linking word and at least one word more. A name with no
 // linking word ("num_seats") is close enough to its counted word for the
 // fuzzy tier already.
-std::string counted_words_of(const std::string& name) {
+std::string read_counted_words(const std::string& name) {
   const std::vector<std::string> words = schema_loader::name_words(name);
   if (words.size() < 3 || !is_a_counting_name_word(detail::lower(words[0])) ||
       !is_a_linking_name_word(detail::lower(words[1])))
     return {};
   return lexicon::folded(detail::join(std::vector<std::string>(words.begin() + 2, words.end()), " "));
+}
+
+std::shared_ptr<const std::string> counted_words_of(const std::string& name) {
+  static KeptByName<std::string> kept(read_counted_words);
+  return kept.get(name);
 }
 
 }  // namespace
@@ -512,7 +571,7 @@ Result AttributeCandidateMatcher::find_the_count_of_the_term(const Frame& possib
   if (wanted.empty()) return {};
   const std::vector<std::string> names = column_texts(possible, "ENTITY_ATTR_NAME");
   Result found;
-  found.attribute_names_df = rows_where(possible, [&](std::size_t i) { return counted_words_of(names[i]) == wanted; });
+  found.attribute_names_df = rows_where(possible, [&](std::size_t i) { return *counted_words_of(names[i]) == wanted; });
   if (found.attribute_names_df.rows() == 0) return {};
   found.match_probability = match_probability_threshold_ * factor;
   return found;
@@ -699,21 +758,41 @@ bool written_around(const ModifierListPtr& modifiers, const WordsAround& around)
   return before_found && after_found;
 }
 
+// The forms in which a term of one word is a word of a name (see
+// same_name_word): the word folded and its singulars; none for a term of
+// another number of words, which names no column so. Read once per term, not
+// once per column.
+std::optional<std::vector<std::string>> one_word_name_forms(std::string_view term) {
+  const std::vector<std::string> term_words = detail::split_words(std::string(term));
+  if (term_words.size() != 1) return std::nullopt;
+  std::vector<std::string> forms = {lexicon::folded(term_words.front())};
+  for (std::string& singular : lexicon::english_singular_candidates(forms.front())) forms.push_back(std::move(singular));
+  return forms;
+}
+
+// The words of a column's name as read, folded; kept by the name.
+std::shared_ptr<const std::vector<std::string>> folded_name_words(const std::string& name) {
+  static KeptByName<std::vector<std::string>> kept([](const std::string& read_name) {
+    std::vector<std::string> words;
+    for (const std::string& w : schema_loader::name_words(read_name)) words.push_back(lexicon::folded(w));
+    return words;
+  });
+  return kept.get(name);
+}
+
 // "the maximum first serves won" of a column First_Serve_Won: the term
 // ("serves") is one word of the column's name, and the words written around
 // it are the rest of the name, in its order. A word that asks for something
 // of its own ("best", "maximum": a superlative or a summary) is no part of a
 // name.
-std::optional<WordsAround> name_written_around(const std::string& name, std::string_view term,
+std::optional<WordsAround> name_written_around(const std::string& name, const std::vector<std::string>& term_forms,
                                                const ModifierListPtr& modifiers,
                                                const std::function<bool(const std::string&)>& asks_of_its_own) {
-  const std::vector<std::string> term_words = detail::split_words(std::string(term));
-  if (term_words.size() != 1) return std::nullopt;
-  std::vector<std::string> words;
-  for (const std::string& w : schema_loader::name_words(name)) words.push_back(lexicon::folded(w));
+  const auto kept_words = folded_name_words(name);
+  const std::vector<std::string>& words = *kept_words;
   if (words.size() < 2 || words.size() > 4) return std::nullopt;
   for (std::size_t at = 0; at < words.size(); ++at) {
-    if (!same_name_word(term_words.front(), words[at])) continue;
+    if (!contains(term_forms, words[at])) continue;
     WordsAround around{{words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at)},
                        {words.begin() + static_cast<std::ptrdiff_t>(at) + 1, words.end()}};
     if (std::any_of(around.before.begin(), around.before.end(), asks_of_its_own) ||
@@ -876,19 +955,21 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
       }
     }
 
-    if (selected.rows() == 0 && !options.find_exact_attribute_name) {
+    const std::optional<std::vector<std::string>> term_forms =
+        selected.rows() == 0 && !options.find_exact_attribute_name ? one_word_name_forms(attribute_name) : std::nullopt;
+    if (term_forms) {
       const auto asks_of_its_own = [&](const std::string& word) {
         return is_keyword(word, options.locale, synonyms_df);
       };
       const std::vector<std::string> names = column_texts(table, "ENTITY_ATTR_NAME");
       const ModifierListPtr& modifiers = out.SVO_attribute_modifiers_lists;
       Frame around = rows_where(table, [&](std::size_t i) {
-        return type_ok(i) && name_written_around(names[i], attribute_name, modifiers, asks_of_its_own).has_value();
+        return type_ok(i) && name_written_around(names[i], *term_forms, modifiers, asks_of_its_own).has_value();
       });
       if (around.rows() > 1 && SVO_sub_sentence) around = owners_named_first(around, *SVO_sub_sentence, synonyms_df);
       if (around.rows() > 0) {
         const std::string name = detail::cell_text(around.at(0, "ENTITY_ATTR_NAME"));
-        const WordsAround words = *name_written_around(name, attribute_name, modifiers, asks_of_its_own);
+        const WordsAround words = *name_written_around(name, *term_forms, modifiers, asks_of_its_own);
         selected = around.filter([&](const RowRef& row) { return row["ENTITY_ATTR_NAME"] == Value(name); });
         best = options.match_probability_threshold;
         out.SVO_attribute_modifiers_lists = without_the_words_around(modifiers, words);
@@ -907,15 +988,19 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         const std::unordered_set<std::string> leading = owner_names_leading(attribute_name, synonyms_df);
         const std::unordered_set<std::string> own = owner_names_in(out.SVO_attribute_modifiers_lists, synonyms_df);
         const std::unordered_set<std::string> named = owner_names_written(*SVO_sub_sentence, synonyms_df);
+        std::shared_ptr<const FoldedOwners> table_owners;
         for (const auto* owners : {&leading, &own, &named}) {
           if (selected.rows() > 0 || owners->empty()) continue;
-          const Frame rows = rows_where(table, [&](std::size_t i) { return type_ok(i) && owner_is_named(table, i, *owners); });
+          if (!table_owners) table_owners = folded_owners(table);
+          const Frame rows = rows_where(
+              table, [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, *owners); });
           if (rows.rows() > 0) take(matcher.determine_attributes_from_possible_attributes(rows, attribute_name, 1.0));
         }
       }
       if (selected.rows() == 0) {
-        const Frame typed_rows = all_types ? table : rows_where(table, type_ok);
-        take(matcher.determine_attributes_from_possible_attributes(typed_rows, attribute_name, 1.0));
+        // Every type asked: the table itself, no copy of it.
+        const Frame typed_rows = all_types ? Frame() : rows_where(table, type_ok);
+        take(matcher.determine_attributes_from_possible_attributes(all_types ? table : typed_rows, attribute_name, 1.0));
       }
       if (selected.rows() > 1 && SVO_sub_sentence)
         selected = owners_named_first(selected, *SVO_sub_sentence, synonyms_df);

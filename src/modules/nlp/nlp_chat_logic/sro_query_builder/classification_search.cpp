@@ -98,11 +98,20 @@ hostkit::sql::Select attribute_value_query(const hostkit::Model& model, const st
   return find_attribute_value_orm;
 }
 
+// The models of the entity types one search reads, each looked up once: the
+// attributes searched belong to a few entity types.
+using ModelsByName = std::map<std::string, const hostkit::Model*>;
+
+const hostkit::Model* model_named(ModelsByName& models, const std::string& entity_type_name) {
+  auto [it, added] = models.try_emplace(entity_type_name, nullptr);
+  if (added) it->second = data_substrate::pn_obtain_model_by_name(entity_type_name);
+  return it->second;
+}
+
 // The first stored value of the attribute that contains the text, a value
 // equal to the whole text (letter case aside) before any other, or none.
-std::optional<Value> find_attribute_value(const std::string& entity_type_name, const std::string& attribute_name,
+std::optional<Value> find_attribute_value(const hostkit::Model* model, const std::string& attribute_name,
                                           const std::string& attribute_value) {
-  const hostkit::Model* model = data_substrate::pn_obtain_model_by_name(entity_type_name);
   if (!model || !model->column(attribute_name)) return std::nullopt;
   if (schema_loader::is_internal_table(model->table_name) || schema_loader::is_secret_like_column_name(attribute_name))
     return std::nullopt;
@@ -139,12 +148,13 @@ std::optional<Value> find_attribute_value(const std::string& entity_type_name, c
 // repeat their words.
 std::optional<Value> find_attribute_value_once_per_ask(const std::string& entity_type_name,
                                                        const std::string& attribute_name,
-                                                       const std::string& attribute_value) {
+                                                       const std::string& attribute_value, ModelsByName& models) {
   ValueSearchBudget* budget = ValueSearchBudget::current();
-  if (!budget) return find_attribute_value(entity_type_name, attribute_name, attribute_value);
+  if (!budget) return find_attribute_value(model_named(models, entity_type_name), attribute_name, attribute_value);
   if (const auto* known = budget->remembered(entity_type_name, attribute_name, attribute_value)) return *known;
   const long long sent = budget->queries();
-  std::optional<Value> found = find_attribute_value(entity_type_name, attribute_name, attribute_value);
+  std::optional<Value> found =
+      find_attribute_value(model_named(models, entity_type_name), attribute_name, attribute_value);
   // Only an answer of the database is kept: a search the budget stopped may
   // not stand for the value.
   if (budget->queries() > sent) budget->remember(entity_type_name, attribute_name, attribute_value, found);
@@ -162,7 +172,7 @@ struct ValueSearchBest {
 // asked only once for each.
 using FoundValues = std::map<std::pair<std::string, std::string>, std::optional<Value>>;
 
-void search_scope(ValueSearchBest& best, FoundValues& found_values, const Frame& attributes,
+void search_scope(ValueSearchBest& best, FoundValues& found_values, ModelsByName& models, const Frame& attributes,
                   const std::vector<std::string>& classified_types,
                   const std::vector<std::string>& classified_attributes, std::vector<std::string> scope_names,
                   double factor, const std::string& attribute_value) {
@@ -179,7 +189,7 @@ void search_scope(ValueSearchBest& best, FoundValues& found_values, const Frame&
       if (native_data_access_dialect == "RQL")
         data_substrate::pn_execute_rql();
       else
-        memo->second = find_attribute_value_once_per_ask(owner, name, attribute_value);
+        memo->second = find_attribute_value_once_per_ask(owner, name, attribute_value, models);
     }
     const std::optional<Value>& found = memo->second;
     if (!found) continue;
@@ -203,9 +213,11 @@ ValueSearchBest search_both_scopes(const Frame& attributes, const std::vector<st
                                    const std::vector<std::string>& scope, double factor, const std::string& text) {
   ValueSearchBest best;
   FoundValues found_values;
-  search_scope(best, found_values, attributes, classified_types, classified_attributes, scope, factor, text);
+  ModelsByName models;
+  search_scope(best, found_values, models, attributes, classified_types, classified_attributes, scope, factor, text);
   if (best.probability < kPerfectMatch)
-    search_scope(best, found_values, attributes, classified_types, classified_attributes, classified_types, 1.0, text);
+    search_scope(best, found_values, models, attributes, classified_types, classified_attributes, classified_types, 1.0,
+                 text);
   return best;
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "hostkit/log.h"
@@ -119,6 +121,42 @@ BestTextMatch finish_best_text_match(const std::string& stripped, bool extracted
 
 constexpr std::size_t kExtractLimit = 5;
 
+// The matches are logged from level 3 on; below it only the first best one
+// counts, which needs neither the other matches nor their order.
+bool matches_are_logged() { return hostkit::pn_log_enabled(3); }
+
+// What finish_best_text_match makes of an extraction whose first best match
+// is the candidate `best_at` (of `texts`) with `best_score`.
+BestTextMatch first_best_match(std::span<const std::string> texts, std::size_t best_at, int best_score,
+                               double match_probability_threshold) {
+  BestTextMatch result;
+  if (best_score < match_probability_threshold) {
+    result.best_match_text = std::nullopt;
+    return result;
+  }
+  result.match_found = true;
+  result.best_match_text = texts[best_at];
+  result.match_probability = best_score;
+  return result;
+}
+
+// The first candidate of the highest ratio to `query` (already processed),
+// as the extraction orders equal scores: in candidate order.
+template <class ProcessedAt>
+BestTextMatch first_best_ratio(const std::string& query, std::span<const std::string> texts,
+                               const ProcessedAt& processed_at, double match_probability_threshold) {
+  int best_score = -1;
+  std::size_t best_at = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const int score = fuzzy::ratio(query, processed_at(i));
+    if (score > best_score) {
+      best_score = score;
+      best_at = i;
+    }
+  }
+  return first_best_match(texts, best_at, best_score, match_probability_threshold);
+}
+
 }  // namespace
 
 BestTextMatch best_text_match(std::string_view text_to_evaluate, std::span<const std::string> list_of_texts_to_choose_from,
@@ -126,6 +164,11 @@ BestTextMatch best_text_match(std::string_view text_to_evaluate, std::span<const
   const std::string stripped = text::strip(text_to_evaluate);
   std::vector<fuzzy::ExtractMatch> matches;
   const bool extract = !list_of_texts_to_choose_from.empty() && !stripped.empty();
+  if (extract && !matches_are_logged())
+    return first_best_ratio(
+        fuzzy::default_processor(stripped), list_of_texts_to_choose_from,
+        [&](std::size_t i) { return fuzzy::default_processor(list_of_texts_to_choose_from[i]); },
+        match_probability_threshold);
   if (extract)
     matches = fuzzy::extract(stripped, list_of_texts_to_choose_from,
                              {.scorer = fuzzy::Scorer::Ratio, .limit = kExtractLimit});
@@ -142,6 +185,10 @@ BestTextMatch best_text_match(std::string_view text_to_evaluate, const PreparedT
   const std::string stripped = text::strip(text_to_evaluate);
   std::vector<fuzzy::ExtractMatch> matches;
   const bool extract = !candidates.empty() && !stripped.empty();
+  if (extract && !matches_are_logged())
+    return first_best_ratio(
+        fuzzy::default_processor(stripped), candidates.texts(),
+        [&](std::size_t i) -> const std::string& { return candidates.processed()[i]; }, match_probability_threshold);
   if (extract) {
     const std::string query = fuzzy::default_processor(stripped);
     std::vector<fuzzy::ExtractMatch> scored;
@@ -161,11 +208,52 @@ BestTextMatch best_text_match(std::string_view text_to_evaluate, const PreparedT
 
 // ---------------------------------------------------------------- word percentages
 
+namespace {
+
+// What best_text_match scores a word at among texts already in the fuzzy
+// ratio's form: the best ratio, 0 below the threshold. Only the score: no
+// candidate is copied, sorted or named.
+int best_ratio_reaching(std::string_view word, const std::vector<std::string>& processed_texts,
+                        double match_probability_threshold) {
+  const std::string stripped = text::strip(word);
+  if (stripped.empty() || processed_texts.empty()) return 0;
+  const std::string query = fuzzy::default_processor(stripped);
+  int best = 0;
+  for (const std::string& candidate : processed_texts) best = std::max(best, fuzzy::ratio(query, candidate));
+  return best < match_probability_threshold ? 0 : best;
+}
+
+// The word percentage when nothing is logged and the threshold is above 0:
+// one word scored 0 makes the product 0, which is below the threshold, so the
+// words after it need no score. Each text of the candidate is processed once
+// for all the words sought.
+double words_percentage_by_best_ratio(const std::vector<std::string>& words, const std::vector<std::string>& in_list,
+                                      double match_probability_threshold) {
+  std::vector<std::string> processed;
+  processed.reserve(in_list.size());
+  for (const std::string& text : in_list) processed.push_back(fuzzy::default_processor(text));
+  double percentage = 100.0;
+  for (const std::string& word : words) {
+    const int score = best_ratio_reaching(word, processed, match_probability_threshold);
+    if (score == 0) return 0.0;
+    percentage = percentage * score / 100.0;
+  }
+  const double n = static_cast<double>(in_list.size());
+  const double penalization = std::fabs(static_cast<double>(words.size()) - n) / n;
+  percentage = percentage * (1.0 - penalization / 4.0);
+  return percentage < match_probability_threshold ? 0.0 : percentage;
+}
+
+}  // namespace
+
 double pn_words_within_other_words_percentage_using_best_text_match(std::string_view words_to_find,
                                                                     std::string_view in_these_words,
                                                                     double match_probability_threshold) {
   const std::vector<std::string> words = separator_words(text::lower(words_to_find));
   const std::vector<std::string> in_list = separator_words(text::lower(in_these_words));
+  // The matches of each word are logged from level 3 on: the full road then.
+  if (match_probability_threshold > 0 && !hostkit::pn_log_enabled(3))
+    return words_percentage_by_best_ratio(words, in_list, match_probability_threshold);
   double percentage = 0.0;
   std::size_t matched_words = 0;
   for (std::size_t seq = 0; seq < words.size(); ++seq) {
@@ -226,9 +314,71 @@ double pn_words_within_other_words_percentage_using_plain_in_strings(std::string
   return percentage;
 }
 
+namespace {
+
+// The word percentages of texts already compared. The percentage depends on
+// the two texts, the threshold and the variants alone, and every term of
+// every ask is compared with the same names again (each step of the attribute
+// search with its own candidates). Only used while nothing of it is logged.
+class KeptWordPercentages {
+ public:
+  std::optional<double> find(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (auto it = kept_.find(key); it != kept_.end()) return it->second;
+    return std::nullopt;
+  }
+  void keep(std::string key, double percentage) {
+    std::lock_guard lock(mutex_);
+    if (kept_.size() >= kBound) kept_.clear();  // texts of many schemas and asks: start again
+    kept_.emplace(std::move(key), percentage);
+  }
+
+ private:
+  static constexpr std::size_t kBound = 50000;
+  std::mutex mutex_;
+  std::unordered_map<std::string, double> kept_;
+};
+
+KeptWordPercentages& kept_word_percentages() {
+  static KeptWordPercentages* kept = new KeptWordPercentages();  // outlives every thread's last ask
+  return *kept;
+}
+
+std::string word_percentage_key(std::string_view words_to_find, std::string_view in_these_words,
+                                double match_probability_threshold, const WordsPercentageOptions& options) {
+  std::string key;
+  key.reserve(words_to_find.size() + in_these_words.size() + 16);
+  key.append(words_to_find).push_back('\0');
+  key.append(in_these_words).push_back('\0');
+  key.append(reinterpret_cast<const char*>(&match_probability_threshold), sizeof match_probability_threshold);
+  key.push_back(options.use_words_matching_similarity_percentage_using_best_text_match ? '1' : '0');
+  key.push_back(options.use_words_matching_similarity_percentage_using_plain_in_strings ? '1' : '0');
+  return key;
+}
+
+double words_percentage_computed(std::string_view words_to_find, std::string_view in_these_words,
+                                 double match_probability_threshold, const WordsPercentageOptions& options);
+
+}  // namespace
+
 double pn_words_within_other_words_percentage(std::string_view words_to_find, std::string_view in_these_words,
                                               double match_probability_threshold,
                                               const WordsPercentageOptions& options) {
+  // Both variants and this function log from level 2 on: the texts are then
+  // compared again, so that every line is written.
+  if (hostkit::pn_log_enabled(kWordPercentageLogLevel))
+    return words_percentage_computed(words_to_find, in_these_words, match_probability_threshold, options);
+  std::string key = word_percentage_key(words_to_find, in_these_words, match_probability_threshold, options);
+  if (const std::optional<double> kept = kept_word_percentages().find(key)) return *kept;
+  const double percentage = words_percentage_computed(words_to_find, in_these_words, match_probability_threshold, options);
+  kept_word_percentages().keep(std::move(key), percentage);
+  return percentage;
+}
+
+namespace {
+
+double words_percentage_computed(std::string_view words_to_find, std::string_view in_these_words,
+                                 double match_probability_threshold, const WordsPercentageOptions& options) {
   double by_best_text_match = 0.0, by_plain_in_strings = 0.0;
   if (options.use_words_matching_similarity_percentage_using_best_text_match)
     by_best_text_match = pn_words_within_other_words_percentage_using_best_text_match(words_to_find, in_these_words,
@@ -253,6 +403,8 @@ double pn_words_within_other_words_percentage(std::string_view words_to_find, st
   }
   return result;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------- word by word
 

@@ -4,8 +4,10 @@
 // and the word-by-word choice among rows of names and locale labels.
 //
 // Each function applies the caller's threshold itself: a score below it counts
-// as 0, a score equal to it is a match. Nothing is cached between calls; the
-// functions log their findings through pn_log and raise nothing for empty input.
+// as 0, a score equal to it is a match. The functions log their findings
+// through pn_log and raise nothing for empty input. Only the combined word
+// percentage of two texts is kept between calls, while nothing of it would be
+// logged: it depends on its arguments alone.
 #pragma once
 
 #include <optional>
