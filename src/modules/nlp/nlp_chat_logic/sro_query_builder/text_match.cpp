@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <unordered_map>
 
@@ -320,28 +319,28 @@ namespace {
 // the two texts, the threshold and the variants alone, and every term of
 // every ask is compared with the same names again (each step of the attribute
 // search with its own candidates). Only used while nothing of it is logged.
+// Each serving thread keeps its own: the look-ups come by the hundred per ask,
+// and one shared table under a lock would make the threads of a busy server
+// queue for it.
 class KeptWordPercentages {
  public:
-  std::optional<double> find(const std::string& key) {
-    std::lock_guard lock(mutex_);
+  std::optional<double> find(const std::string& key) const {
     if (auto it = kept_.find(key); it != kept_.end()) return it->second;
     return std::nullopt;
   }
   void keep(std::string key, double percentage) {
-    std::lock_guard lock(mutex_);
     if (kept_.size() >= kBound) kept_.clear();  // texts of many schemas and asks: start again
     kept_.emplace(std::move(key), percentage);
   }
 
  private:
-  static constexpr std::size_t kBound = 50000;
-  std::mutex mutex_;
+  static constexpr std::size_t kBound = 20000;
   std::unordered_map<std::string, double> kept_;
 };
 
 KeptWordPercentages& kept_word_percentages() {
-  static KeptWordPercentages* kept = new KeptWordPercentages();  // outlives every thread's last ask
-  return *kept;
+  thread_local KeptWordPercentages kept;
+  return kept;
 }
 
 std::string word_percentage_key(std::string_view words_to_find, std::string_view in_these_words,
