@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 
@@ -319,28 +320,39 @@ namespace {
 // the two texts, the threshold and the variants alone, and every term of
 // every ask is compared with the same names again (each step of the attribute
 // search with its own candidates). Only used while nothing of it is logged.
-// Each serving thread keeps its own: the look-ups come by the hundred per ask,
-// and one shared table under a lock would make the threads of a busy server
-// queue for it.
+// The table is cut into shards by the key's hash, each under its own lock:
+// the look-ups come by the hundred per ask, and one lock would make the
+// threads of a busy server queue for it (one table per thread instead would
+// hold its own copy in each of the server's many workers).
 class KeptWordPercentages {
  public:
-  std::optional<double> find(const std::string& key) const {
-    if (auto it = kept_.find(key); it != kept_.end()) return it->second;
+  std::optional<double> find(const std::string& key) {
+    Shard& shard = shard_of(key);
+    std::lock_guard lock(shard.mutex);
+    if (auto it = shard.kept.find(key); it != shard.kept.end()) return it->second;
     return std::nullopt;
   }
   void keep(std::string key, double percentage) {
-    if (kept_.size() >= kBound) kept_.clear();  // texts of many schemas and asks: start again
-    kept_.emplace(std::move(key), percentage);
+    Shard& shard = shard_of(key);
+    std::lock_guard lock(shard.mutex);
+    if (shard.kept.size() >= kBoundPerShard) shard.kept.clear();  // texts of many schemas and asks: start again
+    shard.kept.emplace(std::move(key), percentage);
   }
 
  private:
-  static constexpr std::size_t kBound = 20000;
-  std::unordered_map<std::string, double> kept_;
+  static constexpr std::size_t kShards = 16;
+  static constexpr std::size_t kBoundPerShard = 50000 / kShards;
+  struct Shard {
+    std::mutex mutex;
+    std::unordered_map<std::string, double> kept;
+  };
+  Shard& shard_of(const std::string& key) { return shards_[std::hash<std::string>{}(key) % kShards]; }
+  std::array<Shard, kShards> shards_;
 };
 
 KeptWordPercentages& kept_word_percentages() {
-  thread_local KeptWordPercentages kept;
-  return kept;
+  static auto* kept = new KeptWordPercentages();  // outlives every thread's last ask
+  return *kept;
 }
 
 std::string word_percentage_key(std::string_view words_to_find, std::string_view in_these_words,
