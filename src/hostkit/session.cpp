@@ -1,6 +1,8 @@
 #include "hostkit/session.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -71,9 +73,9 @@ namespace {
 
 // The INSERT text of a model, its parameter names and the columns they take,
 // for one dialect and one choice of the key left to the database. The text is
-// the same for every record of the model: it is kept per serving thread and
-// made again only when the model at that address no longer has the table and
-// column names it was made from (a model built for a while and dropped).
+// the same for every record of the model: it is kept, and made again only
+// when the model at that address no longer has the table and column names it
+// was made from (a model built for a while and dropped).
 struct InsertText {
   const Model* model = nullptr;
   std::string dialect;
@@ -143,23 +145,31 @@ NullKeys null_keys(const Record& record) {
 }
 
 // Kept for records that leave at most one key to the database (every model
-// here); a record leaving several gets a text made for it alone.
-const InsertText& insert_text(const Record& record, const std::string& dialect, const NullKeys& keys) {
+// here); a record leaving several gets a text made for it alone. Shared by
+// the process's threads (a connection is served by a thread of its own, so a
+// text per thread would be made again for most asks), each text immutable
+// once kept.
+std::shared_ptr<const InsertText> insert_text(const Record& record, const std::string& dialect, const NullKeys& keys) {
   // A handful of models take inserts; the bound only guards against a
   // process that keeps building models of its own.
   constexpr size_t kMaxKept = 64;
-  thread_local std::vector<InsertText> kept;
-  thread_local InsertText one_off;
+  static std::mutex mutex;
+  static std::vector<std::shared_ptr<const InsertText>> kept;
   const Model& model = record.model();
-  if (keys.count > 1) return one_off = make_insert_text(record, dialect, keys.last);
-  for (auto& text : kept)
-    if (text.made_from(model, dialect, keys.last)) return text;
-  for (auto& text : kept)
-    if (text.model == &model && text.dialect == dialect && text.generated == keys.last)
-      return text = make_insert_text(record, dialect, keys.last);
+  if (keys.count > 1) return std::make_shared<const InsertText>(make_insert_text(record, dialect, keys.last));
+  {
+    std::lock_guard lock(mutex);
+    for (const auto& text : kept)
+      if (text->made_from(model, dialect, keys.last)) return text;
+  }
+  auto made = std::make_shared<const InsertText>(make_insert_text(record, dialect, keys.last));
+  std::lock_guard lock(mutex);
+  std::erase_if(kept, [&](const auto& text) {
+    return text->model == &model && text->dialect == dialect && text->generated == keys.last;
+  });
   if (kept.size() >= kMaxKept) kept.clear();
-  kept.push_back(make_insert_text(record, dialect, keys.last));
-  return kept.back();
+  kept.push_back(made);
+  return made;
 }
 
 }  // namespace
@@ -169,7 +179,8 @@ void Session::insert(Record& record) {
   const std::string dialect = this->dialect();
   const NullKeys keys = null_keys(record);
   const std::ptrdiff_t generated = keys.last;
-  const InsertText& text = insert_text(record, dialect, keys);
+  const std::shared_ptr<const InsertText> kept = insert_text(record, dialect, keys);
+  const InsertText& text = *kept;
   db::Params params;
   params.reserve(text.parameter_columns.size());
   for (size_t k = 0; k < text.parameter_columns.size(); ++k)
