@@ -1,6 +1,8 @@
 #include "hostkit/session.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -67,43 +69,131 @@ std::vector<Record> Session::select(const Model& model, std::string_view where, 
   return out;
 }
 
-void Session::insert(Record& record) {
+namespace {
+
+// The INSERT text of a model, its parameter names and the columns they take,
+// for one dialect and one choice of the key left to the database. The text is
+// the same for every record of the model: it is kept, and made again only
+// when the model at that address no longer has the table and column names it
+// was made from (a model built for a while and dropped).
+struct InsertText {
+  const Model* model = nullptr;
+  std::string dialect;
+  std::ptrdiff_t generated = -1;  // the column left to the database, or -1
+  std::string table_name;
+  std::vector<std::string> column_names;
+  std::string sql;
+  std::vector<std::string> parameter_names;
+  std::vector<size_t> parameter_columns;
+
+  bool made_from(const Model& m, const std::string& d, std::ptrdiff_t g) const {
+    if (model != &m || generated != g || dialect != d || table_name != m.table_name ||
+        column_names.size() != m.columns.size())
+      return false;
+    for (size_t i = 0; i < column_names.size(); ++i)
+      if (column_names[i] != m.columns[i].name) return false;
+    return true;
+  }
+};
+
+bool left_to_database(const ColumnDef& c, const Value& value) {
+  return c.primary_key && c.kind == ColumnKind::Integer && value.is_null();
+}
+
+// Every integer key column the record leaves null is left out of the list; the
+// last of them is the one read back.
+InsertText make_insert_text(const Record& record, const std::string& dialect, std::ptrdiff_t generated) {
   const Model& model = record.model();
-  auto dialect = this->dialect();
-  // Every ask records a few rows of a dozen columns or more: the lists are
-  // written in place rather than joined from temporaries.
+  InsertText out{&model, dialect, generated, model.table_name, {}, {}, {}, {}};
   std::string names, markers;
   names.reserve(model.columns.size() * 24);
   markers.reserve(model.columns.size() * 6);
-  db::Params params;
-  params.reserve(model.columns.size());
-  const ColumnDef* generated = nullptr;
   for (size_t i = 0; i < model.columns.size(); ++i) {
     const auto& c = model.columns[i];
-    if (c.primary_key && c.kind == ColumnKind::Integer && record.values()[i].is_null()) {
-      generated = &c;
-      continue;
-    }
+    out.column_names.push_back(c.name);
+    if (left_to_database(c, record.values()[i])) continue;
     std::string p = "p" + std::to_string(i);
     if (!names.empty()) names += ", ";
     names += db::quote_identifier(c.name, dialect);
     markers += markers.empty() ? ":" : ", :";
     markers += p;
-    params.push_back({std::move(p), record.values()[i]});
+    out.parameter_names.push_back(std::move(p));
+    out.parameter_columns.push_back(i);
   }
-  std::string sql = fmt::format("INSERT INTO {} ({}) VALUES ({})", db::quote_identifier(model.table_name, dialect),
-                                names, markers);
-  if (names.empty()) sql = fmt::format("INSERT INTO {} DEFAULT VALUES", db::quote_identifier(model.table_name, dialect));
-  if (generated && (dialect == "sqlite" || dialect == "postgresql")) {
-    sql += " RETURNING " + db::quote_identifier(generated->name, dialect);
-    auto result = connection().execute(sql, params);
-    if (!result.rows.empty()) record.set(generated->name, result.rows.front().front());
+  out.sql = fmt::format("INSERT INTO {} ({}) VALUES ({})", db::quote_identifier(model.table_name, dialect), names, markers);
+  if (names.empty()) out.sql = fmt::format("INSERT INTO {} DEFAULT VALUES", db::quote_identifier(model.table_name, dialect));
+  if (generated >= 0 && (dialect == "sqlite" || dialect == "postgresql"))
+    out.sql += " RETURNING " + db::quote_identifier(model.columns[generated].name, dialect);
+  return out;
+}
+
+// The key columns a record leaves null: how many, and the last of them.
+struct NullKeys {
+  size_t count = 0;
+  std::ptrdiff_t last = -1;
+};
+
+NullKeys null_keys(const Record& record) {
+  NullKeys out;
+  const Model& model = record.model();
+  for (size_t i = 0; i < model.columns.size(); ++i)
+    if (left_to_database(model.columns[i], record.values()[i])) {
+      ++out.count;
+      out.last = static_cast<std::ptrdiff_t>(i);
+    }
+  return out;
+}
+
+// Kept for records that leave at most one key to the database (every model
+// here); a record leaving several gets a text made for it alone. Shared by
+// the process's threads (a connection is served by a thread of its own, so a
+// text per thread would be made again for most asks), each text immutable
+// once kept.
+std::shared_ptr<const InsertText> insert_text(const Record& record, const std::string& dialect, const NullKeys& keys) {
+  // A handful of models take inserts; the bound only guards against a
+  // process that keeps building models of its own.
+  constexpr size_t kMaxKept = 64;
+  static std::mutex mutex;
+  static std::vector<std::shared_ptr<const InsertText>> kept;
+  const Model& model = record.model();
+  if (keys.count > 1) return std::make_shared<const InsertText>(make_insert_text(record, dialect, keys.last));
+  {
+    std::lock_guard lock(mutex);
+    for (const auto& text : kept)
+      if (text->made_from(model, dialect, keys.last)) return text;
+  }
+  auto made = std::make_shared<const InsertText>(make_insert_text(record, dialect, keys.last));
+  std::lock_guard lock(mutex);
+  std::erase_if(kept, [&](const auto& text) {
+    return text->model == &model && text->dialect == dialect && text->generated == keys.last;
+  });
+  if (kept.size() >= kMaxKept) kept.clear();
+  kept.push_back(made);
+  return made;
+}
+
+}  // namespace
+
+void Session::insert(Record& record) {
+  const Model& model = record.model();
+  const std::string dialect = this->dialect();
+  const NullKeys keys = null_keys(record);
+  const std::ptrdiff_t generated = keys.last;
+  const std::shared_ptr<const InsertText> kept = insert_text(record, dialect, keys);
+  const InsertText& text = *kept;
+  db::Params params;
+  params.reserve(text.parameter_columns.size());
+  for (size_t k = 0; k < text.parameter_columns.size(); ++k)
+    params.push_back({text.parameter_names[k], record.values()[text.parameter_columns[k]]});
+  if (generated >= 0 && (dialect == "sqlite" || dialect == "postgresql")) {
+    auto result = connection().execute(text.sql, params);
+    if (!result.rows.empty()) record.set(model.columns[generated].name, result.rows.front().front());
     return;
   }
-  connection().execute(sql, params);
-  if (generated) {
+  connection().execute(text.sql, params);
+  if (generated >= 0) {
     auto id = connection().execute(dialect == "mysql" || dialect == "mariadb" ? "SELECT LAST_INSERT_ID()" : "SELECT @@IDENTITY");
-    if (!id.rows.empty()) record.set(generated->name, id.rows.front().front());
+    if (!id.rows.empty()) record.set(model.columns[generated].name, id.rows.front().front());
   }
 }
 

@@ -172,6 +172,7 @@ TEST_F(Recording, QueryAndSentenceCleanUp) {
       {"\u00a0\f x \u3000", "x", "x"},                   // every kind of white space goes at the ends
       {"Show\nthe orders", "Show the orders", "Showthe orders"},
       {" \r\n ", "", ""},
+      {"select  *\t\tfrom\r\n\r\n t \t x", "select * from t x", "select  *\t\tfrom t \t x"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(clean_answer_query_text(c.in), c.query) << c.in;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -167,6 +168,48 @@ TEST(JsonRoundTrip, DumpsOfLoadsIsIdentity) {
 
 // Values inside <script> must not be able to end the element, open a comment
 // or break a line of the script.
+// A value written straight to text reads as the tree of the same value
+// written out, for every kind of value: texts that need escapes, non-finite
+// floats, tuples, nesting, and dicts whose keys are not all texts (1 and "1"
+// make one JSON key, the first place and the last value).
+TEST(JsonOfValues, WrittenStraightAsTheirTreeIsWritten) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<PyValue> values = {
+      PyValue::none(),
+      PyValue::boolean(false),
+      PyValue::integer(-42),
+      PyValue::real(0.1),
+      PyValue::real(1e22),
+      PyValue::real(nan),
+      PyValue::real(-inf),
+      PyValue::str("caf\xc3\xa9 \"quoted\" \\ tab\t \xf0\x9f\x98\x80 \x01 \x7f \xff"),
+      PyValue::list(),
+      PyValue::dict(),
+      PyValue::tuple({PyValue::integer(1), PyValue::str("a")}),
+      PyValue::list({PyValue::list({PyValue::real(2.5)}), PyValue::dict({{PyValue::str("k"), PyValue::none()}})}),
+      PyValue::dict({{PyValue::str("b"), PyValue::integer(1)}, {PyValue::str("a"), PyValue::list()}}),
+      PyValue::dict({{PyValue::integer(1), PyValue::str("int")},
+                     {PyValue::str("x"), PyValue::boolean(true)},
+                     {PyValue::str("1"), PyValue::str("text")},
+                     {PyValue::real(0.5), PyValue::none()},
+                     {PyValue::boolean(true), PyValue::integer(2)}}),
+  };
+  for (const PyValue& value : values) {
+    const std::string expected = json_dumps(to_json(value));
+    std::string written = "prefix ";
+    append_json_value(written, value);
+    EXPECT_EQ(written, "prefix " + expected);
+  }
+  std::string text;
+  append_json_text(text, "line\nbreak \xc3\xb1");
+  EXPECT_EQ(text, json_dumps(ordered_json("line\nbreak \xc3\xb1")));
+  const PyValue with_a_set = PyValue::list({PyValue::integer(1), PyValue::set({PyValue::integer(2)})});
+  std::string unused;
+  EXPECT_THROW(append_json_value(unused, with_a_set), TypeError);
+  EXPECT_THROW(to_json(with_a_set), TypeError);
+}
+
 TEST(ScriptJson, EscapesWhatCouldLeaveTheScript) {
   struct Case {
     std::string text;

@@ -339,6 +339,50 @@ TEST_F(SqliteDb, SessionRoundTripsRecords) {
   EXPECT_EQ(build_model_str_label(*loaded), "Sales");  // title from the first *_name column
 }
 
+// The INSERT of a model is written once and used again; a model that changed
+// its table or columns since (or another model built where a dropped one was)
+// gets its own, and a record that sets its key keeps it while one that leaves
+// it null is given one.
+TEST_F(SqliteDb, InsertsFollowTheModelTheyAreGiven) {
+  auto engine_ptr = std::make_shared<Engine>(engine.url());
+  Session s(engine_ptr);
+  s.execute("CREATE TABLE first_t (eid INTEGER PRIMARY KEY, a TEXT)");
+  s.execute("CREATE TABLE second_t (eid INTEGER PRIMARY KEY, b TEXT, c TEXT)");
+  auto column = [](std::string name, bool key = false) {
+    ColumnDef c;
+    c.name = std::move(name);
+    c.primary_key = key;
+    c.kind = key ? ColumnKind::Integer : ColumnKind::Text;
+    return c;
+  };
+  auto model = std::make_unique<Model>();
+  model->class_name = "First";
+  model->table_name = "first_t";
+  model->columns = {column("eid", true), column("a")};
+  struct Insert {
+    Value eid;
+    const char* text;
+  };
+  for (const Insert& insert : {Insert{Value(), "one"}, Insert{Value(7), "seven"}, Insert{Value(), "eight"}}) {
+    Record r(*model);
+    r.set("eid", insert.eid);
+    r.set("a", insert.text);
+    s.insert(r);
+    EXPECT_FALSE(r.get("eid").is_null()) << insert.text;
+  }
+  EXPECT_EQ(s.execute("SELECT group_concat(eid || ':' || a, ' ') FROM first_t").rows.front().front(),
+            Value("1:one 7:seven 8:eight"));
+
+  model->table_name = "second_t";
+  model->columns = {column("eid", true), column("b"), column("c")};
+  Record changed(*model);
+  changed.set("b", "bee");
+  changed.set("c", "sea");
+  s.insert(changed);
+  EXPECT_EQ(changed.get("eid"), Value(1));
+  EXPECT_EQ(s.execute("SELECT b || c FROM second_t").rows.front().front(), Value("beesea"));
+}
+
 // A record holding only the columns a title is made of gives the title of the
 // whole record, whichever of them are set (title readers fetch only those).
 TEST(RecordTitles, TheTitleColumnsGiveTheWholeRecordsTitle) {

@@ -269,6 +269,28 @@ class JsonWriter {
     key_sep_ = opt_.key_separator.value_or(": ");
   }
 
+  void write_text(std::string_view s) { write_string(s); }
+
+  // What write(to_json(v)) writes, without the tree. A dict whose keys are
+  // all texts holds each once (PyValue::dict keeps the last value of a
+  // repeated key), so its members go out as they are; any other key is
+  // turned into a text first, which can make two keys one: such a dict goes
+  // through the tree.
+  void write_value(const PyValue& v, int level) {
+    switch (v.kind()) {
+      case PyValue::Kind::None: out_ += "null"; return;
+      case PyValue::Kind::Bool: out_ += v.as_bool() ? "true" : "false"; return;
+      case PyValue::Kind::Int: out_ += std::to_string(v.as_int()); return;
+      case PyValue::Kind::Float: write_float(v.as_float()); return;
+      case PyValue::Kind::Str: write_string(v.as_str()); return;
+      case PyValue::Kind::Set: throw TypeError("Object of type set is not JSON serializable");
+      case PyValue::Kind::List:
+      case PyValue::Kind::Tuple: write_value_items(v, level); return;
+      case PyValue::Kind::Dict: write_value_pairs(v, level); return;
+    }
+    out_ += "null";
+  }
+
   template <typename J>
   void write(const J& v, int level) {
     using T = nlohmann::detail::value_t;
@@ -398,6 +420,47 @@ class JsonWriter {
     out_ += '}';
   }
 
+  void write_value_items(const PyValue& v, int level) {
+    if (v.items().empty()) {
+      out_ += "[]";
+      return;
+    }
+    out_ += '[';
+    bool first = true;
+    for (const auto& item : v.items()) {
+      separate(first, level + 1);
+      first = false;
+      write_value(item, level + 1);
+    }
+    if (opt_.indent) newline(level);
+    out_ += ']';
+  }
+
+  void write_value_pairs(const PyValue& v, int level) {
+    const auto& pairs = v.pairs();
+    const bool text_keys =
+        std::all_of(pairs.begin(), pairs.end(), [](const auto& p) { return p.first.kind() == PyValue::Kind::Str; });
+    if (!text_keys || opt_.sort_keys) {
+      write(to_json(v), level);
+      return;
+    }
+    if (pairs.empty()) {
+      out_ += "{}";
+      return;
+    }
+    out_ += '{';
+    bool first = true;
+    for (const auto& [key, value] : pairs) {
+      separate(first, level + 1);
+      first = false;
+      write_string(key.as_str());
+      out_ += key_sep_;
+      write_value(value, level + 1);
+    }
+    if (opt_.indent) newline(level);
+    out_ += '}';
+  }
+
   const DumpOptions& opt_;
   std::string& out_;
   std::string item_sep_;
@@ -419,6 +482,10 @@ std::string dump_any(const J& value, const DumpOptions& options) {
 }
 
 }  // namespace
+
+void append_json_text(std::string& out, std::string_view text) { JsonWriter({}, out).write_text(text); }
+
+void append_json_value(std::string& out, const PyValue& value) { JsonWriter({}, out).write_value(value, 0); }
 
 std::string json_dumps(const ordered_json& value, const DumpOptions& options) { return dump_any(value, options); }
 std::string json_dumps(const nlohmann::json& value, const DumpOptions& options) { return dump_any(value, options); }

@@ -202,6 +202,10 @@ PyValue literal_eval(std::string_view text);
 // as text (str keys as they are, None -> "null", True -> "true", numbers by
 // repr); a tuple key is a TypeError.
 nlohmann::ordered_json to_json(const PyValue& value);
+// json_dumps(to_json(value)) with the default options, appended to `out`
+// without the JSON tree in between; and a text as json_dumps writes it.
+void append_json_value(std::string& out, const PyValue& value);
+void append_json_text(std::string& out, std::string_view text);
 PyValue from_json(const nlohmann::ordered_json& value);
 
 // ---------------------------------------------------------------- str / repr

@@ -15,39 +15,73 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // ---------------------------------------------------------------- writing
+//
+// Written straight into the text, member by member, as json_dumps would
+// write the tree of the same members: an answer records its schema once per
+// ask, and the tree was only ever built to be written.
 
-Json tagged(const char* class_name, const PyValue& fields) {
-  Json out = Json::object();
-  out["__class__"] = class_name;
-  out["data"] = compat::to_json(fields);
-  return out;
-}
+class MemberWriter {
+ public:
+  explicit MemberWriter(std::string& out) : out_(out) { out_ += '{'; }
+  void close() { out_ += '}'; }
 
-Json serialize_object(const Element& element) {
-  if (const ElementList* items = element.items()) {
-    Json out = Json::array();
-    for (const Element& item : *items) out.push_back(serialize_object(item));
-    return out;
+  std::string& member(std::string_view name) {
+    if (!first_) out_ += ", ";
+    first_ = false;
+    compat::append_json_text(out_, name);
+    out_ += ": ";
+    return out_;
   }
-  if (const auto* s = element.subject()) return tagged(s->class_name, s->model_dump());
-  if (const auto* o = element.object()) return tagged(o->class_name, o->model_dump());
-  if (const auto* a = element.attribute()) return tagged(a->class_name, a->model_dump());
-  if (const auto* r = element.relation()) return tagged(r->class_name, r->model_dump());
-  return compat::to_json(*element.value());
+
+ private:
+  std::string& out_;
+  bool first_ = true;
+};
+
+void write_tagged(std::string& out, const char* class_name, const PyValue& fields) {
+  MemberWriter tagged(out);
+  compat::append_json_text(tagged.member("__class__"), class_name);
+  compat::append_json_value(tagged.member("data"), fields);
+  tagged.close();
 }
 
-Json element_member(const std::optional<ElementList>& field) {
-  if (!field) return nullptr;
-  Json out = Json::array();
-  for (const Element& item : *field) out.push_back(serialize_object(item));
-  return out;
+void write_object(std::string& out, const Element& element);
+
+void write_elements(std::string& out, const ElementList& items) {
+  out += '[';
+  bool first = true;
+  for (const Element& item : items) {
+    if (!first) out += ", ";
+    first = false;
+    write_object(out, item);
+  }
+  out += ']';
 }
 
-Json text_member(const std::optional<std::string>& field) { return field ? Json(*field) : Json(nullptr); }
+void write_object(std::string& out, const Element& element) {
+  if (const ElementList* items = element.items()) return write_elements(out, *items);
+  if (const auto* s = element.subject()) return write_tagged(out, s->class_name, s->model_dump());
+  if (const auto* o = element.object()) return write_tagged(out, o->class_name, o->model_dump());
+  if (const auto* a = element.attribute()) return write_tagged(out, a->class_name, a->model_dump());
+  if (const auto* r = element.relation()) return write_tagged(out, r->class_name, r->model_dump());
+  compat::append_json_value(out, *element.value());
+}
 
-Json probability_json(const MatchProbability& p) {
-  if (p.is_integer()) return Json(static_cast<std::int64_t>(p.value()));
-  return Json(p.value());
+void write_element_member(MemberWriter& document, std::string_view name, const std::optional<ElementList>& field) {
+  std::string& out = document.member(name);
+  if (field) write_elements(out, *field);
+  else out += "null";
+}
+
+void write_text_member(MemberWriter& document, std::string_view name, const std::optional<std::string>& field) {
+  std::string& out = document.member(name);
+  if (field) compat::append_json_text(out, *field);
+  else out += "null";
+}
+
+void write_probability(std::string& out, const MatchProbability& p) {
+  if (p.is_integer()) out += std::to_string(static_cast<std::int64_t>(p.value()));
+  else compat::append_json_value(out, PyValue::real(p.value()));
 }
 
 // ---------------------------------------------------------------- reading
@@ -122,25 +156,28 @@ MatchProbability read_probability_member(const Json& document, const char* name)
 }  // namespace
 
 std::string SRO_sentence_schema_class::to_json_str() const {
-  Json document = Json::object();
-  document["nl_sentence_text"] = text_member(nl_sentence_text);
-  document["sentence_schema_subjects"] = element_member(sentence_schema_subjects);
-  document["sentence_schema_relations"] = element_member(sentence_schema_relations);
-  document["sentence_schema_objects"] = element_member(sentence_schema_objects);
-  document["sentence_schema_attributes"] = element_member(sentence_schema_attributes);
-  document["sentence_schema_unmatched_svo_terms"] = element_member(sentence_schema_unmatched_svo_terms);
-  document["sentence_schema_modifier_consumed_svo_terms"] = element_member(sentence_schema_modifier_consumed_svo_terms);
-  document["sentence_schema_orders"] = element_member(sentence_schema_orders);
-  document["sentence_schema_groups"] = element_member(sentence_schema_groups);
-  document["sentence_executable_command"] = text_member(sentence_executable_command);
-  document["sentence_executable_command_type"] = text_member(sentence_executable_command_type);
-  document["sentence_executable_command_any_clause_labels"] =
-      compat::to_json(sentence_executable_command_any_clause_labels);
-  document["sentence_action_to_execute"] = text_member(sentence_action_to_execute);
-  document["sentence_action_specifics"] = compat::to_json(sentence_action_specifics);
-  document["sentence_db_connector_entities"] = compat::to_json(sentence_db_connector_entities);
-  document["SRO_to_SVO_match_probability"] = probability_json(SRO_to_SVO_match_probability);
-  return compat::json_dumps(document);
+  std::string out;
+  out.reserve(4096);
+  MemberWriter document(out);
+  write_text_member(document, "nl_sentence_text", nl_sentence_text);
+  write_element_member(document, "sentence_schema_subjects", sentence_schema_subjects);
+  write_element_member(document, "sentence_schema_relations", sentence_schema_relations);
+  write_element_member(document, "sentence_schema_objects", sentence_schema_objects);
+  write_element_member(document, "sentence_schema_attributes", sentence_schema_attributes);
+  write_element_member(document, "sentence_schema_unmatched_svo_terms", sentence_schema_unmatched_svo_terms);
+  write_element_member(document, "sentence_schema_modifier_consumed_svo_terms", sentence_schema_modifier_consumed_svo_terms);
+  write_element_member(document, "sentence_schema_orders", sentence_schema_orders);
+  write_element_member(document, "sentence_schema_groups", sentence_schema_groups);
+  write_text_member(document, "sentence_executable_command", sentence_executable_command);
+  write_text_member(document, "sentence_executable_command_type", sentence_executable_command_type);
+  compat::append_json_value(document.member("sentence_executable_command_any_clause_labels"),
+                            sentence_executable_command_any_clause_labels);
+  write_text_member(document, "sentence_action_to_execute", sentence_action_to_execute);
+  compat::append_json_value(document.member("sentence_action_specifics"), sentence_action_specifics);
+  compat::append_json_value(document.member("sentence_db_connector_entities"), sentence_db_connector_entities);
+  write_probability(document.member("SRO_to_SVO_match_probability"), SRO_to_SVO_match_probability);
+  document.close();
+  return out;
 }
 
 SRO_sentence_schema_class SRO_sentence_schema_class::from_json_str(std::string_view json_string) {

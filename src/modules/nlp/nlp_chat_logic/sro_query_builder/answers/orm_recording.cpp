@@ -71,7 +71,9 @@ class OrmAnswerWriter {
   std::optional<Record> record(hostkit::Session& session) {
     conn_ = &session.connection();
     std::optional<Record> stored;
-    if (auto existing = first_answer(/*compare_labels=*/true)) {
+    if (!any_answer_to_find_again()) {
+      if (a_.insert_db_query) stored = insert(session);
+    } else if (auto existing = first_answer(/*compare_labels=*/true)) {
       stored = update(*existing);
     } else if (a_.insert_db_query && !first_answer(/*compare_labels=*/false)) {
       stored = insert(session);
@@ -97,14 +99,32 @@ class OrmAnswerWriter {
     return select;
   }
 
+  // What both look-ups below compare: language, dialect and action.
+  void where_same_kind_of_answer(sql::Select& select) const {
+    select.where(equals(answers_, "nl_sentence_language", a_.locale));
+    select.where(equals(answers_, "db_query_dialect", a_.dialect));
+    select.where(equals(answers_, "action_to_execute", a_.action_json));
+  }
+
+  // Whether either look-up below would find anything: a sentence answered for
+  // the first time has no answer to update and none that a new one would
+  // repeat, and one statement tells so instead of two.
+  bool any_answer_to_find_again() const {
+    sql::Select select = answers_of_this_record();
+    where_same_kind_of_answer(select);
+    select.where(sql::or_({sql::and_({equals(answers_, "nl_answer_name", a_.sentence_text),
+                                      equals(answers_, "nl_answer_labels", a_.labels_json)}),
+                           equals(answers_, "nl_sentence", a_.sentence_text)}));
+    select.limit(1);
+    return !sql::execute(*conn_, sql::Statement(select)).rows.empty();
+  }
+
   // The lookup of the answer to update (labels compared) or the duplicate
   // guard (labels not compared); the oldest match first.
   std::optional<Record> first_answer(bool compare_labels) const {
     sql::Select select = answers_of_this_record();
     select.where(equals(answers_, compare_labels ? "nl_answer_name" : "nl_sentence", a_.sentence_text));
-    select.where(equals(answers_, "nl_sentence_language", a_.locale));
-    select.where(equals(answers_, "db_query_dialect", a_.dialect));
-    select.where(equals(answers_, "action_to_execute", a_.action_json));
+    where_same_kind_of_answer(select);
     if (compare_labels) select.where(equals(answers_, "nl_answer_labels", a_.labels_json));
     select.order_by(column(answers_, "eid").asc()).limit(1);
     auto records = sql::execute(*conn_, sql::Statement(select)).records();

@@ -1,6 +1,5 @@
 // The recording entry: cleans the texts, prepares the JSON forms, hands the
 // answer to the branch of its dialect and stamps what came back.
-#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -38,11 +37,16 @@ void stamp_recorded_answer(const hostkit::Record& answer, const NLAnswerRecordin
 }  // namespace
 
 std::string clean_answer_query_text(std::string_view db_query_string) {
-  std::string text(db_query_string);
-  for (char& c : text)
-    if (c == '\r' || c == '\n') c = ' ';
-  static const std::regex blank_runs("[ \t]+");
-  return similarity_core::text::strip(std::regex_replace(text, blank_runs, " "));
+  std::string text;
+  text.reserve(db_query_string.size());
+  bool in_blanks = false;
+  for (char c : db_query_string) {
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (!blank) text += c;
+    else if (!in_blanks) text += ' ';
+    in_blanks = blank;
+  }
+  return similarity_core::text::strip(text);
 }
 
 std::string clean_answer_sentence_text(std::string_view nl_sentence) {

@@ -64,7 +64,9 @@ Json edge_trace(const CauseEffectGraph& graph) {
     xs.insert(xs.end(), {(*first.position_xy)[0], (*second.position_xy)[0], nullptr});
     ys.insert(ys.end(), {(*first.position_xy)[1], (*second.position_xy)[1], nullptr});
   }
-  return {{"type", "scatter"}, {"x", xs},       {"y", ys}, {"mode", "lines"},
+  // The arrays are moved into the trace: a name beside an array in a brace
+  // list would copy it.
+  return {{"type", "scatter"}, {"x", std::move(xs)}, {"y", std::move(ys)}, {"mode", "lines"},
           {"line", {{"width", 0.5}, {"color", "#888"}}},  {"textposition", "top center"}};
 }
 
@@ -97,11 +99,11 @@ Json node_trace(const CauseEffectGraph& graph, const CauseEffectChartOptions& o)
   // The mode is written without blanks: the browser library reads the flags
   // of "text + markers" as unknown and would fall back to lines.
   return {{"type", "scatter"},
-          {"x", xs},
-          {"y", ys},
+          {"x", std::move(xs)},
+          {"y", std::move(ys)},
           {"mode", "text+markers"},
           {"hoverinfo", "text"},
-          {"text", texts},
+          {"text", std::move(texts)},
           {"textposition", "top center"},
           // A label above a node of the top row stays whole: the axes leave
           // room for it (see axis_ranges) and it is not cut at their edge.
@@ -110,10 +112,10 @@ Json node_trace(const CauseEffectGraph& graph, const CauseEffectChartOptions& o)
            {{"showscale", numeric_colors},
             {"colorscale", "Blues"},
             {"reversescale", false},
-            {"symbol", symbols},
-            {"color", colors},
-            {"size", sizes},
-            {"line", {{"width", line_widths}, {"color", line_colors}}},
+            {"symbol", std::move(symbols)},
+            {"color", std::move(colors)},
+            {"size", std::move(sizes)},
+            {"line", {{"width", std::move(line_widths)}, {"color", std::move(line_colors)}}},
             {"colorbar",
              {{"thickness", 15},
               {"title", {{"text", compat::html_escape(o.colorbar_label)}, {"side", "right"}}},
@@ -176,9 +178,9 @@ Json chart_layout(const hostkit::Record& entity, const CauseEffectGraph& graph, 
   for (auto& a : edge_label_annotations(o.edge_labels)) annotations.push_back(std::move(a));
   const Json hidden_axis = {{"showgrid", false}, {"zeroline", false}, {"showticklabels", false}};
   Json xaxis = hidden_axis, yaxis = hidden_axis;
-  if (const auto ranges = axis_ranges(graph)) {
-    xaxis["range"] = ranges->first;
-    yaxis["range"] = ranges->second;
+  if (auto ranges = axis_ranges(graph)) {
+    xaxis["range"] = std::move(ranges->first);
+    yaxis["range"] = std::move(ranges->second);
   }
   return {{"title", {{"text", "<br>" + compat::html_escape(title)}, {"font", {{"size", 16}}}}},
           {"plot_bgcolor", "rgba(0,0,0,0)"},
@@ -187,9 +189,9 @@ Json chart_layout(const hostkit::Record& entity, const CauseEffectGraph& graph, 
           {"showlegend", false},
           {"hovermode", "closest"},
           {"margin", {{"b", 24}, {"l", 5}, {"r", 5}, {"t", 40}}},
-          {"annotations", annotations},
-          {"xaxis", xaxis},
-          {"yaxis", yaxis}};
+          {"annotations", std::move(annotations)},
+          {"xaxis", std::move(xaxis)},
+          {"yaxis", std::move(yaxis)}};
 }
 
 // The figure as a chart container and the script that draws into it; the

@@ -177,7 +177,13 @@ std::pair<CauseEffectGraph&, EdgeLabels> add_nodes_to_cause_effect_elements(
     const std::variant<CauseEffectNodeTable, data_substrate::PN_Rset>& nodes_to_add, CauseEffectGraph& Graph,
     std::int64_t number_of_levels, std::int64_t my_level, std::int64_t larger_vertical_elements,
     const CauseEffectLevelOptions& options) {
-  const SharedMarkerDict default_marker_dict = fallback_marker_dict(options.default_colorbar_label);
+  // Made on the first node that needs it: a table that brings a dictionary
+  // for every row needs none.
+  SharedMarkerDict default_marker_dict;
+  auto fallback = [&]() -> const SharedMarkerDict& {
+    if (!default_marker_dict) default_marker_dict = fallback_marker_dict(options.default_colorbar_label);
+    return default_marker_dict;
+  };
   EdgeLabels edge_labels;
   CauseEffectNodeTable styled;
   const CauseEffectNodeTable* table = std::get_if<CauseEffectNodeTable>(&nodes_to_add);
@@ -200,7 +206,7 @@ std::pair<CauseEffectGraph&, EdgeLabels> add_nodes_to_cause_effect_elements(
     attributes->progress = has_progress ? frame.at(r, "progress") : Value(random_progress());
     attributes->color = has_color ? frame.at(r, "color") : Value("lightblue");
     attributes->marker_dict =
-        table->marker_dict && r < table->marker_dict->size() ? (*table->marker_dict)[r] : default_marker_dict;
+        table->marker_dict && r < table->marker_dict->size() ? (*table->marker_dict)[r] : fallback();
     attributes->url = frame.at(r, "url").to_text();
     link_to_cause(Graph, *table, r, node, attributes, edge_labels);
   }
