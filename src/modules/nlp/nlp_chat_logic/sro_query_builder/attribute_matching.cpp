@@ -729,22 +729,51 @@ bool words_are_an_attribute_name(const Frame& schema_entity_attributes, const st
 
 namespace {
 
-// The rows whose name or label is the term, letter case and accents aside;
-// only rows `among` keeps, when given (no copy of the others made first).
-Frame rows_named_whole(const Frame& rows, std::string_view term,
-                       const std::function<bool(std::size_t)>& among = nullptr) {
+// The rows whose name or label is the term, letter case and accents aside.
+Frame rows_named_whole(const Frame& rows, std::string_view term) {
   if (rows.rows() == 0 || !rows.has_column("ENTITY_ATTR_NAME")) return rows.head(0);
   const std::string wanted = lexicon::folded(term);
   if (wanted.empty()) return rows.head(0);
   const bool labelled = rows.has_column("ENTITY_ATTR_NAME_LOCALE");
   return rows_where(rows, [&](std::size_t i) {
-    if (among && !among(i)) return false;
     return lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_ATTR_NAME"))) == wanted ||
            (labelled && lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_ATTR_NAME_LOCALE"))) == wanted);
   });
 }
 
 bool names_whole(const Frame& rows, std::string_view term) { return rows_named_whole(rows, term).rows() > 0; }
+
+// The names and labels of a schema's attributes folded, row by row (no labels
+// without their column).
+struct FoldedNamesAndLabels {
+  std::vector<std::string> names;
+  std::vector<std::string> labels;
+};
+
+FoldedNamesAndLabels fold_names_and_labels(const Frame& table) {
+  FoldedNamesAndLabels out;
+  for (const Value& v : table.column("ENTITY_ATTR_NAME")) out.names.push_back(lexicon::folded(detail::cell_text(v)));
+  if (table.has_column("ENTITY_ATTR_NAME_LOCALE"))
+    for (const Value& v : table.column("ENTITY_ATTR_NAME_LOCALE"))
+      out.labels.push_back(lexicon::folded(detail::cell_text(v)));
+  return out;
+}
+
+// rows_named_whole over a whole schema's attributes: their folded names and
+// labels are kept while the table's name columns are the same, as every ask
+// searches the same schema.
+Frame schema_rows_named_whole(const Frame& table, std::string_view term,
+                              const std::function<bool(std::size_t)>& among) {
+  if (table.rows() == 0 || !table.has_column("ENTITY_ATTR_NAME")) return table.head(0);
+  const std::string wanted = lexicon::folded(term);
+  if (wanted.empty()) return table.head(0);
+  static ColumnMemo<FoldedNamesAndLabels> memo({"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"});
+  const auto folded = memo.get(table, [&] { return fold_names_and_labels(table); });
+  const bool labelled = !folded->labels.empty();
+  return rows_where(table, [&](std::size_t i) {
+    return among(i) && (folded->names[i] == wanted || (labelled && folded->labels[i] == wanted));
+  });
+}
 
 // A pronoun among the terms that stands for records named before ("them",
 // "ellos").
@@ -982,7 +1011,7 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     // "status", is too common a word to reach beyond the sentence.)
     if (!options.find_exact_attribute_name && detail::split_words(attribute_name).size() >= 2 &&
         !names_whole(selected, attribute_name)) {
-      Frame whole = rows_named_whole(table, attribute_name, type_ok);
+      Frame whole = schema_rows_named_whole(table, attribute_name, type_ok);
       if (whole.rows() > 0) {
         if (whole.rows() > 1 && SVO_sub_sentence) whole = owners_named_first(whole, *SVO_sub_sentence, synonyms_df);
         selected = std::move(whole);
