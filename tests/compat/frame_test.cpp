@@ -1,6 +1,7 @@
 // Frame: construction, access, row operations, reshaping and exports.
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -84,6 +85,34 @@ TEST_F(SalesFrame, SetInsertDropColumns) {
   EXPECT_EQ(sales.rows(), 7u);
   EXPECT_EQ(compat::py_repr(sales.index().back()), "6");
   EXPECT_THROW(sales.append_row({1}), std::invalid_argument);
+}
+
+// Copies and the rows taken from a frame share its column names until one of
+// them changes its own: the others keep theirs.
+TEST_F(SalesFrame, ColumnChangesStayInTheChangedCopy) {
+  const std::vector<std::string> names = {"region", "product", "qty", "price"};
+  const std::vector<std::function<void(Frame&)>> changes = {
+      [](Frame& f) { f.set_column("total", std::vector<Value>(f.rows(), Value(0))); },
+      [](Frame& f) { f.insert_column(1, "id", std::vector<Value>(f.rows(), Value(1))); },
+      [](Frame& f) { EXPECT_TRUE(f.drop_column("qty")); },
+      [](Frame& f) { f = std::move(f).rename({{"qty", "quantity"}}); },
+  };
+  for (std::size_t k = 0; k < changes.size(); ++k) {
+    const Frame original = sales;
+    Frame copy = sales;
+    Frame rows = sales.head(2);
+    changes[k](copy);
+    changes[k](rows);
+    EXPECT_NE(copy.column_names(), names) << k;
+    EXPECT_EQ(copy.column_names(), rows.column_names()) << k;
+    EXPECT_EQ(sales.column_names(), names) << k;
+    EXPECT_EQ(original.column_names(), names) << k;
+    EXPECT_EQ(sales, original) << k;
+    Frame changed_first = sales;
+    const Frame kept = changed_first.head(3);
+    changes[k](changed_first);
+    EXPECT_EQ(kept.column_names(), names) << k;
+  }
 }
 
 TEST(FrameBuild, FirstColumnSetsTheRowCount) {

@@ -19,10 +19,12 @@ using namespace reltest;
 ClassificationServices searchable(std::vector<std::string> types, std::vector<std::string> attributes) {
   ClassificationServices s;
   s.initialize_entity_types_classification = [types] {
-    return Frame::from_columns({{"entity_type_name", std::vector<Value>(types.begin(), types.end())}});
+    return std::make_shared<const Frame>(
+        Frame::from_columns({{"entity_type_name", std::vector<Value>(types.begin(), types.end())}}));
   };
   s.initialize_attribute_types_classification = [attributes] {
-    return Frame::from_columns({{"attribute_type_name", std::vector<Value>(attributes.begin(), attributes.end())}});
+    return std::make_shared<const Frame>(
+        Frame::from_columns({{"attribute_type_name", std::vector<Value>(attributes.begin(), attributes.end())}}));
   };
   s.train_entity_types_classification_data = [](const hostkit::Record*, const std::string&, const Frame*,
                                                 const std::vector<std::string>&, const std::vector<std::string>&) {

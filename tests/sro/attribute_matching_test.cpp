@@ -211,6 +211,38 @@ TEST(AttributeDetermination, RowPositionTypesAndElementPositions) {
   EXPECT_EQ(modifier_list_repr(beyond.SVO_attribute_modifiers_lists), "[[]]");
 }
 
+// A name of several words written whole names its attribute anywhere in the
+// schema: each schema read anew (one after the other, as asks of different
+// databases come), of the rows of the types asked for.
+TEST(AttributeDetermination, WholeNameFoundInEachSchemaAsItIsNow) {
+  srotest::QuietLog quiet;
+  auto schema = [](const std::string& owner, const std::string& label, const std::string& type) {
+    return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE", "ENTITY_ATTR_NAME",
+                             "ENTITY_ATTR_NAME_LOCALE", "ATTRIBUTE_TYPE_NAME"},
+                            {{"Warehouse", "Warehouse", "code", "code", "VARCHAR"},
+                             {owner, owner, "sent_on", label, type}});
+  };
+  struct Case {
+    Frame table;
+    std::vector<std::string> types;
+    std::string owner;
+  };
+  const std::vector<Case> cases = {
+      {schema("Order", "shipping date", "DATE"), {"*"}, "Order"},
+      {schema("Parcel", "shipping date", "DATE"), {"*"}, "Parcel"},
+      {schema("Parcel", "shipping date", "DATE"), {"DATE"}, "Parcel"},
+      {schema("Parcel", "shipping date", "DATE"), {"VARCHAR"}, "-"},
+      {schema("Parcel", "Shipping Date", "DATE"), {"*"}, "Parcel"},
+      {schema("Parcel", "delivery date", "DATE"), {"*"}, "-"},
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const auto m = determine_attribute_in_schema(" ", "shipping date", 0, nullptr, &cases[k].table, nullptr, nullptr,
+                                                 srotest::vocabulary("en"), {.attribute_types = cases[k].types});
+    const bool whole = !m.schema_attributes.empty() && m.match_probability == 100;
+    EXPECT_EQ(whole ? m.schema_attributes[0].schema_attribute_subject_name : std::string("-"), cases[k].owner) << k;
+  }
+}
+
 TEST(AttributeDetermination, SubSentenceSubjectsAreTriedOverTheSentencesEntityTypes) {
   srotest::QuietLog quiet;
   const auto schema = srotest::demo_schema("en");

@@ -243,6 +243,39 @@ TEST(CompiledVocabulary, IsKeptWhileItsTableLives) {
   EXPECT_EQ(zembrota::sro_query_builder::testing::cached_vocabulary_count(), before);
 }
 
+// A thread keeps the vocabularies it used last: a table made after another
+// one is gone (often at the same address) and a list of other types each
+// read their own words, never the ones kept for what came before.
+TEST(CompiledVocabulary, KeptVocabularyFollowsTheTableAndTypes) {
+  srotest::QuietLog quiet;
+  const std::string header = "term,synonym,keyword_type,interpretation\n";
+  struct Case {
+    std::string csv;
+    std::vector<std::string> types;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {header + "ascending,upward,order,\n", {"*"}, "ascending"},
+      {header + "rising,upward,order,\n", {"*"}, "rising"},
+      {header + "rising,upward,order,\nclimbing,upward,trend,\n", {"trend"}, "climbing"},
+      {header + "rising,upward,order,\nclimbing,upward,trend,\n", {"order"}, "rising"},
+      {header + "rising,downward,order,\n", {"*"}, ""},
+  };
+  for (const Case& c : cases) {
+    const auto table = synonyms_from_csv(c.csv);
+    const auto found = identify_keywords(
+        "en", "upward", {.match_probability_threshold = 100, .include_keyword_types = c.types, .synonyms_df = table});
+    EXPECT_EQ(found.keywords, c.expected) << c.csv;
+  }
+  const auto both = synonyms_from_csv(header + "rising,upward,order,\nclimbing,upward,trend,\n");
+  for (const auto& [types, expected] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"trend"}, "climbing"}, {{"order"}, "rising"}, {{"trend"}, "climbing"}}) {
+    const auto found = identify_keywords(
+        "en", "upward", {.match_probability_threshold = 100, .include_keyword_types = types, .synonyms_df = both});
+    EXPECT_EQ(found.keywords, expected) << types.front();
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -129,11 +129,11 @@ zembrota::sro_query_builder::ClassificationServices FakeClassification::services
   const auto attributes = attribute_names;
   s.initialize_entity_types_classification = [types] {
     std::vector<hostkit::Value> cells(types.begin(), types.end());
-    return Frame::from_columns({{"entity_type_name", cells}});
+    return std::make_shared<const Frame>(Frame::from_columns({{"entity_type_name", cells}}));
   };
   s.initialize_attribute_types_classification = [attributes] {
     std::vector<hostkit::Value> cells(attributes.begin(), attributes.end());
-    return Frame::from_columns({{"attribute_type_name", cells}});
+    return std::make_shared<const Frame>(Frame::from_columns({{"attribute_type_name", cells}}));
   };
   s.train_entity_types_classification_data = [](const hostkit::Record*, const std::string&, const Frame*,
                                                 const std::vector<std::string>&, const std::vector<std::string>&) {

@@ -66,11 +66,14 @@ class ColumnMemo {
     return true;
   }
 
-  // The same kinds and values (1 and 1.0 or true differ here).
+  // The same kinds and values (1 and 1.0 or true differ here). Texts, nearly
+  // every cell of a schema frame, are compared in place.
   static bool identical(const std::vector<Value>& a, const std::vector<Value>& b) {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (a[i].kind() != b[i].kind() || !(a[i] == b[i])) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i].kind() != b[i].kind()) return false;
+      if (a[i].is_text() ? a[i].as_text() != b[i].as_text() : !(a[i] == b[i])) return false;
+    }
     return true;
   }
 

@@ -103,9 +103,11 @@ Frame Frame::set_index(std::string_view column) const {
   Frame out = *this;
   out.index_ = columns_[pos];
   out.index_name_ = names_[pos];
-  out.names_.erase(out.names_.begin() + static_cast<std::ptrdiff_t>(pos));
+  auto& names = out.names_.edit();
+  names.erase(names.begin() + static_cast<std::ptrdiff_t>(pos));
   out.columns_.erase(out.columns_.begin() + static_cast<std::ptrdiff_t>(pos));
-  out.levels_.erase(out.levels_.begin() + static_cast<std::ptrdiff_t>(pos));
+  auto& levels = out.levels_.edit();
+  levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(pos));
   return out;
 }
 
@@ -133,9 +135,9 @@ const Value& Frame::at(std::size_t row, std::string_view column) const {
 }
 
 void Frame::add_column(std::string name, std::vector<Value> values, std::vector<Value> levels) {
-  names_.push_back(std::move(name));
+  names_.edit().push_back(std::move(name));
   columns_.push_back(std::move(values));
-  levels_.push_back(std::move(levels));
+  levels_.edit().push_back(std::move(levels));
 }
 
 void Frame::set_column(std::string name, std::vector<Value> values) {
@@ -147,7 +149,7 @@ void Frame::set_column(std::string name, std::vector<Value> values) {
   }
   if (auto pos = column_position(name)) {
     columns_[*pos] = std::move(values);
-    levels_[*pos].clear();
+    if (!levels_[*pos].empty()) levels_.edit()[*pos].clear();
   } else {
     add_column(std::move(name), std::move(values));
   }
@@ -160,18 +162,22 @@ void Frame::insert_column(std::size_t position, std::string name, std::vector<Va
         fmt::format("column '{}' has {} values, the frame has {} rows", name, values.size(), rows()));
   position = std::min(position, cols());
   auto at = static_cast<std::ptrdiff_t>(position);
-  names_.insert(names_.begin() + at, std::move(name));
+  auto& names = names_.edit();
+  names.insert(names.begin() + at, std::move(name));
   columns_.insert(columns_.begin() + at, std::move(values));
-  levels_.insert(levels_.begin() + at, std::vector<Value>{});
+  auto& levels = levels_.edit();
+  levels.insert(levels.begin() + at, std::vector<Value>{});
 }
 
 bool Frame::drop_column(std::string_view name) {
   auto pos = column_position(name);
   if (!pos) return false;
   auto at = static_cast<std::ptrdiff_t>(*pos);
-  names_.erase(names_.begin() + at);
+  auto& names = names_.edit();
+  names.erase(names.begin() + at);
   columns_.erase(columns_.begin() + at);
-  levels_.erase(levels_.begin() + at);
+  auto& levels = levels_.edit();
+  levels.erase(levels.begin() + at);
   return true;
 }
 
@@ -327,7 +333,7 @@ Frame Frame::sort_index(bool ascending) const {
 Frame Frame::rename(const std::map<std::string, std::string>& names) const& { return Frame(*this).rename(names); }
 
 Frame Frame::rename(const std::map<std::string, std::string>& names) && {
-  for (auto& name : names_)
+  for (auto& name : names_.edit())
     if (auto it = names.find(name); it != names.end()) name = it->second;
   return std::move(*this);
 }

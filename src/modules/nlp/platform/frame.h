@@ -25,6 +25,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "hostkit/value.h"
+#include "modules/nlp/platform/shared_list.h"
 
 namespace zembrota {
 
@@ -164,7 +165,7 @@ class Frame {
   // True when there are no rows or no columns.
   bool empty() const { return rows() == 0 || cols() == 0; }
 
-  const std::vector<std::string>& column_names() const { return names_; }
+  const std::vector<std::string>& column_names() const { return names_.items(); }
   bool has_column(std::string_view name) const { return column_position(name).has_value(); }
   std::optional<std::size_t> column_position(std::string_view name) const;
 
@@ -274,9 +275,9 @@ class Frame {
   void add_column(std::string name, std::vector<Value> values, std::vector<Value> levels = {});
   [[nodiscard]] Frame with_rows(const std::vector<std::size_t>& positions) const;
 
-  std::vector<std::string> names_;
+  SharedList<std::string> names_;
   std::vector<std::vector<Value>> columns_;
-  std::vector<std::vector<Value>> levels_;
+  SharedList<std::vector<Value>> levels_;
   std::vector<Value> index_;
   std::string index_name_;
 };

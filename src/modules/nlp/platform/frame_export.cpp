@@ -404,7 +404,7 @@ void append_csv_line(std::string& out, const std::vector<std::string>& fields) {
 
 std::string Frame::to_csv() const {
   std::string out;
-  append_csv_line(out, names_);
+  append_csv_line(out, names_.items());
   std::vector<std::string> fields(cols());
   for (std::size_t r = 0; r < rows(); ++r) {
     for (std::size_t c = 0; c < cols(); ++c) fields[c] = csv_text(columns_[c][r]);

@@ -2,9 +2,11 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -73,10 +75,37 @@ std::vector<std::string> column_texts(const Frame& table, const char* column) {
   return out;
 }
 
+// The texts of a column read in place: a text cell is viewed where it is, any
+// other cell is written out once. Valid while the table lives unchanged.
+class ColumnTextViews {
+ public:
+  ColumnTextViews(const Frame& table, const char* column) {
+    const auto& cells = table.column(column);
+    views_.reserve(cells.size());
+    for (const Value& c : cells) {
+      if (c.is_text()) {
+        views_.emplace_back(c.as_text());
+      } else {
+        written_.push_back(detail::cell_text(c));
+        views_.emplace_back(written_.back());
+      }
+    }
+  }
+  ColumnTextViews(const ColumnTextViews&) = delete;
+  ColumnTextViews& operator=(const ColumnTextViews&) = delete;
+
+  std::string_view operator[](std::size_t i) const { return views_[i]; }
+
+ private:
+  std::deque<std::string> written_;  // stable addresses for the views
+  std::vector<std::string_view> views_;
+};
+
 Frame rows_where(const Frame& table, const std::function<bool(std::size_t)>& keep) {
-  std::vector<bool> mask(table.rows());
-  for (std::size_t i = 0; i < table.rows(); ++i) mask[i] = keep(i);
-  return table.filter(mask);
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < table.rows(); ++i)
+    if (keep(i)) kept.push_back(i);
+  return table.take(kept);
 }
 
 void log_closing(std::string_view term, const Result& result) {
@@ -99,6 +128,10 @@ void collect_entity_names(const ElementList* list, std::vector<std::string>& out
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+bool contains(const std::vector<std::string>& list, std::string_view item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
@@ -710,6 +743,38 @@ Frame rows_named_whole(const Frame& rows, std::string_view term) {
 
 bool names_whole(const Frame& rows, std::string_view term) { return rows_named_whole(rows, term).rows() > 0; }
 
+// The names and labels of a schema's attributes folded, row by row (no labels
+// without their column).
+struct FoldedNamesAndLabels {
+  std::vector<std::string> names;
+  std::vector<std::string> labels;
+};
+
+FoldedNamesAndLabels fold_names_and_labels(const Frame& table) {
+  FoldedNamesAndLabels out;
+  for (const Value& v : table.column("ENTITY_ATTR_NAME")) out.names.push_back(lexicon::folded(detail::cell_text(v)));
+  if (table.has_column("ENTITY_ATTR_NAME_LOCALE"))
+    for (const Value& v : table.column("ENTITY_ATTR_NAME_LOCALE"))
+      out.labels.push_back(lexicon::folded(detail::cell_text(v)));
+  return out;
+}
+
+// rows_named_whole over a whole schema's attributes: their folded names and
+// labels are kept while the table's name columns are the same, as every ask
+// searches the same schema.
+Frame schema_rows_named_whole(const Frame& table, std::string_view term,
+                              const std::function<bool(std::size_t)>& among) {
+  if (table.rows() == 0 || !table.has_column("ENTITY_ATTR_NAME")) return table.head(0);
+  const std::string wanted = lexicon::folded(term);
+  if (wanted.empty()) return table.head(0);
+  static ColumnMemo<FoldedNamesAndLabels> memo({"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"});
+  const auto folded = memo.get(table, [&] { return fold_names_and_labels(table); });
+  const bool labelled = !folded->labels.empty();
+  return rows_where(table, [&](std::size_t i) {
+    return among(i) && (folded->names[i] == wanted || (labelled && folded->labels[i] == wanted));
+  });
+}
+
 // A pronoun among the terms that stands for records named before ("them",
 // "ellos").
 bool points_back(const SvoSubSentenceRef& sub) {
@@ -868,12 +933,12 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     hostkit::pn_log(1, {"Find attributes for ", attribute_name, " in these schema_entities_so_far_in_sentence",
                         detail::texts_repr(entities)});
 
-    const std::vector<std::string> owners = column_texts(table, "ENTITY_TYPE_NAME");
-    const std::vector<std::string> owner_labels = column_texts(table, "ENTITY_TYPE_NAME_LOCALE");
+    const ColumnTextViews owners(table, "ENTITY_TYPE_NAME");
+    const ColumnTextViews owner_labels(table, "ENTITY_TYPE_NAME_LOCALE");
     const bool all_types = options.attribute_types == std::vector<std::string>{"*"};
-    std::vector<std::string> types;
-    if (!all_types) types = column_texts(table, "ATTRIBUTE_TYPE_NAME");
-    auto type_ok = [&](std::size_t i) { return all_types || contains(options.attribute_types, types[i]); };
+    std::optional<ColumnTextViews> types;
+    if (!all_types) types.emplace(table, "ATTRIBUTE_TYPE_NAME");
+    auto type_ok = [&](std::size_t i) { return all_types || contains(options.attribute_types, (*types)[i]); };
     auto owned_by = [&](std::size_t i, const std::vector<std::string>& names) {
       return contains(names, owners[i]) || contains(names, owner_labels[i]);
     };
@@ -946,8 +1011,7 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     // "status", is too common a word to reach beyond the sentence.)
     if (!options.find_exact_attribute_name && detail::split_words(attribute_name).size() >= 2 &&
         !names_whole(selected, attribute_name)) {
-      Frame whole = rows_where(table, [&](std::size_t i) { return type_ok(i); });
-      whole = rows_named_whole(whole, attribute_name);
+      Frame whole = schema_rows_named_whole(table, attribute_name, type_ok);
       if (whole.rows() > 0) {
         if (whole.rows() > 1 && SVO_sub_sentence) whole = owners_named_first(whole, *SVO_sub_sentence, synonyms_df);
         selected = std::move(whole);

@@ -356,20 +356,23 @@ std::vector<std::string> stored_forms(std::string_view locale, const std::string
 
 namespace {
 std::mutex g_services_mutex;
-std::optional<ClassificationServices> g_services;
+std::shared_ptr<const ClassificationServices> g_services;
 }  // namespace
 
 void bind_classification_services(ClassificationServices services) {
+  auto bound = std::make_shared<const ClassificationServices>(std::move(services));
   std::lock_guard lock(g_services_mutex);
-  g_services = std::move(services);
+  g_services = std::move(bound);
 }
 
-ClassificationServices classification_services() {
+std::shared_ptr<const ClassificationServices> bound_classification_services() {
   std::lock_guard lock(g_services_mutex);
   if (!g_services)
     throw ClassificationServicesNotBound("the sentence parsing pipeline has not bound its classification services");
-  return *g_services;
+  return g_services;
 }
+
+ClassificationServices classification_services() { return *bound_classification_services(); }
 
 // ---------------------------------------------------------------- the three operations
 
@@ -410,7 +413,8 @@ EntityTypeAndAttribute determine_attribute_in_schema_from_classification_or_attr
   std::vector<SvoToken> object_tokens = term_token(
       SVO_sub_sentence->object_tokens, identify_attribute_as_subject_or_object == "Object", object_element_seq);
   if (subject_tokens.empty() && object_tokens.empty()) return {};
-  const ClassificationServices services = classification_services();
+  const auto bound = bound_classification_services();
+  const ClassificationServices& services = *bound;
   keep_classifiable(subject_tokens, services, locale, options.synonyms_df);
   keep_classifiable(object_tokens, services, locale, options.synonyms_df);
   if (subject_tokens.empty() && object_tokens.empty()) return {};
@@ -427,13 +431,14 @@ EntityTypeAndAttribute determine_attribute_in_schema_from_classification(
     const std::vector<SvoToken>& SVO_object_tokens, const std::vector<SvoToken>& SVO_subject_tokens,
     const hostkit::Record* entity, const std::string& locale, double match_probability_threshold,
     const Frame* schema_entity_attributes) {
-  const ClassificationServices services = classification_services();
-  const Frame entity_types = services.initialize_entity_types_classification();
-  const Frame attribute_types = services.initialize_attribute_types_classification();
+  const auto bound = bound_classification_services();
+  const ClassificationServices& services = *bound;
+  const auto entity_types = services.initialize_entity_types_classification();
+  const auto attribute_types = services.initialize_attribute_types_classification();
   auto data = [&] {
     return services.train_entity_types_classification_data(entity, locale, schema_entity_attributes,
-                                                           column_texts(attribute_types, "attribute_type_name"),
-                                                           column_texts(entity_types, "entity_type_name"));
+                                                           column_texts(*attribute_types, "attribute_type_name"),
+                                                           column_texts(*entity_types, "entity_type_name"));
   };
   const ClassificationPipeline nlp = pipeline_for(locale, data, services);
   const Frame tokens_df = services.create_tokens_list(nlp, SVO_subject_tokens, SVO_object_tokens);
@@ -478,11 +483,11 @@ StoredValueMatch search_stored_value(std::string_view locale, std::string_view t
   if (!data_substrate::_is_local_connector(DbConnector_entity))
     return search_value_index(locale, attribute_value, *schema_entity_attributes, sentence_entity_types,
                               *DbConnector_entity, factor);
-  const ClassificationServices services = classification_services();
+  const auto services = bound_classification_services();
   const std::vector<std::string> classified_types =
-      column_texts(services.initialize_entity_types_classification(), "entity_type_name");
+      column_texts(*services->initialize_entity_types_classification(), "entity_type_name");
   const std::vector<std::string> classified_attributes =
-      column_texts(services.initialize_attribute_types_classification(), "attribute_type_name");
+      column_texts(*services->initialize_attribute_types_classification(), "attribute_type_name");
   const std::vector<std::string> scope = data_substrate::pn_unique_list(sentence_entity_types);
   const ValueSearchBest best = search_both_scopes(*schema_entity_attributes, classified_types, classified_attributes,
                                                   scope, factor, attribute_value);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -153,12 +154,54 @@ const std::shared_ptr<const KeywordVocabulary>& empty_vocabulary() {
   return empty;
 }
 
+// The vocabularies this thread used last, by table object and type list: an
+// ask looks up keywords some hundred times with a handful of lists, and the
+// shared cache costs a key string and a lock per look-up. The table is held
+// weakly, as in the shared cache: a table gone (or another one at its
+// address) finds no entry here.
+class RecentVocabularies {
+ public:
+  std::shared_ptr<const KeywordVocabulary> find(const SynonymsTable& table, const std::vector<std::string>& types) {
+    for (Kept& k : kept_) {
+      if (k.address != table.get() || k.types != types) continue;
+      if (auto held = k.table.lock(); held && held.get() == table.get()) return k.vocabulary;
+    }
+    return nullptr;
+  }
+
+  void keep(const SynonymsTable& table, const std::vector<std::string>& types,
+            std::shared_ptr<const KeywordVocabulary> vocabulary) {
+    Kept entry{table, table.get(), types, std::move(vocabulary)};
+    if (kept_.size() < kCapacity) {
+      kept_.push_back(std::move(entry));
+    } else {
+      kept_[next_] = std::move(entry);
+      next_ = (next_ + 1) % kCapacity;
+    }
+  }
+
+ private:
+  struct Kept {
+    std::weak_ptr<const Frame> table;
+    const Frame* address;
+    std::vector<std::string> types;
+    std::shared_ptr<const KeywordVocabulary> vocabulary;
+  };
+  static constexpr std::size_t kCapacity = 16;
+  std::vector<Kept> kept_;
+  std::size_t next_ = 0;
+};
+
 std::shared_ptr<const KeywordVocabulary> vocabulary_for(const SynonymsTable& table,
                                                         const std::vector<std::string>& types) {
   if (!table) return empty_vocabulary();
-  return vocabulary_cache().get(table, types_key(types), [&](const Frame& frame) {
+  thread_local RecentVocabularies recent;
+  if (auto kept = recent.find(table, types)) return kept;
+  auto vocabulary = vocabulary_cache().get(table, types_key(types), [&](const Frame& frame) {
     return KeywordVocabulary(define_keywords("", types, &frame));
   });
+  recent.keep(table, types, vocabulary);
+  return vocabulary;
 }
 
 // ---------------------------------------------------------------- identify_keywords helpers

@@ -94,8 +94,8 @@ sro::SvoSubSentenceRef matcher_view_of(const SVO_sub_sentence_class& record) {
 
 sro::ClassificationServices services_of_the_reader() {
   sro::ClassificationServices s;
-  s.initialize_entity_types_classification = [] { return *initialize_entity_types_classification(nullptr); };
-  s.initialize_attribute_types_classification = [] { return *initialize_attribute_types_classification(nullptr); };
+  s.initialize_entity_types_classification = [] { return initialize_entity_types_classification(nullptr); };
+  s.initialize_attribute_types_classification = [] { return initialize_attribute_types_classification(nullptr); };
   s.train_entity_types_classification_data = [](const hostkit::Record* entity, const std::string& locale,
                                                 const Frame* attributes, const std::vector<std::string>& keys,
                                                 const std::vector<std::string>& include) {

@@ -55,10 +55,11 @@ using ClassificationPipeline = std::shared_ptr<const void>;
 // The sentence parsing pipeline's services used by the classification and
 // the value search of attributes.
 struct ClassificationServices {
-  // The entity-types classification table (column entity_type_name).
-  std::function<Frame()> initialize_entity_types_classification;
+  // The entity-types classification table (column entity_type_name), shared:
+  // read, not copied, by each value search.
+  std::function<std::shared_ptr<const Frame>()> initialize_entity_types_classification;
   // The attribute-types classification table (column attribute_type_name).
-  std::function<Frame()> initialize_attribute_types_classification;
+  std::function<std::shared_ptr<const Frame>()> initialize_attribute_types_classification;
   // (entity, locale, schema_entity_attributes, key_attribute_types, include_entity_type_names)
   std::function<ClassificationData(const hostkit::Record* entity, const std::string& locale,
                                    const Frame* schema_entity_attributes,
@@ -87,5 +88,7 @@ void bind_classification_services(ClassificationServices services);
 // The services bound at the moment of the call; throws
 // ClassificationServicesNotBound when none were bound.
 ClassificationServices classification_services();
+// The same, shared instead of copied (the value search asks for them per term).
+std::shared_ptr<const ClassificationServices> bound_classification_services();
 
 }  // namespace zembrota::sro_query_builder
