@@ -9,6 +9,7 @@
 #include "hostkit/mechanism_models.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
+#include "hostkit/sqlite_log_folds.h"
 #include "support/servers.h"
 #include "support/test_support.h"
 
@@ -318,6 +319,45 @@ TEST(SqliteOpen, ALogKeptLongByAReaderStartsAgainOnceTheReaderLetsGo) {
     write_pages(2000);
     const auto after = log_size();
     return after < held + held / 2;
+  }));
+}
+
+// A thread that leaves its folds to others (it holds a lock others wait on)
+// does not fold a log of a few folds' length: the next commit of a thread
+// without the scope does. Left to itself, it still folds once the log grew
+// long, so the log stays bounded.
+TEST(SqliteOpen, CommitsThatLeaveFoldsToOthersFoldOnlyALongLog) {
+  testsupport::TempDir tmp;
+  const std::string path = (tmp.path() / "left.db").string();
+  const Url url = Url::parse("sqlite:///" + path);
+  const std::string page_of_text(4000, 'x');
+  auto write_pages = [&](int commits) {
+    for (int k = 0; k < commits; ++k) {
+      auto c = Engine(url).connect();
+      c->execute("INSERT INTO t VALUES (:v)", {{"v", Value(page_of_text)}});
+      c->commit();
+    }
+  };
+  ASSERT_TRUE(in_a_process([&] {
+    {
+      auto c = Engine(url).connect();
+      c->execute("CREATE TABLE t (v TEXT)");
+      c->commit();
+    }
+    const auto page = static_cast<std::uintmax_t>(
+        Engine(url).connect()->execute("PRAGMA page_size").rows.at(0).at(0).as_int());
+    auto file_pages = [&] { return std::filesystem::file_size(path) / page; };
+    auto log_pages = [&] { return std::filesystem::file_size(path + "-wal") / page; };
+    {
+      FoldsLeftToOthers left;
+      write_pages(1000);  // some 2,700 pages of log
+    }
+    if (file_pages() > 100) return false;  // folded although left to others
+    write_pages(1);
+    if (file_pages() < 900) return false;  // the thread without the scope folded
+    FoldsLeftToOthers left;
+    write_pages(12000);
+    return log_pages() < 6000 && file_pages() > 12000;
   }));
 }
 

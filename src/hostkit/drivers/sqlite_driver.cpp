@@ -24,6 +24,7 @@
 #include "hostkit/drivers/drivers.h"
 #include "hostkit/drivers/sqlite_handles.h"
 #include "hostkit/sqlite_files.h"
+#include "hostkit/sqlite_log_folds.h"
 
 namespace hostkit::db::drivers {
 namespace {
@@ -572,6 +573,7 @@ int fold_log_now_and_then(void* context, sqlite3* db, const char* schema, int fr
     return SQLITE_OK;
   }
   if (frames < kFoldEveryFrames || frames - last < kFoldEveryFrames) return SQLITE_OK;
+  if (FoldsLeftToOthers::active() && frames - last < kLongLogFrames) return SQLITE_OK;
   // One connection folds; the others see the new mark and go on.
   if (!last_fold.compare_exchange_strong(last, frames, std::memory_order_relaxed)) return SQLITE_OK;
   fold(db, schema, frames >= kLongLogFrames);
@@ -718,3 +720,14 @@ std::pair<std::string, Params> expand_list_params(std::string_view sql, const Pa
 }
 
 }  // namespace hostkit::db::drivers
+
+namespace hostkit::db {
+namespace {
+thread_local bool t_folds_left_to_others = false;
+}  // namespace
+
+FoldsLeftToOthers::FoldsLeftToOthers() : previous_(t_folds_left_to_others) { t_folds_left_to_others = true; }
+FoldsLeftToOthers::~FoldsLeftToOthers() { t_folds_left_to_others = previous_; }
+bool FoldsLeftToOthers::active() { return t_folds_left_to_others; }
+
+}  // namespace hostkit::db

@@ -82,23 +82,25 @@ std::vector<std::string> texts_of(const compat::PyValue& list) {
 // The answer, its confidence and its savings are written in one transaction.
 void record_schema(State& s, const sqb::SRO_sentence_schema_class& schema, double confidence) {
   try {
+    // Made before the transaction: other threads' recordings wait on it.
+    const sqb::NLAnswerRecordingOptions options{
+      .db_query_string = schema.sentence_executable_command.value_or(""),
+      .db_query_dialect = schema.sentence_executable_command_type.value_or(""),
+      .DbConnector_entity = s.database.DbConnector_entity ? &*s.database.DbConnector_entity : nullptr,
+      .action_to_execute = schema.sentence_action_to_execute.value_or(""),
+      .action_specifics = compat::PyValue::list([&] {
+        compat::PyValue::Items items;
+        for (auto& t : texts_of(schema.sentence_action_specifics)) items.push_back(compat::PyValue::str(t));
+        return items;
+      }()),
+      .nl_answer_labels = schema.sentence_executable_command_any_clause_labels,
+      .nl_answer_content_json = schema.to_json_str(),
+      .answer_confidence = confidence,
+      .answering_method_type = std::string(confidence_ledger::METHOD_TYPE_DETERMINISTIC),
+      .answering_method = std::string(confidence_ledger::METHOD_NATIVE_SVO_SRO)};
     sqb::AnswerRecordingTransaction transaction;
     auto answer = sqb::insert_nl_answer_and_associate_connector(
-        s.call.self, *s.call.entity, schema.nl_sentence_text.value_or(""), s.call.locale,
-        {.db_query_string = schema.sentence_executable_command.value_or(""),
-         .db_query_dialect = schema.sentence_executable_command_type.value_or(""),
-         .DbConnector_entity = s.database.DbConnector_entity ? &*s.database.DbConnector_entity : nullptr,
-         .action_to_execute = schema.sentence_action_to_execute.value_or(""),
-         .action_specifics = compat::PyValue::list([&] {
-           compat::PyValue::Items items;
-           for (auto& t : texts_of(schema.sentence_action_specifics)) items.push_back(compat::PyValue::str(t));
-           return items;
-         }()),
-         .nl_answer_labels = schema.sentence_executable_command_any_clause_labels,
-         .nl_answer_content_json = schema.to_json_str(),
-         .answer_confidence = confidence,
-         .answering_method_type = std::string(confidence_ledger::METHOD_TYPE_DETERMINISTIC),
-         .answering_method = std::string(confidence_ledger::METHOD_NATIVE_SVO_SRO)});
+        s.call.self, *s.call.entity, schema.nl_sentence_text.value_or(""), s.call.locale, options);
     const std::string action = schema.sentence_action_to_execute.value_or("");
     if (answer && query_ledger::SAVINGS_ELIGIBLE_ACTIONS().count(action)) {
       if (auto stamp = installed_savings_stamp()) {

@@ -25,6 +25,7 @@
 
 #include "hostkit/models.h"
 #include "hostkit/session.h"
+#include "hostkit/sqlite_log_folds.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
 
@@ -82,8 +83,10 @@ std::optional<hostkit::Record> insert_nl_answer_and_associate_connector(const vo
 // of one per write. The recording must be the transaction's first write (its
 // duplicate checks read outside a transaction, as a recording of its own
 // does); a failed recording rolls the transaction back, a failed stamp only
-// itself. The process's recording lock is held until the transaction ends,
-// so that two recordings of one sentence still see each other's answer.
+// itself. The process's recording lock is taken when the recording starts
+// (what comes before it, the texts cleaned and the JSON forms made, needs no
+// order) and held until the transaction ends, so that two recordings of one
+// sentence still see each other's answer.
 // Not committed, the transaction rolls back when it goes.
 class AnswerRecordingTransaction {
  public:
@@ -97,6 +100,8 @@ class AnswerRecordingTransaction {
  private:
   struct Joined;
   std::unique_lock<std::mutex> lock_;
+  // Its commit leaves folding the log to threads that hold no recording lock.
+  hostkit::db::FoldsLeftToOthers folds_;
   std::unique_ptr<hostkit::Session> session_;
   std::unique_ptr<Joined> joined_;
 };

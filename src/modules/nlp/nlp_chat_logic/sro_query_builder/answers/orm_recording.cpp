@@ -46,8 +46,10 @@ std::mutex& recording_mutex() {
   return m;
 }
 
-// The session of the AnswerRecordingTransaction open on this thread, if any.
+// The session of the AnswerRecordingTransaction open on this thread, if any,
+// and its hold on the recording lock, taken when its recording starts.
 thread_local hostkit::Session* t_recording_session = nullptr;
+thread_local std::unique_lock<std::mutex>* t_recording_lock = nullptr;
 
 sql::Expr column(const sql::Entity& entity, std::string_view name) { return *entity.column(name); }
 
@@ -241,8 +243,12 @@ std::optional<Record> record_in_open_transaction(const PreparedAnswer& answer, h
 }  // namespace
 
 std::optional<Record> record_answer_through_orm(const PreparedAnswer& answer) {
-  if (t_recording_session) return record_in_open_transaction(answer, *t_recording_session);
+  if (t_recording_session) {
+    if (t_recording_lock && !t_recording_lock->owns_lock()) t_recording_lock->lock();
+    return record_in_open_transaction(answer, *t_recording_session);
+  }
   std::lock_guard lock(recording_mutex());
+  const hostkit::db::FoldsLeftToOthers folds;  // others wait on the lock meanwhile
   std::unique_ptr<hostkit::Session> session;
   try {
     session = hostkit::get_session();
@@ -272,14 +278,16 @@ struct AnswerRecordingTransaction::Joined {
 };
 
 AnswerRecordingTransaction::AnswerRecordingTransaction()
-    : lock_(answers_detail::recording_mutex()),
+    : lock_(answers_detail::recording_mutex(), std::defer_lock),
       session_(hostkit::get_session()),
       joined_(std::make_unique<Joined>(*session_)) {
   answers_detail::t_recording_session = session_.get();
+  answers_detail::t_recording_lock = &lock_;
 }
 
 AnswerRecordingTransaction::~AnswerRecordingTransaction() {
   answers_detail::t_recording_session = nullptr;
+  answers_detail::t_recording_lock = nullptr;
   joined_.reset();
   if (!session_) return;
   try {
@@ -291,6 +299,7 @@ AnswerRecordingTransaction::~AnswerRecordingTransaction() {
 
 void AnswerRecordingTransaction::commit() {
   answers_detail::t_recording_session = nullptr;
+  answers_detail::t_recording_lock = nullptr;
   joined_.reset();
   auto session = std::move(session_);
   try {
