@@ -260,6 +260,23 @@ TEST(SqliteOpen, SessionsShareTheLogUntilExitAndANewFileOfTheSameNameStandsAlone
   EXPECT_EQ(c->execute("SELECT name FROM sqlite_master WHERE name = 't'").rows.size(), 0u);
 }
 
+// The log tests below write a table of one page-sized row per commit, each
+// commit by a session of its own, as a server's requests do.
+static void create_page_row_table(const Url& url) {
+  auto c = Engine(url).connect();
+  c->execute("CREATE TABLE t (v TEXT)");
+  c->commit();
+}
+
+static void commit_page_rows(const Url& url, int commits) {
+  const std::string page_of_text(4000, 'x');
+  for (int k = 0; k < commits; ++k) {
+    auto c = Engine(url).connect();
+    c->execute("INSERT INTO t VALUES (:v)", {{"v", Value(page_of_text)}});
+    c->commit();
+  }
+}
+
 // A file written by many short sessions of one process: its log is folded
 // into the database file as it grows, so the file holds the rows while the
 // process still runs and the log stays near the length of one fold.
@@ -267,19 +284,10 @@ TEST(SqliteOpen, ALogWrittenByManySessionsIsFoldedAsItGrows) {
   testsupport::TempDir tmp;
   const std::string path = (tmp.path() / "busy.db").string();
   const Url url = Url::parse("sqlite:///" + path);
-  const std::string page_of_text(4000, 'x');
   ASSERT_TRUE(in_a_process([&] {
-    {
-      auto c = Engine(url).connect();
-      c->execute("CREATE TABLE t (v TEXT)");
-      c->commit();
-    }
+    create_page_row_table(url);
     constexpr int kCommits = 3000;  // each adds at least one page to the log
-    for (int k = 0; k < kCommits; ++k) {
-      auto c = Engine(url).connect();
-      c->execute("INSERT INTO t VALUES (:v)", {{"v", Value(page_of_text)}});
-      c->commit();
-    }
+    commit_page_rows(url, kCommits);
     const auto page = static_cast<std::uintmax_t>(
         Engine(url).connect()->execute("PRAGMA page_size").rows.at(0).at(0).as_int());
     const auto log_pages = std::filesystem::file_size(path + "-wal") / page;
@@ -295,28 +303,16 @@ TEST(SqliteOpen, ALogKeptLongByAReaderStartsAgainOnceTheReaderLetsGo) {
   testsupport::TempDir tmp;
   const std::string path = (tmp.path() / "held.db").string();
   const Url url = Url::parse("sqlite:///" + path);
-  const std::string page_of_text(4000, 'x');
-  auto write_pages = [&](int commits) {
-    for (int k = 0; k < commits; ++k) {
-      auto c = Engine(url).connect();
-      c->execute("INSERT INTO t VALUES (:v)", {{"v", Value(page_of_text)}});
-      c->commit();
-    }
-  };
   auto log_size = [&] { return std::filesystem::file_size(path + "-wal"); };
   ASSERT_TRUE(in_a_process([&] {
-    {
-      auto c = Engine(url).connect();
-      c->execute("CREATE TABLE t (v TEXT)");
-      c->commit();
-    }
+    create_page_row_table(url);
     auto reader = Engine(url).connect();
     reader->execute("BEGIN");
     reader->execute("SELECT count(*) FROM t");
-    write_pages(2000);
+    commit_page_rows(url, 2000);
     const auto held = log_size();
     reader->commit();
-    write_pages(2000);
+    commit_page_rows(url, 2000);
     const auto after = log_size();
     return after < held + held / 2;
   }));
@@ -330,33 +326,21 @@ TEST(SqliteOpen, CommitsThatLeaveFoldsToOthersFoldOnlyALongLog) {
   testsupport::TempDir tmp;
   const std::string path = (tmp.path() / "left.db").string();
   const Url url = Url::parse("sqlite:///" + path);
-  const std::string page_of_text(4000, 'x');
-  auto write_pages = [&](int commits) {
-    for (int k = 0; k < commits; ++k) {
-      auto c = Engine(url).connect();
-      c->execute("INSERT INTO t VALUES (:v)", {{"v", Value(page_of_text)}});
-      c->commit();
-    }
-  };
   ASSERT_TRUE(in_a_process([&] {
-    {
-      auto c = Engine(url).connect();
-      c->execute("CREATE TABLE t (v TEXT)");
-      c->commit();
-    }
+    create_page_row_table(url);
     const auto page = static_cast<std::uintmax_t>(
         Engine(url).connect()->execute("PRAGMA page_size").rows.at(0).at(0).as_int());
     auto file_pages = [&] { return std::filesystem::file_size(path) / page; };
     auto log_pages = [&] { return std::filesystem::file_size(path + "-wal") / page; };
     {
       FoldsLeftToOthers left;
-      write_pages(1000);  // some 2,700 pages of log
+      commit_page_rows(url, 1000);  // some 2,700 pages of log
     }
     if (file_pages() > 100) return false;  // folded although left to others
-    write_pages(1);
+    commit_page_rows(url, 1);
     if (file_pages() < 900) return false;  // the thread without the scope folded
     FoldsLeftToOthers left;
-    write_pages(12000);
+    commit_page_rows(url, 12000);
     return log_pages() < 6000 && file_pages() > 12000;
   }));
 }
