@@ -5,7 +5,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -20,6 +19,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
+#include "modules/nlp/platform/kept_by_text.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
@@ -29,33 +29,6 @@ namespace {
 
 using Result = AttributeCandidateMatcher::Result;
 using detail::is_blank_name;
-
-// What is read off a column's name (its words folded, what it counts), kept
-// by the name: every term of every ask compares itself with the same names.
-// Names of many schemas: it starts again past a bound.
-template <class T>
-class KeptByName {
- public:
-  explicit KeptByName(std::function<T(const std::string&)> read) : read_(std::move(read)) {}
-
-  std::shared_ptr<const T> get(const std::string& name) {
-    {
-      std::lock_guard lock(mutex_);
-      if (auto it = kept_.find(name); it != kept_.end()) return it->second;
-    }
-    auto value = std::make_shared<const T>(read_(name));
-    std::lock_guard lock(mutex_);
-    if (kept_.size() >= kBound) kept_.clear();
-    kept_.emplace(name, value);
-    return value;
-  }
-
- private:
-  static constexpr std::size_t kBound = 20000;
-  std::function<T(const std::string&)> read_;
-  std::mutex mutex_;
-  std::unordered_map<std::string, std::shared_ptr<const T>> kept_;
-};
 
 // An exact name in exact mode is as good a match as there is: it scores 100
 // (times the factor), so the caller's strictly-greater test adopts it.
@@ -125,10 +98,6 @@ void collect_entity_names(const ElementList* list, std::vector<std::string>& out
     else if (const ElementList* items = e.items())
       collect_entity_names(items, out);
   }
-}
-
-bool contains(const std::vector<std::string>& list, const std::string& item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
 }
 
 bool contains(const std::vector<std::string>& list, std::string_view item) {
@@ -588,9 +557,12 @@ std::string read_counted_words(const std::string& name) {
   return lexicon::folded(detail::join(std::vector<std::string>(words.begin() + 2, words.end()), " "));
 }
 
+// What is read off a column's name is kept by the name (see KeptByText).
+constexpr std::size_t kNamesKept = 20000;
+
 std::shared_ptr<const std::string> counted_words_of(const std::string& name) {
-  static KeptByName<std::string> kept(read_counted_words);
-  return kept.get(name);
+  static auto* kept = new KeptByText<std::shared_ptr<const std::string>>(kNamesKept);
+  return kept->get(name, [&] { return std::make_shared<const std::string>(read_counted_words(name)); });
 }
 
 }  // namespace
@@ -837,12 +809,12 @@ std::optional<std::vector<std::string>> one_word_name_forms(std::string_view ter
 
 // The words of a column's name as read, folded; kept by the name.
 std::shared_ptr<const std::vector<std::string>> folded_name_words(const std::string& name) {
-  static KeptByName<std::vector<std::string>> kept([](const std::string& read_name) {
+  static auto* kept = new KeptByText<std::shared_ptr<const std::vector<std::string>>>(kNamesKept);
+  return kept->get(name, [&] {
     std::vector<std::string> words;
-    for (const std::string& w : schema_loader::name_words(read_name)) words.push_back(lexicon::folded(w));
-    return words;
+    for (const std::string& w : schema_loader::name_words(name)) words.push_back(lexicon::folded(w));
+    return std::make_shared<const std::vector<std::string>>(std::move(words));
   });
-  return kept.get(name);
 }
 
 // "the maximum first serves won" of a column First_Serve_Won: the term

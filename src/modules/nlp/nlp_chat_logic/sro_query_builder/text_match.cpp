@@ -4,11 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <unordered_map>
 
 #include "hostkit/log.h"
+#include "modules/nlp/platform/kept_by_text.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/fuzzy.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
@@ -252,7 +252,7 @@ double pn_words_within_other_words_percentage_using_best_text_match(std::string_
   const std::vector<std::string> words = separator_words(text::lower(words_to_find));
   const std::vector<std::string> in_list = separator_words(text::lower(in_these_words));
   // The matches of each word are logged from level 3 on: the full road then.
-  if (match_probability_threshold > 0 && !hostkit::pn_log_enabled(3))
+  if (match_probability_threshold > 0 && !matches_are_logged())
     return words_percentage_by_best_ratio(words, in_list, match_probability_threshold);
   double percentage = 0.0;
   std::size_t matched_words = 0;
@@ -316,42 +316,11 @@ double pn_words_within_other_words_percentage_using_plain_in_strings(std::string
 
 namespace {
 
-// The word percentages of texts already compared. The percentage depends on
-// the two texts, the threshold and the variants alone, and every term of
-// every ask is compared with the same names again (each step of the attribute
-// search with its own candidates). Only used while nothing of it is logged.
-// The table is cut into shards by the key's hash, each under its own lock:
-// the look-ups come by the hundred per ask, and one lock would make the
-// threads of a busy server queue for it (one table per thread instead would
-// hold its own copy in each of the server's many workers).
-class KeptWordPercentages {
- public:
-  std::optional<double> find(const std::string& key) {
-    Shard& shard = shard_of(key);
-    std::lock_guard lock(shard.mutex);
-    if (auto it = shard.kept.find(key); it != shard.kept.end()) return it->second;
-    return std::nullopt;
-  }
-  void keep(std::string key, double percentage) {
-    Shard& shard = shard_of(key);
-    std::lock_guard lock(shard.mutex);
-    if (shard.kept.size() >= kBoundPerShard) shard.kept.clear();  // texts of many schemas and asks: start again
-    shard.kept.emplace(std::move(key), percentage);
-  }
-
- private:
-  static constexpr std::size_t kShards = 16;
-  static constexpr std::size_t kBoundPerShard = 50000 / kShards;
-  struct Shard {
-    std::mutex mutex;
-    std::unordered_map<std::string, double> kept;
-  };
-  Shard& shard_of(const std::string& key) { return shards_[std::hash<std::string>{}(key) % kShards]; }
-  std::array<Shard, kShards> shards_;
-};
-
-KeptWordPercentages& kept_word_percentages() {
-  static auto* kept = new KeptWordPercentages();  // outlives every thread's last ask
+// The word percentages of texts already compared (see KeptByText). The
+// percentage depends on the two texts, the threshold and the variants alone.
+// Only used while nothing of it is logged.
+KeptByText<double>& kept_word_percentages() {
+  static auto* kept = new KeptByText<double>(50000);  // outlives every thread's last ask
   return *kept;
 }
 
@@ -379,11 +348,9 @@ double pn_words_within_other_words_percentage(std::string_view words_to_find, st
   // compared again, so that every line is written.
   if (hostkit::pn_log_enabled(kWordPercentageLogLevel))
     return words_percentage_computed(words_to_find, in_these_words, match_probability_threshold, options);
-  std::string key = word_percentage_key(words_to_find, in_these_words, match_probability_threshold, options);
-  if (const std::optional<double> kept = kept_word_percentages().find(key)) return *kept;
-  const double percentage = words_percentage_computed(words_to_find, in_these_words, match_probability_threshold, options);
-  kept_word_percentages().keep(std::move(key), percentage);
-  return percentage;
+  return kept_word_percentages().get(
+      word_percentage_key(words_to_find, in_these_words, match_probability_threshold, options),
+      [&] { return words_percentage_computed(words_to_find, in_these_words, match_probability_threshold, options); });
 }
 
 namespace {
