@@ -562,7 +562,7 @@ void fold(sqlite3* db, const char* schema, bool long_log) {
 int fold_log_now_and_then(void* context, sqlite3* db, const char* schema, int frames) {
   if (std::strcmp(schema, "main") != 0) {
     // An attached file: the library's own rule, as it was.
-    if (frames >= kFoldEveryFrames) sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (frames >= kFoldEveryFrames) fold(db, schema, /*long_log=*/false);
     return SQLITE_OK;
   }
   auto& last_fold = *static_cast<std::atomic<int>*>(context);

@@ -435,9 +435,7 @@ SummaryFunction summary_function_named_by(const ConversionState& state, const st
 SummaryFunction identify_summary_function(const ConversionState& state, const ModifierItem& attribute_modifier_list,
                                           std::string_view executable_command_type) {
   SummaryWordsKey key{
-      .words = attribute_modifier_list.is_group()
-                   ? modifier_words(attribute_modifier_list.group())
-                   : std::vector<std::string>{detail::cell_text(attribute_modifier_list.word())},
+      .words = texts_of(attribute_modifier_list),
       .locale = state.locale,
       .dialect = is_sql_command_type(executable_command_type) ? std::optional(state.sql_dialect) : std::nullopt,
       .synonyms = state.synonyms_df};
