@@ -32,6 +32,13 @@ class EntityTitles : public ::testing::Test {
     hostkit::set_log_sink(nullptr);
     hostkit::db::configure_host_database("");
   }
+  // The customers' titles as one read session fetches them.
+  static auto titles_of(const std::set<long long>& ids) {
+    auto session = pn_read_session();
+    auto titles = pn_fetch_record_titles(*session, *hostkit::find_model("Customer"), ids);
+    session->close();
+    return titles;
+  }
   testsupport::TempDir dir;
   long long first = 0, second = 0;
   std::string first_name, second_name;
@@ -91,17 +98,10 @@ TEST_F(EntityTitles, ManyIdsAreLoadedInBatchesAndEachKeepsItsOwnTitle) {
 // after the scope ended is read anew by the next read; while the table is
 // unchanged its titles are kept from read to read, with a scope or without.
 TEST_F(EntityTitles, TitlesAreReadAgainOnceTheirTableChanged) {
-  const hostkit::Model& customer = *hostkit::find_model("Customer");
   int reads = 0;
   hostkit::db::set_statement_observer([&reads](const hostkit::db::SentStatement& s) {
     if (s.text.find(" IN (") != std::string::npos) ++reads;
   });
-  auto titles_of = [&](const std::set<long long>& ids) {
-    auto session = pn_read_session();
-    auto titles = pn_fetch_record_titles(*session, customer, ids);
-    session->close();
-    return titles;
-  };
   auto rename_first = [&](const std::string& name) {
     auto c = hostkit::db::get_engine()->connect();
     c->execute("UPDATE customer SET customer_name = :n WHERE eid = :e", {{"n", Value(name)}, {"e", Value(first)}});
@@ -147,18 +147,11 @@ TEST_F(EntityTitles, TitlesAreReadAgainOnceTheirTableChanged) {
 // well: a second look-up of the same records in the scope (the links of rows
 // just titled) sends no statement at all, not even the change counts' read.
 TEST_F(EntityTitles, AScopeKeepsTheTitlesFoundAmongThoseKeptAcrossScopes) {
-  const hostkit::Model& customer = *hostkit::find_model("Customer");
   int statements = 0, reads = 0;
   hostkit::db::set_statement_observer([&](const hostkit::db::SentStatement& s) {
     ++statements;
     if (s.text.find(" IN (") != std::string::npos) ++reads;
   });
-  auto titles_of = [&](const std::set<long long>& ids) {
-    auto session = pn_read_session();
-    auto titles = pn_fetch_record_titles(*session, customer, ids);
-    session->close();
-    return titles;
-  };
   // The first reads put the table's change counting in place and keep its titles.
   titles_of({first, second});
   titles_of({first, second});
