@@ -40,7 +40,8 @@ void choose_compression(httplib::Request& in, bool streamed, std::size_t body_si
   auto found = in.headers.find("Accept-Encoding");
   if (found == in.headers.end()) return;
   if (streamed || body_size < kSmallestCompressedBody) {
-    in.headers.erase(found);
+    // Every line of it: the library reads the first one left.
+    in.headers.erase("Accept-Encoding");
     return;
   }
   std::string kept;
@@ -167,6 +168,17 @@ std::optional<Response> header_refusal(const httplib::Request& in, const ServerO
   if (in.headers.size() > options.max_header_count || bytes > options.max_header_bytes)
     return Response::error(431, "Request Header Fields Too Large");
   return std::nullopt;
+}
+
+// A stream's chunk written to the client. A stream is not compressed (see
+// choose_compression), so the connection frames the chunk itself, in place;
+// an empty chunk (which the library's writer takes for the stream's end), a
+// connection not served by our loop and a reply the library would compress
+// go through the library.
+bool write_stream_chunk(const std::string& chunk, bool last, bool compressed, httplib::DataSink& sink) {
+  if (!chunk.empty() && !compressed)
+    if (const std::optional<bool> written = connection::write_chunk(chunk, last)) return *written;
+  return sink.write(chunk.data(), chunk.size()) && (last || connection::send_gathered());
 }
 
 bool is_chunked(const httplib::Request& in) {
@@ -957,7 +969,8 @@ int Server::bind() {
       // gone: a disconnect lets the running step finish, then destroys the
       // producer (and whatever it holds open) without another step.
       auto producer = std::make_shared<std::function<std::optional<std::string>()>>(std::move(res.stream));
-      out.set_chunked_content_provider(res.content_type, [producer](size_t, httplib::DataSink& sink) {
+      const bool compressed = in.has_header("Accept-Encoding");
+      out.set_chunked_content_provider(res.content_type, [producer, compressed](size_t, httplib::DataSink& sink) {
         if (!*producer) return false;
         t_last_stream_chunk = false;
         auto chunk = (*producer)();
@@ -971,7 +984,7 @@ int Server::bind() {
         // the chunk and fails once it is gone. Each chunk leaves now, the
         // next one may take the producer a while; the last one leaves with
         // the stream's end, after the reply.
-        if (!sink.write(chunk->data(), chunk->size()) || (!last && !connection::send_gathered())) {
+        if (!write_stream_chunk(*chunk, last, compressed, sink)) {
           *producer = nullptr;
           return false;
         }

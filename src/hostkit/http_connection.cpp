@@ -3,6 +3,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <netinet/in.h>
@@ -11,7 +12,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 namespace hostkit::http::connection {
@@ -91,17 +94,34 @@ class ConnectionStream final : public httplib::Stream {
   ssize_t write(const char* ptr, size_t size) override {
     if (failed_) return -1;
     if (gathered_.size() + size > kGatheredAtMost) {
-      // Sent at once, and like a chunk not to a client that has gone.
-      if (!send()) return -1;
+      // Sent at once behind what was gathered, and like a chunk not to a
+      // client that has gone.
       if (!client_still_there()) {
         fail();
         return -1;
       }
-      if (!send_all(ptr, size)) return -1;
+      if (!send_after_gathered(ptr, size, {})) return -1;
     } else {
       gathered_.append(ptr, size);
     }
     return static_cast<ssize_t>(size);
+  }
+
+  // One chunk of a chunked reply, framed where it goes (its size in
+  // lower-case hex, CRLF, its bytes, CRLF) instead of in a text of its own
+  // that is then copied again. A chunk that is not the last leaves at once,
+  // unless the client has gone; the last one is gathered, when it fits, to
+  // leave with the end marker.
+  bool write_chunk(std::string_view data, bool last) {
+    if (failed_) return false;
+    append_chunk_size(data.size());
+    if (last && gathered_.size() + data.size() + 2 <= kGatheredAtMost) {
+      gathered_.append(data);
+      gathered_.append("\r\n", 2);
+      return true;
+    }
+    if (!client_still_there()) return fail();
+    return send_after_gathered(data.data(), data.size(), "\r\n");
   }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override { cached(remote_, true, ip, port); }
@@ -112,10 +132,7 @@ class ConnectionStream final : public httplib::Stream {
   bool send() {
     if (failed_) return false;
     if (gathered_.empty()) return true;
-    const bool sent = send_all(gathered_.data(), gathered_.size());
-    gathered_.clear();
-    if (gathered_.capacity() > kGatheredAtMost) gathered_.shrink_to_fit();
-    return sent;
+    return send_after_gathered(nullptr, 0, {});
   }
 
   // A stream's chunk: sent unless the client closed its end, which takes no
@@ -163,12 +180,44 @@ class ConnectionStream final : public httplib::Stream {
     return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
   }
 
-  bool send_all(const char* data, size_t size) {
-    while (size > 0) {
-      const ssize_t n = ::send(sock_, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+  void append_chunk_size(size_t size) {
+    char digits[2 * sizeof(size_t)];
+    char* start = std::end(digits);
+    do {
+      *--start = "0123456789abcdef"[size & 15];
+      size >>= 4;
+    } while (size > 0);
+    gathered_.append(start, static_cast<size_t>(std::end(digits) - start));
+    gathered_.append("\r\n", 2);
+  }
+
+  // Sends what was gathered, then `data`, then `tail`, in as few system
+  // calls as the socket takes them, without joining them first.
+  bool send_after_gathered(const char* data, size_t size, std::string_view tail) {
+    iovec parts[3] = {{gathered_.data(), gathered_.size()},
+                      {const_cast<char*>(data), size},
+                      {const_cast<char*>(tail.data()), tail.size()}};
+    const bool sent = send_all(parts, 3);
+    gathered_.clear();
+    if (gathered_.capacity() > kGatheredAtMost) gathered_.shrink_to_fit();
+    return sent;
+  }
+
+  bool send_all(iovec* parts, size_t count) {
+    while (count > 0 && parts->iov_len == 0) ++parts, --count;
+    while (count > 0) {
+      msghdr message{};
+      message.msg_iov = parts;
+      message.msg_iovlen = count;
+      const ssize_t n = ::sendmsg(sock_, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
       if (n > 0) {
-        data += n;
-        size -= static_cast<size_t>(n);
+        size_t sent = static_cast<size_t>(n);
+        while (count > 0 && sent >= parts->iov_len) sent -= parts->iov_len, ++parts, --count;
+        if (count > 0) {
+          parts->iov_base = static_cast<char*>(parts->iov_base) + sent;
+          parts->iov_len -= sent;
+        }
+        while (count > 0 && parts->iov_len == 0) ++parts, --count;
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
@@ -242,5 +291,10 @@ bool GatheringServer::process_and_close_socket(socket_t sock) {
 }
 
 bool send_gathered() { return t_current ? t_current->send_chunk() : true; }
+
+std::optional<bool> write_chunk(std::string_view data, bool last) {
+  if (!t_current) return std::nullopt;
+  return t_current->write_chunk(data, last);
+}
 
 }  // namespace hostkit::http::connection

@@ -10,7 +10,9 @@
 
 #include <httplib.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace hostkit::http::connection {
 
@@ -28,5 +30,12 @@ class GatheringServer : public httplib::Server {
 // next). False when the client is gone or the send failed; true outside a
 // connection of GatheringServer.
 bool send_gathered();
+
+// Writes one chunk of an uncompressed chunked reply on this thread's
+// connection, with the bytes the library would frame it with; a chunk that
+// is not `last` leaves at once. False when the client is gone or the send
+// failed; nullopt outside a connection of GatheringServer, where the
+// library's own writer is to be used.
+std::optional<bool> write_chunk(std::string_view data, bool last);
 
 }  // namespace hostkit::http::connection

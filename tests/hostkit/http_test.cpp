@@ -73,6 +73,29 @@ Router echo_router() {
     };
     return response;
   }, {.requires_user = false});
+  // Streams chunks of the sizes in its path ("11-70000"), each of one
+  // letter; "/marked-chunks/" marks the final one as the last.
+  const auto chunks = [](bool mark_final) {
+    return [mark_final](Request& r) {
+      std::vector<std::size_t> sizes;
+      for (std::string_view spec = r.path_params["sizes"]; !spec.empty();) {
+        const std::size_t dash = spec.find('-');
+        sizes.push_back(std::stoul(std::string(spec.substr(0, dash))));
+        spec = dash == std::string_view::npos ? std::string_view() : spec.substr(dash + 1);
+      }
+      Response response;
+      response.content_type = "text/plain";
+      response.stream = [sizes, mark_final, next = std::make_shared<std::size_t>(0)]() -> std::optional<std::string> {
+        const std::size_t i = (*next)++;
+        if (i >= sizes.size()) return std::nullopt;
+        if (mark_final && i + 1 == sizes.size()) mark_last_stream_chunk();
+        return std::string(sizes[i], static_cast<char>('a' + i % 26));
+      };
+      return response;
+    };
+  };
+  router.get("/chunks/{sizes}", chunks(false), {.requires_user = false});
+  router.get("/marked-chunks/{sizes}", chunks(true), {.requires_user = false});
   const auto echo = [](Request& r) {
     std::string out;
     for (const auto& [k, v] : r.path_params) out += k + "=" + v + ";";
@@ -361,6 +384,56 @@ TEST_F(LiveServer, AStreamEndsWithTheChunkMarkedLast) {
   ASSERT_TRUE(response);
   EXPECT_EQ(response->status, 200);
   EXPECT_EQ(response->body, "chunk-onechunk-two");
+}
+
+// The bytes of a chunked stream on the wire: each chunk as its size in
+// lower-case hex, CRLF, its bytes and CRLF, then the end marker and nothing
+// else, so that the connection's next request is read from where it starts.
+// Chunks smaller and larger than what a reply gathers before sending, the
+// stream ended by its producer or by a chunk marked last.
+TEST_F(LiveServer, StreamChunksAreFramedAsChunkedTransferFramesThem) {
+  struct Case {
+    const char* path;
+    std::vector<std::size_t> sizes;
+  };
+  const Case cases[] = {
+      {"/api/chunks/11-255-4096", {11, 255, 4096}},
+      {"/api/chunks/70000-16-65536", {70000, 16, 65536}},
+      {"/api/marked-chunks/1-100", {1, 100}},
+      {"/api/marked-chunks/9-300000", {9, 300000}},
+      {"/api/marked-chunks/65530", {65530}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string expected;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      char size_line[32];
+      std::snprintf(size_line, sizeof size_line, "%zx\r\n", c.sizes[i]);
+      expected += size_line + std::string(c.sizes[i], static_cast<char>('a' + i % 26)) + "\r\n";
+    }
+    expected += "0\r\n\r\n";
+    int fd = connect_raw();
+    ASSERT_GE(fd, 0);
+    const std::string request = std::string("GET ") + c.path + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    std::string reply = read_until(fd, "\r\n\r\n");
+    const std::size_t head_end = reply.find("\r\n\r\n");
+    ASSERT_NE(head_end, std::string::npos) << reply;
+    const std::size_t body_at = head_end + 4;
+    while (reply.size() - body_at < expected.size()) {
+      const std::string more = read_until(fd, "\r\n0\r\n\r\n", reply);
+      if (more.size() == reply.size()) break;
+      reply = more;
+    }
+    EXPECT_NE(reply.find("Transfer-Encoding: chunked"), std::string::npos);
+    EXPECT_TRUE(reply.compare(body_at, std::string::npos, expected) == 0)
+        << "the body differs from its chunk frames; " << reply.size() - body_at << " bytes for " << expected.size();
+    const std::string health = "GET /api/health HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_EQ(send(fd, health.data(), health.size(), MSG_NOSIGNAL), static_cast<ssize_t>(health.size()));
+    const std::string next = read_until(fd, R"({"status": "ok"})");
+    close(fd);
+    EXPECT_EQ(next.rfind("HTTP/1.1 200", 0), 0u) << next.substr(0, 200);
+  }
 }
 
 // Requests that arrive together on one connection, or after a reply larger
