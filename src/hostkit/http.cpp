@@ -1064,6 +1064,7 @@ void Server::stop() {
     std::lock_guard lock(impl_->mutex);
     serving = impl_->serving;
   }
+  impl_->server.end_idle_connections();
   impl_->server.stop();
 }
 

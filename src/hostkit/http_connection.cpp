@@ -2,6 +2,7 @@
 
 #include <netdb.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -11,11 +12,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 namespace hostkit::http::connection {
 namespace {
@@ -144,20 +145,17 @@ class ConnectionStream final : public httplib::Stream {
   }
 
   // Whether the next request's bytes are here already or come within the
-  // keep-alive timeout. Looks every 10 ms, with a millisecond's pause
-  // between looks, as the library's own loop does.
-  bool wait_for_request(time_t keep_alive_timeout_seconds) const {
+  // keep-alive timeout, in one wait that the server's stop (`stop_fd`
+  // becoming readable) also ends.
+  bool wait_for_request(time_t keep_alive_timeout_seconds, int stop_fd) const {
     if (read_at_ < read_end_) return true;
-    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(keep_alive_timeout_seconds);
+    pollfd fds[2] = {{sock_, POLLIN, 0}, {stop_fd, POLLIN, 0}};
     for (;;) {
-      pollfd fd{sock_, POLLIN, 0};
-      const int n = ::poll(&fd, 1, 10);
-      if (n > 0) return true;
-      if (n < 0 && errno != EINTR) return false;
-      const auto waited =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-      if (waited > keep_alive_timeout_seconds * 1000) return false;
-      if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const int n = ::poll(fds, stop_fd >= 0 ? 2 : 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+      if (n > 0) return fds[1].revents == 0;
+      if (n == 0 || errno != EINTR) return false;
     }
   }
 
@@ -269,6 +267,19 @@ class CurrentConnection {
 
 }  // namespace
 
+GatheringServer::GatheringServer() : stop_signal_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+GatheringServer::~GatheringServer() {
+  if (stop_signal_ >= 0) ::close(stop_signal_);
+}
+
+void GatheringServer::end_idle_connections() {
+  if (stop_signal_ < 0) return;
+  const std::uint64_t one = 1;
+  // Never read: the signal stays up for every connection that waits later.
+  [[maybe_unused]] const ssize_t written = ::write(stop_signal_, &one, sizeof one);
+}
+
 bool GatheringServer::process_and_close_socket(socket_t sock) {
   bool served = false;
   {
@@ -278,7 +289,8 @@ bool GatheringServer::process_and_close_socket(socket_t sock) {
                                                      milliseconds_of(write_timeout_sec_, write_timeout_usec_));
     CurrentConnection current(stream.get());
     for (size_t left = keep_alive_max_count_;
-         svr_sock_ != INVALID_SOCKET && left > 0 && stream->wait_for_request(keep_alive_timeout_sec_); --left) {
+         svr_sock_ != INVALID_SOCKET && left > 0 && stream->wait_for_request(keep_alive_timeout_sec_, stop_signal_);
+         --left) {
       bool connection_closed = false;
       served = process_request(*stream, left == 1, connection_closed, nullptr);
       if (!stream->send()) served = false;

@@ -21,8 +21,19 @@ namespace hostkit::http::connection {
 // write timeouts, and the same requests handled by the library, over a
 // stream that gathers what a reply writes.
 class GatheringServer : public httplib::Server {
+ public:
+  GatheringServer();
+  ~GatheringServer() override;
+
+  // Ends the connections that wait for their next request, and those that
+  // begin to wait from now on, instead of letting them wait out the
+  // keep-alive timeout: the server is stopping.
+  void end_idle_connections();
+
  private:
   bool process_and_close_socket(socket_t sock) override;
+
+  const int stop_signal_;  // an eventfd, readable once the server stops
 };
 
 // Sends what the reply being written on this thread has gathered so far (a

@@ -206,6 +206,30 @@ TEST(HttpServer, AStopBeforeListeningEndsTheRun) {
   }
 }
 
+// A stop ends a kept-alive connection that waits for its next request at
+// once, not when its keep-alive timeout (here far longer than the wait for
+// run() to return) has passed.
+TEST(HttpServer, AStopEndsIdleKeptAliveConnections) {
+  Server server({.host = "127.0.0.1", .port = 0, .keep_alive_timeout_seconds = 60});
+  Router router;
+  router.get("/health", [](Request&) { return Response::json_text(R"({"status": "ok"})"); }, {.requires_user = false});
+  server.mount("/api", router);
+  const int port = server.bind();
+  std::promise<void> done;
+  std::future<void> returned = done.get_future();
+  std::thread runner([&] {
+    server.run();
+    done.set_value();
+  });
+  httplib::Client client("127.0.0.1", port);
+  client.set_keep_alive(true);
+  auto first = client.Get("/api/health");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->status, 200);
+  server.stop();
+  EXPECT_TRUE(run_returns(server, runner, returned)) << "the idle connection held the server";
+}
+
 // A served router on a free port, stopped at the end.
 class LiveServer : public ::testing::Test {
  protected:
