@@ -175,9 +175,9 @@ std::optional<Response> header_refusal(const httplib::Request& in, const ServerO
 // an empty chunk (which the library's writer takes for the stream's end), a
 // connection not served by our loop and a reply the library would compress
 // go through the library.
-bool write_stream_chunk(const std::string& chunk, bool last, bool compressed, httplib::DataSink& sink) {
-  if (!chunk.empty() && !compressed)
-    if (const std::optional<bool> written = connection::write_chunk(chunk, last)) return *written;
+bool write_stream_chunk(std::string chunk, bool last, bool compressed, httplib::DataSink& sink) {
+  if (!chunk.empty() && !compressed && connection::on_gathering_connection())
+    return connection::write_chunk(std::move(chunk), last);
   return sink.write(chunk.data(), chunk.size()) && (last || connection::send_gathered());
 }
 
@@ -984,7 +984,7 @@ int Server::bind() {
         // the chunk and fails once it is gone. Each chunk leaves now, the
         // next one may take the producer a while; the last one leaves with
         // the stream's end, after the reply.
-        if (!write_stream_chunk(*chunk, last, compressed, sink)) {
+        if (!write_stream_chunk(std::move(*chunk), last, compressed, sink)) {
           *producer = nullptr;
           return false;
         }

@@ -94,7 +94,8 @@ class ConnectionStream final : public httplib::Stream {
 
   ssize_t write(const char* ptr, size_t size) override {
     if (failed_) return -1;
-    if (gathered_.size() + size > kGatheredAtMost) {
+    std::string& gathering = held_.empty() ? gathered_ : after_held_;
+    if (gathered_.size() + after_held_.size() + size > kGatheredAtMost) {
       // Sent at once behind what was gathered, and like a chunk not to a
       // client that has gone.
       if (!client_still_there()) {
@@ -103,7 +104,7 @@ class ConnectionStream final : public httplib::Stream {
       }
       if (!send_after_gathered(ptr, size, {})) return -1;
     } else {
-      gathered_.append(ptr, size);
+      gathering.append(ptr, size);
     }
     return static_cast<ssize_t>(size);
   }
@@ -111,18 +112,19 @@ class ConnectionStream final : public httplib::Stream {
   // One chunk of a chunked reply, framed where it goes (its size in
   // lower-case hex, CRLF, its bytes, CRLF) instead of in a text of its own
   // that is then copied again. A chunk that is not the last leaves at once,
-  // unless the client has gone; the last one is gathered, when it fits, to
-  // leave with the end marker.
-  bool write_chunk(std::string_view data, bool last) {
+  // unless the client has gone; the last one is held, uncopied, to leave
+  // with the end marker after it.
+  bool write_chunk(std::string chunk, bool last) {
     if (failed_) return false;
-    append_chunk_size(data.size());
-    if (last && gathered_.size() + data.size() + 2 <= kGatheredAtMost) {
-      gathered_.append(data);
-      gathered_.append("\r\n", 2);
+    if (!held_.empty() && !send()) return false;
+    append_chunk_size(chunk.size());
+    if (last) {
+      held_ = std::move(chunk);
+      after_held_.assign("\r\n");
       return true;
     }
     if (!client_still_there()) return fail();
-    return send_after_gathered(data.data(), data.size(), "\r\n");
+    return send_after_gathered(chunk.data(), chunk.size(), "\r\n");
   }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override { cached(remote_, true, ip, port); }
@@ -132,7 +134,7 @@ class ConnectionStream final : public httplib::Stream {
   // Sends what was gathered; false once a send failed.
   bool send() {
     if (failed_) return false;
-    if (gathered_.empty()) return true;
+    if (gathered_.empty() && held_.empty()) return true;
     return send_after_gathered(nullptr, 0, {});
   }
 
@@ -140,7 +142,7 @@ class ConnectionStream final : public httplib::Stream {
   // more bytes; the stream is then given up before its producer makes
   // another chunk, as the library gives it up.
   bool send_chunk() {
-    if (!failed_ && !gathered_.empty() && !client_still_there()) return fail();
+    if (!failed_ && !(gathered_.empty() && held_.empty()) && !client_still_there()) return fail();
     return send();
   }
 
@@ -189,16 +191,27 @@ class ConnectionStream final : public httplib::Stream {
     gathered_.append("\r\n", 2);
   }
 
-  // Sends what was gathered, then `data`, then `tail`, in as few system
-  // calls as the socket takes them, without joining them first.
+  // Sends what was gathered (a held chunk included), then `data`, then
+  // `tail`, in as few system calls as the socket takes them, without
+  // joining them first.
   bool send_after_gathered(const char* data, size_t size, std::string_view tail) {
-    iovec parts[3] = {{gathered_.data(), gathered_.size()},
+    iovec parts[5] = {{gathered_.data(), gathered_.size()},
+                      {held_.data(), held_.size()},
+                      {after_held_.data(), after_held_.size()},
                       {const_cast<char*>(data), size},
                       {const_cast<char*>(tail.data()), tail.size()}};
-    const bool sent = send_all(parts, 3);
+    const bool sent = send_all(parts, 5);
+    drop_gathered();
+    return sent;
+  }
+
+  // The gathering buffer keeps its capacity for the connection's next
+  // replies, unless a large reply grew it; a held chunk is let go.
+  void drop_gathered() {
     gathered_.clear();
     if (gathered_.capacity() > kGatheredAtMost) gathered_.shrink_to_fit();
-    return sent;
+    held_ = std::string();
+    after_held_.clear();
   }
 
   bool send_all(iovec* parts, size_t count) {
@@ -227,7 +240,7 @@ class ConnectionStream final : public httplib::Stream {
 
   bool fail() {
     failed_ = true;
-    gathered_.clear();
+    drop_gathered();
     return false;
   }
 
@@ -245,6 +258,9 @@ class ConnectionStream final : public httplib::Stream {
   const int write_timeout_ms_;
   bool failed_ = false;
   std::string gathered_;
+  // The last chunk of a stream, sent after gathered_ and followed by what
+  // the reply wrote after it (the end marker).
+  std::string held_, after_held_;
   size_t read_at_ = 0, read_end_ = 0;
   char read_buffer_[kReadBufferSize];
   // A connection's two ends do not change: looked up once.
@@ -304,9 +320,8 @@ bool GatheringServer::process_and_close_socket(socket_t sock) {
 
 bool send_gathered() { return t_current ? t_current->send_chunk() : true; }
 
-std::optional<bool> write_chunk(std::string_view data, bool last) {
-  if (!t_current) return std::nullopt;
-  return t_current->write_chunk(data, last);
-}
+bool on_gathering_connection() { return t_current != nullptr; }
+
+bool write_chunk(std::string chunk, bool last) { return t_current && t_current->write_chunk(std::move(chunk), last); }
 
 }  // namespace hostkit::http::connection

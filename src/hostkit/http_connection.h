@@ -10,9 +10,7 @@
 
 #include <httplib.h>
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace hostkit::http::connection {
 
@@ -42,11 +40,15 @@ class GatheringServer : public httplib::Server {
 // connection of GatheringServer.
 bool send_gathered();
 
+// Whether this thread serves a connection of GatheringServer, whose
+// write_chunk() may be used.
+bool on_gathering_connection();
+
 // Writes one chunk of an uncompressed chunked reply on this thread's
 // connection, with the bytes the library would frame it with; a chunk that
-// is not `last` leaves at once. False when the client is gone or the send
-// failed; nullopt outside a connection of GatheringServer, where the
-// library's own writer is to be used.
-std::optional<bool> write_chunk(std::string_view data, bool last);
+// is not `last` leaves at once, the last one with what the reply writes
+// after it (the end marker). False when the client is gone or the send
+// failed.
+bool write_chunk(std::string chunk, bool last);
 
 }  // namespace hostkit::http::connection
