@@ -181,6 +181,18 @@ bool write_stream_chunk(std::string chunk, bool last, bool compressed, httplib::
   return sink.write(chunk.data(), chunk.size()) && (last || connection::send_gathered());
 }
 
+// The library keeps header names in case-insensitive order, which is the
+// order of their lower-case forms: each goes in at the end of `into`. Of
+// names that differ only in case (or repeat), the last line's value counts.
+void copy_headers_lower_cased(const httplib::Headers& headers, std::map<std::string, std::string>& into) {
+  for (const auto& [k, v] : headers) {
+    std::string name = k;
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    into.insert_or_assign(into.end(), std::move(name), v);
+  }
+}
+
 bool is_chunked(const httplib::Request& in) {
   std::string encoding = in.get_header_value("Transfer-Encoding");
   for (auto& c : encoding) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -630,22 +642,96 @@ nlohmann::ordered_json read_json_object(std::string_view body) {
   refuse_parameters(failures);
 }
 
-Match match_route(const std::vector<Route>& routes, const Request& request) {
+namespace {
+
+// The first of `candidates` (indices into `routes`, called in route order
+// with a visitor that returns true to stop) whose pattern matches the path
+// and whose method is the request's; 405 when only other methods match.
+template <class Candidates>
+Match first_match(const std::vector<Route>& routes, const Request& request, Candidates&& candidates) {
   Match result;
   // The path is decoded once for the request, not once per route tried.
   const std::vector<std::string> parts = decoded_segments(request.raw_path.empty() ? request.path : request.raw_path);
   bool path_known = false;
-  for (const auto& route : routes) {
+  candidates(parts, [&](std::size_t i) {
+    const Route& route = routes[i];
     std::map<std::string, std::string> params;
-    if (!match(route.pattern, parts, params)) continue;
+    if (!match(route.pattern, parts, params)) return false;
     path_known = true;
-    if (route.method != request.method) continue;
+    if (route.method != request.method) return false;
     result.route = &route;
     result.path_params = std::move(params);
-    return result;
-  }
-  result.status = path_known ? 405 : 404;
+    return true;
+  });
+  if (!result.route) result.status = path_known ? 405 : 404;
   return result;
+}
+
+constexpr std::size_t kIndexedSegments = 3;  // "", "api", "nlchat" of "/api/nlchat/..."
+
+// The key of a path's first segments: the segments joined by "/". A
+// pattern's literal segments hold no "/", so its key has exactly
+// kIndexedSegments - 1 of them, and a path's key (whose decoded segments may
+// hold one, from "%2F") equals it only when the segments are equal.
+std::string head_key(const std::string* segments) {
+  std::string key = segments[0];
+  for (std::size_t i = 1; i < kIndexedSegments; ++i) (key += '/') += segments[i];
+  return key;
+}
+
+// The key of a pattern whose first segments are all literal; nullopt for a
+// shorter one or one with a parameter among them, which may serve paths
+// that begin with anything.
+std::optional<std::string> pattern_head(std::string_view pattern) {
+  std::string segments[kIndexedSegments];
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < kIndexedSegments; ++i) {
+    const std::size_t slash = pattern.find('/', start);
+    if (slash == std::string_view::npos && i + 1 < kIndexedSegments) return std::nullopt;
+    const std::string_view seg =
+        pattern.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (seg.size() > 2 && seg.front() == '{' && seg.back() == '}') return std::nullopt;
+    segments[i] = std::string(seg);
+    start = slash + 1;
+  }
+  return head_key(segments);
+}
+
+}  // namespace
+
+Match match_route(const std::vector<Route>& routes, const Request& request) {
+  return first_match(routes, request, [&](const std::vector<std::string>&, const auto& visit) {
+    for (std::size_t i = 0; i < routes.size(); ++i)
+      if (visit(i)) return;
+  });
+}
+
+void RouteIndex::build(const std::vector<Route>& routes) {
+  by_head_.clear();
+  any_head_.clear();
+  for (std::size_t i = 0; i < routes.size(); ++i) {
+    if (auto head = pattern_head(routes[i].pattern))
+      by_head_[*head].push_back(i);
+    else
+      any_head_.push_back(i);
+  }
+}
+
+Match RouteIndex::match(const std::vector<Route>& routes, const Request& request) const {
+  return first_match(routes, request, [&](const std::vector<std::string>& parts, const auto& visit) {
+    static const std::vector<std::size_t> none;
+    const std::vector<std::size_t>* headed = &none;
+    if (parts.size() >= kIndexedSegments) {
+      const auto found = by_head_.find(head_key(parts.data()));
+      if (found != by_head_.end()) headed = &found->second;
+    }
+    // Both lists in route order, merged: the first route that matches wins.
+    auto a = headed->begin(), b = any_head_.begin();
+    while (a != headed->end() || b != any_head_.end()) {
+      const bool take_a = b == any_head_.end() || (a != headed->end() && *a < *b);
+      if (visit(take_a ? *a++ : *b++)) return;
+    }
+  });
 }
 
 void Router::route(RouteDecl decl, TypedHandler handler) {
@@ -768,6 +854,7 @@ void run_middlewares(const Middlewares& middlewares, std::size_t i, const Reques
 struct Server::Impl {
   ServerOptions options;
   std::vector<Route> routes;  // with prefixes applied
+  RouteIndex index;           // of `routes`
   Authenticator authenticator = default_authenticator;
   RightsCheck rights_check;
   // Replaced whole when one is added (at start-up), so a streamed body keeps
@@ -795,6 +882,7 @@ void Server::mount(std::string prefix, const Router& router) {
     route.pattern = prefix + route.pattern;
     impl_->routes.push_back(std::move(route));
   }
+  impl_->index.build(impl_->routes);
 }
 
 void Server::set_authenticator(Authenticator authenticator) { impl_->authenticator = std::move(authenticator); }
@@ -856,7 +944,7 @@ Response Server::dispatch(Request& request) const {
   Request& req = request;
   const std::string asked = req.method;
   if (asked == "HEAD") req.method = "GET";
-  Match found = match_route(impl_->routes, req);
+  Match found = impl_->index.match(impl_->routes, req);
   req.method = asked;
   if (!found.route)
     return found.status == 405 ? Response::error(405, "Method Not Allowed") : Response::error(404, "Not Found");
@@ -954,12 +1042,9 @@ int Server::bind() {
       else
         req.files.push_back({name, part.filename, part.content_type, part.content});
     }
-    for (const auto& [k, v] : in.headers) {
-      std::string name = k;
-      for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      req.headers[name] = v;
-    }
-    req.body = in.body;
+    copy_headers_lower_cased(in.headers, req.headers);
+    // Taken, not copied: the library reads no request body after its handler.
+    req.body = std::move(const_cast<std::string&>(in.body));
     Response res = handle(req);
     choose_compression(const_cast<httplib::Request&>(in), res.stream != nullptr, res.body.size());
     out.status = res.status;
@@ -995,7 +1080,10 @@ int Server::bind() {
         return true;
       });
     } else {
-      out.set_content(res.body, res.content_type);
+      // What set_content() does, with the body moved instead of copied.
+      out.body = std::move(res.body);
+      out.headers.erase("Content-Type");
+      out.set_header("Content-Type", res.content_type);
     }
   };
   svr.Get(".*", dispatch);

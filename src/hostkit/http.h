@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -263,6 +264,20 @@ struct Match {
   int status = 0;  // 404 or 405 when no route serves the request
 };
 Match match_route(const std::vector<Route>& routes, const Request& request);
+
+// The routes of a list by the first segments of their patterns, so that a
+// request is matched only against the routes that can serve its path (a
+// server has hundreds): match() gives what match_route() gives over the
+// same list. Built again whenever the list changes.
+class RouteIndex {
+ public:
+  void build(const std::vector<Route>& routes);
+  Match match(const std::vector<Route>& routes, const Request& request) const;
+
+ private:
+  std::unordered_map<std::string, std::vector<std::size_t>> by_head_;
+  std::vector<std::size_t> any_head_;  // routes that may serve paths beginning with anything
+};
 
 // Checks `request` (its path_params already set) against the route's
 // declared parameters: the arguments, or throws HttpError 422 (or 413 for a

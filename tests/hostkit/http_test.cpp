@@ -101,6 +101,14 @@ Router echo_router() {
     for (const auto& [k, v] : r.path_params) out += k + "=" + v + ";";
     return Response::json_text(out);
   };
+  router.get("/header/{name}", [](Request& r) { return Response::json_text(r.header(r.path_params["name"])); },
+             {.requires_user = false});
+  // A reply whose headers name a content type of their own beside its type.
+  router.get("/typed", [](Request&) {
+    Response response = Response::html("<p>typed</p>");
+    response.headers = {{"Content-Type", "application/x-other"}, {"X-Extra", "1"}};
+    return response;
+  }, {.requires_user = false});
   router.get("/items/{id}", echo, {.requires_user = false});
   router.get("/files/{rest:path}", echo, {.requires_user = false});
   router.get("/a/{x}/b/{long_parameter_name}", echo, {.requires_user = false});
@@ -141,6 +149,68 @@ TEST(HttpRouting, PathParametersAreDecodedOnceWhateverTheirNameLength) {
     Response response = server.handle(request);
     EXPECT_EQ(response.status, c.status);
     EXPECT_EQ(response.body, c.body);
+  }
+}
+
+// The index of a server's routes finds, for every path and method, the
+// route (and parameters, or the 404/405) that trying every route in order
+// finds: routes whose first segments are parameters, a "{x:path}" among
+// them, patterns shorter than the indexed segments, an earlier parameter
+// route before a later literal one, the same path under two methods,
+// escaped slashes and trailing slashes.
+TEST(HttpRouting, TheRouteIndexMatchesWhatTryingEveryRouteMatches) {
+  const char* patterns[][2] = {
+      {"GET", "/"},
+      {"GET", "/health"},
+      {"GET", "/{page}"},
+      {"GET", "/api/{kind}/special"},
+      {"GET", "/api/items/{id}"},
+      {"POST", "/api/items/{id}"},
+      {"GET", "/api/items/special"},
+      {"GET", "/api/files/{rest:path}"},
+      {"GET", "/{rest:path}/tail"},
+      {"DELETE", "/api/items"},
+      {"GET", "/api/items/"},
+      {"GET", "/api/{}/x"},
+      {"GET", "/static/{file:path}"},
+  };
+  std::vector<Route> routes;
+  for (const auto& [method, pattern] : patterns) routes.push_back({.method = method, .pattern = pattern});
+  RouteIndex index;
+  index.build(routes);
+  const char* paths[] = {"/",
+                         "",
+                         "/health",
+                         "/health/",
+                         "/anything",
+                         "/api/items/7",
+                         "/api/items/special",
+                         "/api/orders/special",
+                         "/api/items",
+                         "/api/items/",
+                         "/api/files/a/b/c",
+                         "/api/files/",
+                         "/api%2Fitems/7",
+                         "/api/items%2F7/special",
+                         "/x/y/tail",
+                         "/api/%7B%7D/x",
+                         "/api/{}/x",
+                         "/static/css/site.css",
+                         "/static",
+                         "/nothing/here/at/all"};
+  for (const char* path : paths) {
+    for (const char* method : {"GET", "POST", "DELETE", "PUT"}) {
+      SCOPED_TRACE(std::string(method) + " " + path);
+      Request request;
+      request.method = method;
+      request.raw_path = path;
+      request.path = httplib::detail::decode_url(path, false);
+      const Match every = match_route(routes, request);
+      const Match indexed = index.match(routes, request);
+      EXPECT_EQ(indexed.route, every.route);
+      EXPECT_EQ(indexed.status, every.status);
+      EXPECT_EQ(indexed.path_params, every.path_params);
+    }
   }
 }
 
@@ -328,6 +398,37 @@ TEST_F(LiveServer, OnlyBodiesLargerThanAPacketAreCompressed) {
     EXPECT_EQ(response->get_header_value("Content-Encoding"), c.encoding) << c.letters;
     if (std::string(c.encoding).empty()) EXPECT_EQ(response->body, std::string(c.letters, 'x'));
   }
+}
+
+// Handlers read header names in lower case whatever case the client wrote
+// them in; of a name sent twice, the last line counts.
+TEST_F(LiveServer, HandlersSeeHeaderNamesInLowerCase) {
+  int fd = connect_raw();
+  ASSERT_GE(fd, 0);
+  const std::string request =
+      "GET /api/header/x-twice HTTP/1.1\r\nHost: x\r\nX-Twice: first\r\nx-TWICE: second\r\n\r\n"
+      "GET /api/header/x-mixed-case HTTP/1.1\r\nHost: x\r\nX-Mixed-CASE: one\r\nConnection: close\r\n\r\n";
+  ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  std::string reply;
+  char buffer[4096];
+  for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<std::size_t>(got));
+  close(fd);
+  const std::size_t second = reply.find("HTTP/1.1 200", 1);
+  ASSERT_NE(second, std::string::npos) << reply;
+  EXPECT_TRUE(reply.substr(0, second).ends_with("\r\n\r\nsecond")) << reply;
+  EXPECT_TRUE(reply.ends_with("\r\n\r\none")) << reply;
+}
+
+// A reply's content type is the one it was made with, once, even when its
+// headers name another.
+TEST_F(LiveServer, AReplyCarriesOneContentType) {
+  httplib::Client client("127.0.0.1", port_);
+  auto response = client.Get("/api/typed");
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->body, "<p>typed</p>");
+  EXPECT_EQ(response->get_header_value_count("Content-Type"), 1u);
+  EXPECT_EQ(response->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(response->get_header_value("X-Extra"), "1");
 }
 
 TEST_F(LiveServer, HeadIsAnsweredWhereGetIs) {
