@@ -78,6 +78,11 @@ class ConnectionStream final : public httplib::Stream {
   bool is_writable() const override { return !failed_; }
 
   ssize_t read(char* ptr, size_t size) override {
+    // The library reads a request's head a byte at a time.
+    if (size == 1 && read_at_ < read_end_) {
+      *ptr = read_buffer_[read_at_++];
+      return 1;
+    }
     if (read_at_ == read_end_) {
       if (!send()) return -1;
       if (size >= kReadBufferSize) return receive(ptr, size);
