@@ -99,7 +99,7 @@ class ConnectionStream final : public httplib::Stream {
 
   ssize_t write(const char* ptr, size_t size) override {
     if (failed_) return -1;
-    std::string& gathering = held_.empty() ? gathered_ : after_held_;
+    std::string& gathering = holding_last_chunk() ? after_held_ : gathered_;
     if (gathered_.size() + after_held_.size() + size > kGatheredAtMost) {
       // Sent at once behind what was gathered, and like a chunk not to a
       // client that has gone.
@@ -121,7 +121,7 @@ class ConnectionStream final : public httplib::Stream {
   // with the end marker after it.
   bool write_chunk(std::string chunk, bool last) {
     if (failed_) return false;
-    if (!held_.empty() && !send()) return false;
+    if (holding_last_chunk() && !send()) return false;
     append_chunk_size(chunk.size());
     if (last) {
       held_ = std::move(chunk);
@@ -139,7 +139,7 @@ class ConnectionStream final : public httplib::Stream {
   // Sends what was gathered; false once a send failed.
   bool send() {
     if (failed_) return false;
-    if (gathered_.empty() && held_.empty()) return true;
+    if (gathered_.empty() && !holding_last_chunk()) return true;
     return send_after_gathered(nullptr, 0, {});
   }
 
@@ -147,7 +147,7 @@ class ConnectionStream final : public httplib::Stream {
   // more bytes; the stream is then given up before its producer makes
   // another chunk, as the library gives it up.
   bool send_chunk() {
-    if (!failed_ && !(gathered_.empty() && held_.empty()) && !client_still_there()) return fail();
+    if (!failed_ && !(gathered_.empty() && !holding_last_chunk()) && !client_still_there()) return fail();
     return send();
   }
 
@@ -184,6 +184,9 @@ class ConnectionStream final : public httplib::Stream {
     const ssize_t n = ::recv(sock_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
   }
+
+  // After a stream's last chunk, which is followed by at least its CRLF.
+  bool holding_last_chunk() const { return !after_held_.empty(); }
 
   void append_chunk_size(size_t size) {
     char digits[2 * sizeof(size_t)];
