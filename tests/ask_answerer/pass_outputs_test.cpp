@@ -124,6 +124,22 @@ TEST_F(DataLake, BackgroundExportsEndWithTheLastContentOfEachFile) {
   EXPECT_EQ(read(folder() / "cities.csv"), ",name\n0,fixed\n");
 }
 
+// A background file holds its table as it was at the export: a change made
+// to the pool's table afterwards, before the writer gets to it, is not in it.
+TEST_F(DataLake, BackgroundExportsHoldTheTableAsItWasAtTheExport) {
+  const auto entity = sentence("list the customers");
+  aa::DataLakeExportOptions background = options();
+  background.in_background = true;
+  DatasetPool pool;
+  const FramePtr customers = table({"Ana"});
+  pool.append(customers, {.name = "customers"});
+  aa::export_knowledge_base_data_lake(&entity, &pool, background);
+  customers->column("name").at(0) = hostkit::Value("changed later");
+  customers->set_column("added_later", {hostkit::Value(1)});
+  aa::wait_for_data_lake_exports();
+  EXPECT_EQ(read(folder() / "customers.csv"), ",name\n0,Ana\n");
+}
+
 // Nobody has to wait for the writer: what was queued is written soon after.
 TEST_F(DataLake, BackgroundExportsAreWrittenWithoutAnybodyWaiting) {
   const auto entity = sentence("list the customers");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hostkit/db.h"
+#include "hostkit/sqlite_file_looks.h"
 #include "support/test_support.h"
 
 using namespace hostkit;
@@ -162,6 +163,41 @@ TEST_F(SqliteHandles, AHandleOfAReplacedFileGivenBackLaterServesNoOne) {
     if (read_only) c->enter_read_only();
     EXPECT_EQ(c->execute("SELECT name FROM sqlite_master").rows, (std::vector<Row>{{Value("fresh")}}));
   }
+}
+
+// Within one ask the path is looked at once: a file removed meanwhile is
+// still served by the handles of the one first found there, and the first
+// session after the ask opens what is at the path by then.
+TEST_F(SqliteHandles, AFileRemovedDuringAnAskIsOpenedAfreshAfterIt) {
+  {
+    const SqliteFileLooks looks;
+    {
+      auto c = engine.connect();
+      c->execute("INSERT INTO t (v) VALUES (1)");
+      c->commit();
+    }
+    std::filesystem::remove(dir.path() / "h.db");
+    auto c = engine.connect();
+    EXPECT_EQ(rows(*c), 1) << "the file as the ask first found it";
+  }
+  auto c = engine.connect();
+  EXPECT_EQ(c->execute("SELECT count(*) FROM sqlite_master").rows.at(0).at(0).as_int(), 0) << "an empty new file";
+}
+
+// A file missing at the first look is looked at again once a session made
+// it, and its handle then serves the later sessions of the ask.
+TEST(SqliteFileLooksTest, ADatabaseTheAskCreatesIsKeptLikeAnyOther) {
+  testsupport::TempDir dir;
+  Engine engine{Url::parse("sqlite:///" + (dir.path() / "new.db").string())};
+  const SqliteFileLooks looks;
+  {
+    auto c = engine.connect();
+    c->execute("CREATE TABLE t (a INTEGER)");
+    c->execute("INSERT INTO t (a) VALUES (1)");
+    c->commit();
+  }
+  auto c = engine.connect();
+  EXPECT_GT(c->execute("SELECT total_changes()").rows.at(0).at(0).as_int(), 0) << "the first session's handle";
 }
 
 // A child made by fork() opens handles of its own: its parent's idle ones are

@@ -113,6 +113,12 @@ void bind_value(sqlite3_stmt* stmt, int index, const Value& v) {
     case Value::Kind::Bool: sqlite3_bind_int(stmt, index, v.as_bool() ? 1 : 0); break;
     case Value::Kind::Int: sqlite3_bind_int64(stmt, index, v.as_int()); break;
     case Value::Kind::Real: sqlite3_bind_double(stmt, index, v.as_real()); break;
+    case Value::Kind::Text: {
+      // The library copies it: no copy of our own first.
+      const std::string& text = v.as_text();
+      sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      break;
+    }
     default: {
       std::string text = v.to_text();
       sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);

@@ -8,6 +8,35 @@
 #include <mutex>
 #include <vector>
 
+#include "hostkit/sqlite_file_looks.h"
+
+namespace hostkit::db {
+namespace {
+thread_local SqliteFileLooks* t_file_looks = nullptr;
+}  // namespace
+
+SqliteFileLooks::SqliteFileLooks() : previous_(t_file_looks) { t_file_looks = this; }
+SqliteFileLooks::~SqliteFileLooks() { t_file_looks = previous_; }
+
+bool SqliteFileLooks::file_at(const std::string& path, dev_t& device, ino_t& inode) {
+  SqliteFileLooks* memo = t_file_looks;
+  if (memo)
+    for (const Look& look : memo->looks_)
+      if (look.path == path) {
+        device = look.device;
+        inode = look.inode;
+        return true;
+      }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  device = st.st_dev;
+  inode = st.st_ino;
+  if (memo) memo->looks_.push_back({path, device, inode});
+  return true;
+}
+
+}  // namespace hostkit::db
+
 namespace hostkit::db::drivers::sqlite_handles {
 
 Prepared* StatementCache::find(std::string_view sql) {
@@ -67,7 +96,8 @@ std::atomic<bool> g_gone{false};
 
 // The idle handles by file path and mode. All handles kept for one path are
 // of one file (the one a take() last found there), so a take checks the file
-// once, with one stat(), and finds its handle without walking the others.
+// once, with one look (hostkit/sqlite_file_looks.h), and finds its handle
+// without walking the others.
 class IdleHandles {
  public:
   ~IdleHandles() {
@@ -78,8 +108,9 @@ class IdleHandles {
   }
 
   std::unique_ptr<Handle> take(const std::string& path, bool read_only) {
-    struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    const bool exists = SqliteFileLooks::file_at(path, device, inode);
     std::vector<std::unique_ptr<Handle>> stale;  // closed after the lock is let go
     std::unique_ptr<Handle> found;
     {
@@ -88,7 +119,7 @@ class IdleHandles {
       auto it = by_path_.find(path);
       if (it == by_path_.end()) return nullptr;
       Kept& kept = it->second;
-      if (!exists || kept.device != st.st_dev || kept.inode != st.st_ino) {
+      if (!exists || kept.device != device || kept.inode != inode) {
         for (auto& mode : kept.by_mode)
           for (auto& h : mode) stale.push_back(std::move(h));
         by_path_.erase(it);

@@ -6,7 +6,8 @@
 // ends in a clean state gives its handle back here instead of closing it, and
 // the next session on the same file takes it, with the statements it already
 // prepared. A handle is kept only while its file is the one it opened (a file
-// removed or replaced drops the idle handles of that path).
+// removed or replaced drops the idle handles of that path; within an ask the
+// path is looked at once, see hostkit/sqlite_file_looks.h).
 #pragma once
 
 #include <sqlite3.h>

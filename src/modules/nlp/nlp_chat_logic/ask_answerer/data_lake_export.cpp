@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -37,16 +38,24 @@ bool plain_name_char(unsigned char c) {
          c == '-' || c == ' ';
 }
 
+// A table with its row labels as its first column, as a file will hold it.
+struct LabelledTable {
+  Frame table;
+  bool unnamed_labels = false;
+};
+
+LabelledTable with_row_labels(const Frame& df) {
+  return {df.reset_index(false), df.index_name().empty()};
+}
+
 // The table as CSV with its row labels first (an empty header cell for
 // unnamed labels).
-std::string csv_with_row_labels(const Frame& df) {
-  const std::string label_header = df.index_name();
-  Frame with_labels = df.reset_index(false);
-  std::string csv = with_labels.to_csv();
+std::string csv_of(const LabelledTable& labelled) {
+  std::string csv = labelled.table.to_csv();
   // reset_index names unnamed labels "index": the header's first cell says
   // what the labels are called, nothing when they have no name.
-  const std::string written = label_header.empty() ? "index" : label_header;
-  if (label_header.empty() && csv.compare(0, written.size(), written) == 0) csv.erase(0, written.size());
+  constexpr std::string_view kUnnamed = "index";
+  if (labelled.unnamed_labels && csv.compare(0, kUnnamed.size(), kUnnamed) == 0) csv.erase(0, kUnnamed.size());
   return csv;
 }
 
@@ -97,9 +106,12 @@ void log_failure(const std::string& df_file_name, const std::string& why) {
   hostkit::pn_log(1, why);
 }
 
+// The table is turned into text only when its file is written: a file
+// queued again before then is written once, with the later table, and the
+// earlier one never becomes text.
 struct FileToWrite {
   fs::path target;
-  std::string content;
+  LabelledTable table;
   std::string df_file_name;  // as the failure log names it
 };
 
@@ -157,9 +169,10 @@ WrittenFiles& written_files() {
 
 void write_or_log(const FileToWrite& file) {
   try {
-    if (written_files().unchanged(file.target, file.content)) return;
-    replace_file(file.target, file.content);
-    written_files().remember(file.target, file.content);
+    const std::string content = csv_of(file.table);
+    if (written_files().unchanged(file.target, content)) return;
+    replace_file(file.target, content);
+    written_files().remember(file.target, content);
   } catch (const std::exception& e) {
     log_failure(file.df_file_name, e.what());
   }
@@ -189,7 +202,7 @@ class BackgroundWriter {
       was_empty = order_.empty();
       auto [at, added] = pending_.try_emplace(file.target);
       if (added) order_.push_back(file.target);
-      at->second = std::move(file);
+      std::swap(at->second, file);  // the superseded table is freed outside the lock
     }
     // Only an idle writer needs waking; a gathering one writes this too.
     if (was_empty) wake_.notify_one();
@@ -332,8 +345,8 @@ void export_knowledge_base_data_lake(const hostkit::Record* entity, const datase
       if (name != name.filename() || name == "." || name == "..")
         throw std::invalid_argument("the file name leaves the data lake folder");
       const fs::path target = folder / name;
-      // The text is taken now: the pool's tables may change after the pass.
-      FileToWrite file{target, csv_with_row_labels(*df), df_file_name};
+      // The table is copied now: the pool's tables may change after the pass.
+      FileToWrite file{target, with_row_labels(*df), df_file_name};
       if (options.in_background)
         BackgroundWriter::instance().queue(std::move(file));
       else

@@ -18,9 +18,9 @@ struct DataLakeExportOptions {
   // Prefix of the folder, relative to the working directory unless absolute.
   std::string assets_dir = "assets/";
   // True: the files are written on the exporter's own thread within about
-  // half a second after the call returns (the tables' text is taken during
-  // the call; a file exported again meanwhile is written once, with the
-  // later text); false: before it returns.
+  // half a second after the call returns (the tables are copied during the
+  // call; a file exported again meanwhile is written once, with the later
+  // table); false: before it returns.
   bool in_background = false;
 };
 

@@ -5,6 +5,7 @@
 #include "hostkit/log.h"
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
+#include "hostkit/sqlite_file_looks.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/answer_lookups.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/answering_pass.h"
@@ -117,6 +118,8 @@ AnsweringResult parse_and_execute_actions_for_all_sentences_with(const hostkit::
   const scope_resolver::ChatOfSentenceMemo chat_of_sentence;
   // The synonyms and vocabulary files are looked at once for the whole ask.
   const data_substrate::NlpConfigFileLooks config_file_looks;
+  // The host's database file is looked at once too, by the ask's first session.
+  const hostkit::db::SqliteFileLooks sqlite_file_looks;
   // A provider that never answers costs the ask its time limit, not a
   // read time-out for every call of every method and pass.
   const provider_catalog::ScopedLlmCallsDeadline model_calls(model_calls_deadline(options));
