@@ -16,6 +16,8 @@
 #include <shared_mutex>
 #include <thread>
 
+#include "hostkit/adaptive_mutex.h"
+
 namespace hostkit {
 namespace {
 
@@ -146,9 +148,9 @@ class PendingLines {
     }
   }
 
-  std::mutex mutex_;        // the buffer being filled and its size
+  AdaptiveMutex mutex_;     // the buffer being filled and its size: taken per line
   std::mutex write_mutex_;  // one write to stderr at a time, in order
-  std::condition_variable wake_;
+  std::condition_variable_any wake_;
   bool writer_waiting_ = false;  // under mutex_
   std::once_flag started_;
   std::atomic<int> current_{0};

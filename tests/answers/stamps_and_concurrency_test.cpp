@@ -101,6 +101,35 @@ TEST_F(HostDatabase, ConcurrentRecordingsOfOneSentenceStoreOneAnswer) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM connects_via_db_connection"), 1);
 }
 
+// Recordings of different sentences go on side by side (each sentence has its
+// lock, some share one): every sentence, recorded from two threads at once,
+// still ends with one answer of its own and its link.
+TEST_F(HostDatabase, ConcurrentRecordingsOfManySentencesStoreOneAnswerEach) {
+  hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
+  constexpr int kSentences = 20;
+  for (int i = 0; i < kSentences; ++i)
+    run("INSERT INTO pn_nlsentence (eid, nl_sentence, nl_sentence_language) VALUES (" + std::to_string(100 + i) +
+        ", 'Show the orders.', 'en')");
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 2 * kSentences; ++t)
+    threads.emplace_back([&, t] {
+      try {
+        const int eid = 100 + t % kSentences;
+        insert_nl_answer_and_associate_connector(nullptr, sentence(eid), "Show the orders.", "en",
+                                                 {.db_query_string = "SELECT " + std::to_string(t),
+                                                  .db_query_dialect = "SQL"});
+      } catch (...) {
+        ++failures;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM pn_nlanswer"), kSentences);
+  EXPECT_EQ(count("SELECT COUNT(DISTINCT eid_from) FROM is_interpreted_as"), kSentences);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM is_interpreted_as"), kSentences);
+}
+
 // An answer recorded in an AnswerRecordingTransaction with the stamps written
 // on it after: one commit for all, a failed stamp undone alone.
 class RecordingTransaction : public HostDatabase {
@@ -182,6 +211,25 @@ TEST_F(RecordingTransaction, ColumnsAddedMeanwhileDoNotWaitForTheTransaction) {
   transaction.commit();
   EXPECT_EQ(answers(), 1);
   EXPECT_EQ(cell("SELECT pn_published_dataset_names FROM pn_nlanswer"), hostkit::Value("[\"a\"]"));
+}
+
+// A transaction holds the lock of the record it answers; an answer of another
+// record under another lock is refused (taking that lock too could deadlock
+// with a transaction holding it) and, as a failed recording, rolls back.
+TEST_F(RecordingTransaction, ASecondRecordUnderAnotherLockIsRefused) {
+  AnswerRecordingTransaction transaction;
+  ASSERT_TRUE(record_confident_answer(0.5));  // sentence 10
+  EXPECT_THROW(insert_nl_answer_and_associate_connector(nullptr, sentence(11), "Show the orders.", "en",
+                                                        {.db_query_string = "SELECT 2", .db_query_dialect = "SQL"}),
+               AnswerRecordingError);
+  transaction.commit();
+  EXPECT_EQ(answers(), 0);
+  // Another transaction takes the second sentence's lock as its own.
+  AnswerRecordingTransaction next;
+  ASSERT_TRUE(insert_nl_answer_and_associate_connector(nullptr, sentence(11), "Show the orders.", "en",
+                                                       {.db_query_string = "SELECT 2", .db_query_dialect = "SQL"}));
+  next.commit();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM is_interpreted_as WHERE eid_from = 11"), 1);
 }
 
 TEST_F(RecordingTransaction, ConcurrentTransactionsOfOneSentenceStoreOneAnswer) {

@@ -23,6 +23,7 @@
 
 #include "hostkit/drivers/drivers.h"
 #include "hostkit/drivers/sqlite_handles.h"
+#include "hostkit/drivers/sqlite_mutexes.h"
 #include "hostkit/sqlite_files.h"
 #include "hostkit/sqlite_log_folds.h"
 
@@ -594,10 +595,14 @@ void fold_log_now_and_then(sqlite_handles::Handle& handle) {
 // The library's count of the memory it holds takes one process-wide lock on
 // every allocation and release of every connection, which serialises the
 // threads of a busy server; nothing here reads that count. It can only be
-// switched off before the library starts.
+// switched off before the library starts, as its mutexes can only be chosen
+// then.
 void configure_library() {
   static std::once_flag once;
-  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+  std::call_once(once, [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    use_spinning_library_mutexes();
+  });
 }
 
 // A connection that finds the file locked by another writer tries again

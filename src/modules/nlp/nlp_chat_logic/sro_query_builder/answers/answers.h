@@ -83,10 +83,12 @@ std::optional<hostkit::Record> insert_nl_answer_and_associate_connector(const vo
 // of one per write. The recording must be the transaction's first write (its
 // duplicate checks read outside a transaction, as a recording of its own
 // does); a failed recording rolls the transaction back, a failed stamp only
-// itself. The process's recording lock is taken when the recording starts
-// (what comes before it, the texts cleaned and the JSON forms made, needs no
-// order) and held until the transaction ends, so that two recordings of one
-// sentence still see each other's answer.
+// itself. The recording lock of the answered record (one of a few locks of the
+// process, shared by the recordings of one sentence) is taken when the
+// recording starts (what comes before it, the texts cleaned and the JSON forms
+// made, needs no order) and held until the transaction ends, so that two
+// recordings of one sentence still see each other's answer. A transaction
+// records the answer of one record.
 // Not committed, the transaction rolls back when it goes.
 class AnswerRecordingTransaction {
  public:

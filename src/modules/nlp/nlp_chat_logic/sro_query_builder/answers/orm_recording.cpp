@@ -3,10 +3,10 @@
 //
 // Unlike a step-by-step write, the answer row, its sentence link and its
 // connector link are written in ONE transaction, serialised within the
-// process: an answer is never left without its sentence link, and a write
-// that does not land (a failed statement, an update that reaches no row)
-// rolls everything back and is raised as AnswerRecordingError instead of
-// passing for a recorded answer.
+// process with the other recordings of the same record: an answer is never
+// left without its sentence link, and a write that does not land (a failed
+// statement, an update that reaches no row) rolls everything back and is
+// raised as AnswerRecordingError instead of passing for a recorded answer.
 //
 // Two further rules keep answers apart and truthful:
 //  - a sentence's recording only ever finds, updates or counts as duplicates
@@ -18,6 +18,8 @@
 //    connector, such as the host's own database, or none, leaves it linked to
 //    no connector.
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 
 #include "hostkit/db.h"
@@ -41,15 +43,41 @@ hostkit::DateTime now_utc() {
   return hostkit::DateTime(std::chrono::duration_cast<std::chrono::microseconds>(since_epoch));
 }
 
-std::mutex& recording_mutex() {
-  static std::mutex m;
-  return m;
+// Two recordings need to see each other's answer only when they find answers
+// in the same pool: a sentence's own answers, or the answers of no sentence.
+// So recordings of different sentences need not wait for one another: the
+// lock is one of a few, chosen by the sentence; every record that is not a
+// sentence shares one. Two sentences sharing a lock only wait needlessly.
+constexpr std::size_t kRecordingLocks = 16;
+
+std::mutex& recording_mutex(std::size_t index) {
+  static std::mutex locks[kRecordingLocks];
+  return locks[index];
+}
+
+std::size_t recording_lock_index(const PreparedAnswer& answer) {
+  if (!answer.entity_is_nlsentence || !answer.entity) return 0;
+  const Value& eid = answer.entity->get("eid");
+  if (!eid.is_int()) return 0;
+  return static_cast<std::size_t>(static_cast<std::uint64_t>(eid.as_int()) % kRecordingLocks);
 }
 
 // The session of the AnswerRecordingTransaction open on this thread, if any,
 // and its hold on the recording lock, taken when its recording starts.
 thread_local hostkit::Session* t_recording_session = nullptr;
 thread_local std::unique_lock<std::mutex>* t_recording_lock = nullptr;
+
+// Takes the lock of `answer` for the open transaction at its first
+// recording; false when the transaction holds another one. A transaction
+// records one answer: one that went on to a record under another lock could
+// not take it without risking a deadlock with a transaction holding that lock
+// and waiting for this one.
+bool lock_for_transaction(std::unique_lock<std::mutex>& lock, const PreparedAnswer& answer) {
+  std::mutex& wanted = recording_mutex(recording_lock_index(answer));
+  if (lock.owns_lock()) return lock.mutex() == &wanted;
+  lock = std::unique_lock(wanted);
+  return true;
+}
 
 sql::Expr column(const sql::Entity& entity, std::string_view name) { return *entity.column(name); }
 
@@ -244,10 +272,13 @@ std::optional<Record> record_in_open_transaction(const PreparedAnswer& answer, h
 
 std::optional<Record> record_answer_through_orm(const PreparedAnswer& answer) {
   if (t_recording_session) {
-    if (t_recording_lock && !t_recording_lock->owns_lock()) t_recording_lock->lock();
+    if (t_recording_lock && !lock_for_transaction(*t_recording_lock, answer)) {
+      roll_back_quietly(*t_recording_session);
+      throw AnswerRecordingError("one recording transaction records the answer of one record");
+    }
     return record_in_open_transaction(answer, *t_recording_session);
   }
-  std::lock_guard lock(recording_mutex());
+  std::lock_guard lock(recording_mutex(recording_lock_index(answer)));
   const hostkit::db::FoldsLeftToOthers folds;  // others wait on the lock meanwhile
   std::unique_ptr<hostkit::Session> session;
   try {
@@ -278,7 +309,7 @@ struct AnswerRecordingTransaction::Joined {
 };
 
 AnswerRecordingTransaction::AnswerRecordingTransaction()
-    : lock_(answers_detail::recording_mutex(), std::defer_lock),
+    : lock_(),
       session_(hostkit::get_session()),
       joined_(std::make_unique<Joined>(*session_)) {
   answers_detail::t_recording_session = session_.get();
