@@ -565,6 +565,27 @@ std::string translate_text_segment(std::string text) {
   return segment.take();
 }
 
+// Whether an ASCII segment holds none of the patterns' words (case aside),
+// lowered into `scratch`: most segments of a card (values, blanks, names)
+// hold none, and they are appended as they are, without a copy of their own.
+bool ascii_segment_without_label_words(std::string_view text, std::string& scratch) {
+  scratch.resize(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) return false;
+    scratch[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  const LabelPatterns& p = label_patterns();
+  const auto held = [&](const std::string& word) { return scratch.find(word) != std::string::npos; };
+  return std::none_of(p.panel_lowered.begin(), p.panel_lowered.end(), held) &&
+         std::none_of(p.key_lowered.begin(), p.key_lowered.end(), held);
+}
+
+void append_translated_segment(std::string& out, std::string_view text, std::string& scratch) {
+  if (ascii_segment_without_label_words(text, scratch)) out.append(text);
+  else out += translate_text_segment(std::string(text));
+}
+
 bool starts_with_ci(std::string_view text, std::size_t at, std::string_view word) {
   if (text.size() - at < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
@@ -640,7 +661,7 @@ std::string pn_render_flipping_card_initialization_scripts(const hostkit::View&,
 // patterns anchor.
 std::string _localize_support_content_labels(std::string_view content) {
   if (content.empty()) return {};
-  std::string out;
+  std::string out, scratch;
   out.reserve(content.size());
   std::size_t text_start = 0, i = 0;
   while (i < content.size()) {
@@ -651,11 +672,11 @@ std::string _localize_support_content_labels(std::string_view content) {
       ++i;
       continue;
     }
-    out += translate_text_segment(std::string(content.substr(text_start, i - text_start)));
+    append_translated_segment(out, content.substr(text_start, i - text_start), scratch);
     out.append(content.substr(i, end - i));
     text_start = i = end;
   }
-  out += translate_text_segment(std::string(content.substr(text_start)));
+  append_translated_segment(out, content.substr(text_start), scratch);
   return out;
 }
 
