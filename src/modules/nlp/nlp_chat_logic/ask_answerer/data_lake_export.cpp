@@ -41,9 +41,8 @@ bool plain_name_char(unsigned char c) {
 // unnamed labels).
 std::string csv_with_row_labels(const Frame& df) {
   const std::string label_header = df.index_name();
-  Frame with_labels = df.reset_index(false);
-  std::string csv = with_labels.to_csv();
-  // reset_index names unnamed labels "index": the header's first cell says
+  std::string csv = df.to_csv_with_row_labels();
+  // Unnamed labels are headed "index": the header's first cell says
   // what the labels are called, nothing when they have no name.
   const std::string written = label_header.empty() ? "index" : label_header;
   if (label_header.empty() && csv.compare(0, written.size(), written) == 0) csv.erase(0, written.size());
