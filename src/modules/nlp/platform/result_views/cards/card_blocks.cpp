@@ -470,6 +470,8 @@ struct LabelPatterns {
   // for all of them: a card has thousands of segments).
   std::vector<std::string> panel_lowered;
   std::vector<std::string> key_lowered;
+  // All those words by their first letter, for one pass over a segment.
+  std::array<std::vector<std::string_view>, 128> lowered_by_first_letter;
 };
 
 std::string lowered_word(std::string_view word) {
@@ -491,6 +493,8 @@ const LabelPatterns& label_patterns() {
       p.key_with_separator.emplace_back("(?i)(^|[>\\s])" + Regex::escape(k.key) + "(\\s*[:=])");
       p.key_word.emplace_back("(?i)\\b" + Regex::escape(k.key) + "\\b");
     }
+    for (const auto* words : {&p.panel_lowered, &p.key_lowered})
+      for (const std::string& word : *words) p.lowered_by_first_letter[static_cast<unsigned char>(word[0])].push_back(word);
     return p;
   }();
   return patterns;
@@ -576,9 +580,11 @@ bool ascii_segment_without_label_words(std::string_view text, std::string& scrat
     scratch[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   }
   const LabelPatterns& p = label_patterns();
-  const auto held = [&](const std::string& word) { return scratch.find(word) != std::string::npos; };
-  return std::none_of(p.panel_lowered.begin(), p.panel_lowered.end(), held) &&
-         std::none_of(p.key_lowered.begin(), p.key_lowered.end(), held);
+  const std::string_view lowered = scratch;
+  for (std::size_t i = 0; i < lowered.size(); ++i)
+    for (std::string_view word : p.lowered_by_first_letter[static_cast<unsigned char>(lowered[i])])
+      if (lowered.compare(i, word.size(), word) == 0) return false;
+  return true;
 }
 
 void append_translated_segment(std::string& out, std::string_view text, std::string& scratch) {
