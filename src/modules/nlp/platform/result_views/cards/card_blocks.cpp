@@ -583,7 +583,9 @@ bool ascii_segment_without_label_words(std::string_view text, std::string& scrat
   const std::string_view lowered = scratch;
   for (std::size_t i = 0; i < lowered.size(); ++i)
     for (std::string_view word : p.lowered_by_first_letter[static_cast<unsigned char>(lowered[i])])
-      if (lowered.compare(i, word.size(), word) == 0) return false;
+      // Every word is three letters or more: the second is compared before the rest.
+      if (word.size() <= lowered.size() - i && lowered[i + 1] == word[1] && lowered.compare(i, word.size(), word) == 0)
+        return false;
   return true;
 }
 
