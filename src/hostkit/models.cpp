@@ -4,6 +4,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <stdexcept>
 
@@ -190,18 +191,29 @@ std::vector<std::size_t> model_str_label_columns(const Model& model) {
   return out;
 }
 
+namespace {
+
+// A cell's text when it has one to show: titles are made for every record a
+// result names, so a text cell is read where it is before it is copied.
+std::optional<std::string> shown_label_text(const Value& v) {
+  if (v.is_null()) return std::nullopt;
+  if (v.is_text()) return v.as_text().empty() ? std::nullopt : std::optional<std::string>(v.as_text());
+  std::string text = v.to_text();
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
 std::string build_model_str_label(const Record& record) {
   const Model& m = record.model();
-  for (const char* key : kPreferredLabelColumns) {
-    const Value& v = record.get(key);
-    if (!v.is_null() && !v.to_text().empty()) return v.to_text();
-  }
+  for (const char* key : kPreferredLabelColumns)
+    if (auto text = shown_label_text(record.get(key))) return std::move(*text);
   for (const auto& c : m.columns) {
     if (!is_a_name_column(c)) continue;
-    const Value& v = record.get(c.name);
-    if (!v.is_null() && !v.to_text().empty()) return v.to_text();
+    if (auto text = shown_label_text(record.get(c.name))) return std::move(*text);
   }
-  return fmt::format("{} #{}", m.class_name, record.pk().to_text());
+  return m.class_name + " #" + record.pk().to_text();
 }
 
 namespace {

@@ -16,9 +16,27 @@ double Value::number() const {
   }
 }
 
+namespace {
+
+// Writes `value` (below 10^width) as `width` digits, zeros first, ending at `end`.
+void put_digits(char* end, unsigned long long value, int width) {
+  for (int i = 0; i < width; ++i, value /= 10) *--end = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
 std::string format_date(Date d) {
-  return fmt::format("{:04d}-{:02d}-{:02d}", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
-                     static_cast<unsigned>(d.day()));
+  // Dates of the years 0-9999 (all a database holds) are written digit by
+  // digit: a result of thousands of dates is formatted cell by cell.
+  const int year = static_cast<int>(d.year());
+  const unsigned month = static_cast<unsigned>(d.month()), day = static_cast<unsigned>(d.day());
+  if (year < 0 || year > 9999 || month > 99 || day > 99)
+    return fmt::format("{:04d}-{:02d}-{:02d}", year, month, day);
+  std::string out(10, '-');
+  put_digits(out.data() + 4, static_cast<unsigned>(year), 4);
+  put_digits(out.data() + 7, month, 2);
+  put_digits(out.data() + 10, day, 2);
+  return out;
 }
 
 std::string format_datetime(DateTime t) {
@@ -26,8 +44,20 @@ std::string format_datetime(DateTime t) {
   auto day = floor<days>(t);
   hh_mm_ss<microseconds> hms{t - day};
   std::string out = format_date(year_month_day{day});
-  out += fmt::format(" {:02d}:{:02d}:{:02d}", hms.hours().count(), hms.minutes().count(), hms.seconds().count());
-  if (hms.subseconds().count() != 0) out += fmt::format(".{:06d}", hms.subseconds().count());
+  // The time of day is below 24 hours: two digits each, and six for the
+  // microseconds when there are any.
+  const auto micros = static_cast<unsigned long long>(hms.subseconds().count());
+  const std::size_t at = out.size();
+  out.resize(at + (micros != 0 ? 16 : 9), ':');
+  char* p = out.data() + at;
+  p[0] = ' ';
+  put_digits(p + 3, static_cast<unsigned long long>(hms.hours().count()), 2);
+  put_digits(p + 6, static_cast<unsigned long long>(hms.minutes().count()), 2);
+  put_digits(p + 9, static_cast<unsigned long long>(hms.seconds().count()), 2);
+  if (micros != 0) {
+    p[9] = '.';
+    put_digits(p + 16, micros, 6);
+  }
   return out;
 }
 

@@ -550,6 +550,35 @@ TEST(FrameHtml, EscapingCanBeTurnedOff) {
 
 // ---------------------------------------------------------------- Markdown
 
+TEST(FrameCsv, CellsQuotedOnlyWhenTheyMustBe) {
+  struct Case {
+    const char* name;
+    Frame frame;
+    std::string csv, with_labels;
+  };
+  Frame labelled = Frame::from_columns({{"qty", {1, 2}}});
+  labelled.set_index({Value("x,y"), Value()}, "key");
+  Frame no_columns;
+  no_columns.set_index({Value(1), Value("")});
+  const std::vector<Case> cases = {
+      {"texts, numbers, missing cells, dates",
+       Frame::from_columns({{"name", {Value("a,b"), Value("say \"hi\""), Value("line\nbreak"), Value()}},
+                            {"amount", {Value(1.0), Value(kNaN), Value(2.5), Value(1e16)}},
+                            {"when", {day(2024, 5, 7), Value(true), Value(7), Value("")}}}),
+       "name,amount,when\n\"a,b\",1.0,2024-05-07\n\"say \"\"hi\"\"\",,True\n\"line\nbreak\",2.5,7\n,1e+16,\n",
+       "index,name,amount,when\n0,\"a,b\",1.0,2024-05-07\n1,\"say \"\"hi\"\"\",,True\n2,\"line\nbreak\",2.5,7\n3,,1e+16,\n"},
+      {"one column of empty cells", Frame::from_columns({{"note", {Value(""), Value()}}}), "note\n\"\"\n\"\"\n",
+       "index,note\n0,\n1,\n"},
+      {"named labels that need quotes", labelled, "qty\n1\n2\n", "key,qty\n\"x,y\",1\n,2\n"},
+      {"labels without columns", no_columns, "\n\n\n", "index\n1\n\"\"\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.frame.to_csv(), c.csv) << c.name;
+    EXPECT_EQ(c.frame.reset_index(false).to_csv(), c.with_labels) << c.name;
+    EXPECT_EQ(c.frame.to_csv_with_row_labels(), c.with_labels) << c.name;
+  }
+}
+
 TEST(FrameMarkdown, PipeTableWithAlignedNumbers) {
   Frame f = Frame::from_columns({{"name", {"a", "bb"}}, {"qty", {1, 20}}, {"price", {1.5, 10.25}}});
   EXPECT_EQ(f.to_markdown(),

@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextRepr,
         TextCase{"\U000e0001", "'\\U000e0001'"},
         TextCase{"\u3000", "'\\u3000'"},
         TextCase{"\u00ad", "'\\xad'"},
+        // Plain runs around the characters a repr escapes or walks by code point.
+        TextCase{"order_total > 10 \\ net", "'order_total > 10 \\\\ net'"},
+        TextCase{"the 'first' one", "\"the 'first' one\""},
+        TextCase{"caf\u00e9 du coin\tEND\x01x", "'caf\u00e9 du coin\\tEND\\x01x'"},
         TextCase{"á", "'á'"}));
 
 struct FloatCase {

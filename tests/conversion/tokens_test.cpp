@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "conversion_fixtures.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/ask_tokens.h"
 #include "langpipe/doc.h"
+#include "modules/nlp/platform/ascii_case.h"
 
 namespace convtest {
 namespace {
@@ -55,6 +57,34 @@ TEST_F(TokenSteps, TheVerbMakesOrderOrGroupElementsOfTheResolvedObjects) {
     EXPECT_EQ(state.sentence_schema_orders->size(), c.orders);
     EXPECT_EQ(state.sentence_schema_groups->size(), c.groups);
   }
+}
+
+TEST_F(TokenSteps, AskTokensAreThoseOfEachStatesOwnParse) {
+  // Read in turn, each state's tokens are its own parse's, never the parse
+  // read just before; a state without a parse reads its sentence's words.
+  struct Parse {
+    std::vector<std::string> words, pos, lemmas;
+  };
+  const Parse first{{"List", "Orders"}, {"VERB", "NOUN"}, {"list", "order"}};
+  const Parse second{{"Count", "the", "Clients"}, {"VERB", "DET", "NOUN"}, {"count", "the", "client"}};
+  for (const Parse* p : {&first, &second, &first, &second}) {
+    ConversionState read;
+    read.SVO_sub_sentences_structures_in_a_sentence = {sub_sentence("Sentence", {}, {}, {})};
+    tokens(read.SVO_sub_sentences_structures_in_a_sentence[0], p->words, p->pos, p->lemmas);
+    const auto got = sentence_ask_tokens(read);
+    ASSERT_EQ(got.size(), p->words.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].text, p->words[i]);
+      EXPECT_EQ(got[i].lower, zembrota::ascii_lower(p->words[i]));
+      EXPECT_EQ(got[i].lemma, p->lemmas[i]);
+      EXPECT_EQ(got[i].pos, p->pos[i]);
+    }
+  }
+  ConversionState unparsed;
+  unparsed.original_sentence_text = "Show Products";
+  const auto words = sentence_ask_tokens(unparsed);
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[1].lower, "products");
 }
 
 TEST_F(TokenSteps, APronounOfALaterSubSentenceHandsItsModifiersToItsAntecedent) {

@@ -75,6 +75,21 @@ TEST(ModelLookup, WalkOffersDirectSubclassesFirstThenTheNewestSubtree) {
   EXPECT_EQ(pn_obtain_model_by_name("shadow")->class_name, "Shadow");
 }
 
+TEST(ModelLookup, AModelRegisteredOrReplacedLaterIsFound) {
+  fixture();
+  // Looked up before it exists, then registered: found. Replaced with another
+  // table name: found by the new name only.
+  EXPECT_EQ(pn_obtain_model_by_name("lk_late_table"), nullptr);
+  EXPECT_EQ(pn_obtain_model_by_name("LkLate"), nullptr);
+  model("LkLate", {column("eid", "Integer", true)}, {}, "lk_late_table");
+  ASSERT_NE(pn_obtain_model_by_name("lk_late_table"), nullptr);
+  EXPECT_EQ(pn_obtain_model_by_name("LKLATE")->table_name, "lk_late_table");
+  model("LkLate", {column("eid", "Integer", true)}, {}, "lk_later_table");
+  EXPECT_EQ(pn_obtain_model_by_name("lk_late_table"), nullptr);
+  ASSERT_NE(pn_obtain_model_by_name("lk_later_table"), nullptr);
+  EXPECT_EQ(pn_obtain_model_by_name("lklate")->table_name, "lk_later_table");
+}
+
 TEST(ModelLookup, ColumnLookupAndValueFormatting) {
   fixture();
   std::vector<std::string> logged;

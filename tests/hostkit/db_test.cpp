@@ -434,6 +434,36 @@ TEST(RecordTitles, TheTitleColumnsGiveTheWholeRecordsTitle) {
   }
 }
 
+// The title is the first preferred or *_name column with a text to show:
+// empty texts and nulls are passed over, other values show as their text, and
+// a record without one is named by its class and key.
+TEST(RecordTitles, FirstColumnWithATextToShow) {
+  auto column = [](std::string name, bool key = false) {
+    ColumnDef c;
+    c.name = std::move(name);
+    c.primary_key = key;
+    return c;
+  };
+  Model model;
+  model.class_name = "Thing";
+  model.table_name = "thing";
+  model.columns = {column("eid", true), column("name"), column("title"), column("city_name")};
+  struct Case {
+    Value name, title, city;
+    std::string label;
+  };
+  const std::vector<Case> cases = {
+      {Value("Ann"), Value("Dr"), Value("Oslo"), "Ann"},  {Value(""), Value("Dr"), Value("Oslo"), "Dr"},
+      {Value(), Value(""), Value("Oslo"), "Oslo"},        {Value(7), Value("Dr"), Value(), "7"},
+      {Value(), Value(2.5), Value(), "2.5"},              {Value(""), Value(), Value(""), "Thing #42"},
+  };
+  for (const auto& c : cases) {
+    Record record(model);
+    record.values() = {Value(42), c.name, c.title, c.city};
+    EXPECT_EQ(build_model_str_label(record), c.label);
+  }
+}
+
 // A savepoint undoes only what came after it, and nothing is committed before
 // the session commits; on PostgreSQL a failed statement inside it leaves the
 // transaction usable once the savepoint is rolled back.

@@ -93,6 +93,27 @@ TEST(BothWaysRelationName, ForwardsAndBackwards) {
   EXPECT_EQ(r.schema_relation_object_variable_name, "SUBJ");
 }
 
+TEST(BothWaysRelationName, NamesOutsideAsciiMatchInAnyLetterCase) {
+  const TableRef table = relations_table({{"Categor\u00EDa", "categor\u00EDa_tiene_\u00EDtems", "\u00CDtem"},
+                                          {"\u00CDtem", "\u00EDtem_en_almac\u00E9n", "Almac\u00E9n"}});
+  struct Case {
+    std::string subject, object, relation, direction;
+  };
+  const std::vector<Case> cases = {
+      {"CATEGOR\u00CDA", "\u00EDtem", "categor\u00EDa_tiene_\u00EDtems", "to"},
+      {"\u00EDtem", "categor\u00EDa", "categor\u00EDa_tiene_\u00EDtems", "from"},
+      {"\u00CDTEM", "ALMAC\u00C9N", "\u00EDtem_en_almac\u00E9n", "to"},
+      {"\u00CDtem", "\u00EDtem", " ", "to"},
+  };
+  for (const auto& c : cases) {
+    const auto r = both_ways(c.subject, "tiene", c.object, table);
+    EXPECT_EQ(r.schema_relation_name, c.relation) << c.subject << " " << c.object;
+    EXPECT_EQ(r.schema_relation_direction, c.direction) << c.subject << " " << c.object;
+  }
+  QuietLogScope quiet;
+  EXPECT_EQ(rows(determine_all_relation_names_in_schema("CATEGOR\u00CDA", "", "*", *table).possible_relation_names), 1u);
+}
+
 TEST(BothWaysRelationName, ForwardRelationWinsWhenBothDirectionsExist) {
   const TableRef table = relations_table({{"A", "a_to_b", "B"}, {"B", "b_to_a", "A"}});
   const auto r = both_ways("B", "relates", "A", table);

@@ -325,6 +325,23 @@ TEST(SupportLabels, TranslatedOutsideMarkupOnly) {
   EXPECT_EQ(_localize_support_content_labels("<p>\u017Fupport: z, \u00C9rror: e</p>"), "<p>Soporte: z, \u00C9rror: e</p>");
 }
 
+TEST(SupportLabels, SegmentsWithoutALabelKeptAsWritten) {
+  LocaleScope es("es");
+  // Text between tags that holds no label word, or holds one only inside a
+  // longer word or without its colon, comes back byte for byte.
+  const std::vector<std::string> kept = {
+      "<p>Ann &amp; BOB, 3 Orders</p>",
+      "<td>Supported: yes</td><td>Rowing</td>",
+      "<b>RESULTS</b> arrived <i>Summary of q3</i>",
+      "plain text with no markup at all",
+      "<p>caf\u00E9 \u00D1and\u00FA</p>",
+  };
+  for (const auto& content : kept) EXPECT_EQ(_localize_support_content_labels(content), content) << content;
+  // The same words with their colon are labels, whatever their letter case.
+  EXPECT_EQ(_localize_support_content_labels("<td>RESULTS: 4</td><td>rows: 2</td>"),
+            "<td>Resultados: 4</td><td>Filas: 2</td>");
+}
+
 TEST(CardPage, SpanishLabels) {
   LocaleScope es("es");
   ViewContentList list;

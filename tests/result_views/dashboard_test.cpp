@@ -418,5 +418,34 @@ TEST(Widgets, TableCellsCarrySortKeysAndBars) {
   EXPECT_EQ(html.find("__ROOT__"), std::string::npos);
 }
 
+TEST(Widgets, TableFilterValuesAreTheLoweredTextEscaped) {
+  struct Case {
+    const char* name;
+    Value cell;
+    std::string filter_value;
+  };
+  const std::vector<Case> cases = {
+      {"ASCII letters and escaped signs", text("Tom & JERRY's \"Cafe\""), "tom &amp; jerry&#x27;s &quot;cafe&quot;"},
+      {"letters outside ASCII", text("\u00C9COLE \u00D1and\u00FA & Co"), "\u00E9cole \u00F1and\u00FA &amp; co"},
+      {"a number", Value(42), "42"},
+      {"a flag", Value(true), "true"},
+  };
+  for (const auto& c : cases) {
+    ResultRows r{{"x"}, {{c.cell}}};
+    const std::string html = _render_searchable_paginated_table_html(r);
+    EXPECT_NE(html.find("data-filter-value=\"" + c.filter_value + "\""), std::string::npos) << c.name << ": " << html;
+  }
+  // A link the link step wrote is filtered by the text it noted, lowered;
+  // its cell shows the link as written.
+  const std::string link = "<a href=\"/customers/show/7\">Ann &amp; BOB</a>";
+  ResultRows linked{{"customer"}, {{Value(link)}}};
+  linked.written_link_texts = {{std::optional<std::string>("Ann & BOB")}};
+  const std::string html = _render_searchable_paginated_table_html(linked);
+  EXPECT_NE(html.find("<td data-filter-value=\"ann &amp; bob\" data-filter-raw=\"Ann &amp; BOB\" data-sort-value=\"ann "
+                      "&amp; bob\" data-sort-type=\"text\">" + link + "</td>"),
+            std::string::npos)
+      << html;
+}
+
 }  // namespace
 }  // namespace zembrota::result_views

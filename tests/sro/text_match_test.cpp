@@ -272,4 +272,19 @@ TEST(LowerEquals, AgreesWithLoweringFirst) {
   EXPECT_FALSE(zembrota::sro_query_builder::detail::lower_equals("Order_Status", "order_statu"));
 }
 
+TEST(CellText, ComparedInPlaceAsItsTextReads) {
+  using hostkit::Value;
+  struct Case {
+    Value cell;
+    std::string text;
+  };
+  for (const auto& c : {Case{Value("orders"), "orders"}, Case{Value("orders"), "Orders"}, Case{Value(""), ""},
+                        Case{Value(3), "3"}, Case{Value(3), "3.0"}, Case{Value(1.5), "1.5"}, Case{Value(true), "True"},
+                        Case{Value(), "None"}, Case{Value(), ""}}) {
+    EXPECT_EQ(zembrota::sro_query_builder::detail::cell_text_is(c.cell, c.text),
+              zembrota::sro_query_builder::detail::cell_text(c.cell) == c.text)
+        << c.text;
+  }
+}
+
 }  // namespace

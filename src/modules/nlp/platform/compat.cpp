@@ -125,6 +125,17 @@ bool is_py_printable(char32_t c) {
   }
 }
 
+// Where the run of printable ASCII bytes from `at` ends that a repr writes
+// as they are: all but the quote and the backslash.
+std::size_t end_of_plain_ascii_run(std::string_view text, std::size_t at, char quote) {
+  while (at < text.size()) {
+    const char c = text[at];
+    if (c < 0x20 || c >= 0x7F || c == quote || c == '\\') break;
+    ++at;
+  }
+  return at;
+}
+
 std::string repr_of_text(std::string_view text) {
   bool has_single = text.find('\'') != std::string_view::npos;
   bool has_double = text.find('"') != std::string_view::npos;
@@ -133,6 +144,14 @@ std::string repr_of_text(std::string_view text) {
   out.reserve(text.size() + 2);
   out += quote;
   for (std::size_t i = 0; i < text.size();) {
+    // A run of printable ASCII other than the quote and the backslash is
+    // written as it is, in one piece (names and words are mostly such runs).
+    const std::size_t run_end = end_of_plain_ascii_run(text, i, quote);
+    if (run_end > i) {
+      out.append(text.substr(i, run_end - i));
+      i = run_end;
+      continue;
+    }
     std::size_t start = i;
     char32_t c = next_code_point(text, i);
     if (c == static_cast<char32_t>(quote) || c == '\\') {

@@ -266,6 +266,10 @@ class Frame {
   // YYYY-MM-DD. Prompts and agents read this text, so it keeps the form
   // those readers were written against.
   std::string to_csv() const;
+  // The same with the row labels as the first column, headed by the index's
+  // name ("index" when unnamed): the text of reset_index().to_csv(), written
+  // without the copy.
+  std::string to_csv_with_row_labels() const;
 
   // Same labels, names and cells (cells compared by kind and value; NaN equals NaN).
   friend bool operator==(const Frame& a, const Frame& b);

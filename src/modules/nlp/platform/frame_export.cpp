@@ -365,16 +365,19 @@ std::string Frame::to_markdown(const MarkdownOptions& options) const {
 
 namespace {
 
-std::string csv_text(const Value& v) {
-  if (is_missing(v)) return "";
-  if (v.is_real()) return compat::float_repr(v.as_real());
-  return v.to_text();
+// A cell's text: a text cell is read where it is, any other is written into
+// `made` (the caller's, reused from row to row).
+std::string_view csv_text(const Value& v, std::string& made) {
+  if (is_missing(v)) return {};
+  if (v.is_text()) return v.as_text();
+  made = v.is_real() ? compat::float_repr(v.as_real()) : v.to_text();
+  return made;
 }
 
 // Appended to `out` as they are made: a result of thousands of rows is
 // written without a string per field and per line.
-void append_csv_field(std::string& out, const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+void append_csv_field(std::string& out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
     out += text;
     return;
   }
@@ -388,7 +391,7 @@ void append_csv_field(std::string& out, const std::string& text) {
 
 // One line; a line of a single empty field is written as "" so that it still
 // reads back as one (empty) field rather than as a blank line.
-void append_csv_line(std::string& out, const std::vector<std::string>& fields) {
+void append_csv_line(std::string& out, const std::vector<std::string_view>& fields) {
   if (fields.size() == 1 && fields[0].empty()) {
     out += "\"\"\n";
     return;
@@ -404,10 +407,25 @@ void append_csv_line(std::string& out, const std::vector<std::string>& fields) {
 
 std::string Frame::to_csv() const {
   std::string out;
-  append_csv_line(out, names_.items());
-  std::vector<std::string> fields(cols());
+  append_csv_line(out, std::vector<std::string_view>(names_.items().begin(), names_.items().end()));
+  std::vector<std::string> made(cols());
+  std::vector<std::string_view> fields(cols());
   for (std::size_t r = 0; r < rows(); ++r) {
-    for (std::size_t c = 0; c < cols(); ++c) fields[c] = csv_text(columns_[c][r]);
+    for (std::size_t c = 0; c < cols(); ++c) fields[c] = csv_text(columns_[c][r], made[c]);
+    append_csv_line(out, fields);
+  }
+  return out;
+}
+
+std::string Frame::to_csv_with_row_labels() const {
+  std::string out;
+  std::vector<std::string_view> fields{index_name_.empty() ? std::string_view("index") : std::string_view(index_name_)};
+  fields.insert(fields.end(), names_.items().begin(), names_.items().end());
+  append_csv_line(out, fields);
+  std::vector<std::string> made(cols() + 1);
+  for (std::size_t r = 0; r < rows(); ++r) {
+    fields[0] = csv_text(index_[r], made[0]);
+    for (std::size_t c = 0; c < cols(); ++c) fields[c + 1] = csv_text(columns_[c][r], made[c + 1]);
     append_csv_line(out, fields);
   }
   return out;

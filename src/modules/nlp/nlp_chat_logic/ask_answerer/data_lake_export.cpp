@@ -38,21 +38,21 @@ bool plain_name_char(unsigned char c) {
          c == '-' || c == ' ';
 }
 
-// A table with its row labels as its first column, as a file will hold it.
+// A table as a file will hold it: a copy taken at the export (the pool's
+// table may change before the file is written), its row labels written as
+// its first column.
 struct LabelledTable {
   Frame table;
   bool unnamed_labels = false;
 };
 
-LabelledTable with_row_labels(const Frame& df) {
-  return {df.reset_index(false), df.index_name().empty()};
-}
+LabelledTable with_row_labels(const Frame& df) { return {df, df.index_name().empty()}; }
 
 // The table as CSV with its row labels first (an empty header cell for
 // unnamed labels).
 std::string csv_of(const LabelledTable& labelled) {
-  std::string csv = labelled.table.to_csv();
-  // reset_index names unnamed labels "index": the header's first cell says
+  std::string csv = labelled.table.to_csv_with_row_labels();
+  // Unnamed labels are headed "index": the header's first cell says
   // what the labels are called, nothing when they have no name.
   constexpr std::string_view kUnnamed = "index";
   if (labelled.unnamed_labels && csv.compare(0, kUnnamed.size(), kUnnamed) == 0) csv.erase(0, kUnnamed.size());

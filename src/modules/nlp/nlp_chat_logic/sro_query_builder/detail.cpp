@@ -32,6 +32,10 @@ std::string optional_text(const std::optional<std::string>& text) { return text 
 
 std::string cell_text(const hostkit::Value& cell) { return cell.is_text() ? cell.as_text() : compat::py_str(cell); }
 
+bool cell_text_is(const hostkit::Value& cell, std::string_view text) {
+  return cell.is_text() ? cell.as_text() == text : compat::py_str(cell) == text;
+}
+
 std::string table_text(const Frame& table) {
   if (table.rows() == 0) {
     std::string out = "Empty table\nColumns: [";

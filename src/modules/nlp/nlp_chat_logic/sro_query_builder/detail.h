@@ -44,6 +44,8 @@ inline bool is_sql_command_type(std::string_view executable_command_type) {
 
 // The cell's text: text as stored, anything else by Python's str().
 std::string cell_text(const hostkit::Value& cell);
+// cell_text(cell) == text, without a copy of a text cell.
+bool cell_text_is(const hostkit::Value& cell, std::string_view text);
 // The text's words split at runs of white space (Python's str.split()).
 std::vector<std::string> split_words(std::string_view text);
 // True when the text holds a letter (ASCII, or any byte of a UTF-8 character

@@ -475,9 +475,10 @@ std::string first_synonym_of_term(const SynonymsTable& synonyms_df, std::string_
                                   const std::string& term) {
   if (!synonyms_df || !synonyms_df->has_column("term") || !synonyms_df->has_column("keyword_type")) return term;
   const Frame& table = *synonyms_df;
+  const std::vector<Value>& types = table.column("keyword_type");
+  const std::vector<Value>& terms = table.column("term");
   for (std::size_t r = 0; r < table.rows(); ++r)
-    if (detail::cell_text(table.at(r, "keyword_type")) == keyword_type &&
-        detail::cell_text(table.at(r, "term")) == term)
+    if (detail::cell_text_is(types[r], keyword_type) && detail::cell_text_is(terms[r], term))
       return detail::cell_text(table.at(r, "synonym"));
   return term;
 }

@@ -153,7 +153,7 @@ class KeptTitles {
     for (long long id : ids) {
       if (kept)
         if (auto it = kept->titles.find(id); it != kept->titles.end()) {
-          found.emplace(id, it->second);
+          found.emplace_hint(found.end(), id, it->second);  // the ids come in order
           if (in_scope) in_scope->insert_or_assign(id, it->second);
           continue;
         }
@@ -254,7 +254,7 @@ std::map<long long, std::optional<std::string>> pn_fetch_record_titles(hostkit::
     if (changes) kept_titles().keep(database, model.table_name, *counts, *changes, read);
     for (auto& [id, title] : read) {
       if (in_scope) in_scope->insert_or_assign(id, title);
-      titles.emplace(id, std::move(title));
+      titles.emplace_hint(titles.end(), id, std::move(title));  // in order, after the kept ones mostly
     }
   }
   return titles;

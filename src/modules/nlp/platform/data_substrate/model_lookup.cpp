@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <fmt/format.h>
 
+#include "hostkit/generations.h"
 #include "hostkit/log.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
@@ -70,8 +73,10 @@ bool is_date_type(std::string_view t) {
 
 }  // namespace
 
-const hostkit::Model* pn_obtain_model_by_name(std::string_view model_name) {
-  const std::string target = ascii_lower(model_name);
+namespace {
+
+// The model a lowered name finds, walking the models down from the root.
+const hostkit::Model* find_model_by_lowered_name(const std::string& target) {
   std::unordered_set<const hostkit::Model*> seen;
   std::vector<std::string> stack = {"SQLModel"};
   while (!stack.empty()) {
@@ -84,6 +89,36 @@ const hostkit::Model* pn_obtain_model_by_name(std::string_view model_name) {
     }
   }
   return nullptr;
+}
+
+// What the names looked up on this thread found, while no model has been
+// registered or replaced since: the results views and the value searches
+// look the same few models up for every column and row set of every ask.
+// The registry's generation is read before a walk, so a walk that overlaps
+// a registration is kept under the older number and made again.
+struct ModelsByName {
+  std::uint64_t generation = 0;
+  bool valid = false;
+  std::unordered_map<std::string, const hostkit::Model*> found;
+};
+
+constexpr std::size_t kMostNamesKept = 1024;
+
+}  // namespace
+
+const hostkit::Model* pn_obtain_model_by_name(std::string_view model_name) {
+  thread_local ModelsByName kept;
+  const std::uint64_t generation = hostkit::models_generation();
+  if (!kept.valid || kept.generation != generation || kept.found.size() >= kMostNamesKept) {
+    kept.found.clear();
+    kept.generation = generation;
+    kept.valid = true;
+  }
+  std::string target = ascii_lower(model_name);
+  if (const auto it = kept.found.find(target); it != kept.found.end()) return it->second;
+  const hostkit::Model* model = find_model_by_lowered_name(target);
+  kept.found.emplace(std::move(target), model);
+  return model;
 }
 
 std::pair<const hostkit::ColumnDef*, std::optional<std::string>> pn_obtain_model_attribute_by_name(

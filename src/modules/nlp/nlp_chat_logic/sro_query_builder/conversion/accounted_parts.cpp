@@ -81,20 +81,46 @@ std::vector<ac::AskToken> part_of_verb(std::vector<ac::AskToken> tokens, std::op
 
 }  // namespace
 
+namespace {
+
+std::vector<ac::AskToken> tokens_of_parse(const langpipe::Doc& doc) {
+  std::vector<ac::AskToken> out;
+  out.reserve(static_cast<std::size_t>(doc.size()));
+  for (int32_t i = 0; i < doc.size(); ++i) {
+    const langpipe::Token t = doc[i];
+    const std::string text(t.text());
+    const std::string lower = detail::lower(text);
+    const std::string lemma = t.lemma_().empty() ? lower : detail::lower(t.lemma_());
+    out.push_back({text, lower, lemma, t.pos_(), t.tag_(), false});
+  }
+  ac::mark_quoted_tokens(doc.text(), out);
+  return out;
+}
+
+// The tokens of the parse read last on this thread: the steps of one
+// conversion read the same parse's tokens several times. A parse never
+// changes once made, and the memo holds it, so the same handle is the same
+// parse.
+struct ParseTokensMemo {
+  svo_reader::ParseHandle parse;
+  std::vector<ac::AskToken> tokens;
+};
+
+const std::vector<ac::AskToken>& memoised_tokens_of_parse(const svo_reader::ParseHandle& parse) {
+  thread_local ParseTokensMemo memo;
+  if (memo.parse != parse) {
+    memo.tokens = tokens_of_parse(*parse);
+    memo.parse = parse;
+  }
+  return memo.tokens;
+}
+
+}  // namespace
+
 std::vector<ac::AskToken> sentence_ask_tokens(const ConversionState& state) {
   for (const svo_reader::SVO_sub_sentence_class& record : state.SVO_sub_sentences_structures_in_a_sentence) {
     if (!record.parses || record.parses->empty() || !record.parses->front()) continue;
-    const langpipe::Doc& doc = *record.parses->front();
-    std::vector<ac::AskToken> out;
-    for (int32_t i = 0; i < doc.size(); ++i) {
-      const langpipe::Token t = doc[i];
-      const std::string text(t.text());
-      const std::string lower = detail::lower(text);
-      const std::string lemma = t.lemma_().empty() ? lower : detail::lower(t.lemma_());
-      out.push_back({text, lower, lemma, t.pos_(), t.tag_(), false});
-    }
-    ac::mark_quoted_tokens(doc.text(), out);
-    return out;
+    return memoised_tokens_of_parse(record.parses->front());
   }
   return ac::tokens_of_text(state.original_sentence_text);
 }

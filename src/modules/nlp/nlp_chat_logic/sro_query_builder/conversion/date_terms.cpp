@@ -130,6 +130,10 @@ std::optional<schema_attribute_class> date_attribute_for(const ConversionRun& ru
   std::optional<schema_attribute_class> best;
   std::size_t best_score = 0;
   const bool objects_first = acts_on_a_direct_object(run);
+  // The owner column is found when a row is first read (a table without it
+  // fails there, as a row's own look-up would).
+  const std::vector<Value>& types = attributes->column("ATTRIBUTE_TYPE_NAME");
+  const std::vector<Value>* owners = nullptr;
   for (const ElementListRef& list : {objects_first ? run.sentence_schema_objects : run.sentence_schema_subjects,
                                      objects_first ? run.sentence_schema_subjects : run.sentence_schema_objects}) {
     if (!list) continue;
@@ -137,8 +141,9 @@ std::optional<schema_attribute_class> date_attribute_for(const ConversionRun& ru
       const schema_entity_type_class* owner = element.entity_type();
       if (!owner || owner->schema_entity_type_name.empty() || owner->schema_entity_type_name == " ") continue;
       for (std::size_t r = 0; r < attributes->rows(); ++r) {
-        if (detail::cell_text(attributes->at(r, "ENTITY_TYPE_NAME")) != owner->schema_entity_type_name) continue;
-        if (!is_date_type(detail::cell_text(attributes->at(r, "ATTRIBUTE_TYPE_NAME")))) continue;
+        if (!owners) owners = &attributes->column("ENTITY_TYPE_NAME");
+        if (!detail::cell_text_is((*owners)[r], owner->schema_entity_type_name)) continue;
+        if (!is_date_type(detail::cell_text(types[r]))) continue;
         const std::string name = detail::cell_text(attributes->at(r, "ENTITY_ATTR_NAME"));
         const std::string label = attributes->has_column("ENTITY_ATTR_NAME_LOCALE")
                                       ? detail::cell_text(attributes->at(r, "ENTITY_ATTR_NAME_LOCALE"))

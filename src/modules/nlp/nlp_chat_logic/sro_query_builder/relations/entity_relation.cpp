@@ -99,8 +99,8 @@ Frame candidate_relation_rows(const Frame& doubled, const RelationTierInput& in)
   std::vector<bool> mask(subjects.size());
   for (std::size_t i = 0; i < subjects.size(); ++i) {
     if (blank_subject) {
-      const std::string lowered = detail::lower(subjects[i]);
-      mask[i] = std::find(in.names_so_far.begin(), in.names_so_far.end(), lowered) != in.names_so_far.end();
+      mask[i] = std::ranges::any_of(in.names_so_far,
+                                    [&](const std::string& name) { return detail::lower_equals(subjects[i], name); });
     } else {
       mask[i] = subjects[i] == in.subject_argument;
     }
@@ -128,8 +128,11 @@ std::optional<std::string> object_named_outright(const Frame& candidates, const 
   const std::vector<std::string> labels = column_texts(candidates, kObjectLabel);
   const std::string by_synonym =
       determine_schema_name_by_synonym(" ", in.term, {.include_keyword_types = {"entity_type"}, .synonyms_df = in.synonyms_df});
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (!is_blank(by_synonym) && detail::lower(names[i]) == detail::lower(by_synonym)) return names[i];
+  if (!is_blank(by_synonym)) {
+    const std::string synonym_lower = detail::lower(by_synonym);
+    for (const std::string& name : names)
+      if (detail::lower_equals(name, synonym_lower)) return name;
+  }
   for (std::size_t i = 0; i < names.size(); ++i)
     if (written_in_the_plural(in.term, names[i]) || written_in_the_plural(in.term, labels[i])) return names[i];
   return std::nullopt;

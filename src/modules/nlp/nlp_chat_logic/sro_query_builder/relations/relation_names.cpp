@@ -61,13 +61,11 @@ AllRelationNames determine_all_relation_names_in_schema(std::string_view schema_
   const auto& exclusion = options.schema_entity_types_to_exclude;
 
   std::vector<bool> mask(subjects.size());
-  for (std::size_t i = 0; i < subjects.size(); ++i) {
-    const std::string row_subject = detail::lower(subjects[i]);
-    const std::string row_object = detail::lower(objects[i]);
-    mask[i] = (any_subject || row_subject == subject_lower) && !excluded(exclusion, subjects[i]) &&
-              row_object != subject_lower && !excluded(exclusion, objects[i]) &&
-              (any_object || row_object == object_lower);
-  }
+  // Each row's names are compared in lower case without lowered copies.
+  for (std::size_t i = 0; i < subjects.size(); ++i)
+    mask[i] = (any_subject || detail::lower_equals(subjects[i], subject_lower)) && !excluded(exclusion, subjects[i]) &&
+              !detail::lower_equals(objects[i], subject_lower) && !excluded(exclusion, objects[i]) &&
+              (any_object || detail::lower_equals(objects[i], object_lower));
   out.possible_relation_names = schema_relations.filter(mask);
   if (out.possible_relation_names.rows() > 0)
     std::tie(out.relation_name, out.relation_names) = choose_relation_by_verb(verb_name, out.possible_relation_names);
@@ -92,11 +90,12 @@ std::string determine_one_way_relation_name_in_schema(std::string_view schema_su
     const std::vector<std::string> objects = column_texts(table, kObjectName);
     const std::string subject_lower = detail::lower(schema_subject_name);
     const std::string object_lower = detail::lower(schema_object_name);
+    // A row whose object is the subject itself never matches; the others
+    // are compared in lower case without lowered copies.
     std::vector<bool> mask(subjects.size());
-    for (std::size_t i = 0; i < subjects.size(); ++i) {
-      const std::string row_object = detail::lower(objects[i]);
-      mask[i] = detail::lower(subjects[i]) == subject_lower && row_object != subject_lower && row_object == object_lower;
-    }
+    if (object_lower != subject_lower)
+      for (std::size_t i = 0; i < subjects.size(); ++i)
+        mask[i] = detail::lower_equals(subjects[i], subject_lower) && detail::lower_equals(objects[i], object_lower);
     candidates = table.filter(mask);
     if (candidates.rows() > 0) std::tie(relation_name, relation_names) = choose_relation_by_verb(verb_name, candidates);
   }

@@ -470,6 +470,8 @@ struct LabelPatterns {
   // for all of them: a card has thousands of segments).
   std::vector<std::string> panel_lowered;
   std::vector<std::string> key_lowered;
+  // All those words by their first letter, for one pass over a segment.
+  std::array<std::vector<std::string_view>, 128> lowered_by_first_letter;
 };
 
 std::string lowered_word(std::string_view word) {
@@ -491,6 +493,8 @@ const LabelPatterns& label_patterns() {
       p.key_with_separator.emplace_back("(?i)(^|[>\\s])" + Regex::escape(k.key) + "(\\s*[:=])");
       p.key_word.emplace_back("(?i)\\b" + Regex::escape(k.key) + "\\b");
     }
+    for (const auto* words : {&p.panel_lowered, &p.key_lowered})
+      for (const std::string& word : *words) p.lowered_by_first_letter[static_cast<unsigned char>(word[0])].push_back(word);
     return p;
   }();
   return patterns;
@@ -563,6 +567,31 @@ std::string translate_text_segment(std::string text) {
     segment.apply(p.key_word[i], p.key_lowered[i], [&](const RegexMatch&) { return translation(); });
   }
   return segment.take();
+}
+
+// Whether an ASCII segment holds none of the patterns' words (case aside),
+// lowered into `scratch`: most segments of a card (values, blanks, names)
+// hold none, and they are appended as they are, without a copy of their own.
+bool ascii_segment_without_label_words(std::string_view text, std::string& scratch) {
+  scratch.resize(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) return false;
+    scratch[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  const LabelPatterns& p = label_patterns();
+  const std::string_view lowered = scratch;
+  for (std::size_t i = 0; i < lowered.size(); ++i)
+    for (std::string_view word : p.lowered_by_first_letter[static_cast<unsigned char>(lowered[i])])
+      // Every word is three letters or more: the second is compared before the rest.
+      if (word.size() <= lowered.size() - i && lowered[i + 1] == word[1] && lowered.compare(i, word.size(), word) == 0)
+        return false;
+  return true;
+}
+
+void append_translated_segment(std::string& out, std::string_view text, std::string& scratch) {
+  if (ascii_segment_without_label_words(text, scratch)) out.append(text);
+  else out += translate_text_segment(std::string(text));
 }
 
 bool starts_with_ci(std::string_view text, std::size_t at, std::string_view word) {
@@ -640,7 +669,7 @@ std::string pn_render_flipping_card_initialization_scripts(const hostkit::View&,
 // patterns anchor.
 std::string _localize_support_content_labels(std::string_view content) {
   if (content.empty()) return {};
-  std::string out;
+  std::string out, scratch;
   out.reserve(content.size());
   std::size_t text_start = 0, i = 0;
   while (i < content.size()) {
@@ -651,11 +680,11 @@ std::string _localize_support_content_labels(std::string_view content) {
       ++i;
       continue;
     }
-    out += translate_text_segment(std::string(content.substr(text_start, i - text_start)));
+    append_translated_segment(out, content.substr(text_start, i - text_start), scratch);
     out.append(content.substr(i, end - i));
     text_start = i = end;
   }
-  out += translate_text_segment(std::string(content.substr(text_start)));
+  append_translated_segment(out, content.substr(text_start), scratch);
   return out;
 }
 

@@ -1,6 +1,7 @@
 // The searchable, sortable, filterable, paginated table: every row is
 // emitted; the script searches, sorts, filters and pages in the browser.
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 
 #include "hostkit/i18n.h"
@@ -335,9 +336,25 @@ std::string header_cell(std::size_t i, const std::string& label) {
 
 // Appends `text` escaped. Most cell texts (numbers, names, dates) hold no
 // character to escape and go in as they are, without an escaped copy.
-void append_escaped(std::string& out, const std::string& text) {
-  if (text.find_first_of("&<>\"'") == std::string::npos) out += text;
+void append_escaped(std::string& out, std::string_view text) {
+  if (text.find_first_of("&<>\"'") == std::string_view::npos) out += text;
   else out += html_escape(text);
+}
+
+// Appends `text` lowered and escaped. An ASCII text is lowered where it was
+// appended: the escapes are lower-case already and no escaped character is a
+// letter, so lowering after escaping writes what escaping the lowered text
+// writes. Any other text takes the full case mapping first.
+void append_lowered_escaped(std::string& out, std::string_view text) {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) {
+    append_escaped(out, py_text::lower(text));
+    return;
+  }
+  const std::size_t from = out.size();
+  append_escaped(out, text);
+  for (std::size_t i = from; i < out.size(); ++i)
+    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] + 32);
 }
 
 // Appends one body cell to `out` (the page is written into one string:
@@ -348,25 +365,30 @@ void append_body_cell(std::string& out, const Value* raw, const std::optional<do
   // A link the object-link step wrote is shown as written, with the text it
   // noted; any other cell is checked and read.
   const bool written_link = written_link_text && *written_link_text && raw->is_text();
-  std::string cell_html, cell_text;
+  // A written link is read where it is; the other cells are made here.
+  std::string made_html, made_text;
+  std::string_view cell_html, cell_text;
   if (written_link) {
     cell_html = raw->as_text();
     cell_text = **written_link_text;
-  } else if (!raw->is_text() && !raw->is_null()) {
-    // A number, a date or a flag is written out once for the cell and its
-    // text; its writing holds no tag and no character reference.
-    const std::string written = value_text(*raw);
-    cell_html = html_escape(written);
-    if (compat::truthy(*raw)) cell_text = py_text::strip(written);
   } else {
-    cell_html = _render_markdown_cell_html(raw);
-    cell_text = _extract_text_from_html(raw);
+    if (!raw->is_text() && !raw->is_null()) {
+      // A number, a date or a flag is written out once for the cell and its
+      // text; its writing holds no tag and no character reference.
+      const std::string written = value_text(*raw);
+      made_html = html_escape(written);
+      if (compat::truthy(*raw)) made_text = py_text::strip(written);
+    } else {
+      made_html = _render_markdown_cell_html(raw);
+      made_text = _extract_text_from_html(raw);
+    }
+    cell_html = made_html;
+    cell_text = made_text;
   }
   // A text cell sorts by the same lowered text it is filtered by.
-  const std::string lowered = py_text::lower(cell_text);
   const std::size_t filter_value_at = out.size() + std::string_view("<td data-filter-value=\"").size();
   out += "<td data-filter-value=\"";
-  append_escaped(out, lowered);
+  append_lowered_escaped(out, cell_text);
   const std::size_t filter_value_size = out.size() - filter_value_at;
   out += "\" data-filter-raw=\"";
   append_escaped(out, cell_text);
