@@ -407,15 +407,21 @@ TEST_F(SqliteDb, InsertsFollowTheModelTheyAreGiven) {
   EXPECT_EQ(s.execute("SELECT b || c FROM second_t").rows.front().front(), Value("beesea"));
 }
 
+namespace {
+
+// A column of a title test's model.
+ColumnDef column(std::string name, bool key = false) {
+  ColumnDef c;
+  c.name = std::move(name);
+  c.primary_key = key;
+  return c;
+}
+
+}  // namespace
+
 // A record holding only the columns a title is made of gives the title of the
 // whole record, whichever of them are set (title readers fetch only those).
 TEST(RecordTitles, TheTitleColumnsGiveTheWholeRecordsTitle) {
-  auto column = [](std::string name, bool key = false) {
-    ColumnDef c;
-    c.name = std::move(name);
-    c.primary_key = key;
-    return c;
-  };
   Model model;
   model.class_name = "Thing";
   model.table_name = "thing";
@@ -438,12 +444,6 @@ TEST(RecordTitles, TheTitleColumnsGiveTheWholeRecordsTitle) {
 // empty texts and nulls are passed over, other values show as their text, and
 // a record without one is named by its class and key.
 TEST(RecordTitles, FirstColumnWithATextToShow) {
-  auto column = [](std::string name, bool key = false) {
-    ColumnDef c;
-    c.name = std::move(name);
-    c.primary_key = key;
-    return c;
-  };
   Model model;
   model.class_name = "Thing";
   model.table_name = "thing";
