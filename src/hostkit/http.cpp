@@ -98,6 +98,9 @@ bool ends_with(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+// Whether a pattern's segment is a parameter ("{x}" or "{x:path}").
+bool is_parameter(std::string_view seg) { return seg.size() > 2 && seg.front() == '{' && seg.back() == '}'; }
+
 // The segments of a raw path (percent-escapes kept), each decoded exactly
 // once: an escaped "/" inside a segment never becomes a separator.
 std::vector<std::string> decoded_segments(std::string_view raw_path) {
@@ -114,7 +117,7 @@ bool match_from(const std::vector<std::string_view>& pattern, std::size_t i, con
                 std::size_t j, std::map<std::string, std::string>& params) {
   if (i == pattern.size()) return j == parts.size();
   const std::string_view seg = pattern[i];
-  const bool is_param = seg.size() > 2 && seg.front() == '{' && seg.back() == '}';
+  const bool is_param = is_parameter(seg);
   if (is_param && ends_with(seg, ":path}")) {
     for (std::size_t k = parts.size(); k > j; --k) {
       if (!match_from(pattern, i + 1, parts, k, params)) continue;
@@ -146,7 +149,7 @@ bool may_match(std::string_view pattern, const std::vector<std::string>& parts) 
     const std::size_t slash = pattern.find('/', start);
     const std::string_view seg =
         pattern.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-    const bool is_param = seg.size() > 2 && seg.front() == '{' && seg.back() == '}';
+    const bool is_param = is_parameter(seg);
     if (is_param && ends_with(seg, ":path}")) return true;
     if (j >= parts.size()) return false;
     if (!is_param && seg != parts[j]) return false;
@@ -673,8 +676,9 @@ constexpr std::size_t kIndexedSegments = 3;  // "", "api", "nlchat" of "/api/nlc
 // pattern's literal segments hold no "/", so its key has exactly
 // kIndexedSegments - 1 of them, and a path's key (whose decoded segments may
 // hold one, from "%2F") equals it only when the segments are equal.
-std::string head_key(const std::string* segments) {
-  std::string key = segments[0];
+template <class Segment>
+std::string head_key(const Segment* segments) {
+  std::string key(segments[0]);
   for (std::size_t i = 1; i < kIndexedSegments; ++i) (key += '/') += segments[i];
   return key;
 }
@@ -683,18 +687,11 @@ std::string head_key(const std::string* segments) {
 // shorter one or one with a parameter among them, which may serve paths
 // that begin with anything.
 std::optional<std::string> pattern_head(std::string_view pattern) {
-  std::string segments[kIndexedSegments];
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < kIndexedSegments; ++i) {
-    const std::size_t slash = pattern.find('/', start);
-    if (slash == std::string_view::npos && i + 1 < kIndexedSegments) return std::nullopt;
-    const std::string_view seg =
-        pattern.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-    if (seg.size() > 2 && seg.front() == '{' && seg.back() == '}') return std::nullopt;
-    segments[i] = std::string(seg);
-    start = slash + 1;
-  }
-  return head_key(segments);
+  const std::vector<std::string_view> segments = split_path(pattern);
+  if (segments.size() < kIndexedSegments) return std::nullopt;
+  for (std::size_t i = 0; i < kIndexedSegments; ++i)
+    if (is_parameter(segments[i])) return std::nullopt;
+  return head_key(segments.data());
 }
 
 }  // namespace
