@@ -10,15 +10,19 @@
 
 namespace hostkit {
 
+// Initialises `mutex` as a pthread mutex of `type` (PTHREAD_MUTEX_ADAPTIVE_NP,
+// PTHREAD_MUTEX_RECURSIVE, ...).
+inline void init_pthread_mutex(pthread_mutex_t& mutex, int type) {
+  pthread_mutexattr_t attr;
+  pthread_mutexattr_init(&attr);
+  pthread_mutexattr_settype(&attr, type);
+  pthread_mutex_init(&mutex, &attr);
+  pthread_mutexattr_destroy(&attr);
+}
+
 class AdaptiveMutex {
  public:
-  AdaptiveMutex() {
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ADAPTIVE_NP);
-    pthread_mutex_init(&mutex_, &attr);
-    pthread_mutexattr_destroy(&attr);
-  }
+  AdaptiveMutex() { init_pthread_mutex(mutex_, PTHREAD_MUTEX_ADAPTIVE_NP); }
   ~AdaptiveMutex() { pthread_mutex_destroy(&mutex_); }
   AdaptiveMutex(const AdaptiveMutex&) = delete;
   AdaptiveMutex& operator=(const AdaptiveMutex&) = delete;

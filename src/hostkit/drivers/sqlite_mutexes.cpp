@@ -5,6 +5,8 @@
 
 #include <new>
 
+#include "hostkit/adaptive_mutex.h"
+
 namespace hostkit::db::drivers {
 namespace {
 
@@ -12,16 +14,10 @@ namespace {
 // holder runs) for the plain kinds, recursive for the recursive kind.
 struct LibraryMutex {
   pthread_mutex_t mutex;
-  int kind = SQLITE_MUTEX_FAST;
 };
 
 void init_mutex(LibraryMutex& m, int kind) {
-  m.kind = kind;
-  pthread_mutexattr_t attr;
-  pthread_mutexattr_init(&attr);
-  pthread_mutexattr_settype(&attr, kind == SQLITE_MUTEX_RECURSIVE ? PTHREAD_MUTEX_RECURSIVE : PTHREAD_MUTEX_ADAPTIVE_NP);
-  pthread_mutex_init(&m.mutex, &attr);
-  pthread_mutexattr_destroy(&attr);
+  init_pthread_mutex(m.mutex, kind == SQLITE_MUTEX_RECURSIVE ? PTHREAD_MUTEX_RECURSIVE : PTHREAD_MUTEX_ADAPTIVE_NP);
 }
 
 // The library's static mutexes, by their ids (2 .. kLastStatic); each
