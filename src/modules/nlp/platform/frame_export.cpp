@@ -403,32 +403,35 @@ void append_csv_line(std::string& out, const std::vector<std::string_view>& fiel
   out += '\n';
 }
 
-}  // namespace
-
-std::string Frame::to_csv() const {
+// The CSV of a header line and the rows of `columns` (each `rows` long), one
+// line per row.
+std::string csv_of_columns(const std::vector<std::string_view>& header,
+                           const std::vector<const std::vector<Value>*>& columns, std::size_t rows) {
   std::string out;
-  append_csv_line(out, std::vector<std::string_view>(names_.items().begin(), names_.items().end()));
-  std::vector<std::string> made(cols());
-  std::vector<std::string_view> fields(cols());
-  for (std::size_t r = 0; r < rows(); ++r) {
-    for (std::size_t c = 0; c < cols(); ++c) fields[c] = csv_text(columns_[c][r], made[c]);
+  append_csv_line(out, header);
+  std::vector<std::string> made(columns.size());
+  std::vector<std::string_view> fields(columns.size());
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < columns.size(); ++c) fields[c] = csv_text((*columns[c])[r], made[c]);
     append_csv_line(out, fields);
   }
   return out;
 }
 
+}  // namespace
+
+std::string Frame::to_csv() const {
+  std::vector<const std::vector<Value>*> columns;
+  for (const auto& column : columns_) columns.push_back(&column);
+  return csv_of_columns({names_.items().begin(), names_.items().end()}, columns, rows());
+}
+
 std::string Frame::to_csv_with_row_labels() const {
-  std::string out;
-  std::vector<std::string_view> fields{index_name_.empty() ? std::string_view("index") : std::string_view(index_name_)};
-  fields.insert(fields.end(), names_.items().begin(), names_.items().end());
-  append_csv_line(out, fields);
-  std::vector<std::string> made(cols() + 1);
-  for (std::size_t r = 0; r < rows(); ++r) {
-    fields[0] = csv_text(index_[r], made[0]);
-    for (std::size_t c = 0; c < cols(); ++c) fields[c + 1] = csv_text(columns_[c][r], made[c + 1]);
-    append_csv_line(out, fields);
-  }
-  return out;
+  std::vector<std::string_view> header{index_name_.empty() ? std::string_view("index") : std::string_view(index_name_)};
+  header.insert(header.end(), names_.items().begin(), names_.items().end());
+  std::vector<const std::vector<Value>*> columns{&index_};
+  for (const auto& column : columns_) columns.push_back(&column);
+  return csv_of_columns(header, columns, rows());
 }
 
 }  // namespace zembrota

@@ -38,24 +38,14 @@ bool plain_name_char(unsigned char c) {
          c == '-' || c == ' ';
 }
 
-// A table as a file will hold it: a copy taken at the export (the pool's
-// table may change before the file is written), its row labels written as
-// its first column.
-struct LabelledTable {
-  Frame table;
-  bool unnamed_labels = false;
-};
-
-LabelledTable with_row_labels(const Frame& df) { return {df, df.index_name().empty()}; }
-
 // The table as CSV with its row labels first (an empty header cell for
 // unnamed labels).
-std::string csv_of(const LabelledTable& labelled) {
-  std::string csv = labelled.table.to_csv_with_row_labels();
+std::string csv_with_row_labels(const Frame& df) {
+  std::string csv = df.to_csv_with_row_labels();
   // Unnamed labels are headed "index": the header's first cell says
   // what the labels are called, nothing when they have no name.
   constexpr std::string_view kUnnamed = "index";
-  if (labelled.unnamed_labels && csv.compare(0, kUnnamed.size(), kUnnamed) == 0) csv.erase(0, kUnnamed.size());
+  if (df.index_name().empty() && csv.compare(0, kUnnamed.size(), kUnnamed) == 0) csv.erase(0, kUnnamed.size());
   return csv;
 }
 
@@ -111,7 +101,7 @@ void log_failure(const std::string& df_file_name, const std::string& why) {
 // earlier one never becomes text.
 struct FileToWrite {
   fs::path target;
-  LabelledTable table;
+  Frame table;  // a copy taken at the export: the pool's table may change before the write
   std::string df_file_name;  // as the failure log names it
 };
 
@@ -169,7 +159,7 @@ WrittenFiles& written_files() {
 
 void write_or_log(const FileToWrite& file) {
   try {
-    const std::string content = csv_of(file.table);
+    const std::string content = csv_with_row_labels(file.table);
     if (written_files().unchanged(file.target, content)) return;
     replace_file(file.target, content);
     written_files().remember(file.target, content);
@@ -346,7 +336,7 @@ void export_knowledge_base_data_lake(const hostkit::Record* entity, const datase
         throw std::invalid_argument("the file name leaves the data lake folder");
       const fs::path target = folder / name;
       // The table is copied now: the pool's tables may change after the pass.
-      FileToWrite file{target, with_row_labels(*df), df_file_name};
+      FileToWrite file{target, *df, df_file_name};
       if (options.in_background)
         BackgroundWriter::instance().queue(std::move(file));
       else
