@@ -97,8 +97,7 @@ const hostkit::Model* find_model_by_lowered_name(const std::string& target) {
 // The registry's generation is read before a walk, so a walk that overlaps
 // a registration is kept under the older number and made again.
 struct ModelsByName {
-  std::uint64_t generation = 0;
-  bool valid = false;
+  std::uint64_t generation = 0;  // of the names found (none yet at first)
   std::unordered_map<std::string, const hostkit::Model*> found;
 };
 
@@ -109,10 +108,9 @@ constexpr std::size_t kMostNamesKept = 1024;
 const hostkit::Model* pn_obtain_model_by_name(std::string_view model_name) {
   thread_local ModelsByName kept;
   const std::uint64_t generation = hostkit::models_generation();
-  if (!kept.valid || kept.generation != generation || kept.found.size() >= kMostNamesKept) {
+  if (kept.generation != generation || kept.found.size() >= kMostNamesKept) {
     kept.found.clear();
     kept.generation = generation;
-    kept.valid = true;
   }
   std::string target = ascii_lower(model_name);
   if (const auto it = kept.found.find(target); it != kept.found.end()) return it->second;
