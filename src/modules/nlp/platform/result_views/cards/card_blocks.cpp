@@ -503,13 +503,21 @@ const LabelPatterns& label_patterns() {
 // The lower-case form of an ASCII text; none when the text holds any other
 // byte, where case-insensitive matching also folds letters such as the
 // Kelvin sign into ASCII ones and a plain search cannot stand in for it.
-std::optional<std::string> ascii_lowered(std::string_view text) {
-  std::string out(text.size(), '\0');
+// lower_ascii_into() writes it into `out` (a buffer reused from text to
+// text) and says whether the text was ASCII.
+bool lower_ascii_into(std::string_view text, std::string& out) {
+  out.resize(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) return std::nullopt;
+    if (c >= 0x80) return false;
     out[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   }
+  return true;
+}
+
+std::optional<std::string> ascii_lowered(std::string_view text) {
+  std::string out;
+  if (!lower_ascii_into(text, out)) return std::nullopt;
   return out;
 }
 
@@ -573,12 +581,7 @@ std::string translate_text_segment(std::string text) {
 // lowered into `scratch`: most segments of a card (values, blanks, names)
 // hold none, and they are appended as they are, without a copy of their own.
 bool ascii_segment_without_label_words(std::string_view text, std::string& scratch) {
-  scratch.resize(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) return false;
-    scratch[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
+  if (!lower_ascii_into(text, scratch)) return false;
   const LabelPatterns& p = label_patterns();
   const std::string_view lowered = scratch;
   for (std::size_t i = 0; i < lowered.size(); ++i)
