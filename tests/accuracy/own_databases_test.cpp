@@ -331,6 +331,9 @@ const std::vector<OwnDatabase>& own_databases() {
        // the records with the most related ones, the follow-up naming what to show of them; tied bands kept
        "Which venue has the most gigs? Give me the venue name.\ten\tSELECT v.VenueName FROM Venue v JOIN Gig g "
        "ON g.VenueId = v.VenueId GROUP BY v.VenueId ORDER BY count(*) DESC LIMIT 1\n"
+       "Which band has the most musicians? Find the band name.\ten\tSELECT b.BandName FROM Band b JOIN Musician m "
+       "ON m.BandId = b.BandId GROUP BY b.BandId HAVING count(*) = (SELECT max(n) FROM (SELECT count(*) AS n FROM "
+       "Musician GROUP BY BandId) per_band)\n"
        "Which band has the most musicians?\ten\tSELECT BandId, count(*) FROM Musician GROUP BY BandId HAVING "
        "count(*) = (SELECT max(n) FROM (SELECT count(*) AS n FROM Musician GROUP BY BandId) per_band)\n"
        // how often a value is held; the rarest venue types tie

@@ -141,9 +141,9 @@ TEST(ModelLookup, TitleColumns) {
   EXPECT_EQ(obtain_model_main_attribute_names(&a, {.maximum_model_main_attribute_names = -1}), V{"first_name"});
 
   std::set<std::string> excluded = {"id", "facility_id"};
-  EXPECT_EQ(obtain_table_main_attribute_names({"id", "facility_id", "code", "site_name"}, {}, excluded), V{"site_name"});
-  EXPECT_EQ(obtain_table_main_attribute_names({"id", "facility_id", "code"}, {}, excluded), V{"code"});
-  EXPECT_EQ(obtain_table_main_attribute_names({"id", "facility_id"}, {}, excluded), V{});
+  EXPECT_EQ(obtain_table_main_attribute_names("site", {"id", "facility_id", "code", "site_name"}, {}, excluded), V{"site_name"});
+  EXPECT_EQ(obtain_table_main_attribute_names("site", {"id", "facility_id", "code"}, {}, excluded), V{"code"});
+  EXPECT_EQ(obtain_table_main_attribute_names("site", {"id", "facility_id"}, {}, excluded), V{});
 
   // The title suffix in any letter case: a text column before it titles nothing.
   struct Case {
@@ -162,7 +162,24 @@ TEST(ModelLookup, TitleColumns) {
       {{"PetType", "Type"}, {"Type"}},
       {{"Type", "pet_name"}, {"pet_name"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(obtain_table_main_attribute_names(c.columns, {}, {}), c.expected) << c.columns.front();
+  for (const Case& c : cases) EXPECT_EQ(obtain_table_main_attribute_names("", c.columns, {}, {}), c.expected) << c.columns.front();
+
+  // A table's own name column before another thing's name, in any letter case
+  // (a model keeps the suffix order: "first_name" before "name" above).
+  struct OwnCase {
+    std::string table;
+    std::vector<std::string> columns;
+    V expected;
+  };
+  const std::vector<OwnCase> own_cases = {
+      {"shop", {"Manager_name", "Name"}, {"Name"}},
+      {"shop", {"manager_name", "shop_name"}, {"shop_name"}},
+      {"Shop", {"ManagerName", "SHOPNAME"}, {"SHOPNAME"}},
+      {"person", {"first_name", "name"}, {"name"}},
+      {"shop", {"manager_name", "district"}, {"manager_name"}},
+  };
+  for (const OwnCase& c : own_cases)
+    EXPECT_EQ(obtain_table_main_attribute_names(c.table, c.columns, {}, {}), c.expected) << c.table << " " << c.columns.back();
 }
 
 TEST(ModelLookup, RecordUrls) {

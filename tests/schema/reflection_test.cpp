@@ -244,10 +244,14 @@ TEST_F(SqliteReflection, JunctionsAndLookalikes) {
   EXPECT_EQ(texts(s.relations, col::CARDINALITY), (std::vector<std::string>{"**", "*1", "1*"}));
 }
 
-TEST_F(SqliteReflection, TitleColumnsSkipKeysAndPreferNameSuffix) {
-  DataSchema s = reflect({"CREATE TABLE p (id INTEGER PRIMARY KEY, name TEXT, full_name TEXT)",
-                          "CREATE TABLE k (a INTEGER, b INTEGER REFERENCES p(id), PRIMARY KEY (a))"});
-  EXPECT_EQ(texts(s.entity_types, col::ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES), (std::vector<std::string>{"[]", R"(["full_name"])"}));
+// A name suffix before other columns, and the table's own name before the
+// name of something else it records (the shop's manager).
+TEST_F(SqliteReflection, TitleColumnsSkipKeysAndPreferTheTablesOwnName) {
+  DataSchema s = reflect({"CREATE TABLE p (id INTEGER PRIMARY KEY, code TEXT, full_name TEXT)",
+                          "CREATE TABLE k (a INTEGER, b INTEGER REFERENCES p(id), PRIMARY KEY (a))",
+                          "CREATE TABLE shop (id INTEGER PRIMARY KEY, manager_name TEXT, Name TEXT)"});
+  EXPECT_EQ(texts(s.entity_types, col::ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES),
+            (std::vector<std::string>{"[]", R"(["full_name"])", R"(["Name"])"}));
 }
 
 // A reference no key declares is read from a column named after the table

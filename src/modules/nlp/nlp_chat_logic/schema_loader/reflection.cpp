@@ -181,7 +181,7 @@ class ReflectedSchemaBuilder {
       attrs_[18].push_back(Value(valid_values_cell(_extract_enum_column_valid_values(column.type))));
     }
 
-    const auto main = data_substrate::obtain_table_main_attribute_names(visible_columns, {}, key_columns);
+    const auto main = data_substrate::obtain_table_main_attribute_names(stripped(table.name), visible_columns, {}, key_columns);
     const std::string description = table.comment.value_or("");
     et_[0].push_back(Value(number));
     et_[1].push_back(Value(stripped(table.name)));

@@ -21,23 +21,32 @@ bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Prioritised names (by suffix, then in order), then the rest, cut to the
-// maximum. The suffixes as written first; then, for names written in
+// A suffix without its leading underscores ("_name" -> "name").
+std::string suffix_word(const std::string& suffix) {
+  const std::size_t word_start = suffix.find_first_not_of('_');
+  return word_start == std::string::npos ? suffix : suffix.substr(word_start);
+}
+
+// Prioritised names (the owner's own names given, then by suffix, then in
+// order), then the rest, cut to the maximum. The suffixes as written first; then, for names written in
 // another letter case ("Name", "CustomerName", "DEPOT_NAME"), the suffix in
 // any case, a name that is the suffix's word alone before the longer ones
 // ("Name" titles a performer, "Festival_Name" names something else of the record).
-std::vector<std::string> rank_title_names(const std::vector<std::string>& names, const MainAttributeOptions& options) {
+std::vector<std::string> rank_title_names(const std::vector<std::string>& names, const MainAttributeOptions& options,
+                                          const std::vector<std::string>& own_names = {}) {
   std::vector<std::string> ranked;
   auto take = [&](const std::string& name) {
     if (std::find(ranked.begin(), ranked.end(), name) == ranked.end()) ranked.push_back(name);
   };
+  for (const auto& own : own_names)
+    for (const auto& name : names)
+      if (ascii_lower(name) == own) take(name);
   for (const auto& suffix : options.preferred_model_field__names_suffixes)
     for (const auto& name : names)
       if (ends_with(name, suffix)) take(name);
   for (const auto& suffix : options.preferred_model_field__names_suffixes) {
     const std::string lowered = ascii_lower(suffix);
-    const std::size_t word_start = lowered.find_first_not_of('_');
-    const std::string word = word_start == std::string::npos ? lowered : lowered.substr(word_start);
+    const std::string word = suffix_word(lowered);
     for (const auto& name : names)
       if (ascii_lower(name) == word) take(name);
     for (const auto& name : names)
@@ -51,6 +60,20 @@ std::vector<std::string> rank_title_names(const std::vector<std::string>& names,
                       : std::max<int>(0, static_cast<int>(ranked.size()) + max);
   ranked.resize(static_cast<size_t>(keep));
   return ranked;
+}
+
+// The lowered names a table's own title column can have: the first suffix's
+// word alone ("name"), or after the table's name ("shop_name", "shopname").
+std::vector<std::string> own_title_names(std::string_view table_name, const MainAttributeOptions& options) {
+  if (options.preferred_model_field__names_suffixes.empty()) return {};
+  const std::string word = suffix_word(ascii_lower(options.preferred_model_field__names_suffixes.front()));
+  std::vector<std::string> own = {word};
+  if (!table_name.empty()) {
+    const std::string table = ascii_lower(table_name);
+    own.push_back(table + "_" + word);
+    own.push_back(table + word);
+  }
+  return own;
 }
 
 std::string quoted_sql_text(std::string_view value) {
@@ -161,13 +184,14 @@ std::vector<std::string> obtain_model_main_attribute_names(const hostkit::Model*
   return rank_title_names(names, options);
 }
 
-std::vector<std::string> obtain_table_main_attribute_names(const std::vector<std::string>& column_names,
+std::vector<std::string> obtain_table_main_attribute_names(std::string_view table_name,
+                                                           const std::vector<std::string>& column_names,
                                                            const MainAttributeOptions& options,
                                                            const std::set<std::string>& excluded_column_names) {
   std::vector<std::string> names;
   for (const auto& name : column_names)
     if (!excluded_column_names.count(name)) names.push_back(name);
-  return rank_title_names(names, options);
+  return rank_title_names(names, options, own_title_names(table_name, options));
 }
 
 std::string obtain_model_admin_url_from_model_object(const hostkit::Record& model_object) {

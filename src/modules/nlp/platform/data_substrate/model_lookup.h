@@ -47,7 +47,12 @@ struct MainAttributeOptions {
 std::vector<std::string> obtain_model_main_attribute_names(const hostkit::Model* model,
                                                            const MainAttributeOptions& options = {});
 // Title columns of a reflected table, given its column names in table order.
-std::vector<std::string> obtain_table_main_attribute_names(const std::vector<std::string>& column_names,
+// The table's own name column ("Name", "shop_name") comes before the other
+// names: in a shop with "Name" and "Manager_name", the manager's name does not
+// title the shop. Nobody chose a reflected table's columns for titles, so the
+// suffix order alone would often pick another thing's name.
+std::vector<std::string> obtain_table_main_attribute_names(std::string_view table_name,
+                                                           const std::vector<std::string>& column_names,
                                                            const MainAttributeOptions& options = {},
                                                            const std::set<std::string>& excluded_column_names = {});
 

@@ -19,10 +19,11 @@ namespace {
 namespace ac = sro_query_builder::accounting;
 
 bool is_display_verb(const std::string& lemma, const std::string& locale) {
-  static const std::set<std::string> english = {"list", "give", "show", "return", "display", "provide",
-                                                "output", "print", "tell", "report", "include"};
+  static const std::set<std::string> english = {"list", "give", "show", "return", "display", "provide", "output",
+                                                "print", "tell", "report", "include", "find", "get"};
   static const std::set<std::string> spanish = {"mostrar", "listar", "dar", "devolver", "indicar", "enumerar",
-                                                "proporcionar", "enseñar", "incluir", "decir"};
+                                                "proporcionar", "enseñar", "incluir", "decir", "encontrar",
+                                                "obtener"};
   const std::string lowered = similarity_core::text::lower(lemma);
   return ac::is_spanish(locale) ? spanish.count(lowered) > 0 : english.count(lowered) > 0;
 }
