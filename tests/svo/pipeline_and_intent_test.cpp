@@ -162,6 +162,17 @@ TEST_F(Intent, CompoundAsksSplitInOrder) {
             (std::vector<std::string>{"Muestra las ventas de enero", "crea un gráfico"}));
 }
 
+// A verb between quotation marks is a word of a quoted value ("the album 'Let
+// There Be Rock'"), never a request of its own; outside them it still splits.
+TEST_F(Intent, QuotedValuesAreNeverRequests) {
+  for (const std::string text : {"list the tracks of the album 'Let There Be Rock'",
+                                 "list the tracks of the album \"Let There Be Rock\"",
+                                 "show the films titled 'Get Out' and 'Stand By Me'"})
+    EXPECT_EQ(split(text), std::vector<std::string>{text}) << text;
+  EXPECT_EQ(split("Show the albums 'Let There Be Rock' and create a bar chart of their sales."),
+            (std::vector<std::string>{"Show the albums 'Let There Be Rock'", "create a bar chart of their sales"}));
+}
+
 // "..., and order the results by ...": a step on the answer of the steps
 // before, with the vocabulary's word for that answer, is no ask of its own.
 TEST_F(Intent, StepsOnTheResultsStayWhole) {

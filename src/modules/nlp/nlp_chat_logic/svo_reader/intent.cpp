@@ -14,6 +14,7 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/ascii_case.h"
+#include "modules/nlp/platform/quoted_text.h"
 
 namespace zembrota::svo_reader {
 namespace {
@@ -70,7 +71,10 @@ std::string py_list_of_texts(const std::vector<std::string>& texts) {
 class IntentSplit {
  public:
   IntentSplit(const langpipe::Doc& doc, LeadInTest is_lead_in, LeadInTest names_the_answer)
-      : doc_(doc), is_lead_in_(std::move(is_lead_in)), names_the_answer_(std::move(names_the_answer)) {}
+      : doc_(doc),
+        is_lead_in_(std::move(is_lead_in)),
+        names_the_answer_(std::move(names_the_answer)),
+        quoted_(quoted_text::quoted_spans(doc.text())) {}
 
   std::optional<Token> object_of(const Token& verb) const {
     for (const auto& c : verb.children())
@@ -127,8 +131,9 @@ class IntentSplit {
     for (const auto& t : verb.subtree()) {
       if (t == verb) continue;
       if (!in(INTENT_STEP_DEPS(), t.dep_()) || t.pos_() != "VERB" || !in_main_clause_of(t, verb)) continue;
+      // "the album 'Let There Be Rock'": a quoted value, not a request.
       if (_is_base_form_or_imperative_verb(t) && !is_lead_in_(t) && object_of(verb) && !refers_back(t) &&
-          !is_a_field_listed(t))
+          !is_a_field_listed(t) && !quoted_text::inside(quoted_, t.idx()))
         intent_verbs_.push_back(t);
       collect_intent_verbs(t);
     }
@@ -140,14 +145,23 @@ class IntentSplit {
     return dep == "advmod" && is_intent_verb(t.head());
   }
 
+  // The quotation marks around a value stay with it.
+  bool opens_a_quote(const Token& t) const {
+    const std::size_t end = t.idx() + t.text().size();
+    return std::any_of(quoted_.begin(), quoted_.end(), [&](const auto& span) { return span.first == end; });
+  }
+  bool closes_a_quote(const Token& t) const {
+    return std::any_of(quoted_.begin(), quoted_.end(), [&](const auto& span) { return span.second == t.idx(); });
+  }
+
   bool is_intent_verb(const Token& t) const {
     return std::find(intent_verbs_.begin(), intent_verbs_.end(), t) != intent_verbs_.end();
   }
 
   std::string text_of(Tokens tokens) const {
     size_t b = 0, e = tokens.size();
-    while (b < e && is_edge_connector(tokens[b]) && !is_intent_verb(tokens[b])) ++b;
-    while (e > b && is_edge_connector(tokens[e - 1])) --e;
+    while (b < e && is_edge_connector(tokens[b]) && !is_intent_verb(tokens[b]) && !opens_a_quote(tokens[b])) ++b;
+    while (e > b && is_edge_connector(tokens[e - 1]) && !closes_a_quote(tokens[e - 1])) --e;
     std::string text;
     for (size_t k = b; k < e; ++k) {
       text += tokens[k].text();
@@ -230,6 +244,7 @@ class IntentSplit {
   const langpipe::Doc& doc_;
   LeadInTest is_lead_in_;
   LeadInTest names_the_answer_;
+  std::vector<std::pair<std::size_t, std::size_t>> quoted_;  // byte ranges of quoted values
   Tokens intent_verbs_;
 };
 

@@ -38,10 +38,6 @@ struct AskToken {
 // apostrophe inside a word kept), quoted runs marked.
 std::vector<AskToken> tokens_of_text(std::string_view text);
 
-// The byte ranges [from, to) of `text` inside quotation marks ('...', "...",
-// ‘...’, “...”, ``...''), in the order of the text.
-std::vector<std::pair<std::size_t, std::size_t>> quoted_spans(std::string_view text);
-
 // Marks the tokens that stand inside quotation marks of `text`, matching
 // tokens to the text in order.
 void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens);

@@ -31,6 +31,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
+#include "modules/nlp/platform/quoted_text.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
@@ -59,7 +60,7 @@ std::vector<QuotedValue> quoted_values(const std::string& text, const std::vecto
     cursor = found + tokens[k].text.size();
   }
   std::vector<QuotedValue> out;
-  for (const auto& [from, to] : accounting::quoted_spans(text)) {
+  for (const auto& [from, to] : quoted_text::quoted_spans(text)) {
     QuotedValue value{.text = trimmed(std::string_view(text).substr(from, to - from))};
     bool any = false;
     for (std::size_t k = 0; k < tokens.size(); ++k) {
