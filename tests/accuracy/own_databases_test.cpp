@@ -258,12 +258,17 @@ const std::vector<OwnDatabase>& own_databases() {
         "INSERT INTO Band VALUES (1, 'Rust Harbor', 'folk', '2011-03-02'), (2, 'Glass Owls', 'rock', '2016-09-14'), "
         "(3, 'Paper Tides', 'jazz', '2008-01-20'), (4, 'Night Orchard', 'rock', '2019-05-05')",
         "INSERT INTO Venue VALUES (1, 'Old Mill', 'Leeds', 'pub', 300), (2, 'Blue Hall', 'York', 'hall', 1200), "
-        "(3, 'Dock Stage', 'Leeds', 'open air', 800), (4, 'Vault Club', 'Hull', 'pub', 150)",
+        "(3, 'Let It Rock', 'Leeds', 'open air', 800), (4, 'Vault Club', 'Hull', 'pub', 150)",
         "INSERT INTO Musician VALUES (1, 'Ada Kerr', 34, 1), (2, 'Bo Lind', 27, 1), (3, 'Cem Avci', 45, 2), "
         "(4, 'Dee Moss', 22, 3), (5, 'Eli Ford', 51, 3), (6, 'Fay Gunn', 30, 4)",
         "INSERT INTO Gig VALUES (1, 1, 1, 250, '2024-01-10'), (2, 1, 2, 900, '2024-02-11'), "
         "(3, 2, 2, 1100, '2024-03-12'), (4, 3, 3, 700, '2024-04-01'), (5, 1, 3, 640, '2024-05-05'), "
         "(6, 3, 1, 120, '2024-06-06'), (7, 4, 2, 1000, '2024-07-07')"},
+       // a quoted name with a verb in it and a word another table stores ("rock", a genre)
+       "How many gigs does the venue 'Let It Rock' have?\ten\tSELECT count(*) FROM Gig g JOIN Venue v ON "
+       "v.VenueId = g.VenueId WHERE v.VenueName = 'Let It Rock'\n"
+       "List the gigs of the venue 'Let It Rock'.\ten\tSELECT g.Attendance FROM Gig g JOIN Venue v ON "
+       "v.VenueId = g.VenueId WHERE v.VenueName = 'Let It Rock'\n"
        "Show the venue name and the number of gigs in each venue.\ten\tSELECT v.VenueName, count(*) FROM Gig g "
        "JOIN Venue v ON v.VenueId = g.VenueId GROUP BY v.VenueId\n"
        "How many gigs does each band have?\ten\tSELECT b.BandName, count(*) FROM Gig g JOIN Band b ON b.BandId = "
@@ -390,6 +395,23 @@ const std::vector<OwnDatabase>& own_databases() {
        "dose_ml\n"
        "Lista las vacunas ordenadas por dosis de forma descendente.\tes\tSELECT vaccine_name FROM vaccine_data "
        "ORDER BY dose_ml DESC\n"},
+      // quoted titles whose words the parse reads as a clause ("Let There Be
+      // ..."), one of them a value another table stores (a style)
+      {"records",
+       {"CREATE TABLE Style (StyleId INTEGER PRIMARY KEY, StyleName TEXT)",
+        "CREATE TABLE Record (RecordId INTEGER PRIMARY KEY, RecordTitle TEXT)",
+        "CREATE TABLE Song (SongId INTEGER PRIMARY KEY, SongName TEXT, RecordId INTEGER REFERENCES "
+        "Record(RecordId), StyleId INTEGER REFERENCES Style(StyleId))",
+        "INSERT INTO Style VALUES (1, 'Rock'), (2, 'Blues')",
+        "INSERT INTO Record VALUES (1, 'Let There Be Blues'), (2, 'Blue Train')",
+        "INSERT INTO Song VALUES (1, 'Opener', 1, 1), (2, 'Slow Burn', 1, 2), (3, 'Night Run', 2, 2), "
+        "(4, 'Last Call', 1, 1)"},
+       "list the songs of the record 'Let There Be Blues'\ten\tSELECT s.SongName FROM Song s JOIN Record r ON "
+       "r.RecordId = s.RecordId WHERE r.RecordTitle = 'Let There Be Blues'\n"
+       "how many songs does the record 'Let There Be Blues' have?\ten\tSELECT count(*) FROM Song s JOIN Record r "
+       "ON r.RecordId = s.RecordId WHERE r.RecordTitle = 'Let There Be Blues'\n"
+       "list the songs of the style 'Blues'\ten\tSELECT s.SongName FROM Song s JOIN Style t ON t.StyleId = "
+       "s.StyleId WHERE t.StyleName = 'Blues'\n"},
       // a count kept in a column, said to be at an end in a relative clause
       // ("whose number of trucks is the largest")
       {"yards",

@@ -177,6 +177,8 @@ TEST(ModelLookup, TitleColumns) {
       {"Shop", {"ManagerName", "SHOPNAME"}, {"SHOPNAME"}},
       {"person", {"first_name", "name"}, {"name"}},
       {"shop", {"manager_name", "district"}, {"manager_name"}},
+      {"depots", {"manager_name", "depot_name"}, {"depot_name"}},
+      {"categories", {"parent_name", "category_name"}, {"category_name"}},
   };
   for (const OwnCase& c : own_cases)
     EXPECT_EQ(obtain_table_main_attribute_names(c.table, c.columns, {}, {}), c.expected) << c.table << " " << c.columns.back();

@@ -167,7 +167,8 @@ TEST_F(Intent, CompoundAsksSplitInOrder) {
 TEST_F(Intent, QuotedValuesAreNeverRequests) {
   for (const std::string text : {"list the tracks of the album 'Let There Be Rock'",
                                  "list the tracks of the album \"Let There Be Rock\"",
-                                 "show the films titled 'Get Out' and 'Stand By Me'"})
+                                 "show the films titled 'Get Out' and 'Stand By Me'",
+                                 "How many gigs does the venue 'Let It Rock' have?"})
     EXPECT_EQ(split(text), std::vector<std::string>{text}) << text;
   EXPECT_EQ(split("Show the albums 'Let There Be Rock' and create a bar chart of their sales."),
             (std::vector<std::string>{"Show the albums 'Let There Be Rock'", "create a bar chart of their sales"}));

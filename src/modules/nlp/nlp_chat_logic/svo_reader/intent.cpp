@@ -401,6 +401,9 @@ std::vector<std::string> split_sentence_into_intent_sentences(const std::string&
   };
   auto first_intent_verb = _intent_verb_of(*root, is_lead_in);
   if (!first_intent_verb) return {sentence_text};
+  // "How many gigs does the venue 'Let It Rock' have?": the tagger took a
+  // word of the quoted value for the request's verb; nothing to split by.
+  if (quoted_text::inside(quoted_text::quoted_spans(doc->text()), first_intent_verb->idx())) return {sentence_text};
   // The words of the vocabulary for an answer already given ("results",
   // "resultados").
   LeadInTest names_the_answer = [&](const Token& t) {

@@ -13,6 +13,7 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
 #include "modules/nlp/platform/ascii_case.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::data_substrate {
 namespace {
@@ -63,15 +64,20 @@ std::vector<std::string> rank_title_names(const std::vector<std::string>& names,
 }
 
 // The lowered names a table's own title column can have: the first suffix's
-// word alone ("name"), or after the table's name ("shop_name", "shopname").
+// word alone ("name"), or after the table's name or its singular ("shop_name",
+// "shopname", "depot_name" of depots).
 std::vector<std::string> own_title_names(std::string_view table_name, const MainAttributeOptions& options) {
   if (options.preferred_model_field__names_suffixes.empty()) return {};
   const std::string word = suffix_word(ascii_lower(options.preferred_model_field__names_suffixes.front()));
   std::vector<std::string> own = {word};
-  if (!table_name.empty()) {
-    const std::string table = ascii_lower(table_name);
-    own.push_back(table + "_" + word);
-    own.push_back(table + word);
+  if (table_name.empty()) return own;
+  const std::string table = ascii_lower(table_name);
+  std::vector<std::string> forms = {table};
+  for (auto singulars : {lexicon::english_singular_candidates(table), lexicon::spanish_singular_candidates(table)})
+    forms.insert(forms.end(), singulars.begin(), singulars.end());
+  for (const std::string& form : forms) {
+    own.push_back(form + "_" + word);
+    own.push_back(form + word);
   }
   return own;
 }

@@ -217,6 +217,67 @@ void forget_unmatched_terms(ConversionRun& run, const std::set<std::string>& wor
   });
 }
 
+namespace {
+
+bool group_list_holds_words(const ModifierListPtr& groups) {
+  return groups && std::any_of(groups->begin(), groups->end(), [](const ModifierItem& item) {
+           return item.is_group() ? holds_words(item) : item.word().is_text() && !item.word().as_text().empty();
+         });
+}
+
+// Each record of the list, and each record of its nested lists.
+template <class Visit>
+void each_element(const ElementListRef& list, Visit&& visit) {
+  if (!list) return;
+  for (Element& e : *list) {
+    if (ElementList* items = e.items())
+      for (Element& item : *items) visit(item);
+    else
+      visit(e);
+  }
+}
+
+}  // namespace
+
+std::set<std::string> object_types_holding_words(const ConversionRun& run) {
+  std::set<std::string> out;
+  each_element(run.sentence_schema_objects, [&](Element& e) {
+    if (const schema_entity_type_class* entity = e.entity_type())
+      if (group_list_holds_words(entity->schema_entity_type_modifiers)) out.insert(entity->schema_entity_type_name);
+  });
+  each_element(run.sentence_schema_attributes, [&](Element& e) {
+    if (const schema_attribute_class* attribute = e.attribute())
+      if (group_list_holds_words(attribute->schema_attribute_modifiers))
+        out.insert(attribute->schema_attribute_subject_name);
+  });
+  return out;
+}
+
+void drop_object_entity_type(ConversionRun& run, const std::string& entity_type) {
+  auto drop_from = [&](const ElementListRef& list, auto&& is_of_type) {
+    if (!list) return;
+    for (Element& e : *list)
+      if (ElementList* items = e.items()) std::erase_if(*items, is_of_type);
+    std::erase_if(*list, [&](const Element& e) {
+      if (const ElementList* items = e.items()) return items->empty();
+      return is_of_type(e);
+    });
+  };
+  drop_from(run.sentence_schema_objects, [&](const Element& e) {
+    const schema_entity_type_class* entity = e.entity_type();
+    return entity && entity->schema_entity_type_name == entity_type;
+  });
+  drop_from(run.sentence_schema_attributes, [&](const Element& e) {
+    const schema_attribute_class* attribute = e.attribute();
+    return attribute && attribute->schema_attribute_subject_name == entity_type;
+  });
+  drop_from(run.sentence_schema_relations, [&](const Element& e) {
+    const schema_relation_class* relation = e.relation();
+    return relation &&
+           (relation->schema_relation_object_name == entity_type || relation->schema_relation_subject_name == entity_type);
+  });
+}
+
 bool same_attribute(const schema_attribute_class& a, const schema_attribute_class& b) {
   return a.schema_attribute_subject_name == b.schema_attribute_subject_name &&
          a.schema_attribute_name == b.schema_attribute_name;

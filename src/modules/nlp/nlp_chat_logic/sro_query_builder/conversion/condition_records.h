@@ -67,6 +67,13 @@ void forget_condition_words(ConversionRun& run, const std::set<std::string>& wor
 // The sentence's terms that matched nothing and are made of those words.
 void forget_unmatched_terms(ConversionRun& run, const std::set<std::string>& words, const std::set<std::string>& names);
 
+// The entity types whose object records (the entity's own or an attribute's)
+// hold a word in their modifier groups.
+std::set<std::string> object_types_holding_words(const ConversionRun& run);
+// Takes out the object records of `entity_type` (the entity, its attributes)
+// and the relations that join it.
+void drop_object_entity_type(ConversionRun& run, const std::string& entity_type);
+
 bool same_attribute(const schema_attribute_class& a, const schema_attribute_class& b);
 // The words of each of the record's groups, split at blanks.
 std::vector<std::vector<std::string>> words_of_groups(const schema_attribute_class& attribute);

@@ -392,6 +392,35 @@ ModifierItem copied(const ModifierItem& item) {
   return ModifierItem(std::move(group));
 }
 
+// "the album 'Let There Be Rock'": a word of the quoted value found a record
+// of its own too ("Rock", a genre). Its words now belong to the value: an
+// object record whose words were all of it, that no word outside the quotes
+// names and that no value is compared on, is no part of the ask, and it goes
+// with its attributes and the relations that join it.
+void drop_records_named_only_inside_quotes(ConversionRun& run, const ConditionReading& reading,
+                                           const std::set<std::string>& held_words_before,
+                                           const std::vector<PlacedValue>& placed,
+                                           const std::vector<PlacedValue>& compared) {
+  const std::set<std::string> holding_words = object_types_holding_words(run);
+  for (const std::string& entity_type : held_words_before) {
+    if (holding_words.count(entity_type)) continue;
+    const auto compared_on = [&](const PlacedValue& p) { return p.record.schema_attribute_subject_name == entity_type; };
+    if (std::any_of(placed.begin(), placed.end(), compared_on) ||
+        std::any_of(compared.begin(), compared.end(), compared_on))
+      continue;
+    const std::string table = detail::lower(entity_type);
+    const bool named_outside = std::any_of(reading.tokens.begin(), reading.tokens.end(), [&](const AskToken& t) {
+      if (t.quoted) return false;
+      const std::vector<accounting::NamedElement> named = reading.naming->named_by(t.lower);
+      return std::any_of(named.begin(), named.end(),
+                         [&](const accounting::NamedElement& e) { return detail::lower(e.table) == table; });
+    });
+    if (named_outside) continue;
+    hostkit::pn_log(1, {"Leaves out", entity_type + ": only words of a quoted value named it"});
+    drop_object_entity_type(run, entity_type);
+  }
+}
+
 }  // namespace
 
 void read_quoted_values(ConversionRun& run) {
@@ -425,10 +454,13 @@ void read_quoted_values(ConversionRun& run) {
           kept_groups.emplace_back(attribute, std::move(copy));
           break;
         }
+  const std::set<std::string> holding_words = object_types_holding_words(run);
   forget_condition_words(run, words, names);
   forget_unmatched_terms(run, words, names);
   for (auto& [attribute, groups] : kept_groups)
     attribute->schema_attribute_modifiers = std::make_shared<ModifierList>(std::move(groups));
+  // After the kept groups are back: it takes records out of the lists they point into.
+  drop_records_named_only_inside_quotes(run, reading, holding_words, placed, compared);
   for (const PlacedValue& p : placed) {
     for (std::size_t k = p.how.first; k < p.value.first; ++k)
       if (is_part_word(tokens[k].lower) || says_the_part(tokens, k) || names_the_compared_column(p, tokens[k]))
