@@ -429,7 +429,11 @@ const std::vector<OwnDatabase>& own_databases() {
        "Which depot has the smallest number of trucks?\ten\tSELECT depot_name FROM depots ORDER BY number_trucks "
        "LIMIT 1\n"
        "Show the depot with the largest number of trucks.\ten\tSELECT depot_name FROM depots ORDER BY "
-       "number_trucks DESC LIMIT 1\n"},
+       "number_trucks DESC LIMIT 1\n"
+       // each row holds how many trucks: their count is the column's total
+       "How many trucks are there?\ten\tSELECT sum(number_trucks) FROM depots\n"
+       "How many trucks does each district have?\ten\tSELECT district, sum(number_trucks) FROM depots GROUP BY "
+       "district\n"},
       // "people", a noun of its own and the plural of "person", named by
       // both; a clause after a question's copula reads as after a verb.
       {"registry",

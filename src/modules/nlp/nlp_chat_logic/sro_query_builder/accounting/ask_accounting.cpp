@@ -233,6 +233,26 @@ class Accounting {
     return false;
   }
 
+  // "how many trucks are there?" of a column Number_trucks, summed: each
+  // row holds how many, and their total is the count asked for.
+  bool sums_the_counted_column(const DemandPhrase& p) const {
+    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 3; ++k) {
+      const AskToken& t = tokens_[k];
+      if (is_function_word(in_.locale, t.lower)) continue;
+      for (const NamedElement& e : named_by(t))
+        if (!e.column.empty() && named_as_a_number_of_things(e) && summed(e)) return true;
+      return false;
+    }
+    return false;
+  }
+
+  bool summed(const NamedElement& e) const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return same_name(u.column.column, e.column) && same_name(u.column.table, e.table) &&
+             std::find(u.summaries.begin(), u.summaries.end(), "sum") != u.summaries.end();
+    });
+  }
+
   bool says_total(const DemandPhrase& p) const {
     for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
       if (tokens_[k].lower == "total") return true;
@@ -242,14 +262,12 @@ class Accounting {
   // A column that holds how many there are: named so ("Number_items",
   // "num_of_seats", "stop_count"), or summed ("the total number of pages").
   // The title of the records counted holds no count of them.
-  bool holds_a_number_of_things(const NamedElement& e) const {
+  bool holds_a_number_of_things(const NamedElement& e) const { return named_as_a_number_of_things(e) || summed(e); }
+
+  bool named_as_a_number_of_things(const NamedElement& e) const {
     const std::string name = lowered(e.column);
     for (const char* word : {"number", "num", "count", "quantity", "qty", "total", "amount"})
       if (name.find(word) != std::string::npos) return true;
-    for (const ColumnUse& u : r_.columns)
-      if (same_name(u.column.column, e.column) && same_name(u.column.table, e.table) &&
-          std::find(u.summaries.begin(), u.summaries.end(), "sum") != u.summaries.end())
-        return true;
     return false;
   }
 
@@ -481,7 +499,7 @@ class Accounting {
   bool satisfied(const DemandPhrase& p) const {
     const auto has = [&](const char* s) { return r_.summaries.count(s) > 0; };
     switch (p.demand) {
-      case Demand::Count: return has("count") || counts_a_used_column(p);
+      case Demand::Count: return has("count") || counts_a_used_column(p) || sums_the_counted_column(p);
       case Demand::Sum: return has("sum") || has("count");
       case Demand::Average: return has("avg");
       case Demand::Maximum: return extreme_on_measure(p, "max");
@@ -1084,7 +1102,9 @@ class Accounting {
                           (f == "min" && (p.demand == Demand::Minimum || p.demand == Demand::Extreme)) ||
                           (f == "sum" && p.demand == Demand::Sum) || (f == "avg" && p.demand == Demand::Average);
         // "the total number of pages": a total of a column that holds a number.
-        if (f == "sum" && p.demand == Demand::Count && says_total(p) && counts_a_used_column(p)) return true;
+        if (f == "sum" && p.demand == Demand::Count &&
+            ((says_total(p) && counts_a_used_column(p)) || sums_the_counted_column(p)))
+          return true;
         if (!kind) return false;
         if (p.demand == Demand::Sum || p.demand == Demand::Average) return true;
         const std::vector<NamedElement> m = measures(p);

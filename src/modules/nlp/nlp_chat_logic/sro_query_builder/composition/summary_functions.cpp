@@ -495,7 +495,14 @@ SummaryFunction element_summary_function(const ConversionState& state, const Ele
     });
   });
   if (texts.empty()) return {};
-  return identify_summary_function(state, ModifierItem(new_modifier_group(texts)), executable_command_type);
+  SummaryFunction again = identify_summary_function(state, ModifierItem(new_modifier_group(texts)), executable_command_type);
+  if (again.function_name != "COUNT") return again;
+  // "how many trucks are there?" of a column Number_trucks: each row holds
+  // how many, so the trucks are their total, never the count of the rows.
+  const std::optional<SqlDialect> dialect =
+      is_sql_command_type(executable_command_type) ? std::optional(state.sql_dialect) : std::nullopt;
+  if (auto sum = allowed_summary_function(dialect, "sum")) return {*sum, "sum"};
+  return {};
 }
 
 bool has_populated_group(const ElementList& sentence_schema_groups) {
