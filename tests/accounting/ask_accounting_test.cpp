@@ -60,6 +60,17 @@ TEST(AskAccounting, EveryPhraseFindsItsConstruct) {
        {}},
       {"list the vessels ordered by tonnage", R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel")q",
        {"ordered"}},
+      // "by" before what the schema names orders, groups or names a doer
+      // compared; a doer only shown ("owned by the crew") is not understood
+      // (the words alone are read here, untagged: "owned" is no verb)
+      {"list the vessels by tonnage", R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."tonnage")q",
+       {}},
+      {"list the vessels owned by the crew",
+       R"q(SELECT "vessel"."vessel_name", "crew"."crew_name" FROM "vessel", "crew" WHERE "crew"."vessel_id" = "vessel"."vessel_id")q",
+       {"owned", "by"}},
+      {"list the vessels owned by Ana",
+       R"q(SELECT "vessel"."vessel_name" FROM "vessel", "crew" WHERE "crew"."vessel_id" = "vessel"."vessel_id" AND "crew"."crew_name" = 'Ana')q",
+       {"owned"}},
       // What an order phrase is "by" or "of" is the first key: the rows in
       // the order of the names shown do not answer it.
       {"list the vessel names in descending order of tonnage",

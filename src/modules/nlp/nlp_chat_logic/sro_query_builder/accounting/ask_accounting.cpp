@@ -134,6 +134,7 @@ class Accounting {
     judge_compared_values();
     judge_alternative_values();
     judge_period_numbers();
+    judge_by_words();
     return std::move(out_);
   }
 
@@ -1203,6 +1204,36 @@ class Accounting {
   // ranks the rows first ("the most recent 10 ..., ordered by the amount"):
   // rows ordered by the names shown answer nothing of "in descending order of
   // weight" (their order only looks right where no limit keeps the first rows).
+  // "the battles won by the Bulgarians": a "by" before words that name the
+  // schema orders, groups, or names the doer a condition compares; a
+  // statement that does none of these leaves it unexplained.
+  void judge_by_words() {
+    const bool orders =
+        std::any_of(r_.order.begin(), r_.order.end(), [](const OrderKey& k) { return k.query_depth == 0; });
+    if (orders || r_.grouped) return;
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      const AskToken& by = tokens_[i];
+      if (in_phrase_[i] || by.quoted || (by.lower != "by" && by.lower != "por")) continue;
+      // "ordered by", "grouped by": the phrase before it says what is missing.
+      if (std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) { return p.last + 1 == i; }))
+        continue;
+      bool names = false, compared = false;
+      for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 4; ++k) {
+        const AskToken& t = tokens_[k];
+        if (t.pos == "PUNCT" || t.lower == "," || t.lower == "and" || t.lower == "y") break;
+        if (t.quoted || is_function_word(in_.locale, t.lower)) continue;
+        for (const NamedElement& e : named_by(t)) {
+          names = true;
+          compared = compared || std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+                       return !is_join(c) && same_name(c.column.table, e.table) &&
+                              (e.column.empty() || same_name(c.column.column, e.column));
+                     });
+        }
+      }
+      if (names && !compared) add(by.text);
+    }
+  }
+
   void judge_the_column_ordered_by() {
     std::vector<ColumnRef> keys;
     for (const OrderKey& k : r_.order) {

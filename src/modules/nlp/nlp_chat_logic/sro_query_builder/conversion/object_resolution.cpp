@@ -517,6 +517,20 @@ std::optional<std::string> leading_limit_word(const ConversionRun& run) {
   return std::nullopt;
 }
 
+// "the battles won by the Bulgarians": "by" leads the doer of a verb in the
+// passive, no order, unless that verb orders or groups ("sorted by age").
+bool leads_the_doer_of_a_passive(const ConversionRun& run, std::size_t seq) {
+  const langpipe::Token* term = object_token_at(*run.SVO_sub_sentence, seq);
+  if (!term) return false;
+  const langpipe::Token by = term->head();
+  if (by == *term || by.dep_() != "agent" || !is_by_word(std::string(by.text()))) return false;
+  const langpipe::Token verb = by.head();
+  if (verb == by) return false;
+  for (const std::string& word : {std::string(verb.text()), std::string(verb.lemma_())})
+    if (exact_keyword(run, word, "order_type") || exact_keyword(run, word, "group_type")) return false;
+  return true;
+}
+
 // An object term written after "by" alone ("the top 5 products by unit
 // price"): with a limit word in the sentence it orders in that word's
 // direction; with an aggregate it breaks the aggregate down; otherwise it
@@ -766,7 +780,7 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
     auto& groups = (*record.object_modifiers)[seq];
     for (std::size_t g = 0; g < groups.size(); ++g) {
       const std::vector<std::string> words = split_words(join_words(groups[g], groups[g].size()));
-      if (is_by_alone(words)) {
+      if (is_by_alone(words) && !leads_the_doer_of_a_passive(run, seq)) {
         handed_back.push_back(by_term_request(run, (*record.objects)[seq], aggregates));
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
         --g;
