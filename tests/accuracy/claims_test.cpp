@@ -138,6 +138,13 @@ const std::vector<OwnDatabase>& claim_databases() {
         "'Gale')"},
        "How many horses does each keeper have?\ten\tSELECT k.first_name, count(*) FROM keepers k JOIN horses h ON "
        "h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},
+      // clerks reporting to other clerks
+      {"clerks",
+       {"CREATE TABLE clerks (clerk_id INTEGER PRIMARY KEY, clerk_name TEXT, desk TEXT, reports_to INTEGER "
+        "REFERENCES clerks(clerk_id))",
+        "INSERT INTO clerks VALUES (1, 'Ana Ruiz', 'A1', NULL), (2, 'Teo Lamb', 'B2', 1), (3, 'Uma Pike', 'B3', 1), "
+        "(4, 'Vic Hale', 'C1', 2)"},
+       "How many clerks are there?\ten\tSELECT count(*) FROM clerks\n"},
   };
   return databases;
 }
@@ -184,6 +191,10 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {8, "List the first names of the keepers.\ten\tSELECT first_name FROM keepers\n"},
       {8, "Show the first names of the keepers and the number of horses.\ten\tSELECT k.first_name, count(*) FROM "
           "keepers k JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},
+      // the verb of a relative clause names the column the ask is about
+      // (reports_to), which the clerk's own name compared does not read
+      {9, "List the clerks who report to Ana Ruiz.\ten\tSELECT c.clerk_name FROM clerks c JOIN clerks m ON "
+          "m.clerk_id = c.reports_to WHERE m.clerk_name = 'Ana Ruiz'\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},

@@ -799,9 +799,16 @@ class Accounting {
   // name (no table of lists).
   bool frames_the_ask(std::size_t i) const {
     const AskToken& t = tokens_[i];
-    return is_frame_word(in_.locale, t.lower) && (i == 0 || starts_a_clause(i) || t.pos == "VERB" ||
-                                                  t.pos == "AUX" || t.pos == "PRON" || t.pos == "DET" ||
-                                                  t.pos == "ADV");
+    return is_frame_word(in_.locale, t.lower) && !follows_a_relative_pronoun(i) &&
+           (i == 0 || starts_a_clause(i) || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
+            t.pos == "DET" || t.pos == "ADV");
+  }
+
+  // "the employees who report to Nancy": the verb of a relative clause says
+  // something of the records, it asks for nothing.
+  bool follows_a_relative_pronoun(std::size_t i) const {
+    static const std::set<std::string> relative = {"who", "that", "which", "whom", "que", "quien", "quienes"};
+    return i > 0 && relative.count(tokens_[i - 1].lower) > 0;
   }
 
   // "For each continent, list its id": a word after a comma, a semicolon, a
@@ -945,7 +952,9 @@ class Accounting {
   // them.
   static bool names_only_through_its_lemma(const AskToken& t, const std::vector<NamedElement>& elements) {
     const std::string written = lexicon::folded(t.text);
-    std::vector<std::string> forms{written};
+    // "employees who report to ..." of a column ReportsTo: the verb as
+    // written, in its third person, is the column's word.
+    std::vector<std::string> forms{written, lexicon::english_regular_plural(written)};
     for (std::string& form : lexicon::english_singular_candidates(written)) forms.push_back(std::move(form));
     for (const std::string& form : lexicon::spanish_singular_candidates(written)) forms.push_back(lexicon::folded(form));
     // A Spanish noun the tagger took for a verb ("categorías") names what
@@ -983,6 +992,7 @@ class Accounting {
     // a verb that frames asks.
     if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma)) return true;
     if (!is_frame_word(in_.locale, t.lower)) return false;
+    if (follows_a_relative_pronoun(i) && !elements.empty()) return false;
     return starts_a_clause(i) || elements.empty() || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
            t.pos == "DET" || t.pos == "ADV";
   }
