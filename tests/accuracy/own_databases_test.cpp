@@ -258,12 +258,15 @@ const std::vector<OwnDatabase>& own_databases() {
         "INSERT INTO Band VALUES (1, 'Rust Harbor', 'folk', '2011-03-02'), (2, 'Glass Owls', 'rock', '2016-09-14'), "
         "(3, 'Paper Tides', 'jazz', '2008-01-20'), (4, 'Night Orchard', 'rock', '2019-05-05')",
         "INSERT INTO Venue VALUES (1, 'Old Mill', 'Leeds', 'pub', 300), (2, 'Blue Hall', 'York', 'hall', 1200), "
-        "(3, 'Let It Rock', 'Leeds', 'open air', 800), (4, 'Vault Club', 'Hull', 'pub', 150)",
+        "(3, 'Let It Rock', 'Leeds', 'open air', 800), (4, 'Vault Hall', 'Hull', 'pub', 150)",
         "INSERT INTO Musician VALUES (1, 'Ada Kerr', 34, 1), (2, 'Bo Lind', 27, 1), (3, 'Cem Avci', 45, 2), "
         "(4, 'Dee Moss', 22, 3), (5, 'Eli Ford', 51, 3), (6, 'Fay Gunn', 30, 4)",
         "INSERT INTO Gig VALUES (1, 1, 1, 250, '2024-01-10'), (2, 1, 2, 900, '2024-02-11'), "
         "(3, 2, 2, 1100, '2024-03-12'), (4, 3, 3, 700, '2024-04-01'), (5, 1, 3, 640, '2024-05-05'), "
-        "(6, 3, 1, 120, '2024-06-06'), (7, 4, 2, 1000, '2024-07-07')"},
+        "(6, 3, 1, 120, '2024-06-06'), (7, 4, 2, 1000, '2024-07-07'), (8, 2, 4, 140, '2024-08-08')"},
+       // two stored names, the venue's ending in a word that is also a venue type ("hall")
+       "List the gigs of Glass Owls at Vault Hall.\ten\tSELECT g.Attendance FROM Gig g JOIN Band b ON b.BandId = "
+       "g.BandId JOIN Venue v ON v.VenueId = g.VenueId WHERE b.BandName = 'Glass Owls' AND v.VenueName = 'Vault Hall'\n"
        // a quoted name with a verb in it and a word another table stores ("rock", a genre)
        "How many gigs does the venue 'Let It Rock' have?\ten\tSELECT count(*) FROM Gig g JOIN Venue v ON "
        "v.VenueId = g.VenueId WHERE v.VenueName = 'Let It Rock'\n"

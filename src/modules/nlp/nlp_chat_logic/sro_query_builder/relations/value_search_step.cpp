@@ -635,30 +635,47 @@ bool value_read_into_another_column(const ElementList& attributes, const Frame& 
 // A run of words that is a whole stored value of the column ("United
 // Skyways") explains the words whole: a condition of the column on a part
 // of them (the reader took "Skyways" for the column's name and "United" for
-// its value) goes.
+// its value) goes; so does one of another column of the same table on words
+// the sentence writes only inside the run ("Hall" of "Red Hall", a venue
+// type too).
 void drop_conditions_on_parts_of_the_value(ElementList& attributes, const EntityTypeAndAttribute& names,
-                                           const std::vector<std::string>& run) {
-  std::vector<std::string> run_words;
-  for (const std::string& word : run) run_words.push_back(detail::lower(word));
+                                           const std::vector<std::string>& words, std::size_t start,
+                                           std::size_t length) {
+  // Compared in lower case without the marks around them ("Hall." ends the sentence).
+  auto bare = [](const std::string& w) {
+    std::string out = detail::lower(w);
+    while (!out.empty() && std::ispunct(static_cast<unsigned char>(out.back()))) out.pop_back();
+    while (!out.empty() && std::ispunct(static_cast<unsigned char>(out.front()))) out.erase(out.begin());
+    return out;
+  };
+  std::vector<std::string> run_words, outside_words;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    (k >= start && k < start + length ? run_words : outside_words).push_back(bare(words[k]));
+  auto in = [&](const std::vector<std::string>& list, const std::string& w) {
+    return std::find(list.begin(), list.end(), bare(w)) != list.end();
+  };
   auto is_part = [&](const ModifierItem& item) {
-    const std::vector<std::string> words = group_words(item);
-    if (words.empty() || words.size() >= run_words.size()) return false;
-    return std::all_of(words.begin(), words.end(), [&](const std::string& w) {
-      return std::find(run_words.begin(), run_words.end(), detail::lower(w)) != run_words.end();
-    });
+    const std::vector<std::string> group = group_words(item);
+    if (group.empty() || group.size() >= run_words.size()) return false;
+    return std::all_of(group.begin(), group.end(), [&](const std::string& w) { return in(run_words, w); });
+  };
+  auto only_inside = [&](const ModifierItem& item) {
+    const std::vector<std::string> group = group_words(item);
+    return is_part(item) && std::none_of(group.begin(), group.end(), [&](const std::string& w) { return in(outside_words, w); });
   };
   for (Element& element : attributes) {
     auto* attribute = element.attribute();
     if (!attribute || !attribute->schema_attribute_modifiers ||
-        attribute->schema_attribute_subject_name != names.schema_entity_type_name ||
-        attribute->schema_attribute_name != names.schema_attribute_name)
+        attribute->schema_attribute_subject_name != names.schema_entity_type_name)
       continue;
+    const bool same_column = attribute->schema_attribute_name == names.schema_attribute_name;
+    const auto is_part_to_drop = [&](const ModifierItem& item) { return same_column ? is_part(item) : only_inside(item); };
     const ModifierList& groups = *attribute->schema_attribute_modifiers;
-    if (std::none_of(groups.begin(), groups.end(), is_part)) continue;
+    if (std::none_of(groups.begin(), groups.end(), is_part_to_drop)) continue;
     // A list of its own: records may share one list of groups.
     ModifierListPtr kept = new_modifier_list();
     for (const ModifierItem& item : groups)
-      if (!is_part(item)) kept->push_back(item);
+      if (!is_part_to_drop(item)) kept->push_back(item);
     attribute->schema_attribute_modifiers = std::move(kept);
   }
 }
@@ -757,7 +774,7 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       if (names.schema_entity_type_name != search.SO_entity_type_name &&
           !join_value_entity_type(state, names.schema_entity_type_name, run, search))
         continue;
-      if (length > 1) drop_conditions_on_parts_of_the_value(*search.schema_attribute_elements, names, run);
+      if (length > 1) drop_conditions_on_parts_of_the_value(*search.schema_attribute_elements, names, words, start, length);
       forget_the_value_on_other_columns(*search.schema_attribute_elements, attributes, names, text, match.found_value,
                                         search.locale);
       if (value_already_used(*search.schema_attribute_elements, names, match.found_value, text)) continue;
