@@ -145,6 +145,19 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO clerks VALUES (1, 'Ana Ruiz', 'A1', NULL), (2, 'Teo Lamb', 'B2', 1), (3, 'Uma Pike', 'B3', 1), "
         "(4, 'Vic Hale', 'C1', 2)"},
        "How many clerks are there?\ten\tSELECT count(*) FROM clerks\n"},
+      // products of stored categories, ordered in lines that each hold a quantity
+      {"supplies",
+       {"CREATE TABLE products (product_id INTEGER PRIMARY KEY, product_name TEXT, category TEXT, unit_price REAL, "
+        "units_in_stock INTEGER)",
+        "CREATE TABLE order_lines (line_id INTEGER PRIMARY KEY, product_id INTEGER REFERENCES products(product_id), "
+        "quantity INTEGER)",
+        "INSERT INTO products VALUES (1, 'Steel Hammer', 'tools', 12.5, 40), (2, 'Oak Table', 'furniture', 250, 5), "
+        "(3, 'Red Paint', 'paint', 8, 0), (4, 'Drill Pro', 'tools', 99.9, 7)",
+        "INSERT INTO order_lines VALUES (1, 1, 3), (2, 2, 1), (3, 2, 2), (4, 4, 1)"},
+       "How many products are there?\ten\tSELECT count(*) FROM products\n"
+       // each line holds how many units: the units are the lines' total
+       "How many units of Oak Table were ordered?\ten\tSELECT sum(l.quantity) FROM order_lines l JOIN products p ON "
+       "p.product_id = l.product_id WHERE p.product_name = 'Oak Table'\n"},
   };
   return databases;
 }
@@ -195,6 +208,11 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // (reports_to), which the clerk's own name compared does not read
       {9, "List the clerks who report to Ana Ruiz.\ten\tSELECT c.clerk_name FROM clerks c JOIN clerks m ON "
           "m.clerk_id = c.reports_to WHERE m.clerk_name = 'Ana Ruiz'\n"},
+      // a stored category read as part of the measure's phrase, compared with nothing
+      {10, "What is the average unit price of the tools?\ten\tSELECT avg(unit_price) FROM products WHERE category = "
+           "'tools'\n"},
+      // "out of stock" says the stock is none, which nothing compares
+      {10, "Show the products that are out of stock.\ten\tSELECT product_name FROM products WHERE units_in_stock = 0\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},

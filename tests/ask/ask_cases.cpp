@@ -51,7 +51,7 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       {{"how many orders did Atlantis customers place in 2024?", "en", ""}, {"Atlantis"}},
       {{"orders of customers from Atlantis in 2024", "en", ""}, {"Atlantis", "customers"}},
       // a word naming a table or an attribute that no statement touches
-      {{"which products are out of stock?", "en", ""}, {"stock"}},
+      {{"which products are out of stock?", "en", ""}, {"stock", "out of"}},
       // a value the tagger took for a past form ("red" as a verb) is no verb
       // that joins: the records it says nothing of are no answer
       {{"which products are red?", "en", ""}, {"red"}},

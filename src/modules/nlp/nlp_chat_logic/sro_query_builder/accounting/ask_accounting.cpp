@@ -135,6 +135,7 @@ class Accounting {
     judge_alternative_values();
     judge_period_numbers();
     judge_by_words();
+    judge_out_of();
     return std::move(out_);
   }
 
@@ -245,6 +246,30 @@ class Accounting {
       return false;
     }
     return false;
+  }
+
+  // "how many units were ordered?" answered by the count of a column
+  // Quantity: the rows that hold how many were counted, not the units.
+  bool counts_a_column_of_how_many(const DemandPhrase& p) const {
+    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 3; ++k) {
+      const AskToken& t = tokens_[k];
+      if (is_function_word(in_.locale, t.lower)) continue;
+      const std::vector<NamedElement>& named = named_by(t);
+      // "how many orders": the records themselves.
+      if (std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
+        return false;
+      for (const NamedElement& e : named)
+        if (named_as_a_number_of_things(e) && counted(e)) return true;
+      return false;
+    }
+    return false;
+  }
+
+  bool counted(const NamedElement& e) const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return same_name(u.column.column, e.column) && same_name(u.column.table, e.table) &&
+             std::find(u.summaries.begin(), u.summaries.end(), "count") != u.summaries.end();
+    });
   }
 
   bool summed(const NamedElement& e) const {
@@ -500,7 +525,9 @@ class Accounting {
   bool satisfied(const DemandPhrase& p) const {
     const auto has = [&](const char* s) { return r_.summaries.count(s) > 0; };
     switch (p.demand) {
-      case Demand::Count: return has("count") || counts_a_used_column(p) || sums_the_counted_column(p);
+      case Demand::Count:
+        return (has("count") && !counts_a_column_of_how_many(p)) || counts_a_used_column(p) ||
+               sums_the_counted_column(p);
       case Demand::Sum: return has("sum") || has("count");
       case Demand::Average: return has("avg");
       case Demand::Maximum: return extreme_on_measure(p, "max");
@@ -763,6 +790,20 @@ class Accounting {
     };
     for (const ElementWords& e : in_.elements)
       if (element_used(e.element) && holds_the_word(e) && found_by_its_names(e)) return true;
+    return false;
+  }
+
+  // "the average unit price of the tools" where a category is stored as
+  // "tools": the noun is a value of a table the statement reads, and no
+  // condition compares it (the phrase it was read in is no condition).
+  bool is_an_uncompared_stored_value(const AskToken& t) const {
+    if (!in_.stored_value || !in_.naming || (t.pos != "NOUN" && t.pos != "PROPN")) return false;
+    for (const auto& [owner, column] : in_.naming->columns()) {
+      const std::string table = in_.naming->table_of(owner.first);
+      if (!r_.reads_table(table)) continue;
+      for (const std::string* text : {&t.text, &t.lemma})
+        if (!text->empty() && in_.stored_value({table, column}, *text).value_or(false)) return true;
+    }
     return false;
   }
 
@@ -1039,7 +1080,12 @@ class Accounting {
       add(t.text);
       return;
     }
-    if (in_compared_literal(t) || in_words_of_a_used_element(i)) return;
+    if (in_compared_literal(t)) return;
+    if (is_an_uncompared_stored_value(t)) {
+      add(t.text);
+      return;
+    }
+    if (in_words_of_a_used_element(i)) return;
     if (is_glue_verb(t) || t.seeded) return;
     if (is_date_token(i)) return;
     if (tells_a_joined_end(t)) return;
@@ -1241,6 +1287,27 @@ class Accounting {
         }
       }
       if (names && !compared) add(by.text);
+    }
+  }
+
+  // "the products that are out of stock", "out of service": a state of the
+  // column named after it, which only a condition on that column says.
+  void judge_out_of() {
+    for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
+      if (tokens_[i].quoted || tokens_[i].lower != "out" || tokens_[i + 1].lower != "of") continue;
+      for (std::size_t k = i + 2; k < tokens_.size() && k <= i + 4; ++k) {
+        const AskToken& t = tokens_[k];
+        if (is_function_word(in_.locale, t.lower)) continue;
+        const std::vector<NamedElement>& named = named_by(t);
+        const bool compared = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+          return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+            return !is_join(c) && same_name(c.column.table, e.table) &&
+                   (e.column.empty() || same_name(c.column.column, e.column));
+          });
+        });
+        if (!named.empty() && !compared) add(tokens_[i].text + " " + tokens_[i + 1].text);
+        break;
+      }
     }
   }
 

@@ -464,6 +464,20 @@ bool holds_a_count_itself(const Element& element) {
   return attribute && holds_a_count_itself(*attribute);
 }
 
+// A count of things, or a quantity of them ("quantity", "qty"): each row
+// holds how many.
+bool holds_how_many(const Element& element) {
+  if (holds_a_count_itself(element)) return true;
+  const schema_attribute_class* attribute = element.attribute();
+  if (!attribute) return false;
+  std::set<std::string> own;
+  add_name_words(attribute->schema_attribute_name, own);
+  return std::any_of(own.begin(), own.end(), [](const std::string& w) {
+    const std::string word = detail::lower(w);
+    return word == "quantity" || word == "qty" || word == "cantidad";
+  });
+}
+
 }  // namespace
 
 bool is_counting_word(const std::string& word) {
@@ -486,7 +500,7 @@ SummaryFunction element_summary_function(const ConversionState& state, const Ele
     found = identify_summary_function(state, attribute_modifier_list, executable_command_type);
   else if (!texts.empty())
     found = identify_summary_function(state, ModifierItem(new_modifier_group(texts)), executable_command_type);
-  if (found.function_name != "COUNT" || !holds_a_count_itself(element)) return found;
+  if (found.function_name != "COUNT" || !holds_how_many(element)) return found;
   static const std::set<std::string> phrase_words = {"of", "de", "the", "el", "la"};
   std::erase_if(texts, [](const std::string& t) {
     const std::vector<std::string> words = detail::split_words(t);
