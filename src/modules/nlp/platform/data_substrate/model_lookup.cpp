@@ -13,7 +13,6 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
 #include "modules/nlp/platform/ascii_case.h"
-#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::data_substrate {
 namespace {
@@ -72,9 +71,13 @@ std::vector<std::string> own_title_names(std::string_view table_name, const Main
   std::vector<std::string> own = {word};
   if (table_name.empty()) return own;
   const std::string table = ascii_lower(table_name);
+  // The table's name and the singulars a plural ending may stand for
+  // ("depots", "categories", "boxes").
   std::vector<std::string> forms = {table};
-  for (auto singulars : {lexicon::english_singular_candidates(table), lexicon::spanish_singular_candidates(table)})
-    forms.insert(forms.end(), singulars.begin(), singulars.end());
+  const auto ends_in = [&](std::string_view end) { return ends_with(table, end) && table.size() > end.size() + 1; };
+  if (ends_in("ies")) forms.push_back(table.substr(0, table.size() - 3) + "y");
+  if (ends_in("es")) forms.push_back(table.substr(0, table.size() - 2));
+  if (ends_in("s")) forms.push_back(table.substr(0, table.size() - 1));
   for (const std::string& form : forms) {
     own.push_back(form + "_" + word);
     own.push_back(form + word);

@@ -225,57 +225,48 @@ class Accounting {
     if (p.first > 0)
       for (const NamedElement& e : named_by(tokens_[p.first - 1]))
         if (!e.column.empty() && element_used(e) && holds_a_number_of_things(e)) return true;
-    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 3; ++k) {
-      const AskToken& t = tokens_[k];
-      if (is_function_word(in_.locale, t.lower)) continue;
-      for (const NamedElement& e : named_by(t))
-        if (!e.column.empty() && element_used(e) && holds_a_number_of_things(e)) return true;
-      return false;
-    }
+    const std::optional<std::size_t> noun = first_word_after(p);
+    if (!noun) return false;
+    for (const NamedElement& e : named_by(tokens_[*noun]))
+      if (!e.column.empty() && element_used(e) && holds_a_number_of_things(e)) return true;
     return false;
+  }
+
+  // The first word after the phrase that is no function word, within three
+  // words: the noun a counting phrase counts ("how many [the] trucks").
+  std::optional<std::size_t> first_word_after(const DemandPhrase& p) const {
+    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 3; ++k)
+      if (!is_function_word(in_.locale, tokens_[k].lower)) return k;
+    return std::nullopt;
   }
 
   // "how many trucks are there?" of a column Number_trucks, summed: each
   // row holds how many, and their total is the count asked for.
   bool sums_the_counted_column(const DemandPhrase& p) const {
-    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 3; ++k) {
-      const AskToken& t = tokens_[k];
-      if (is_function_word(in_.locale, t.lower)) continue;
-      for (const NamedElement& e : named_by(t))
-        if (!e.column.empty() && named_as_a_number_of_things(e) && summed(e)) return true;
-      return false;
-    }
+    const std::optional<std::size_t> noun = first_word_after(p);
+    if (!noun) return false;
+    for (const NamedElement& e : named_by(tokens_[*noun]))
+      if (!e.column.empty() && named_as_a_number_of_things(e) && summarised_by(e, "sum")) return true;
     return false;
   }
 
   // "how many units were ordered?" answered by the count of a column
   // Quantity: the rows that hold how many were counted, not the units.
   bool counts_a_column_of_how_many(const DemandPhrase& p) const {
-    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 3; ++k) {
-      const AskToken& t = tokens_[k];
-      if (is_function_word(in_.locale, t.lower)) continue;
-      const std::vector<NamedElement>& named = named_by(t);
-      // "how many orders": the records themselves.
-      if (std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
-        return false;
-      for (const NamedElement& e : named)
-        if (named_as_a_number_of_things(e) && counted(e)) return true;
-      return false;
-    }
-    return false;
-  }
-
-  bool counted(const NamedElement& e) const {
-    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
-      return same_name(u.column.column, e.column) && same_name(u.column.table, e.table) &&
-             std::find(u.summaries.begin(), u.summaries.end(), "count") != u.summaries.end();
+    const std::optional<std::size_t> noun = first_word_after(p);
+    if (!noun) return false;
+    const std::vector<NamedElement>& named = named_by(tokens_[*noun]);
+    // "how many orders": the records themselves.
+    if (std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); })) return false;
+    return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+      return named_as_a_number_of_things(e) && summarised_by(e, "count");
     });
   }
 
-  bool summed(const NamedElement& e) const {
+  bool summarised_by(const NamedElement& e, const char* summary) const {
     return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
       return same_name(u.column.column, e.column) && same_name(u.column.table, e.table) &&
-             std::find(u.summaries.begin(), u.summaries.end(), "sum") != u.summaries.end();
+             std::find(u.summaries.begin(), u.summaries.end(), summary) != u.summaries.end();
     });
   }
 
@@ -288,7 +279,9 @@ class Accounting {
   // A column that holds how many there are: named so ("Number_items",
   // "num_of_seats", "stop_count"), or summed ("the total number of pages").
   // The title of the records counted holds no count of them.
-  bool holds_a_number_of_things(const NamedElement& e) const { return named_as_a_number_of_things(e) || summed(e); }
+  bool holds_a_number_of_things(const NamedElement& e) const {
+    return named_as_a_number_of_things(e) || summarised_by(e, "sum");
+  }
 
   bool named_as_a_number_of_things(const NamedElement& e) const {
     const std::string name = lowered(e.column);

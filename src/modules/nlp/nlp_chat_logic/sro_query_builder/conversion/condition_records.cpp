@@ -15,22 +15,26 @@ namespace {
 
 using accounting::AskToken;
 
+// Each record of the list, and each record of its nested lists.
+template <class Visit>
+void each_element(const ElementListRef& list, Visit&& visit) {
+  if (!list) return;
+  for (Element& e : *list) {
+    if (ElementList* items = e.items())
+      for (Element& item : *items) visit(item);
+    else
+      visit(e);
+  }
+}
+
 template <class Visit>
 void each_modifier_list(ConversionRun& run, Visit&& visit) {
-  auto visit_element = [&](Element& e) {
-    if (ModifierListPtr modifiers = modifiers_of(e)) visit(*modifiers);
-  };
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects,
                                      run.sentence_schema_attributes, run.state.sentence_schema_orders,
-                                     run.state.sentence_schema_groups}) {
-    if (!list) continue;
-    for (Element& e : *list) {
-      if (ElementList* items = e.items())
-        for (Element& item : *items) visit_element(item);
-      else
-        visit_element(e);
-    }
-  }
+                                     run.state.sentence_schema_groups})
+    each_element(list, [&](Element& e) {
+      if (ModifierListPtr modifiers = modifiers_of(e)) visit(*modifiers);
+    });
 }
 
 bool holds_words(const ModifierItem& item) {
@@ -223,18 +227,6 @@ bool group_list_holds_words(const ModifierListPtr& groups) {
   return groups && std::any_of(groups->begin(), groups->end(), [](const ModifierItem& item) {
            return item.is_group() ? holds_words(item) : item.word().is_text() && !item.word().as_text().empty();
          });
-}
-
-// Each record of the list, and each record of its nested lists.
-template <class Visit>
-void each_element(const ElementListRef& list, Visit&& visit) {
-  if (!list) return;
-  for (Element& e : *list) {
-    if (ElementList* items = e.items())
-      for (Element& item : *items) visit(item);
-    else
-      visit(e);
-  }
 }
 
 }  // namespace
