@@ -150,10 +150,11 @@ const std::vector<OwnDatabase>& claim_databases() {
        {"CREATE TABLE products (product_id INTEGER PRIMARY KEY, product_name TEXT, category TEXT, unit_price REAL, "
         "units_in_stock INTEGER)",
         "CREATE TABLE order_lines (line_id INTEGER PRIMARY KEY, product_id INTEGER REFERENCES products(product_id), "
-        "quantity INTEGER)",
+        "quantity INTEGER, line_state TEXT)",
         "INSERT INTO products VALUES (1, 'Steel Hammer', 'tools', 12.5, 40), (2, 'Oak Table', 'furniture', 250, 5), "
         "(3, 'Red Paint', 'paint', 8, 0), (4, 'Drill Pro', 'tools', 99.9, 7)",
-        "INSERT INTO order_lines VALUES (1, 1, 3), (2, 2, 1), (3, 2, 2), (4, 4, 1)"},
+        "INSERT INTO order_lines VALUES (1, 1, 3, 'abierta'), (2, 2, 1, 'cerrada'), (3, 2, 2, 'abierta'), "
+        "(4, 4, 1, 'cerrada')"},
        "How many products are there?\ten\tSELECT count(*) FROM products\n"
        // each line holds how many units: the units are the lines' total
        "How many units of Oak Table were ordered?\ten\tSELECT sum(l.quantity) FROM order_lines l JOIN products p ON "
@@ -213,6 +214,8 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
            "'tools'\n"},
       // "out of stock" says the stock is none, which nothing compares
       {10, "Show the products that are out of stock.\ten\tSELECT product_name FROM products WHERE units_in_stock = 0\n"},
+      // a state said of the records that no stored value holds (the lines' states are Spanish)
+      {10, "How many order lines are pending?\ten\tSELECT count(*) FROM order_lines WHERE line_state = 'pending'\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},

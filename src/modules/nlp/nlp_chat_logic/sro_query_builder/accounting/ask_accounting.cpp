@@ -786,6 +786,18 @@ class Accounting {
     return false;
   }
 
+  // "how many sales are pending?": a participle that ends its clause after
+  // a copula says a state of the records, which only a condition says; it
+  // joins no words.
+  bool states_the_records(std::size_t i) const {
+    static const std::set<std::string> copulas = {"is", "are", "was", "were", "be", "been"};
+    if (i == 0 || !copulas.count(tokens_[i - 1].lower)) return false;
+    if (tokens_[i].tag != "VBG" && tokens_[i].tag != "VBN") return false;
+    if (i + 1 == tokens_.size()) return true;
+    const AskToken& next = tokens_[i + 1];
+    return next.pos == "PUNCT" || next.lower == "and" || next.lower == "or";
+  }
+
   // "the average unit price of the tools" where a category is stored as
   // "tools": the noun is a value of a table the statement reads, and no
   // condition compares it (the phrase it was read in is no condition).
@@ -1079,6 +1091,10 @@ class Accounting {
       return;
     }
     if (in_words_of_a_used_element(i)) return;
+    if (is_glue_verb(t) && states_the_records(i)) {
+      add(t.text);
+      return;
+    }
     if (is_glue_verb(t) || t.seeded) return;
     if (is_date_token(i)) return;
     if (tells_a_joined_end(t)) return;
