@@ -128,6 +128,15 @@ TEST(AskAccounting, SuperlativesMeasureWhatTheyName) {
       {"the vessel with the highest tonnage",
        R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."launched_on" DESC LIMIT 1)q",
        {"highest", "tonnage", "order by launched_on"}},
+      // the extremes and orders of the measure all go the other way
+      {"the vessel with the lowest tonnage",
+       R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."tonnage" DESC LIMIT 1)q", {"lowest"}},
+      {"the vessel with the lowest tonnage",
+       R"q(SELECT "vessel"."vessel_name" FROM "vessel" WHERE "vessel"."tonnage" = (SELECT MAX("vessel"."tonnage") FROM "vessel"))q",
+       {"lowest"}},
+      {"the vessel with the lowest tonnage",
+       R"q(SELECT "vessel"."vessel_name" FROM "vessel" WHERE "vessel"."tonnage" = (SELECT MIN("vessel"."tonnage") FROM "vessel"))q",
+       {}},
       // the maximum of another column than the one measured is no answer
       {"what is the home port of the crew with the highest age",
        R"q(SELECT MAX("crew"."home_port") FROM "crew")q", {"highest", "age", "home"}},

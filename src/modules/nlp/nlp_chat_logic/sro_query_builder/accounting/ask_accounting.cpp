@@ -387,6 +387,31 @@ class Accounting {
     return m.empty() && function.empty() && r_.limit.has_value();
   }
 
+  // "the cheapest product" answered by the highest price: the statement's
+  // extremes and orders on the measure all go the other way than the
+  // superlative says. Age words are left out (their end depends on whether
+  // the measure is an age or a date), and so are "most" and "más": the
+  // adjective after them says the end ("más bajo", "most expensive").
+  bool measured_the_other_way(const DemandPhrase& p) const {
+    static const std::set<std::string> left_out = {"oldest", "youngest", "old", "young", "most", "least",
+                                                   "más", "mas", "menos"};
+    int direction = 0;  // +1 the low end, -1 the high end
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size() && direction == 0; ++k)
+      if (!left_out.count(tokens_[k].lower)) direction = direction_of_first_end(tokens_[k].lower, false);
+    if (direction == 0) return false;
+    const std::vector<NamedElement> m = measures(p);
+    bool same_way = false, other_way = false;
+    const auto note = [&](bool low) { (low == (direction > 0) ? same_way : other_way) = true; };
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || (!m.empty() && !is_measure(m, u.column))) continue;
+      for (const std::string& f : u.summaries)
+        if (f == "max" || f == "min") note(f == "min");
+    }
+    for (const OrderKey& k : r_.order)
+      if (k.column && (m.empty() || is_measure(m, *k.column))) note(!k.descending);
+    return other_way && !same_way;
+  }
+
   // +1 for "more than", "after", "at least"; -1 for "less than", "before",
   // "at most"; 0 for "between" and what says no direction.
   int comparison_direction(const DemandPhrase& p) const {
@@ -532,7 +557,7 @@ class Accounting {
           const bool extreme = has("max") || has("min") || !r_.order.empty() || r_.limit.has_value();
           return extreme && has("count") && (r_.grouped || r_.nested_queries > 0);
         }
-        return extreme_on_measure(p, "");
+        return extreme_on_measure(p, "") && !measured_the_other_way(p);
       }
       case Demand::Group: return (r_.grouped && groups_the_records_it_names(p)) || r_.summaries.empty();
       case Demand::Distinct: return r_.distinct || r_.grouped;
