@@ -54,6 +54,13 @@ TEST(AskAccounting, EveryPhraseFindsItsConstruct) {
   } cases[] = {
       {"how many vessels are there?", R"q(SELECT COUNT(*) FROM "vessel")q", {}},
       {"how many vessels are there?", R"q(SELECT "vessel"."vessel_name" FROM "vessel")q", {"how many"}},
+      // "their": a count per crew, so grouped
+      {"list the crew and the number of their vessels",
+       R"q(SELECT COUNT("vessel"."vessel_id") FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id")q",
+       {"number of"}},
+      {"list the crew and the number of their vessels",
+       R"q(SELECT "crew"."crew_name", COUNT("vessel"."vessel_id") FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" GROUP BY "crew"."crew_name")q",
+       {}},
       {"what is the average age of the crew?", R"q(SELECT AVG("crew"."age") FROM "crew")q", {}},
       {"what is the average age of the crew?", R"q(SELECT "crew"."age" FROM "crew")q", {"average"}},
       {"list the vessels ordered by tonnage", R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."tonnage")q",

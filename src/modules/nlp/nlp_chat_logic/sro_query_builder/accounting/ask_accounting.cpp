@@ -232,6 +232,13 @@ class Accounting {
     return false;
   }
 
+  // "the number of their orders", "el número de sus pedidos": counted per
+  // record of those the ask lists.
+  bool counts_per_owner(const DemandPhrase& p) const {
+    static const std::set<std::string> possessive = {"their", "its", "his", "her", "sus", "su"};
+    return p.last + 1 < tokens_.size() && possessive.count(tokens_[p.last + 1].lower) > 0;
+  }
+
   // The first word after the phrase that is no function word, within three
   // words: the noun a counting phrase counts ("how many [the] trucks").
   std::optional<std::size_t> first_word_after(const DemandPhrase& p) const {
@@ -544,6 +551,8 @@ class Accounting {
     const auto has = [&](const char* s) { return r_.summaries.count(s) > 0; };
     switch (p.demand) {
       case Demand::Count:
+        // "the customers and the number of their orders": a count per record.
+        if (counts_per_owner(p) && !r_.grouped) return false;
         return (has("count") && !counts_a_column_of_how_many(p)) || counts_a_used_column(p) ||
                sums_the_counted_column(p);
       case Demand::Sum: return has("sum") || has("count");
