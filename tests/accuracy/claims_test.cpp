@@ -152,7 +152,7 @@ const std::vector<OwnDatabase>& claim_databases() {
         "CREATE TABLE order_lines (line_id INTEGER PRIMARY KEY, product_id INTEGER REFERENCES products(product_id), "
         "quantity INTEGER, line_state TEXT)",
         "INSERT INTO products VALUES (1, 'Steel Hammer', 'tools', 12.5, 40), (2, 'Oak Table', 'furniture', 250, 5), "
-        "(3, 'Red Paint', 'paint', 8, 0), (4, 'Drill Pro', 'tools', 99.9, 7)",
+        "(3, 'Red Paint', 'paint', 8, 0), (4, 'Drill Pro', 'tools', 99.9, 7), (5, 'Primer', 'paint', 6, 3)",
         "INSERT INTO order_lines VALUES (1, 1, 3, 'abierta'), (2, 2, 1, 'cerrada'), (3, 2, 2, 'abierta'), "
         "(4, 4, 1, 'cerrada')"},
        "How many products are there?\ten\tSELECT count(*) FROM products\n"
@@ -214,6 +214,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
            "'tools'\n"},
       // "out of stock" says the stock is none, which nothing compares
       {10, "Show the products that are out of stock.\ten\tSELECT product_name FROM products WHERE units_in_stock = 0\n"},
+      // a part of the name, not the category that stores the same word
+      {10, "List the products whose name contains Paint.\ten\tSELECT product_name FROM products WHERE product_name "
+           "LIKE '%Paint%'\n"},
       // a state said of the records that no stored value holds (the lines' states are Spanish)
       {10, "How many order lines are pending?\ten\tSELECT count(*) FROM order_lines WHERE line_state = 'pending'\n"},
       // grouped by the keepers' town is no group of each keeper

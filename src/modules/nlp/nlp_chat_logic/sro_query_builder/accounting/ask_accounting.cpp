@@ -136,6 +136,7 @@ class Accounting {
     judge_period_numbers();
     judge_by_words();
     judge_out_of();
+    judge_column_contains();
     return std::move(out_);
   }
 
@@ -1330,6 +1331,27 @@ class Accounting {
         }
       }
       if (names && !compared) add(by.text);
+    }
+  }
+
+  // "whose name contains Paint": a part of the column's text, which only a
+  // pattern on that column compares (an equality of another column that
+  // stores "paint" does not).
+  void judge_column_contains() {
+    static const std::set<std::string> containing = {"contains", "contain", "containing", "contiene", "contienen"};
+    for (std::size_t i = 1; i < tokens_.size(); ++i) {
+      if (tokens_[i].quoted || !containing.count(tokens_[i].lower)) continue;
+      std::size_t k = i - 1;
+      while (k > 0 && is_function_word(in_.locale, tokens_[k].lower)) --k;
+      const std::vector<NamedElement>& named = named_by(tokens_[k]);
+      if (std::none_of(named.begin(), named.end(), [](const NamedElement& e) { return !e.column.empty(); })) continue;
+      const bool matched_as_a_part = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return c.pattern && std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+                 return !e.column.empty() && same_name(c.column.column, e.column) &&
+                        (c.column.table.empty() || same_name(c.column.table, e.table));
+               });
+      });
+      if (!matched_as_a_part) add(tokens_[i].text);
     }
   }
 
