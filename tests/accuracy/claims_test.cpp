@@ -214,6 +214,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
            "'tools'\n"},
       // "out of stock" says the stock is none, which nothing compares
       {10, "Show the products that are out of stock.\ten\tSELECT product_name FROM products WHERE units_in_stock = 0\n"},
+      // the cheapest record of each group, not the group whose prices are lowest
+      {10, "What is the cheapest product in each category?\ten\tSELECT p.product_name FROM products p WHERE "
+           "p.unit_price = (SELECT min(q.unit_price) FROM products q WHERE q.category = p.category)\n"},
       // a part of the name, not the category that stores the same word
       {10, "List the products whose name contains Paint.\ten\tSELECT product_name FROM products WHERE product_name "
            "LIKE '%Paint%'\n"},

@@ -395,6 +395,31 @@ class Accounting {
     return m.empty() && function.empty() && r_.limit.has_value();
   }
 
+  // "the cheapest product in each category" answered by the category whose
+  // prices are lowest: grouped, the statement shows no record of the table
+  // the superlative's noun names, only its groups.
+  bool ranks_groups_instead_of(const DemandPhrase& p) const {
+    if (!r_.grouped || !in_.naming) return false;
+    const std::optional<std::size_t> noun = first_word_after(p);
+    if (!noun) return false;
+    std::vector<std::string> tables;
+    for (const NamedElement& e : named_by(tokens_[*noun]))
+      if (e.column.empty()) tables.push_back(e.table);
+    if (tables.empty()) return false;
+    const auto group_key = [&](const ColumnRef& column) {
+      return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& g) {
+        return g.clause == Clause::GroupBy && g.query_depth == 0 && g.column == column;
+      });
+    };
+    for (const std::string& table : tables)
+      for (const ColumnUse& u : r_.columns)
+        if (u.clause == Clause::Select && u.query_depth == 0 && u.summaries.empty() && !u.joins &&
+            same_name(u.column.table, table) &&
+            (!group_key(u.column) || in_.naming->is_key(u.column.table, u.column.column)))
+          return false;
+    return true;
+  }
+
   // "the cheapest product" answered by the highest price: the statement's
   // extremes and orders on the measure all go the other way than the
   // superlative says. Age words are left out (their end depends on whether
@@ -567,7 +592,7 @@ class Accounting {
           const bool extreme = has("max") || has("min") || !r_.order.empty() || r_.limit.has_value();
           return extreme && has("count") && (r_.grouped || r_.nested_queries > 0);
         }
-        return extreme_on_measure(p, "") && !measured_the_other_way(p);
+        return extreme_on_measure(p, "") && !measured_the_other_way(p) && !ranks_groups_instead_of(p);
       }
       case Demand::Group: return (r_.grouped && groups_the_records_it_names(p)) || r_.summaries.empty();
       case Demand::Distinct: return r_.distinct || r_.grouped;
@@ -646,7 +671,12 @@ class Accounting {
       add(phrase_text(p));
       return;
     }
-    if (in_.read_words.count(tokens_[p.first].lower) && p.demand == Demand::Extreme) return;
+    // A superlative the conversion read itself stands, unless the statement
+    // goes to the other end or ranks groups where records were asked.
+    if (in_.read_words.count(tokens_[p.first].lower) && p.demand == Demand::Extreme) {
+      if (!counts(p) && (measured_the_other_way(p) || ranks_groups_instead_of(p))) add(phrase_text(p));
+      return;
+    }
     if (!satisfied(p)) add(phrase_text(p));
   }
 
