@@ -436,7 +436,8 @@ const std::vector<OwnDatabase>& own_databases() {
        // each row holds how many trucks: their count is the column's total
        "How many trucks are there?\ten\tSELECT sum(number_trucks) FROM depots\n"
        "How many trucks does each district have?\ten\tSELECT district, sum(number_trucks) FROM depots GROUP BY "
-       "district\n"},
+       "district\n"
+       "How many trucks does each depot have?\ten\tSELECT depot_name, number_trucks FROM depots\n"},
       // "people", a noun of its own and the plural of "person", named by
       // both; a clause after a question's copula reads as after a verb.
       {"registry",

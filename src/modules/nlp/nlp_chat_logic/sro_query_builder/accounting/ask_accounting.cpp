@@ -249,13 +249,27 @@ class Accounting {
   }
 
   // "how many trucks are there?" of a column Number_trucks, summed: each
-  // row holds how many, and their total is the count asked for.
+  // row holds how many, and their total is the count asked for; "how many
+  // staff does each museum have?" of a column Num_of_Staff shown per museum
+  // (grouped by the museum's key, one value per group): the count of each.
   bool sums_the_counted_column(const DemandPhrase& p) const {
     const std::optional<std::size_t> noun = first_word_after(p);
     if (!noun) return false;
-    for (const NamedElement& e : named_by(tokens_[*noun]))
-      if (!e.column.empty() && named_as_a_number_of_things(e) && summarised_by(e, "sum")) return true;
+    for (const NamedElement& e : named_by(tokens_[*noun])) {
+      if (e.column.empty() || !named_as_a_number_of_things(e)) continue;
+      if (summarised_by(e, "sum")) return true;
+      if (groups_records_of(e.table) && groups_by_the_key_of(e.table) &&
+          (summarised_by(e, "max") || summarised_by(e, "min")))
+        return true;
+    }
     return false;
+  }
+
+  bool groups_by_the_key_of(const std::string& table) const {
+    return in_.naming && std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& g) {
+             return g.clause == Clause::GroupBy && g.query_depth == 0 && same_name(g.column.table, table) &&
+                    in_.naming->is_key(g.column.table, g.column.column);
+           });
   }
 
   // "how many units were ordered?" answered by the count of a column
